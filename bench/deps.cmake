@@ -1,0 +1,1 @@
+# set(KV3_BENCH_DEPS_<file name without .cpp> <libraries>)
