@@ -28,10 +28,14 @@ public:
     virtual bool Create(const char16_t* name, uint32_t access) = 0;
     virtual bool WriteHeader() = 0;
     virtual uint32_t Read(void* buffer, uint32_t count) = 0;
-    virtual uint32_t WriteBuffer(const CGByteBuffer& buffer) = 0;
+    // Write of the buffer's data and size.
+    virtual uint32_t WriteBuffer(const CGByteBuffer& buffer);
     virtual uint32_t Write(const void* data, uint32_t count) = 0;
-    virtual uint32_t WriteText(const char16_t* text, bool newline) = 0;
-    virtual float GetProgress() = 0;
+    // Write of the text's units (no terminator), then of CR LF when asked;
+    // returns the total bytes written.
+    virtual uint32_t WriteText(const char16_t* text, bool newline);
+    // Position divided by the whole size (header included); 0 when empty.
+    virtual float GetProgress();
     virtual uint32_t Tell() = 0;
     virtual uint32_t Seek(int32_t offset, int32_t origin) = 0;
     virtual bool Truncate() = 0;
