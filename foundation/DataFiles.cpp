@@ -1,10 +1,14 @@
 #include "foundation/DataFiles.h"
 
 #include <cstring>
+#include <utility>
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGFile.h"
+#include "foundation/CGString.h"
+#include "foundation/CStrLocTable.h"
 #include "foundation/DataFileConstants.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
@@ -18,6 +22,26 @@ struct ScrambleState {
 ScrambleState& Scramble() {
     static ScrambleState state;
     return state;
+}
+
+struct NameMapState {
+    // Real extension -> disguised extension; counted, released at shutdown.
+    CStrLocTable* map = nullptr;
+    // The last disguised name built.
+    CGString scratch;
+};
+
+NameMapState& NameMap() {
+    static NameMapState state;
+    return state;
+}
+
+void ReleaseNameMap() {
+    NameMapState& state = NameMap();
+    if (!state.map) return;
+    state.map->Clear();
+    state.map->Release();
+    state.map = nullptr;
 }
 
 bool CopyBlock(CGByteBuffer& buffer, const uint8_t* block) {
@@ -116,9 +140,54 @@ void FileScramble_Apply(void* buffer, uint32_t length) {
     }
 }
 
+bool FileNameMap_Init() {
+    NameMapState& state = NameMap();
+    if (state.map) {
+        state.map->Clear();
+    } else {
+        state.map = new CStrLocTable;
+    }
+    bool added = true;
+    for (const DisguisePair& pair : kDisguiseTable) {
+        added = FileNameMap_Add(pair.disguised, pair.real) && added;
+    }
+    return added;
+}
+
+bool FileNameMap_Add(const char16_t* disguised, const char16_t* real) {
+    if (!disguised || !real) return false;
+    NameMapState& state = NameMap();
+    if (!state.map) state.map = new CStrLocTable;
+    return state.map->SetString(real, disguised);
+}
+
+const char16_t* FileNameMap_Lookup(const char16_t* extension) {
+    const CStrLocTable* map = NameMap().map;
+    return map ? map->GetString(extension) : extension;
+}
+
+const char16_t* FileNameMap_GetDisguisedName(const char16_t* name) {
+    if (!name) return nullptr;
+    const char16_t* dot = Str_RChr(name, u'.');
+    if (!dot) return name;
+    const char16_t* mapped = FileNameMap_Lookup(dot + 1);
+    if (!mapped) return name;
+    // The mapped text may live in the scratch string's own buffer (a map
+    // lookup without a map returns the extension passed in): copy it first.
+    CGString disguised;
+    if (!disguised.AssignN(name, static_cast<int32_t>(dot - name) + 1) ||
+        !disguised.Append(mapped)) {
+        return name;
+    }
+    CGString& scratch = NameMap().scratch;
+    scratch = std::move(disguised);
+    return scratch.GetText();
+}
+
 void DataFiles_Shutdown() {
     Scramble().key.Free();
     Scramble().signature.Free();
+    ReleaseNameMap();
 }
 
 }  // namespace KV3

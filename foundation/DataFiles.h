@@ -30,6 +30,21 @@ int32_t FileScramble_CompareSignature(uint32_t length, const void* block);
 // XORs the buffer in place with the key, starting at the key's first byte.
 void FileScramble_Apply(void* buffer, uint32_t length);
 
+// Makes the extension map (or empties it) and adds the fixed table's pairs
+// in table order.
+bool FileNameMap_Init();
+// Maps the real extension to the disguised one (both without the dot),
+// making the map on first use; false for null texts.
+bool FileNameMap_Add(const char16_t* disguised, const char16_t* real);
+// The disguised form of an extension, null when it has none; the extension
+// itself while there is no map.
+const char16_t* FileNameMap_Lookup(const char16_t* extension);
+// The name with the text after its last dot replaced by its disguised form.
+// Returns a shared text that the next call overwrites, or the name itself
+// (the same pointer) when it has no dot or its extension is not mapped.
+const char16_t* FileNameMap_GetDisguisedName(const char16_t* name);
+
+// Frees the key and signature and releases the extension map.
 void DataFiles_Shutdown();
 
 }  // namespace KV3
