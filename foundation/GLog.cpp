@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "foundation/SearchFolders.h"
 #include "platform/os/FileSystem.h"
 
 namespace KV3 {
@@ -28,17 +27,10 @@ LogState& State() {
     return state;
 }
 
-std::u16string WorkingFolder() {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (error) return u"/";
-    return plat::Utf8ToUtf16(cwd.string());
-}
-
 // The absolute native path of a log file name.
 std::string LogPath(const char16_t* name) {
     const LogState& state = State();
-    const std::u16string base = state.folder.empty() ? WorkingFolder() : state.folder;
+    const std::u16string base = state.folder.empty() ? std::u16string(Dir_GetCurrent()) : state.folder;
     return plat::ResolvePath(base, name);
 }
 
@@ -84,7 +76,7 @@ void GLog_SetDirectory(const char16_t* folder) {
     LogState& state = State();
     state.folder.clear();
     if (!folder || !*folder) return;
-    state.folder = plat::Utf8ToUtf16(plat::ResolvePath(WorkingFolder(), folder));
+    state.folder = plat::Utf8ToUtf16(Dir_ResolveName(folder));
 }
 
 bool GLog_Open(const char16_t* name, bool store) {

@@ -14,9 +14,9 @@ namespace KV3 {
 // The log keeps its own folder and never touches the file layer's current or
 // remembered folder, nor does it look in the search folders: a line goes to
 // the stored log folder joined with the file name (an absolute name stands
-// alone). Without a stored folder, names are taken relative to the process's
-// working folder. Logging never reports failure; a line that cannot be
-// written is lost.
+// alone). Without a stored folder, names are taken relative to the file
+// layer's current folder, which the log reads but never changes. Logging
+// never reports failure; a line that cannot be written is lost.
 
 // The longest text of one line, in UTF-16 units, before CR LF is appended.
 // Longer texts are cut to this length.
@@ -25,7 +25,7 @@ constexpr size_t kLogMaxTextUnits = 4093;
 constexpr int kLogMaxIndent = 511;
 
 // Stores the folder the log files are written to (a relative folder is made
-// absolute against the process's working folder now). Null or an empty text
+// absolute against the file layer's current folder now). Null or an empty text
 // forgets the stored folder.
 void GLog_SetDirectory(const char16_t* folder);
 

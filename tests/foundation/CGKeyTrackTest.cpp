@@ -1,13 +1,17 @@
 #include "foundation/CGKeyTrack.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "foundation/GLog.h"
 
 namespace {
 
@@ -17,6 +21,29 @@ using KV3::CGKeyTrack;
 const CGColor kRed{1, 0, 0, 1};
 const CGColor kGreen{0, 1, 0, 1};
 const CGColor kBlue{0, 0, 1, 1};
+
+// Sends the log into a temporary folder of its own for one test.
+class LogCapture {
+public:
+    LogCapture() {
+        std::string pattern = testing::TempDir() + "keytrackXXXXXX";
+        if (mkdtemp(pattern.data())) m_folder = pattern;
+        KV3::GLog_SetDirectory(plat::Utf8ToUtf16(m_folder).c_str());
+        KV3::GLog_Open(nullptr, false);
+    }
+    ~LogCapture() {
+        KV3::GLog_Shutdown();
+        std::filesystem::remove_all(m_folder);
+    }
+    // The size of the log in bytes, byte-order mark included.
+    uintmax_t LogBytes() const {
+        std::error_code error;
+        return std::filesystem::file_size(std::filesystem::path(m_folder) / "log.txt", error);
+    }
+
+private:
+    std::string m_folder;
+};
 
 std::vector<float> Times(const CGKeyTrack& track) {
     std::vector<float> times;
@@ -156,6 +183,7 @@ TEST(CGKeyTrack, RecordRoundTripsAndMerges) {
 }
 
 TEST(CGKeyTrack, ClosedFileFails) {
+    LogCapture log;
     CGKeyTrack track;
     track.Insert(0.0f, kRed);
     KV3::CGMemFile file(64, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
@@ -174,7 +202,8 @@ void WriteRecord(KV3::CGMemFile& file, int32_t count, const std::vector<float>& 
     file.Seek(0, KV3::FILE_BEGIN);
 }
 
-TEST(CGKeyTrack, BadRecordsFailAndLeaveTheTrackAlone) {
+TEST(CGKeyTrack, BadRecordsFailWithALogLineAndLeaveTheTrackAlone) {
+    LogCapture log;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
@@ -195,8 +224,10 @@ TEST(CGKeyTrack, BadRecordsFailAndLeaveTheTrackAlone) {
         WriteRecord(file, c.count, c.floats);
         CGKeyTrack track;
         track.Insert(1.0f, kBlue);
+        const uintmax_t logged = log.LogBytes();
         EXPECT_FALSE(track.Read(&file));
         EXPECT_EQ(Times(track), std::vector<float>{1.0f});
+        EXPECT_GT(log.LogBytes(), logged);
     }
 
     KV3::CGMemFile empty(64, KV3::GENERIC_READ | KV3::GENERIC_WRITE);

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "foundation/SearchFolders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,12 +154,30 @@ TEST_F(GLogTest, UnwritableFolderLosesTheLineQuietly) {
     EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(GLogTest, LoggingLeavesTheWorkingFolderAlone) {
-    const fs::path before = fs::current_path();
+TEST_F(GLogTest, LoggingLeavesTheFileLayerFoldersAlone) {
+    const std::u16string current = KV3::Dir_GetCurrent();
+    const std::u16string remembered = KV3::Dir_GetRemembered();
+    const fs::path working = fs::current_path();
     KV3::GLog_Open(nullptr, true);
     KV3::GLog_Write(nullptr, u"line");
-    EXPECT_EQ(fs::current_path(), before);
     EXPECT_TRUE(fs::exists(m_folder / "log.txt"));
+    EXPECT_EQ(KV3::Dir_GetCurrent(), current);
+    EXPECT_EQ(KV3::Dir_GetRemembered(), remembered);
+    EXPECT_EQ(fs::current_path(), working);
+}
+
+TEST_F(GLogTest, WithoutAFolderLinesGoToTheCurrentFolder) {
+    const std::u16string before = KV3::Dir_GetCurrent();
+    ASSERT_TRUE(KV3::Dir_SetCurrent(plat::Utf8ToUtf16(m_folder.string()).c_str(), false));
+    KV3::GLog_SetDirectory(nullptr);
+    KV3::GLog_Write(u"nofolder.txt", u"z");
+    // A relative log folder is fixed against the current folder when it is set.
+    fs::create_directory(m_folder / "logs");
+    KV3::GLog_SetDirectory(u"logs");
+    KV3::Dir_SetCurrent(before.c_str(), false);
+    KV3::GLog_Write(u"rel.txt", u"r");
+    EXPECT_EQ(ReadUnits("nofolder.txt"), kBom + u"z\r\n");
+    EXPECT_EQ(ReadUnits("logs/rel.txt"), kBom + u"r\r\n");
 }
 
 }  // namespace
