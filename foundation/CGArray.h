@@ -53,7 +53,8 @@ public:
     const T* begin() const { return m_pItems; }
     const T* end() const { return m_pItems ? m_pItems + m_nCount : nullptr; }
 
-    // Capacity += grow step. New slots hold the type's slot default, or zeros.
+    // Capacity += grow step. The used elements move to the new buffer; every
+    // other slot holds the type's slot default, or zeros.
     bool Grow() { return GrowTo(int64_t{m_nCapacity} + m_nGrowStep); }
     // Growth of byte arrays (new bytes as allocated).
     bool GrowValue() {
@@ -183,7 +184,8 @@ private:
         if (capacity * static_cast<int64_t>(sizeof(T)) > kMaxBytes) return false;
         T* items = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(capacity)));
         if (!items) return false;
-        FillFresh(items + m_nCapacity, capacity - m_nCapacity);
+        // Every slot past the used ones is fresh in the new buffer.
+        FillFresh(items + m_nCount, capacity - m_nCount);
         if (m_pItems) std::memcpy(static_cast<void*>(items), m_pItems, sizeof(T) * m_nCount);
         std::free(m_pItems);
         m_pItems = items;
