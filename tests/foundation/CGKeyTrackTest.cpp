@@ -1,17 +1,14 @@
 #include "foundation/CGKeyTrack.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
-#include "foundation/GLog.h"
+#include "tests/foundation/LogCapture.h"
 
 namespace {
 
@@ -21,29 +18,6 @@ using KV3::CGKeyTrack;
 const CGColor kRed{1, 0, 0, 1};
 const CGColor kGreen{0, 1, 0, 1};
 const CGColor kBlue{0, 0, 1, 1};
-
-// Sends the log into a temporary folder of its own for one test.
-class LogCapture {
-public:
-    LogCapture() {
-        std::string pattern = testing::TempDir() + "keytrackXXXXXX";
-        if (mkdtemp(pattern.data())) m_folder = pattern;
-        KV3::GLog_SetDirectory(plat::Utf8ToUtf16(m_folder).c_str());
-        KV3::GLog_Open(nullptr, false);
-    }
-    ~LogCapture() {
-        KV3::GLog_Shutdown();
-        std::filesystem::remove_all(m_folder);
-    }
-    // The size of the log in bytes, byte-order mark included.
-    uintmax_t LogBytes() const {
-        std::error_code error;
-        return std::filesystem::file_size(std::filesystem::path(m_folder) / "log.txt", error);
-    }
-
-private:
-    std::string m_folder;
-};
 
 std::vector<float> Times(const CGKeyTrack& track) {
     std::vector<float> times;
@@ -224,10 +198,10 @@ TEST(CGKeyTrack, BadRecordsFailWithALogLineAndLeaveTheTrackAlone) {
         WriteRecord(file, c.count, c.floats);
         CGKeyTrack track;
         track.Insert(1.0f, kBlue);
-        const uintmax_t logged = log.LogBytes();
+        const size_t logged = log.Text().size();
         EXPECT_FALSE(track.Read(&file));
         EXPECT_EQ(Times(track), std::vector<float>{1.0f});
-        EXPECT_GT(log.LogBytes(), logged);
+        EXPECT_GT(log.Text().size(), logged);
     }
 
     KV3::CGMemFile empty(64, KV3::GENERIC_READ | KV3::GENERIC_WRITE);

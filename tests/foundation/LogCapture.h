@@ -1,0 +1,44 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "foundation/GLog.h"
+
+// Sends the log into a temporary folder of its own while it lives, so tests
+// can see the lines that failures write (and leave no log behind).
+class LogCapture {
+public:
+    LogCapture() {
+        std::string pattern = testing::TempDir() + "kv3logXXXXXX";
+        if (mkdtemp(pattern.data())) m_folder = pattern;
+        KV3::GLog_SetDirectory(plat::Utf8ToUtf16(m_folder).c_str());
+        KV3::GLog_Open(nullptr, false);
+    }
+    ~LogCapture() {
+        KV3::GLog_Shutdown();
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The log's text after its byte-order mark, as UTF-8.
+    std::string Text() const {
+        std::ifstream in(std::filesystem::path(m_folder) / "log.txt", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::u16string units;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
+        }
+        return plat::Utf16ToUtf8(units);
+    }
+
+private:
+    std::string m_folder;
+};
