@@ -1,0 +1,45 @@
+// Log lines per second, each opened, appended and closed as the engine does.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/GLog.h"
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv3logXXXXXX").string();
+        if (mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code error;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void BM_LogLine(benchmark::State& state) {
+    TempFolder folder;
+    KV3::GLog_SetDirectory(plat::Utf8ToUtf16(folder.path()).c_str());
+    KV3::GLog_Open(u"bench.txt", true);
+    KV3::GLog_Indent();
+    int n = 0;
+    for (auto _ : state) {
+        KV3::GLog_Write(nullptr, u"Loaded %s in %f s (%d objects)", u"level_01.lvl", 0.125, ++n);
+        // Keep the file small so the run measures lines, not a growing file.
+        if ((n & 1023) == 0) KV3::GLog_Open(u"bench.txt", true);
+    }
+    KV3::GLog_Unindent();
+    KV3::GLog_Shutdown();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LogLine);
+
+}  // namespace
