@@ -34,6 +34,35 @@ bool WavDataTruncated(const uint8_t* bytes, size_t size) {
     return false;
 }
 
+// An Ogg file is a chain of pages: a 27-byte header ("OggS", ..., segment
+// count at byte 26), the segment table, then the segments. A page that runs
+// past the end of the bytes means the file was cut short, and so do fewer
+// than three pages (identification, setup, audio: no codec packs all three
+// into fewer). libsndfile refuses such files too, but leaks its Vorbis state
+// doing so, so they never reach it.
+bool OggTruncated(const uint8_t* bytes, size_t size) {
+    constexpr size_t kPageHeader = 27;
+    if (size < 4 || std::memcmp(bytes, "OggS", 4) != 0) return false;
+    constexpr size_t kMinPages = 3;
+    size_t offset = 0;
+    size_t pages = 0;
+    while (offset < size) {
+        const size_t left = size - offset;
+        if (left < kPageHeader) return true;
+        const uint8_t* page = bytes + offset;
+        if (std::memcmp(page, "OggS", 4) != 0) return pages < kMinPages;
+        const size_t segments = page[26];
+        if (left < kPageHeader + segments) return true;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += page[kPageHeader + i];
+        const size_t pageSize = kPageHeader + segments + body;
+        if (pageSize > left) return true;
+        offset += pageSize;
+        ++pages;
+    }
+    return pages < kMinPages;
+}
+
 constexpr size_t kScratchFrames = 4096;
 
 }  // namespace
@@ -55,7 +84,7 @@ PcmDecoder::~PcmDecoder() = default;
 
 std::unique_ptr<PcmDecoder> PcmDecoder::Open(const uint8_t* bytes, size_t size) {
     if (!bytes || size == 0 || size > static_cast<size_t>(INT64_MAX)) return nullptr;
-    if (WavDataTruncated(bytes, size)) return nullptr;
+    if (WavDataTruncated(bytes, size) || OggTruncated(bytes, size)) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->file.data = bytes;
     impl->file.size = static_cast<sf_count_t>(size);

@@ -23,7 +23,8 @@ struct PcmData {
 // lives.
 //
 // Opening refuses: no bytes, an unrecognised or malformed header, a WAV file
-// whose data chunk claims more bytes than the file holds (truncated), a
+// whose data chunk claims more bytes than the file holds or an Ogg file
+// whose last page is cut (truncated), a
 // sample rate outside kMinSourceRate..kMaxSourceRate, and a declared length
 // of zero, unknown or above kMaxStreamFrames.
 class PcmDecoder {
