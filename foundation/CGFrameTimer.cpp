@@ -5,8 +5,9 @@
 namespace KV3 {
 namespace {
 
-// Constructed during static initialisation, so the timer runs before main.
-CGFrameTimer g_frameTimer;
+// Set up during static initialisation, so the timer runs before main; made
+// on first use, so other static initialisers may tick it too.
+CGFrameTimer& g_frameTimer = CGFrameTimer::Global();
 
 }  // namespace
 
@@ -16,11 +17,15 @@ FrameTimerClock PlatformFrameTimerClock() {
 
 CGFrameTimer::CGFrameTimer(FrameTimerClock clock) : m_clock(clock) { Init(); }
 
-CGFrameTimer& CGFrameTimer::Global() { return g_frameTimer; }
+CGFrameTimer& CGFrameTimer::Global() {
+    static CGFrameTimer timer;
+    return timer;
+}
 
 void CGFrameTimer::InitGlobal() {
-    g_frameTimer.m_clock = PlatformFrameTimerClock();
-    g_frameTimer.Init();
+    CGFrameTimer& timer = Global();
+    timer.m_clock = PlatformFrameTimerClock();
+    timer.Init();
 }
 
 void CGFrameTimer::Init() {
