@@ -166,6 +166,9 @@ bool CStrLocTable::Read(CGFile* file, bool append) {
     const auto* units = reinterpret_cast<const char16_t*>(buffer.GetData());
 
     int32_t p = 0;
+    // The search only moves forward, so the next line feed found stays
+    // valid until the search passes it: parsing stays linear in the text.
+    int32_t nextLineFeed = -1;
     for (;;) {
         const int32_t equals = FindUnit(units, p, n, u'=');
         if (equals >= n) break;
@@ -180,7 +183,8 @@ bool CStrLocTable::Read(CGFile* file, bool append) {
             continue;
         }
         const int32_t valueStart = equals + 1;
-        const int32_t lineFeed = FindUnit(units, valueStart, n, u'\n');
+        if (nextLineFeed < valueStart) nextLineFeed = FindUnit(units, valueStart, n, u'\n');
+        const int32_t lineFeed = nextLineFeed;
         int32_t valueEnd = lineFeed;
         if (lineFeed < n && lineFeed > valueStart && units[lineFeed - 1] == u'\r') --valueEnd;
         const int32_t valueUnits = valueEnd - valueStart;
