@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "foundation/CGMemFile.h"
 
 namespace {
 
@@ -188,6 +191,65 @@ TEST(CGRefArrayRecords, DeleteRecordsClearsThenDeletesEachRecord) {
     EXPECT_EQ(deaths, 2);
     EXPECT_EQ(records.GetCount(), 0);
     EXPECT_EQ(records.GetCapacity(), 0);
+}
+
+// An editable element whose record is its id; the write fails on request.
+class Saved : public CRefCounter {
+public:
+    explicit Saved(int32_t id) : m_id(id) {}
+    bool Write(KV3::CGFile* file) {
+        m_countWhileWriting = m_nRefCount;
+        return m_id >= 0 && file->Write(&m_id, sizeof m_id) == sizeof m_id;
+    }
+    bool Save(KV3::CGFile* file) { return Write(file); }
+    int32_t m_countWhileWriting = 0;
+
+private:
+    int32_t m_id;
+};
+
+std::vector<int32_t> Words(KV3::CGMemFile& file) {
+    std::vector<int32_t> words(file.GetSize(false) / 4);
+    file.Seek(0, KV3::FILE_BEGIN);
+    file.Read(words.data(), static_cast<uint32_t>(words.size() * 4));
+    return words;
+}
+
+TEST(CGRefArraySaveAll, WritesVersionCountAndEachRecord) {
+    const uint32_t access = KV3::GENERIC_READ | KV3::GENERIC_WRITE;
+    CGRefArray<Saved> array;
+    KV3::CGMemFile empty(256, access);
+    ASSERT_TRUE(array.SaveAll(&empty));
+    EXPECT_EQ(Words(empty), (std::vector<int32_t>{1, 0}));
+
+    for (const int32_t id : {7, 9}) {
+        auto* element = new Saved(id);
+        array.Add(element);
+        element->Release();
+    }
+    KV3::CGMemFile file(256, access);
+    ASSERT_TRUE(array.SaveAll(&file, &Saved::Write));
+    EXPECT_EQ(Words(file), (std::vector<int32_t>{1, 2, 7, 9}));
+    EXPECT_EQ(array.GetItems()[0]->m_countWhileWriting, 2);  // held while it writes
+    EXPECT_EQ(array.GetItems()[0]->GetRefCount(), 1);
+
+    KV3::CGMemFile other(256, access);
+    int calls = 0;
+    ASSERT_TRUE(array.SaveAll(&other, [&calls](Saved*, KV3::CGFile*) { ++calls; }));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(CGRefArraySaveAll, FailsOnAClosedFileOrAFailedElement) {
+    CGRefArray<Saved> array;
+    auto* bad = new Saved(-1);
+    array.Add(bad);
+    bad->Release();
+    KV3::CGMemFile closed(256, KV3::GENERIC_WRITE);
+    closed.Close();
+    EXPECT_FALSE(array.SaveAll(&closed));
+    EXPECT_FALSE(array.SaveAll(nullptr));
+    KV3::CGMemFile file(256, KV3::GENERIC_WRITE);
+    EXPECT_FALSE(array.SaveAll(&file));
 }
 
 }  // namespace
