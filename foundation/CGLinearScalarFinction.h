@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGBaseScalarFunction.h"
+
+namespace KV3 {
+
+// The straight line y = K x + B (kind 1, class id 0x605), unclamped, with
+// the exact integral. Its record adds int32 version 1, float K, float B.
+class CGLinearScalarFinction : public CGBaseScalarFunction {
+public:
+    static constexpr int32_t kClassID = 0x605;
+
+    CGLinearScalarFinction() : CGBaseScalarFunction(kKindLinear) {}
+
+    float Evaluate(float x) override;
+    // The trapezoid (f(min x) + f(x)) / 2 * (x - min x).
+    float Integral(float x) override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file) override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+
+    float GetK() const { return m_fK; }
+    float GetB() const { return m_fB; }
+    void SetK(float k) { m_fK = k; }
+    void SetB(float b) { m_fB = b; }
+
+private:
+    float m_fK = 1.0f;
+    float m_fB = 0.0f;
+};
+
+}  // namespace KV3
