@@ -458,6 +458,10 @@ void Mixer::MixChannel(Channel& channel, float* out, size_t frames) {
         if (channel.slide.active) channel.slide.done += span;
         done += span;
     }
+    // A pass that ends with the last frame of this mix ends in this mix.
+    if (channel.state == ChannelState::Playing && (channel.position >> kFracBits) >= channel.frames) {
+        EndPass(channel, done);
+    }
     FinishSlideIfDue(channel, done);
     if (done < frames) AdvanceSlide(channel, done, frames - done);
 }
