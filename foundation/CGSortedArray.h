@@ -72,7 +72,8 @@ public:
 
     // Inserts a copy of *element at its place; returns its index, the index
     // of an equal element already present (nothing inserted), or -1 (no room,
-    // a null pointer element, bad arguments).
+    // a null pointer element, bad arguments). No count is raised: on a
+    // sorted CGRefArray the caller's reference passes to the array.
     int32_t InsertIndex(const Element* element) {
         if (!element) return -1;
         const Element copy = *element;  // the element may live in the buffer
