@@ -45,6 +45,18 @@ enum EEditParamsInterface : int32_t {
     nEPIID_ScalarFunction = 3,
 };
 
+// Angles are stored in radians and shown in degrees on the property
+// interface: a read multiplies by kEditDegreesPerRadian, a write by
+// kEditRadiansPerDegree.
+constexpr float kEditDegreesPerRadian = 57.29578f;
+constexpr float kEditRadiansPerDegree = 0.017453292f;
+
+// An optional sub-object appears as two properties: kEditPresencePrefix
+// followed by the field name, a boolean telling whether the sub-object
+// exists (writing true makes a new empty one and fails when one exists,
+// writing false destroys it), and the field itself as an object property.
+constexpr const char16_t* kEditPresencePrefix = u"bool_";
+
 // The property-reflection interface of every editable engine class. A class
 // lists its base class's properties first (indices 0 .. base count - 1), then
 // its own block, opened by a group-begin marker naming the class and closed by
