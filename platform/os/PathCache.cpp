@@ -46,7 +46,17 @@ std::string PathCache::FoldCase(const std::string& name) {
     return folded;
 }
 
+bool PathCache::FolderStamp(const std::string& folder, long long* seconds, long* nanoseconds) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) return false;
+    *seconds = static_cast<long long>(info.st_mtim.tv_sec);
+    *nanoseconds = info.st_mtim.tv_nsec;
+    return true;
+}
+
 bool PathCache::ReadListing(const std::string& folder, Listing& listing) {
+    // Stamp first: a change made while the folder is read marks it stale.
+    if (!FolderStamp(folder, &listing.stampSeconds, &listing.stampNanoseconds)) return false;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     std::vector<std::string> names;
@@ -56,8 +66,8 @@ bool PathCache::ReadListing(const std::string& folder, Listing& listing) {
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
-    listing.clear();
-    for (const std::string& name : names) listing.emplace(FoldCase(name), name);
+    listing.names.clear();
+    for (const std::string& name : names) listing.names.emplace(FoldCase(name), name);
     return true;
 }
 
@@ -66,16 +76,22 @@ std::string PathCache::Match(const std::string& folder, const std::string& name)
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto cached = m_listings.find(folder);
     if (cached != m_listings.end()) {
-        const auto hit = cached->second.find(folded);
-        if (hit != cached->second.end() && EntryExists(JoinPath(folder, hit->second))) return hit->second;
+        const Listing& listing = cached->second;
+        const auto hit = listing.names.find(folded);
+        if (hit != listing.names.end() && EntryExists(JoinPath(folder, hit->second))) return hit->second;
+        long long seconds = 0;
+        long nanoseconds = 0;
+        const bool unchanged = FolderStamp(folder, &seconds, &nanoseconds) &&
+                               seconds == listing.stampSeconds && nanoseconds == listing.stampNanoseconds;
+        if (unchanged && hit == listing.names.end()) return {};
     }
     Listing listing;
     if (!ReadListing(folder, listing)) {
         m_listings.erase(folder);
         return {};
     }
-    const auto hit = listing.find(folded);
-    std::string match = hit != listing.end() ? hit->second : std::string();
+    const auto hit = listing.names.find(folded);
+    std::string match = hit != listing.names.end() ? hit->second : std::string();
     m_listings[folder] = std::move(listing);
     return match;
 }
