@@ -1,0 +1,390 @@
+#include "platform/gfx/gl/GlDeviceBackend.h"
+
+#include "platform/gfx/gl/GlFormats.h"
+#include "platform/gfx/gl/GlResources.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat::gfx {
+namespace {
+
+GLenum BlendFactor(uint32_t blend) {
+    switch (blend) {
+    case BlendZero: return GL_ZERO;
+    case BlendSrcColor: return GL_SRC_COLOR;
+    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendSrcAlpha: return GL_SRC_ALPHA;
+    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendDestAlpha: return GL_DST_ALPHA;
+    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendDestColor: return GL_DST_COLOR;
+    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case BlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(uint32_t operation) {
+    switch (operation) {
+    case BlendOpSubtract: return GL_FUNC_SUBTRACT;
+    case BlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOpMin: return GL_MIN;
+    case BlendOpMax: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum CompareFunction(uint32_t compare) {
+    switch (compare) {
+    case CompareNever: return GL_NEVER;
+    case CompareLess: return GL_LESS;
+    case CompareEqual: return GL_EQUAL;
+    case CompareLessEqual: return GL_LEQUAL;
+    case CompareGreater: return GL_GREATER;
+    case CompareNotEqual: return GL_NOTEQUAL;
+    case CompareGreaterEqual: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum PrimitiveMode(PrimitiveType primitive) {
+    switch (primitive) {
+    case PrimitiveType::PointList: return GL_POINTS;
+    case PrimitiveType::LineList: return GL_LINES;
+    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList: return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLint AddressMode(uint32_t address) {
+    switch (address) {
+    case AddressMirror: return GL_MIRRORED_REPEAT;
+    case AddressClamp: return GL_CLAMP_TO_EDGE;
+    case AddressBorder: return GL_CLAMP_TO_BORDER;
+    case AddressMirrorOnce: return GL_MIRRORED_REPEAT;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint MinFilter(uint32_t min, uint32_t mip) {
+    const bool linear = min == FilterLinear || min == FilterAnisotropic;
+    if (mip == FilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip == FilterLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    return linear ? GL_LINEAR : GL_NEAREST;
+}
+
+void ToFloats(uint32_t argb, float out[4]) {
+    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(argb >> 24) / 255.0f;
+}
+
+template <class T, size_t N>
+bool Same(const T (&a)[N], const T (&b)[N]) {
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+
+GLuint AttributeOf(const VertexElement& element) {
+    if (element.usage == DeclUsage::Position && element.usageIndex == 0) return GlProgram::kPosition;
+    if (element.usage == DeclUsage::Color && element.usageIndex == 0) return GlProgram::kColor;
+    if (element.usage == DeclUsage::TexCoord && element.usageIndex == 0) return GlProgram::kTexCoord;
+    return GL_INVALID_INDEX;
+}
+
+}  // namespace
+
+std::unique_ptr<GlDeviceBackend> GlDeviceBackend::Create(std::shared_ptr<GlContext> context, std::string* error) {
+    std::unique_ptr<GlDeviceBackend> backend(new GlDeviceBackend(std::move(context)));
+    if (!backend->m_context->Bind()) {
+        if (error != nullptr) *error = "the OpenGL context cannot be made current";
+        return nullptr;
+    }
+    const GlFunctions& gl = backend->m_context->Gl();
+    if (!backend->m_program.Build(gl, error)) return nullptr;
+    gl.GenVertexArrays(1, &backend->m_vertexArray);
+    gl.GenSamplers(1, &backend->m_sampler);
+    return backend;
+}
+
+GlDeviceBackend::~GlDeviceBackend() {
+    if (!m_context->Bind()) return;
+    const GlFunctions& gl = m_context->Gl();
+    DestroyTargets();
+    if (m_sampler != 0) gl.DeleteSamplers(1, &m_sampler);
+    if (m_vertexArray != 0) gl.DeleteVertexArrays(1, &m_vertexArray);
+    m_program.Destroy(gl);
+}
+
+void GlDeviceBackend::DestroyTargets() {
+    const GlFunctions& gl = m_context->Gl();
+    if (m_framebuffer != 0) gl.DeleteFramebuffers(1, &m_framebuffer);
+    if (m_colorBuffer != 0) gl.DeleteRenderbuffers(1, &m_colorBuffer);
+    if (m_depthBuffer != 0) gl.DeleteRenderbuffers(1, &m_depthBuffer);
+    m_framebuffer = m_colorBuffer = m_depthBuffer = 0;
+}
+
+Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
+    if (!m_context->Bind()) return Result::DeviceLost;
+    const GlFunctions& gl = m_context->Gl();
+    DestroyTargets();
+    m_appliedValid = false;
+    m_width = parameters.backBufferWidth;
+    m_height = parameters.backBufferHeight;
+    m_hasDepth = parameters.enableAutoDepthStencil;
+    const GLsizei width = static_cast<GLsizei>(m_width);
+    const GLsizei height = static_cast<GLsizei>(m_height);
+    gl.GenFramebuffers(1, &m_framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.GenRenderbuffers(1, &m_colorBuffer);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    if (m_hasDepth) {
+        const Format depth = parameters.autoDepthStencilFormat;
+        gl.GenRenderbuffers(1, &m_depthBuffer);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, DepthInternalFormat(depth), width, height);
+        const GLenum attachment = HasStencil(depth) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, m_depthBuffer);
+    }
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DestroyTargets();
+        return Result::OutOfVideoMemory;
+    }
+    m_context->SetSwapInterval(parameters.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
+    // Front faces are clockwise on the screen, which is counter-clockwise in
+    // GL's upward window coordinates.
+    gl.FrontFace(GL_CCW);
+    gl.BindVertexArray(m_vertexArray);
+    gl.UseProgram(m_program.Id());
+    return Result::Ok;
+}
+
+void GlDeviceBackend::SetViewport(const Viewport& viewport) {
+    const GlFunctions& gl = m_context->Gl();
+    const GLint bottom = static_cast<GLint>(m_height) - static_cast<GLint>(viewport.y + viewport.height);
+    gl.Viewport(static_cast<GLint>(viewport.x), bottom, static_cast<GLsizei>(viewport.width),
+                static_cast<GLsizei>(viewport.height));
+    gl.Scissor(static_cast<GLint>(viewport.x), bottom, static_cast<GLsizei>(viewport.width),
+               static_cast<GLsizei>(viewport.height));
+    gl.DepthRange(viewport.minZ, viewport.maxZ);
+    gl.Uniform2f(m_program.Locations().pixelShift, 1.0f / static_cast<float>(viewport.width),
+                 -1.0f / static_cast<float>(viewport.height));
+}
+
+void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+    if (!m_context->Bind() || m_framebuffer == 0) return;
+    const GlFunctions& gl = m_context->Gl();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    SetViewport(viewport);
+    // Clearing fills the viewport whatever the write masks say.
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    GLbitfield mask = 0;
+    if (flags & kClearTarget) {
+        float rgba[4];
+        ToFloats(color, rgba);
+        gl.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kClearZBuffer) {
+        gl.ClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kClearStencil) {
+        gl.ClearStencil(static_cast<GLint>(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask != 0) gl.Clear(mask);
+    gl.Disable(GL_SCISSOR_TEST);
+    m_appliedValid = false;
+}
+
+void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
+    const GlFunctions& gl = m_context->Gl();
+    const bool depthTest = m_hasDepth && state.Get(RenderState::ZEnable) != ZBufferOff;
+    if (depthTest) {
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(CompareFunction(state.Get(RenderState::ZFunc)));
+    } else {
+        gl.Disable(GL_DEPTH_TEST);
+    }
+    gl.DepthMask(state.Get(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    if (state.Get(RenderState::AlphaBlendEnable)) {
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(BlendFactor(state.Get(RenderState::SrcBlend)), BlendFactor(state.Get(RenderState::DestBlend)));
+        gl.BlendEquation(BlendEquation(state.Get(RenderState::BlendOp)));
+    } else {
+        gl.Disable(GL_BLEND);
+    }
+    const uint32_t cull = state.Get(RenderState::CullMode);
+    if (cull == CullClockwise || cull == CullCounterClockwise) {
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(cull == CullClockwise ? GL_FRONT : GL_BACK);
+    } else {
+        gl.Disable(GL_CULL_FACE);
+    }
+    const uint32_t fill = state.Get(RenderState::FillMode);
+    gl.PolygonMode(GL_FRONT_AND_BACK, fill == FillPoint ? GL_POINT : fill == FillWireframe ? GL_LINE : GL_FILL);
+    const uint32_t mask = state.Get(RenderState::ColorWriteEnable);
+    gl.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    if (state.Get(RenderState::ClipPlaneEnable) & 1) {
+        gl.Enable(GL_CLIP_DISTANCE0);
+    } else {
+        gl.Disable(GL_CLIP_DISTANCE0);
+    }
+    const GlProgram::Uniforms& u = m_program.Locations();
+    const bool alphaTest = state.Get(RenderState::AlphaTestEnable) != 0;
+    gl.Uniform1i(u.alphaFunc, alphaTest ? static_cast<GLint>(state.Get(RenderState::AlphaFunc))
+                                              : static_cast<GLint>(CompareAlways));
+    gl.Uniform1f(u.alphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
+    float factor[4];
+    ToFloats(state.Get(RenderState::TextureFactor), factor);
+    gl.Uniform4fv(u.factor, 1, factor);
+}
+
+void GlDeviceBackend::ApplyStage(const PipelineState& state) {
+    const GlFunctions& gl = m_context->Gl();
+    const GlProgram::Uniforms& u = m_program.Locations();
+    auto value = [&state](StageState which) { return static_cast<GLint>(state.Get(0, which)); };
+    gl.Uniform4i(u.colorOp, value(StageState::ColorOp), value(StageState::ColorArg1), value(StageState::ColorArg2),
+                 0);
+    gl.Uniform4i(u.alphaOp, value(StageState::AlphaOp), value(StageState::AlphaArg1), value(StageState::AlphaArg2),
+                 0);
+    float constant[4];
+    ToFloats(state.Get(0, StageState::Constant), constant);
+    gl.Uniform4fv(u.constant, 1, constant);
+}
+
+void GlDeviceBackend::ApplySampler(const PipelineState& state) {
+    const GlFunctions& gl = m_context->Gl();
+    gl.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, AddressMode(state.Get(0, SamplerState::AddressU)));
+    gl.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, AddressMode(state.Get(0, SamplerState::AddressV)));
+    const bool magLinear = state.Get(0, SamplerState::MagFilter) >= FilterLinear;
+    gl.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER,
+                         MinFilter(state.Get(0, SamplerState::MinFilter), state.Get(0, SamplerState::MipFilter)));
+    float border[4];
+    ToFloats(state.Get(0, SamplerState::BorderColor), border);
+    gl.SamplerParameterfv(m_sampler, GL_TEXTURE_BORDER_COLOR, border);
+    gl.BindSampler(0, m_sampler);
+}
+
+void GlDeviceBackend::ApplyTransforms(const PipelineState& state) {
+    const GlFunctions& gl = m_context->Gl();
+    const GlProgram::Uniforms& u = m_program.Locations();
+    const Matrix4 viewProjection = Multiply(state.Get(TransformKind::View), state.Get(TransformKind::Projection));
+    gl.UniformMatrix4fv(u.world, 1, GL_FALSE, &state.Get(TransformKind::World).m[0][0]);
+    gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+    gl.Uniform4fv(u.clipPlane, 1, state.clipPlanes[0]);
+}
+
+void GlDeviceBackend::BindTexture(const Texture* texture) {
+    const GlFunctions& gl = m_context->Gl();
+    const auto* glTexture = static_cast<const GlTexture*>(texture);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, glTexture != nullptr ? glTexture->Name() : 0);
+    gl.Uniform1i(m_program.Locations().hasTexture, glTexture != nullptr ? 1 : 0);
+}
+
+void GlDeviceBackend::BindVertices(const DrawInput& input) {
+    const GlFunctions& gl = m_context->Gl();
+    gl.BindBuffer(GL_ARRAY_BUFFER, static_cast<const GlVertexBuffer*>(input.buffer)->Name());
+    bool present[3] = {false, false, false};
+    const GLsizei stride = static_cast<GLsizei>(input.stride);
+    for (const VertexElement& element : *input.layout) {
+        const GLuint attribute = AttributeOf(element);
+        if (attribute == GL_INVALID_INDEX) continue;
+        const auto* pointer = reinterpret_cast<const void*>(uintptr_t{input.byteOffset} + element.offset);
+        if (element.type == DeclType::Color) {
+            gl.VertexAttribPointer(attribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
+        } else {
+            const GLint components = static_cast<GLint>(DeclTypeSize(element.type) / 4);
+            gl.VertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, stride, pointer);
+        }
+        gl.EnableVertexAttribArray(attribute);
+        present[attribute] = true;
+    }
+    // Missing elements read as a white diffuse colour and coordinates (0, 0).
+    if (!present[GlProgram::kColor]) {
+        gl.DisableVertexAttribArray(GlProgram::kColor);
+        gl.VertexAttrib4f(GlProgram::kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (!present[GlProgram::kTexCoord]) {
+        gl.DisableVertexAttribArray(GlProgram::kTexCoord);
+        gl.VertexAttrib4f(GlProgram::kTexCoord, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
+    if (!m_context->Bind() || m_framebuffer == 0) return;
+    const GlFunctions& gl = m_context->Gl();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.BindVertexArray(m_vertexArray);
+    gl.UseProgram(m_program.Id());
+    const bool valid = m_appliedValid;
+    if (!valid || !(state.viewport == m_applied.viewport)) SetViewport(state.viewport);
+    if (!valid || !Same(state.renderStates, m_applied.renderStates)) ApplyRenderStates(state);
+    if (!valid || !Same(state.stageStates[0], m_applied.stageStates[0])) ApplyStage(state);
+    if (!valid || !Same(state.samplerStates[0], m_applied.samplerStates[0])) ApplySampler(state);
+    if (!valid || !Same(state.transforms, m_applied.transforms) || !Same(state.clipPlanes, m_applied.clipPlanes)) {
+        ApplyTransforms(state);
+    }
+    m_applied = state;
+    m_appliedValid = true;
+    BindTexture(input.textures[0]);
+    BindVertices(input);
+    gl.DrawArrays(PrimitiveMode(input.primitive), 0, static_cast<GLsizei>(input.vertexCount));
+}
+
+void GlDeviceBackend::Present() {
+    if (!m_context->Bind() || m_framebuffer == 0) return;
+    const GlFunctions& gl = m_context->Gl();
+    if (!m_context->HasWindow()) {
+        gl.Finish();
+        return;
+    }
+    int width = 0, height = 0;
+    m_context->DrawableSize(&width, &height);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool sameSize = width == static_cast<int>(m_width) && height == static_cast<int>(m_height);
+    gl.BlitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), 0, 0, width, height,
+                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    m_context->SwapWindow();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+}
+
+std::unique_ptr<VertexBuffer> GlDeviceBackend::CreateVertexBuffer(const ResourceInit& init, uint32_t length,
+                                                                  uint32_t usage, uint32_t fvf) {
+    return std::make_unique<GlVertexBuffer>(init, length, usage, fvf, m_context);
+}
+
+std::unique_ptr<Texture> GlDeviceBackend::CreateTexture(const ResourceInit& init, uint32_t width, uint32_t height,
+                                                        uint32_t levels, uint32_t usage, Format format) {
+    return std::make_unique<GlTexture>(init, width, height, levels, usage, format, m_context);
+}
+
+bool GlDeviceBackend::ReadBackBuffer(std::vector<uint32_t>* pixels) {
+    if (!m_context->Bind() || m_framebuffer == 0) return false;
+    const GlFunctions& gl = m_context->Gl();
+    std::vector<uint32_t> upward(static_cast<size_t>(m_width) * m_height);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, upward.data());
+    pixels->resize(upward.size());
+    for (uint32_t row = 0; row < m_height; ++row) {
+        std::copy_n(upward.data() + static_cast<size_t>(m_height - 1 - row) * m_width, m_width,
+                    pixels->data() + static_cast<size_t>(row) * m_width);
+    }
+    return true;
+}
+
+}  // namespace plat::gfx

@@ -1,0 +1,58 @@
+#pragma once
+// Internal to the drawing layer.
+#include "platform/gfx/DeviceBackend.h"
+#include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/GlProgram.h"
+
+#include <memory>
+
+namespace plat::gfx {
+
+// Draws into a framebuffer of its own (the back buffer, with its depth
+// buffer); Present copies it to the window when there is one. GL's window
+// coordinates grow upwards while the device's grow downwards: viewports are
+// turned over here and the read-back pixels are returned top row first;
+// the picture itself needs no flip because clip space agrees.
+class GlDeviceBackend : public DeviceBackend {
+public:
+    // Null with the reason in `error` when the program cannot be built.
+    static std::unique_ptr<GlDeviceBackend> Create(std::shared_ptr<GlContext> context, std::string* error);
+    ~GlDeviceBackend() override;
+
+    Result Configure(const PresentParameters& parameters) override;
+    void Clear(const Viewport& viewport, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
+    void Draw(const PipelineState& state, const DrawInput& input) override;
+    void Present() override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(const ResourceInit& init, uint32_t length, uint32_t usage,
+                                                     uint32_t fvf) override;
+    std::unique_ptr<Texture> CreateTexture(const ResourceInit& init, uint32_t width, uint32_t height,
+                                           uint32_t levels, uint32_t usage, Format format) override;
+    bool ReadBackBuffer(std::vector<uint32_t>* pixels) override;
+
+private:
+    explicit GlDeviceBackend(std::shared_ptr<GlContext> context) : m_context(std::move(context)) {}
+    void DestroyTargets();
+    void SetViewport(const Viewport& viewport);
+    void ApplyRenderStates(const PipelineState& state);
+    void ApplyStage(const PipelineState& state);
+    void ApplySampler(const PipelineState& state);
+    void ApplyTransforms(const PipelineState& state);
+    void BindTexture(const Texture* texture);
+    void BindVertices(const DrawInput& input);
+
+    std::shared_ptr<GlContext> m_context;
+    GlProgram m_program;
+    GLuint m_vertexArray = 0;
+    GLuint m_sampler = 0;
+    GLuint m_framebuffer = 0;
+    GLuint m_colorBuffer = 0;
+    GLuint m_depthBuffer = 0;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    bool m_hasDepth = false;
+    // What the GL state holds now; valid only while m_appliedValid.
+    PipelineState m_applied;
+    bool m_appliedValid = false;
+};
+
+}  // namespace plat::gfx

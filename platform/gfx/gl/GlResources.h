@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the drawing layer.
+#include "platform/gfx/Texture.h"
+#include "platform/gfx/VertexBuffer.h"
+#include "platform/gfx/gl/GlContext.h"
+
+#include <memory>
+
+namespace plat::gfx {
+
+// A vertex buffer with a GL buffer object that follows its bytes. A
+// discarding unlock gives the buffer object new storage first, so draws
+// already made keep the old contents.
+class GlVertexBuffer : public VertexBuffer {
+public:
+    GlVertexBuffer(const ResourceInit& init, uint32_t length, uint32_t usage, uint32_t fvf,
+                   std::shared_ptr<GlContext> context);
+    ~GlVertexBuffer() override;
+    GLuint Name() const { return m_name; }
+
+private:
+    void Changed(uint32_t offset, uint32_t size, bool discard) override;
+
+    std::shared_ptr<GlContext> m_context;
+    GLuint m_name = 0;
+};
+
+// A texture with a GL texture object that follows its pixels.
+class GlTexture : public Texture {
+public:
+    GlTexture(const ResourceInit& init, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+              Format format, std::shared_ptr<GlContext> context);
+    ~GlTexture() override;
+    GLuint Name() const { return m_name; }
+
+private:
+    void Changed(uint32_t level, const PixelRect& rect) override;
+
+    std::shared_ptr<GlContext> m_context;
+    GLuint m_name = 0;
+};
+
+}  // namespace plat::gfx
