@@ -1,5 +1,7 @@
 #include "platform/sound/PcmEncoder.h"
 
+#include <algorithm>
+
 #include "platform/sound/MemoryFile.h"
 
 namespace plat::sound {
@@ -30,9 +32,16 @@ std::vector<uint8_t> EncodeAudio(AudioFileFormat format, int rate, int channels,
     if (!sf_format_check(&info)) return bytes;
     SNDFILE* handle = sf_open_virtual(&MemoryFileIo(), SFM_WRITE, &info, &file);
     if (!handle) return bytes;
-    const sf_count_t written = sf_writef_float(handle, samples, static_cast<sf_count_t>(frames));
+    // The Vorbis encoder analyses each write in one piece on the stack, so
+    // long inputs go in modest chunks.
+    constexpr size_t kChunkFrames = 4096;
+    bool complete = true;
+    for (size_t done = 0; done < frames && complete; done += kChunkFrames) {
+        const auto n = static_cast<sf_count_t>(std::min(kChunkFrames, frames - done));
+        complete = sf_writef_float(handle, samples + done * static_cast<size_t>(channels), n) == n;
+    }
     const bool closed = sf_close(handle) == 0;
-    if (!closed || written != static_cast<sf_count_t>(frames)) bytes.clear();
+    if (!closed || !complete) bytes.clear();
     return bytes;
 }
 
