@@ -165,3 +165,16 @@ TEST(PcmDecoder, SeekAndReadInPieces) {
     EXPECT_EQ(decoder->Read(out.data(), 100), 0u);
     EXPECT_FALSE(decoder->Seek(5001));
 }
+
+TEST(PcmDecoder, WavChunksBeforeTheDataAreSkipped) {
+    auto wav = MakeWav(44100, 1, Ramp(100, 5));
+    // A 3-byte "junk" chunk (padded to 4) between "fmt " and "data".
+    const std::vector<uint8_t> junk = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    wav.insert(wav.begin() + 36, junk.begin(), junk.end());
+    wav[4] = static_cast<uint8_t>(wav[4] + junk.size());  // RIFF size
+    const auto pcm = DecodeWhole(wav.data(), wav.size());
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(pcm->samples, Ramp(100, 5));
+    // Cut inside the data, the same file is refused.
+    EXPECT_FALSE(DecodeWhole(wav.data(), wav.size() - 2));
+}
