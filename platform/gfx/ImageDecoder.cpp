@@ -124,7 +124,23 @@ bool RunPng(PngJob* job) {
     return ok;
 }
 
+// IHDR must come first and libpng reads every chunk before the image data
+// ahead of reporting the size, so the bound is checked on the raw IHDR first.
+bool PngHeaderWithinBound(const uint8_t* bytes, size_t size, std::string& error) {
+    if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return true;  // libpng reports it
+    const auto word = [bytes](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               bytes[at + 3];
+    };
+    if (WithinBound(word(16), word(20))) return true;
+    char text[kErrorLength];
+    CopyBoundError(text, "PNG: ", word(16), word(20));
+    error = text;
+    return false;
+}
+
 bool DecodePng(const uint8_t* bytes, size_t size, Image& image, std::string& error) {
+    if (!PngHeaderWithinBound(bytes, size, error)) return false;
     PngJob header{};
     header.data = bytes;
     header.size = size;
@@ -315,6 +331,7 @@ bool GetImageInfo(const uint8_t* bytes, size_t size, ImageInfo& info, std::strin
     ImageFileFormat format = ImageFileFormat::Unknown;
     if (!CheckInput(bytes, size, format, error)) return false;
     if (format == ImageFileFormat::Png) {
+        if (!PngHeaderWithinBound(bytes, size, error)) return false;
         PngJob job{};
         job.data = bytes;
         job.size = size;
