@@ -25,7 +25,7 @@ public:
     static constexpr int32_t kKindLinear = 1;
     static constexpr int32_t kVersion = 1;
     static constexpr float kMinIntegralEpsilon = 0.00001f;
-    static constexpr int32_t kMaxRefinements = 16;
+    static constexpr int32_t kMaxRefinements = 12;
     // Cache sizes are used within 1..kMaxCacheSteps.
     static constexpr int32_t kMaxCacheSteps = 4096;
 
