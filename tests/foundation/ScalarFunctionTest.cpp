@@ -619,7 +619,9 @@ TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
     for (const std::vector<uint8_t>& bytes : damaged) {
         CGMemFile file(256, GENERIC_READ | GENERIC_WRITE);
         FillFrom(file, bytes);
-        EXPECT_EQ(CGBaseScalarFunction::ReadFromFile(&file), nullptr) << bytes.size();
+        CGBaseScalarFunction* read = CGBaseScalarFunction::ReadFromFile(&file);
+        EXPECT_EQ(read, nullptr) << bytes.size();
+        if (read) read->Release();
     }
     CGMemFile intact(256, GENERIC_READ | GENERIC_WRITE);
     FillFrom(intact, good);
