@@ -10,6 +10,7 @@
 #include "platform/os/Random.h"
 #include "tests/foundation/CurveTestFiles.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/foundation/LogCapture.h"
 
 namespace KV3 {
 namespace {
@@ -584,12 +585,14 @@ TEST(ScalarFunctionRecords, SplineRoundTripKeepsEveryKeyFloat) {
 
 // An unknown kind gives null and leaves the file just after the kind.
 TEST(ScalarFunctionRecords, UnknownKindConsumesOnlyTheKind) {
+    LogCapture log;
     CGMemFile file(64, GENERIC_READ | GENERIC_WRITE);
     const int32_t words[] = {2, 1, 0, 0};
     file.Write(words, sizeof words);
     file.Seek(0, FILE_BEGIN);
     EXPECT_EQ(CGBaseScalarFunction::ReadFromFile(&file), nullptr);
     EXPECT_EQ(file.Tell(), 4u);
+    EXPECT_NE(log.Text().find("unknown function kind 2"), std::string::npos) << log.Text();
     file.Close();
     EXPECT_EQ(CGBaseScalarFunction::ReadFromFile(&file), nullptr);
     EXPECT_EQ(CGBaseScalarFunction::ReadFromFile(nullptr), nullptr);
@@ -599,6 +602,7 @@ TEST(ScalarFunctionRecords, UnknownKindConsumesOnlyTheKind) {
 }
 
 TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
+    LogCapture log;
     Held<CGSplineScalarFinction> f;
     Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     CGMemFile source(256, GENERIC_READ | GENERIC_WRITE);
@@ -623,6 +627,7 @@ TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
         EXPECT_EQ(read, nullptr) << bytes.size();
         if (read) read->Release();
     }
+    EXPECT_NE(log.Text().find("the spline function record is damaged"), std::string::npos) << log.Text();
     CGMemFile intact(256, GENERIC_READ | GENERIC_WRITE);
     FillFrom(intact, good);
     CGBaseScalarFunction* read = CGBaseScalarFunction::ReadFromFile(&intact);

@@ -9,6 +9,7 @@
 #include "foundation/StrFunctions.h"
 #include "tests/foundation/CurveTestFiles.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/foundation/LogCapture.h"
 
 namespace KV3 {
 namespace {
@@ -498,12 +499,14 @@ TEST(VectorFunctionRecords, MarkersReadOutOfOrderAreSorted) {
 }
 
 TEST(VectorFunctionRecords, UnknownKindConsumesOnlyTheKind) {
+    LogCapture log;
     CGMemFile file(64, GENERIC_READ | GENERIC_WRITE);
     const int32_t words[] = {2, 1, 0, 0};
     file.Write(words, sizeof words);
     file.Seek(0, FILE_BEGIN);
     EXPECT_EQ(CGBaseVectorFunction::ReadFromFile(&file), nullptr);
     EXPECT_EQ(file.Tell(), 4u);
+    EXPECT_NE(log.Text().find("unknown path kind 2"), std::string::npos) << log.Text();
     file.Close();
     EXPECT_EQ(CGBaseVectorFunction::ReadFromFile(&file), nullptr);
     Held<CGSplineVectorFunction> f;
@@ -512,6 +515,7 @@ TEST(VectorFunctionRecords, UnknownKindConsumesOnlyTheKind) {
 }
 
 TEST(VectorFunctionRecords, DamagedRecordsGiveNull) {
+    LogCapture log;
     Held<CGSplineVectorFunction> f;
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}}, nSplineType_Linear);
     CGVFMarker* marker = new CGVFMarker(u"a", 5.0f);
@@ -546,6 +550,7 @@ TEST(VectorFunctionRecords, DamagedRecordsGiveNull) {
         EXPECT_EQ(read, nullptr) << bytes.size();
         if (read) read->Release();
     }
+    EXPECT_NE(log.Text().find("the spline path record is damaged"), std::string::npos) << log.Text();
 }
 
 // Coordinates that are not numbers must not hang the measuring or the search.
