@@ -24,8 +24,11 @@ public:
     static constexpr int32_t kFaceWords = 18;
 
     CEditParamValue() = default;
-    CEditParamValue(const CEditParamValue&) = delete;
-    CEditParamValue& operator=(const CEditParamValue&) = delete;
+    // A copy holds its own reference to the object and its own strings and
+    // key track; the string list stays borrowed.
+    CEditParamValue(const CEditParamValue&) = default;
+    CEditParamValue& operator=(const CEditParamValue&) = default;
+    // Releases the object reference, frees the strings and the key track.
     ~CEditParamValue() = default;
 
     // Tag 10: the text (a null text leaves the string empty).

@@ -145,6 +145,25 @@ TEST(CEditParamValue, ObjectReferenceIsCountedAndReleased) {
     EXPECT_TRUE(secondGone) << "destroying the value releases its object";
 }
 
+TEST(CEditParamValue, CopyHoldsReferencesOfItsOwn) {
+    bool gone = false;
+    CProbe* probe = new CProbe(&gone);
+    {
+        CEditParamValue value;
+        value.SetObjectRef(probe);
+        value.SetString(u"text");
+        CEditParamValue copy(value);
+        EXPECT_EQ(probe->GetRefCount(), 3);
+        value.SetString(u"changed");
+        EXPECT_EQ(Str_Compare(copy.m_strValue.GetText(), u"text"), 0);
+        value.SetObjectRef(nullptr);
+        EXPECT_EQ(probe->GetRefCount(), 2);
+    }
+    EXPECT_EQ(probe->GetRefCount(), 1);
+    probe->Release();
+    EXPECT_TRUE(gone);
+}
+
 TEST(CEditParamValue, GetRectCopiesWhateverTheTag) {
     CEditParamValue value;
     value.SetRect(CGRect{1, 2, 3, 4, 5});
