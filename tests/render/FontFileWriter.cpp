@@ -11,8 +11,7 @@ bool WriteBlock(CGFile& file, const void* data, size_t bytes) {
 }
 
 bool WriteGroup(CGFile& file, const TestGlyphGroup& group) {
-    const int32_t count =
-        group.declaredCount >= 0 ? group.declaredCount : static_cast<int32_t>(group.glyphs.size());
+    const int32_t count = group.declaredCount.value_or(static_cast<int32_t>(group.glyphs.size()));
     return WriteInt(file, group.first) && WriteInt(file, group.last) && WriteInt(file, count) &&
            WriteBlock(file, group.glyphs.data(), group.glyphs.size() * sizeof(CGFontGlyph));
 }
@@ -29,8 +28,7 @@ bool WriteFontFile(CGFile& file, const TestFontFile& font) {
                                font.header.letterSpacing};
     if (!WriteBlock(file, header, sizeof header) || !WriteInt(file, font.hasMarkup ? 1 : 0)) return false;
     if (font.hasMarkup) {
-        const int32_t count =
-            font.declaredGroupCount >= 0 ? font.declaredGroupCount : static_cast<int32_t>(font.groups.size());
+        const int32_t count = font.declaredGroupCount.value_or(static_cast<int32_t>(font.groups.size()));
         if (!WriteInt(file, count)) return false;
         for (const TestGlyphGroup& group : font.groups) {
             if (!WriteGroup(file, group)) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundation/CGFile.h"
@@ -21,16 +22,16 @@ struct TestGlyphGroup {
     int32_t first = 0;
     int32_t last = -1;
     std::vector<KV3::CGFontGlyph> glyphs;
-    // The glyph count written; -1 writes the number of glyphs given.
-    int32_t declaredCount = -1;
+    // The glyph count written in place of the number of glyphs given.
+    std::optional<int32_t> declaredCount;
 };
 
 struct TestFontFile {
     KV3::CGFontHeader header;
     bool hasMarkup = true;
     std::vector<TestGlyphGroup> groups;
-    // The group count written; -1 writes the number of groups given.
-    int32_t declaredGroupCount = -1;
+    // The group count written in place of the number of groups given.
+    std::optional<int32_t> declaredGroupCount;
     bool hasAtlas = false;
     TestImageRecord atlas;
 };
