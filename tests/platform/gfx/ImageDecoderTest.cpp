@@ -36,104 +36,104 @@ std::vector<uint32_t> Noise(size_t n, uint32_t seed) {
     return pixels;
 }
 
-PngSpec RgbaSpec(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = PNG_COLOR_TYPE_RGBA;
-    spec.rows = RgbaRows(pixels);
-    return spec;
+PngDesc RgbaDesc(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
+    PngDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.colourType = PNG_COLOR_TYPE_RGBA;
+    desc.rows = RgbaRows(pixels);
+    return desc;
 }
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngDesc desc;
     std::vector<uint32_t> expected;
     bool hasAlpha;
 };
 
-PngSpec Spec(uint32_t width, uint32_t height, int colourType, int bitDepth, std::vector<uint8_t> rows) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = colourType;
-    spec.bitDepth = bitDepth;
-    spec.rows = std::move(rows);
-    return spec;
+PngDesc Desc(uint32_t width, uint32_t height, int colourType, int bitDepth, std::vector<uint8_t> rows) {
+    PngDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.colourType = colourType;
+    desc.bitDepth = bitDepth;
+    desc.rows = std::move(rows);
+    return desc;
 }
 
 std::vector<PngCase> PngCases() {
     std::vector<PngCase> cases;
-    cases.push_back({"rgb8", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
+    cases.push_back({"rgb8", Desc(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
                      {Argb(255, 10, 20, 30), Argb(255, 200, 100, 50)}, false});
-    cases.push_back({"grey8", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}),
+    cases.push_back({"grey8", Desc(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}),
                      {Argb(255, 0, 0, 0), Argb(255, 128, 128, 128), Argb(255, 255, 255, 255)}, false});
     // Bits 1011 of one packed byte.
-    cases.push_back({"grey1", Spec(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
+    cases.push_back({"grey1", Desc(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
                      {Argb(255, 255, 255, 255), Argb(255, 0, 0, 0), Argb(255, 255, 255, 255),
                       Argb(255, 255, 255, 255)},
                      false});
     // Two-bit values 0, 1, 2, 3 scale to 0, 85, 170, 255.
-    cases.push_back({"grey2", Spec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}),
+    cases.push_back({"grey2", Desc(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}),
                      {Argb(255, 0, 0, 0), Argb(255, 85, 85, 85), Argb(255, 170, 170, 170),
                       Argb(255, 255, 255, 255)},
                      false});
     // Four-bit values 15 and 7 scale by 17.
-    cases.push_back({"grey4", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0xF7}),
+    cases.push_back({"grey4", Desc(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0xF7}),
                      {Argb(255, 255, 255, 255), Argb(255, 119, 119, 119)}, false});
-    cases.push_back({"greyAlpha8", Spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50, 7, 255}),
+    cases.push_back({"greyAlpha8", Desc(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50, 7, 255}),
                      {Argb(50, 100, 100, 100), Argb(255, 7, 7, 7)}, false});
     cases.back().hasAlpha = true;
     // 16-bit values: v * 257 maps to v; 0x12FF rounds to the nearest 8-bit value 19.
-    cases.push_back({"rgb16", Spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {1, 1, 2, 2, 3, 3, 0x12, 0xFF, 250, 250, 0, 0}),
+    cases.push_back({"rgb16", Desc(2, 1, PNG_COLOR_TYPE_RGB, 16, {1, 1, 2, 2, 3, 3, 0x12, 0xFF, 250, 250, 0, 0}),
                      {Argb(255, 1, 2, 3), Argb(255, 19, 250, 0)}, false});
-    cases.push_back({"rgba16", Spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {9, 9, 8, 8, 7, 7, 128, 128}),
+    cases.push_back({"rgba16", Desc(1, 1, PNG_COLOR_TYPE_RGBA, 16, {9, 9, 8, 8, 7, 7, 128, 128}),
                      {Argb(128, 9, 8, 7)}, true});
-    cases.push_back({"grey16", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFF, 0xFF, 40, 40}),
+    cases.push_back({"grey16", Desc(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFF, 0xFF, 40, 40}),
                      {Argb(255, 255, 255, 255), Argb(255, 40, 40, 40)}, false});
     {
         // Four-bit palette indices 2, 0, 1.
-        PngSpec spec = Spec(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x20, 0x10});
-        spec.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
-        cases.push_back({"palette4", spec, {Argb(255, 0, 0, 255), Argb(255, 255, 0, 0), Argb(255, 0, 255, 0)}, false});
+        PngDesc desc = Desc(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x20, 0x10});
+        desc.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+        cases.push_back({"palette4", desc, {Argb(255, 0, 0, 255), Argb(255, 255, 0, 0), Argb(255, 0, 255, 0)}, false});
     }
     {
         // Two-bit indices 0..3; the transparency chunk covers entries 0 and 1
         // only, so 2 and 3 stay opaque.
-        PngSpec spec = Spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x1B});
-        spec.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-        spec.paletteAlpha = {0, 128};
+        PngDesc desc = Desc(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x1B});
+        desc.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+        desc.paletteAlpha = {0, 128};
         cases.push_back({"paletteTrns",
-                         spec,
+                         desc,
                          {Argb(0, 10, 20, 30), Argb(128, 40, 50, 60), Argb(255, 70, 80, 90),
                           Argb(255, 100, 110, 120)},
                          true});
     }
     {
-        PngSpec spec = Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4});
-        spec.hasColourKey = true;
-        spec.keyRed = 1;
-        spec.keyGreen = 2;
-        spec.keyBlue = 3;
-        cases.push_back({"rgbColourKey", spec, {Argb(0, 1, 2, 3), Argb(255, 1, 2, 4)}, true});
+        PngDesc desc = Desc(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4});
+        desc.hasColourKey = true;
+        desc.keyRed = 1;
+        desc.keyGreen = 2;
+        desc.keyBlue = 3;
+        cases.push_back({"rgbColourKey", desc, {Argb(0, 1, 2, 3), Argb(255, 1, 2, 4)}, true});
     }
     {
-        PngSpec spec = Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {77, 78});
-        spec.hasColourKey = true;
-        spec.keyGrey = 78;
-        cases.push_back({"greyColourKey", spec, {Argb(255, 77, 77, 77), Argb(0, 78, 78, 78)}, true});
+        PngDesc desc = Desc(2, 1, PNG_COLOR_TYPE_GRAY, 8, {77, 78});
+        desc.hasColourKey = true;
+        desc.keyGrey = 78;
+        cases.push_back({"greyColourKey", desc, {Argb(255, 77, 77, 77), Argb(0, 78, 78, 78)}, true});
     }
     {
         // Adam7 needs at least 8 x 8 to use all seven passes.
         const std::vector<uint32_t> pixels = Noise(9 * 11, 5);
-        PngSpec spec = RgbaSpec(9, 11, pixels);
-        spec.interlaced = true;
-        cases.push_back({"interlacedRgba", spec, pixels, true});
+        PngDesc desc = RgbaDesc(9, 11, pixels);
+        desc.interlaced = true;
+        cases.push_back({"interlacedRgba", desc, pixels, true});
     }
     return cases;
 }
 
-std::vector<uint8_t> NoisyPng() { return EncodePng(RgbaSpec(16, 16, Noise(256, 1))); }
+std::vector<uint8_t> NoisyPng() { return EncodePng(RgbaDesc(16, 16, Noise(256, 1))); }
 
 }  // namespace
 
@@ -141,7 +141,7 @@ TEST(ImageDecoderPng, RgbaIsStoredAsBgraBytes) {
     const std::vector<uint32_t> pixels = {Argb(0x80, 0x11, 0x22, 0x33), Argb(0xFF, 0xA0, 0xB0, 0xC0),
                                           Argb(0x00, 0x01, 0x02, 0x03), Argb(0x7F, 0xFE, 0xFD, 0xFC),
                                           Argb(0x10, 0x20, 0x30, 0x40), Argb(0x01, 0x00, 0x00, 0x00)};
-    const std::vector<uint8_t> file = EncodePng(RgbaSpec(3, 2, pixels));
+    const std::vector<uint8_t> file = EncodePng(RgbaDesc(3, 2, pixels));
     ASSERT_FALSE(file.empty());
     Image image;
     std::string error;
@@ -159,19 +159,19 @@ TEST(ImageDecoderPng, RgbaIsStoredAsBgraBytes) {
 TEST(ImageDecoderPng, EveryColourTypeAndDepthBecomesEightBitBgra) {
     for (const PngCase& c : PngCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> file = EncodePng(c.spec);
+        const std::vector<uint8_t> file = EncodePng(c.desc);
         ASSERT_FALSE(file.empty());
         std::string error;
         ImageInfo info;
         ASSERT_TRUE(GetImageInfo(file.data(), file.size(), info, error)) << error;
-        EXPECT_EQ(info.width, c.spec.width);
-        EXPECT_EQ(info.height, c.spec.height);
+        EXPECT_EQ(info.width, c.desc.width);
+        EXPECT_EQ(info.height, c.desc.height);
         EXPECT_EQ(info.fileFormat, ImageFileFormat::Png);
         EXPECT_EQ(info.hasAlpha, c.hasAlpha);
         Image image;
         ASSERT_TRUE(DecodeImage(file.data(), file.size(), image, error)) << error;
-        EXPECT_EQ(image.width, c.spec.width);
-        EXPECT_EQ(image.height, c.spec.height);
+        EXPECT_EQ(image.width, c.desc.width);
+        EXPECT_EQ(image.height, c.desc.height);
         EXPECT_EQ(image.pixels, c.expected);
     }
 }
@@ -259,7 +259,7 @@ TEST(ImageDecoderPng, SizesOverTheBoundAreRefusedFromTheHeader) {
         EXPECT_NE(error.find("bound"), std::string::npos) << error;
     }
     // A whole file of a side just over the bound is refused as well.
-    PngSpec wide = Spec(8193, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint8_t>(8193, 7));
+    PngDesc wide = Desc(8193, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint8_t>(8193, 7));
     const std::vector<uint8_t> file = EncodePng(wide);
     Image image;
     std::string error;
@@ -276,16 +276,16 @@ struct Quadrants {
 // A 32 x 32 picture of four flat 16 x 16 quadrants.
 uint32_t QuadrantAt(const Quadrants& q, uint32_t x, uint32_t y) { return q.colours[(y / 16) * 2 + x / 16]; }
 
-JpegSpec RgbQuadrantJpeg(const Quadrants& q) {
-    JpegSpec spec;
-    spec.width = spec.height = 32;
+JpegDesc RgbQuadrantJpeg(const Quadrants& q) {
+    JpegDesc desc;
+    desc.width = desc.height = 32;
     for (uint32_t y = 0; y < 32; ++y) {
         for (uint32_t x = 0; x < 32; ++x) {
             const uint32_t c = QuadrantAt(q, x, y);
-            spec.samples.insert(spec.samples.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            desc.samples.insert(desc.samples.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
         }
     }
-    return spec;
+    return desc;
 }
 
 int ChannelDistance(uint32_t a, uint32_t b) {
@@ -318,9 +318,9 @@ constexpr Quadrants kQuadrants = {
 TEST(ImageDecoderJpeg, ColourBaselineAndProgressiveDecodeToOpaqueBgra) {
     for (bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        JpegSpec spec = RgbQuadrantJpeg(kQuadrants);
-        spec.progressive = progressive;
-        const std::vector<uint8_t> file = EncodeJpeg(spec);
+        JpegDesc desc = RgbQuadrantJpeg(kQuadrants);
+        desc.progressive = progressive;
+        const std::vector<uint8_t> file = EncodeJpeg(desc);
         ASSERT_FALSE(file.empty());
         std::string error;
         ImageInfo info;
@@ -336,14 +336,14 @@ TEST(ImageDecoderJpeg, ColourBaselineAndProgressiveDecodeToOpaqueBgra) {
 }
 
 TEST(ImageDecoderJpeg, GreyGivesEqualChannels) {
-    JpegSpec spec;
-    spec.width = 24;
-    spec.height = 8;
-    spec.kind = JpegKind::Grey;
+    JpegDesc desc;
+    desc.width = 24;
+    desc.height = 8;
+    desc.kind = JpegKind::Grey;
     for (uint32_t y = 0; y < 8; ++y) {
-        for (uint32_t x = 0; x < 24; ++x) spec.samples.push_back(uint8_t(x < 8 ? 30 : x < 16 ? 128 : 250));
+        for (uint32_t x = 0; x < 24; ++x) desc.samples.push_back(uint8_t(x < 8 ? 30 : x < 16 ? 128 : 250));
     }
-    const std::vector<uint8_t> file = EncodeJpeg(spec);
+    const std::vector<uint8_t> file = EncodeJpeg(desc);
     ASSERT_FALSE(file.empty());
     Image image;
     std::string error;
@@ -353,7 +353,7 @@ TEST(ImageDecoderJpeg, GreyGivesEqualChannels) {
         const uint32_t p = image.pixels[i];
         const uint32_t grey = p & 0xFF;
         ASSERT_EQ(p, Argb(255, grey, grey, grey)) << i;
-        const int want = spec.samples[i];
+        const int want = desc.samples[i];
         if (i % 8 > 1 && i % 8 < 6) {
             ASSERT_LE(std::abs(int(grey) - want), 4) << i;
         }
@@ -368,16 +368,16 @@ TEST(ImageDecoderJpeg, AdobeCmykIsConvertedToColour) {
                                 {255, 255, 255, 255}}; // white
     const Quadrants expected = {
         {Argb(255, 255, 0, 0), Argb(255, 0, 255, 0), Argb(255, 128, 128, 128), Argb(255, 255, 255, 255)}};
-    JpegSpec spec;
-    spec.width = spec.height = 32;
-    spec.kind = JpegKind::CmykAdobe;
+    JpegDesc desc;
+    desc.width = desc.height = 32;
+    desc.kind = JpegKind::CmykAdobe;
     for (uint32_t y = 0; y < 32; ++y) {
         for (uint32_t x = 0; x < 32; ++x) {
             const uint8_t* ink = inks[(y / 16) * 2 + x / 16];
-            spec.samples.insert(spec.samples.end(), ink, ink + 4);
+            desc.samples.insert(desc.samples.end(), ink, ink + 4);
         }
     }
-    const std::vector<uint8_t> file = EncodeJpeg(spec);
+    const std::vector<uint8_t> file = EncodeJpeg(desc);
     ASSERT_FALSE(file.empty());
     Image image;
     std::string error;
@@ -388,9 +388,9 @@ TEST(ImageDecoderJpeg, AdobeCmykIsConvertedToColour) {
 TEST(ImageDecoderJpeg, TruncatedFilesFail) {
     for (bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        JpegSpec spec = RgbQuadrantJpeg(kQuadrants);
-        spec.progressive = progressive;
-        const std::vector<uint8_t> file = EncodeJpeg(spec);
+        JpegDesc desc = RgbQuadrantJpeg(kQuadrants);
+        desc.progressive = progressive;
+        const std::vector<uint8_t> file = EncodeJpeg(desc);
         ASSERT_GT(file.size(), 200u);
         for (size_t cut = 3; cut < file.size() - 2; cut += 5) {
             Image image;
@@ -495,7 +495,7 @@ TEST(ImageDecoderPadding, PowerOfTwoImagesStayAsTheyAreAndEmptyOnesFail) {
 
 TEST(ImageDecoderPadding, FileTexturesComeDecodedAndPadded) {
     const std::vector<uint32_t> pixels = Noise(5 * 3, 8);
-    const std::vector<uint8_t> file = EncodePng(RgbaSpec(5, 3, pixels));
+    const std::vector<uint8_t> file = EncodePng(RgbaDesc(5, 3, pixels));
     PaddedImage padded;
     std::string error;
     ASSERT_TRUE(DecodeImageToPowerOfTwo(file.data(), file.size(), padded, error)) << error;

@@ -5,7 +5,7 @@
 // Test-only encoders over libpng and libjpeg that make small image files in
 // memory. Each returns an empty vector when the library reports an error.
 
-struct PngSpec {
+struct PngDesc {
     uint32_t width = 0;
     uint32_t height = 0;
     int colourType = 0;  // PNG_COLOR_TYPE_*
@@ -19,13 +19,13 @@ struct PngSpec {
     uint16_t keyRed = 0, keyGreen = 0, keyBlue = 0, keyGrey = 0;
 };
 
-std::vector<uint8_t> EncodePng(const PngSpec& spec);
+std::vector<uint8_t> EncodePng(const PngDesc& desc);
 // The signature and the IHDR chunk of an 8-bit RGB image, nothing more.
 std::vector<uint8_t> EncodePngHeader(uint32_t width, uint32_t height);
 
 enum class JpegKind { Grey, Rgb, CmykAdobe };
 
-struct JpegSpec {
+struct JpegDesc {
     uint32_t width = 0;
     uint32_t height = 0;
     JpegKind kind = JpegKind::Rgb;
@@ -36,4 +36,4 @@ struct JpegSpec {
     std::vector<uint8_t> samples;
 };
 
-std::vector<uint8_t> EncodeJpeg(const JpegSpec& spec);
+std::vector<uint8_t> EncodeJpeg(const JpegDesc& desc);
