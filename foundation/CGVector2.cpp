@@ -4,6 +4,7 @@
 
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector3.h"
+#include "foundation/MathConvert.h"
 #include "foundation/MathFunctions.h"
 
 namespace KV3 {
@@ -12,6 +13,11 @@ CGVector2& CGVector2::Subtract(CGVector2& out, const CGVector2& a, const CGVecto
     out.x = a.x - b.x;
     out.y = a.y - b.y;
     return out;
+}
+
+void CGVector2::Truncate() {
+    x = static_cast<float>(Math_TruncToInt(x));
+    y = static_cast<float>(Math_TruncToInt(y));
 }
 
 float CGVector2::Normalize() {

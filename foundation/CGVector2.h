@@ -21,6 +21,8 @@ struct CGVector2 {
     // out = a - b, component-wise.
     static CGVector2& Subtract(CGVector2& out, const CGVector2& a, const CGVector2& b);
 
+    // Each component truncated toward zero to a whole number (whole pixels).
+    void Truncate();
     // Scales to unit length and returns the old length. A vector whose squared
     // length is below the tolerance is left unchanged and 0 is returned.
     float Normalize();

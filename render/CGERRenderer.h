@@ -1,0 +1,341 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/CGMatrix.h"
+#include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CGVector3.h"
+#include "foundation/CRefCounter.h"
+#include "platform/gfx/Driver.h"
+#include "render/CGERDeviceSettings.h"
+#include "render/CGERMatrixStack.h"
+#include "render/CVertexCT1.h"
+#include "render/GERTypes.h"
+
+namespace plat {
+class Window;
+}
+
+namespace KV3 {
+
+class CGERBaseVB;
+class CGERDynamicVB;
+class CGERMaterial;
+class CGERTexture;
+class IGERCursorOverlay;
+class IGERRenderCallback;
+class IGERResourceCache;
+class IGERSystemFont;
+struct CGImgRect;
+
+// How the renderer waits and measures time: the sleep between device tests
+// while the device is lost, and the millisecond clock of the
+// frames-per-second counter. Tests replace them so nothing really sleeps.
+struct CGERTimeHooks {
+    std::function<void(uint32_t milliseconds)> sleep;
+    std::function<uint32_t()> tickCount;
+};
+
+// The engine's renderer: the drawing device of the application's window,
+// windowed or full screen, with its display modes, device loss and reset,
+// the transforms and matrix stacks, the four dynamic vertex buffers and the
+// immediate draw routines.
+//
+// The game area: a logical game size derived from the 1366 x 768 design
+// (ComputeGameSize), shown in the window's client area or over the whole
+// display, letterboxed or pillarboxed in full screen when wide-screen
+// correction is on.
+class CGERRenderer : public CRefCounter {
+public:
+    // The number of dynamic vertex buffers handed out in turn.
+    static constexpr int32_t kDynamicVBCount = 4;
+    // The vertex-declaration format the engine draws with.
+    static constexpr int32_t kVertexFormatNone = 0x7FFFFFFF;
+    // The flexible vertex format of the drawing vertex (position, colour, one
+    // texture coordinate pair).
+    static constexpr uint32_t kVertexFvf = 0x142;
+
+    CGERRenderer();
+    ~CGERRenderer() override;
+
+    // ---- Device, display modes and device loss ----
+
+    // Which drawing backend Initialize creates (OpenGL unless told otherwise).
+    void SetDriverOptions(const plat::gfx::DriverOptions& options) { m_driverOptions = options; }
+    void SetTimeHooks(CGERTimeHooks hooks);
+
+    // Creates the driver and the device for the window; negative on failure.
+    plat::gfx::Result Initialize(IGERRenderCallback* callback, void* instance, plat::Window* window);
+    void CleanUp();
+    bool SwitchToWindowed();
+    bool SwitchToFullscreen();
+    void SetWideScreenCorrection(bool on);
+    // Presents the back buffer; while the device is lost it restores it first.
+    bool Present(bool countFrames, bool showCounter);
+    bool Restore();
+    bool ResetDevice();
+    void OnCreateResources(int32_t resourceType);
+    void OnReleaseResources(int32_t resourceType);
+    void CleanBeforeModeSwitching();
+    void Update(float frameStep);
+    // Fills settings fields nGameWidth and nGameHeight for a screen of w x h.
+    void ComputeGameSize(int32_t w, int32_t h, bool fitWindow);
+
+    // Keeps the font (count raised) for the counter; false and no font for null.
+    bool SetSystemFont(IGERSystemFont* font);
+    bool GetDeviceSettings(CGERDeviceSettings* out) const;
+    const CGERDeviceSettings& GetSettings() const { return m_settings; }
+    // Stores the viewport and sets it on the device; false without device or
+    // for a viewport with a negative origin or a size below 1.
+    bool SetViewport(const CGERViewport& viewport);
+    // Reads the device's viewport into the stored one and returns it.
+    const CGERViewport& ReadViewport();
+    const CGERViewport& GetViewport() const { return m_gerViewport; }
+    float GetViewportWidth() const { return m_fViewportWidth; }
+    float GetViewportHeight() const { return m_fViewportHeight; }
+    uint32_t GetPixelShaderVersion() const { return m_caps.pixelShaderVersion; }
+
+    // Names and bits per pixel of the device formats, by format number.
+    static const char16_t* GetFormatName(uint32_t format);
+    static int32_t GetFormatBits(uint32_t format);
+
+    void ChangeToShaderFolder();
+    void ChangeToDataFolder();
+
+    // Drops what the texture manager and the effect cache alone still hold.
+    bool FreeUnusedResources();
+    // The texture manager and the effect cache the renderer owns and notifies.
+    void SetTextureManager(std::unique_ptr<IGERResourceCache> manager);
+    void SetEffectCache(std::unique_ptr<IGERResourceCache> cache);
+    IGERResourceCache* GetTextureManager() const { return m_pTextureManager.get(); }
+    IGERResourceCache* GetEffectCache() const { return m_pFxManager.get(); }
+    // The animated cursor drawn on top of each frame (not owned), or null.
+    void SetCursorOverlay(IGERCursorOverlay* overlay) { m_pCursorOverlay = overlay; }
+
+    plat::gfx::Driver* GetDriver() const { return m_pD3D9.get(); }
+    plat::gfx::Device* GetDevice() const { return m_pDevice.get(); }
+    IGERRenderCallback* GetCallback() const { return m_pCallback; }
+    plat::Window* GetWindow() const { return m_pWindow; }
+    const plat::gfx::Caps& GetCaps() const { return m_caps; }
+    const plat::gfx::PresentParameters& GetPresentParameters() const { return m_presentParameters; }
+    const CGERSize& GetDesktopSize() const { return m_sDesktopSize; }
+    const CGERSize& GetWindowSize() const { return m_sWindowSize; }
+    const CGERSize& GetClientSize() const { return m_sClientSize; }
+    uint32_t GetFrameCounter() const { return m_nFrameCounter; }
+    float GetTime() const { return m_fTime; }
+    float GetLastFrameStep() const { return m_fLastFrameStep; }
+    int32_t GetRestoreCallDepth() const { return m_nRestoreCallDepth; }
+    plat::gfx::Format GetDefaultTextureFormat() const { return m_defaultTextureFormat; }
+    int32_t GetDefaultTexturePool() const { return m_nDefaultTexturePool; }
+
+    // The frames-per-second counter: its text, position and last value.
+    const char16_t* GetFpsText() const { return m_szFpsText; }
+    const CGVector2& GetFpsTextPos() const { return m_vFpsTextPos; }
+    int32_t GetFps() const { return m_nFps; }
+
+    // Cursor state kept for the cursor code: shown, drawing suppressed
+    // (mouse outside the window or the renderer's own blank frames),
+    // switching enabled, and the mouse position relative to the viewport.
+    bool IsCursorShown() const { return m_blCursorShown != 0; }
+    bool IsCursorDrawSuppressed() const { return m_blCursorDrawSuppressed != 0; }
+    void SetCursorDrawSuppressed(bool on) { m_blCursorDrawSuppressed = on ? 1 : 0; }
+    bool IsCursorSwitchEnabled() const { return m_blCursorSwitchEnabled != 0; }
+    void SetCursorSwitchEnabled(bool on) { m_blCursorSwitchEnabled = on ? 1 : 0; }
+    const CGVector2& GetMousePosRelative() const { return m_vMouseRelative; }
+    const CGVector2& GetMousePosNormalised() const { return m_vMouseNormalised; }
+
+    // ---- Transforms and matrix stacks ----
+
+    void SetWorldMatrix(const CGMatrix& matrix);
+    // world := matrix x world (the matrix applied in the current local frame).
+    void MultiplyWorldMatrix(const CGMatrix& matrix);
+    // world := world x matrix.
+    void PostMultiplyWorldMatrix(const CGMatrix& matrix);
+    void SetViewMatrix(const CGMatrix& matrix);
+    void SetProjMatrix(const CGMatrix& matrix);
+    const CGMatrix& GetWorldMatrix() const { return m_mtrxWorld; }
+    const CGMatrix& GetViewMatrix() const { return m_mtrxView; }
+    const CGMatrix& GetProjMatrix() const { return m_mtrxProj; }
+    // Always (world x view) x projection.
+    const CGMatrix& GetWVPMatrix() const { return m_mtrxWVP; }
+
+    CGERMatrixNode* PushWorldMatrix() { return m_stackWorld.Push(m_mtrxWorld); }
+    CGERMatrixNode* PushViewMatrix() { return m_stackView.Push(m_mtrxView); }
+    CGERMatrixNode* PushProjMatrix() { return m_stackProj.Push(m_mtrxProj); }
+    bool PopWorldMatrix();
+    bool PopViewMatrix();
+    bool PopProjMatrix();
+    const CGERMatrixStack& GetWorldStack() const { return m_stackWorld; }
+    const CGERMatrixStack& GetViewStack() const { return m_stackView; }
+    const CGERMatrixStack& GetProjStack() const { return m_stackProj; }
+
+    // Device world and view identity, device projection := the product.
+    bool ApplyTransforms();
+    // Clears target and depth to transparent black and the depth value.
+    bool ClearBackBuffer(float depth);
+    bool BeginScene();
+    bool EndScene();
+    bool SetZEnable(bool on);
+    // Keeps what lies on the rect's side of its bottom edge; null switches
+    // clipping off.
+    bool SetClipPlaneFromRect(const CGRect* rect);
+
+    // ---- Vertex buffers and drawing ----
+
+    // The next of the four dynamic buffers with its count raised (the caller
+    // releases it), or null when that buffer does not exist.
+    CGERDynamicVB* GetNextDynamicVB();
+    CGERDynamicVB* GetDynamicVB(int32_t index) const;
+    bool SetStreamSourceVB(CGERBaseVB* buffer);
+    // Makes the drawing vertex's declaration current; false when it already
+    // is or when the declarations are missing (logged).
+    bool SetVertexFmt();
+    int32_t GetCurrentVertexFormat() const { return m_nCurrentVertexFormat; }
+    bool DrawTriangleList(uint32_t triangles);
+
+    void SetTexturedDrawStates(CGERTexture* texture);
+    void SetWireframeStates(uint32_t color);
+    void SetSolidFill();
+
+    bool DrawLine(const CGVector3& from, const CGVector3& to, uint32_t color);
+    bool DrawTexturedLine(CGERTexture* texture, const CGVector2& from, const CGVector2& to, uint32_t color,
+                          float width, float lengthDivisor);
+    bool DrawRectFrame(uint32_t color, const CGRect& rect);
+    bool DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor);
+    bool DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor, uint32_t middleColor);
+    bool DrawTexturedRect(CGERTexture* texture, const CGRect& rect, uint32_t color, float uL, float vT, float uR,
+                          float vB);
+    bool DrawTexturedRectFadedBorder(CGERTexture* texture, const CGRect& rect, float borderLeft, float borderTop,
+                                     float borderRight, float borderBottom, uint32_t color, float uL, float vT,
+                                     float uR, float vB);
+    bool DrawFadedBorderWithMaterial(CGERMaterial* material, const CGRect& rect, float borderLeft,
+                                     float borderTop, float borderRight, float borderBottom, uint32_t color,
+                                     float uL, float vT, float uR, float vB);
+    bool FillClientArea(uint32_t color);
+    // Draws `count` triangles (3 vertices each) in chunks of what one
+    // dynamic buffer holds.
+    bool DrawTrianglesWithMaterial(CGERMaterial* material, int32_t count, const CVertexCT1* triangles);
+    bool DrawTriangles(int32_t count, const CVertexCT1* triangles);
+
+    // The six vertices of one glyph of a font atlas of tw x th texels.
+    static bool BuildGlyphQuad(CVertexCT1* triangleA, CVertexCT1* triangleB, uint32_t color, float textureWidth,
+                               float textureHeight, const CGImgRect* glyph, float x, float y, float z);
+
+    // The strip of a faded-border rectangle (16 vertices).
+    static constexpr int32_t kFadedBorderVertices = 16;
+    static void BuildFadedBorder(CVertexCT1* out, const CGRect& rect, float borderLeft, float borderTop,
+                                 float borderRight, float borderBottom, uint32_t color, float uL, float vT, float uR,
+                                 float vB);
+
+private:
+    struct VertexDeclarationEntry {
+        int32_t format = 0;
+        std::unique_ptr<plat::gfx::VertexDeclaration> declaration;
+    };
+
+    // Device set-up.
+    void LogAdapterInfo();
+    plat::gfx::Result InitializeWindowedMode();
+    plat::gfx::Result InitializeFullScreenMode();
+    plat::gfx::Result InitializeFinalTasks();
+    plat::gfx::Result CreateOrResetDevice(const char16_t* prefix);
+    void LogModeLines(const char16_t* prefix, const plat::gfx::DisplayMode& mode);
+    plat::gfx::Format ChooseDepthStencilFormat(plat::gfx::Format wanted, plat::gfx::Format backBuffer) const;
+    bool IsDepthFormatUsable(plat::gfx::Format depth, plat::gfx::Format backBuffer) const;
+    void PresentBlankFrames();
+    void ResetFrameCounter();
+    bool SwitchMode(bool windowed);
+
+    // Resources.
+    void CreateVertexDeclarations();
+    void ReleaseVertexDeclarations();
+    void CreateDynamicVBs();
+    void ReleaseDynamicVBs();
+    void ReleaseSystemFont();
+
+    // Presenting.
+    void CountFrame(bool showCounter);
+    bool HandlePresentFailure(plat::gfx::Result result);
+
+    // Transforms.
+    void UpdateWVP();
+
+    // Drawing.
+    plat::gfx::Texture* PrepareTexture(CGERTexture* texture);
+    void SetTexturedStates(bool samplers);
+    // Writes the vertices into the next dynamic buffer, binds it with the
+    // flexible vertex format and draws them.
+    bool DrawImmediate(const char16_t* routine, plat::gfx::PrimitiveType primitive, uint32_t primitiveCount,
+                       const CVertexCT1* vertices, uint32_t vertexCount);
+    // Copies the vertices into the buffer with one discarding lock.
+    bool WriteVertices(const char16_t* routine, CGERBaseVB* buffer, const CVertexCT1* vertices,
+                       uint32_t vertexCount);
+    CGERDynamicVB* AcquireDrawBuffer(const char16_t* routine);
+    void NoteDrawFailure(const char16_t* routine, const char16_t* reason);
+    bool DrawMaterialPasses(CGERMaterial* material, plat::gfx::PrimitiveType primitive, uint32_t primitiveCount);
+    bool DrawTriangleChunks(CGERMaterial* material, int32_t count, const CVertexCT1* triangles);
+
+    IGERRenderCallback* m_pCallback = nullptr;
+    void* m_hInstance = nullptr;
+    plat::Window* m_pWindow = nullptr;
+
+    CGCountedRef<IGERSystemFont> m_pSystemFont;
+    IGERCursorOverlay* m_pCursorOverlay = nullptr;
+    uint8_t m_blCursorShown = 1;
+    uint8_t m_blCursorDrawSuppressed = 0;
+    uint8_t m_blCursorSwitchEnabled = 1;
+    CGVector2 m_vMouseRelative;
+    CGVector2 m_vMouseNormalised;
+    float m_fViewportWidth = 0.0f;
+    float m_fViewportHeight = 0.0f;
+    float m_fTime = 0.0f;
+    float m_fLastFrameStep = 0.0f;
+    uint32_t m_nFrameCounter = 0;
+
+    plat::gfx::DriverOptions m_driverOptions;
+    CGERTimeHooks m_timeHooks;
+    std::unique_ptr<plat::gfx::Driver> m_pD3D9;
+    std::unique_ptr<plat::gfx::Device> m_pDevice;
+    plat::gfx::PresentParameters m_presentParameters;
+    CGERSize m_sDesktopSize;
+    CGERSize m_sWindowSize;
+    CGERSize m_sClientSize;
+    CGERDeviceSettings m_settings;
+    int32_t m_nRestoreCallDepth = 0;
+    plat::gfx::Format m_defaultTextureFormat = plat::gfx::Format::A8R8G8B8;
+    int32_t m_nDefaultTexturePool = 1;
+    std::unique_ptr<IGERResourceCache> m_pFxManager;
+    std::unique_ptr<IGERResourceCache> m_pTextureManager;
+    CGERDynamicVB* m_arrDynamicVB[kDynamicVBCount] = {};
+    uint32_t m_nDynamicVBCounter = 0;
+    bool m_blDrawFailureLogged = false;
+    plat::gfx::Caps m_caps;
+    CGERViewport m_gerViewport;
+
+    char16_t m_szFpsText[16] = {};
+    CGVector2 m_vFpsTextPos;
+    int32_t m_nFps = 0;
+    uint32_t m_nFramesSinceMeasure = 0;
+    uint32_t m_nLastMeasureTime = 0;
+
+    std::vector<VertexDeclarationEntry> m_arrVertexDeclarations;
+    int32_t m_nCurrentVertexFormat = kVertexFormatNone;
+
+    CGERMatrixStack m_stackWorld;
+    CGERMatrixStack m_stackView;
+    CGERMatrixStack m_stackProj;
+    CGMatrix m_mtrxWorld;
+    CGMatrix m_mtrxView;
+    CGMatrix m_mtrxProj;
+    CGMatrix m_mtrxWVP;
+};
+
+// Makes a renderer and initialises it; null (the renderer released) when
+// Initialize fails.
+CGERRenderer* GERender_CreateGERenderer(IGERRenderCallback* callback, void* instance, plat::Window* window,
+                                        const plat::gfx::DriverOptions& options = {});
+
+}  // namespace KV3

@@ -1,0 +1,117 @@
+// The renderer's world, view and projection matrices, their stacks and
+// product, and the device operations that bracket a frame.
+#include <cstring>
+
+#include "platform/gfx/Device.h"
+#include "render/CGERRenderer.h"
+
+namespace KV3 {
+namespace {
+
+plat::gfx::Matrix4 ToDevice(const CGMatrix& matrix) {
+    plat::gfx::Matrix4 out;
+    static_assert(sizeof(out.m) == sizeof(matrix.m));
+    std::memcpy(out.m, matrix.m, sizeof(out.m));
+    return out;
+}
+
+}  // namespace
+
+void CGERRenderer::UpdateWVP() {
+    CGMatrix worldView;
+    m_mtrxWorld.Multiply(worldView, m_mtrxView);
+    worldView.Multiply(m_mtrxWVP, m_mtrxProj);
+}
+
+void CGERRenderer::SetWorldMatrix(const CGMatrix& matrix) {
+    m_mtrxWorld = matrix;
+    UpdateWVP();
+}
+
+void CGERRenderer::MultiplyWorldMatrix(const CGMatrix& matrix) {
+    matrix.Multiply(m_mtrxWorld, m_mtrxWorld);
+    UpdateWVP();
+}
+
+void CGERRenderer::PostMultiplyWorldMatrix(const CGMatrix& matrix) {
+    m_mtrxWorld.MultiplyInPlace(matrix);
+    UpdateWVP();
+}
+
+void CGERRenderer::SetViewMatrix(const CGMatrix& matrix) {
+    m_mtrxView = matrix;
+    UpdateWVP();
+}
+
+void CGERRenderer::SetProjMatrix(const CGMatrix& matrix) {
+    m_mtrxProj = matrix;
+    UpdateWVP();
+}
+
+bool CGERRenderer::PopWorldMatrix() {
+    if (!m_stackWorld.Pop(&m_mtrxWorld)) return false;
+    UpdateWVP();
+    return true;
+}
+
+bool CGERRenderer::PopViewMatrix() {
+    if (!m_stackView.Pop(&m_mtrxView)) return false;
+    UpdateWVP();
+    return true;
+}
+
+bool CGERRenderer::PopProjMatrix() {
+    if (!m_stackProj.Pop(&m_mtrxProj)) return false;
+    UpdateWVP();
+    return true;
+}
+
+bool CGERRenderer::ApplyTransforms() {
+    if (!m_pDevice) return false;
+    const plat::gfx::Matrix4 identity;
+    bool ok = plat::gfx::Succeeded(m_pDevice->SetTransform(plat::gfx::TransformKind::World, identity));
+    ok = plat::gfx::Succeeded(m_pDevice->SetTransform(plat::gfx::TransformKind::View, identity)) && ok;
+    ok = plat::gfx::Succeeded(m_pDevice->SetTransform(plat::gfx::TransformKind::Projection, ToDevice(m_mtrxWVP))) &&
+         ok;
+    return ok;
+}
+
+bool CGERRenderer::ClearBackBuffer(float depth) {
+    if (!m_pDevice) return false;
+    return plat::gfx::Succeeded(
+        m_pDevice->Clear(plat::gfx::kClearTarget | plat::gfx::kClearZBuffer, 0, depth, 0));
+}
+
+bool CGERRenderer::BeginScene() { return m_pDevice && plat::gfx::Succeeded(m_pDevice->BeginScene()); }
+
+bool CGERRenderer::EndScene() { return m_pDevice && plat::gfx::Succeeded(m_pDevice->EndScene()); }
+
+bool CGERRenderer::SetZEnable(bool on) {
+    if (!m_pDevice) return false;
+    return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ZEnable, on ? 1u : 0u));
+}
+
+bool CGERRenderer::SetClipPlaneFromRect(const CGRect* rect) {
+    if (!m_pDevice) return false;
+    if (rect == nullptr) {
+        return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ClipPlaneEnable, 0));
+    }
+    const float l = rect->left;
+    const float t = rect->top;
+    const float r = rect->right;
+    const float b = rect->bottom;
+    // The plane through the middle of the bottom edge, its normal pointing
+    // to the rect's centre.
+    const float cx = (l + r) * 0.5f;
+    const float cy = (t + b) * 0.5f;
+    const float px = l + (r - l) * 0.5f;
+    const float py = t + (b - t);
+    const float nx = cx - px;
+    const float ny = cy - py;
+    const float nz = 0.0f;
+    const float plane[4] = {nx, ny, nz, -(px * nx + py * ny + 0.0f * nz)};
+    m_pDevice->SetClipPlane(0, plane);
+    return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ClipPlaneEnable, 1));
+}
+
+}  // namespace KV3
