@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "audio/SoundFlags.h"
 #include "foundation/CRefCounter.h"
 #include "platform/sound/SoundTypes.h"
 
@@ -75,7 +76,7 @@ public:
     bool IsPaused() const;
 
     void SetLoop(bool loop);
-    bool IsLooped() const { return (m_dwSndFlags & 0x80000000u) != 0; }
+    bool IsLooped() const { return (m_dwSndFlags & kSndFlag_Loop) != 0; }
     // Sets both fade flags.
     void EnableFades();
 
@@ -92,11 +93,10 @@ public:
     int32_t GetGroup() const { return m_nGroup; }
     uint32_t GetSoundFlags() const { return m_dwSndFlags; }
     void SetSoundFlags(uint32_t flags) { m_dwSndFlags = flags; }
-    uint32_t GetFadeState() const { return m_dwFadeState; }
     bool IsFadingIn() const;
     bool IsFadingOut() const;
     bool IsFoundInSearchFolder() const { return m_blFoundInSearch; }
-    bool IsSample() const { return (m_dwSndFlags & 0x1u) != 0; }
+    bool IsSample() const { return (m_dwSndFlags & kSndFlag_Sample) != 0; }
     plat::sound::Handle GetChannel() const { return m_dwChannel; }
 
     // The sync handlers; `user` is the sound (null does nothing).

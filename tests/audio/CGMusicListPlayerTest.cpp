@@ -102,7 +102,7 @@ TEST(MusicBlockText, ItemsAndTheirCommands) {
 }
 
 TEST(MusicBlockText, BlocksWithoutBothMarkersHaveNoItems) {
-    for (const std::string text : {std::string(R"(<ITEM cmd="TRACK" file="a.wav"/>)"),
+    for (const std::string& text : {std::string(R"(<ITEM cmd="TRACK" file="a.wav"/>)"),
                                    std::string(R"(<MUSIC_BLOCK><ITEM cmd="TRACK" file="a.wav"/>)"),
                                    std::string(R"(</MUSIC_BLOCK><MUSIC_BLOCK><ITEM cmd="TRACK" file="a.wav"/>)"),
                                    std::string("")}) {

@@ -312,6 +312,8 @@ TEST_F(SndManager, PlayResumesAPausedSoundAndRestartsAPlayingOne) {
         ASSERT_TRUE(sound->Play(false));
         EXPECT_NEAR(Mix(5000).back(), 0.75f, 1e-3) << flags;
         ASSERT_TRUE(sound->Pause());
+        EXPECT_TRUE(sound->IsPaused());
+        EXPECT_FALSE(sound->IsPlaying());
         EXPECT_EQ(Peak(Mix(1000)), 0.0f);
         ASSERT_TRUE(sound->Play(false));
         EXPECT_NEAR(Mix(10)[0], 0.75f, 1e-3) << "a paused sound resumes where it was";
