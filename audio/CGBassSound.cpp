@@ -142,6 +142,9 @@ bool CGBassSound::AcquireChannel() {
     const plat::sound::Handle channel = m_dwSample ? m_pMixer->SampleChannel(m_dwSample) : m_dwStream;
     if (!channel) return false;
     if (channel != m_dwChannel) {
+        // A looping playback left behind could never be stopped again: the
+        // sound only controls its current channel.
+        if (m_dwChannel && m_pMixer->IsLooped(m_dwChannel)) m_pMixer->Stop(m_dwChannel);
         // The old channel's syncs go with it: none is left pointing at this
         // sound, and the new channel runs no fade.
         RemoveSyncs();

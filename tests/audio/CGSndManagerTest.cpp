@@ -385,6 +385,36 @@ TEST_F(SndManager, PassesStillCountAfterAStopTookAFreshChannel) {
     sound->Release();
 }
 
+TEST_F(SndManager, ACacheHitTakesANewPlaybackAndOnlyALoopLeftBehindStops) {
+    WriteSound("shot.wav", {{8000, 0.25f}});
+    CGBassSound* first = m_pManager->GetSound(u"shot.wav", kSndFlag_Sample, nSndGroup_FX);
+    first->Play(false);
+    Mix(1000);
+    CGBassSound* second = m_pManager->GetSound(u"shot.wav", kSndFlag_Sample, nSndGroup_FX);
+    ASSERT_EQ(second, first);
+    second->Play(false);
+    EXPECT_NEAR(Mix(100)[50], 0.5f, 1e-3) << "both playbacks are heard";
+    second->Stop();
+    EXPECT_NEAR(Mix(100)[50], 0.25f, 1e-3) << "the first playback plays on";
+    Mix(8000);  // the first playback ends
+    EXPECT_EQ(Peak(Mix(100)), 0.0f);
+    first->Release();
+    second->Release();
+
+    WriteSound("hum.wav", {{1000, 0.25f}});
+    CGBassSound* hum = m_pManager->GetSound(u"hum.wav", kSndFlag_Sample | kSndFlag_Loop, nSndGroup_FX);
+    hum->Play(false);
+    MixAndUpdate(3000);
+    CGBassSound* again = m_pManager->GetSound(u"hum.wav", kSndFlag_Sample | kSndFlag_Loop, nSndGroup_FX);
+    EXPECT_EQ(Peak(Mix(1000)), 0.0f) << "the loop left behind stopped";
+    again->Play(false);
+    EXPECT_NEAR(Mix(100)[50], 0.25f, 1e-3);
+    again->Stop();
+    EXPECT_EQ(Peak(Mix(1000)), 0.0f) << "and the new one stops when asked";
+    hum->Release();
+    again->Release();
+}
+
 TEST_F(SndManager, StreamsPlayFromOggFiles) {
     WriteSound("music.ogg", {{44100, 0.5f}}, AudioFileFormat::OggVorbis);
     CGBassSound* stream = m_pManager->GetSound(u"music.ogg", 0, nSndGroup_Music);
