@@ -35,6 +35,28 @@ constexpr uint32_t kMinItemBytes = 4;
 
 bool IsAttributeSpace(char16_t unit) { return unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u' '; }
 
+// The next occurrence of a pattern at or after a position that only grows.
+// A match found once stays valid until the position passes it, so a text is
+// searched once however many items it holds.
+class CForwardFinder {
+public:
+    CForwardFinder(const std::u16string& text, std::u16string_view pattern) : m_Text(text), m_Pattern(pattern) {}
+
+    size_t From(size_t from) {
+        if (!m_blSearched || (m_nAt != std::u16string::npos && m_nAt < from)) {
+            m_nAt = m_Text.find(m_Pattern, from);
+            m_blSearched = true;
+        }
+        return m_nAt;
+    }
+
+private:
+    const std::u16string& m_Text;
+    std::u16string_view m_Pattern;
+    size_t m_nAt = std::u16string::npos;
+    bool m_blSearched = false;
+};
+
 // A float attribute; values that are not numbers read as the default.
 float FloatAttribute(const CStrLocTable& attributes, const char16_t* name, float defaultValue) {
     const float value = attributes.GetFloat(name, defaultValue);
@@ -145,11 +167,13 @@ void CGMusicListPlayer::ParseBlock(const std::u16string& text) {
     size_t at = blockAt + kBlockBegin.size();
     at += static_cast<size_t>(
         MusicBlock_ParseAttributes(text.data() + at, static_cast<int32_t>(text.size() - at), *attributes));
+    CForwardFinder shortEnd(text, kItemShortEnd);
+    CForwardFinder endTag(text, kItemEnd);
     while (at < endAt) {
         const size_t itemAt = text.find(kItemBegin, at);
         if (itemAt == std::u16string::npos) break;
-        size_t closeAt = text.find(kItemShortEnd, itemAt);
-        if (closeAt == std::u16string::npos) closeAt = text.find(kItemEnd, itemAt);
+        size_t closeAt = shortEnd.From(itemAt);
+        if (closeAt == std::u16string::npos) closeAt = endTag.From(itemAt);
         if (closeAt == std::u16string::npos) break;
         attributes->Clear();
         const size_t start = itemAt + kItemBegin.size();

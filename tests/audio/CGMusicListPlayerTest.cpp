@@ -136,6 +136,18 @@ TEST(MusicBlockText, AnItemEndsAtTheNextShortCloseAnywhereElseAtItsEndTag) {
     tagged->Release();
 }
 
+TEST(MusicBlockText, LongBlocksReadEveryItem) {
+    std::string items;
+    for (int i = 0; i < 3000; ++i) {
+        items += i % 2 ? R"(<ITEM cmd="DELAY" pause="1"></ITEM>)" : R"(<ITEM cmd="LOOP"></ITEM>)";
+    }
+    CGMusicListPlayer* player = FromText(Block(items) + R"(<ITEM cmd="DELAY"/>)");
+    ASSERT_EQ(player->GetItemCount(), 3001) << "one item after the block is read before the end is noticed";
+    EXPECT_EQ(player->GetItem(0)->m_nKind, CGMusicItem::nMI_JumpToFirst);
+    EXPECT_EQ(player->GetItem(2999)->m_fPause, 1.0f);
+    player->Release();
+}
+
 class MusicBlock : public AudioTestBed {
 protected:
     CGMusicListPlayer* Started(const std::string& items) {
