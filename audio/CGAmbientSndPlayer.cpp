@@ -206,7 +206,9 @@ std::u16string CGAmbientSndPlayer::FormatValueList(const CGArray<SAmbientValue>&
     for (const SAmbientValue& value : list) {
         if (!text.empty()) text += u", ";
         text += FormatNumber(value.m_fA);
-        if (value.m_btRange) text += u"/" + FormatNumber(value.m_fB);
+        if (!value.m_btRange) continue;
+        text += u'/';
+        text += FormatNumber(value.m_fB);
     }
     return text;
 }
