@@ -1,32 +1,16 @@
 // Log lines per second, each opened, appended and closed as the engine does.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchTempFolder.h"
 #include "foundation/GLog.h"
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv3logXXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 void BM_LogLine(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder("kv3log");
     KV3::GLog_SetDirectory(plat::Utf8ToUtf16(folder.path()).c_str());
     KV3::GLog_Open(u"bench.txt", true);
     KV3::GLog_Indent();

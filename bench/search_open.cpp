@@ -1,12 +1,12 @@
 // Opening a data file through 9 search folders when it lies in the last one
 // and only a case-insensitive match of its name exists there.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/BenchTempFolder.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/SearchFolders.h"
 #include "platform/os/Text.h"
@@ -15,24 +15,8 @@ namespace {
 
 constexpr int kFolders = 9;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv3searchXXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 void BM_OpenThroughSearchFolders(benchmark::State& state) {
-    TempFolder root;
+    BenchTempFolder root("kv3search");
     std::filesystem::create_directories(root.path() + "/home");
     KV3::SearchFolders_Clear();
     for (int i = 0; i < kFolders; ++i) {

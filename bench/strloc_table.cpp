@@ -1,7 +1,6 @@
 // Reading a 10,000-line UTF-16 key=value table: one read of the file, parsing
 // every line and inserting each entry at its sorted place.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTempFolder.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
@@ -18,22 +18,6 @@
 namespace {
 
 constexpr int kLines = 10000;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv3strlocXXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // Lines "key_NNNNN=value number NNNNN" in a scrambled order (a multiplicative
 // step through the key numbers), so most inserts land mid-table.
@@ -51,7 +35,7 @@ void WriteTable(const std::string& path) {
 }
 
 void BM_ReadTable(benchmark::State& state) {
-    TempFolder folder;
+    BenchTempFolder folder("kv3strloc");
     WriteTable(folder.path() + "/strings.loc");
     KV3::Dir_SetCurrent(plat::Utf8ToUtf16(folder.path()).c_str(), true);
     KV3::SearchFolders_Clear();
