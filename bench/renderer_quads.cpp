@@ -1,0 +1,172 @@
+// Frames of 2,000 textured quads through the renderer's dynamic vertex
+// buffers at 1366 x 768, on OpenGL (llvmpipe without a GPU) and on the null
+// backend: one DrawTexturedRect per quad, and the same quads as one
+// triangle array cut into buffer-sized chunks.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/os/Display.h"
+#include "platform/os/Window.h"
+#include "render/CGERDeviceSettings.h"
+#include "render/CGERRenderer.h"
+#include "render/CGERTexture.h"
+#include "render/IGERRenderCallback.h"
+
+namespace {
+
+using KV3::CGERRenderer;
+
+constexpr int kQuads = 2000;
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+
+// The application's side: a 1366 x 768 window drawn in pixels.
+class BenchCallback : public KV3::IGERRenderCallback {
+public:
+    bool ChangeToShaderFolder(bool) override { return true; }
+    bool ChangeToDataFolder() override { return true; }
+    bool OnFreeResources(CGERRenderer*, int32_t) override { return true; }
+    bool OnRecreateResources(CGERRenderer*, int32_t) override { return true; }
+    void OnDeviceInit(CGERRenderer* renderer) override {
+        KV3::CGMatrix projection;
+        projection.SetOrthoOffCenter(0.0f, 0.0f, kWidth, kHeight, -1000.0f, 1000.0f);
+        renderer->SetProjMatrix(projection);
+    }
+    void GetDeviceSettings(CGERRenderer*, KV3::CGERDeviceSettings* s) override {
+        s->nWindowedWidth = kWidth;
+        s->nWindowedHeight = kHeight;
+        s->blWindowed = 1;
+        s->blWideScreenCorrection = 0;
+        s->DefaultTextureFormat = plat::gfx::Format::A8R8G8B8;
+        s->nDefaultTexturePool = 1;
+    }
+    const char16_t* CursorNameToId(const char16_t*, const char16_t*) override { return nullptr; }
+    bool GetCustomGameSize(int32_t*, int32_t*) override { return false; }
+};
+
+struct Scene {
+    BenchCallback callback;
+    std::unique_ptr<plat::Window> window;
+    CGERRenderer* renderer = nullptr;
+    KV3::CGERTexture* texture = nullptr;
+    std::vector<KV3::CVertexCT1> triangles;
+
+    ~Scene() {
+        if (texture != nullptr) texture->Release();
+        if (renderer != nullptr) renderer->Release();
+    }
+
+    bool Make(plat::gfx::Backend backend, std::string* error) {
+        setenv("KV3_HEADLESS", "1", 1);
+        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+        plat::gfx::DriverOptions options;
+        options.backend = backend;
+        options.recording = false;
+        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        if (renderer == nullptr) {
+            *error = "the renderer cannot start on this backend";
+            return false;
+        }
+        std::unique_ptr<plat::gfx::Texture> pixels;
+        renderer->GetDevice()->CreateTexture(64, 64, 1, 0, plat::gfx::Format::A8R8G8B8, plat::gfx::Pool::Managed,
+                                             &pixels);
+        texture = new KV3::CGERTexture();
+        texture->SetD3DTexture(std::move(pixels));
+        BuildTriangles();
+        return true;
+    }
+
+    KV3::CGRect QuadRect(int i) const {
+        const float x = static_cast<float>((i * 37) % (kWidth - 64));
+        const float y = static_cast<float>((i * 53) % (kHeight - 64));
+        return KV3::CGRect{x, y, x + 64.0f, y + 64.0f, 0.0f};
+    }
+
+    void BuildTriangles() {
+        triangles.clear();
+        for (int i = 0; i < kQuads; ++i) {
+            const KV3::CGRect r = QuadRect(i);
+            const float l = r.left - 0.5f, t = r.top - 0.5f, rr = r.right - 0.5f, b = r.bottom - 0.5f;
+            const KV3::CVertexCT1 lb{l, b, 0, 0xFFFFFFFFu, 0, 1}, lt{l, t, 0, 0xFFFFFFFFu, 0, 0};
+            const KV3::CVertexCT1 rb{rr, b, 0, 0xFFFFFFFFu, 1, 1}, rt{rr, t, 0, 0xFFFFFFFFu, 1, 0};
+            triangles.insert(triangles.end(), {lb, lt, rb, lt, rt, rb});
+        }
+    }
+
+    void FrameOfRects() {
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        renderer->ApplyTransforms();
+        for (int i = 0; i < kQuads; ++i) {
+            renderer->DrawTexturedRect(texture, QuadRect(i), 0xFFFFFFFFu, 0.0f, 0.0f, 1.0f, 1.0f);
+        }
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+
+    void FrameOfTriangles() {
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        renderer->ApplyTransforms();
+        renderer->SetTexturedDrawStates(texture);
+        renderer->DrawTriangles(kQuads * 2, triangles.data());
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+
+    // The draw calls one frame makes, counted on the device's record.
+    template <class Frame>
+    int64_t CountDraws(Frame frame) {
+        plat::gfx::Device* device = renderer->GetDevice();
+        device->ClearRecord();
+        device->SetRecording(true);
+        frame();
+        int64_t draws = 0;
+        for (const plat::gfx::Command& command : device->Record()) {
+            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
+        }
+        device->SetRecording(false);
+        device->ClearRecord();
+        return draws;
+    }
+};
+
+template <bool kBatched>
+void Frames(benchmark::State& state, plat::gfx::Backend backend) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [&scene] {
+        if constexpr (kBatched) {
+            scene.FrameOfTriangles();
+        } else {
+            scene.FrameOfRects();
+        }
+    };
+    const int64_t draws = scene.CountDraws(frame);
+    for (auto _ : state) frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    state.counters["quads_per_frame"] = kQuads;
+}
+
+void QuadsAsRectsGl(benchmark::State& state) { Frames<false>(state, plat::gfx::Backend::Gl); }
+void QuadsAsTrianglesGl(benchmark::State& state) { Frames<true>(state, plat::gfx::Backend::Gl); }
+void QuadsAsRectsNull(benchmark::State& state) { Frames<false>(state, plat::gfx::Backend::Null); }
+void QuadsAsTrianglesNull(benchmark::State& state) { Frames<true>(state, plat::gfx::Backend::Null); }
+
+}  // namespace
+
+BENCHMARK(QuadsAsRectsGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuadsAsTrianglesGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuadsAsRectsNull)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuadsAsTrianglesNull)->Unit(benchmark::kMillisecond);
