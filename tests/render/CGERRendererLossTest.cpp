@@ -133,9 +133,13 @@ TEST_F(RendererLossTest, NotResetDeviceIsResetByPresent) {
 }
 
 TEST_F(RendererLossTest, QuitWhileLostEndsRestoreAndStaysQueued) {
+    const int indent = GLog_GetIndent();
     Device().SimulateStatus(Result::DeviceLost);
     plat::PostQuitMessage(7);
     EXPECT_TRUE(renderer->Present(false, false));
+    // Restore ends at once: its log indent and depth guard stay raised.
+    EXPECT_EQ(GLog_GetIndent(), indent + 1);
+    GLog_Unindent();
     plat::Message message;
     ASSERT_TRUE(plat::PeekMessage(&message));
     EXPECT_EQ(message.kind, plat::MessageKind::Quit);
