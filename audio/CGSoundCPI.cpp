@@ -132,9 +132,9 @@ void CGSoundCPI::FadeOut() {
 bool CGSoundCPI::IsPlaying() const { return m_pSound && m_pSound->IsPlaying(); }
 
 void CGSoundCPI::Pause() {
-    if (!m_pSound) return;
-    m_blWasPlaying = m_pSound->IsPlaying() && !m_pSound->IsFadingOut();
-    m_pSound->Pause();
+    // An entry without a sound plays nothing, so it has nothing to resume.
+    m_blWasPlaying = IsPlaying() && !m_pSound->IsFadingOut();
+    if (m_pSound) m_pSound->Pause();
 }
 
 void CGSoundCPI::Resume() {

@@ -155,6 +155,20 @@ TEST_F(SoundPalette, PauseRemembersWhatPlayedAndResumeReplaysOnlyThat) {
     m_pPalette->ResumeAll();
     EXPECT_TRUE(playing->IsPlaying());
     EXPECT_FALSE(idle->IsPlaying());
+
+    // An entry that lost its sound after a pause plays nothing at the next
+    // pause, so it is not played once it has a sound again.
+    m_pPalette->PauseAll();
+    CEditParamValue file;
+    file.SetFileName(u"", nullptr, 0);
+    ASSERT_TRUE(playing->SetProperty(u"m_strFilename", file));
+    ASSERT_EQ(playing->GetSound(), nullptr);
+    m_pPalette->PauseAll();
+    EXPECT_FALSE(playing->WasPlaying());
+    file.SetFileName(u"a.wav", nullptr, 0);
+    ASSERT_TRUE(playing->SetProperty(u"m_strFilename", file));
+    m_pPalette->ResumeAll();
+    EXPECT_FALSE(playing->IsPlaying());
 }
 
 TEST_F(SoundPalette, RecordsRoundTripThroughPlainAndScrambledFiles) {
