@@ -5,7 +5,6 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/MathFunctions.h"
 #include "foundation/RecordIO.h"
-#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
@@ -14,19 +13,12 @@ enum ESplineProperty : int32_t { nSP_Begin, nSP_SplineType, nSP_Looped, nSP_Poin
 
 constexpr SEditPropertyInfo kSplineRows[] = {
     {u"Spline Scalar Function", nEPT_GroupBegin, nullptr},
-    {u"m_nSplineType", nEPT_Enum, u"Spline Type"},
+    {kSplineTypePropertyName, nEPT_Enum, u"Spline Type"},
     {u"m_blLooped", nEPT_Bool, u"Looped"},
     {u"m_arrPoints", nEPT_Array, u"Control Points"},
     {u"__Spline Scalar Function", nEPT_GroupEnd, nullptr},
 };
 constexpr CEditPropertyBlock kSplineBlock(kSplineRows);
-
-constexpr const char16_t* kSplineTypeNames[kSplineTypeCount] = {
-    u"Linear", u"Bezier quadratic", u"Bezier cubic", u"Bezier quartic", u"B-Spline",
-};
-constexpr int32_t kSplineTypeValues[kSplineTypeCount] = {0, 1, 2, 3, 4};
-
-constexpr const char16_t* kSplineTypeName = u"m_nSplineType";
 
 // (x - from) / (to - from); 0 when the two coincide, so a segment of zero
 // width evaluates at its first key instead of giving a value that is not a
@@ -309,21 +301,21 @@ bool CGSplineScalarFinction::GetProperty(const char16_t* name, CEditParamValue& 
 }
 
 int32_t CGSplineScalarFinction::GetEnumCount(const char16_t* name) {
-    return name && Str_Compare(name, kSplineTypeName) == 0 ? kSplineTypeCount : -1;
+    return SplineType_IsPropertyName(name) ? kSplineTypeCount : -1;
 }
 
 int32_t CGSplineScalarFinction::GetEnumValueType(const char16_t* name) {
-    if (name && Str_Compare(name, kSplineTypeName) == 0) return nEPT_Int;
+    if (SplineType_IsPropertyName(name)) return nEPT_Int;
     return CGBaseScalarFunction::GetEnumValueType(name);
 }
 
 const char16_t* const* CGSplineScalarFinction::GetEnumNames(const char16_t* name) {
-    if (name && Str_Compare(name, kSplineTypeName) == 0) return kSplineTypeNames;
+    if (SplineType_IsPropertyName(name)) return SplineType_GetEnumNames();
     return CGBaseScalarFunction::GetEnumNames(name);
 }
 
 const int32_t* CGSplineScalarFinction::GetEnumValues(const char16_t* name) {
-    if (name && Str_Compare(name, kSplineTypeName) == 0) return kSplineTypeValues;
+    if (SplineType_IsPropertyName(name)) return SplineType_GetEnumValues();
     return CGBaseScalarFunction::GetEnumValues(name);
 }
 

@@ -4,7 +4,6 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/MathFunctions.h"
-#include "foundation/StrFunctions.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -14,18 +13,11 @@ enum ESplineProperty : int32_t { nSP_Begin, nSP_SplineType, nSP_Points, nSP_End 
 
 constexpr SEditPropertyInfo kSplineRows[] = {
     {u"Spline Vector Function", nEPT_GroupBegin, nullptr},
-    {u"m_nSplineType", nEPT_Enum, u"Spline Type"},
+    {kSplineTypePropertyName, nEPT_Enum, u"Spline Type"},
     {u"m_arrPoints", nEPT_Array, u"Control Points"},
     {u"__Spline Vector Function", nEPT_GroupEnd, nullptr},
 };
 constexpr CEditPropertyBlock kSplineBlock(kSplineRows);
-
-constexpr const char16_t* kSplineTypeNames[kSplineTypeCount] = {
-    u"Linear", u"Bezier quadratic", u"Bezier cubic", u"Bezier quartic", u"B-Spline",
-};
-constexpr int32_t kSplineTypeValues[kSplineTypeCount] = {0, 1, 2, 3, 4};
-
-constexpr const char16_t* kSplineTypeName = u"m_nSplineType";
 
 // The most points one segment's formula reads (a quartic Bezier segment).
 constexpr int32_t kMaxSegmentPoints = 5;
@@ -296,21 +288,21 @@ bool CGSplineVectorFunction::GetProperty(const char16_t* name, CEditParamValue& 
 }
 
 int32_t CGSplineVectorFunction::GetEnumCount(const char16_t* name) {
-    return name && Str_Compare(name, kSplineTypeName) == 0 ? kSplineTypeCount : -1;
+    return SplineType_IsPropertyName(name) ? kSplineTypeCount : -1;
 }
 
 int32_t CGSplineVectorFunction::GetEnumValueType(const char16_t* name) {
-    if (name && Str_Compare(name, kSplineTypeName) == 0) return nEPT_Int;
+    if (SplineType_IsPropertyName(name)) return nEPT_Int;
     return CGBaseVectorFunction::GetEnumValueType(name);
 }
 
 const char16_t* const* CGSplineVectorFunction::GetEnumNames(const char16_t* name) {
-    if (name && Str_Compare(name, kSplineTypeName) == 0) return kSplineTypeNames;
+    if (SplineType_IsPropertyName(name)) return SplineType_GetEnumNames();
     return CGBaseVectorFunction::GetEnumNames(name);
 }
 
 const int32_t* CGSplineVectorFunction::GetEnumValues(const char16_t* name) {
-    if (name && Str_Compare(name, kSplineTypeName) == 0) return kSplineTypeValues;
+    if (SplineType_IsPropertyName(name)) return SplineType_GetEnumValues();
     return CGBaseVectorFunction::GetEnumValues(name);
 }
 

@@ -1,12 +1,30 @@
 #include "foundation/SplineFormulas.h"
 
+#include "foundation/StrFunctions.h"
+
 namespace KV3 {
 namespace {
 
 // 1/6 as the single-precision constant the formulas use.
 constexpr float kSixth = 0.16666667f;
 
+constexpr const char16_t* kSplineTypeNames[kSplineTypeCount] = {
+    u"Linear", u"Bezier quadratic", u"Bezier cubic", u"Bezier quartic", u"B-Spline",
+};
+constexpr int32_t kSplineTypeValues[kSplineTypeCount] = {
+    nSplineType_Linear, nSplineType_BezierQuadratic, nSplineType_BezierCubic, nSplineType_BezierQuartic,
+    nSplineType_BSpline,
+};
+
 }  // namespace
+
+bool SplineType_IsPropertyName(const char16_t* name) {
+    return name && Str_Compare(name, kSplineTypePropertyName) == 0;
+}
+
+const char16_t* const* SplineType_GetEnumNames() { return kSplineTypeNames; }
+
+const int32_t* SplineType_GetEnumValues() { return kSplineTypeValues; }
 
 int32_t Bezier_GetPointCount(int32_t type) {
     switch (type) {

@@ -15,6 +15,16 @@ enum ESplineType : int32_t {
 };
 constexpr int32_t kSplineTypeCount = 5;
 
+// The spline kind as the curve classes reflect it: the enumeration property
+// "m_nSplineType", whose entries "Linear", "Bezier quadratic", "Bezier
+// cubic", "Bezier quartic" and "B-Spline" have the values 0 to 4.
+constexpr const char16_t* kSplineTypePropertyName = u"m_nSplineType";
+// Whether the name is the spline-kind property's (false for null).
+bool SplineType_IsPropertyName(const char16_t* name);
+// Static tables of the kSplineTypeCount entry names and values, parallel.
+const char16_t* const* SplineType_GetEnumNames();
+const int32_t* SplineType_GetEnumValues();
+
 // Keys one segment of a spline kind spans: 2 for linear and B-spline
 // segments (a B-spline segment also reads one key before and one after),
 // 3, 4 and 5 for the Bezier kinds, 0 for an unknown kind.

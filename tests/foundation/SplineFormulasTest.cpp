@@ -15,6 +15,15 @@ TEST(SplineFormulas, PointCountPerKind) {
     EXPECT_EQ(Bezier_GetPointCount(7), 0);
 }
 
+// The curve classes find their spline-kind property by its exact name.
+TEST(SplineFormulas, SplineTypePropertyName) {
+    EXPECT_TRUE(SplineType_IsPropertyName(u"m_nSplineType"));
+    for (const char16_t* other : {u"m_nsplinetype", u"m_nSplineType ", u"m_nSpline", u""}) {
+        EXPECT_FALSE(SplineType_IsPropertyName(other));
+    }
+    EXPECT_FALSE(SplineType_IsPropertyName(nullptr));
+}
+
 // Bezier curves start at their first key and end at their last one; in the
 // middle each key weighs its binomial coefficient over 2^degree.
 TEST(SplineFormulas, BezierEndsAndMidpoints) {

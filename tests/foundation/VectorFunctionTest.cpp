@@ -323,6 +323,15 @@ TEST(CGSplineVectorFunction, SplineTypePropertyRecomputesTheLength) {
     EXPECT_LT(f->GetLength(), 200.0f);
     EXPECT_EQ(f->GetEnumCount(u"m_nSplineType"), 5);
     EXPECT_EQ(f->GetEnumCount(u"m_fEpsilon"), -1);
+    EXPECT_EQ(f->GetEnumValueType(u"m_nSplineType"), nEPT_Int);
+    const char16_t* const* names = f->GetEnumNames(u"m_nSplineType");
+    const int32_t* values = f->GetEnumValues(u"m_nSplineType");
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(Str_Compare(names[nSplineType_BSpline], u"B-Spline"), 0);
+    EXPECT_EQ(values[nSplineType_BSpline], nSplineType_BSpline);
+    EXPECT_EQ(f->GetEnumNames(u"m_fEpsilon"), nullptr);
+    EXPECT_EQ(f->GetEnumValues(u"m_fEpsilon"), nullptr);
     EXPECT_EQ(f->GetPropertyCount(), 12);
     EXPECT_EQ(f->GetArrayElementType(u"m_arrPoints"), nEPT_Object);
     EXPECT_EQ(f->GetArrayElementType(u"m_arrMarkers"), nEPT_Object);
