@@ -9,10 +9,6 @@
 namespace plat::gfx {
 namespace {
 
-// The surfaceless display is one per process; it is initialised while any
-// context lives on it and terminated with the last one.
-int g_displayUsers = 0;
-
 void* LookUp(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
 bool HasExtension(const char* list, const char* name) {
@@ -58,7 +54,6 @@ std::unique_ptr<EglContext> EglContext::Create(std::string* error) {
         Fail(error, "eglInitialize failed on the surfaceless display");
         return nullptr;
     }
-    ++g_displayUsers;
     std::unique_ptr<EglContext> context(new EglContext());
     context->m_display = display;
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
@@ -102,10 +97,6 @@ EglContext::~EglContext() {
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         }
         eglDestroyContext(m_display, m_context);
-    }
-    if (m_display != nullptr && --g_displayUsers == 0) {
-        eglTerminate(m_display);
-        eglReleaseThread();
     }
 }
 

@@ -157,9 +157,11 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
         return Result::OutOfVideoMemory;
     }
     m_context->SetSwapInterval(parameters.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
-    // Front faces are clockwise on the screen, which is counter-clockwise in
-    // GL's upward window coordinates.
-    gl.FrontFace(GL_CCW);
+    // Front faces are clockwise as seen on the screen; the picture is not
+    // mirrored on its way to GL's window coordinates, so GL sees them
+    // clockwise too.
+    gl.FrontFace(GL_CW);
+    gl.Enable(GL_CLIP_DISTANCE0);
     gl.BindVertexArray(m_vertexArray);
     gl.UseProgram(m_program.Id());
     return Result::Ok;
@@ -234,11 +236,6 @@ void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
     gl.PolygonMode(GL_FRONT_AND_BACK, fill == FillPoint ? GL_POINT : fill == FillWireframe ? GL_LINE : GL_FILL);
     const uint32_t mask = state.Get(RenderState::ColorWriteEnable);
     gl.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-    if (state.Get(RenderState::ClipPlaneEnable) & 1) {
-        gl.Enable(GL_CLIP_DISTANCE0);
-    } else {
-        gl.Disable(GL_CLIP_DISTANCE0);
-    }
     const GlProgram::Uniforms& u = m_program.Locations();
     const bool alphaTest = state.Get(RenderState::AlphaTestEnable) != 0;
     gl.Uniform1i(u.alphaFunc, alphaTest ? static_cast<GLint>(state.Get(RenderState::AlphaFunc))
@@ -282,7 +279,10 @@ void GlDeviceBackend::ApplyTransforms(const PipelineState& state) {
     const Matrix4 viewProjection = Multiply(state.Get(TransformKind::View), state.Get(TransformKind::Projection));
     gl.UniformMatrix4fv(u.world, 1, GL_FALSE, &state.Get(TransformKind::World).m[0][0]);
     gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
-    gl.Uniform4fv(u.clipPlane, 1, state.clipPlanes[0]);
+    // A disabled plane is one that keeps everything.
+    static const float kKeepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const bool clipping = (state.Get(RenderState::ClipPlaneEnable) & 1) != 0;
+    gl.Uniform4fv(u.clipPlane, 1, clipping ? state.clipPlanes[0] : kKeepAll);
 }
 
 void GlDeviceBackend::BindTexture(const Texture* texture) {
@@ -333,7 +333,8 @@ void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
     if (!valid || !Same(state.renderStates, m_applied.renderStates)) ApplyRenderStates(state);
     if (!valid || !Same(state.stageStates[0], m_applied.stageStates[0])) ApplyStage(state);
     if (!valid || !Same(state.samplerStates[0], m_applied.samplerStates[0])) ApplySampler(state);
-    if (!valid || !Same(state.transforms, m_applied.transforms) || !Same(state.clipPlanes, m_applied.clipPlanes)) {
+    if (!valid || !Same(state.transforms, m_applied.transforms) || !Same(state.clipPlanes, m_applied.clipPlanes) ||
+        state.Get(RenderState::ClipPlaneEnable) != m_applied.Get(RenderState::ClipPlaneEnable)) {
         ApplyTransforms(state);
     }
     m_applied = state;
