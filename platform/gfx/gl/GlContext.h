@@ -15,6 +15,11 @@ public:
     bool Bind();
     const GlFunctions& Gl() const { return m_gl; }
 
+    // Binds a 2D texture to unit 0 (the only unit used) unless it is bound already.
+    void BindTexture2D(GLuint name);
+    // Deletes a texture and forgets it as the bound one.
+    void DeleteTexture(GLuint name);
+
     // Whether the context draws into a window (else it has no surface at all).
     virtual bool HasWindow() const = 0;
     // Shows the window's default framebuffer; nothing without a window.
@@ -31,6 +36,10 @@ protected:
     void Unbind();
 
     GlFunctions m_gl;
+
+private:
+    GLuint m_boundTexture = 0;
+    bool m_activeUnitSet = false;
 };
 
 }  // namespace plat::gfx

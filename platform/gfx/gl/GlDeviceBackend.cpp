@@ -108,6 +108,7 @@ std::unique_ptr<GlDeviceBackend> GlDeviceBackend::Create(std::shared_ptr<GlConte
     if (!backend->m_program.Build(gl, error)) return nullptr;
     gl.GenVertexArrays(1, &backend->m_vertexArray);
     gl.GenSamplers(1, &backend->m_sampler);
+    gl.GenBuffers(1, &backend->m_streamBuffer);
     return backend;
 }
 
@@ -116,6 +117,7 @@ GlDeviceBackend::~GlDeviceBackend() {
     const GlFunctions& gl = m_context->Gl();
     DestroyTargets();
     if (m_sampler != 0) gl.DeleteSamplers(1, &m_sampler);
+    if (m_streamBuffer != 0) gl.DeleteBuffers(1, &m_streamBuffer);
     if (m_vertexArray != 0) gl.DeleteVertexArrays(1, &m_vertexArray);
     m_program.Destroy(gl);
 }
@@ -133,6 +135,8 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
     const GlFunctions& gl = m_context->Gl();
     DestroyTargets();
     m_appliedValid = false;
+    m_streamLayoutValid = false;
+    m_hasTexture = -1;
     m_width = parameters.backBufferWidth;
     m_height = parameters.backBufferHeight;
     m_hasDepth = parameters.enableAutoDepthStencil;
@@ -182,7 +186,6 @@ void GlDeviceBackend::SetViewport(const Viewport& viewport) {
 void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     if (!m_context->Bind() || m_framebuffer == 0) return;
     const GlFunctions& gl = m_context->Gl();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     SetViewport(viewport);
     // Clearing fills the viewport whatever the write masks say.
     gl.Enable(GL_SCISSOR_TEST);
@@ -286,22 +289,65 @@ void GlDeviceBackend::ApplyTransforms(const PipelineState& state) {
 }
 
 void GlDeviceBackend::BindTexture(const Texture* texture) {
-    const GlFunctions& gl = m_context->Gl();
     const auto* glTexture = static_cast<const GlTexture*>(texture);
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, glTexture != nullptr ? glTexture->Name() : 0);
-    gl.Uniform1i(m_program.Locations().hasTexture, glTexture != nullptr ? 1 : 0);
+    m_context->BindTexture2D(glTexture != nullptr ? glTexture->Name() : 0);
+    const GLint hasTexture = glTexture != nullptr ? 1 : 0;
+    if (hasTexture == m_hasTexture) return;
+    m_context->Gl().Uniform1i(m_program.Locations().hasTexture, hasTexture);
+    m_hasTexture = hasTexture;
 }
 
-void GlDeviceBackend::BindVertices(const DrawInput& input) {
+GLint GlDeviceBackend::Stream(const DrawInput& input) {
     const GlFunctions& gl = m_context->Gl();
-    gl.BindBuffer(GL_ARRAY_BUFFER, static_cast<const GlVertexBuffer*>(input.buffer)->Name());
+    constexpr uint32_t kMinimumSize = 4u << 20;
+    const uint32_t bytes = input.vertexCount * input.stride;
+    // Whole vertices from the start of the buffer, so draws address them by index.
+    uint32_t start = (m_streamUsed + input.stride - 1) / input.stride * input.stride;
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+    if (m_streamSize == 0 || bytes > m_streamSize || start > m_streamSize - bytes) {
+        while (m_streamSize < bytes || m_streamSize < kMinimumSize) {
+            m_streamSize = std::max(kMinimumSize, m_streamSize * 2);
+        }
+        gl.BufferData(GL_ARRAY_BUFFER, m_streamSize, nullptr, GL_STREAM_DRAW);
+        start = 0;
+    }
+    // Draws made before only read bytes below `start`: no waiting for them.
+    void* target = gl.MapBufferRange(GL_ARRAY_BUFFER, start, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (target != nullptr) {
+        std::memcpy(target, input.buffer->Bytes() + input.byteOffset, bytes);
+        gl.UnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    m_streamUsed = start + bytes;
+    return static_cast<GLint>(start / input.stride);
+}
+
+GLint GlDeviceBackend::BindVertices(const DrawInput& input) {
+    const GLuint name = static_cast<const GlVertexBuffer*>(input.buffer)->Name();
+    if (name != 0) {
+        // A static buffer: its vertices are read where they are.
+        m_streamLayoutValid = false;
+        m_context->Gl().BindBuffer(GL_ARRAY_BUFFER, name);
+        SetAttributes(input, input.byteOffset);
+        return 0;
+    }
+    const GLint first = Stream(input);
+    if (!m_streamLayoutValid || m_streamStride != input.stride || m_streamLayout != *input.layout) {
+        SetAttributes(input, 0);
+        m_streamLayoutValid = true;
+        m_streamStride = input.stride;
+        m_streamLayout = *input.layout;
+    }
+    return first;
+}
+
+void GlDeviceBackend::SetAttributes(const DrawInput& input, uintptr_t base) {
+    const GlFunctions& gl = m_context->Gl();
     bool present[3] = {false, false, false};
     const GLsizei stride = static_cast<GLsizei>(input.stride);
     for (const VertexElement& element : *input.layout) {
         const GLuint attribute = AttributeOf(element);
         if (attribute == GL_INVALID_INDEX) continue;
-        const auto* pointer = reinterpret_cast<const void*>(uintptr_t{input.byteOffset} + element.offset);
+        const auto* pointer = reinterpret_cast<const void*>(base + element.offset);
         if (element.type == DeclType::Color) {
             gl.VertexAttribPointer(attribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
         } else {
@@ -325,9 +371,6 @@ void GlDeviceBackend::BindVertices(const DrawInput& input) {
 void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
     if (!m_context->Bind() || m_framebuffer == 0) return;
     const GlFunctions& gl = m_context->Gl();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    gl.BindVertexArray(m_vertexArray);
-    gl.UseProgram(m_program.Id());
     const bool valid = m_appliedValid;
     if (!valid || !(state.viewport == m_applied.viewport)) SetViewport(state.viewport);
     if (!valid || !Same(state.renderStates, m_applied.renderStates)) ApplyRenderStates(state);
@@ -340,8 +383,8 @@ void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
     m_applied = state;
     m_appliedValid = true;
     BindTexture(input.textures[0]);
-    BindVertices(input);
-    gl.DrawArrays(PrimitiveMode(input.primitive), 0, static_cast<GLsizei>(input.vertexCount));
+    const GLint first = BindVertices(input);
+    gl.DrawArrays(PrimitiveMode(input.primitive), first, static_cast<GLsizei>(input.vertexCount));
 }
 
 void GlDeviceBackend::Present() {

@@ -9,7 +9,8 @@
 namespace plat::gfx {
 
 // Draws into a framebuffer of its own (the back buffer, with its depth
-// buffer); Present copies it to the window when there is one. GL's window
+// buffer), which stays bound; Present copies it to the window when there is
+// one. GL's window
 // coordinates grow upwards while the device's grow downwards: viewports are
 // turned over here and the read-back pixels are returned top row first;
 // the picture itself needs no flip because clip space agrees.
@@ -38,12 +39,27 @@ private:
     void ApplySampler(const PipelineState& state);
     void ApplyTransforms(const PipelineState& state);
     void BindTexture(const Texture* texture);
-    void BindVertices(const DrawInput& input);
+    // Points the attributes at the draw's vertices; the index of its first vertex.
+    GLint BindVertices(const DrawInput& input);
+    void SetAttributes(const DrawInput& input, uintptr_t base);
+    // Copies the vertices a draw reads into the stream buffer; the index of
+    // the first one there.
+    GLint Stream(const DrawInput& input);
 
     std::shared_ptr<GlContext> m_context;
     GlProgram m_program;
     GLuint m_vertexArray = 0;
     GLuint m_sampler = 0;
+    // Vertices of dynamic buffers go here, one draw after the other; when it
+    // is full it gets fresh storage and starts again at 0.
+    GLuint m_streamBuffer = 0;
+    uint32_t m_streamSize = 0;
+    uint32_t m_streamUsed = 0;
+    // The layout the attributes were last pointed at the stream buffer with.
+    bool m_streamLayoutValid = false;
+    uint32_t m_streamStride = 0;
+    std::vector<VertexElement> m_streamLayout;
+    GLint m_hasTexture = -1;
     GLuint m_framebuffer = 0;
     GLuint m_colorBuffer = 0;
     GLuint m_depthBuffer = 0;

@@ -3,8 +3,6 @@
 namespace plat::gfx {
 namespace {
 
-GLenum BufferUsage(uint32_t usage) { return (usage & kUsageDynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW; }
-
 struct TextureLayout {
     GLint internalFormat;
     GLenum format;
@@ -24,22 +22,21 @@ TextureLayout LayoutOf(Format format) {
 GlVertexBuffer::GlVertexBuffer(const ResourceInit& init, uint32_t length, uint32_t usage, uint32_t fvf,
                                std::shared_ptr<GlContext> context)
     : VertexBuffer(init, length, usage, fvf), m_context(std::move(context)) {
-    if (!m_context->Bind()) return;
+    if (IsDynamic() || !m_context->Bind()) return;
     const GlFunctions& gl = m_context->Gl();
     gl.GenBuffers(1, &m_name);
     gl.BindBuffer(GL_ARRAY_BUFFER, m_name);
-    gl.BufferData(GL_ARRAY_BUFFER, length, Bytes(), BufferUsage(usage));
+    gl.BufferData(GL_ARRAY_BUFFER, length, Bytes(), GL_STATIC_DRAW);
 }
 
 GlVertexBuffer::~GlVertexBuffer() {
     if (m_name != 0 && m_context->Bind()) m_context->Gl().DeleteBuffers(1, &m_name);
 }
 
-void GlVertexBuffer::Changed(uint32_t offset, uint32_t size, bool discard) {
-    if (size == 0 || !m_context->Bind()) return;
+void GlVertexBuffer::Changed(uint32_t offset, uint32_t size, bool) {
+    if (m_name == 0 || size == 0 || !m_context->Bind()) return;
     const GlFunctions& gl = m_context->Gl();
     gl.BindBuffer(GL_ARRAY_BUFFER, m_name);
-    if (discard) gl.BufferData(GL_ARRAY_BUFFER, Length(), nullptr, BufferUsage(Usage()));
     gl.BufferSubData(GL_ARRAY_BUFFER, offset, size, Bytes() + offset);
 }
 
@@ -50,8 +47,7 @@ GlTexture::GlTexture(const ResourceInit& init, uint32_t width, uint32_t height, 
     const GlFunctions& gl = m_context->Gl();
     const TextureLayout layout = LayoutOf(format);
     gl.GenTextures(1, &m_name);
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, m_name);
+    m_context->BindTexture2D(m_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (uint32_t level = 0; level < Levels(); ++level) {
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), layout.internalFormat,
@@ -67,7 +63,7 @@ GlTexture::GlTexture(const ResourceInit& init, uint32_t width, uint32_t height, 
 }
 
 GlTexture::~GlTexture() {
-    if (m_name != 0 && m_context->Bind()) m_context->Gl().DeleteTextures(1, &m_name);
+    if (m_name != 0 && m_context->Bind()) m_context->DeleteTexture(m_name);
 }
 
 void GlTexture::Changed(uint32_t level, const PixelRect& rect) {
@@ -76,8 +72,7 @@ void GlTexture::Changed(uint32_t level, const PixelRect& rect) {
     const TextureLayout layout = LayoutOf(GetFormat());
     const uint32_t bytes = BytesPerPixel(GetFormat());
     const uint8_t* first = LevelBits(level) + (static_cast<size_t>(rect.top) * LevelWidth(level) + rect.left) * bytes;
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, m_name);
+    m_context->BindTexture2D(m_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(LevelWidth(level)));
     gl.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), rect.left, rect.top, rect.right - rect.left,

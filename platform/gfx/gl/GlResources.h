@@ -8,14 +8,16 @@
 
 namespace plat::gfx {
 
-// A vertex buffer with a GL buffer object that follows its bytes. A
-// discarding unlock gives the buffer object new storage first, so draws
-// already made keep the old contents.
+// A vertex buffer. A static one has a GL buffer object that follows its
+// bytes; a dynamic one has none: each draw copies the vertices it reads into
+// the device's stream buffer, so draws already made keep what they read
+// whatever later locks write.
 class GlVertexBuffer : public VertexBuffer {
 public:
     GlVertexBuffer(const ResourceInit& init, uint32_t length, uint32_t usage, uint32_t fvf,
                    std::shared_ptr<GlContext> context);
     ~GlVertexBuffer() override;
+    // 0 for a dynamic buffer.
     GLuint Name() const { return m_name; }
 
 private:

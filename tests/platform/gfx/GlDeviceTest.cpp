@@ -291,6 +291,41 @@ TEST_F(GlDeviceTest, NoOverwriteAppendsBehindVerticesAlreadyDrawn) {
     EXPECT_EQ(At(pixels, 9, 11), kGreen);
 }
 
+TEST_F(GlDeviceTest, StaticAndDynamicBuffersDrawInTurn) {
+    std::unique_ptr<VertexBuffer> fixed;
+    ASSERT_EQ(device->CreateVertexBuffer(192, kUsageWriteOnly, 0, Pool::Managed, &fixed), Result::Ok);
+    auto quads = PixelQuad(0, 0, 4, 4, kRed);
+    const auto second = PixelQuad(0, 8, 4, 12, kGreen);
+    quads.insert(quads.end(), second.begin(), second.end());
+    Fill(*fixed, quads, 0);
+    ASSERT_EQ(device->SetStreamSource(0, fixed.get(), 0, sizeof(Vertex)), Result::Ok);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 4, 2), Result::Ok);
+    ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
+    Draw(PixelQuad(8, 0, 12, 4, kWhite));
+    ASSERT_EQ(device->SetStreamSource(0, fixed.get(), 0, sizeof(Vertex)), Result::Ok);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+    const auto pixels = Pixels();
+    EXPECT_EQ(At(pixels, 1, 1), kRed);
+    EXPECT_EQ(At(pixels, 1, 9), kGreen);
+    EXPECT_EQ(At(pixels, 9, 1), kWhite);
+}
+
+TEST_F(GlDeviceTest, TextureChangesReachLaterDraws) {
+    auto texture = PatternTexture(4, 4);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), Result::Ok);
+    Draw(PixelQuad(0, 0, 4, 4, kWhite));
+    LockedRect locked;
+    const PixelRect texel{1, 2, 2, 3};
+    ASSERT_EQ(texture->LockRect(0, &locked, &texel, 0), Result::Ok);
+    *static_cast<uint32_t*>(locked.bits) = 0xFF123456;
+    ASSERT_EQ(texture->UnlockRect(0), Result::Ok);
+    Draw(PixelQuad(8, 0, 12, 4, kWhite));
+    const auto pixels = Pixels();
+    EXPECT_EQ(At(pixels, 1, 2), Texel(1, 2));
+    EXPECT_EQ(At(pixels, 9, 2), 0xFF123456u);
+    EXPECT_EQ(At(pixels, 10, 2), Texel(2, 2));
+}
+
 TEST_F(GlDeviceTest, RowVectorTransformsComposeWorldViewProjection) {
     // v x World x View x Projection: translations add up.
     ASSERT_EQ(device->SetTransform(TransformKind::World, kv3test::Translation(6, 5, 0)), Result::Ok);
