@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -324,6 +325,82 @@ TEST_F(GlDeviceTest, TextureChangesReachLaterDraws) {
     EXPECT_EQ(At(pixels, 1, 2), Texel(1, 2));
     EXPECT_EQ(At(pixels, 9, 2), 0xFF123456u);
     EXPECT_EQ(At(pixels, 10, 2), Texel(2, 2));
+}
+
+TEST_F(GlDeviceTest, QuadsInASmallerViewportMapToItsPixels) {
+    // Letterboxing: a 16 x 16 viewport at (8, 4) with its own pixel projection.
+    ASSERT_EQ(device->SetViewport({8, 4, 16, 16, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->SetTransform(TransformKind::Projection, kv3test::PixelProjection(16, 16)), Result::Ok);
+    auto texture = PatternTexture(4, 4);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), Result::Ok);
+    Draw(PixelQuad(0, 0, 4, 4, kWhite));
+    const auto pixels = Pixels();
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(At(pixels, 8 + x, 4 + y), Texel(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(At(pixels, 7, 4), kBlack);
+    EXPECT_EQ(At(pixels, 8, 3), kBlack);
+}
+
+TEST_F(GlDeviceTest, AlphaTestDropsFragmentsThatFail) {
+    ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaOp, TextureOpSelectArg2), Result::Ok);
+    ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaArg2, TextureArgDiffuse), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, CompareGreater), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaRef, 0x80), Result::Ok);
+    Draw(PixelQuad(0, 0, 4, 4, 0x80FFFFFF));
+    Draw(PixelQuad(8, 0, 12, 4, 0x81FFFFFF));
+    const auto pixels = Pixels();
+    EXPECT_EQ(At(pixels, 1, 1), kBlack);
+    EXPECT_EQ(At(pixels, 9, 1), 0x81FFFFFFu);
+}
+
+TEST_F(GlDeviceTest, AddressModesRepeatOrClampTexels) {
+    auto texture = PatternTexture(4, 4);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), Result::Ok);
+    // Texture coordinates 0..2 over 8 pixels: two copies, or one copy and
+    // the last column and row stretched.
+    auto quad = PixelQuad(0, 0, 8, 8, kWhite);
+    for (Vertex& v : quad) {
+        v.u *= 2.0f;
+        v.v *= 2.0f;
+    }
+    Draw(quad);
+    ASSERT_EQ(device->SetSamplerState(0, SamplerState::AddressU, AddressClamp), Result::Ok);
+    ASSERT_EQ(device->SetSamplerState(0, SamplerState::AddressV, AddressClamp), Result::Ok);
+    for (Vertex& v : quad) v.x += 16.0f;
+    Draw(quad);
+    const auto pixels = Pixels();
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            EXPECT_EQ(At(pixels, x, y), Texel(x % 4, y % 4)) << x << "," << y;
+            EXPECT_EQ(At(pixels, 16 + x, y), Texel(std::min(x, 3u), std::min(y, 3u))) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GlDeviceTest, TextureFormatsReadAsTheyShould) {
+    const struct {
+        Format format;
+        uint32_t stored, read;
+    } cases[] = {{Format::A8R8G8B8, 0x40A0B0C0, 0x40A0B0C0},
+                 {Format::X8R8G8B8, 0x40A0B0C0, 0xFFA0B0C0},
+                 {Format::A8, 0x7F, 0x7F000000}};
+    ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaOp, TextureOpModulate), Result::Ok);
+    ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaArg2, TextureArgDiffuse), Result::Ok);
+    float x = 0;
+    for (const auto& c : cases) {
+        std::unique_ptr<Texture> texture;
+        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, c.format, Pool::Managed, &texture), Result::Ok);
+        LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), Result::Ok);
+        std::memcpy(locked.bits, &c.stored, BytesPerPixel(c.format));
+        ASSERT_EQ(texture->UnlockRect(0), Result::Ok);
+        ASSERT_EQ(device->SetTexture(0, texture.get()), Result::Ok);
+        Draw(PixelQuad(x, 0, x + 2, 2, kWhite));
+        EXPECT_EQ(At(Pixels(), static_cast<uint32_t>(x), 0), c.read) << static_cast<int>(c.format);
+        x += 4;
+    }
 }
 
 TEST_F(GlDeviceTest, RowVectorTransformsComposeWorldViewProjection) {
