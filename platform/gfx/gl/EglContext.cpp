@@ -49,6 +49,9 @@ std::unique_ptr<EglContext> EglContext::Create(std::string* error) {
         Fail(error, "no surfaceless EGL display");
         return nullptr;
     }
+    // The display is one per process and stays initialised until EGL's own
+    // exit handler: terminating it early unloads the driver while the driver
+    // still holds memory of its own.
     EGLint major = 0, minor = 0;
     if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
         Fail(error, "eglInitialize failed on the surfaceless display");
