@@ -51,7 +51,7 @@ plat::gfx::Caps ZeroCaps() {
 
 }  // namespace
 
-CGERRenderer::CGERRenderer() : m_caps(ZeroCaps()) {
+CGERRenderer::CGERRenderer() : m_pTextureManager(std::make_unique<CTextureManager>()), m_caps(ZeroCaps()) {
     m_timeHooks.sleep = [](uint32_t milliseconds) { plat::Sleep(milliseconds); };
     m_timeHooks.tickCount = [] { return plat::TickCount(); };
     m_mtrxWorld.SetIdentity();
@@ -281,10 +281,6 @@ bool CGERRenderer::FreeUnusedResources() {
     if (m_pTextureManager) m_pTextureManager->FreeUnusedResources();
     if (m_pFxManager) m_pFxManager->FreeUnusedResources();
     return true;
-}
-
-void CGERRenderer::SetTextureManager(std::unique_ptr<IGERResourceCache> manager) {
-    m_pTextureManager = std::move(manager);
 }
 
 void CGERRenderer::SetEffectCache(std::unique_ptr<IGERResourceCache> cache) { m_pFxManager = std::move(cache); }

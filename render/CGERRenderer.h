@@ -12,6 +12,7 @@
 #include "platform/gfx/Driver.h"
 #include "render/CGERDeviceSettings.h"
 #include "render/CGERMatrixStack.h"
+#include "render/CTextureManager.h"
 #include "render/CVertexCT1.h"
 #include "render/GERTypes.h"
 
@@ -25,11 +26,21 @@ class CGERBaseVB;
 class CGERDynamicVB;
 class CGERMaterial;
 class CGERTexture;
+class CGImg32;
+class CGImg8;
 class IGERCursorOverlay;
 class IGERRenderCallback;
 class IGERResourceCache;
 class IGERSystemFont;
 struct CGImgRect;
+
+// What loading a texture file reports besides the texture: the image's size
+// and whether a file was found in one of the search folders.
+struct CGERTextureFileInfo {
+    uint32_t imageWidth = 0;
+    uint32_t imageHeight = 0;
+    bool foundInSearch = false;
+};
 
 // How the renderer waits and measures time: the sleep between device tests
 // while the device is lost, and the millisecond clock of the
@@ -107,10 +118,12 @@ public:
 
     // Drops what the texture manager and the effect cache alone still hold.
     bool FreeUnusedResources();
-    // The texture manager and the effect cache the renderer owns and notifies.
-    void SetTextureManager(std::unique_ptr<IGERResourceCache> manager);
+    // The texture manager (made by the constructor) and the effect cache the
+    // renderer owns and notifies. Replacing the manager drops the old one
+    // with its textures.
+    void SetTextureManager(std::unique_ptr<CTextureManager> manager);
     void SetEffectCache(std::unique_ptr<IGERResourceCache> cache);
-    IGERResourceCache* GetTextureManager() const { return m_pTextureManager.get(); }
+    CTextureManager* GetTextureManager() const { return m_pTextureManager.get(); }
     IGERResourceCache* GetEffectCache() const { return m_pFxManager.get(); }
     // The animated cursor drawn on top of each frame (not owned), or null.
     void SetCursorOverlay(IGERCursorOverlay* overlay) { m_pCursorOverlay = overlay; }
@@ -146,6 +159,62 @@ public:
     void SetCursorSwitchEnabled(bool on) { m_blCursorSwitchEnabled = on ? 1 : 0; }
     const CGVector2& GetMousePosRelative() const { return m_vMouseRelative; }
     const CGVector2& GetMousePosNormalised() const { return m_vMouseNormalised; }
+
+    // ---- Textures (each null or false without device or texture manager) ----
+
+    // A texture of an image file (format Unknown: the default format), with
+    // the red channel of a second file as its alpha when an alpha name is
+    // given: shared by key, or a private one loaded again.
+    CGERTexture* GetTexture(plat::gfx::Format format, uint32_t filter, plat::gfx::Pool pool, uint32_t mipFilter,
+                            bool shared, const char16_t* name, const char16_t* alphaName);
+    CGERTexture* CreateTextureFromImage(const CGImg32* image, int32_t mipLevels, plat::gfx::Format format);
+    // A blank dynamic texture of at least width x height, reused when a free
+    // one fits (format Unknown: the default format).
+    CGERTexture* CreateDynamicTexture(int32_t width, int32_t height, plat::gfx::Format format, plat::gfx::Pool pool);
+    // A device texture of exactly the size (format Unknown: the default
+    // format); null (logged) on failure.
+    std::unique_ptr<plat::gfx::Texture> CreateTextureDirect(plat::gfx::Pool pool, int32_t height, int32_t width,
+                                                            int32_t levels, uint32_t usage, plat::gfx::Format format);
+    // An image file (plain or disguised name) as 8-bit grey; null when it
+    // cannot be read or decoded. The caller releases it.
+    CGImg8* LoadMaskImage(const char16_t* name);
+    // Copies the whole source texture into the destination (same format and size).
+    bool UpdateTexture(CGERTexture* source, CGERTexture* destination);
+    // Loads pixels of the source format into every level, without scaling:
+    // the source rectangle into the destination rectangle (null: the level).
+    bool LoadTextureFromMemory(CGERTexture* texture, const void* pixels, plat::gfx::Format sourceFormat,
+                               uint32_t sourcePitch, const CGImgRect& sourceRect, const CGImgRect* destinationRect);
+    // Copies height rows of width 32-bit pixels into level 0.
+    bool UploadTexturePixels(CGERTexture* texture, const void* pixels, int32_t rowStride, int32_t pixelStride,
+                             int32_t width, int32_t height);
+    // Writes the block of level 0 from a picture that carries its alpha as
+    // a second picture, height rows below or width columns to the right.
+    bool UploadSplitAlphaImage(CGERTexture* texture, const void* pixels, int32_t rowStride, int32_t pixelStride,
+                               int32_t startRow, int32_t startColumn, int32_t width, int32_t height,
+                               bool alphaBelow);
+    // Every texel of every level := transparent black.
+    bool ClearTexture(CGERTexture* texture);
+    // Reloads the textures found in search folders (after a language change).
+    int32_t ReloadTextures();
+    int32_t GetTextureTotalBytes() const;
+    int32_t GetTextureInMemoryBytes() const;
+    // Raises the texture budget to its default.
+    void TrimTextureMemory();
+
+    // Texture loaders. A file is read through the search folders, then under
+    // its disguised name, decoded and placed unscaled at the top left of a
+    // power-of-two texture. Null with a log line on failure.
+    std::unique_ptr<plat::gfx::Texture> CreateTexture(const char16_t* name, uint32_t colorKey, int32_t levels,
+                                                      plat::gfx::Format format, uint32_t filter, uint32_t mipFilter,
+                                                      plat::gfx::Pool pool, CGERTextureFileInfo* info);
+    // A colour file with the red channel of an alpha file as its alpha, in a
+    // texture of the colour image's size.
+    std::unique_ptr<plat::gfx::Texture> CreateTexture(const char16_t* name, const char16_t* alphaName,
+                                                      uint32_t colorKey, int32_t levels, plat::gfx::Format format,
+                                                      uint32_t filter, uint32_t mipFilter, plat::gfx::Pool pool,
+                                                      CGERTextureFileInfo* info);
+    // A managed texture of the image's size; levels below 0 are box filtered.
+    std::unique_ptr<plat::gfx::Texture> CreateTexture(const CGImg32* image, int32_t levels, plat::gfx::Format format);
 
     // ---- Transforms and matrix stacks ----
 
@@ -263,6 +332,12 @@ private:
     // Transforms.
     void UpdateWVP();
 
+    // Textures.
+    plat::gfx::Format ResolveTextureFormat(plat::gfx::Format format) const;
+    plat::gfx::Pool ResolveTexturePool(plat::gfx::Pool pool) const;
+    // Marks the texture used and reloads it when unloaded; its device texture or null.
+    plat::gfx::Texture* UseTexture(CGERTexture* texture);
+
     // Drawing.
     plat::gfx::Texture* PrepareTexture(CGERTexture* texture);
     void SetTexturedStates(bool samplers);
@@ -308,7 +383,7 @@ private:
     plat::gfx::Format m_defaultTextureFormat = plat::gfx::Format::A8R8G8B8;
     int32_t m_nDefaultTexturePool = 1;
     std::unique_ptr<IGERResourceCache> m_pFxManager;
-    std::unique_ptr<IGERResourceCache> m_pTextureManager;
+    std::unique_ptr<CTextureManager> m_pTextureManager;
     CGERDynamicVB* m_arrDynamicVB[kDynamicVBCount] = {};
     uint32_t m_nDynamicVBCounter = 0;
     bool m_blDrawFailureLogged = false;

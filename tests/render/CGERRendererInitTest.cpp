@@ -306,7 +306,7 @@ TEST_F(RendererInitTest, ViewportRejectsBadSizesAndNeedsADevice) {
 
 TEST_F(RendererInitTest, CleanUpReleasesEverythingAndRestoresTheTextureDefaults) {
     ASSERT_TRUE(Create());
-    renderer->SetTextureManager(std::make_unique<kv3test::FakeResourceCache>("texture", &events));
+    renderer->SetTextureManager(std::make_unique<kv3test::NotingTextureManager>(&events));
     renderer->SetEffectCache(std::make_unique<kv3test::FakeResourceCache>("effects", &events));
     auto* font = new kv3test::FakeSystemFont(&events);
     EXPECT_TRUE(renderer->SetSystemFont(font));

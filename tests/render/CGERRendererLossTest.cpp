@@ -17,7 +17,7 @@ protected:
         RendererTest::SetUp();
         ASSERT_TRUE(Create());
         renderer->SetTimeHooks(CGERTimeHooks{[this](uint32_t ms) { OnSleep(ms); }, [this] { return now; }});
-        renderer->SetTextureManager(std::make_unique<kv3test::FakeResourceCache>("texture", &events));
+        renderer->SetTextureManager(std::make_unique<kv3test::NotingTextureManager>(&events));
         renderer->SetEffectCache(std::make_unique<kv3test::FakeResourceCache>("effects", &events));
         font = new kv3test::FakeSystemFont(&events);
         renderer->SetSystemFont(font);

@@ -18,6 +18,7 @@
 #include "render/CGERRenderer.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERTexture.h"
+#include "render/CTextureManager.h"
 #include "render/IGERCursorOverlay.h"
 #include "render/IGERRenderCallback.h"
 #include "render/IGERResourceCache.h"
@@ -145,6 +146,31 @@ public:
 
 private:
     std::string m_name;
+    EventLog* m_events;
+};
+
+// A texture manager that notes what the renderer tells it, then does it.
+class NotingTextureManager : public KV3::CTextureManager {
+public:
+    explicit NotingTextureManager(EventLog* events) : m_events(events) {}
+    void OnCreateResources(int32_t type) override {
+        m_events->push_back("texture create " + TypeName(type));
+        CTextureManager::OnCreateResources(type);
+    }
+    void OnReleaseResources(int32_t type) override {
+        m_events->push_back("texture release " + TypeName(type));
+        CTextureManager::OnReleaseResources(type);
+    }
+    void FreeUnusedResources() override {
+        m_events->push_back("texture free unused");
+        CTextureManager::FreeUnusedResources();
+    }
+    void CleanUp() override {
+        m_events->push_back("texture clean up");
+        CTextureManager::CleanUp();
+    }
+
+private:
     EventLog* m_events;
 };
 
