@@ -1,0 +1,33 @@
+#pragma once
+// Internal to the drawing layer.
+#include "platform/gfx/EffectFile.h"
+#include "platform/gfx/EffectProgram.h"
+
+namespace plat::gfx {
+
+// Builds the GLSL 330 of one pass. Both stages get a uniform per effect
+// parameter (named as the parameter) and the effect's common text; the
+// pass's own text follows under #line directives, so compiler messages
+// name the lines of the effect file.
+//
+// The vertex stage reads a_position (vec3), a_color (vec4) and a_texcoord
+// (vec2) and writes gl_Position as Direct3D would: row vectors (`M * v` with
+// the layer's untransposed matrices), depth 0 to 1, pixel centres at whole
+// coordinates. Code added after the effect's main applies the device's
+// conventions exactly as the built-in program does: the user clip plane,
+// the half-pixel shift and z written as 2z - w. The fragment stage writes
+// o_color; the device's alpha test is applied to it afterwards.
+EffectProgramSource BuildEffectPassSource(const EffectDesc& desc, const EffectPassDesc& pass);
+
+// Uniforms the added code declares; the backend sets them for every draw.
+constexpr const char* kEffectWorldUniform = "kv3_world";
+constexpr const char* kEffectPixelShiftUniform = "kv3_pixelShift";
+constexpr const char* kEffectClipPlaneUniform = "kv3_clipPlane";
+constexpr const char* kEffectAlphaFuncUniform = "kv3_alphaFunc";
+constexpr const char* kEffectAlphaRefUniform = "kv3_alphaRef";
+
+// The texture stage of a texture parameter: texture parameters take the
+// stages 0, 1, 2, ... in the order they are declared.
+uint32_t EffectTextureStage(const EffectDesc& desc, size_t parameter);
+
+}  // namespace plat::gfx
