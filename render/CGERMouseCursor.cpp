@@ -1,0 +1,49 @@
+#include "render/CGERMouseCursor.h"
+
+#include <string>
+
+#include "foundation/CGByteBuffer.h"
+#include "foundation/CGDiskFile.h"
+#include "foundation/DataFiles.h"
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/os/Cursor.h"
+#include "render/CGERRenderer.h"
+
+namespace KV3 {
+namespace {
+
+bool ReadImageFile(const char16_t* fileName, CGByteBuffer& bytes) {
+    CGDiskFile file;
+    if (!file.Open(fileName, GENERIC_READ, true)) {
+        const char16_t* disguised = FileNameMap_GetDisguisedName(fileName);
+        if (disguised == fileName || !file.Open(disguised, GENERIC_READ, true)) return false;
+    }
+    return file.ReadAll(bytes);
+}
+
+}  // namespace
+
+CGERMouseCursor::~CGERMouseCursor() = default;
+
+CGERMouseCursor* CGERMouseCursor::Create(const char16_t* fileName, CGERRenderer* renderer) {
+    if (!fileName || !renderer) return nullptr;
+    CGByteBuffer bytes;
+    if (!ReadImageFile(fileName, bytes)) return nullptr;
+    plat::gfx::Image image;
+    std::string error;
+    if (!plat::gfx::DecodeImage(bytes.GetData(), bytes.GetSize(), image, error)) return nullptr;
+    auto* cursor = new CGERMouseCursor();
+    cursor->m_nWidth = image.width;
+    cursor->m_nHeight = image.height;
+    cursor->m_pCursor = plat::Cursor::CreateFromPixels(image.pixels.data(), image.width, image.height,
+                                                       cursor->m_nHotSpotX, cursor->m_nHotSpotY);
+    return cursor;
+}
+
+bool CGERMouseCursor::Apply(CGERRenderer* renderer) {
+    if (!m_pCursor || !renderer || !renderer->GetDevice()) return false;
+    plat::Cursor::SetCurrent(m_pCursor.get());
+    return true;
+}
+
+}  // namespace KV3
