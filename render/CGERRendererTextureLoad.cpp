@@ -31,6 +31,10 @@ struct LoadFailure {
     std::u16string reason;
 };
 
+// Image files are read whole; none that decodes comes near this (the
+// decoder's largest image is 64 MiB of pixels).
+constexpr uint32_t kMaxImageFileBytes = 256u * 1024 * 1024;
+
 const char16_t* FormatName(Format format) { return CGERRenderer::GetFormatName(static_cast<uint32_t>(format)); }
 
 // Reads a file whole: through the search folders, then under its disguised
@@ -43,7 +47,7 @@ bool ReadImageFile(const char16_t* name, CGByteBuffer& bytes, bool* foundInSearc
         open = file.Open(disguised.c_str(), GENERIC_READ, true);
     }
     *foundInSearch = open && file.IsFoundInSearchFolder();
-    const bool read = open && file.ReadAll(bytes);
+    const bool read = open && file.GetSize(true) <= kMaxImageFileBytes && file.ReadAll(bytes);
     file.Close();
     return read;
 }

@@ -196,12 +196,19 @@ TEST_F(TextureLoadTest, BadFilesGiveNothingAndALogLine) {
     EXPECT_EQ(manager->GetTotalBytes(), 0);
 }
 
-TEST_F(TextureLoadTest, MissingFileAndDeviceRefusalAreLogged) {
+TEST_F(TextureLoadTest, MissingHugeAndRefusedFilesAreLogged) {
     EXPECT_EQ(Private(u"nowhere.png"), nullptr);
     // Within the decoder's bound but padded beyond the device's largest texture.
     WritePng("wide.png", 5000, 2);
     EXPECT_EQ(Load(u"wide.png", Format::A8R8G8B8), nullptr);
+    // A file far larger than any image is not read at all (a sparse file here).
+    folder.WriteBytes("huge.png", kv3test::PngBytes(2, 2, Pattern));
+    std::filesystem::resize_file(folder.Sub("huge.png"), 256u * 1024 * 1024 + 1);
+    EXPECT_EQ(Load(u"huge.png", Format::A8R8G8B8), nullptr);
     const std::string text = log.Text();
+    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() error: Can't create texture: \"huge.png\", "
+                                     "D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL\r\n"),
+              1);
     EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() error: Can't create texture: \"nowhere.png\", "
                                      "D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL\r\n"),
               1);
