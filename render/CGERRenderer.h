@@ -187,8 +187,10 @@ public:
     // Copies height rows of width 32-bit pixels into level 0.
     bool UploadTexturePixels(CGERTexture* texture, const void* pixels, int32_t rowStride, int32_t pixelStride,
                              int32_t width, int32_t height);
-    // Writes the block of level 0 from a picture that carries its alpha as
-    // a second picture, height rows below or width columns to the right.
+    // Writes level 0 from a width x height picture that carries its alpha as
+    // a second picture, height rows below or width columns to the right:
+    // the rows from the start row and the columns from the start column on,
+    // at the same places in picture and texture.
     bool UploadSplitAlphaImage(CGERTexture* texture, const void* pixels, int32_t rowStride, int32_t pixelStride,
                                int32_t startRow, int32_t startColumn, int32_t width, int32_t height,
                                bool alphaBelow);

@@ -103,10 +103,12 @@ TEST_F(TextureUploadTest, SplitAlphaTakesTheSecondPicturesFirstByte) {
         0x00112233u, 0x00445566u, 0xFFFFFF80u, 0xFFFFFF40u,
         0x00778899u, 0x00AABBCCu, 0xFFFFFF20u, 0xFFFFFF10u,
     };
-    // The block at row 1, column 1 alone: the same place in source and texture.
-    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 1, 1, 1, 1, false));
-    EXPECT_EQ(TexelAt(level, 1, 1), 0x20AABBCCu);
+    // From row 1, column 1 on: one texel, at the same place in source and texture.
+    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 1, 1, 2, 2, false));
+    EXPECT_EQ(TexelAt(level, 1, 1), 0x10AABBCCu);
     EXPECT_EQ(TexelAt(level, 0, 0), 0u);
+    EXPECT_EQ(TexelAt(level, 1, 0), 0u);
+    EXPECT_EQ(TexelAt(level, 0, 1), 0u);
     ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, 0, 2, 2, false));
     EXPECT_EQ(TexelAt(level, 0, 0), 0x80112233u);
     EXPECT_EQ(TexelAt(level, 1, 0), 0x40445566u);
@@ -123,8 +125,9 @@ TEST_F(TextureUploadTest, SplitAlphaTakesTheSecondPicturesFirstByte) {
     EXPECT_EQ(TexelAt(level, 0, 0), 0x99030201u);
     EXPECT_EQ(TexelAt(level, 1, 0), 0x55060504u);
 
+    // A picture larger than the level, or a start before the picture, is refused.
     EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, 0, 5, 2, false));
-    EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 3, 3, 2, 2, false));
+    EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, -1, 2, 2, false));
     // It does not bring back a missing texture.
     texture->ReleaseTexture();
     EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, 0, 2, 2, false));
