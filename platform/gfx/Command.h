@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/gfx/EffectTypes.h"
 #include "platform/gfx/PipelineState.h"
+
+#include <string>
 
 #include <variant>
 #include <vector>
@@ -84,12 +87,31 @@ struct Draw {
     PipelineState state;
     bool operator==(const Draw&) const = default;
 };
+// An effect pass began (Effect::BeginPass) or took new values
+// (Effect::CommitChanges): the effect's id and every parameter's value, in
+// the effect's order, that the following draws use.
+struct BeginPass {
+    uint32_t effect;
+    std::string technique;
+    uint32_t pass;
+    std::vector<EffectValue> values;
+    bool operator==(const BeginPass&) const = default;
+};
+struct CommitChanges {
+    uint32_t effect;
+    std::vector<EffectValue> values;
+    bool operator==(const CommitChanges&) const = default;
+};
+struct EndPass {
+    uint32_t effect;
+    bool operator==(const EndPass&) const = default;
+};
 }  // namespace cmd
 
 using Command = std::variant<cmd::Clear, cmd::BeginScene, cmd::EndScene, cmd::Present, cmd::Reset, cmd::SetViewport,
                              cmd::SetTransform, cmd::SetRenderState, cmd::SetStageState, cmd::SetSamplerState,
                              cmd::SetTexture, cmd::SetClipPlane, cmd::SetFvf, cmd::SetDeclaration,
-                             cmd::SetStreamSource, cmd::Draw>;
+                             cmd::SetStreamSource, cmd::Draw, cmd::BeginPass, cmd::CommitChanges, cmd::EndPass>;
 
 // The number of vertices a draw of `count` primitives reads.
 uint32_t VertexCount(PrimitiveType primitive, uint32_t count);

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/DeviceBackend.h"
 #include "platform/gfx/DriverBackend.h"
+#include "platform/gfx/Effect.h"
 #include "platform/gfx/PresentSetup.h"
 #include "platform/gfx/ResourceTracker.h"
 #include "platform/os/Window.h"
@@ -58,7 +59,10 @@ Device::Device(std::unique_ptr<DeviceBackend> backend, std::shared_ptr<DriverBac
     ResetState();
 }
 
-Device::~Device() { m_tracker->SetOnRemoved(nullptr); }
+Device::~Device() {
+    m_tracker->SetOnRemoved(nullptr);
+    for (Effect* effect : m_effects) effect->DeviceGone();
+}
 
 void Device::ResetState() {
     m_state = PipelineState::Defaults(m_parameters.enableAutoDepthStencil, WholeBackBuffer(m_parameters));
@@ -69,6 +73,7 @@ void Device::ResetState() {
 }
 
 void Device::Forget(const Resource& resource) {
+    for (Effect* effect : m_effects) effect->ResourceGone(resource.Id());
     if (m_stream == &resource) {
         m_stream = nullptr;
         m_state.streamBuffer = 0;
@@ -290,6 +295,7 @@ Result Device::DrawPrimitive(PrimitiveType primitive, uint32_t startVertex, uint
     input.vertexCount = static_cast<uint32_t>(vertexCount);
     input.layout = layout;
     std::copy(std::begin(m_textures), std::end(m_textures), std::begin(input.textures));
+    input.program = m_effectProgram;
     if (m_recording) {
         const uint8_t* bytes = m_stream->Bytes();
         m_record.emplace_back(cmd::Draw{primitive, startVertex, primitiveCount,

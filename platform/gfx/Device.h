@@ -9,12 +9,15 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plat::gfx {
 
 class DeviceBackend;
 class DriverBackend;
+class Effect;
+class EffectProgram;
 class ResourceTracker;
 
 // The drawing device of one window (made by Driver::CreateDevice).
@@ -76,6 +79,10 @@ public:
                          std::unique_ptr<Texture>* texture);
     Result CreateVertexDeclaration(const std::vector<VertexElement>& elements,
                                    std::unique_ptr<VertexDeclaration>* declaration);
+    // An effect from the text of an effect file (see Effect.h), with count 1
+    // for the caller. Fail with one line per fault in `errors` (file lines,
+    // then the GLSL compiler's text) when the text does not make an effect.
+    Result CreateEffect(const void* bytes, size_t size, Effect** effect, std::string* errors);
 
     const Caps& GetCaps() const { return m_caps; }
     const PresentParameters& GetPresentParameters() const { return m_parameters; }
@@ -99,9 +106,12 @@ public:
     void ClearRecord() { m_record.clear(); }
 
 private:
+    friend class Effect;
     Result ApplyParameters(PresentParameters* parameters);
     void ResetState();
     void Forget(const Resource& resource);
+    // Called by an effect that is being destroyed.
+    void EffectGone(const Effect& effect, bool inPass);
     bool Lost() const { return m_status != Result::Ok; }
     template <class T>
     void Note(T&& command) {
@@ -123,6 +133,9 @@ private:
     std::deque<Result> m_scheduled;
     bool m_recording;
     std::vector<Command> m_record;
+    // Live effects (not owned), and the program of the active effect pass.
+    std::vector<Effect*> m_effects;
+    const EffectProgram* m_effectProgram = nullptr;
 };
 
 }  // namespace plat::gfx

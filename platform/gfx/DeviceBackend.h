@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the drawing layer: what a device asks of its backend.
+#include "platform/gfx/EffectProgram.h"
 #include "platform/gfx/PipelineState.h"
 #include "platform/gfx/Result.h"
 #include "platform/gfx/Texture.h"
@@ -21,6 +22,8 @@ struct DrawInput {
     uint32_t vertexCount = 0;
     const std::vector<VertexElement>* layout = nullptr;
     const Texture* textures[kStageCount] = {};
+    // The active effect pass's program, null for the built-in one.
+    const EffectProgram* program = nullptr;
 };
 
 class DeviceBackend {
@@ -39,6 +42,16 @@ public:
 
     virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(const ResourceInit& init, uint32_t length,
                                                              uint32_t usage, uint32_t fvf) = 0;
+    // One effect pass's program; null with the compiler's text in `errors`.
+    // A backend without shaders keeps a program that draws nothing.
+    virtual std::unique_ptr<EffectProgram> CreateEffectProgram(const std::vector<EffectParameterDesc>& parameters,
+                                                               const EffectProgramSource& source,
+                                                               std::string* errors) {
+        (void)parameters;
+        (void)source;
+        (void)errors;
+        return std::make_unique<EffectProgram>();
+    }
     virtual std::unique_ptr<Texture> CreateTexture(const ResourceInit& init, uint32_t width, uint32_t height,
                                                    uint32_t levels, uint32_t usage, Format format) = 0;
 

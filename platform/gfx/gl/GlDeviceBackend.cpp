@@ -1,5 +1,6 @@
 #include "platform/gfx/gl/GlDeviceBackend.h"
 
+#include "platform/gfx/gl/GlEffectProgram.h"
 #include "platform/gfx/gl/GlFormats.h"
 #include "platform/gfx/gl/GlResources.h"
 
@@ -382,9 +383,18 @@ void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
     }
     m_applied = state;
     m_appliedValid = true;
-    BindTexture(input.textures[0]);
+    const auto* effect = static_cast<const GlEffectProgram*>(input.program);
+    if (effect != nullptr) {
+        effect->Prepare(state, input);
+    } else {
+        BindTexture(input.textures[0]);
+    }
     const GLint first = BindVertices(input);
     gl.DrawArrays(PrimitiveMode(input.primitive), first, static_cast<GLsizei>(input.vertexCount));
+    if (effect == nullptr) return;
+    // The built-in program and its sampler are current again for the next draw.
+    gl.UseProgram(m_program.Id());
+    gl.BindSampler(0, m_sampler);
 }
 
 void GlDeviceBackend::Present() {
@@ -413,6 +423,12 @@ std::unique_ptr<VertexBuffer> GlDeviceBackend::CreateVertexBuffer(const Resource
 std::unique_ptr<Texture> GlDeviceBackend::CreateTexture(const ResourceInit& init, uint32_t width, uint32_t height,
                                                         uint32_t levels, uint32_t usage, Format format) {
     return std::make_unique<GlTexture>(init, width, height, levels, usage, format, m_context);
+}
+
+std::unique_ptr<EffectProgram> GlDeviceBackend::CreateEffectProgram(const std::vector<EffectParameterDesc>& parameters,
+                                                                    const EffectProgramSource& source,
+                                                                    std::string* errors) {
+    return GlEffectProgram::Create(m_context, parameters, source, errors);
 }
 
 bool GlDeviceBackend::ReadBackBuffer(std::vector<uint32_t>* pixels) {

@@ -28,6 +28,9 @@ public:
                                                      uint32_t fvf) override;
     std::unique_ptr<Texture> CreateTexture(const ResourceInit& init, uint32_t width, uint32_t height,
                                            uint32_t levels, uint32_t usage, Format format) override;
+    std::unique_ptr<EffectProgram> CreateEffectProgram(const std::vector<EffectParameterDesc>& parameters,
+                                                       const EffectProgramSource& source,
+                                                       std::string* errors) override;
     bool ReadBackBuffer(std::vector<uint32_t>* pixels) override;
 
 private:
