@@ -8,6 +8,7 @@
 #include "platform/os/Display.h"
 #include "platform/os/Time.h"
 #include "platform/os/Window.h"
+#include "render/CFxManager.h"
 #include "render/CGERBaseVB.h"
 #include "render/IGERCursorOverlay.h"
 #include "render/IGERRenderCallback.h"
@@ -51,7 +52,10 @@ plat::gfx::Caps ZeroCaps() {
 
 }  // namespace
 
-CGERRenderer::CGERRenderer() : m_pTextureManager(std::make_unique<CTextureManager>()), m_caps(ZeroCaps()) {
+CGERRenderer::CGERRenderer()
+    : m_pFxManager(std::make_unique<CFxManager>()),
+      m_pTextureManager(std::make_unique<CTextureManager>()),
+      m_caps(ZeroCaps()) {
     m_timeHooks.sleep = [](uint32_t milliseconds) { plat::Sleep(milliseconds); };
     m_timeHooks.tickCount = [] { return plat::TickCount(); };
     m_mtrxWorld.SetIdentity();

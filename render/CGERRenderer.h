@@ -20,6 +20,10 @@ namespace plat {
 class Window;
 }
 
+namespace plat::gfx {
+class Effect;
+}
+
 namespace KV3 {
 
 class CGERBaseVB;
@@ -125,6 +129,12 @@ public:
     void SetEffectCache(std::unique_ptr<IGERResourceCache> cache);
     CTextureManager* GetTextureManager() const { return m_pTextureManager.get(); }
     IGERResourceCache* GetEffectCache() const { return m_pFxManager.get(); }
+    // The effect of a compiled-effect file with one reference for the
+    // caller: the callback makes the compiled-effect folder (in full screen
+    // its subfolder) current, then the effect cache (made by the
+    // constructor) gives the effect. Null without device or render callback,
+    // or when the cache is not the renderer's own kind.
+    plat::gfx::Effect* GetMaterialFx(const char16_t* fileName);
     // The animated cursor drawn on top of each frame (not owned), or null.
     void SetCursorOverlay(IGERCursorOverlay* overlay) { m_pCursorOverlay = overlay; }
 
