@@ -7,6 +7,9 @@
 
 namespace KV3 {
 
+class CGERRenderer;
+class CGImgFontR;
+
 // Where a block of lines sits in its box.
 constexpr uint32_t kTextBlockCenterX = 0x1;  // x += ((right - left) - width) x 0.5
 constexpr uint32_t kTextBlockCenterY = 0x2;  // y += ((bottom - top) - block height) x 0.5
@@ -66,6 +69,15 @@ public:
     // than those after it fit. False without a font or lines.
     bool Layout(const IGFontMetrics* font, const CGRect& box, uint32_t blockFlags, uint32_t textFlags,
                 float* anchorX, float* anchorY, int32_t* lineStep, int32_t* fitting);
+
+    // Draws the lines from the first line on, from the layout's anchor down
+    // by the line height, each in the colour after its stroke copies in the
+    // stroke colour (text flag 0x400: four diagonal copies one pixel away,
+    // 0x800: those and four straight ones), with the box's z and the text
+    // flags. Stops once the next line would pass the box's bottom by more
+    // than a pixel. False without renderer, font or lines.
+    bool Draw(CGERRenderer* renderer, const CGRect& box, uint32_t textFlags, uint32_t color, uint32_t strokeColor,
+              uint32_t blockFlags, CGImgFontR* font);
 
     int32_t GetFirstLine() const { return m_nFirstLine; }
     void SetFirstLine(int32_t line) { m_nFirstLine = line; }

@@ -1,0 +1,167 @@
+#include "render/CGImgFontR.h"
+
+#include "platform/gfx/Effect.h"
+#include "render/CGERBaseVB.h"
+#include "render/CGERRenderer.h"
+#include "render/CGERTexture.h"
+#include "render/CGImgRect.h"
+#include "render/CVertexCT1.h"
+#include "render/FontDraw.h"
+#include "render/GERTypes.h"
+
+namespace KV3 {
+namespace {
+
+constexpr const char* kParamNames[] = {"g_texDiffuse", "g_mtrxWVP", "g_dwTexFilter", "g_dwZEnable", "g_dwColorOp"};
+
+plat::gfx::Matrix4 ToDevice(const CGMatrix& matrix) {
+    plat::gfx::Matrix4 out;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) out.m[r][c] = matrix.m[r][c];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool CGImgFontR::Create(CGImgFont* font, CGERRenderer* renderer) {
+    if (!font || !renderer) return false;
+    Clear();
+    m_header = font->GetHeader();
+    m_strName = font->GetFileName();
+    m_pMarkup.Assign(font->GetMarkup());
+    m_pAtlas.Assign(font->GetAtlas());
+    const bool pure = OnCreateResources(nEDXRT_Pure, renderer);
+    const bool managed = OnCreateResources(nEDXRT_Managed, renderer);
+    return pure && managed;
+}
+
+void CGImgFontR::Clear() {
+    m_header = CGFontHeader{};
+    m_strName.Clear();
+    m_pTexture.Release();
+    m_pMarkup.Release();
+    m_pAtlas.Release();
+    ReleaseEffect();
+    m_fTextureWidth = 1.0f;
+    m_fTextureHeight = 1.0f;
+}
+
+bool CGImgFontR::OnCreateResources(int32_t resourceType, CGERRenderer* renderer) {
+    if (resourceType == nEDXRT_Managed) return CreateTexture(renderer);
+    if (resourceType == nEDXRT_Pure) return CreateEffect(renderer);
+    return true;
+}
+
+void CGImgFontR::OnReleaseResources(int32_t resourceType) {
+    if (resourceType == nEDXRT_Managed) m_pTexture.Release();
+    if (resourceType == nEDXRT_Pure) ReleaseEffect();
+}
+
+bool CGImgFontR::CreateTexture(CGERRenderer* renderer) {
+    if (m_pTexture || !m_pAtlas) return true;
+    if (!renderer) return false;
+    m_pAtlas->GetName() = m_strName;
+    renderer->ChangeToDataFolder();
+    CGERTexture* texture = renderer->CreateTextureFromImage(m_pAtlas.Peek(), 0, plat::gfx::Format::A8R8G8B8);
+    if (!texture) return false;
+    m_pTexture.Assign(texture);
+    texture->Release();
+    plat::gfx::SurfaceDesc desc;
+    if (m_pTexture->GetDesc(&desc)) {
+        m_fTextureWidth = static_cast<float>(desc.width);
+        m_fTextureHeight = static_cast<float>(desc.height);
+    }
+    return true;
+}
+
+bool CGImgFontR::CreateEffect(CGERRenderer* renderer) {
+    if (m_pEffect || !renderer) return true;
+    m_pEffect = renderer->GetMaterialFx(kEffectName);
+    if (!m_pEffect) return true;
+    for (int i = 0; i < kParamCount; ++i) m_hParams[i] = m_pEffect->GetParameterByName(kParamNames[i]);
+    return true;
+}
+
+void CGImgFontR::ReleaseEffect() {
+    if (m_pEffect) m_pEffect->Release();
+    m_pEffect = nullptr;
+    for (plat::gfx::EffectHandle& handle : m_hParams) handle = plat::gfx::kNoEffectHandle;
+}
+
+int32_t CGImgFontR::GetTextWidth(const char16_t* text, int32_t n) const {
+    if (!m_pMarkup) return 0;
+    return m_pMarkup->GetTextWidth(text, n, m_header.letterSpacing);
+}
+
+int32_t CGImgFontR::GetGlyphWidth(char16_t unit) const { return m_pMarkup ? m_pMarkup->GetGlyphWidth(unit) : 0; }
+
+bool CGImgFontR::HasGlyph(char16_t unit) const { return m_pMarkup && m_pMarkup->HasGlyph(unit); }
+
+void CGImgFontR::SetEffectParameters(CGERRenderer* renderer, uint32_t flags) {
+    m_pEffect->SetInt(m_hParams[kTexFilter], FontDraw_TextureFilter(flags));
+    m_pEffect->SetInt(m_hParams[kZEnable], FontDraw_ZEnable(flags));
+    m_pEffect->SetInt(m_hParams[kColorOp], FontDraw_ColourOp(flags));
+    m_pTexture->Touch(renderer->GetFrameCounter(), renderer);
+    m_pEffect->SetTexture(m_hParams[kTexDiffuse], m_pTexture->GetD3DTexture());
+    m_pEffect->SetMatrix(m_hParams[kWVP], ToDevice(renderer->GetWVPMatrix()));
+}
+
+void CGImgFontR::DrawBatch(CGERRenderer* renderer, uint32_t quads) {
+    uint32_t passes = 0;
+    if (!plat::gfx::Succeeded(m_pEffect->Begin(&passes, 0))) return;
+    if (passes > 0 && plat::gfx::Succeeded(m_pEffect->BeginPass(0))) {
+        renderer->DrawTriangleList(quads * 2);
+        m_pEffect->EndPass();
+    }
+    m_pEffect->End();
+}
+
+int32_t CGImgFontR::DrawText(CGERRenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
+                             uint32_t color, uint32_t flags) {
+    if (!renderer || !m_pMarkup || !m_pTexture || !text || !m_pEffect) return 0;
+    CGERDynamicVB* buffer = renderer->GetNextDynamicVB();
+    if (!buffer) return 0;
+    const uint32_t slots = buffer->GetSize() / kQuadBytes;
+    const uint32_t capacity = slots > 2 ? slots - 2 : 0;
+    const uint32_t perGlyph = (flags & kFontDrawShadow) ? 2 : 1;
+    if (capacity < perGlyph) {
+        buffer->Release();
+        return 0;
+    }
+
+    FontDraw_AlignOrigin(m_header, GetTextWidth(text, n), flags, x, y);
+    renderer->SetVertexFmt();
+    renderer->SetStreamSourceVB(buffer);
+    SetEffectParameters(renderer, flags);
+    const uint32_t shadow = FontDraw_ShadowColour(color);
+
+    auto* quads = static_cast<CVertexCT1*>(buffer->LockDiscard(capacity * kQuadBytes));
+    uint32_t count = 0;
+    auto addQuad = [&](const CGImgRect& rect, float qx, float qy, float qz, uint32_t colour) {
+        if (!quads) return;
+        CVertexCT1* quad = quads + count * 6;
+        CGERRenderer::BuildGlyphQuad(quad, quad + 3, colour, m_fTextureWidth, m_fTextureHeight, &rect, qx, qy, qz);
+        ++count;
+    };
+    const int32_t advance = m_pMarkup->WalkText(
+        text, n, m_header.letterSpacing, [&](const CGFontGlyph& glyph, int32_t, int32_t pen) {
+            const CGImgRect rect{glyph.atlasX, glyph.atlasY, glyph.width, glyph.height};
+            const float penX = x + static_cast<float>(pen);
+            const float glyphY = y + static_cast<float>(glyph.yOffset);
+            if (flags & kFontDrawShadow) addQuad(rect, penX + 1.0f, glyphY + 1.0f, z + 1.0f, shadow);
+            addQuad(rect, penX, glyphY, z, color);
+            if (count + perGlyph <= capacity) return;
+            // The batch is full: draw it and start the next one.
+            buffer->Unlock();
+            if (quads) DrawBatch(renderer, count);
+            count = 0;
+            quads = static_cast<CVertexCT1*>(buffer->LockDiscard(capacity * kQuadBytes));
+        });
+    buffer->Unlock();
+    if (quads && count > 0) DrawBatch(renderer, count);
+    buffer->Release();
+    return advance;
+}
+
+}  // namespace KV3
