@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CEditParams.h"
+#include "foundation/CGString.h"
+#include "foundation/CRefCounter.h"
+
+namespace KV3 {
+
+class CEditParamValue;
+class CGERRenderer;
+class CGExpGeometry;
+struct CGMatrix;
+struct CGRect;
+
+// The drawable geometry's common part: a counted renderer, the kind (0
+// base, 1 simple) and the name, shown as the group "Common properties"
+// ("m_nCLSID": the class name, read only; "m_strID": the name). The simple
+// kind (CGExpSimpleGeometryR) does the drawing.
+class CGExpGeometryR : public CEditParams {
+public:
+    static constexpr int32_t kKindBase = 0;
+    static constexpr int32_t kKindSimple = 1;
+
+    ~CGExpGeometryR() override;
+
+    // Empties the name and releases the renderer.
+    virtual void Clear();
+    // Kind and name from the record, renderer held; false without record or
+    // renderer.
+    virtual bool InitFromExpGeometry(CGExpGeometry* geometry, CGERRenderer* renderer, bool createNow);
+    virtual bool CreateVB(CGERRenderer* renderer) = 0;
+    virtual bool OnCreateResources(CGERRenderer* renderer, int32_t resourceType) = 0;
+    virtual bool OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) = 0;
+    virtual bool Render(CGERRenderer* renderer) = 0;
+
+    int32_t GetKind() const { return m_nKind; }
+    const CGString& GetName() const { return m_strID; }
+    // A null text empties the name.
+    bool SetName(const char16_t* name);
+    CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+
+    virtual float GetMinDepthTransformed(const CGMatrix& matrix) = 0;
+    virtual float GetMinDepth() = 0;
+    virtual bool HitTestTransformed(float x, float y, float* z, const CGMatrix& matrix) = 0;
+    virtual bool HitTest(float x, float y, float* z) = 0;
+    virtual bool GetBoundsTransformed(CGRect& out, const CGMatrix& matrix) = 0;
+    virtual bool GetBounds(CGRect& out) = 0;
+    virtual void SetAlpha(float alpha) = 0;
+    virtual void SetColor(uint32_t color) = 0;
+    virtual void SetMaterialFiltered(bool filtered) = 0;
+
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+
+protected:
+    explicit CGExpGeometryR(int32_t kind);
+
+    // The rows of the whole class, the common group first.
+    virtual const CEditPropertyBlock& PropertyBlock() const;
+
+    CGCountedRef<CGERRenderer> m_pRenderer;
+    int32_t m_nKind;
+    CGString m_strID;
+};
+
+}  // namespace KV3
