@@ -1,0 +1,151 @@
+// Frames of 40 lines of 60 characters drawn with a bitmap font through the
+// text effect, at 1366 x 768 on OpenGL (llvmpipe without a GPU) and on the
+// null backend: one DrawText per line, its glyph quads batched into one
+// dynamic vertex buffer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/SearchFolders.h"
+#include "platform/os/Window.h"
+#include "render/CGERDeviceSettings.h"
+#include "render/CGERRenderer.h"
+#include "render/CGImgFont.h"
+#include "render/CGImgFontR.h"
+#include "render/FontDraw.h"
+#include "render/IGERRenderCallback.h"
+
+namespace {
+
+using KV3::CGERRenderer;
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr int kLines = 40;
+constexpr int kColumns = 60;
+
+class BenchCallback : public KV3::IGERRenderCallback {
+public:
+    bool ChangeToShaderFolder(bool) override { return true; }
+    bool ChangeToDataFolder() override { return true; }
+    bool OnFreeResources(CGERRenderer*, int32_t) override { return true; }
+    bool OnRecreateResources(CGERRenderer*, int32_t) override { return true; }
+    void OnDeviceInit(CGERRenderer* renderer) override {
+        KV3::CGMatrix projection;
+        projection.SetOrthoOffCenter(0.0f, 0.0f, kWidth, kHeight, -1000.0f, 1000.0f);
+        renderer->SetProjMatrix(projection);
+    }
+    void GetDeviceSettings(CGERRenderer*, KV3::CGERDeviceSettings* s) override {
+        s->nWindowedWidth = kWidth;
+        s->nWindowedHeight = kHeight;
+        s->blWindowed = 1;
+        s->blWideScreenCorrection = 0;
+        s->DefaultTextureFormat = plat::gfx::Format::A8R8G8B8;
+        s->nDefaultTexturePool = 1;
+    }
+    const char16_t* CursorNameToId(const char16_t*, const char16_t*) override { return nullptr; }
+    bool GetCustomGameSize(int32_t*, int32_t*) override { return false; }
+};
+
+template <class T>
+bool Put(KV3::CGFile& file, const T& value) {
+    return file.Write(&value, sizeof(value)) == sizeof(value);
+}
+
+// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
+bool WriteFont(KV3::CGFile& file) {
+    const int32_t header[4] = {18, 2, 4, 1};
+    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
+    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
+    std::vector<int32_t> glyphs;
+    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
+    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
+    const int32_t image[3] = {256, 64, 1};
+    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
+    ok = ok && Put(file, int32_t{1}) && Put(file, image);
+    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
+}
+
+struct Scene {
+    BenchCallback callback;
+    std::unique_ptr<plat::Window> window;
+    CGERRenderer* renderer = nullptr;
+    KV3::CGImgFont* loaded = nullptr;
+    KV3::CGImgFontR* font = nullptr;
+    std::vector<std::u16string> lines;
+
+    ~Scene() {
+        if (font != nullptr) font->Release();
+        if (loaded != nullptr) loaded->Release();
+        if (renderer != nullptr) renderer->Release();
+    }
+
+    bool Make(plat::gfx::Backend backend, std::string* error) {
+        setenv("KV3_HEADLESS", "1", 1);
+        const std::u16string effects =
+            (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "csh").u16string();
+        KV3::Dir_SetCurrent(effects.c_str(), true);
+        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+        plat::gfx::DriverOptions options;
+        options.backend = backend;
+        options.recording = false;
+        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        if (renderer == nullptr) {
+            *error = "the renderer cannot start on this backend";
+            return false;
+        }
+        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        loaded = new KV3::CGImgFont;
+        font = new KV3::CGImgFontR;
+        const bool written = WriteFont(file);
+        file.Seek(0, KV3::FILE_BEGIN);
+        if (!written || !loaded->Read(&file) ||
+            !font->Create(loaded, renderer) || font->GetEffect() == nullptr) {
+            *error = "the font or the text effect cannot be made";
+            return false;
+        }
+        for (int i = 0; i < kLines; ++i) {
+            std::u16string line;
+            for (int c = 0; c < kColumns; ++c) line.push_back(static_cast<char16_t>(0x21 + (i * 7 + c) % 94));
+            lines.push_back(line);
+        }
+        return true;
+    }
+
+    void Frame() {
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        renderer->ApplyTransforms();
+        for (int i = 0; i < kLines; ++i) {
+            font->DrawText(renderer, lines[i].c_str(), 0, 8.0f, 18.0f * static_cast<float>(i), 0.0f, 0xFFFFFFFFu,
+                           KV3::kFontDrawShadow);
+        }
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+};
+
+void TextFrames(benchmark::State& state, plat::gfx::Backend backend) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) scene.Frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["glyphs_per_frame"] = kLines * kColumns;
+}
+
+void TextGl(benchmark::State& state) { TextFrames(state, plat::gfx::Backend::Gl); }
+void TextNull(benchmark::State& state) { TextFrames(state, plat::gfx::Backend::Null); }
+
+}  // namespace
+
+BENCHMARK(TextGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextNull)->Unit(benchmark::kMillisecond);
