@@ -96,6 +96,10 @@ TEST_F(TextBlockDrawTest, LinesStepDownUntilTheNextWouldLeaveTheBox) {
     // A bottom one pixel lower than the next line's end still lets it draw.
     ASSERT_TRUE(DrawBlock(CGRect{10, 20, 300, 67, 0}, 0));
     EXPECT_EQ(Origins().size(), 3u);
+    // A first line set below 0 by the owner draws from the first line.
+    block.SetFirstLine(-3);
+    ASSERT_TRUE(DrawBlock(CGRect{10, 20, 300, 60, 0}, 0));
+    EXPECT_EQ(Origins(), (std::vector<Origin>{{10, 20, kColour}, {10, 36, kColour}}));
 }
 
 TEST_F(TextBlockDrawTest, FirstLineAndAlignmentPlaceTheLines) {
