@@ -1,0 +1,219 @@
+// Frames of 1,000 animated sprite layers at 1366 x 768: 100 animations of
+// four frames, each frame ten layers of textured quads sharing one geometry
+// palette, updated by the frame step and drawn, on OpenGL (llvmpipe without
+// a GPU) and on the null backend.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/BenchTempFolder.h"
+#include "effects/CGSpriteAnimFrame.h"
+#include "effects/CGSpriteAnimFrameLayer.h"
+#include "effects/CGSpriteAnimation.h"
+#include "foundation/SearchFolders.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/Window.h"
+#include "render/CGERDeviceSettings.h"
+#include "render/CGERRenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/IGERRenderCallback.h"
+#include "render/TVFG.h"
+
+namespace {
+
+using KV3::CGERRenderer;
+
+constexpr int kAnimations = 100;
+constexpr int kFrames = 4;
+constexpr int kLayersPerFrame = 10;
+constexpr int kGeometries = 8;
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+
+// The compiled-effect folder of the sample data beside this file.
+std::u16string ShaderFolder() {
+    const std::string path = (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "csh").string();
+    return std::u16string(path.begin(), path.end());
+}
+
+// The application's side: a 1366 x 768 window drawn in pixels, effects from
+// the sample data, textures from the benchmark's own folder.
+class BenchCallback : public KV3::IGERRenderCallback {
+public:
+    std::u16string dataFolder;
+    bool ChangeToShaderFolder(bool) override { return KV3::Dir_SetCurrent(ShaderFolder().c_str(), true); }
+    bool ChangeToDataFolder() override { return KV3::Dir_SetCurrent(dataFolder.c_str(), true); }
+    bool OnFreeResources(CGERRenderer*, int32_t) override { return true; }
+    bool OnRecreateResources(CGERRenderer*, int32_t) override { return true; }
+    void OnDeviceInit(CGERRenderer* renderer) override {
+        KV3::CGMatrix projection;
+        projection.SetOrthoOffCenter(0.0f, 0.0f, kWidth, kHeight, -1000.0f, 1000.0f);
+        renderer->SetProjMatrix(projection);
+    }
+    void GetDeviceSettings(CGERRenderer*, KV3::CGERDeviceSettings* s) override {
+        s->nWindowedWidth = kWidth;
+        s->nWindowedHeight = kHeight;
+        s->blWindowed = 1;
+        s->blWideScreenCorrection = 0;
+        s->DefaultTextureFormat = plat::gfx::Format::A8R8G8B8;
+        s->nDefaultTexturePool = 1;
+    }
+    const char16_t* CursorNameToId(const char16_t*, const char16_t*) override { return nullptr; }
+    bool GetCustomGameSize(int32_t*, int32_t*) override { return false; }
+};
+
+// A 32 x 32 quad with a simple material over the benchmark's texture.
+KV3::CGExpSimpleGeometry* QuadRecord(int index) {
+    auto* mesh = new KV3::TVFG();
+    const float s = 32.0f;
+    const KV3::CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{s, 0, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"sprite.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    const std::u16string name = u"quad" + std::u16string(1, static_cast<char16_t>(u'A' + index));
+    record->SetName(name.c_str());
+    record->SetMesh(mesh);
+    mesh->Release();
+    return record;
+}
+
+struct Scene {
+    BenchTempFolder folder{"kv3sprites"};
+    BenchCallback callback;
+    std::unique_ptr<plat::Window> window;
+    CGERRenderer* renderer = nullptr;
+    std::vector<KV3::CGSpriteAnimation*> animations;
+
+    ~Scene() {
+        for (KV3::CGSpriteAnimation* animation : animations) animation->Release();
+        if (renderer != nullptr) renderer->Release();
+    }
+
+    bool WriteTexture() {
+        plat::gfx::Image image;
+        image.width = 32;
+        image.height = 32;
+        image.pixels.assign(32 * 32, 0xC080A0FFu);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!plat::gfx::EncodePng(image, bytes, error)) return false;
+        const std::string path = folder.path() + "/sprite.png";
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return std::fclose(out) == 0 && written;
+    }
+
+    bool Make(plat::gfx::Backend backend, std::string* error) {
+        setenv("KV3_HEADLESS", "1", 1);
+        callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
+        if (folder.path().empty() || !WriteTexture()) {
+            *error = "the texture cannot be written";
+            return false;
+        }
+        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+        plat::gfx::DriverOptions options;
+        options.backend = backend;
+        options.recording = false;
+        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        if (renderer == nullptr) {
+            *error = "the renderer cannot start on this backend";
+            return false;
+        }
+        callback.ChangeToDataFolder();
+        auto* prototype = new KV3::CGSpriteAnimation();
+        for (int g = 0; g < kGeometries; ++g) {
+            KV3::CGExpSimpleGeometry* record = QuadRecord(g);
+            KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+            record->Release();
+            if (geometry == nullptr) continue;
+            prototype->InsertGeometry(geometry);
+            geometry->Release();
+        }
+        for (int f = 0; f < kFrames; ++f) {
+            auto* frame = new KV3::CGSpriteAnimFrame();
+            frame->m_fDelay = 0.05f;
+            for (int l = 0; l < kLayersPerFrame; ++l) {
+                auto* layer = new KV3::CGSpriteAnimFrameLayer();
+                layer->SetGeometry(prototype->PeekGeometry((f + l) % prototype->GetGeometryCount()));
+                layer->m_vPos = KV3::CGVector3{static_cast<float>(l * 12), static_cast<float>(f * 4), 0.0f};
+                layer->m_fAngleZ = 0.1f * static_cast<float>(l);
+                frame->AddLayer(layer);
+                layer->Release();
+            }
+            prototype->AddFrame(frame);
+            frame->Release();
+        }
+        for (int i = 0; i < kAnimations; ++i) animations.push_back(prototype->Clone());
+        prototype->Release();
+        return true;
+    }
+
+    void Frame() {
+        renderer->Update(kFrameStep);
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        for (int i = 0; i < kAnimations; ++i) {
+            KV3::CGSpriteAnimation* animation = animations[static_cast<size_t>(i)];
+            animation->Update(kFrameStep, nullptr, nullptr);
+            KV3::CGMatrix place;
+            place.SetTranslation(static_cast<float>((i * 131) % (kWidth - 160)),
+                                 static_cast<float>((i * 71) % (kHeight - 48)), 0.0f);
+            renderer->SetWorldMatrix(place);
+            animation->Render(renderer);
+        }
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+
+    // The draw calls one frame makes, counted on the device's record.
+    int64_t CountDraws() {
+        plat::gfx::Device* device = renderer->GetDevice();
+        device->ClearRecord();
+        device->SetRecording(true);
+        Frame();
+        int64_t draws = 0;
+        for (const plat::gfx::Command& command : device->Record()) {
+            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
+        }
+        device->SetRecording(false);
+        device->ClearRecord();
+        return draws;
+    }
+};
+
+void Frames(benchmark::State& state, plat::gfx::Backend backend) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int64_t draws = scene.CountDraws();
+    for (auto _ : state) scene.Frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["layers_per_frame"] = kAnimations * kLayersPerFrame;
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+void SpriteLayersGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }
+void SpriteLayersNull(benchmark::State& state) { Frames(state, plat::gfx::Backend::Null); }
+
+}  // namespace
+
+BENCHMARK(SpriteLayersGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpriteLayersNull)->Unit(benchmark::kMillisecond);
