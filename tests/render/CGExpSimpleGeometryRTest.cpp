@@ -11,6 +11,7 @@
 #include "render/CGERSimpleMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFGR.h"
+#include "render/TVFGVertexOps.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/render/MaterialTestSupport.h"
 
@@ -325,6 +326,19 @@ TEST_F(SimpleGeometryTest, AlphaPaintingFallsOffWithDistanceAndStaysInRange) {
 
     Counted<CGExpSimpleGeometryR> empty(new CGExpSimpleGeometryR());
     EXPECT_EQ(empty->RaiseAlphaAt(0, 0, 1, 1), 0.0f);
+}
+
+// The mesh tool reports the change it made, less what was clipped at 0 and 1.
+TEST_F(SimpleGeometryTest, AlphaPaintingReportsTheChangeMade) {
+    TVFG mesh;
+    CTVFGFace_ face;
+    face.v[0] = {0, 0, 0, 0xCC000000u, 0, 0};  // 0.8: raised by 0.2 only
+    face.v[1] = {5, 0, 0, 0x00000000u, 0, 0};  // 0: raised by 0.75 x 0.5
+    face.v[2] = {20, 0, 0, 0x00000000u, 0, 0};  // outside the circle
+    mesh.GetFaces().AppendValue(face);
+    EXPECT_NEAR(TVFG_RaiseAlphaInCircle(mesh, 0, 0, CGMatrix::Identity(), 10.0f, 0.5f), 0.2f + 0.375f, 1e-5f);
+    EXPECT_NEAR(TVFG_LowerAlphaInCircle(mesh, 0, 0, CGMatrix::Identity(), 10.0f, 2.0f), 1.0f + 0.375f, 1e-2f);
+    EXPECT_EQ(TVFG_RaiseAlphaInCircle(mesh, 0, 0, CGMatrix::Identity(), 0.0f, 1.0f), 0.0f);
 }
 
 TEST_F(SimpleGeometryTest, TintAndAlphaGoToTheMaterialAndTheRecordKeepsItsOwn) {
