@@ -35,7 +35,12 @@ Result Device::CreateEffect(const void* bytes, size_t size, Effect** effect, std
             std::unique_ptr<EffectProgram> program =
                 m_backend->CreateEffectProgram(desc.parameters, BuildEffectPassSource(desc, pass), &compiler);
             if (!program) {
-                text += "technique \"" + technique.name + "\", pass \"" + pass.name + "\":\n" + compiler;
+                text += "technique \"";
+                text += technique.name;
+                text += "\", pass \"";
+                text += pass.name;
+                text += "\":\n";
+                text += compiler;
                 break;
             }
             techniques[t].programs.push_back(std::move(program));

@@ -10,6 +10,14 @@
 namespace plat::gfx {
 namespace {
 
+// Joins the parts of a message.
+template <class... Parts>
+std::string Text(const Parts&... parts) {
+    std::string out;
+    (out.append(std::string_view(parts)), ...);
+    return out;
+}
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view Trim(std::string_view text) {
@@ -139,7 +147,7 @@ private:
     bool Fail(int line, const std::string& message) {
         ++m_errorCount;
         if (m_errors == nullptr) return false;
-        *m_errors += line > 0 ? "line " + std::to_string(line) + ": " + message + "\n" : message + "\n";
+        *m_errors += line > 0 ? Text("line ", std::to_string(line), ": ", message, "\n") : Text(message, "\n");
         return false;
     }
     bool Fail(const std::string& message) { return Fail(m_line, message); }
@@ -178,7 +186,7 @@ private:
             m_errorCount = kEffectMaxErrors;  // not an effect file: say nothing more
             return;
         }
-        if (words[1] != "1") Fail("unknown effect format version " + std::string(words[1]));
+        if (words[1] != "1") Fail(Text("unknown effect format version ", words[1]));
     }
 
     void Statement(const std::vector<std::string_view>& words) {
@@ -191,7 +199,7 @@ private:
         if (keyword == "sampler") return SamplerStateLine(words);
         if (keyword == "vertex") return Source(words, m_pass ? &m_pass->vertex : nullptr, m_pass != nullptr);
         if (keyword == "fragment") return Source(words, m_pass ? &m_pass->fragment : nullptr, m_pass != nullptr);
-        Fail("unknown statement \"" + std::string(keyword) + "\"");
+        Fail(Text("unknown statement \"", keyword, "\""));
     }
 
     void Parameter(const std::vector<std::string_view>& words) {
@@ -207,11 +215,11 @@ private:
         }
         parameter.name = std::string(words[2]);
         if (!IsIdentifier(words[2])) {
-            Fail("\"" + parameter.name + "\" is not a usable parameter name");
+            Fail(Text("\"", parameter.name, "\" is not a usable parameter name"));
             return;
         }
         if (m_desc->FindParameter(words[2]) >= 0) {
-            Fail("parameter \"" + parameter.name + "\" is declared twice");
+            Fail(Text("parameter \"", parameter.name, "\" is declared twice"));
             return;
         }
         if (m_desc->parameters.size() >= kEffectMaxParameters) {
@@ -238,10 +246,10 @@ private:
             return true;
         }
         const size_t wanted = FloatCount(parameter->type);
-        if (count != wanted) return Fail("expected " + std::to_string(wanted) + " numbers as the default");
+        if (count != wanted) return Fail(Text("expected ", std::to_string(wanted), " numbers as the default"));
         for (size_t i = 0; i < wanted; ++i) {
             if (!ParseFloat(words[4 + i], &parameter->floats[i])) {
-                return Fail("\"" + std::string(words[4 + i]) + "\" is not a number");
+                return Fail(Text("\"", words[4 + i], "\" is not a number"));
             }
         }
         return true;
@@ -249,16 +257,16 @@ private:
 
     void Source(const std::vector<std::string_view>& words, EffectSourceDesc* source, bool allowed) {
         if (words.size() != 1) {
-            Fail("\"" + std::string(words[0]) + "\" stands alone on its line");
+            Fail(Text("\"", words[0], "\" stands alone on its line"));
             return;
         }
         if (!allowed || source == nullptr) {
-            Fail(words[0] == "common" ? "\"common\" comes before the first technique"
-                                      : "\"" + std::string(words[0]) + "\" belongs inside a pass");
+            Fail(words[0] == "common" ? std::string("\"common\" comes before the first technique")
+                                      : Text("\"", words[0], "\" belongs inside a pass"));
             return;
         }
         if (source->firstLine != 0) {
-            Fail("a second \"" + std::string(words[0]) + "\" block");
+            Fail(Text("a second \"", words[0], "\" block"));
             return;
         }
         source->firstLine = m_line + 1;
@@ -280,7 +288,7 @@ private:
         if (words.size() > 2 && !Requirements(words, &technique)) return;
         for (const EffectTechniqueDesc& other : m_desc->techniques) {
             if (other.name == technique.name) {
-                Fail("technique \"" + technique.name + "\" is declared twice");
+                Fail(Text("technique \"", technique.name, "\" is declared twice"));
                 return;
             }
         }
@@ -296,7 +304,7 @@ private:
         if (words[2] != "requires" || words.size() == 3) return Fail("expected \"requires\" and shader models");
         for (size_t i = 3; i < words.size(); ++i) {
             if (!ParseShaderModel(words[i], &technique->vertexShaderVersion, &technique->pixelShaderVersion)) {
-                return Fail("\"" + std::string(words[i]) + "\" is not a shader model such as ps_2_0");
+                return Fail(Text("\"", words[i], "\" is not a shader model such as ps_2_0"));
             }
         }
         return true;
@@ -314,7 +322,7 @@ private:
         }
         for (const EffectPassDesc& other : m_technique->passes) {
             if (other.name == words[1]) {
-                Fail("pass \"" + std::string(words[1]) + "\" is declared twice in its technique");
+                Fail(Text("pass \"", words[1], "\" is declared twice in its technique"));
                 return;
             }
         }
@@ -340,7 +348,7 @@ private:
             return;
         }
         if (!RenderStateByName(words[1], &state.state)) {
-            Fail("unknown render state \"" + std::string(words[1]) + "\"");
+            Fail(Text("unknown render state \"", words[1], "\""));
             return;
         }
         const auto symbol = [&state](std::string_view word, uint32_t* value) {
@@ -361,13 +369,13 @@ private:
         }
         const int32_t texture = m_desc->FindParameter(words[1]);
         if (texture < 0 || m_desc->parameters[static_cast<size_t>(texture)].type != EffectParameterType::Texture) {
-            Fail("\"" + std::string(words[1]) + "\" is not a texture parameter");
+            Fail(Text("\"", words[1], "\" is not a texture parameter"));
             return;
         }
         EffectSamplerStateDesc state;
         state.texture = static_cast<uint32_t>(texture);
         if (!SamplerStateByName(words[2], &state.state)) {
-            Fail("unknown sampler state \"" + std::string(words[2]) + "\"");
+            Fail(Text("unknown sampler state \"", words[2], "\""));
             return;
         }
         const auto symbol = [&state](std::string_view word, uint32_t* value) {
@@ -382,7 +390,7 @@ private:
     bool StateValue(std::string_view word, const Symbol& symbol, EffectStateValue* value) {
         if (word.front() == '$') {
             const int32_t index = m_desc->FindParameter(word.substr(1));
-            if (index < 0) return Fail("unknown parameter \"" + std::string(word.substr(1)) + "\"");
+            if (index < 0) return Fail(Text("unknown parameter \"", word.substr(1), "\""));
             const EffectParameterType type = m_desc->parameters[static_cast<size_t>(index)].type;
             if (type != EffectParameterType::Int && type != EffectParameterType::Float) {
                 return Fail("a state takes its value from an int or float parameter");
@@ -391,7 +399,7 @@ private:
             return true;
         }
         if (ParseUnsigned(word, &value->constant) || symbol(word, &value->constant)) return true;
-        return Fail("\"" + std::string(word) + "\" is not a value of this state");
+        return Fail(Text("\"", word, "\" is not a value of this state"));
     }
 
     void Finish() {
@@ -400,14 +408,14 @@ private:
             Fail(0, "the text is empty: it must start with \"effect 1\"");
             return;
         }
-        if (m_source != nullptr) Fail(m_sourceLine, "the \"" + m_sourceKeyword + "\" block has no \"end\" line");
+        if (m_source != nullptr) Fail(m_sourceLine, Text("the \"", m_sourceKeyword, "\" block has no \"end\" line"));
         if (m_desc->techniques.empty()) Fail(0, "the effect has no technique");
         for (const EffectTechniqueDesc& technique : m_desc->techniques) {
-            if (technique.passes.empty()) Fail(technique.line, "technique \"" + technique.name + "\" has no pass");
+            if (technique.passes.empty()) Fail(technique.line, Text("technique \"", technique.name, "\" has no pass"));
             for (const EffectPassDesc& pass : technique.passes) {
-                if (pass.vertex.firstLine == 0) Fail(pass.line, "pass \"" + pass.name + "\" has no vertex block");
+                if (pass.vertex.firstLine == 0) Fail(pass.line, Text("pass \"", pass.name, "\" has no vertex block"));
                 if (pass.fragment.firstLine == 0) {
-                    Fail(pass.line, "pass \"" + pass.name + "\" has no fragment block");
+                    Fail(pass.line, Text("pass \"", pass.name, "\" has no fragment block"));
                 }
             }
         }

@@ -71,7 +71,9 @@ void AppendUniforms(const EffectDesc& desc, std::string* out) {
 
 void AppendSource(const EffectSourceDesc& source, std::string* out) {
     if (source.firstLine == 0) return;
-    *out += "#line " + std::to_string(source.firstLine) + "\n";
+    *out += "#line ";
+    *out += std::to_string(source.firstLine);
+    *out += '\n';
     *out += source.text;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace plat::gfx {
@@ -164,6 +165,8 @@ struct ErrorCase {
     const char* replacement;
     const char* expected;  // the whole first error line
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.expected; }
 
 class EffectFileErrorTest : public testing::TestWithParam<ErrorCase> {};
 
