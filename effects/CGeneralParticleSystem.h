@@ -1,0 +1,144 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/CParticleSystem.h"
+#include "foundation/CGArray.h"
+#include "render/CGERMaterial.h"
+
+namespace KV3 {
+
+// One particle of the general kind.
+struct SGeneralParticle {
+    static constexpr int32_t kAlive = 0;
+    static constexpr int32_t kWaiting = 1;
+    static constexpr int32_t kDead = 2;
+
+    CGVector3 vPos;
+    CGVector3 vVelocity;
+    CGVector3 vAccel;
+    float fAngle = 0.0f;
+    float fAngleVelocity = 0.0f;
+    float fSizeVelocity = 0.0f;
+    float fSizeAccel = 0.0f;
+    float fSizeDirection = 1.0f;
+    float fSize = 0.0f;
+    float fMaxSize = 0.0f;
+    float fStartSize = 0.0f;
+    float fAge = 0.0f;
+    float fLife = 0.0f;
+    int32_t nLifeCycles = 0;
+    int32_t nState = kWaiting;
+    uint32_t nColor = 0;
+    float fUFrom = 0.0f;
+    float fUTo = 0.0f;
+    float fVFrom = 0.0f;
+    float fVTo = 0.0f;
+};
+
+// The parameter block of the general kind, in record order of its fields.
+struct SGeneralParticleParams {
+    int32_t m_nParticlesCount;
+    CGVector2 m_fLifeTime;
+    CGVector2 m_fBornWaiting;
+    int32_t m_nMaxLifeCycles;
+    CGVector2 m_fStartSize;
+    CGVector2 m_fMaxSize;
+    CGColor m_vColorStart;
+    CGColor m_vColorEnd;
+    float m_fInitAngelVelocity;
+    float m_fInitSizeVelocity;
+    float m_fInitSizeVelocityDisp;
+    float m_fInitSizeAccel;
+    float m_fInitSizeAccelDisp;
+    int32_t m_nEnableSmallSizeDead;
+    CGVector3 m_vInitVelocity;
+    CGVector3 m_vInitVelocityDisp;
+    CGVector3 m_vInitAccel;
+    CGVector3 m_vInitAccelDisp;
+    CGRect m_rcBornArea;
+    int32_t m_nClipRectEnable;
+    CGRect m_rcClipRect;
+    CGVector3 m_vGlobalForce;
+};
+static_assert(sizeof(SGeneralParticleParams) == 50 * 4);
+
+// The drawing vertex written into the dynamic buffers.
+struct SParticleVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(SParticleVertex) == 24);
+
+// Kind 0: a fixed pool of textured, rotating, growing and shrinking squares
+// born at random points, moved by velocity, acceleration and a global force,
+// faded from a start to an end colour, drawn with one material from one
+// random cell of a texture atlas each.
+class CGeneralParticleSystem : public CParticleSystem {
+public:
+    static constexpr int32_t kGrowStep = 8;
+    static constexpr int32_t kRecordVersion = 2;
+    static constexpr int32_t kParamsVersion = 1;
+    static constexpr int32_t kClassID = 1;
+    static constexpr uint32_t kQuadBytes = 6 * sizeof(SParticleVertex);
+
+    static void InitParams(SGeneralParticleParams& params);
+    static void CopyParams(SGeneralParticleParams& to, const SGeneralParticleParams& from);
+    // Seeds the particle for a new life (state alive) or a waiting period.
+    static void BornParticle(CGeneralParticleSystem& system, SGeneralParticle& particle);
+    // The particle's two triangles into first[0..2] and second[0..2].
+    static void BuildQuad(const SGeneralParticle& particle, SParticleVertex* first, SParticleVertex* second);
+
+    explicit CGeneralParticleSystem(CGERRenderer* renderer);
+    ~CGeneralParticleSystem() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t Clear() override;
+    void Reset() override;
+    bool Update(float dt, ParticleEventCallback callback, void* user) override;
+    bool Render() override;
+    bool GetDrawRect(CGRect& out) override;
+    bool GetClipRect(CGRect& out) override;
+    int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
+    bool SetParticleCount(int32_t n) override;
+    CEditParams* Clone() override;
+    void CreateVBs() override;
+    void OnCreateResources(int32_t resourceType) override;
+    void OnReleaseResources(int32_t resourceType) override;
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, bool createResources) override;
+    bool SaveState(CGFile* first, CGFile* second) override;
+    bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
+
+    // Tile counts below 1 are taken as 1.
+    void SetTiles(int32_t count, int32_t across, int32_t down);
+    // Holds the material (count raised) in place of the old one.
+    void SetMaterial(CGERMaterial* material) { m_pMaterial.Assign(material); }
+    CGERMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
+    const SGeneralParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
+    SGeneralParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
+
+    SGeneralParticleParams m_Params;
+    int32_t m_nTilesCount = 1;
+    int32_t m_nTilesW = 1;
+    int32_t m_nTilesH = 1;
+    float m_fULeft = 0.0f;
+    float m_fURight = 1.0f;
+    float m_fVTop = 0.0f;
+    float m_fVBottom = 1.0f;
+
+private:
+    void RebuildParticles();
+    void Move(SGeneralParticle& particle, float dt) const;
+    bool IsDying(const SGeneralParticle& particle) const;
+    bool SaveParams(CGFile& file);
+    void LoadParams(CGFile& file);
+    bool SaveLook(CGFile& file);
+    bool LoadMaterial(CGFile& file, bool createResources);
+    bool RenderChunk(CGERDynamicVB& buffer, int32_t& next);
+
+    CGArray<SGeneralParticle> m_arrParticles{kGrowStep};
+    CGCountedRef<CGERMaterial> m_pMaterial;
+};
+
+}  // namespace KV3

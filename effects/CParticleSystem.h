@@ -1,0 +1,146 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CEditParams.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CGVector3.h"
+#include "foundation/CRefCounter.h"
+#include "render/CGERRenderer.h"
+
+namespace KV3 {
+
+class CGFile;
+class CEditParamValue;
+// Born regions choose birth points; until that family is built a system
+// never holds one (the pointer stays null and a record that carries a region
+// is refused).
+class CGPSBornRegion;
+
+// What a particle system reports for each birth and death.
+struct SParticleEvent {
+    int32_t event;  // kParticleBorn or kParticleDead
+    float x;
+    float y;
+    float z;
+};
+constexpr int32_t kParticleBorn = 0;
+constexpr int32_t kParticleDead = 1;
+using ParticleEventCallback = void (*)(const SParticleEvent* event, void* user);
+
+// The abstract particle emitter: kind number, renderer, emission schedule
+// (bursts of a random number of births separated by random delays), colour
+// modulation, finishing flags and the base record every kind writes first.
+class CParticleSystem : public CEditParams {
+public:
+    static constexpr int32_t kKindGeneral = 0;
+    static constexpr int32_t kKindThreeState = 1;
+    static constexpr int32_t kKindExtended = 2;
+    static constexpr int32_t kKindComposite = 3;
+    static constexpr int32_t kKindCount = 4;
+    // What a failed kind read or an index past the kinds stands for.
+    static constexpr int32_t kNoKind = 5;
+    static constexpr int32_t kRecordVersion = 4;
+    static constexpr int32_t kStateVersion = 1;
+
+    // "General particle system" .. "Composite particle system"; null otherwise.
+    static const char16_t* GetKindName(int32_t kind);
+    // A new system (count 1) of that kind on the renderer; null for a kind
+    // outside 0..3 and, logged, for a kind this build cannot make yet.
+    static CParticleSystem* CreateByKind(int32_t kind, CGERRenderer* renderer);
+    // Indices below 4 stand for themselves; every other index gives kNoKind.
+    static int32_t GetKindIdByIndex(int32_t index);
+    // Kind word, then the system's own record; null on any failure.
+    static CParticleSystem* ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createResources);
+    // Opens the emitter file through the search folders under its plain name
+    // only and reads it with device resources created; null when it cannot
+    // be opened or read.
+    static CParticleSystem* LoadFromFile(const char16_t* name, CGERRenderer* renderer);
+    static bool WriteToStream(CParticleSystem* system, CGFile* file);
+    static CParticleSystem* CreateAndLoadState(CGFile* first, CGERRenderer* renderer, CGFile* second,
+                                               bool createResources);
+    static bool SaveStateChecked(CParticleSystem* system, CGFile* first, CGFile* second);
+
+    ~CParticleSystem() override;
+
+    virtual int32_t Clear();
+    virtual void Reset();
+    // Advances the system by dt; true when no particle is alive or waiting.
+    virtual bool Update(float dt, ParticleEventCallback callback, void* user);
+    virtual bool Render() = 0;
+    // n updates without callback; a dt within +-0.00001 becomes 0.1. True
+    // only when every update reported the system finished (true for n <= 0).
+    virtual bool RunSteps(int32_t n, float dt);
+    virtual bool GetDrawRect(CGRect& out) = 0;
+    virtual bool GetClipRect(CGRect& out) = 0;
+    virtual int32_t GetParticleCount() = 0;
+    virtual bool SetParticleCount(int32_t n) = 0;
+    CEditParams* Clone() override = 0;
+    virtual void SetAlpha(float alpha) { m_vColor.a = alpha; }
+    virtual float GetAlpha() { return m_vColor.a; }
+    virtual void SetColor(const CGColor& color) { m_vColor = color; }
+    virtual void GetColor(CGColor& out) { out = m_vColor; }
+    virtual void CreateVBs() = 0;
+    virtual void OnCreateResources(int32_t resourceType) = 0;
+    virtual void OnReleaseResources(int32_t resourceType) = 0;
+    virtual void SetParticleBornEnabled(bool enabled) { m_blEnableParticleBorn = enabled; }
+    virtual bool IsParticleBornEnabled() { return m_blEnableParticleBorn; }
+    virtual void SetDeadIfNoAliveParticles(bool on) { m_blDeadIfNoAliveParticles = on; }
+    virtual bool GetDeadIfNoAliveParticles() { return m_blDeadIfNoAliveParticles; }
+    virtual bool Save(CGFile* file);
+    // Reads the base record after the kind word. False only for a closed
+    // file or a record that carries a born region this build cannot read;
+    // fields a short file lacks keep their values.
+    virtual bool Load(CGFile* file, bool createResources);
+    virtual bool SaveState(CGFile* first, CGFile* second);
+    virtual bool LoadState(CGFile* first, CGFile* second, bool createResources);
+    virtual bool CopyFrom(CParticleSystem* source);
+
+    // Draws the emission timer and the size of the next burst.
+    void NextEmission();
+
+    int32_t GetKind() const { return m_nKind; }
+    CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+    CGPSBornRegion* PeekBornRegion() const { return m_pBornRegion; }
+
+    // Property reflection of the base block.
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+
+    float m_fOnResetForceTimeUpdateTime = -1.0f;
+    bool m_blRunning = true;
+    CGVector3 m_vPos{0.0f, 0.0f, 0.0f};
+    CGColor m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_blEnableParticleBorn = true;
+    bool m_blDeadIfNoAliveParticles = false;
+    int32_t m_nMinBornParticlesCount = -1;
+    int32_t m_nMaxBornParticlesCount = -1;
+    int32_t m_nBurstRemaining = 0;
+    CGVector2 m_vEmissionDelay{-1.0f, -1.0f};
+    float m_fEmissionTimer = -1.0f;
+    bool m_blSaveDynamicParams = false;
+
+protected:
+    CParticleSystem(int32_t kind, CGERRenderer* renderer);
+
+    // The emission gate at the start of an update: true when births are open.
+    bool OpenEmissionGate(float dt);
+    // Counts one birth against the burst; false when births close.
+    bool CountBirth();
+
+    int32_t m_nKind;
+    CGCountedRef<CGERRenderer> m_pRenderer;
+    CGPSBornRegion* m_pBornRegion = nullptr;
+
+private:
+    bool WriteDynamicBlock(CGFile& file);
+    bool ReadDynamicBlock(CGFile& file);
+    bool ReadBornRegionFlag(CGFile& file);
+};
+
+}  // namespace KV3
