@@ -225,11 +225,7 @@ void CGERCursorList::OnMouseMove(int32_t x, int32_t y) {
     m_vMouseClient = CGVector2{static_cast<float>(x), static_cast<float>(y)};
     if (!m_pRenderer) return;
     m_pRenderer->SetCursorDrawSuppressed(false);
-    const CGERViewport& viewport = m_pRenderer->GetViewport();
-    m_vMouseRelative = CGVector2{static_cast<float>(x - viewport.X), static_cast<float>(y - viewport.Y)};
-    m_vMouseNormalised = CGVector2{};
-    if (viewport.Width > 0) m_vMouseNormalised.x = m_vMouseRelative.x / static_cast<float>(viewport.Width);
-    if (viewport.Height > 0) m_vMouseNormalised.y = m_vMouseRelative.y / static_cast<float>(viewport.Height);
+    m_pRenderer->SetMousePos(x, y);
 }
 
 void CGERCursorList::OnMouseLeave() {

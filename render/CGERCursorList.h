@@ -88,8 +88,6 @@ public:
     void OnMouseLeave();
     // The last mouse position mapped to the game area; true.
     bool GetMousePos(CGVector2* out) const;
-    const CGVector2& GetMousePosRelative() const { return m_vMouseRelative; }
-    const CGVector2& GetMousePosNormalised() const { return m_vMouseNormalised; }
     // The current cursor's picture size; (0, 0) without a current cursor.
     void GetCursorSize(CGVector2* out) const;
 
@@ -124,8 +122,6 @@ private:
     uint8_t m_blCustomCursor = 0;
     // The last mouse position in client pixels, and relative to the viewport.
     CGVector2 m_vMouseClient;
-    CGVector2 m_vMouseRelative;
-    CGVector2 m_vMouseNormalised;
 };
 
 }  // namespace KV3

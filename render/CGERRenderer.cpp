@@ -73,6 +73,13 @@ CGERRenderer::~CGERRenderer() {
     m_stackProj.FreeBlocks();
 }
 
+void CGERRenderer::SetMousePos(int32_t x, int32_t y) {
+    m_vMouseRelative = CGVector2{static_cast<float>(x - m_gerViewport.X), static_cast<float>(y - m_gerViewport.Y)};
+    m_vMouseNormalised = CGVector2{};
+    if (m_gerViewport.Width > 0) m_vMouseNormalised.x = m_vMouseRelative.x / static_cast<float>(m_gerViewport.Width);
+    if (m_gerViewport.Height > 0) m_vMouseNormalised.y = m_vMouseRelative.y / static_cast<float>(m_gerViewport.Height);
+}
+
 void CGERRenderer::SetTimeHooks(CGERTimeHooks hooks) {
     if (hooks.sleep) m_timeHooks.sleep = std::move(hooks.sleep);
     if (hooks.tickCount) m_timeHooks.tickCount = std::move(hooks.tickCount);

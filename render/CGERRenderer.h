@@ -169,6 +169,10 @@ public:
     void SetCursorSwitchEnabled(bool on) { m_blCursorSwitchEnabled = on ? 1 : 0; }
     const CGVector2& GetMousePosRelative() const { return m_vMouseRelative; }
     const CGVector2& GetMousePosNormalised() const { return m_vMouseNormalised; }
+    // Stores the mouse position given in client pixels, relative to the
+    // viewport origin and divided by the viewport size (0 across a viewport
+    // of no size); the cursor code calls it on every mouse move.
+    void SetMousePos(int32_t x, int32_t y);
 
     // ---- Textures (each null or false without device or texture manager) ----
 

@@ -282,8 +282,8 @@ TEST_F(CursorListTest, MousePositionIsMappedFromTheViewportToTheGameArea) {
     ASSERT_TRUE(renderer->SetViewport(CGERViewport{100, 20, 400, 300, 0.0f, 1.0f}));
     const CGERSize client = renderer->GetClientSize();
     list->OnMouseMove(300, 170);
-    EXPECT_EQ(list->GetMousePosRelative(), (CGVector2{200.0f, 150.0f}));
-    EXPECT_EQ(list->GetMousePosNormalised(), (CGVector2{0.5f, 0.5f}));
+    EXPECT_EQ(renderer->GetMousePosRelative(), (CGVector2{200.0f, 150.0f}));
+    EXPECT_EQ(renderer->GetMousePosNormalised(), (CGVector2{0.5f, 0.5f}));
     CGVector2 game;
     EXPECT_TRUE(list->GetMousePos(&game));
     EXPECT_FLOAT_EQ(game.x, 200.0f * static_cast<float>(client.cx) / 400.0f);

@@ -370,12 +370,17 @@ TEST_F(MaterialKindsTest, SpotLightScalesItsRadiusByTheClientSize) {
     Counted<CGERMaterial> material = Make(record.get());
     EXPECT_EQ(material->m_vColor, (CGColor{1, 1, 1, 1}));
     material->m_vColor = CGColor{0.5f, 1.0f, 1.0f, 0.5f};
+    // The lit spot follows the mouse the cursor code reported last.
+    const CGERViewport& viewport = renderer->GetViewport();
+    ASSERT_GT(viewport.Width, 0);
+    renderer->SetMousePos(viewport.X + viewport.Width / 2, viewport.Y + viewport.Height / 4);
     const std::vector<EffectValue> values = DrawValues(*material);
     EXPECT_EQ(Floats(values, "g_vRadiusParams"), (std::vector<float>{64.0f / 1366.0f, 64.0f / 768.0f, 0, 0}));
     EXPECT_EQ(Floats(values, "g_vColorDark"), (std::vector<float>{0.1f, 0.2f, 0.2f, 0.5f}));
     EXPECT_EQ(Floats(values, "g_vColorLight"), (std::vector<float>{0.5f, 1.0f, 1.0f, 0.0f}));
-    const CGVector2& mouse = renderer->GetMousePosNormalised();
-    EXPECT_EQ(Floats(values, "g_vMouseCoordsXY_NDC"), (std::vector<float>{mouse.x, mouse.y, 0, 1}));
+    const float halfWidth = static_cast<float>(viewport.Width / 2) / static_cast<float>(viewport.Width);
+    const float quarterHeight = static_cast<float>(viewport.Height / 4) / static_cast<float>(viewport.Height);
+    EXPECT_EQ(Floats(values, "g_vMouseCoordsXY_NDC"), (std::vector<float>{halfWidth, quarterHeight, 0, 1}));
 
     // The plane colour set through the properties also becomes the forced colour.
     CEditParamValue value;
