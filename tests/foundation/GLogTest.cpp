@@ -1,4 +1,5 @@
 #include "foundation/GLog.h"
+#include "tests/support/TestLogFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override {
         while (KV3::GLog_GetIndent() > 0) KV3::GLog_Unindent();
-        KV3::GLog_Shutdown();
+        RestoreTestLogFolder();
         fs::remove_all(m_folder);
     }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/GLog.h"
+#include "tests/support/TestLogFolder.h"
 
 // Sends the log into a temporary folder of its own while it lives, so tests
 // can see the lines that failures write (and leave no log behind).
@@ -20,7 +21,7 @@ public:
         KV3::GLog_Open(nullptr, false);
     }
     ~LogCapture() {
-        KV3::GLog_Shutdown();
+        RestoreTestLogFolder();
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }

@@ -1,0 +1,22 @@
+// The main of the engine's test programs: the log goes into a temporary
+// folder that is removed when the tests end.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TestLogFolder.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    std::string folder = testing::TempDir() + "kv3testlogXXXXXX";
+    if (!mkdtemp(folder.data())) return 1;
+    setenv("KV3_TEST_LOG_FOLDER", folder.c_str(), 1);
+    RestoreTestLogFolder();
+    const int result = RUN_ALL_TESTS();
+    KV3::GLog_Shutdown();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return result;
+}
