@@ -3,6 +3,7 @@
 #include "platform/gfx/gl/GlEffectProgram.h"
 #include "platform/gfx/gl/GlFormats.h"
 #include "platform/gfx/gl/GlResources.h"
+#include "platform/gfx/gl/GlShaders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,30 +60,6 @@ GLenum PrimitiveMode(PrimitiveType primitive) {
     case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
     }
     return GL_TRIANGLES;
-}
-
-GLint AddressMode(uint32_t address) {
-    switch (address) {
-    case AddressMirror: return GL_MIRRORED_REPEAT;
-    case AddressClamp: return GL_CLAMP_TO_EDGE;
-    case AddressBorder: return GL_CLAMP_TO_BORDER;
-    case AddressMirrorOnce: return GL_MIRRORED_REPEAT;
-    default: return GL_REPEAT;
-    }
-}
-
-GLint MinFilter(uint32_t min, uint32_t mip) {
-    const bool linear = min == FilterLinear || min == FilterAnisotropic;
-    if (mip == FilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (mip == FilterLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    return linear ? GL_LINEAR : GL_NEAREST;
-}
-
-void ToFloats(uint32_t argb, float out[4]) {
-    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(argb >> 24) / 255.0f;
 }
 
 template <class T, size_t N>
@@ -195,7 +172,7 @@ void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t c
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
         float rgba[4];
-        ToFloats(color, rgba);
+        ArgbToFloats(color, rgba);
         gl.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         mask |= GL_COLOR_BUFFER_BIT;
     }
@@ -246,7 +223,7 @@ void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
                                               : static_cast<GLint>(CompareAlways));
     gl.Uniform1f(u.alphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
     float factor[4];
-    ToFloats(state.Get(RenderState::TextureFactor), factor);
+    ArgbToFloats(state.Get(RenderState::TextureFactor), factor);
     gl.Uniform4fv(u.factor, 1, factor);
 }
 
@@ -259,22 +236,12 @@ void GlDeviceBackend::ApplyStage(const PipelineState& state) {
     gl.Uniform4i(u.alphaOp, value(StageState::AlphaOp), value(StageState::AlphaArg1), value(StageState::AlphaArg2),
                  0);
     float constant[4];
-    ToFloats(state.Get(0, StageState::Constant), constant);
+    ArgbToFloats(state.Get(0, StageState::Constant), constant);
     gl.Uniform4fv(u.constant, 1, constant);
 }
 
 void GlDeviceBackend::ApplySampler(const PipelineState& state) {
-    const GlFunctions& gl = m_context->Gl();
-    gl.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, AddressMode(state.Get(0, SamplerState::AddressU)));
-    gl.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, AddressMode(state.Get(0, SamplerState::AddressV)));
-    const bool magLinear = state.Get(0, SamplerState::MagFilter) >= FilterLinear;
-    gl.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER,
-                         MinFilter(state.Get(0, SamplerState::MinFilter), state.Get(0, SamplerState::MipFilter)));
-    float border[4];
-    ToFloats(state.Get(0, SamplerState::BorderColor), border);
-    gl.SamplerParameterfv(m_sampler, GL_TEXTURE_BORDER_COLOR, border);
-    gl.BindSampler(0, m_sampler);
+    ApplySamplerStates(m_context->Gl(), m_sampler, 0, state);
 }
 
 void GlDeviceBackend::ApplyTransforms(const PipelineState& state) {

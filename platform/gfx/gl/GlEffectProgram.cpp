@@ -2,51 +2,18 @@
 
 #include "platform/gfx/EffectSource.h"
 #include "platform/gfx/gl/GlResources.h"
+#include "platform/gfx/gl/GlShaders.h"
 
 namespace plat::gfx {
 namespace {
 
-GLint AddressMode(uint32_t address) {
-    switch (address) {
-    case AddressMirror:
-    case AddressMirrorOnce: return GL_MIRRORED_REPEAT;
-    case AddressClamp: return GL_CLAMP_TO_EDGE;
-    case AddressBorder: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
-    }
-}
-
-GLint MinFilter(uint32_t min, uint32_t mip) {
-    const bool linear = min == FilterLinear || min == FilterAnisotropic;
-    if (mip == FilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (mip == FilterLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    return linear ? GL_LINEAR : GL_NEAREST;
-}
-
-void ToFloats(uint32_t argb, float out[4]) {
-    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(argb >> 24) / 255.0f;
-}
-
 GLuint CompileStage(const GlFunctions& gl, GLenum kind, const std::string& source, std::string* errors) {
-    const GLuint shader = gl.CreateShader(kind);
-    const char* text = source.c_str();
-    gl.ShaderSource(shader, 1, &text, nullptr);
-    gl.CompileShader(shader);
-    GLint compiled = GL_FALSE;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    GLint length = 0;
-    gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    gl.GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+    std::string log;
+    const GLuint shader = CompileShaderStage(gl, kind, source.c_str(), &log);
+    if (shader != 0) return shader;
     *errors += kind == GL_VERTEX_SHADER ? "vertex program:\n" : "fragment program:\n";
     *errors += log;
     if (!log.empty() && log.back() != '\n') *errors += '\n';
-    gl.DeleteShader(shader);
     return 0;
 }
 
@@ -78,17 +45,9 @@ bool GlEffectProgram::Build(const std::vector<EffectParameterDesc>& parameters, 
         if (fragment != 0) gl.DeleteShader(fragment);
         return false;
     }
-    m_program = gl.CreateProgram();
-    gl.AttachShader(m_program, vertex);
-    gl.AttachShader(m_program, fragment);
-    gl.LinkProgram(m_program);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[2048] = {};
-        gl.GetProgramInfoLog(m_program, sizeof log, nullptr, log);
+    std::string log;
+    m_program = LinkShaderProgram(gl, vertex, fragment, &log);
+    if (m_program == 0) {
         *errors += "linking:\n";
         *errors += log;
         return false;
@@ -144,18 +103,7 @@ void GlEffectProgram::Upload(const std::vector<EffectParameterDesc>& parameters,
 }
 
 void GlEffectProgram::ApplySampler(uint32_t stage, const PipelineState& state) const {
-    const GlFunctions& gl = m_context->Gl();
-    const GLuint sampler = m_samplers[stage];
-    gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(state.Get(stage, SamplerState::AddressU)));
-    gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(state.Get(stage, SamplerState::AddressV)));
-    const bool magLinear = state.Get(stage, SamplerState::MagFilter) >= FilterLinear;
-    gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                         MinFilter(state.Get(stage, SamplerState::MinFilter), state.Get(stage, SamplerState::MipFilter)));
-    float border[4];
-    ToFloats(state.Get(stage, SamplerState::BorderColor), border);
-    gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-    gl.BindSampler(stage, sampler);
+    ApplySamplerStates(m_context->Gl(), m_samplers[stage], stage, state);
 }
 
 void GlEffectProgram::Prepare(const PipelineState& state, const DrawInput& input) const {

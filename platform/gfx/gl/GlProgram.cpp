@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GlProgram.h"
 
-#include <vector>
+#include "platform/gfx/gl/GlShaders.h"
+
 
 namespace plat::gfx {
 namespace {
@@ -79,47 +80,18 @@ void main() {
 }
 )";
 
-GLuint Compile(const GlFunctions& gl, GLenum kind, const char* source, std::string* error) {
-    const GLuint shader = gl.CreateShader(kind);
-    gl.ShaderSource(shader, 1, &source, nullptr);
-    gl.CompileShader(shader);
-    GLint compiled = GL_FALSE;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    GLint length = 0;
-    gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    gl.GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    if (error != nullptr) *error = log.data();
-    gl.DeleteShader(shader);
-    return 0;
-}
-
 }  // namespace
 
 bool GlProgram::Build(const GlFunctions& gl, std::string* error) {
-    const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, kVertexSource, error);
+    const GLuint vertex = CompileShaderStage(gl, GL_VERTEX_SHADER, kVertexSource, error);
     if (vertex == 0) return false;
-    const GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, kFragmentSource, error);
+    const GLuint fragment = CompileShaderStage(gl, GL_FRAGMENT_SHADER, kFragmentSource, error);
     if (fragment == 0) {
         gl.DeleteShader(vertex);
         return false;
     }
-    m_program = gl.CreateProgram();
-    gl.AttachShader(m_program, vertex);
-    gl.AttachShader(m_program, fragment);
-    gl.LinkProgram(m_program);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = {};
-        gl.GetProgramInfoLog(m_program, sizeof log, nullptr, log);
-        if (error != nullptr) *error = log;
-        Destroy(gl);
-        return false;
-    }
+    m_program = LinkShaderProgram(gl, vertex, fragment, error);
+    if (m_program == 0) return false;
     auto locate = [&gl, this](const char* name) { return gl.GetUniformLocation(m_program, name); };
     m_uniforms.world = locate("u_world");
     m_uniforms.viewProjection = locate("u_viewProjection");
