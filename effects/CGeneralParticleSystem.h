@@ -110,6 +110,18 @@ public:
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
 
+    // Property reflection: the base block, then the general block.
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+    int32_t GetObjectKindCount(const char16_t* name) override;
+    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
+    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
+    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
+
     // Tile counts below 1 are taken as 1.
     void SetTiles(int32_t count, int32_t across, int32_t down);
     // Holds the material (count raised) in place of the old one.
@@ -136,6 +148,9 @@ private:
     bool SaveLook(CGFile& file);
     bool LoadMaterial(CGFile& file, bool createResources);
     bool RenderChunk(CGERDynamicVB& buffer, int32_t& next);
+    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
+    bool GetOwnProperty(int32_t row, CEditParamValue& value);
+    void TextureSize(float& width, float& height);
 
     CGArray<SGeneralParticle> m_arrParticles{kGrowStep};
     CGCountedRef<CGERMaterial> m_pMaterial;

@@ -197,9 +197,9 @@ TEST_F(ParticleBaseTest, CloneCopiesParametersAndResets) {
 
 TEST_F(ParticleBaseTest, BaseProperties) {
     Held<CGeneralParticleSystem> s(Make());
-    EXPECT_EQ(s->GetPropertyCount(), 11);
+    EXPECT_EQ(s->CParticleSystem::GetPropertyCount(), 11);
     EXPECT_EQ(std::u16string(s->GetPropertyName(10)), u"cmd_BornRegion_delete");
-    EXPECT_EQ(s->GetPropertyName(11), nullptr);
+    EXPECT_EQ(s->CParticleSystem::GetPropertyName(11), nullptr) << "the group end is reached by name only";
     EXPECT_EQ(s->GetPropertyType(u"__General params"), nEPT_GroupEnd);
     EXPECT_EQ(std::u16string(s->GetPropertyCaption(u"m_vEmissionDelay")), u"Emission Delay");
     CEditParamValue value;
