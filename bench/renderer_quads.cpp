@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/BenchRenderCallback.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/Window.h"
@@ -26,32 +27,8 @@ constexpr int kQuads = 2000;
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 
-// The application's side: a 1366 x 768 window drawn in pixels.
-class BenchCallback : public KV3::IGERRenderCallback {
-public:
-    bool ChangeToShaderFolder(bool) override { return true; }
-    bool ChangeToDataFolder() override { return true; }
-    bool OnFreeResources(CGERRenderer*, int32_t) override { return true; }
-    bool OnRecreateResources(CGERRenderer*, int32_t) override { return true; }
-    void OnDeviceInit(CGERRenderer* renderer) override {
-        KV3::CGMatrix projection;
-        projection.SetOrthoOffCenter(0.0f, 0.0f, kWidth, kHeight, -1000.0f, 1000.0f);
-        renderer->SetProjMatrix(projection);
-    }
-    void GetDeviceSettings(CGERRenderer*, KV3::CGERDeviceSettings* s) override {
-        s->nWindowedWidth = kWidth;
-        s->nWindowedHeight = kHeight;
-        s->blWindowed = 1;
-        s->blWideScreenCorrection = 0;
-        s->DefaultTextureFormat = plat::gfx::Format::A8R8G8B8;
-        s->nDefaultTexturePool = 1;
-    }
-    const char16_t* CursorNameToId(const char16_t*, const char16_t*) override { return nullptr; }
-    bool GetCustomGameSize(int32_t*, int32_t*) override { return false; }
-};
-
 struct Scene {
-    BenchCallback callback;
+    BenchRenderCallback callback{kWidth, kHeight, true};
     std::unique_ptr<plat::Window> window;
     CGERRenderer* renderer = nullptr;
     KV3::CGERTexture* texture = nullptr;

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "effects/CGSpriteAnimFrame.h"
 #include "effects/CGSpriteAnimFrameLayer.h"
@@ -45,32 +46,6 @@ std::u16string ShaderFolder() {
     return std::u16string(path.begin(), path.end());
 }
 
-// The application's side: a 1366 x 768 window drawn in pixels, effects from
-// the sample data, textures from the benchmark's own folder.
-class BenchCallback : public KV3::IGERRenderCallback {
-public:
-    std::u16string dataFolder;
-    bool ChangeToShaderFolder(bool) override { return KV3::Dir_SetCurrent(ShaderFolder().c_str(), true); }
-    bool ChangeToDataFolder() override { return KV3::Dir_SetCurrent(dataFolder.c_str(), true); }
-    bool OnFreeResources(CGERRenderer*, int32_t) override { return true; }
-    bool OnRecreateResources(CGERRenderer*, int32_t) override { return true; }
-    void OnDeviceInit(CGERRenderer* renderer) override {
-        KV3::CGMatrix projection;
-        projection.SetOrthoOffCenter(0.0f, 0.0f, kWidth, kHeight, -1000.0f, 1000.0f);
-        renderer->SetProjMatrix(projection);
-    }
-    void GetDeviceSettings(CGERRenderer*, KV3::CGERDeviceSettings* s) override {
-        s->nWindowedWidth = kWidth;
-        s->nWindowedHeight = kHeight;
-        s->blWindowed = 1;
-        s->blWideScreenCorrection = 0;
-        s->DefaultTextureFormat = plat::gfx::Format::A8R8G8B8;
-        s->nDefaultTexturePool = 1;
-    }
-    const char16_t* CursorNameToId(const char16_t*, const char16_t*) override { return nullptr; }
-    bool GetCustomGameSize(int32_t*, int32_t*) override { return false; }
-};
-
 // A 32 x 32 quad with a simple material over the benchmark's texture.
 KV3::CGExpSimpleGeometry* QuadRecord(int index) {
     auto* mesh = new KV3::TVFG();
@@ -93,7 +68,7 @@ KV3::CGExpSimpleGeometry* QuadRecord(int index) {
 
 struct Scene {
     BenchTempFolder folder{"kv3sprites"};
-    BenchCallback callback;
+    BenchRenderCallback callback{kWidth, kHeight, true};
     std::unique_ptr<plat::Window> window;
     CGERRenderer* renderer = nullptr;
     std::vector<KV3::CGSpriteAnimation*> animations;
@@ -121,6 +96,7 @@ struct Scene {
     bool Make(plat::gfx::Backend backend, std::string* error) {
         setenv("KV3_HEADLESS", "1", 1);
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
+        callback.shaderFolder = ShaderFolder();
         if (folder.path().empty() || !WriteTexture()) {
             *error = "the texture cannot be written";
             return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "foundation/GLog.h"
 #include "foundation/SearchFolders.h"
@@ -27,25 +28,6 @@ namespace {
 using KV3::CGERRenderer;
 
 constexpr uint32_t kSide = 2048;
-
-class BenchCallback : public KV3::IGERRenderCallback {
-public:
-    bool ChangeToShaderFolder(bool) override { return true; }
-    bool ChangeToDataFolder() override { return true; }
-    bool OnFreeResources(CGERRenderer*, int32_t) override { return true; }
-    bool OnRecreateResources(CGERRenderer*, int32_t) override { return true; }
-    void OnDeviceInit(CGERRenderer*) override {}
-    void GetDeviceSettings(CGERRenderer*, KV3::CGERDeviceSettings* s) override {
-        s->nWindowedWidth = 640;
-        s->nWindowedHeight = 480;
-        s->blWindowed = 1;
-        s->blWideScreenCorrection = 0;
-        s->DefaultTextureFormat = plat::gfx::Format::A8R8G8B8;
-        s->nDefaultTexturePool = 1;
-    }
-    const char16_t* CursorNameToId(const char16_t*, const char16_t*) override { return nullptr; }
-    bool GetCustomGameSize(int32_t*, int32_t*) override { return false; }
-};
 
 // A photograph-like picture: smooth gradients with a little deterministic
 // noise, so neither codec finds it trivially small.
@@ -127,7 +109,7 @@ void Load(benchmark::State& state, bool jpeg, plat::gfx::Backend backend) {
         return;
     }
     setenv("KV3_HEADLESS", "1", 1);
-    BenchCallback callback;
+    BenchRenderCallback callback{640, 480, false};
     std::unique_ptr<plat::Window> window =
         plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
     plat::gfx::DriverOptions options;
