@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
 #include "render/CGERBaseVB.h"
@@ -146,6 +147,10 @@ void CGeneralParticleSystem::RebuildParticles() {
     const int32_t count = m_Params.m_nParticlesCount;
     if (m_arrParticles.GetCount() == count) return;
     m_arrParticles.Free();
+    if (count > kMaxParticles) {
+        GLog_Write(nullptr, u"CGeneralParticleSystem::Reset: %i particles are too many", count);
+        return;
+    }
     if (count <= 0 || !m_arrParticles.AddCount(count)) return;
     for (SGeneralParticle& particle : m_arrParticles) particle = SGeneralParticle{};
 }

@@ -77,6 +77,9 @@ static_assert(sizeof(SParticleVertex) == 24);
 class CGeneralParticleSystem : public CParticleSystem {
 public:
     static constexpr int32_t kGrowStep = 8;
+    // Particle counts above this bound (only a damaged file holds them) make
+    // no particles rather than an allocation of gigabytes.
+    static constexpr int32_t kMaxParticles = 1 << 20;
     static constexpr int32_t kRecordVersion = 2;
     static constexpr int32_t kParamsVersion = 1;
     static constexpr int32_t kClassID = 1;
@@ -146,7 +149,7 @@ private:
     bool SaveParams(CGFile& file);
     void LoadParams(CGFile& file);
     bool SaveLook(CGFile& file);
-    bool LoadMaterial(CGFile& file, bool createResources);
+    bool LoadMaterial(CGFile& file, bool createResources, bool& damaged);
     bool RenderChunk(CGERDynamicVB& buffer, int32_t& next);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);

@@ -1,4 +1,5 @@
 #include "effects/CGeneralParticleSystem.h"
+#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "render/CGExpMaterial.h"
 
@@ -91,13 +92,18 @@ bool CGeneralParticleSystem::SaveLook(CGFile& f) {
     return ok;
 }
 
-// A material record that yields no material leaves the present one.
-bool CGeneralParticleSystem::LoadMaterial(CGFile& f, bool createResources) {
+// A material record that yields no renderer material leaves the present
+// one; a damaged record fails the whole load.
+bool CGeneralParticleSystem::LoadMaterial(CGFile& f, bool createResources, bool& damaged) {
     bool present = false;
     if (!Record_ReadPresentFlag(f, present)) return false;
     if (!present) return true;
     CGExpMaterial* record = CGExpMaterial::Read(&f);
-    if (!record) return false;
+    if (!record) {
+        GLog_Write(nullptr, u"CGeneralParticleSystem::Load: the material record cannot be read");
+        damaged = true;
+        return false;
+    }
     CGERMaterial* material = CGERMaterial::CreateFromExpMaterial(createResources, record, m_pRenderer.Peek());
     record->Release();
     if (!material) return true;
@@ -127,8 +133,9 @@ bool CGeneralParticleSystem::Load(CGFile* file, bool createResources) {
         SetTiles(count, across, down);
         if (!read) return true;
     }
-    if (LoadMaterial(f, createResources)) LoadParams(f);
-    return true;
+    bool damaged = false;
+    if (LoadMaterial(f, createResources, damaged)) LoadParams(f);
+    return !damaged;
 }
 
 bool CGeneralParticleSystem::SaveState(CGFile* first, CGFile* second) {
@@ -157,8 +164,9 @@ bool CGeneralParticleSystem::LoadState(CGFile* first, CGFile* second, bool creat
         return true;
     }
     SetTiles(count, across, down);
-    if (LoadMaterial(f, createResources)) LoadParams(f);
-    return true;
+    bool damaged = false;
+    if (LoadMaterial(f, createResources, damaged)) LoadParams(f);
+    return !damaged;
 }
 
 }  // namespace KV3

@@ -321,4 +321,29 @@ bool CParticleSystem::GetProperty(const char16_t* name, CEditParamValue& value) 
     return true;
 }
 
+namespace {
+constexpr const char16_t* kRegionKindNames[] = {u"Geometry", u"Spline", u"AlphaMask", u"SpriteAnim"};
+constexpr int32_t kRegionKindCount = 4;
+}  // namespace
+
+int32_t CParticleSystem::GetObjectKindCount(const char16_t* name) {
+    return Is(name, u"m_pBornRegion") ? kRegionKindCount : CEditParams::GetObjectKindCount(name);
+}
+
+int32_t CParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t index) {
+    if (!Is(name, u"m_pBornRegion")) return CEditParams::GetObjectKindByIndex(name, index);
+    return index;
+}
+
+const char16_t* CParticleSystem::GetObjectKindName(const char16_t* name, int32_t kind) {
+    if (!Is(name, u"m_pBornRegion")) return CEditParams::GetObjectKindName(name, kind);
+    return (kind >= 0 && kind < kRegionKindCount) ? kRegionKindNames[kind] : nullptr;
+}
+
+bool CParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
+    if (!Is(name, u"m_pBornRegion")) return CEditParams::CreatePropertyObject(name, kind);
+    GLog_Write(nullptr, u"CParticleSystem: a born region of kind %i cannot be made", kind);
+    return false;
+}
+
 }  // namespace KV3

@@ -111,6 +111,12 @@ public:
     const char16_t* GetPropertyCaption(const char16_t* name) override;
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+    // "m_pBornRegion" offers the four region kinds; making one fails (logged)
+    // until regions exist.
+    int32_t GetObjectKindCount(const char16_t* name) override;
+    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
+    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
+    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
     float m_fOnResetForceTimeUpdateTime = -1.0f;
     bool m_blRunning = true;

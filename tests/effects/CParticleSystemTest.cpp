@@ -1,8 +1,12 @@
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "ParticleSystemTestSupport.h"
 #include "effects/CGPSEntryArray.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/CGDiskFile.h"
 #include "foundation/RecordIO.h"
 #include "platform/os/Random.h"
 
@@ -176,6 +180,56 @@ TEST_F(ParticleBaseTest, UnreadableInputsGiveNull) {
     EXPECT_EQ(CParticleSystem::ReadFromStream(&region, renderer.get(), false), nullptr);
     EXPECT_EQ(CParticleSystem::LoadFromFile(u"no such emitter.pse", renderer.get()), nullptr);
     EXPECT_FALSE(CParticleSystem::WriteToStream(nullptr, &empty));
+}
+
+TEST_F(ParticleBaseTest, DamagedMaterialRecordFailsTheLoad) {
+    CGMemFile file(256, kReadWrite);
+    Record_WriteInt32(file, 0);
+    Record_WriteInt32(file, 1);
+    Record_WriteFloat(file, -1.0f);
+    Record_WriteInt32(file, 2);
+    for (float f : {0.0f, 0.0f, 1.0f, 1.0f}) Record_WriteFloat(file, f);
+    for (int32_t t : {1, 1, 1}) Record_WriteInt32(file, t);
+    Record_WriteInt32(file, 1);   // material present
+    Record_WriteInt32(file, 42);  // of no known type
+    Rewind(file);
+    EXPECT_EQ(CParticleSystem::ReadFromStream(&file, renderer.get(), false), nullptr);
+}
+
+TEST_F(ParticleBaseTest, AbsurdParticleCountMakesNoParticles) {
+    Held<CGeneralParticleSystem> s(Make());
+    EXPECT_TRUE(s->SetParticleCount(0x7FFFFFF0));
+    EXPECT_EQ(s->GetParticleCount(), 0);
+    EXPECT_TRUE(s->Update(0.1f, nullptr, nullptr)) << "an empty system is finished";
+    EXPECT_TRUE(s->SetParticleCount(-3));
+    EXPECT_EQ(s->GetParticleCount(), 0);
+}
+
+TEST_F(ParticleBaseTest, EmitterFileLoadsFromDisk) {
+    char pattern[] = "/tmp/kv3-particles-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/spark.pse";
+    const std::u16string name(path.begin(), path.end());
+    {
+        Held<CGeneralParticleSystem> s(Make());
+        s->m_Params.m_nParticlesCount = 7;
+        CGDiskFile file;
+        ASSERT_TRUE(file.Create(name.c_str(), kReadWrite));
+        ASSERT_TRUE(s->Save(&file));
+    }
+    Held<CParticleSystem> loaded(CParticleSystem::LoadFromFile(name.c_str(), renderer.get()));
+    ASSERT_NE(loaded.get(), nullptr);
+    EXPECT_EQ(static_cast<CGeneralParticleSystem*>(loaded.get())->m_Params.m_nParticlesCount, 7);
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(ParticleBaseTest, BornRegionKindsAreListedButCannotBeMadeYet) {
+    Held<CGeneralParticleSystem> s(Make());
+    EXPECT_EQ(s->GetObjectKindCount(u"m_pBornRegion"), 4);
+    EXPECT_EQ(s->GetObjectKindByIndex(u"m_pBornRegion", 2), 2);
+    EXPECT_EQ(std::u16string(s->GetObjectKindName(u"m_pBornRegion", 3)), u"SpriteAnim");
+    EXPECT_FALSE(s->CreatePropertyObject(u"m_pBornRegion", 0));
+    EXPECT_EQ(s->PeekBornRegion(), nullptr);
 }
 
 TEST_F(ParticleBaseTest, CloneCopiesParametersAndResets) {
