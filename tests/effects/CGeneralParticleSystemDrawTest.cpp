@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/CGPSEntryArray.h"
 #include "effects/CGeneralParticleSystem.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Random.h"
@@ -84,6 +85,29 @@ TEST_F(ParticleDrawTest, MaterialRecordRoundTrip) {
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetKind(), EGEM_GERParticleMaterial);
     EXPECT_EQ(file.Tell(), file.GetSize(false));
+}
+
+// Each entry draws inside a translation to its position, and the world
+// matrix is given back afterwards.
+TEST_F(ParticleDrawTest, EntriesDrawAtTheirPositions) {
+    Counted<CGeneralParticleSystem> system = MakeSystem(2);
+    CGPSEntryArray entries;
+    ASSERT_TRUE(entries.Add({10.0f, 20.0f, 0.0f}, system.get(), u"spark", false));
+    renderer->SetWorldMatrix(CGMatrix::Identity());
+    renderer->SetViewMatrix(CGMatrix::Identity());
+    renderer->SetProjMatrix(CGMatrix::Identity());
+    ASSERT_TRUE(renderer->BeginScene());
+    Device().ClearRecord();
+    entries.Render(renderer.get(), 0.5f);
+    EXPECT_EQ(system->GetAlpha(), 0.5f);
+    EXPECT_FALSE(Draws().empty());
+    const std::vector<plat::gfx::EffectValue> values = PassValues();
+    const plat::gfx::EffectValue* wvp = kv3test::FindValue(values, "g_mtrxWVP");
+    ASSERT_NE(wvp, nullptr);
+    ASSERT_EQ(wvp->floats.size(), 16u);
+    EXPECT_FLOAT_EQ(wvp->floats[12], 10.0f);
+    EXPECT_FLOAT_EQ(wvp->floats[13], 20.0f);
+    EXPECT_TRUE(kv3test::SameMatrix(renderer->GetWorldMatrix(), CGMatrix::Identity()));
 }
 
 }  // namespace
