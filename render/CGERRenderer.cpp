@@ -95,11 +95,11 @@ plat::gfx::Result CGERRenderer::Initialize(IGERRenderCallback* callback, void* i
     m_nFrameCounter = 0;
 
     if (callback == nullptr) {
-        GLog_Write(nullptr, u"CGERRenderer::Initialize() ->> pointer to IGERRenderCallback is NULL...\n");
+        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> pointer to IGERRenderCallback is NULL...\n");
         return Result::InvalidArg;
     }
     if (!plat::IsWindow(window)) {
-        GLog_Write(nullptr, u"CGERRenderer::Initialize() ->> IsWindow(h_wnd) returned false...\n");
+        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> IsWindow(h_wnd) returned false...\n");
         return Result::InvalidArg;
     }
     m_pCallback = callback;
@@ -125,7 +125,7 @@ plat::gfx::Result CGERRenderer::Initialize(IGERRenderCallback* callback, void* i
     std::string reason;
     m_pD3D9 = plat::gfx::Driver::Create(m_driverOptions, &reason);
     if (!m_pD3D9) {
-        GLog_Write(nullptr, u"CGERRenderer::Initialize() ->> Direct3DCreate9() failed. Can't create D3D9 Object...\n");
+        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> Direct3DCreate9() failed. Can't create D3D9 Object...\n");
         return Result::Fail;
     }
     if (plat::gfx::Failed(m_pD3D9->GetDeviceCaps(m_settings.nAdapter, plat::gfx::DeviceType::Hardware, &m_caps))) {
@@ -141,16 +141,16 @@ plat::gfx::Result CGERRenderer::Initialize(IGERRenderCallback* callback, void* i
     Result result = m_settings.blWindowed ? InitializeWindowedMode() : InitializeFullScreenMode();
     if (plat::gfx::Succeeded(result)) result = InitializeFinalTasks();
 
-    GLog_Write(nullptr, u"CGERRenderer::Initialize() m_sDesktopSize = {%d, %d}", m_sDesktopSize.cx,
+    GLog_Write(nullptr, u"CGERenderer::Initialize() m_sDesktopSize = {%d, %d}", m_sDesktopSize.cx,
                m_sDesktopSize.cy);
-    GLog_Write(nullptr, u"CGERRenderer::Initialize() m_sWindowSize = {%d, %d}", m_sWindowSize.cx, m_sWindowSize.cy);
-    GLog_Write(nullptr, u"CGERRenderer::Initialize() m_sClientSize = {%d, %d}", m_sClientSize.cx, m_sClientSize.cy);
-    GLog_Write(nullptr, u"CGERRenderer::Initialize() m_gerViewport = {%d, %d}\n", m_gerViewport.Width,
+    GLog_Write(nullptr, u"CGERenderer::Initialize() m_sWindowSize = {%d, %d}", m_sWindowSize.cx, m_sWindowSize.cy);
+    GLog_Write(nullptr, u"CGERenderer::Initialize() m_sClientSize = {%d, %d}", m_sClientSize.cx, m_sClientSize.cy);
+    GLog_Write(nullptr, u"CGERenderer::Initialize() m_gerViewport = {%d, %d}\n", m_gerViewport.Width,
                m_gerViewport.Height);
     if (plat::gfx::Succeeded(result)) {
-        GLog_Write(nullptr, u"CGERRenderer::Initialize() ->> Successful...\n");
+        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> Successful...\n");
     } else {
-        GLog_Write(nullptr, u"CGERRenderer::Initialize() ->> failed...\n");
+        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> failed...\n");
     }
     return result;
 }
@@ -189,9 +189,9 @@ void CGERRenderer::LogAdapterInfo() {
 
 plat::gfx::Result CGERRenderer::InitializeFinalTasks() {
     if (!m_pD3D9 || !m_pDevice) return Result::Fail;
-    GLog_Write(nullptr, u"CGERRenderer::InitializeFinalTasks() ->> started...");
+    GLog_Write(nullptr, u"CGERenderer::InitializeFinalTasks() ->> started...");
     GLog_Indent();
-    GLog_Write(nullptr, u"**********CGERRenderer::InitializeFinalTasks() ->> DX Driver level = %d**********",
+    GLog_Write(nullptr, u"**********CGERenderer::InitializeFinalTasks() ->> DX Driver level = %d**********",
                m_pDevice->DriverLevel());
 
     m_mtrxWorld.SetIdentity();
@@ -211,7 +211,7 @@ plat::gfx::Result CGERRenderer::InitializeFinalTasks() {
     SetWideScreenCorrection(m_settings.blWideScreenCorrection != 0);
 
     GLog_Unindent();
-    GLog_Write(nullptr, u"CGERRenderer::InitializeFinalTasks() ended sucessfully...\n");
+    GLog_Write(nullptr, u"CGERenderer::InitializeFinalTasks() ended sucessfully...\n");
     return Result::Ok;
 }
 
@@ -251,13 +251,13 @@ void CGERRenderer::CleanUp() {
 }
 
 void CGERRenderer::OnCreateResources(int32_t resourceType) {
-    GLog_Write(nullptr, u"CGERRenderer::OnCreateResources() ->> started...");
+    GLog_Write(nullptr, u"CGERenderer::OnCreateResources() ->> started...");
     GLog_Indent();
     if (resourceType == nEDXRT_Pure) {
-        GLog_Write(nullptr, u"CGERRenderer::OnCreateResources() ->> n_res_type = nEDXRT_Pure");
+        GLog_Write(nullptr, u"CGERenderer::OnCreateResources() ->> n_res_type = nEDXRT_Pure");
         CreateDynamicVBs();
     } else if (resourceType == nEDXRT_Managed) {
-        GLog_Write(nullptr, u"CGERRenderer::OnCreateResources() ->> n_res_type = nEDXRT_Managed");
+        GLog_Write(nullptr, u"CGERenderer::OnCreateResources() ->> n_res_type = nEDXRT_Managed");
     }
     CreateVertexDeclarations();
     if (m_pFxManager) m_pFxManager->OnCreateResources(resourceType);
@@ -265,16 +265,16 @@ void CGERRenderer::OnCreateResources(int32_t resourceType) {
     if (m_pCursorOverlay != nullptr) m_pCursorOverlay->OnCreateResources(resourceType);
     if (m_pCallback != nullptr) m_pCallback->OnRecreateResources(this, resourceType);
     GLog_Unindent();
-    GLog_Write(nullptr, u"CGERRenderer::OnCreateResources() ->> ended...\n");
+    GLog_Write(nullptr, u"CGERenderer::OnCreateResources() ->> ended...\n");
 }
 
 void CGERRenderer::OnReleaseResources(int32_t resourceType) {
-    GLog_Write(nullptr, u"CGERRenderer::OnReleaseResources() ->> started...");
+    GLog_Write(nullptr, u"CGERenderer::OnReleaseResources() ->> started...");
     GLog_Indent();
     if (resourceType == nEDXRT_Pure) {
-        GLog_Write(nullptr, u"CGERRenderer::OnReleaseResources() ->> n_res_type = nEDXRT_Pure");
+        GLog_Write(nullptr, u"CGERenderer::OnReleaseResources() ->> n_res_type = nEDXRT_Pure");
     } else if (resourceType == nEDXRT_Managed) {
-        GLog_Write(nullptr, u"CGERRenderer::OnReleaseResources() ->> n_res_type = nEDXRT_Managed");
+        GLog_Write(nullptr, u"CGERenderer::OnReleaseResources() ->> n_res_type = nEDXRT_Managed");
     }
     if (m_pCallback != nullptr) m_pCallback->OnFreeResources(this, resourceType);
     if (m_pCursorOverlay != nullptr) m_pCursorOverlay->OnReleaseResources(resourceType);
@@ -285,7 +285,7 @@ void CGERRenderer::OnReleaseResources(int32_t resourceType) {
     ReleaseVertexDeclarations();
     if (resourceType == nEDXRT_Pure) ReleaseDynamicVBs();
     GLog_Unindent();
-    GLog_Write(nullptr, u"CGERRenderer::OnReleaseResources() ->> ended...\n");
+    GLog_Write(nullptr, u"CGERenderer::OnReleaseResources() ->> ended...\n");
 }
 
 bool CGERRenderer::FreeUnusedResources() {
@@ -331,7 +331,7 @@ void CGERRenderer::CreateVertexDeclarations() {
         if (plat::gfx::Succeeded(result) && entry.declaration) {
             m_arrVertexDeclarations.push_back(std::move(entry));
         } else {
-            GLog_Write(nullptr, u"CGERRenderer::CreateVertexDeclarations() ->> failed: n_fmt = %d, hr = %s", format,
+            GLog_Write(nullptr, u"CGERenderer::CreateVertexDeclarations() ->> failed: n_fmt = %d, hr = %s", format,
                        plat::gfx::ResultName(result));
         }
         ++format;
@@ -397,11 +397,11 @@ bool CGERRenderer::GetDeviceSettings(CGERDeviceSettings* out) const {
 
 bool CGERRenderer::SetViewport(const CGERViewport& viewport) {
     if (!m_pDevice) {
-        GLog_Write(nullptr, u"CGERRenderer::SetViewport() ->> failed: no device");
+        GLog_Write(nullptr, u"CGERenderer::SetViewport() ->> failed: no device");
         return false;
     }
     if (viewport.X < 0 || viewport.Y < 0 || viewport.Width <= 0 || viewport.Height <= 0) {
-        GLog_Write(nullptr, u"CGERRenderer::SetViewport() ->> failed: viewport = {%d, %d, %d, %d}", viewport.X,
+        GLog_Write(nullptr, u"CGERenderer::SetViewport() ->> failed: viewport = {%d, %d, %d, %d}", viewport.X,
                    viewport.Y, viewport.Width, viewport.Height);
         return false;
     }
@@ -410,8 +410,8 @@ bool CGERRenderer::SetViewport(const CGERViewport& viewport) {
                                      viewport.MinZ,                          viewport.MaxZ};
     const Result result = m_pDevice->SetViewport(device);
     if (plat::gfx::Failed(result)) {
-        GLog_Write(nullptr, u"CGERRenderer::SetViewport() ->> hr = %s", plat::gfx::ResultName(result));
-        GLog_Write(nullptr, u"CGERRenderer::SetViewport() ->> hr = %s", plat::gfx::ResultDescription(result));
+        GLog_Write(nullptr, u"CGERenderer::SetViewport() ->> hr = %s", plat::gfx::ResultName(result));
+        GLog_Write(nullptr, u"CGERenderer::SetViewport() ->> hr = %s", plat::gfx::ResultDescription(result));
         return false;
     }
     m_gerViewport = viewport;

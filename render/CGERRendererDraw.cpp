@@ -74,7 +74,7 @@ bool CGERRenderer::SetVertexFmt() {
     const auto entry = std::find_if(m_arrVertexDeclarations.begin(), m_arrVertexDeclarations.end(),
                                     [](const VertexDeclarationEntry& e) { return e.format == 0; });
     if (!m_pDevice || entry == m_arrVertexDeclarations.end()) {
-        GLog_Write(nullptr, u"CGERRenderer::SetVertexFmt() ->> failed: n_fmt = %d", 0);
+        GLog_Write(nullptr, u"CGERenderer::SetVertexFmt() ->> failed: n_fmt = %d", 0);
         return false;
     }
     m_pDevice->SetVertexDeclaration(entry->declaration.get());
@@ -152,7 +152,7 @@ void CGERRenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reas
     // otherwise write a line for every draw of every frame.
     if (m_blDrawFailureLogged) return;
     m_blDrawFailureLogged = true;
-    GLog_Write(nullptr, u"CGERRenderer::%s() ->> failed: %s", routine, reason);
+    GLog_Write(nullptr, u"CGERenderer::%s() ->> failed: %s", routine, reason);
 }
 
 CGERDynamicVB* CGERRenderer::AcquireDrawBuffer(const char16_t* routine) {
@@ -170,12 +170,12 @@ bool CGERRenderer::WriteVertices(const char16_t* routine, CGERBaseVB* buffer, co
     const uint32_t bytes = vertexCount * kVertexStride;
     void* data = buffer->LockDiscard(bytes);
     if (data == nullptr) {
-        GLog_Write(nullptr, u"CGERRenderer::%s() ->> failed: the vertex buffer cannot be locked", routine);
+        GLog_Write(nullptr, u"CGERenderer::%s() ->> failed: the vertex buffer cannot be locked", routine);
         return false;
     }
     if (buffer->GetLockedSize() < bytes) {
         buffer->Unlock();
-        GLog_Write(nullptr, u"CGERRenderer::%s() ->> failed: %d bytes do not fit the vertex buffer", routine, bytes);
+        GLog_Write(nullptr, u"CGERenderer::%s() ->> failed: %d bytes do not fit the vertex buffer", routine, bytes);
         return false;
     }
     std::memcpy(data, vertices, bytes);
@@ -423,7 +423,7 @@ bool CGERRenderer::DrawTriangleChunks(CGERMaterial* material, int32_t count, con
 bool CGERRenderer::DrawTrianglesWithMaterial(CGERMaterial* material, int32_t count, const CVertexCT1* triangles) {
     if (material == nullptr || triangles == nullptr) return false;
     if (count < 0) {
-        GLog_Write(nullptr, u"CGERRenderer::DrawTrianglesWithMaterial() ->> failed: n_count = %d", count);
+        GLog_Write(nullptr, u"CGERenderer::DrawTrianglesWithMaterial() ->> failed: n_count = %d", count);
         return false;
     }
     return DrawTriangleChunks(material, count, triangles);
@@ -432,7 +432,7 @@ bool CGERRenderer::DrawTrianglesWithMaterial(CGERMaterial* material, int32_t cou
 bool CGERRenderer::DrawTriangles(int32_t count, const CVertexCT1* triangles) {
     if (triangles == nullptr) return false;
     if (count < 0) {
-        GLog_Write(nullptr, u"CGERRenderer::DrawTriangles() ->> failed: n_count = %d", count);
+        GLog_Write(nullptr, u"CGERenderer::DrawTriangles() ->> failed: n_count = %d", count);
         return false;
     }
     return DrawTriangleChunks(nullptr, count, triangles);

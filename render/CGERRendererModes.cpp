@@ -108,7 +108,7 @@ plat::gfx::Result CGERRenderer::CreateOrResetDevice(const char16_t* prefix) {
 }
 
 plat::gfx::Result CGERRenderer::InitializeWindowedMode() {
-    static constexpr char16_t kPrefix[] = u"CGERRenderer::InitializeWindowedMode() ->> ";
+    static constexpr char16_t kPrefix[] = u"CGERenderer::InitializeWindowedMode() ->> ";
     const plat::ScreenRect workArea = plat::WorkArea();
     if (workArea.Width() > 0 && workArea.Height() > 0) {
         m_sDesktopSize = CGERSize{workArea.Width(), workArea.Height()};
@@ -174,7 +174,7 @@ plat::gfx::Result CGERRenderer::InitializeWindowedMode() {
 }
 
 plat::gfx::Result CGERRenderer::InitializeFullScreenMode() {
-    static constexpr char16_t kPrefix[] = u"CGERRenderer::InitializeFullScreenMode() ->> ";
+    static constexpr char16_t kPrefix[] = u"CGERenderer::InitializeFullScreenMode() ->> ";
     const uint32_t adapter = m_settings.nAdapter;
     plat::gfx::DisplayMode desktop;
     m_pD3D9->GetAdapterDisplayMode(adapter, &desktop);
@@ -202,7 +202,7 @@ plat::gfx::Result CGERRenderer::InitializeFullScreenMode() {
                 static_cast<int32_t>(mode.height) == m_settings.nFullScreenHeight;
     }
     if (!found) {
-        GLog_Write(nullptr, u"CGERRenderer::InitializeFullScreenMode() ->> Cant find display mode -> use desktop mode");
+        GLog_Write(nullptr, u"CGERenderer::InitializeFullScreenMode() ->> Cant find display mode -> use desktop mode");
         mode = desktop;
     }
 
@@ -243,7 +243,7 @@ void CGERRenderer::SetWideScreenCorrection(bool on) {
         const int32_t modeWidth = static_cast<int32_t>(mode.width);
         const int32_t modeHeight = static_cast<int32_t>(mode.height);
         CGERViewport viewport{0, 0, modeWidth, modeHeight, 0.0f, 1.0f};
-        GLog_Write(nullptr, u"CGERRenderer::SetWideScreenCorrection() d3d_system_display_mode = {%d, %d}", modeWidth,
+        GLog_Write(nullptr, u"CGERenderer::SetWideScreenCorrection() d3d_system_display_mode = {%d, %d}", modeWidth,
                    modeHeight);
         const int32_t gameWidth = m_settings.blFitGameSize ? m_settings.nGameWidth : m_settings.nWindowedWidth;
         const int32_t gameHeight = m_settings.blFitGameSize ? m_settings.nGameHeight : m_settings.nWindowedHeight;
@@ -251,8 +251,8 @@ void CGERRenderer::SetWideScreenCorrection(bool on) {
         if (on && modeHeight > 0 && gameWidth > 0 && gameHeight > 0) {
             const float systemAspect = static_cast<float>(modeWidth) / static_cast<float>(modeHeight);
             const float currentAspect = static_cast<float>(gameWidth) / static_cast<float>(gameHeight);
-            GLog_Write(nullptr, u"CGERRenderer::SetWideScreenCorrection() f_sys_aspect = %f", systemAspect);
-            GLog_Write(nullptr, u"CGERRenderer::SetWideScreenCorrection() f_cur_aspect = %f", currentAspect);
+            GLog_Write(nullptr, u"CGERenderer::SetWideScreenCorrection() f_sys_aspect = %f", systemAspect);
+            GLog_Write(nullptr, u"CGERenderer::SetWideScreenCorrection() f_cur_aspect = %f", currentAspect);
             if (std::fabs(systemAspect - currentAspect) > 0.00001f) {
                 const float width = static_cast<float>(modeHeight) * currentAspect;
                 if (systemAspect >= 1.0f && static_cast<float>(modeWidth) >= width) {
@@ -273,7 +273,7 @@ void CGERRenderer::SetWideScreenCorrection(bool on) {
 bool CGERRenderer::SwitchMode(bool windowed) {
     if (!m_pD3D9 || !m_pDevice) return false;
     if ((m_settings.blWindowed != 0) == windowed) return false;
-    const char16_t* name = windowed ? u"CGERRenderer::SwitchToWindowed()" : u"CGERRenderer::SwitchToFullscreen()";
+    const char16_t* name = windowed ? u"CGERenderer::SwitchToWindowed()" : u"CGERenderer::SwitchToFullscreen()";
     GLog_Write(nullptr, u"%s ->> started...", name);
     GLog_Indent();
     CleanBeforeModeSwitching();
@@ -290,14 +290,14 @@ bool CGERRenderer::SwitchToWindowed() { return SwitchMode(true); }
 bool CGERRenderer::SwitchToFullscreen() { return SwitchMode(false); }
 
 void CGERRenderer::CleanBeforeModeSwitching() {
-    GLog_Write(nullptr, u"CGERRenderer::CleanBeforeModeSwitching() started...");
+    GLog_Write(nullptr, u"CGERenderer::CleanBeforeModeSwitching() started...");
     GLog_Indent();
     OnReleaseResources(nEDXRT_Managed);
     OnReleaseResources(nEDXRT_Pure);
     if (m_pDevice) m_pDevice->EvictManagedResources();
     ReleaseVertexDeclarations();
     GLog_Unindent();
-    GLog_Write(nullptr, u"CGERRenderer::CleanBeforeModeSwitching() ended...\n");
+    GLog_Write(nullptr, u"CGERenderer::CleanBeforeModeSwitching() ended...\n");
 }
 
 }  // namespace KV3

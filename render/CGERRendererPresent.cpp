@@ -22,8 +22,8 @@ constexpr uint32_t kLostDeviceWaitMs = 50;
 constexpr uint32_t kCounterColor = 0xFFFFFFFFu;
 
 void LogRestoreResult(Result result) {
-    GLog_Write(nullptr, u"CGERRenderer::Restore() ->> hr = %s", plat::gfx::ResultName(result));
-    GLog_Write(nullptr, u"CGERRenderer::Restore() ->> hr = %s", plat::gfx::ResultDescription(result));
+    GLog_Write(nullptr, u"CGERenderer::Restore() ->> hr = %s", plat::gfx::ResultName(result));
+    GLog_Write(nullptr, u"CGERenderer::Restore() ->> hr = %s", plat::gfx::ResultDescription(result));
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ void CGERRenderer::CountFrame(bool showCounter) {
 }
 
 bool CGERRenderer::HandlePresentFailure(Result result) {
-    GLog_Write(nullptr, u"CGERRenderer::Present() ->> failed hr = %s", plat::gfx::ResultName(result));
-    GLog_Write(nullptr, u"CGERRenderer::Present() ->> failed hr = %s\n", plat::gfx::ResultDescription(result));
+    GLog_Write(nullptr, u"CGERenderer::Present() ->> failed hr = %s", plat::gfx::ResultName(result));
+    GLog_Write(nullptr, u"CGERenderer::Present() ->> failed hr = %s\n", plat::gfx::ResultDescription(result));
     if (result == Result::DeviceLost || result == Result::InvalidCall) return Restore();
     if (result == Result::DeviceNotReset) return ResetDevice();
     return false;
@@ -71,16 +71,16 @@ bool CGERRenderer::HandlePresentFailure(Result result) {
 
 bool CGERRenderer::Restore() {
     if (m_nRestoreCallDepth != 0) {
-        GLog_Write(nullptr, u"CGERRenderer::Restore(),   m_nRestoreCallDepth = %d", m_nRestoreCallDepth);
+        GLog_Write(nullptr, u"CGERenderer::Restore(),   m_nRestoreCallDepth = %d", m_nRestoreCallDepth);
         return false;
     }
-    GLog_Write(nullptr, u"CGERRenderer::Restore() started...");
+    GLog_Write(nullptr, u"CGERenderer::Restore() started...");
     GLog_Indent();
     ++m_nRestoreCallDepth;
     for (;;) {
         if (!m_pD3D9 || !m_pDevice) {
             GLog_Unindent();
-            GLog_Write(nullptr, u"CGERRenderer::Restore() failed...");
+            GLog_Write(nullptr, u"CGERenderer::Restore() failed...");
             return false;
         }
         plat::Message message;
@@ -97,7 +97,7 @@ bool CGERRenderer::Restore() {
         case Result::Ok:
             LogRestoreResult(result);
             GLog_Unindent();
-            GLog_Write(nullptr, u"CGERRenderer::Restore() sucessfull...");
+            GLog_Write(nullptr, u"CGERenderer::Restore() sucessfull...");
             --m_nRestoreCallDepth;
             return true;
         case Result::DeviceLost:
@@ -105,7 +105,7 @@ bool CGERRenderer::Restore() {
             break;
         case Result::DeviceNotReset:
             LogRestoreResult(result);
-            GLog_Write(nullptr, u"CGERRenderer::Restore() ->> CALL ResetDevice()\n");
+            GLog_Write(nullptr, u"CGERenderer::Restore() ->> CALL ResetDevice()\n");
             if (!ResetDevice()) m_timeHooks.sleep(kLostDeviceWaitMs);
             break;
         case Result::DeviceRemoved:
@@ -113,7 +113,7 @@ bool CGERRenderer::Restore() {
         case Result::OutOfVideoMemory:
             LogRestoreResult(result);
             GLog_Unindent();
-            GLog_Write(nullptr, u"CGERRenderer::Restore() ->> failed...");
+            GLog_Write(nullptr, u"CGERenderer::Restore() ->> failed...");
             return false;
         default:
             LogRestoreResult(result);
@@ -124,7 +124,7 @@ bool CGERRenderer::Restore() {
 }
 
 bool CGERRenderer::ResetDevice() {
-    GLog_Write(nullptr, u"CGERRenderer::ResetDevice() started...");
+    GLog_Write(nullptr, u"CGERenderer::ResetDevice() started...");
     GLog_Indent();
     if (m_pD3D9 && m_pDevice) {
         OnReleaseResources(nEDXRT_Pure);
@@ -136,14 +136,14 @@ bool CGERRenderer::ResetDevice() {
             PresentBlankFrames();
             SetWideScreenCorrection(m_settings.blWideScreenCorrection != 0);
             GLog_Unindent();
-            GLog_Write(nullptr, u"CGERRenderer::ResetDevice() Successful...\n");
+            GLog_Write(nullptr, u"CGERenderer::ResetDevice() Successful...\n");
             return true;
         }
-        GLog_Write(nullptr, u"CGERRenderer::ResetDevice() ->> hr = %s", plat::gfx::ResultName(result));
-        GLog_Write(nullptr, u"CGERRenderer::ResetDevice() ->> hr = %s", plat::gfx::ResultDescription(result));
+        GLog_Write(nullptr, u"CGERenderer::ResetDevice() ->> hr = %s", plat::gfx::ResultName(result));
+        GLog_Write(nullptr, u"CGERenderer::ResetDevice() ->> hr = %s", plat::gfx::ResultDescription(result));
     }
     GLog_Unindent();
-    GLog_Write(nullptr, u"CGERRenderer::ResetDevice() ->> failed...\n");
+    GLog_Write(nullptr, u"CGERenderer::ResetDevice() ->> failed...\n");
     return false;
 }
 

@@ -136,7 +136,7 @@ TEST_F(RendererDrawTest, VertexFormatIsSetOnceAndNeedsTheDeclarations) {
     renderer->OnReleaseResources(nEDXRT_Pure);
     EXPECT_EQ(renderer->GetCurrentVertexFormat(), CGERRenderer::kVertexFormatNone);
     EXPECT_FALSE(renderer->SetVertexFmt());
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::SetVertexFmt() ->> failed: n_fmt = 0\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::SetVertexFmt() ->> failed: n_fmt = 0\r\n"), 1);
 }
 
 TEST_F(RendererDrawTest, TrianglesGoOutInChunksOfOneBuffer) {
@@ -188,7 +188,7 @@ TEST_F(RendererDrawTest, TriangleCountsOfNothingOrLessDrawNothing) {
     EXPECT_FALSE(renderer->DrawTriangles(-5, triangles.data()));
     EXPECT_FALSE(renderer->DrawTriangles(3, nullptr));
     EXPECT_TRUE(Draws().empty());
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::DrawTriangles() ->> failed: n_count = -5\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::DrawTriangles() ->> failed: n_count = -5\r\n"), 1);
 }
 
 TEST_F(RendererDrawTest, TexturedRectCornersAreWholePixelsMinusHalf) {
@@ -414,7 +414,7 @@ TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
     EXPECT_EQ(all(bare), 0);
     EXPECT_EQ(bare.GetNextDynamicVB(), nullptr);
     bare.SetTexturedDrawStates(nullptr);
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::DrawLine() ->> failed: no device\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::DrawLine() ->> failed: no device\r\n"), 1);
     // Logged once, not for every draw.
     EXPECT_EQ(kv3test::CountOf(log.Text(), "->> failed: no device\r\n"), 1);
 
@@ -437,7 +437,7 @@ TEST_F(RendererDrawTest, LockedBuffersFailTheDrawWithALogLine) {
     EXPECT_TRUE(Draws().empty());
     const std::string text = log.Text();
     EXPECT_EQ(kv3test::CountOf(text, "CGERBaseVB::Lock() ->> failed: 96 bytes, hr = D3DERR_INVALIDCALL\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::DrawTexturedRect() ->> failed: the vertex buffer cannot be locked"),
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::DrawTexturedRect() ->> failed: the vertex buffer cannot be locked"),
               1);
     for (int i = 0; i < CGERRenderer::kDynamicVBCount; ++i) EXPECT_TRUE(renderer->GetDynamicVB(i)->Unlock());
     EXPECT_TRUE(renderer->DrawTriangles(3, triangles.data()));

@@ -27,9 +27,9 @@ TEST_F(RendererInitTest, NullCallbackOrNonWindowFailsWithoutMakingTheDriver) {
     made->Release();
 
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::Initialize() ->> pointer to IGERRenderCallback is NULL...\n\r\n"),
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::Initialize() ->> pointer to IGERRenderCallback is NULL...\n\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::Initialize() ->> IsWindow(h_wnd) returned false...\n\r\n"), 2);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::Initialize() ->> IsWindow(h_wnd) returned false...\n\r\n"), 2);
     EXPECT_EQ(callback->deviceInits, 0);
 
     EXPECT_EQ(GERender_CreateGERenderer(nullptr, nullptr, window.get(), options), nullptr);
@@ -90,17 +90,17 @@ TEST_F(RendererInitTest, WindowedGameIsCentredInTheWorkAreaAtTheDesignSize) {
 
     const std::string text = log.Text();
     for (const char* line : {
-             "CGERRenderer::InitializeWindowedMode() ->> BackBufferFormat = D3DFMT_X8R8G8B8\r\n",
-             "CGERRenderer::InitializeWindowedMode() ->> AutoDepthStencilFormat = D3DFMT_D32\r\n",
-             "CGERRenderer::InitializeWindowedMode() ->> d3d_display_mode = 1920 x 1080 @ 60Hz\r\n",
-             "CGERRenderer::InitializeWindowedMode() ->> Successful...\r\n",
-             "**********CGERRenderer::InitializeFinalTasks() ->> DX Driver level = 900**********\r\n",
-             "CGERRenderer::InitializeFinalTasks() ended sucessfully...\n\r\n",
-             "CGERRenderer::Initialize() m_sDesktopSize = {1920, 1040}\r\n",
-             "CGERRenderer::Initialize() m_sWindowSize = {1382, 807}\r\n",
-             "CGERRenderer::Initialize() m_sClientSize = {1366, 768}\r\n",
-             "CGERRenderer::Initialize() m_gerViewport = {1366, 768}\n\r\n",
-             "CGERRenderer::Initialize() ->> Successful...\n\r\n",
+             "CGERenderer::InitializeWindowedMode() ->> BackBufferFormat = D3DFMT_X8R8G8B8\r\n",
+             "CGERenderer::InitializeWindowedMode() ->> AutoDepthStencilFormat = D3DFMT_D32\r\n",
+             "CGERenderer::InitializeWindowedMode() ->> d3d_display_mode = 1920 x 1080 @ 60Hz\r\n",
+             "CGERenderer::InitializeWindowedMode() ->> Successful...\r\n",
+             "**********CGERenderer::InitializeFinalTasks() ->> DX Driver level = 900**********\r\n",
+             "CGERenderer::InitializeFinalTasks() ended sucessfully...\n\r\n",
+             "CGERenderer::Initialize() m_sDesktopSize = {1920, 1040}\r\n",
+             "CGERenderer::Initialize() m_sWindowSize = {1382, 807}\r\n",
+             "CGERenderer::Initialize() m_sClientSize = {1366, 768}\r\n",
+             "CGERenderer::Initialize() m_gerViewport = {1366, 768}\n\r\n",
+             "CGERenderer::Initialize() ->> Successful...\n\r\n",
              "\tAdapterID = 0\r\n",
              "\tMaxSimultaneousTextures = 8\r\n",
          }) {
@@ -188,10 +188,10 @@ TEST_F(RendererInitTest, WideScreenCorrectionLetterboxesAndPillarboxes) {
         renderer.reset();
     }
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SetWideScreenCorrection() d3d_system_display_mode = {1280, 1024}"),
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SetWideScreenCorrection() d3d_system_display_mode = {1280, 1024}"),
               2);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SetWideScreenCorrection() f_sys_aspect = 1.250000\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SetWideScreenCorrection() f_cur_aspect = 1.333333\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SetWideScreenCorrection() f_sys_aspect = 1.250000\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SetWideScreenCorrection() f_cur_aspect = 1.333333\r\n"), 1);
 }
 
 TEST_F(RendererInitTest, FullScreenSizeWithoutAModeFallsBackToTheDesktopMode) {
@@ -216,7 +216,7 @@ TEST_F(RendererInitTest, FullScreenSizeWithoutAModeFallsBackToTheDesktopMode) {
     renderer.reset(GERender_CreateGERenderer(&odd, nullptr, window.get(), options));
     ASSERT_TRUE(renderer);
     EXPECT_EQ(kv3test::CountOf(log.Text(),
-                               "CGERRenderer::InitializeFullScreenMode() ->> Cant find display mode -> use desktop "
+                               "CGERenderer::InitializeFullScreenMode() ->> Cant find display mode -> use desktop "
                                "mode\r\n"),
               1);
     EXPECT_EQ(renderer->GetWindowSize(), (CGERSize{1920, 1080}));
@@ -234,13 +234,13 @@ TEST_F(RendererInitTest, DeviceThatCannotBeMadeFailsInitialize) {
     callback->windowedSetting = false;
     EXPECT_EQ(Create(), nullptr);
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::InitializeFullScreenMode() ->> CreateDevice(HWVP or SWVP) failed: "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::InitializeFullScreenMode() ->> CreateDevice(HWVP or SWVP) failed: "
                                      "hr = D3DERR_INVALIDCALL\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::InitializeFullScreenMode() ->> CreateDevice(SWVP) failed: hr = "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::InitializeFullScreenMode() ->> CreateDevice(SWVP) failed: hr = "
                                      "D3DERR_INVALIDCALL\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::Initialize() ->> failed...\n\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::Initialize() ->> failed...\n\r\n"), 1);
     EXPECT_EQ(callback->deviceInits, 0);
 }
 
@@ -298,9 +298,9 @@ TEST_F(RendererInitTest, ViewportRejectsBadSizesAndNeedsADevice) {
     EXPECT_EQ(renderer->ReadViewport(), (CGERViewport{10, 20, 300, 200, 0.0f, 1.0f}));
 
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SetViewport() ->> failed: no device\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SetViewport() ->> failed: viewport = {0, 0, 100, -5}\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SetViewport() ->> hr = D3DERR_INVALIDCALL\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SetViewport() ->> failed: no device\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SetViewport() ->> failed: viewport = {0, 0, 100, -5}\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SetViewport() ->> hr = D3DERR_INVALIDCALL\r\n"), 1);
     EXPECT_FALSE(renderer->GetDeviceSettings(nullptr));
 }
 

@@ -71,13 +71,13 @@ TEST_F(RendererLossTest, LostDeviceIsWaitedForThenResetWhenItCanBe) {
     for (int i = 0; i < CGERRenderer::kDynamicVBCount; ++i) EXPECT_NE(renderer->GetDynamicVB(i), nullptr);
 
     const std::string text = log.Text();
-    for (const char* line : {"CGERRenderer::Present() ->> failed hr = D3DERR_DEVICELOST\r\n",
-                             "CGERRenderer::Restore() started...\r\n",
-                             "\tCGERRenderer::Restore() ->> hr = D3DERR_DEVICENOTRESET\r\n",
-                             "\tCGERRenderer::Restore() ->> CALL ResetDevice()\n\r\n",
-                             "\tCGERRenderer::ResetDevice() started...\r\n",
-                             "\tCGERRenderer::ResetDevice() Successful...\n\r\n",
-                             "\tCGERRenderer::Restore() ->> hr = D3D_OK\r\n", "CGERRenderer::Restore() sucessfull...\r\n"}) {
+    for (const char* line : {"CGERenderer::Present() ->> failed hr = D3DERR_DEVICELOST\r\n",
+                             "CGERenderer::Restore() started...\r\n",
+                             "\tCGERenderer::Restore() ->> hr = D3DERR_DEVICENOTRESET\r\n",
+                             "\tCGERenderer::Restore() ->> CALL ResetDevice()\n\r\n",
+                             "\tCGERenderer::ResetDevice() started...\r\n",
+                             "\tCGERenderer::ResetDevice() Successful...\n\r\n",
+                             "\tCGERenderer::Restore() ->> hr = D3D_OK\r\n", "CGERenderer::Restore() sucessfull...\r\n"}) {
         EXPECT_EQ(kv3test::CountOf(text, line), 1) << line;
     }
 }
@@ -114,13 +114,13 @@ TEST_F(RendererLossTest, StatesAfterTheLossDecideWhatRestoreDoes) {
 TEST_F(RendererLossTest, FailedRestoreKeepsEveryLaterRestoreFromRunning) {
     Device().SimulateStatus(Result::DeviceRemoved);
     EXPECT_FALSE(renderer->Restore());
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::Restore() ->> failed...\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::Restore() ->> failed...\r\n"), 1);
     // Present does not restore a removed device.
     EXPECT_FALSE(renderer->Present(false, false));
     Device().SimulateStatus(Result::DeviceLost);
     EXPECT_FALSE(renderer->Present(false, false));
     EXPECT_FALSE(renderer->Restore());
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::Restore(),   m_nRestoreCallDepth = 1\r\n"), 2);
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::Restore(),   m_nRestoreCallDepth = 1\r\n"), 2);
     EXPECT_TRUE(sleeps.empty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(RendererLossTest, NotResetDeviceIsResetByPresent) {
     EXPECT_TRUE(renderer->Present(false, false));
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(events, Join({{"cursor draw"}, Released("pure"), {"device init"}, Created("pure")}));
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::Present() ->> failed hr = D3DERR_DEVICENOTRESET\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::Present() ->> failed hr = D3DERR_DEVICENOTRESET\r\n"), 1);
 }
 
 TEST_F(RendererLossTest, QuitWhileLostEndsRestoreAndStaysQueued) {
@@ -174,8 +174,8 @@ TEST_F(RendererLossTest, ResetFailsWhileADefaultPoolResourceIsAlive) {
               Result::Ok);
     EXPECT_FALSE(renderer->ResetDevice());
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::ResetDevice() ->> hr = D3DERR_INVALIDCALL\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::ResetDevice() ->> failed...\n\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::ResetDevice() ->> hr = D3DERR_INVALIDCALL\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::ResetDevice() ->> failed...\n\r\n"), 1);
 
     // Restore keeps trying, waiting between failed resets, until the
     // resource is gone.
@@ -211,9 +211,9 @@ TEST_F(RendererLossTest, ModeSwitchReleasesBothKindsAndRecreatesThem) {
     EXPECT_FALSE(renderer->SwitchToWindowed());
 
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SwitchToFullscreen() ->> started...\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::SwitchToWindowed() ->> ended...\n\r\n"), 1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CleanBeforeModeSwitching() ended...\n\r\n"), 2);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SwitchToFullscreen() ->> started...\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::SwitchToWindowed() ->> ended...\n\r\n"), 1);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CleanBeforeModeSwitching() ended...\n\r\n"), 2);
 }
 
 TEST_F(RendererLossTest, ModeSwitchEmptiesTheWorldAndProjectionStacksOnly) {
