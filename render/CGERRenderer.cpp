@@ -95,7 +95,7 @@ plat::gfx::Result CGERRenderer::Initialize(IGERRenderCallback* callback, void* i
     m_nFrameCounter = 0;
 
     if (callback == nullptr) {
-        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> pointer to IGERRenderCallback is NULL...\n");
+        GLog_Write(nullptr, u"CGERenderer::Initialize() ->> pointer to IGERenderCallback is NULL...\n");
         return Result::InvalidArg;
     }
     if (!plat::IsWindow(window)) {

@@ -27,7 +27,7 @@ TEST_F(RendererInitTest, NullCallbackOrNonWindowFailsWithoutMakingTheDriver) {
     made->Release();
 
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::Initialize() ->> pointer to IGERRenderCallback is NULL...\n\r\n"),
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::Initialize() ->> pointer to IGERenderCallback is NULL...\n\r\n"),
               1);
     EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::Initialize() ->> IsWindow(h_wnd) returned false...\n\r\n"), 2);
     EXPECT_EQ(callback->deviceInits, 0);
