@@ -88,7 +88,7 @@ std::unique_ptr<Texture> DecodeFileTexture(plat::gfx::Device& device, const char
 }
 
 void LogFailureReason(const LoadFailure& failure) {
-    if (!failure.reason.empty()) GLog_Write(nullptr, u"CGERRenderer::CreateTexture() ->> %s", failure.reason);
+    if (!failure.reason.empty()) GLog_Write(nullptr, u"CGERenderer::CreateTexture() ->> %s", failure.reason);
 }
 
 // Every texel of the colour level takes the red channel of the alpha level
@@ -147,7 +147,7 @@ std::unique_ptr<Texture> CGERRenderer::CreateTexture(const char16_t* name, uint3
     std::unique_ptr<Texture> texture =
         DecodeFileTexture(*m_pDevice, name, levels, format, ResolveTexturePool(pool), info, &failure);
     if (!texture) {
-        GLog_Write(nullptr, u"CGERRenderer::CreateTexture() error: Can't create texture: \"%s\", %s, %s", name,
+        GLog_Write(nullptr, u"CGERenderer::CreateTexture() error: Can't create texture: \"%s\", %s, %s", name,
                    FormatName(format), failure.resultName);
         LogFailureReason(failure);
     }
@@ -189,9 +189,9 @@ std::unique_ptr<Texture> CGERRenderer::CreateTexture(const char16_t* name, const
         }
     }
     if (!texture) {
-        GLog_Write(nullptr, u"CGERRenderer::CreateTexture() error: Can't create texture: [\"%s\", \"%s\"] %s", name,
+        GLog_Write(nullptr, u"CGERenderer::CreateTexture() error: Can't create texture: [\"%s\", \"%s\"] %s", name,
                    alphaName, FormatName(format));
-        GLog_Write(nullptr, u"CGERRenderer::CreateTexture() ->> hr = %s", failure.resultName);
+        GLog_Write(nullptr, u"CGERenderer::CreateTexture() ->> hr = %s", failure.resultName);
         LogFailureReason(failure);
     }
     return texture;
@@ -216,7 +216,7 @@ std::unique_ptr<Texture> CGERRenderer::CreateTexture(const CGImg32* image, int32
     }
     if (plat::gfx::Succeeded(result)) result = plat::gfx::FilterMipLevels(*texture);
     if (plat::gfx::Failed(result)) {
-        GLog_Write(nullptr, u"CGERRenderer::CreateTexture() error: Can't create texture: %s, %s",
+        GLog_Write(nullptr, u"CGERenderer::CreateTexture() error: Can't create texture: %s, %s",
                    image->GetName().GetText(), FormatName(format));
         return nullptr;
     }
@@ -234,9 +234,9 @@ std::unique_ptr<Texture> CGERRenderer::CreateTextureDirect(Pool pool, int32_t he
                                           static_cast<uint32_t>(std::max(levels, 0)), usage, format, pool, &texture);
     }
     if (plat::gfx::Failed(result)) {
-        GLog_Write(nullptr, u"CGERRenderer::CreateTextureDirect() error: Can't create texture: %d x %d, %s", width,
+        GLog_Write(nullptr, u"CGERenderer::CreateTextureDirect() error: Can't create texture: %d x %d, %s", width,
                    height, FormatName(format));
-        GLog_Write(nullptr, u"CGERRenderer::CreateTextureDirect() ->> hr = %s", plat::gfx::ResultName(result));
+        GLog_Write(nullptr, u"CGERenderer::CreateTextureDirect() ->> hr = %s", plat::gfx::ResultName(result));
         return nullptr;
     }
     return texture;
@@ -250,7 +250,7 @@ CGImg8* CGERRenderer::LoadMaskImage(const char16_t* name) {
     std::string error = "the file cannot be read";
     if (!ReadImageFile(name, bytes, &found) ||
         !plat::gfx::DecodeImage(bytes.GetData(), bytes.GetSize(), image, error)) {
-        GLog_Write(nullptr, u"CGERRenderer::LoadMaskImage() error: Can't load \"%s\": %s", name,
+        GLog_Write(nullptr, u"CGERenderer::LoadMaskImage() error: Can't load \"%s\": %s", name,
                    plat::Utf8ToUtf16(error));
         return nullptr;
     }

@@ -132,10 +132,10 @@ TEST_F(TextureLoadTest, FilePairFailsWhenEitherFileFails) {
     EXPECT_EQ(Hold(renderer->GetTexture(Format::A8R8G8B8, 1, Pool::Managed, 1, false, u"missing.png", u"colour.png")),
               nullptr);
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() error: Can't create texture: [\"colour.png\", "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTexture() error: Can't create texture: [\"colour.png\", "
                                      "\"missing.png\"] D3DFMT_A8R8G8B8\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() ->> hr = D3DERR_INVALIDCALL\r\n"), 2);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTexture() ->> hr = D3DERR_INVALIDCALL\r\n"), 2);
     EXPECT_EQ(kv3test::CountOf(text, "CTextureManager::CreateSharedTexture() CAN NOT CREATE texture = [colour.png, "
                                      "missing.png]\r\n"),
               1);
@@ -181,7 +181,7 @@ TEST_F(TextureLoadTest, BadFilesGiveNothingAndALogLine) {
         EXPECT_EQ(Load(u"bad.png", Format::A8R8G8B8), nullptr) << c.what;
         EXPECT_EQ(renderer->LoadMaskImage(u"bad.png"), nullptr) << c.what;
         const std::string added = log.Text().substr(before.size());
-        EXPECT_EQ(kv3test::CountOf(added, std::string("CGERRenderer::CreateTexture() error: Can't create texture: "
+        EXPECT_EQ(kv3test::CountOf(added, std::string("CGERenderer::CreateTexture() error: Can't create texture: "
                                                       "\"bad.png\", D3DFMT_A8R8G8B8, ") +
                                               c.result + "\r\n"),
                   1)
@@ -189,7 +189,7 @@ TEST_F(TextureLoadTest, BadFilesGiveNothingAndALogLine) {
         EXPECT_EQ(kv3test::CountOf(added, "CTextureManager::CreateSharedTexture() CAN NOT CREATE texture = [bad.png]\r\n"),
                   1)
             << c.what;
-        EXPECT_EQ(kv3test::CountOf(added, "CGERRenderer::LoadMaskImage() error: Can't load \"bad.png\""), 1)
+        EXPECT_EQ(kv3test::CountOf(added, "CGERenderer::LoadMaskImage() error: Can't load \"bad.png\""), 1)
             << c.what;
     }
     EXPECT_EQ(manager->GetCount(), 0);
@@ -206,15 +206,15 @@ TEST_F(TextureLoadTest, MissingHugeAndRefusedFilesAreLogged) {
     std::filesystem::resize_file(folder.Sub("huge.png"), 256u * 1024 * 1024 + 1);
     EXPECT_EQ(Load(u"huge.png", Format::A8R8G8B8), nullptr);
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() error: Can't create texture: \"huge.png\", "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTexture() error: Can't create texture: \"huge.png\", "
                                      "D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() error: Can't create texture: \"nowhere.png\", "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTexture() error: Can't create texture: \"nowhere.png\", "
                                      "D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL\r\n"),
               1);
     EXPECT_EQ(kv3test::CountOf(text, "CTextureManager::CreateTexture() CAN NOT CREATE texture = [nowhere.png]\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTexture() error: Can't create texture: \"wide.png\", "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTexture() error: Can't create texture: \"wide.png\", "
                                      "D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL\r\n"),
               1);
 }
@@ -246,7 +246,7 @@ TEST_F(TextureLoadTest, ImageTexturesKeepTheImageSizeAndFilterTheirLevels) {
     image->GetName().Assign(u"empty");
     EXPECT_EQ(renderer->CreateTextureFromImage(image, 1, Format::A8R8G8B8), nullptr);
     image->Release();
-    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERRenderer::CreateTexture() error: Can't create texture: empty, "
+    EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::CreateTexture() error: Can't create texture: empty, "
                                            "D3DFMT_A8R8G8B8\r\n"),
               1);
 }
@@ -280,13 +280,13 @@ TEST_F(TextureLoadTest, DirectTexturesAreMadeAsAskedOrLogged) {
     // Dynamic textures cannot be managed.
     EXPECT_EQ(renderer->CreateDynamicTexture(8, 8, Format::X8R8G8B8, Pool::Managed), nullptr);
     const std::string text = log.Text();
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTextureDirect() error: Can't create texture: 0 x 16, "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTextureDirect() error: Can't create texture: 0 x 16, "
                                      "D3DFMT_A8R8G8B8\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTextureDirect() error: Can't create texture: 8 x 8, "
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTextureDirect() error: Can't create texture: 8 x 8, "
                                      "D3DFMT_X8R8G8B8\r\n"),
               1);
-    EXPECT_EQ(kv3test::CountOf(text, "CGERRenderer::CreateTextureDirect() ->> hr = D3DERR_INVALIDCALL\r\n"), 2);
+    EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::CreateTextureDirect() ->> hr = D3DERR_INVALIDCALL\r\n"), 2);
     EXPECT_EQ(manager->GetCount(), 0);
 }
 
