@@ -1,5 +1,6 @@
 #include "effects/CParticleSystem.h"
 
+#include "effects/C3StateParticleSystem.h"
 #include "effects/CGeneralParticleSystem.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
@@ -53,7 +54,8 @@ const char16_t* CParticleSystem::GetKindName(int32_t kind) {
 
 CParticleSystem* CParticleSystem::CreateByKind(int32_t kind, CGERRenderer* renderer) {
     if (kind == kKindGeneral) return new CGeneralParticleSystem(renderer);
-    if (kind > kKindGeneral && kind < kKindCount) {
+    if (kind == kKindThreeState) return new C3StateParticleSystem(renderer);
+    if (kind > kKindThreeState && kind < kKindCount) {
         GLog_Write(nullptr, u"CParticleSystem::CreateByKind: the kind %i (%s) cannot be made", kind,
                    GetKindName(kind));
     }

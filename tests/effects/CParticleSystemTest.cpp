@@ -22,11 +22,14 @@ protected:
     Held<CGERRenderer> renderer;
 };
 
-TEST_F(ParticleBaseTest, FactoryMakesTheGeneralKindOnly) {
+TEST_F(ParticleBaseTest, FactoryMakesTheGeneralAndThreeStateKindsOnly) {
     Held<CParticleSystem> general(CParticleSystem::CreateByKind(0, renderer.get()));
     ASSERT_NE(general.get(), nullptr);
     EXPECT_EQ(general->GetKind(), 0);
-    for (int32_t kind : {1, 2, 3, 4, -1, 5}) {
+    Held<CParticleSystem> threeState(CParticleSystem::CreateByKind(1, renderer.get()));
+    ASSERT_NE(threeState.get(), nullptr);
+    EXPECT_EQ(threeState->GetKind(), 1);
+    for (int32_t kind : {2, 3, 4, -1, 5}) {
         EXPECT_EQ(CParticleSystem::CreateByKind(kind, renderer.get()), nullptr) << kind;
     }
     EXPECT_EQ(std::u16string(CParticleSystem::GetKindName(1)), u"3-State particle system");
@@ -165,10 +168,10 @@ TEST_F(ParticleBaseTest, UnreadableInputsGiveNull) {
     CGMemFile empty(16, kReadWrite);
     EXPECT_EQ(CParticleSystem::ReadFromStream(&empty, renderer.get(), false), nullptr);
     EXPECT_EQ(CParticleSystem::ReadFromStream(nullptr, renderer.get(), false), nullptr);
-    CGMemFile threeState(16, kReadWrite);
-    Record_WriteInt32(threeState, 1);
-    Rewind(threeState);
-    EXPECT_EQ(CParticleSystem::ReadFromStream(&threeState, renderer.get(), false), nullptr);
+    CGMemFile extended(16, kReadWrite);
+    Record_WriteInt32(extended, 2);
+    Rewind(extended);
+    EXPECT_EQ(CParticleSystem::ReadFromStream(&extended, renderer.get(), false), nullptr);
     // A record carrying a born region cannot be read yet and fails whole.
     CGMemFile region(64, kReadWrite);
     for (int32_t w : {0, 3}) Record_WriteInt32(region, w);

@@ -1,0 +1,337 @@
+#include "effects/C3StateParticleSystem.h"
+
+#include <cmath>
+
+#include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
+#include "platform/os/Random.h"
+#include "render/CGERBaseVB.h"
+
+namespace KV3 {
+
+namespace {
+
+constexpr float kAngularThreshold = 0.00001f;
+constexpr float kTwoPi = 6.2831855f;
+
+float Uniform() { return plat::Random::NextUnit(); }
+float Signed() { return plat::Random::NextSigned(); }
+
+float FromRange(const CGVector2& range, float u) { return range.x + (range.y - range.x) * u; }
+
+// Three signed draws taken z, y, x and spread around the base value.
+CGVector3 Dispersed(const CGVector3& base, const CGVector3& dispersion) {
+    const float sz = Signed();
+    const float sy = Signed();
+    const float sx = Signed();
+    return {base.x + sx * dispersion.x, base.y + sy * dispersion.y, base.z + sz * dispersion.z};
+}
+
+CGColor Multiply(const CGColor& a, const CGColor& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+void C3StateParticleSystem::InitParams(S3StateParticleParams& p) {
+    p.m_nParticlesCount = 32;
+    p.m_fLifeTime = {7.0f, 16.0f};
+    p.m_fBornWaiting = {0.0f, 0.0f};
+    p.m_nMaxLifeCycles = 100000;
+    p.m_fMass = {1.0f, 1.0f};
+    p.m_fViscosity = {0.0f, 0.0f};
+    p.m_fStartSize = {10.0f, 12.0f};
+    p.m_fMidSize = {24.0f, 24.0f};
+    p.m_fEndSize = {32.0f, 32.0f};
+    p.m_fSizeMidPercent = {0.5f, 0.5f};
+    p.m_vColorStart = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.m_vColorMid = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.m_vColorEnd = {1.0f, 1.0f, 1.0f, 1.0f};
+    p.m_fColorMidPercent = {0.5f, 0.5f};
+    p.m_fInitAngelVelocity = 12.0f;
+    p.m_blAngelVelocityOneDirection = 0;
+    p.m_vInitVelocity = {0.0f, 0.0f, 0.0f};
+    p.m_vInitVelocityDisp = {80.0f, 80.0f, 0.0f};
+    p.m_vInitAccel = {16.0f, 16.0f, 0.0f};
+    p.m_vInitAccelDisp = {8.0f, 8.0f, 0.0f};
+    p.m_rcBornArea = {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f};
+    p.m_nClipRectEnable = 0;
+    p.m_rcClipRect = {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f};
+    p.m_vGlobalForce = {0.0f, 80.0f, 0.0f};
+}
+
+void C3StateParticleSystem::CopyParams(S3StateParticleParams& to, const S3StateParticleParams& from) { to = from; }
+
+// A middle point at 0 or 1 would divide by zero: a fraction with no room
+// before (or after) the middle stands at the far end of that span.
+float C3StateParticleSystem::ThreeState(float t, float mid, float start, float middle, float end) {
+    if (t <= mid) {
+        const float f = mid > 0.0f ? t / mid : 1.0f;
+        return (1.0f - f) * start + f * middle;
+    }
+    const float f = mid < 1.0f ? (t - mid) / (1.0f - mid) : 1.0f;
+    return (1.0f - f) * middle + f * end;
+}
+
+CGColor C3StateParticleSystem::ThreeState(float t, float mid, const CGColor& start, const CGColor& middle,
+                                          const CGColor& end) {
+    return {ThreeState(t, mid, start.r, middle.r, end.r), ThreeState(t, mid, start.g, middle.g, end.g),
+            ThreeState(t, mid, start.b, middle.b, end.b), ThreeState(t, mid, start.a, middle.a, end.a)};
+}
+
+void C3StateParticleSystem::BornParticle(C3StateParticleSystem& system, S3StateParticle& particle) {
+    const S3StateParticleParams& p = system.m_Params;
+    const int32_t cell = Math_TruncToInt(Uniform() * static_cast<float>(system.m_nTilesCount));
+    const int32_t column = cell % system.m_nTilesW;
+    const int32_t row = cell / system.m_nTilesW;
+    const float across = static_cast<float>(system.m_nTilesW);
+    const float down = static_cast<float>(system.m_nTilesH);
+    const float a = column / across;
+    const float b = (column + 1) / across;
+    const float c = row / down;
+    const float d = (row + 1) / down;
+    particle.fUFrom = (1.0f - a) * system.m_fULeft + a * system.m_fURight;
+    particle.fUTo = (1.0f - b) * system.m_fULeft + b * system.m_fURight;
+    particle.fVFrom = (1.0f - c) * system.m_fVTop + c * system.m_fVBottom;
+    particle.fVTo = (1.0f - d) * system.m_fVTop + d * system.m_fVBottom;
+
+    // A born region would choose the point here; only the born area exists.
+    const CGRect& area = p.m_rcBornArea;
+    const float uy = Uniform();
+    const float ux = Uniform();
+    particle.vPos = {area.left + (area.right - area.left) * ux + system.m_vPos.x,
+                     area.top + (area.bottom - area.top) * uy + system.m_vPos.y, system.m_vPos.z};
+
+    particle.vVelocity = Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
+    particle.vAccel = Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
+
+    particle.fAngle = 0.0f;
+    particle.fAngleVelocity = 0.0f;
+    if (std::fabs(p.m_fInitAngelVelocity) >= kAngularThreshold) {
+        particle.fAngle = Uniform() * kTwoPi;
+        const float turn = p.m_blAngelVelocityOneDirection != 0 ? Uniform() : Signed();
+        particle.fAngleVelocity = p.m_fInitAngelVelocity * turn;
+    }
+    particle.fMass = FromRange(p.m_fMass, Uniform());
+    particle.fViscosity = FromRange(p.m_fViscosity, Uniform());
+    particle.fStartSize = FromRange(p.m_fStartSize, Uniform());
+    particle.fSize = particle.fStartSize;
+    particle.fMidSize = FromRange(p.m_fMidSize, Uniform());
+    particle.fEndSize = FromRange(p.m_fEndSize, Uniform());
+    particle.fSizeMidPercent = FromRange(p.m_fSizeMidPercent, Uniform());
+    particle.fColorMidPercent = FromRange(p.m_fColorMidPercent, Uniform());
+    particle.nColor = Multiply(p.m_vColorStart, system.m_vColor).ToARGB();
+    particle.fAge = 0.0f;
+    const CGVector2& lifeRange = particle.nState != S3StateParticle::kAlive ? p.m_fBornWaiting : p.m_fLifeTime;
+    particle.fLife = FromRange(lifeRange, Uniform());
+}
+
+void C3StateParticleSystem::BuildQuad(const S3StateParticle& particle, SParticleVertex* first,
+                                       SParticleVertex* second) {
+    const int32_t n = Math_TruncToInt(particle.fSize);
+    const float lo = 0.5f - static_cast<float>(n);
+    const float hi = static_cast<float>(n) + 0.5f;
+    const float c = std::cos(particle.fAngle);
+    const float s = std::sin(particle.fAngle);
+    const CGVector3& p = particle.vPos;
+    auto corner = [&](float a, float b, float u, float v) {
+        return SParticleVertex{p.x + a * c - b * s, p.y + a * s + b * c, p.z, particle.nColor, u, v};
+    };
+    first[0] = corner(lo, hi, particle.fUFrom, particle.fVTo);
+    first[1] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
+    first[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
+    second[0] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
+    second[1] = corner(hi, lo, particle.fUTo, particle.fVFrom);
+    second[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
+}
+
+C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CParticleSystem(kKindThreeState, renderer) {
+    InitParams(m_Params);
+}
+
+C3StateParticleSystem::~C3StateParticleSystem() { C3StateParticleSystem::Clear(); }
+
+int32_t C3StateParticleSystem::Clear() {
+    m_pMaterial.Release();
+    m_arrParticles.Free();
+    return CParticleSystem::Clear();
+}
+
+void C3StateParticleSystem::SetTiles(int32_t count, int32_t across, int32_t down) {
+    m_nTilesCount = count < 1 ? 1 : count;
+    m_nTilesW = across < 1 ? 1 : across;
+    m_nTilesH = down < 1 ? 1 : down;
+}
+
+void C3StateParticleSystem::RebuildParticles() {
+    const int32_t count = m_Params.m_nParticlesCount;
+    if (m_arrParticles.GetCount() == count) return;
+    m_arrParticles.Free();
+    if (count > kMaxParticles) {
+        GLog_Write(nullptr, u"C3StateParticleSystem::Reset: %i particles are too many", count);
+        return;
+    }
+    if (count <= 0 || !m_arrParticles.AddCount(count)) return;
+    for (S3StateParticle& particle : m_arrParticles) particle = S3StateParticle{};
+}
+
+void C3StateParticleSystem::Reset() {
+    RebuildParticles();
+    for (S3StateParticle& particle : m_arrParticles) {
+        particle.nLifeCycles = 0;
+        particle.nState = S3StateParticle::kWaiting;
+        BornParticle(*this, particle);
+    }
+    CParticleSystem::Reset();
+}
+
+void C3StateParticleSystem::Move(S3StateParticle& q, float dt) const {
+    const CGVector3& force = m_Params.m_vGlobalForce;
+    q.fAngle += q.fAngleVelocity * dt;
+    q.vPos = {q.vPos.x + q.vVelocity.x * dt, q.vPos.y + q.vVelocity.y * dt, q.vPos.z + q.vVelocity.z * dt};
+    q.vVelocity = {q.vVelocity.x + q.vAccel.x * dt, q.vVelocity.y + q.vAccel.y * dt,
+                   q.vVelocity.z + q.vAccel.z * dt};
+    q.vAccel = {q.vAccel.x + force.x * dt, q.vAccel.y + force.y * dt, q.vAccel.z + force.z * dt};
+    // A zero lifetime would divide to NaN: such a particle is at its end.
+    const float t = q.fLife > 0.0f ? q.fAge / q.fLife : 1.0f;
+    q.fSize = ThreeState(t, q.fSizeMidPercent, q.fStartSize, q.fMidSize, q.fEndSize);
+    const S3StateParticleParams& p = m_Params;
+    q.nColor = ThreeState(t, q.fColorMidPercent, p.m_vColorStart, p.m_vColorMid, p.m_vColorEnd).ToARGB();
+}
+
+bool C3StateParticleSystem::IsDying(const S3StateParticle& q) const {
+    if (q.fAge >= q.fLife) return true;
+    return m_Params.m_nClipRectEnable != 0 && !m_Params.m_rcClipRect.Contains(CGVector2{q.vPos.x, q.vPos.y});
+}
+
+bool C3StateParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
+    CParticleSystem::Update(dt, callback, user);
+    bool open = OpenEmissionGate(dt);
+    bool allFinished = true;
+    int32_t alive = 0;
+    for (S3StateParticle& q : m_arrParticles) {
+        q.fAge += dt;
+        if (q.nState == S3StateParticle::kWaiting) {
+            allFinished = false;
+            const bool burstLeft = m_nMaxBornParticlesCount <= 0 || m_nBurstRemaining > 0;
+            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife) continue;
+            q.nState = S3StateParticle::kAlive;
+            BornParticle(*this, q);
+            if (callback) {
+                const SParticleEvent event{kParticleBorn, q.vPos.x, q.vPos.y, q.vPos.z};
+                callback(&event, user);
+            }
+            if (!CountBirth()) open = false;
+            continue;
+        }
+        if (q.nState != S3StateParticle::kAlive) continue;
+        Move(q, dt);
+        if (!IsDying(q)) {
+            allFinished = false;
+            ++alive;
+            continue;
+        }
+        if (callback) {
+            const SParticleEvent event{kParticleDead, q.vPos.x, q.vPos.y, q.vPos.z};
+            callback(&event, user);
+        }
+        q.nState = S3StateParticle::kDead;
+        if (!m_blEnableParticleBorn) continue;
+        ++q.nLifeCycles;
+        if (q.nLifeCycles >= m_Params.m_nMaxLifeCycles) continue;
+        q.nState = S3StateParticle::kWaiting;
+        allFinished = false;
+        BornParticle(*this, q);
+    }
+    m_blRunning = !allFinished;
+    if (m_blDeadIfNoAliveParticles && !m_blEnableParticleBorn) m_blRunning = alive > 0;
+    return allFinished;
+}
+
+bool C3StateParticleSystem::RenderChunk(CGERDynamicVB& buffer, int32_t& next) {
+    const int32_t count = m_arrParticles.GetCount();
+    const uint32_t wanted = static_cast<uint32_t>(count - next) * kQuadBytes;
+    auto* vertices = static_cast<SParticleVertex*>(buffer.LockDiscard(wanted));
+    if (!vertices) return false;
+    const uint32_t room = buffer.GetLockedSize() / kQuadBytes;
+    uint32_t quads = 0;
+    const S3StateParticle* particles = m_arrParticles.GetItems();
+    for (; next < count && quads < room; ++next) {
+        if (particles[next].nState != S3StateParticle::kAlive) continue;
+        BuildQuad(particles[next], vertices + quads * 6, vertices + quads * 6 + 3);
+        ++quads;
+    }
+    buffer.Unlock();
+    if (quads == 0) return true;
+    CGERMaterial* material = m_pMaterial.Peek();
+    const int32_t passes = material->Begin();
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        material->BeginPass(pass);
+        m_pRenderer->DrawTriangleList(2 * quads);
+        material->EndPass();
+    }
+    material->End();
+    return true;
+}
+
+bool C3StateParticleSystem::Render() {
+    if (!m_pRenderer || !m_pMaterial) return false;
+    m_pMaterial->m_vColor = m_vColor;
+    CGERDynamicVB* buffer = m_pRenderer->GetNextDynamicVB();
+    if (!buffer) return false;
+    m_pRenderer->SetStreamSourceVB(buffer);
+    m_pRenderer->SetVertexFmt();
+    int32_t next = 0;
+    while (next < m_arrParticles.GetCount()) {
+        // A buffer that cannot be locked ends this frame's drawing.
+        if (!RenderChunk(*buffer, next)) break;
+    }
+    buffer->Release();
+    return true;
+}
+
+bool C3StateParticleSystem::GetDrawRect(CGRect& out) {
+    out = m_Params.m_rcBornArea;
+    return true;
+}
+
+bool C3StateParticleSystem::GetClipRect(CGRect& out) {
+    out = m_Params.m_rcClipRect;
+    return m_Params.m_nClipRectEnable != 0;
+}
+
+bool C3StateParticleSystem::SetParticleCount(int32_t n) {
+    m_Params.m_nParticlesCount = n;
+    Reset();
+    return true;
+}
+
+CEditParams* C3StateParticleSystem::Clone() {
+    auto* copy = new C3StateParticleSystem(m_pRenderer.Peek());
+    copy->CopyFrom(this);
+    copy->m_fULeft = m_fULeft;
+    copy->m_fURight = m_fURight;
+    copy->m_fVTop = m_fVTop;
+    copy->m_fVBottom = m_fVBottom;
+    copy->SetTiles(m_nTilesCount, m_nTilesW, m_nTilesH);
+    CopyParams(copy->m_Params, m_Params);
+    if (m_pMaterial) {
+        auto* material = static_cast<CGERMaterial*>(m_pMaterial->Clone());
+        copy->m_pMaterial.Assign(material);
+        if (material) material->Release();
+    }
+    copy->Reset();
+    return copy;
+}
+
+void C3StateParticleSystem::CreateVBs() {
+    if (m_pMaterial) m_pMaterial->RecreateResources();
+}
+
+void C3StateParticleSystem::OnCreateResources(int32_t resourceType) {
+    if (m_pMaterial) m_pMaterial->OnCreateResources(resourceType);
+}
+
+void C3StateParticleSystem::OnReleaseResources(int32_t resourceType) {
+    if (m_pMaterial) m_pMaterial->OnReleaseResources(resourceType);
+}
+
+}  // namespace KV3

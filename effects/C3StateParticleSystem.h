@@ -1,0 +1,161 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/CGeneralParticleSystem.h"
+#include "effects/CParticleSystem.h"
+#include "foundation/CGArray.h"
+#include "render/CGERMaterial.h"
+
+namespace KV3 {
+
+// One particle of the three-state kind.
+struct S3StateParticle {
+    static constexpr int32_t kAlive = 0;
+    static constexpr int32_t kWaiting = 1;
+    static constexpr int32_t kDead = 2;
+
+    CGVector3 vPos;
+    CGVector3 vVelocity;
+    CGVector3 vAccel;
+    float fMass = 0.0f;
+    float fViscosity = 0.0f;
+    float fAngle = 0.0f;
+    float fAngleVelocity = 0.0f;
+    float fSizeMidPercent = 0.0f;
+    float fSize = 0.0f;
+    float fEndSize = 0.0f;
+    float fMidSize = 0.0f;
+    float fStartSize = 0.0f;
+    float fAge = 0.0f;
+    float fLife = 0.0f;
+    int32_t nLifeCycles = 0;
+    int32_t nState = kWaiting;
+    float fColorMidPercent = 0.0f;
+    uint32_t nColor = 0;
+    float fUFrom = 0.0f;
+    float fUTo = 0.0f;
+    float fVFrom = 0.0f;
+    float fVTo = 0.0f;
+};
+
+// The parameter block of the three-state kind, in declaration order.
+struct S3StateParticleParams {
+    int32_t m_nParticlesCount;
+    CGVector2 m_fLifeTime;
+    CGVector2 m_fBornWaiting;
+    int32_t m_nMaxLifeCycles;
+    CGVector2 m_fMass;
+    CGVector2 m_fViscosity;
+    CGVector2 m_fStartSize;
+    CGVector2 m_fMidSize;
+    CGVector2 m_fEndSize;
+    CGVector2 m_fSizeMidPercent;
+    CGColor m_vColorStart;
+    CGColor m_vColorMid;
+    CGColor m_vColorEnd;
+    CGVector2 m_fColorMidPercent;
+    float m_fInitAngelVelocity;
+    uint8_t m_blAngelVelocityOneDirection;
+    CGVector3 m_vInitVelocity;
+    CGVector3 m_vInitVelocityDisp;
+    CGVector3 m_vInitAccel;
+    CGVector3 m_vInitAccelDisp;
+    CGRect m_rcBornArea;
+    int32_t m_nClipRectEnable;
+    CGRect m_rcClipRect;
+    CGVector3 m_vGlobalForce;
+};
+
+// Kind 1: the general system whose particles take their size and colour
+// from their life fraction through a start, a middle and an end state, the
+// middle point drawn per particle.
+class C3StateParticleSystem : public CParticleSystem {
+public:
+    static constexpr int32_t kGrowStep = 8;
+    // Particle counts above this bound (only a damaged file holds them) make
+    // no particles rather than an allocation of gigabytes.
+    static constexpr int32_t kMaxParticles = 1 << 20;
+    static constexpr int32_t kRecordVersion = 2;
+    static constexpr int32_t kParamsVersion = 5;
+    static constexpr int32_t kClassID = 2;
+    static constexpr uint32_t kQuadBytes = 6 * sizeof(SParticleVertex);
+
+    static void InitParams(S3StateParticleParams& params);
+    static void CopyParams(S3StateParticleParams& to, const S3StateParticleParams& from);
+    // Seeds the particle for a new life (state alive) or a waiting period.
+    static void BornParticle(C3StateParticleSystem& system, S3StateParticle& particle);
+    // The particle's two triangles into first[0..2] and second[0..2].
+    static void BuildQuad(const S3StateParticle& particle, SParticleVertex* first, SParticleVertex* second);
+    // The value at life fraction t between start, mid and end, the middle
+    // reached at fraction mid.
+    static float ThreeState(float t, float mid, float start, float middle, float end);
+    static CGColor ThreeState(float t, float mid, const CGColor& start, const CGColor& middle, const CGColor& end);
+
+    explicit C3StateParticleSystem(CGERRenderer* renderer);
+    ~C3StateParticleSystem() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t Clear() override;
+    void Reset() override;
+    bool Update(float dt, ParticleEventCallback callback, void* user) override;
+    bool Render() override;
+    bool GetDrawRect(CGRect& out) override;
+    bool GetClipRect(CGRect& out) override;
+    int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
+    bool SetParticleCount(int32_t n) override;
+    CEditParams* Clone() override;
+    void CreateVBs() override;
+    void OnCreateResources(int32_t resourceType) override;
+    void OnReleaseResources(int32_t resourceType) override;
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, bool createResources) override;
+    bool SaveState(CGFile* first, CGFile* second) override;
+    bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
+
+    // Property reflection: the base block, then the three-state block.
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+    int32_t GetObjectKindCount(const char16_t* name) override;
+    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
+    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
+    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
+
+    // Tile counts below 1 are taken as 1.
+    void SetTiles(int32_t count, int32_t across, int32_t down);
+    // Holds the material (count raised) in place of the old one.
+    void SetMaterial(CGERMaterial* material) { m_pMaterial.Assign(material); }
+    CGERMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
+    const S3StateParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
+    S3StateParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
+
+    S3StateParticleParams m_Params;
+    int32_t m_nTilesCount = 1;
+    int32_t m_nTilesW = 1;
+    int32_t m_nTilesH = 1;
+    float m_fULeft = 0.0f;
+    float m_fURight = 1.0f;
+    float m_fVTop = 0.0f;
+    float m_fVBottom = 1.0f;
+
+private:
+    void RebuildParticles();
+    void Move(S3StateParticle& particle, float dt) const;
+    bool IsDying(const S3StateParticle& particle) const;
+    bool SaveParams(CGFile& file);
+    void LoadParams(CGFile& file);
+    bool SaveLook(CGFile& file);
+    bool LoadMaterial(CGFile& file, bool createResources, bool& damaged);
+    bool RenderChunk(CGERDynamicVB& buffer, int32_t& next);
+    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
+    bool GetOwnProperty(int32_t row, CEditParamValue& value);
+    void TextureSize(float& width, float& height);
+
+    CGArray<S3StateParticle> m_arrParticles{kGrowStep};
+    CGCountedRef<CGERMaterial> m_pMaterial;
+};
+
+}  // namespace KV3
