@@ -241,6 +241,32 @@ TEST_F(ThreeStateTest, NoDeathBySizeButDeathByAgeAndClip) {
     EXPECT_FLOAT_EQ(clipped.events[0].x, 9.0f);
 }
 
+// Size 2.7 draws a half side of 2 around the pixel centre.
+TEST(ThreeStateQuad, CornersFollowTheTruncatedHalfSide) {
+    S3StateParticle q;
+    q.vPos = {10.0f, 20.0f, 3.0f};
+    q.fSize = 2.7f;
+    q.nColor = 0x80FF0000u;
+    q.fUFrom = 0.25f;
+    q.fUTo = 0.5f;
+    q.fVFrom = 0.0f;
+    q.fVTo = 1.0f;
+    SParticleVertex v[6];
+    C3StateParticleSystem::BuildQuad(q, v, v + 3);
+    EXPECT_FLOAT_EQ(v[0].x, 8.5f);
+    EXPECT_FLOAT_EQ(v[0].y, 22.5f);
+    EXPECT_EQ(v[0].u, 0.25f);
+    EXPECT_EQ(v[0].v, 1.0f);
+    EXPECT_FLOAT_EQ(v[4].x, 12.5f);
+    EXPECT_FLOAT_EQ(v[4].y, 18.5f);
+    EXPECT_EQ(v[4].u, 0.5f);
+    EXPECT_EQ(v[4].v, 0.0f);
+    for (const SParticleVertex& corner : v) {
+        EXPECT_EQ(corner.z, 3.0f);
+        EXPECT_EQ(corner.color, 0x80FF0000u);
+    }
+}
+
 class ThreeStateFileTest : public ThreeStateTest {
 protected:
     void SetUp() override {
