@@ -1,11 +1,12 @@
 #include "effects/C3StateParticleSystem.h"
 
+#include "effects/CParticleSystemLoop.h"
+
 #include <cmath>
 
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
-#include "render/CGERBaseVB.h"
 
 namespace KV3 {
 
@@ -204,88 +205,11 @@ bool C3StateParticleSystem::IsDying(const S3StateParticle& q) const {
 
 bool C3StateParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
     CParticleSystem::Update(dt, callback, user);
-    bool open = OpenEmissionGate(dt);
-    bool allFinished = true;
-    int32_t alive = 0;
-    for (S3StateParticle& q : m_arrParticles) {
-        q.fAge += dt;
-        if (q.nState == S3StateParticle::kWaiting) {
-            allFinished = false;
-            const bool burstLeft = m_nMaxBornParticlesCount <= 0 || m_nBurstRemaining > 0;
-            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife) continue;
-            q.nState = S3StateParticle::kAlive;
-            BornParticle(*this, q);
-            if (callback) {
-                const SParticleEvent event{kParticleBorn, q.vPos.x, q.vPos.y, q.vPos.z};
-                callback(&event, user);
-            }
-            if (!CountBirth()) open = false;
-            continue;
-        }
-        if (q.nState != S3StateParticle::kAlive) continue;
-        Move(q, dt);
-        if (!IsDying(q)) {
-            allFinished = false;
-            ++alive;
-            continue;
-        }
-        if (callback) {
-            const SParticleEvent event{kParticleDead, q.vPos.x, q.vPos.y, q.vPos.z};
-            callback(&event, user);
-        }
-        q.nState = S3StateParticle::kDead;
-        if (!m_blEnableParticleBorn) continue;
-        ++q.nLifeCycles;
-        if (q.nLifeCycles >= m_Params.m_nMaxLifeCycles) continue;
-        q.nState = S3StateParticle::kWaiting;
-        allFinished = false;
-        BornParticle(*this, q);
-    }
-    m_blRunning = !allFinished;
-    if (m_blDeadIfNoAliveParticles && !m_blEnableParticleBorn) m_blRunning = alive > 0;
-    return allFinished;
-}
-
-bool C3StateParticleSystem::RenderChunk(CGERDynamicVB& buffer, int32_t& next) {
-    const int32_t count = m_arrParticles.GetCount();
-    const uint32_t wanted = static_cast<uint32_t>(count - next) * kQuadBytes;
-    auto* vertices = static_cast<SParticleVertex*>(buffer.LockDiscard(wanted));
-    if (!vertices) return false;
-    const uint32_t room = buffer.GetLockedSize() / kQuadBytes;
-    uint32_t quads = 0;
-    const S3StateParticle* particles = m_arrParticles.GetItems();
-    for (; next < count && quads < room; ++next) {
-        if (particles[next].nState != S3StateParticle::kAlive) continue;
-        BuildQuad(particles[next], vertices + quads * 6, vertices + quads * 6 + 3);
-        ++quads;
-    }
-    buffer.Unlock();
-    if (quads == 0) return true;
-    CGERMaterial* material = m_pMaterial.Peek();
-    const int32_t passes = material->Begin();
-    for (int32_t pass = 0; pass < passes; ++pass) {
-        material->BeginPass(pass);
-        m_pRenderer->DrawTriangleList(2 * quads);
-        material->EndPass();
-    }
-    material->End();
-    return true;
+    return UpdateParticles(*this, m_arrParticles, m_Params.m_nMaxLifeCycles, dt, callback, user);
 }
 
 bool C3StateParticleSystem::Render() {
-    if (!m_pRenderer || !m_pMaterial) return false;
-    m_pMaterial->m_vColor = m_vColor;
-    CGERDynamicVB* buffer = m_pRenderer->GetNextDynamicVB();
-    if (!buffer) return false;
-    m_pRenderer->SetStreamSourceVB(buffer);
-    m_pRenderer->SetVertexFmt();
-    int32_t next = 0;
-    while (next < m_arrParticles.GetCount()) {
-        // A buffer that cannot be locked ends this frame's drawing.
-        if (!RenderChunk(*buffer, next)) break;
-    }
-    buffer->Release();
-    return true;
+    return RenderParticles<C3StateParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
 bool C3StateParticleSystem::GetDrawRect(CGRect& out) {

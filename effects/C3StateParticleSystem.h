@@ -142,6 +142,9 @@ public:
     float m_fVBottom = 1.0f;
 
 private:
+    // The shared update and drawing loops reach Move and IsDying.
+    friend class CParticleSystem;
+
     void RebuildParticles();
     void Move(S3StateParticle& particle, float dt) const;
     bool IsDying(const S3StateParticle& particle) const;
@@ -149,7 +152,6 @@ private:
     void LoadParams(CGFile& file);
     bool SaveLook(CGFile& file);
     bool LoadMaterial(CGFile& file, bool createResources, bool& damaged);
-    bool RenderChunk(CGERDynamicVB& buffer, int32_t& next);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
     void TextureSize(float& width, float& height);

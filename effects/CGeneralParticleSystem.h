@@ -143,6 +143,9 @@ public:
     float m_fVBottom = 1.0f;
 
 private:
+    // The shared update and drawing loops reach Move and IsDying.
+    friend class CParticleSystem;
+
     void RebuildParticles();
     void Move(SGeneralParticle& particle, float dt) const;
     bool IsDying(const SGeneralParticle& particle) const;
@@ -150,7 +153,6 @@ private:
     void LoadParams(CGFile& file);
     bool SaveLook(CGFile& file);
     bool LoadMaterial(CGFile& file, bool createResources, bool& damaged);
-    bool RenderChunk(CGERDynamicVB& buffer, int32_t& next);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
     void TextureSize(float& width, float& height);

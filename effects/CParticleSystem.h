@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "foundation/CEditParams.h"
+#include "foundation/CGArray.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGRect.h"
 #include "foundation/CGVector2.h"
@@ -10,6 +11,8 @@
 #include "render/CGERRenderer.h"
 
 namespace KV3 {
+
+class CGERMaterial;
 
 class CGFile;
 class CEditParamValue;
@@ -138,6 +141,17 @@ protected:
     bool OpenEmissionGate(float dt);
     // Counts one birth against the burst; false when births close.
     bool CountBirth();
+
+    // The update and drawing that every kind with its own particle record
+    // shares (effects/CParticleSystemLoop.h): births and rebirths of waiting
+    // particles, motion and death of living ones with their events; and the
+    // living particles' quads drawn through the material in chunks that fill
+    // the renderer's dynamic buffer.
+    template <class Kind, class Particle>
+    bool UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
+                         ParticleEventCallback callback, void* user);
+    template <class Kind, class Particle>
+    bool RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material);
 
     int32_t m_nKind;
     CGCountedRef<CGERRenderer> m_pRenderer;

@@ -1,0 +1,96 @@
+#pragma once
+// The update and drawing loops shared by the particle kinds that keep their
+// own particle records. A kind passes itself and its records; it provides
+// the static BornParticle and BuildQuad, the members Move and IsDying (the
+// base is its friend) and kQuadBytes, and its records the states kWaiting,
+// kAlive and kDead.
+#include "effects/CGeneralParticleSystem.h"
+#include "effects/CParticleSystem.h"
+#include "render/CGERBaseVB.h"
+#include "render/CGERMaterial.h"
+
+namespace KV3 {
+
+template <class Kind, class Particle>
+bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
+                                      ParticleEventCallback callback, void* user) {
+    bool open = OpenEmissionGate(dt);
+    bool allFinished = true;
+    int32_t alive = 0;
+    for (Particle& q : particles) {
+        q.fAge += dt;
+        if (q.nState == Particle::kWaiting) {
+            allFinished = false;
+            const bool burstLeft = m_nMaxBornParticlesCount <= 0 || m_nBurstRemaining > 0;
+            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife) continue;
+            q.nState = Particle::kAlive;
+            Kind::BornParticle(kind, q);
+            if (callback) {
+                const SParticleEvent event{kParticleBorn, q.vPos.x, q.vPos.y, q.vPos.z};
+                callback(&event, user);
+            }
+            if (!CountBirth()) open = false;
+            continue;
+        }
+        if (q.nState != Particle::kAlive) continue;
+        kind.Move(q, dt);
+        if (!kind.IsDying(q)) {
+            allFinished = false;
+            ++alive;
+            continue;
+        }
+        if (callback) {
+            const SParticleEvent event{kParticleDead, q.vPos.x, q.vPos.y, q.vPos.z};
+            callback(&event, user);
+        }
+        q.nState = Particle::kDead;
+        if (!m_blEnableParticleBorn) continue;
+        ++q.nLifeCycles;
+        if (q.nLifeCycles >= maxLifeCycles) continue;
+        q.nState = Particle::kWaiting;
+        allFinished = false;
+        Kind::BornParticle(kind, q);
+    }
+    m_blRunning = !allFinished;
+    if (m_blDeadIfNoAliveParticles && !m_blEnableParticleBorn) m_blRunning = alive > 0;
+    return allFinished;
+}
+
+template <class Kind, class Particle>
+bool CParticleSystem::RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material) {
+    if (!m_pRenderer || !material) return false;
+    material->m_vColor = m_vColor;
+    CGERDynamicVB* buffer = m_pRenderer->GetNextDynamicVB();
+    if (!buffer) return false;
+    m_pRenderer->SetStreamSourceVB(buffer);
+    m_pRenderer->SetVertexFmt();
+    const int32_t count = particles.GetCount();
+    const Particle* items = particles.GetItems();
+    int32_t next = 0;
+    while (next < count) {
+        const uint32_t wanted = static_cast<uint32_t>(count - next) * Kind::kQuadBytes;
+        auto* vertices = static_cast<SParticleVertex*>(buffer->LockDiscard(wanted));
+        // A buffer that cannot be locked ends this frame's drawing.
+        if (!vertices) break;
+        const uint32_t room = buffer->GetLockedSize() / Kind::kQuadBytes;
+        uint32_t quads = 0;
+        for (; next < count && quads < room; ++next) {
+            if (items[next].nState != Particle::kAlive) continue;
+            Kind::BuildQuad(items[next], vertices + quads * 6, vertices + quads * 6 + 3);
+            ++quads;
+        }
+        buffer->Unlock();
+        if (quads == 0) continue;
+        const int32_t passes = material->Begin();
+        for (int32_t pass = 0; pass < passes; ++pass) {
+            material->BeginPass(pass);
+            m_pRenderer->DrawTriangleList(2 * quads);
+            material->EndPass();
+        }
+        material->End();
+    }
+    buffer->Release();
+    return true;
+}
+
+}  // namespace KV3
