@@ -127,21 +127,7 @@ void C3StateParticleSystem::BornParticle(C3StateParticleSystem& system, S3StateP
 
 void C3StateParticleSystem::BuildQuad(const S3StateParticle& particle, SParticleVertex* first,
                                        SParticleVertex* second) {
-    const int32_t n = Math_TruncToInt(particle.fSize);
-    const float lo = 0.5f - static_cast<float>(n);
-    const float hi = static_cast<float>(n) + 0.5f;
-    const float c = std::cos(particle.fAngle);
-    const float s = std::sin(particle.fAngle);
-    const CGVector3& p = particle.vPos;
-    auto corner = [&](float a, float b, float u, float v) {
-        return SParticleVertex{p.x + a * c - b * s, p.y + a * s + b * c, p.z, particle.nColor, u, v};
-    };
-    first[0] = corner(lo, hi, particle.fUFrom, particle.fVTo);
-    first[1] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
-    first[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
-    second[0] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
-    second[1] = corner(hi, lo, particle.fUTo, particle.fVFrom);
-    second[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
+    BuildParticleQuad(particle, first, second);
 }
 
 C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CParticleSystem(kKindThreeState, renderer) {
@@ -163,15 +149,7 @@ void C3StateParticleSystem::SetTiles(int32_t count, int32_t across, int32_t down
 }
 
 void C3StateParticleSystem::RebuildParticles() {
-    const int32_t count = m_Params.m_nParticlesCount;
-    if (m_arrParticles.GetCount() == count) return;
-    m_arrParticles.Free();
-    if (count > kMaxParticles) {
-        GLog_Write(nullptr, u"C3StateParticleSystem::Reset: %i particles are too many", count);
-        return;
-    }
-    if (count <= 0 || !m_arrParticles.AddCount(count)) return;
-    for (S3StateParticle& particle : m_arrParticles) particle = S3StateParticle{};
+    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"C3StateParticleSystem");
 }
 
 void C3StateParticleSystem::Reset() {

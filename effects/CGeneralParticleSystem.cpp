@@ -109,21 +109,7 @@ void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGener
 
 void CGeneralParticleSystem::BuildQuad(const SGeneralParticle& particle, SParticleVertex* first,
                                        SParticleVertex* second) {
-    const int32_t n = Math_TruncToInt(particle.fSize);
-    const float lo = 0.5f - static_cast<float>(n);
-    const float hi = static_cast<float>(n) + 0.5f;
-    const float c = std::cos(particle.fAngle);
-    const float s = std::sin(particle.fAngle);
-    const CGVector3& p = particle.vPos;
-    auto corner = [&](float a, float b, float u, float v) {
-        return SParticleVertex{p.x + a * c - b * s, p.y + a * s + b * c, p.z, particle.nColor, u, v};
-    };
-    first[0] = corner(lo, hi, particle.fUFrom, particle.fVTo);
-    first[1] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
-    first[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
-    second[0] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
-    second[1] = corner(hi, lo, particle.fUTo, particle.fVFrom);
-    second[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
+    BuildParticleQuad(particle, first, second);
 }
 
 CGeneralParticleSystem::CGeneralParticleSystem(CGERRenderer* renderer) : CParticleSystem(kKindGeneral, renderer) {
@@ -145,15 +131,7 @@ void CGeneralParticleSystem::SetTiles(int32_t count, int32_t across, int32_t dow
 }
 
 void CGeneralParticleSystem::RebuildParticles() {
-    const int32_t count = m_Params.m_nParticlesCount;
-    if (m_arrParticles.GetCount() == count) return;
-    m_arrParticles.Free();
-    if (count > kMaxParticles) {
-        GLog_Write(nullptr, u"CGeneralParticleSystem::Reset: %i particles are too many", count);
-        return;
-    }
-    if (count <= 0 || !m_arrParticles.AddCount(count)) return;
-    for (SGeneralParticle& particle : m_arrParticles) particle = SGeneralParticle{};
+    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"CGeneralParticleSystem");
 }
 
 void CGeneralParticleSystem::Reset() {

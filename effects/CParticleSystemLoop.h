@@ -4,12 +4,52 @@
 // the static BornParticle and BuildQuad, the members Move and IsDying (the
 // base is its friend) and kQuadBytes, and its records the states kWaiting,
 // kAlive and kDead.
+#include <cmath>
+
 #include "effects/CGeneralParticleSystem.h"
 #include "effects/CParticleSystem.h"
+#include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
 
 namespace KV3 {
+
+// The two triangles of one living particle: half side trunc(size), corners
+// at 0.5 - n and n + 0.5 rotated by the particle's angle around its position.
+template <class Particle>
+void BuildParticleQuad(const Particle& particle, SParticleVertex* first, SParticleVertex* second) {
+    const int32_t n = Math_TruncToInt(particle.fSize);
+    const float lo = 0.5f - static_cast<float>(n);
+    const float hi = static_cast<float>(n) + 0.5f;
+    const float c = std::cos(particle.fAngle);
+    const float s = std::sin(particle.fAngle);
+    const CGVector3& p = particle.vPos;
+    auto corner = [&](float a, float b, float u, float v) {
+        return SParticleVertex{p.x + a * c - b * s, p.y + a * s + b * c, p.z, particle.nColor, u, v};
+    };
+    first[0] = corner(lo, hi, particle.fUFrom, particle.fVTo);
+    first[1] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
+    first[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
+    second[0] = corner(lo, lo, particle.fUFrom, particle.fVFrom);
+    second[1] = corner(hi, lo, particle.fUTo, particle.fVFrom);
+    second[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
+}
+
+// Makes `particles` hold `count` fresh records unless it already holds that
+// many; a count above `limit` (only a damaged file holds one) makes none and
+// logs under the kind's name.
+template <class Particle>
+void RebuildParticleArray(CGArray<Particle>& particles, int32_t count, int32_t limit, const char16_t* kindName) {
+    if (particles.GetCount() == count) return;
+    particles.Free();
+    if (count > limit) {
+        GLog_Write(nullptr, u"%s::Reset: %i particles are too many", kindName, count);
+        return;
+    }
+    if (count <= 0 || !particles.AddCount(count)) return;
+    for (Particle& particle : particles) particle = Particle{};
+}
 
 template <class Kind, class Particle>
 bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
