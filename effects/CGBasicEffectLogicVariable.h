@@ -89,8 +89,9 @@ protected:
 
     // Calls the callback when the variable is External and a callback is given.
     void ReportChange(bool value, ExtVarChangedCallback callback, void* user);
-    // The property count of the base block (markers included).
-    static int32_t GetBasePropertyCount();
+    // Booleans of the record: int32 0 or 1 written, any non-zero word read as true.
+    static bool WriteBoolWord(CGFile& file, bool value);
+    static bool ReadBoolWord(CGFile& file, bool& value);
 
     int32_t m_nKind;
     int32_t m_nFlags = 0;

@@ -104,9 +104,6 @@ public:
 protected:
     explicit CGEffectDynParamProc(int32_t kind) : m_nKind(kind) {}
 
-    // The property count of the base block (markers included).
-    static int32_t GetBasePropertyCount();
-
     int32_t m_nKind;
     CGString m_strID;
     float m_fElapsed = 0.0f;

@@ -45,7 +45,7 @@ public:
     virtual CGEffectLetter* Clone() const = 0;
     // The whole record, kind first; false when the file is not open or a
     // field is not written.
-    virtual bool Save(CGFile* file) const;
+    virtual bool Save(CGFile* file);
     // The record after its kind word; false when the file is not open or the
     // record ends early.
     virtual bool Load(CGFile* file);
@@ -82,18 +82,26 @@ public:
 protected:
     CGEffectLetter(int32_t kind, bool flag) : m_nKind(kind), m_blFlag(flag) {}
 
-    // Whether the variable passes the value test of this letter.
-    bool AcceptsValue(CGBasicEffectLogicVariable* variable, bool requireValue) const;
-    // The first variable of the list that passes the value test and is
-    // named `name`; null when none does.
-    CGBasicEffectLogicVariable* FindInList(CGEffectLogicVariableList* list, const char16_t* name,
-                                           bool requireValue) const;
+    // Binds a variable named by one of the names: first in the local list
+    // (when given), trying the names in order; then in the logic variables
+    // of the effect and of each ancestor up to the root, trying all names in
+    // one effect before its parent. False, binding nothing, when none is
+    // found.
+    bool BindByNames(CGEffect* effect, CGEffectLogicVariableList* locals, const CGString* const* names,
+                     int32_t count, bool requireValue);
 
     // Whether a variable name and a letter name match: ordinal, and a name
     // without text on either side matches every name.
     static bool NamesMatch(const char16_t* a, const char16_t* b);
 
 private:
+    // Whether the variable passes the value test of this letter.
+    bool AcceptsValue(CGBasicEffectLogicVariable* variable, bool requireValue) const;
+    // The first variable of the list named by one of the names (tried in
+    // order) that passes the value test; null when none does.
+    CGBasicEffectLogicVariable* FindInList(CGEffectLogicVariableList& list, const CGString* const* names,
+                                           int32_t count, bool requireValue) const;
+
     int32_t m_nKind;
     bool m_blFlag;
     bool m_blNegated = false;
@@ -106,7 +114,7 @@ public:
     CGSimpleEffectLetter() : CGEffectLetter(kKindSimple, false) {}
 
     CGEffectLetter* Clone() const override;
-    bool Save(CGFile* file) const override;
+    bool Save(CGFile* file) override;
     bool Load(CGFile* file) override;
     bool Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) override;
     const char16_t* GetName() const override { return m_strName.GetBuffer(); }
@@ -129,7 +137,7 @@ public:
     CGSetEffectLetter();
 
     CGEffectLetter* Clone() const override;
-    bool Save(CGFile* file) const override;
+    bool Save(CGFile* file) override;
     bool Load(CGFile* file) override;
     bool Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) override;
     const char16_t* GetName() const override { return m_strLabel.GetBuffer(); }

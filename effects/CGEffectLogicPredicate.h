@@ -26,7 +26,7 @@ public:
 
     // Deletes both letter lists, releases the events, frees the name.
     void Clear() override;
-    bool Save(CGFile* file) const override;
+    bool Save(CGFile* file) override;
     bool Load(CGFile* file) override;
     // When the source is a predicate, also appends clones of its letters and
     // events to what this one holds.
@@ -36,7 +36,8 @@ public:
                  ExtVarChangedCallback callback, void* user) override;
 
     // Lists the predicate owns: an added letter passes to the predicate; an
-    // added event gets a reference of the predicate's own. False for null.
+    // added event gets a reference of the predicate's own. False for null
+    // (and when there is no room: the caller then keeps the letter).
     bool AddCondition(CGEffectLetter* letter);
     bool AddAction(CGEffectLetter* letter);
     bool AddEvent(CGEffectEvent* event);
@@ -53,7 +54,7 @@ private:
     static void DeleteLetters(CGArray<CGEffectLetter*>& letters);
     static bool SaveLetters(CGFile& file, const CGArray<CGEffectLetter*>& letters);
     static bool LoadLetters(CGFile& file, CGArray<CGEffectLetter*>& letters);
-    bool SaveEvents(CGFile& file) const;
+    bool SaveEvents(CGFile& file);
     bool LoadEvents(CGFile& file);
     void UnbindAll();
     // Step of a firing: sets the variable of one action letter.

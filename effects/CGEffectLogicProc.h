@@ -42,7 +42,7 @@ public:
     virtual void Clear();
     // The whole record, kind first; false when the file is not open or a
     // field is not written.
-    virtual bool Save(CGFile* file) const;
+    virtual bool Save(CGFile* file);
     // The record after its kind word; false when the file is not open or the
     // record is damaged.
     virtual bool Load(CGFile* file);

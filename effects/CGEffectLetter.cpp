@@ -1,0 +1,238 @@
+#include "effects/CGEffectLetter.h"
+
+#include "effects/CGEffect.h"
+#include "foundation/CGFile.h"
+#include "foundation/GLog.h"
+#include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest record of a name: its count word alone.
+constexpr uint32_t kMinNameBytes = 4;
+
+// The flag and negated words are int32 booleans, the form of present flags.
+bool WriteBoolWord(CGFile& file, bool value) { return Record_WritePresentFlag(file, value); }
+bool ReadBoolWord(CGFile& file, bool& value) { return Record_ReadPresentFlag(file, value); }
+
+}  // namespace
+
+// ---- CGEffectLetter ----
+
+CGEffectLetter* CGEffectLetter::CreateByKind(int32_t kind) {
+    switch (kind) {
+        case kKindSimple:
+            return new CGSimpleEffectLetter();
+        case kKindSet:
+            return new CGSetEffectLetter();
+        default:
+            return nullptr;
+    }
+}
+
+CGEffectLetter* CGEffectLetter::ReadFromFile(CGFile* file) {
+    if (!file || !file->IsOpen()) {
+        GLog_Write(nullptr, u"CGEffectLetter::ReadFromFile: the file is not open");
+        return nullptr;
+    }
+    int32_t kind = kKindBasic;
+    Record_ReadInt32(*file, kind);
+    CGEffectLetter* letter = CreateByKind(kind);
+    if (!letter) {
+        GLog_Write(nullptr, u"CGEffectLetter::ReadFromFile: unknown letter kind %d", kind);
+        return nullptr;
+    }
+    if (!letter->Load(file)) {
+        GLog_Write(nullptr, u"CGEffectLetter::ReadFromFile: the letter record of kind %d is damaged", kind);
+        delete letter;
+        return nullptr;
+    }
+    return letter;
+}
+
+CGEffectLetter::~CGEffectLetter() { Unbind(); }
+
+bool CGEffectLetter::Save(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    return Record_WriteInt32(*file, m_nKind) && Record_WriteInt32(*file, kVersion) &&
+           WriteBoolWord(*file, m_blFlag) && WriteBoolWord(*file, m_blNegated) &&
+           Record_WriteInt32(*file, kVersion);
+}
+
+bool CGEffectLetter::Load(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    int32_t version = 0;
+    return Record_ReadInt32(*file, version) && ReadBoolWord(*file, m_blFlag) &&
+           ReadBoolWord(*file, m_blNegated) && Record_ReadInt32(*file, version);
+}
+
+void CGEffectLetter::CopyFrom(const CGEffectLetter& source) {
+    m_blFlag = source.m_blFlag;
+    m_blNegated = source.m_blNegated;
+}
+
+void CGEffectLetter::Bind(CGBasicEffectLogicVariable* variable) {
+    Unbind();
+    m_BoundVariable.Assign(variable);
+}
+
+bool CGEffectLetter::NamesMatch(const char16_t* a, const char16_t* b) {
+    if (!a || !*a || !b || !*b) return true;
+    return Str_Compare(a, b) == 0;
+}
+
+bool CGEffectLetter::AcceptsValue(CGBasicEffectLogicVariable* variable, bool requireValue) const {
+    if (!requireValue) return true;
+    return variable->GetValue() != m_blNegated;
+}
+
+CGBasicEffectLogicVariable* CGEffectLetter::FindInList(CGEffectLogicVariableList& list, const CGString* const* names,
+                                                       int32_t count, bool requireValue) const {
+    for (int32_t n = 0; n < count; ++n) {
+        const char16_t* name = names[n] ? names[n]->GetBuffer() : nullptr;
+        for (CGBasicEffectLogicVariable* variable : list) {
+            if (NamesMatch(variable->GetNameText(), name) && AcceptsValue(variable, requireValue)) return variable;
+        }
+    }
+    return nullptr;
+}
+
+bool CGEffectLetter::BindByNames(CGEffect* effect, CGEffectLogicVariableList* locals, const CGString* const* names,
+                                 int32_t count, bool requireValue) {
+    if (locals) {
+        CGBasicEffectLogicVariable* found = FindInList(*locals, names, count, requireValue);
+        if (found) {
+            Bind(found);
+            return true;
+        }
+    }
+    CGCountedRef<CGEffect> chain(effect);
+    while (CGEffect* current = EffectChain_Next(chain)) {
+        // Bound while the effect is held, so the variable cannot go first.
+        CGBasicEffectLogicVariable* found = FindInList(current->GetLogicVariables(), names, count, requireValue);
+        if (found) Bind(found);
+        current->Release();
+        if (found) return true;
+    }
+    return false;
+}
+
+// ---- CGSimpleEffectLetter ----
+
+CGEffectLetter* CGSimpleEffectLetter::Clone() const {
+    auto* clone = new CGSimpleEffectLetter();
+    clone->CopyFrom(*this);
+    return clone;
+}
+
+bool CGSimpleEffectLetter::Save(CGFile* file) {
+    return CGEffectLetter::Save(file) && Record_WriteString(*file, m_strName);
+}
+
+bool CGSimpleEffectLetter::Load(CGFile* file) {
+    return CGEffectLetter::Load(file) && Record_ReadString(*file, m_strName);
+}
+
+bool CGSimpleEffectLetter::Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) {
+    const CGString* name = &m_strName;
+    return BindByNames(effect, locals, &name, 1, requireValue);
+}
+
+bool CGSimpleEffectLetter::MatchesName(const char16_t* text) const { return NamesMatch(text, GetName()); }
+
+bool CGSimpleEffectLetter::ToString(CGString& out) const {
+    out.Clear();
+    if (IsNegated()) out.Append(u"not ");
+    out.Append(m_strName.GetText());
+    return true;
+}
+
+void CGSimpleEffectLetter::CopyFrom(const CGEffectLetter& source) {
+    CGEffectLetter::CopyFrom(source);
+    if (source.GetKind() != kKindSimple) return;
+    m_strName.Assign(static_cast<const CGSimpleEffectLetter&>(source).m_strName);
+}
+
+// ---- CGSetEffectLetter ----
+
+CGSetEffectLetter::CGSetEffectLetter() : CGEffectLetter(kKindSet, true), m_arrNames(CGString::ComparePtrs, 8) {}
+
+CGEffectLetter* CGSetEffectLetter::Clone() const {
+    auto* clone = new CGSetEffectLetter();
+    clone->CopyFrom(*this);
+    return clone;
+}
+
+bool CGSetEffectLetter::Save(CGFile* file) {
+    if (!CGEffectLetter::Save(file)) return false;
+    if (!Record_WriteString(*file, m_strLabel) || !Record_WriteInt32(*file, m_arrNames.GetCount())) return false;
+    for (CGString* name : m_arrNames) {
+        if (!Record_WriteString(*file, *name)) return false;
+    }
+    return true;
+}
+
+bool CGSetEffectLetter::Load(CGFile* file) {
+    if (!CGEffectLetter::Load(file) || !Record_ReadString(*file, m_strLabel)) return false;
+    return Record_ReadList(*file, kMinNameBytes, [this](CGFile& f, int32_t) {
+        auto* name = new CGString();
+        if (!Record_ReadString(f, *name)) {
+            delete name;
+            return false;
+        }
+        return InsertOwned(name);
+    });
+}
+
+bool CGSetEffectLetter::Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) {
+    return BindByNames(effect, locals, m_arrNames.GetItems(), m_arrNames.GetCount(), requireValue);
+}
+
+bool CGSetEffectLetter::MatchesName(const char16_t* text) const {
+    CGString key(text);
+    const CGString* keyPointer = &key;
+    return m_arrNames.FindIndex(&keyPointer) >= 0;
+}
+
+bool CGSetEffectLetter::ToString(CGString& out) const {
+    out.Clear();
+    if (IsNegated()) out.Append(u"not ");
+    out.Append(u"<");
+    out.Append(m_strLabel.GetText());
+    out.Append(u">");
+    out.Append(u" one of { ");
+    for (int32_t i = 0; i < m_arrNames.GetCount(); ++i) {
+        if (i > 0) out.Append(u", ");
+        out.Append(GetNameAt(i));
+    }
+    out.Append(u" }");
+    return true;
+}
+
+void CGSetEffectLetter::CopyFrom(const CGEffectLetter& source) {
+    CGEffectLetter::CopyFrom(source);
+    if (source.GetKind() != kKindSet) return;
+    const auto& other = static_cast<const CGSetEffectLetter&>(source);
+    m_strLabel.Assign(other.m_strLabel);
+    m_arrNames.DeleteAll();
+    for (const CGString* name : other.m_arrNames) InsertOwned(name->Clone());
+}
+
+bool CGSetEffectLetter::AddName(const char16_t* name) { return InsertOwned(new CGString(name)); }
+
+const char16_t* CGSetEffectLetter::GetNameAt(int32_t index) const {
+    const CGString* name = m_arrNames.GetAt(index);
+    return name ? name->GetText() : nullptr;
+}
+
+bool CGSetEffectLetter::InsertOwned(CGString* name) {
+    const int32_t before = m_arrNames.GetCount();
+    const int32_t index = m_arrNames.Insert(name);
+    if (index >= 0 && m_arrNames.GetCount() > before) return true;
+    delete name;
+    // A name already present is kept: that is not a failure.
+    return index >= 0;
+}
+
+}  // namespace KV3

@@ -1,0 +1,186 @@
+#include "effects/CGEffectLogicPredicate.h"
+
+#include "effects/CGEffect.h"
+#include "effects/CGEffectEvent.h"
+#include "effects/CGEffectLetter.h"
+#include "effects/CGEffectLogicVariable.h"
+#include "foundation/CGFile.h"
+#include "foundation/RecordIO.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest letter record: kind, version, flag, negated, version and an
+// empty name.
+constexpr uint32_t kMinLetterBytes = 24;
+// The smallest event record: kind, version, an empty name, address type,
+// handler mode and the id count.
+constexpr uint32_t kMinEventBytes = 24;
+
+// Appends a new plain variable of that name, set to true, to the effect's
+// own logic variables.
+void CreateTrueVariable(CGEffect* effect, const char16_t* name, ExtVarChangedCallback callback, void* user) {
+    auto* variable = new CGEffectLogicVariable();
+    variable->SetName(name);
+    variable->SetValue(true, callback, user);
+    effect->GetLogicVariables().Add(variable);
+    variable->Release();
+}
+
+}  // namespace
+
+CGEffectLogicPredicate::CGEffectLogicPredicate() : CGEffectLogicProc(kKindPredicate) {}
+
+CGEffectLogicPredicate::~CGEffectLogicPredicate() { Clear(); }
+
+void CGEffectLogicPredicate::Clear() {
+    DeleteLetters(m_arrConditions);
+    DeleteLetters(m_arrActions);
+    m_arrEvents.Free();
+    CGEffectLogicProc::Clear();
+}
+
+bool CGEffectLogicPredicate::Save(CGFile* file) {
+    if (!CGEffectLogicProc::Save(file)) return false;
+    return Record_WriteInt32(*file, kVersion) && SaveLetters(*file, m_arrConditions) &&
+           SaveLetters(*file, m_arrActions) && SaveEvents(*file);
+}
+
+bool CGEffectLogicPredicate::Load(CGFile* file) {
+    if (!CGEffectLogicProc::Load(file)) return false;
+    int32_t version = 0;
+    return Record_ReadInt32(*file, version) && LoadLetters(*file, m_arrConditions) &&
+           LoadLetters(*file, m_arrActions) && LoadEvents(*file);
+}
+
+void CGEffectLogicPredicate::CopyFrom(const CGEffectLogicProc& source) {
+    CGEffectLogicProc::CopyFrom(source);
+    if (source.GetKind() != kKindPredicate) return;
+    const auto& other = static_cast<const CGEffectLogicPredicate&>(source);
+    for (const CGEffectLetter* letter : other.m_arrConditions) {
+        CGEffectLetter* clone = letter->Clone();
+        if (!AddCondition(clone)) delete clone;
+    }
+    for (const CGEffectLetter* letter : other.m_arrActions) {
+        CGEffectLetter* clone = letter->Clone();
+        if (!AddAction(clone)) delete clone;
+    }
+    for (CGEffectEvent* event : other.m_arrEvents) {
+        CGEffectEvent* clone = event->Clone();
+        if (!clone) continue;
+        AddEvent(clone);
+        clone->Release();
+    }
+}
+
+CGEffectLogicProc* CGEffectLogicPredicate::Clone() const {
+    auto* clone = new CGEffectLogicPredicate();
+    clone->CopyFrom(*this);
+    return clone;
+}
+
+bool CGEffectLogicPredicate::Execute(CGEffect* effect, CGEffectLogicVariableList* locals,
+                                     const EffectEventContext* context, ExtVarChangedCallback callback, void* user) {
+    if (!effect || !(m_nFlags & kFlagEnabled)) return false;
+    for (CGEffectLetter* condition : m_arrConditions) {
+        if (!condition->Evaluate(effect, locals, true)) {
+            UnbindAll();
+            return false;
+        }
+    }
+    // The conditions are consumed.
+    for (CGEffectLetter* condition : m_arrConditions) {
+        CGBasicEffectLogicVariable* variable = condition->PeekBoundVariable();
+        if (variable) variable->SetValue(false, callback, user);
+    }
+    for (CGEffectLetter* action : m_arrActions) ApplyAction(action, effect, locals, callback, user);
+    for (CGEffectEvent* event : m_arrEvents) effect->HandleEvent(event, context);
+    UnbindAll();
+    if (m_nFlags & kFlagOneShot) m_nFlags &= ~kFlagEnabled;
+    return true;
+}
+
+void CGEffectLogicPredicate::ApplyAction(CGEffectLetter* action, CGEffect* effect, CGEffectLogicVariableList* locals,
+                                         ExtVarChangedCallback callback, void* user) {
+    const char16_t* name = action->GetName();
+    const bool named = name && *name;
+    // An action named like a condition sets the condition's variable.
+    CGEffectLetter* used = named ? FindMatchingCondition(name) : nullptr;
+    if (!used) {
+        if (!action->Evaluate(effect, locals, false)) {
+            if (named && action->GetKind() == CGEffectLetter::kKindSimple) {
+                CreateTrueVariable(effect, name, callback, user);
+            }
+            return;
+        }
+        used = action;
+    }
+    CGBasicEffectLogicVariable* variable = used->PeekBoundVariable();
+    if (variable) variable->SetValue(!used->IsNegated(), callback, user);
+}
+
+CGEffectLetter* CGEffectLogicPredicate::FindMatchingCondition(const char16_t* name) const {
+    for (CGEffectLetter* condition : m_arrConditions) {
+        if (condition->MatchesName(name)) return condition;
+    }
+    return nullptr;
+}
+
+bool CGEffectLogicPredicate::AddCondition(CGEffectLetter* letter) { return m_arrConditions.Push(letter); }
+
+bool CGEffectLogicPredicate::AddAction(CGEffectLetter* letter) { return m_arrActions.Push(letter); }
+
+bool CGEffectLogicPredicate::AddEvent(CGEffectEvent* event) { return m_arrEvents.Add(event); }
+
+CGEffectEvent* CGEffectLogicPredicate::PeekEvent(int32_t index) const {
+    CGEffectEvent* const* slot = m_arrEvents.GetItemAddress(index);
+    return slot ? *slot : nullptr;
+}
+
+void CGEffectLogicPredicate::DeleteLetters(CGArray<CGEffectLetter*>& letters) {
+    for (CGEffectLetter* letter : letters) delete letter;
+    letters.Free();
+}
+
+bool CGEffectLogicPredicate::SaveLetters(CGFile& file, const CGArray<CGEffectLetter*>& letters) {
+    if (!Record_WriteInt32(file, letters.GetCount())) return false;
+    for (CGEffectLetter* letter : letters) {
+        if (!letter->Save(&file)) return false;
+    }
+    return true;
+}
+
+bool CGEffectLogicPredicate::LoadLetters(CGFile& file, CGArray<CGEffectLetter*>& letters) {
+    return Record_ReadList(file, kMinLetterBytes, [&letters](CGFile& f, int32_t) {
+        CGEffectLetter* letter = CGEffectLetter::ReadFromFile(&f);
+        if (!letter) return false;
+        if (letters.Push(letter)) return true;
+        delete letter;
+        return false;
+    });
+}
+
+bool CGEffectLogicPredicate::SaveEvents(CGFile& file) {
+    if (!Record_WriteInt32(file, m_arrEvents.GetCount())) return false;
+    for (CGEffectEvent* event : m_arrEvents) {
+        if (!event->Save(&file)) return false;
+    }
+    return true;
+}
+
+bool CGEffectLogicPredicate::LoadEvents(CGFile& file) {
+    return Record_ReadList(file, kMinEventBytes, [this](CGFile& f, int32_t) {
+        CGEffectEvent* event = CGEffectEvent::ReadFromFile(&f);
+        if (!event) return false;
+        const bool added = m_arrEvents.Add(event);
+        event->Release();
+        return added;
+    });
+}
+
+void CGEffectLogicPredicate::UnbindAll() {
+    for (CGEffectLetter* letter : m_arrConditions) letter->Unbind();
+    for (CGEffectLetter* letter : m_arrActions) letter->Unbind();
+}
+
+}  // namespace KV3

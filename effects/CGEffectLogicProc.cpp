@@ -1,0 +1,57 @@
+#include "effects/CGEffectLogicProc.h"
+
+#include "effects/CGEffectLogicPredicate.h"
+#include "foundation/CGFile.h"
+#include "foundation/GLog.h"
+#include "foundation/RecordIO.h"
+
+namespace KV3 {
+
+CGEffectLogicProc* CGEffectLogicProc::CreateByKind(int32_t kind) {
+    if (kind == kKindPredicate) return new CGEffectLogicPredicate();
+    return nullptr;
+}
+
+CGEffectLogicProc* CGEffectLogicProc::ReadFromFile(CGFile* file) {
+    if (!file || !file->IsOpen()) {
+        GLog_Write(nullptr, u"CGEffectLogicProc::ReadFromFile: the file is not open");
+        return nullptr;
+    }
+    int32_t kind = kNoKind;
+    Record_ReadInt32(*file, kind);
+    CGEffectLogicProc* proc = CreateByKind(kind);
+    if (!proc) {
+        GLog_Write(nullptr, u"CGEffectLogicProc::ReadFromFile: unknown proc kind %d", kind);
+        return nullptr;
+    }
+    if (!proc->Load(file)) {
+        GLog_Write(nullptr, u"CGEffectLogicProc::ReadFromFile: the proc record of kind %d is damaged", kind);
+        delete proc;
+        return nullptr;
+    }
+    return proc;
+}
+
+void CGEffectLogicProc::Clear() { m_strName.Free(); }
+
+bool CGEffectLogicProc::Save(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    return Record_WriteInt32(*file, m_nKind) && Record_WriteInt32(*file, kVersion) &&
+           Record_WriteInt32(*file, m_nInitFlags) && Record_WriteInt32(*file, m_nFlags) &&
+           Record_WriteString(*file, m_strName);
+}
+
+bool CGEffectLogicProc::Load(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    int32_t version = 0;
+    return Record_ReadInt32(*file, version) && Record_ReadInt32(*file, m_nInitFlags) &&
+           Record_ReadInt32(*file, m_nFlags) && Record_ReadString(*file, m_strName);
+}
+
+void CGEffectLogicProc::CopyFrom(const CGEffectLogicProc& source) {
+    m_nFlags = source.m_nFlags;
+    m_nInitFlags = source.m_nInitFlags;
+    m_strName.Assign(source.m_strName);
+}
+
+}  // namespace KV3
