@@ -1,36 +1,11 @@
 #include "effects/C3StateParticleSystem.h"
 
 #include "effects/CParticleSystemLoop.h"
-
-#include <cmath>
-
-#include "foundation/GLog.h"
+#include "effects/ThreeStateParticleMotion.h"
 #include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
 
 namespace KV3 {
-
-namespace {
-
-constexpr float kAngularThreshold = 0.00001f;
-constexpr float kTwoPi = 6.2831855f;
-
-float Uniform() { return plat::Random::NextUnit(); }
-float Signed() { return plat::Random::NextSigned(); }
-
-float FromRange(const CGVector2& range, float u) { return range.x + (range.y - range.x) * u; }
-
-// Three signed draws taken z, y, x and spread around the base value.
-CGVector3 Dispersed(const CGVector3& base, const CGVector3& dispersion) {
-    const float sz = Signed();
-    const float sy = Signed();
-    const float sx = Signed();
-    return {base.x + sx * dispersion.x, base.y + sy * dispersion.y, base.z + sz * dispersion.z};
-}
-
-CGColor Multiply(const CGColor& a, const CGColor& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-}  // namespace
 
 void C3StateParticleSystem::InitParams(S3StateParticleParams& p) {
     p.m_nParticlesCount = 32;
@@ -80,7 +55,7 @@ CGColor C3StateParticleSystem::ThreeState(float t, float mid, const CGColor& sta
 
 void C3StateParticleSystem::BornParticle(C3StateParticleSystem& system, S3StateParticle& particle) {
     const S3StateParticleParams& p = system.m_Params;
-    const int32_t cell = Math_TruncToInt(Uniform() * static_cast<float>(system.m_nTilesCount));
+    const int32_t cell = Math_TruncToInt(plat::Random::NextUnit() * static_cast<float>(system.m_nTilesCount));
     const int32_t column = cell % system.m_nTilesW;
     const int32_t row = cell / system.m_nTilesW;
     const float across = static_cast<float>(system.m_nTilesW);
@@ -95,34 +70,12 @@ void C3StateParticleSystem::BornParticle(C3StateParticleSystem& system, S3StateP
     particle.fVTo = (1.0f - d) * system.m_fVTop + d * system.m_fVBottom;
 
     // A born region would choose the point here; only the born area exists.
-    const CGRect& area = p.m_rcBornArea;
-    const float uy = Uniform();
-    const float ux = Uniform();
-    particle.vPos = {area.left + (area.right - area.left) * ux + system.m_vPos.x,
-                     area.top + (area.bottom - area.top) * uy + system.m_vPos.y, system.m_vPos.z};
+    particle.vPos = Particle_AreaPoint(p.m_rcBornArea, system.m_vPos);
 
-    particle.vVelocity = Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
-    particle.vAccel = Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
-
-    particle.fAngle = 0.0f;
-    particle.fAngleVelocity = 0.0f;
-    if (std::fabs(p.m_fInitAngelVelocity) >= kAngularThreshold) {
-        particle.fAngle = Uniform() * kTwoPi;
-        const float turn = p.m_blAngelVelocityOneDirection != 0 ? Uniform() : Signed();
-        particle.fAngleVelocity = p.m_fInitAngelVelocity * turn;
-    }
-    particle.fMass = FromRange(p.m_fMass, Uniform());
-    particle.fViscosity = FromRange(p.m_fViscosity, Uniform());
-    particle.fStartSize = FromRange(p.m_fStartSize, Uniform());
-    particle.fSize = particle.fStartSize;
-    particle.fMidSize = FromRange(p.m_fMidSize, Uniform());
-    particle.fEndSize = FromRange(p.m_fEndSize, Uniform());
-    particle.fSizeMidPercent = FromRange(p.m_fSizeMidPercent, Uniform());
-    particle.fColorMidPercent = FromRange(p.m_fColorMidPercent, Uniform());
-    particle.nColor = Multiply(p.m_vColorStart, system.m_vColor).ToARGB();
-    particle.fAge = 0.0f;
-    const CGVector2& lifeRange = particle.nState != S3StateParticle::kAlive ? p.m_fBornWaiting : p.m_fLifeTime;
-    particle.fLife = FromRange(lifeRange, Uniform());
+    Particle_SeedThreeState(particle, p, p.m_blAngelVelocityOneDirection != 0);
+    particle.fColorMidPercent = Particle_FromRange(p.m_fColorMidPercent, plat::Random::NextUnit());
+    particle.nColor = Particle_Modulated(p.m_vColorStart, system.m_vColor).ToARGB();
+    Particle_SeedLife(particle, p);
 }
 
 void C3StateParticleSystem::BuildQuad(const S3StateParticle& particle, SParticleVertex* first,
@@ -163,23 +116,12 @@ void C3StateParticleSystem::Reset() {
 }
 
 void C3StateParticleSystem::Move(S3StateParticle& q, float dt) const {
-    const CGVector3& force = m_Params.m_vGlobalForce;
-    q.fAngle += q.fAngleVelocity * dt;
-    q.vPos = {q.vPos.x + q.vVelocity.x * dt, q.vPos.y + q.vVelocity.y * dt, q.vPos.z + q.vVelocity.z * dt};
-    q.vVelocity = {q.vVelocity.x + q.vAccel.x * dt, q.vVelocity.y + q.vAccel.y * dt,
-                   q.vVelocity.z + q.vAccel.z * dt};
-    q.vAccel = {q.vAccel.x + force.x * dt, q.vAccel.y + force.y * dt, q.vAccel.z + force.z * dt};
-    // A zero lifetime would divide to NaN: such a particle is at its end.
-    const float t = q.fLife > 0.0f ? q.fAge / q.fLife : 1.0f;
-    q.fSize = ThreeState(t, q.fSizeMidPercent, q.fStartSize, q.fMidSize, q.fEndSize);
     const S3StateParticleParams& p = m_Params;
+    const float t = Particle_MoveThreeState(q, p.m_vGlobalForce, dt);
     q.nColor = ThreeState(t, q.fColorMidPercent, p.m_vColorStart, p.m_vColorMid, p.m_vColorEnd).ToARGB();
 }
 
-bool C3StateParticleSystem::IsDying(const S3StateParticle& q) const {
-    if (q.fAge >= q.fLife) return true;
-    return m_Params.m_nClipRectEnable != 0 && !m_Params.m_rcClipRect.Contains(CGVector2{q.vPos.x, q.vPos.y});
-}
+bool C3StateParticleSystem::IsDying(const S3StateParticle& q) const { return Particle_DiesOfAgeOrClip(q, m_Params); }
 
 bool C3StateParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
     CParticleSystem::Update(dt, callback, user);

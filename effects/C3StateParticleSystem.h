@@ -3,6 +3,7 @@
 
 #include "effects/CGeneralParticleSystem.h"
 #include "effects/CParticleSystem.h"
+#include "effects/S3StateParticleParams.h"
 #include "foundation/CGArray.h"
 #include "render/CGERMaterial.h"
 
@@ -36,34 +37,6 @@ struct S3StateParticle {
     float fUTo = 0.0f;
     float fVFrom = 0.0f;
     float fVTo = 0.0f;
-};
-
-// The parameter block of the three-state kind, in declaration order.
-struct S3StateParticleParams {
-    int32_t m_nParticlesCount;
-    CGVector2 m_fLifeTime;
-    CGVector2 m_fBornWaiting;
-    int32_t m_nMaxLifeCycles;
-    CGVector2 m_fMass;
-    CGVector2 m_fViscosity;
-    CGVector2 m_fStartSize;
-    CGVector2 m_fMidSize;
-    CGVector2 m_fEndSize;
-    CGVector2 m_fSizeMidPercent;
-    CGColor m_vColorStart;
-    CGColor m_vColorMid;
-    CGColor m_vColorEnd;
-    CGVector2 m_fColorMidPercent;
-    float m_fInitAngelVelocity;
-    uint8_t m_blAngelVelocityOneDirection;
-    CGVector3 m_vInitVelocity;
-    CGVector3 m_vInitVelocityDisp;
-    CGVector3 m_vInitAccel;
-    CGVector3 m_vInitAccelDisp;
-    CGRect m_rcBornArea;
-    int32_t m_nClipRectEnable;
-    CGRect m_rcClipRect;
-    CGVector3 m_vGlobalForce;
 };
 
 // Kind 1: the general system whose particles take their size and colour
@@ -151,10 +124,11 @@ private:
     bool SaveParams(CGFile& file);
     void LoadParams(CGFile& file);
     bool SaveLook(CGFile& file);
-    bool LoadMaterial(CGFile& file, bool createResources, bool& damaged);
+    // The material after the tiles; then the block. False for a damaged
+    // material record.
+    bool LoadMaterialAndParams(CGFile& file, bool createResources);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
-    void TextureSize(float& width, float& height);
 
     CGArray<S3StateParticle> m_arrParticles{kGrowStep};
     CGCountedRef<CGERMaterial> m_pMaterial;
