@@ -72,9 +72,12 @@ public:
     static constexpr int32_t kExecOnlyFirst = 0;
     static constexpr int32_t kExecAll = 1;
 
-    // How deep named events may nest (handlers that fire themselves, directly
-    // or through their parents) before FireEvent refuses with a log line.
+    // Bounds of the named events one outermost FireEvent may set off: how
+    // deep they may nest and how many may run in all (handlers that fire
+    // themselves, directly, through their parents or by an ID that matches
+    // every name). Beyond either, FireEvent refuses with a log line.
     static constexpr int32_t kMaxFireDepth = 64;
+    static constexpr int32_t kMaxFiresPerChain = 10000;
 
     CGEffect();
     ~CGEffect() override;
@@ -353,9 +356,6 @@ private:
     void ExecuteClone(CGEffectEvent* event, const EffectEventContext* context);
     void RouteToObjects(CGEffectEvent* event, const EffectEventContext* context);
     static CGBasicEffectLogicVariable* FindVariableWhere(CGEffect* effect, const char16_t* name, int32_t wanted);
-
-    // Named events nested right now, across every effect (window thread only).
-    static int32_t s_nFireDepth;
 };
 
 // Walks from an effect up through its ancestors: the held effect, count
