@@ -1,0 +1,189 @@
+// Event handlers: record, copies and running a handler.
+#include "effects/CGEffectEventHandler.h"
+
+#include "effects/CGBasicEffectLogicVariable.h"
+#include "effects/CGEffect.h"
+#include "effects/CGEffectEventArray.h"
+#include "effects/CGEffectLogicProc.h"
+#include "foundation/CGFile.h"
+#include "foundation/GLog.h"
+#include "foundation/RecordIO.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest logic variable record: kind, version, empty name, flags,
+// version and two value words.
+constexpr uint32_t kMinVariableBytes = 7 * 4;
+// The smallest predicate record: kind, version, two flag words, empty name,
+// version and three empty counts.
+constexpr uint32_t kMinPredicateBytes = 9 * 4;
+
+bool LogDamaged(const char16_t* what, const CGString& id) {
+    GLog_Write(nullptr, u"CGEffectEventHandler::Load() ->> damaged %s in handler \"%s\"", what, id.GetText());
+    return false;
+}
+
+}  // namespace
+
+CGEffectEventHandler::CGEffectEventHandler() {
+    m_strHandlerID.Assign(u"hdl_");
+    auto* events = new CGEffectEventArray();
+    m_pArrEvents.Assign(events);
+    events->Release();
+}
+
+CGEffectEventHandler::~CGEffectEventHandler() { DeletePredicates(); }
+
+void CGEffectEventHandler::Clear() {
+    m_strHandlerID.Free();
+    m_strVarName.Free();
+    m_strToParentVarName.Free();
+    m_strParentProcName.Free();
+    m_nFieldMask = 0;
+    if (m_pArrEvents) m_pArrEvents->RemoveAll();
+    m_pArrEvents.Release();
+    m_arrLocalVars.Free();
+    DeletePredicates();
+}
+
+void CGEffectEventHandler::DeletePredicates() {
+    for (CGEffectLogicProc* predicate : m_arrPredicates) delete predicate;
+    m_arrPredicates.Free();
+}
+
+bool CGEffectEventHandler::AddPredicate(CGEffectLogicProc* predicate) {
+    if (m_arrPredicates.Push(predicate)) return true;
+    delete predicate;
+    return false;
+}
+
+CGEffectEventHandler* CGEffectEventHandler::Clone() {
+    auto* copy = new CGEffectEventHandler();
+    copy->m_nFieldMask = m_nFieldMask;
+    copy->m_strHandlerID.Assign(m_strHandlerID);
+    copy->m_strVarName.Assign(m_strVarName);
+    copy->m_strToParentVarName.Assign(m_strToParentVarName);
+    copy->m_strParentProcName.Assign(m_strParentProcName);
+    copy->m_nExecType = m_nExecType;
+    if (m_pArrEvents) {
+        CGEffectEventArray* events = m_pArrEvents->Clone();
+        copy->m_pArrEvents.Assign(events);
+        events->Release();
+    }
+    for (CGBasicEffectLogicVariable* variable : m_arrLocalVars) {
+        CGBasicEffectLogicVariable* clone = variable->Clone();
+        if (!clone) continue;
+        copy->m_arrLocalVars.Add(clone);
+        clone->Release();
+    }
+    for (CGEffectLogicProc* predicate : m_arrPredicates) {
+        CGEffectLogicProc* clone = predicate->Clone();
+        if (clone) copy->AddPredicate(clone);
+    }
+    return copy;
+}
+
+const char16_t* CGEffectEventHandler::GetHandlerID() { return m_strHandlerID.GetBuffer(); }
+
+void CGEffectEventHandler::SetHandlerID(const char16_t* id) { m_strHandlerID.Assign(id ? id : u""); }
+
+bool CGEffectEventHandler::Save(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CGFile& f = *file;
+    if (!Record_WriteInt32(f, m_nKind) || !Record_WriteInt32(f, kRecordVersion) ||
+        !Record_WriteInt32(f, m_nFieldMask) || !Record_WriteString(f, m_strHandlerID) ||
+        !Record_WriteString(f, m_strVarName) || !Record_WriteString(f, m_strToParentVarName) ||
+        !Record_WriteString(f, m_strParentProcName)) {
+        return false;
+    }
+    CGEffectEventArray* events = m_pArrEvents.Peek();
+    if (!Record_WriteOptional(f, events, [](CGEffectEventArray* a, CGFile& out) { return a->Save(&out); })) {
+        return false;
+    }
+    if (!Record_WriteInt32(f, m_nExecType) || !Record_WriteInt32(f, m_arrLocalVars.GetCount())) return false;
+    for (CGBasicEffectLogicVariable* variable : m_arrLocalVars) {
+        if (!variable->Save(file)) return false;
+    }
+    if (!Record_WriteInt32(f, m_arrPredicates.GetCount())) return false;
+    for (CGEffectLogicProc* predicate : m_arrPredicates) {
+        if (!predicate->Save(file)) return false;
+    }
+    return true;
+}
+
+bool CGEffectEventHandler::Load(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CGFile& f = *file;
+    int32_t kind = 0;
+    int32_t version = 0;
+    if (!Record_ReadInt32(f, kind) || !Record_ReadInt32(f, version) || !Record_ReadInt32(f, m_nFieldMask) ||
+        !Record_ReadString(f, m_strHandlerID) || !Record_ReadString(f, m_strVarName) ||
+        !Record_ReadString(f, m_strToParentVarName) || !Record_ReadString(f, m_strParentProcName)) {
+        return LogDamaged(u"header", m_strHandlerID);
+    }
+    bool present = false;
+    const bool events = Record_ReadOptional(f, present, [this](CGFile& in) {
+        if (!m_pArrEvents) {
+            auto* created = new CGEffectEventArray();
+            m_pArrEvents.Assign(created);
+            created->Release();
+        }
+        return CGEffectEventArray::Read(&in, m_pArrEvents.Peek());
+    });
+    if (!events) return LogDamaged(u"events", m_strHandlerID);
+    if (!Record_ReadInt32(f, m_nExecType)) return LogDamaged(u"execution type", m_strHandlerID);
+    return LoadLists(f);
+}
+
+bool CGEffectEventHandler::LoadLists(CGFile& file) {
+    const bool variables = Record_ReadList(file, kMinVariableBytes, [this](CGFile& f, int32_t) {
+        CGBasicEffectLogicVariable* variable = CGBasicEffectLogicVariable::ReadFromFile(&f);
+        if (!variable) return false;
+        m_arrLocalVars.Add(variable);
+        variable->Release();
+        return true;
+    });
+    if (!variables) return LogDamaged(u"local variables", m_strHandlerID);
+    const bool predicates = Record_ReadList(file, kMinPredicateBytes, [this](CGFile& f, int32_t) {
+        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&f);
+        return predicate && AddPredicate(predicate);
+    });
+    if (!predicates) return LogDamaged(u"predicates", m_strHandlerID);
+    return true;
+}
+
+bool CGEffectEventHandler::Execute(CGEffect* effect, const EffectEventContext* context,
+                                   ExtVarChangedCallback callback, void* user) {
+    if (!effect) return false;
+    if (m_nFieldMask & kMaskSetVar) CGEffect::SetLogicVariableTrue(m_strVarName.GetBuffer(), effect);
+    if ((m_nFieldMask & kMaskSetParentVar) && effect->PeekParent()) {
+        CGEffect::SetLogicVariableTrue(m_strToParentVarName.GetBuffer(), effect->PeekParent());
+    }
+    if ((m_nFieldMask & kMaskSendEvents) && m_pArrEvents) {
+        // Held while it runs: an event may clear this handler.
+        CGCountedRef<CGEffectEventArray> events(m_pArrEvents.Peek());
+        CGEffectEventArray::Send(effect, events.Peek(), context);
+    }
+    if (m_nFieldMask & kMaskExecParentProc) {
+        CGEffect* parent = effect->GetParent();
+        if (parent) {
+            parent->FireEvent(m_strParentProcName.GetBuffer(), context);
+            parent->Release();
+        }
+    }
+    if (m_nFieldMask & kMaskExecProc) RunPredicates(effect, context, callback, user);
+    return true;
+}
+
+void CGEffectEventHandler::RunPredicates(CGEffect* effect, const EffectEventContext* context,
+                                         ExtVarChangedCallback callback, void* user) {
+    if (m_nExecType != kExecOnlyFirst && m_nExecType != kExecAll) return;
+    for (int32_t i = 0; i < m_arrPredicates.GetCount(); ++i) {
+        CGEffectLogicProc* predicate = m_arrPredicates.GetAt(i);
+        const bool fired = predicate->Execute(effect, &m_arrLocalVars, context, callback, user);
+        if (fired && m_nExecType == kExecOnlyFirst) return;
+    }
+}
+
+}  // namespace KV3
