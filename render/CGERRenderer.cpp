@@ -80,6 +80,31 @@ void CGERRenderer::SetMousePos(int32_t x, int32_t y) {
     if (m_gerViewport.Height > 0) m_vMouseNormalised.y = m_vMouseRelative.y / static_cast<float>(m_gerViewport.Height);
 }
 
+bool CGERRenderer::GetMousePos(CGVector2* out) const {
+    if (!out) return true;
+    *out = m_vMouseRelative;
+    if (m_gerViewport.Width > 0) {
+        out->x = out->x * static_cast<float>(m_sClientSize.cx) / static_cast<float>(m_gerViewport.Width);
+    }
+    if (m_gerViewport.Height > 0) {
+        out->y = out->y * static_cast<float>(m_sClientSize.cy) / static_cast<float>(m_gerViewport.Height);
+    }
+    return true;
+}
+
+CGVector2 CGERRenderer::DesignToScreen(const CGVector2& point) const {
+    CGVector2 out = point;
+    if (m_settings.nDesignWidth > 0) {
+        out.x = static_cast<float>(m_gerViewport.Width) * point.x / static_cast<float>(m_settings.nDesignWidth);
+    }
+    if (m_settings.nDesignHeight > 0) {
+        out.y = static_cast<float>(m_gerViewport.Height) * point.y / static_cast<float>(m_settings.nDesignHeight);
+    }
+    out.x += static_cast<float>(m_gerViewport.X);
+    out.y += static_cast<float>(m_gerViewport.Y);
+    return out;
+}
+
 void CGERRenderer::SetTimeHooks(CGERTimeHooks hooks) {
     if (hooks.sleep) m_timeHooks.sleep = std::move(hooks.sleep);
     if (hooks.tickCount) m_timeHooks.tickCount = std::move(hooks.tickCount);

@@ -173,6 +173,13 @@ public:
     // viewport origin and divided by the viewport size (0 across a viewport
     // of no size); the cursor code calls it on every mouse move.
     void SetMousePos(int32_t x, int32_t y);
+    // The stored mouse position in game-area coordinates: its offset from the
+    // viewport origin scaled by client size / viewport size (unscaled across
+    // a viewport of no size). Always true.
+    bool GetMousePos(CGVector2* out) const;
+    // The inverse for a design point: viewport size x point / design size
+    // plus the viewport origin (a design size of 0 leaves that axis unscaled).
+    CGVector2 DesignToScreen(const CGVector2& point) const;
 
     // ---- Textures (each null or false without device or texture manager) ----
 
