@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/CGEffect.h"
+#include "foundation/CGRect.h"
+#include "foundation/CRefCounter.h"
+
+namespace KV3 {
+class CGSpriteAnimation;
+}  // namespace KV3
+
+// Kind 2, "Effect SpriteAnim": plays one sprite animation for a number of
+// life cycles (counted each update that ends in the animation's
+// cycle-ended state), reports the animation's frame markers as the events
+// "OnFrameMarker.<marker ID>", and pauses itself and fires "OnEffectDead"
+// when the last cycle is used up.
+//
+// Own record after the base record: int32 version 3, byte draw filtered,
+// float time factor, int32 animation present and the sprite-animation
+// record; from version 3 int32 max life cycles.
+class CGAnimEffect : public KV3::CGEffect {
+public:
+    static constexpr int32_t kClassID = 0x1005;
+    static constexpr int32_t kOwnVersion = 3;
+
+    CGAnimEffect();
+    ~CGAnimEffect() override;
+
+    void Clear() override;
+    bool Save(KV3::CGFile* file) override;
+    bool Load(KV3::CGFile* file, KV3::CGERRenderer* renderer, KV3::CGSndManager* soundManager,
+              KV3::IGEffectGUIServices* gui, bool drawFiltered) override;
+    void OnCreateResources(int32_t resourceType) override;
+    void OnReleaseResources(int32_t resourceType) override;
+    void CreateVBs() override;
+    KV3::CGEffect* Clone() override;
+    bool IsAlive() override;
+    void Reset() override;
+    bool Render() override;
+    void Update(float dt) override;
+    bool GetEventNames(KV3::CGStringArray* names) override;
+    bool HitTest(float x, float y, float* z) override;
+    bool GetBoundRect(KV3::CGRect* out, bool world) override;
+    void CopyFrom(KV3::CGEffect* source) override;
+
+    KV3::CGSpriteAnimation* PeekAnimation() const { return m_pAnim.Peek(); }
+    // Holds the animation (count raised) and forgets the cached bound rect;
+    // null drops the one held.
+    void SetAnimation(KV3::CGSpriteAnimation* animation);
+    float GetTimeFactor() const { return m_fTimeFactor; }
+    void SetTimeFactor(float factor) { m_fTimeFactor = factor; }
+    bool GetDrawFiltered() const { return m_blDrawFiltered != 0; }
+    void SetDrawFiltered(bool on) { m_blDrawFiltered = on ? 1 : 0; }
+    int32_t GetMaxLifeCycles() const { return m_nMaxLifeCycles; }
+    void SetMaxLifeCycles(int32_t cycles) { m_nMaxLifeCycles = cycles; }
+    int32_t GetLifeCycles() const { return m_nLifeCycles; }
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const KV3::CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, KV3::CEditParamValue& value) override;
+    int32_t GetPropertyClassID(const char16_t* name) override;
+
+private:
+    // The animation's report of a frame with an untaken marker.
+    static void OnFrameMarker(void* user);
+    bool LoadAnimation(KV3::CGFile& file, KV3::CGERRenderer* renderer, KV3::CGSndManager* soundManager,
+                       bool createNow);
+
+    KV3::CGCountedRef<KV3::CGSpriteAnimation> m_pAnim;
+    KV3::CGRect m_rcBound;
+    uint8_t m_blBoundValid = 0;
+    float m_fTimeFactor = 1.0f;
+    uint8_t m_blDrawFiltered = 1;
+    int32_t m_nMaxLifeCycles = -1;
+    int32_t m_nLifeCycles = 0;
+};
