@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/CGEffectLetter.h"
+#include "effects/CGEffectLogicVariable.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CEditParams.h"
 #include "foundation/CGMemFile.h"
@@ -28,6 +30,18 @@ inline std::vector<uint8_t> Bytes(CGMemFile& file) {
 inline void Fill(CGMemFile& file, const std::vector<uint8_t>& bytes) {
     if (!bytes.empty()) file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     Rewind(file);
+}
+
+// Appends a new plain variable to the list and returns it (held by the list).
+inline CGBasicEffectLogicVariable* AddVariable(CGEffectLogicVariableList& list, const char16_t* name, bool value,
+                                               int32_t flags = 0) {
+    auto* variable = new CGEffectLogicVariable();
+    variable->SetName(name);
+    variable->SetFlags(flags);
+    variable->SetValue(value, nullptr, nullptr);
+    list.Add(variable);
+    variable->Release();
+    return variable;
 }
 
 // One row of a class's own property block.
