@@ -35,6 +35,9 @@ private:
     CRefCounter* m_pObject;
 };
 
+// A variable or handler without name text answers to every name.
+bool MatchesAnyName(const char16_t* text) { return !text || !*text; }
+
 // Whether the chain of named events may fire one more; logs the first refusal.
 bool MayFire(const char16_t* name) {
     if (g_nFireDepth == 0) {
@@ -81,7 +84,7 @@ void CGEffect::UpdateLogic(float dt) {
 CGBasicEffectLogicVariable* CGEffect::FindVariableWhere(CGEffect* effect, const char16_t* name, int32_t wanted) {
     if (!effect || !name) return nullptr;
     for (CGBasicEffectLogicVariable* variable : effect->m_arrLogicVars) {
-        if (Str_Compare(variable->GetNameText(), name) != 0) continue;
+        if (!MatchesAnyName(variable->GetNameText()) && Str_Compare(variable->GetNameText(), name) != 0) continue;
         if (wanted >= 0 && variable->GetValue() != (wanted != 0)) continue;
         variable->AddRef();
         return variable;
@@ -117,7 +120,7 @@ bool CGEffect::SetLogicVariableTrue(const char16_t* name, CGEffect* effect) {
 CGEffectEventHandler* CGEffect::FindEventHandler(const char16_t* name) {
     if (!name) return nullptr;
     for (CGEffectEventHandler* handler : m_arrEventHandlers) {
-        if (Str_Compare(handler->GetHandlerID(), name) != 0) continue;
+        if (!MatchesAnyName(handler->GetHandlerID()) && Str_Compare(handler->GetHandlerID(), name) != 0) continue;
         handler->AddRef();
         return handler;
     }
@@ -204,6 +207,8 @@ CGEffect* CGEffect::FindInSubtree(const char16_t* fullID) {
 }
 
 CGEffect* CGEffect::FindByName(const char16_t* fullID) {
+    // No ID names no effect (the text compare would take it as equal to all).
+    if (!fullID) return nullptr;
     for (CGEffect* scope = this; scope;) {
         while (scope && !scope->m_strNamespaceID.IsNotEmpty()) scope = scope->m_Parent.Peek();
         if (!scope) break;
