@@ -47,6 +47,9 @@ struct EditParamsConformanceOptions {
     // Answer expected from GetEnumCount for names without an enumeration
     // (0 by the root, -1 by some classes).
     std::set<int32_t> enumCountFailures = {0, -1};
+    // Classes whose caption of a name they do not know is the name itself
+    // (the effect classes) instead of null.
+    bool unknownCaptionIsName = false;
 };
 
 inline std::string EditParamsNarrow(const char16_t* text) {
@@ -143,7 +146,11 @@ inline void ExpectNameOperationsFail(CEditParams& object, const char16_t* name,
     CEditParamValue value;
     value.SetInt(1);
     EXPECT_EQ(object.GetPropertyType(name), nEPT_None) << shown;
-    EXPECT_EQ(object.GetPropertyCaption(name), nullptr) << shown;
+    if (options.unknownCaptionIsName) {
+        EXPECT_EQ(object.GetPropertyCaption(name), name) << shown;
+    } else {
+        EXPECT_EQ(object.GetPropertyCaption(name), nullptr) << shown;
+    }
     EXPECT_FALSE(object.SetProperty(name, value)) << shown;
     EXPECT_FALSE(object.GetProperty(name, value)) << shown;
     EXPECT_EQ(value.m_nType, nEPT_Int) << shown << ": a refused read wrote the value";
