@@ -10,6 +10,7 @@
 #include "effects/CGEffectLogicPredicate.h"
 #include "effects/CGEffectLogicProc.h"
 #include "effects/CGEffectLogicVariable.h"
+#include "effects/CGTimeredEffectLogicVariable.h"
 #include "foundation/CGMemFile.h"
 #include "tests/effects/EffectLogicTestSupport.h"
 #include "tests/effects/EffectTestSupport.h"
@@ -217,6 +218,20 @@ TEST_F(PredicateTest, EventsAreSentInOrderWithTheContext) {
     EXPECT_EQ(effect->handled[1].first, second);
     EXPECT_EQ(effect->handled[0].second, &context);
     EXPECT_EQ(effect->handled[1].second, &context);
+}
+
+TEST_F(PredicateTest, TheHostTicksOnlyVariablesThatWantTimeUpdates) {
+    auto* wants = new CGTimeredEffectLogicVariable();
+    auto* deaf = new CGTimeredEffectLogicVariable();
+    deaf->SetFlags(0);
+    for (CGTimeredEffectLogicVariable* timer : {wants, deaf}) {
+        timer->SetValue(true, nullptr, nullptr);
+        Vars().Add(timer);
+        timer->Release();
+    }
+    effect->UpdateLogic(0.75f);
+    EXPECT_EQ(wants->GetElapsed(), 0.75f);
+    EXPECT_EQ(deaf->GetElapsed(), 0.0f);
 }
 
 // ---- Copies and records ----
