@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "effects/CGEffectContainer.h"
+#include "effects/CGParticleEffect.h"
+#include "platform/os/Random.h"
+#include "render/CGExpMaterial.h"
+#include "tests/effects/EffectKindsTestSupport.h"
+#include "tests/render/MaterialTestSupport.h"
+
+namespace KV3 {
+namespace {
+
+using namespace kindtest;
+
+class ParticleEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override { renderer.p = new CGERRenderer(); }
+
+    // A particle effect on the renderer holding the system.
+    template <class Kind = CGParticleEffect>
+    Kind* MakeEffect(CParticleSystem* system) {
+        auto* effect = new Kind();
+        effect->SetContext(renderer.get(), nullptr, nullptr);
+        effect->SetSystem(system);
+        return effect;
+    }
+
+    Ref<CGERRenderer> renderer;
+};
+
+void ExpectContext(const FiredEvent& event, int32_t kind, float x, float y, float z) {
+    ASSERT_TRUE(event.context.has_value()) << event.name;
+    EXPECT_EQ(event.context->kind, kind) << event.name;
+    EXPECT_EQ(event.context->x, x) << event.name;
+    EXPECT_EQ(event.context->y, y) << event.name;
+    EXPECT_EQ(event.context->z, z) << event.name;
+}
+
+// Births fire "OnBornParticle" (context 4), deaths "OnDeadParticle" (3), at
+// the particles' positions; the end of the system pauses the effect and
+// fires "OnDeadPS" (2, the effect's position) once.
+TEST_F(ParticleEffectTest, ParticleEventsBecomeNamedEventsAndTheEndPausesTheEffectOnce) {
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 2, 0.05f));
+    Tree effect(MakeEffect<Recording<CGParticleEffect>>(system.get()));
+    effect->SetMoveEmitterPos(true);
+    effect->SetPos({5.0f, 6.0f, 7.0f});
+
+    effect->Update(0.02f);
+    ASSERT_EQ(effect->fired_.size(), 2u);
+    for (const FiredEvent& event : effect->fired_) {
+        EXPECT_EQ(event.name, "OnBornParticle");
+        ExpectContext(event, kEffectContextBornParticle, 5.0f, 6.0f, 7.0f);
+    }
+    for (int i = 0; i < 5; ++i) effect->Update(0.02f);
+    ASSERT_EQ(effect->fired_.size(), 5u);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(effect->fired_[i].name, "OnDeadParticle");
+        ExpectContext(effect->fired_[i], kEffectContextDeadParticle, 5.0f, 6.0f, 7.0f);
+    }
+    EXPECT_EQ(effect->fired_[4].name, "OnDeadPS");
+    ExpectContext(effect->fired_[4], kEffectContextDeadPS, 5.0f, 6.0f, 7.0f);
+    EXPECT_TRUE(effect->HasFlag(CGEffect::kFlagPaused));
+    EXPECT_FALSE(effect->IsAlive());
+
+    effect->SetFlags(effect->GetFlags() | CGEffect::kFlagImmortal);
+    EXPECT_TRUE(effect->IsAlive()) << "Immortal";
+    effect->SetFlags(effect->GetFlags() & ~CGEffect::kFlagImmortal);
+
+    // Reset rewinds the system; the effect stays paused until played.
+    effect->Reset();
+    EXPECT_TRUE(effect->IsAlive());
+    effect->Update(0.02f);
+    EXPECT_EQ(effect->Count("OnBornParticle"), 2) << "still paused";
+    effect->Play();
+    effect->Update(0.02f);
+    EXPECT_EQ(effect->Count("OnBornParticle"), 4);
+}
+
+// Only an effect that is visible (or fading) and not a template, not paused
+// and with a running system updates it.
+TEST_F(ParticleEffectTest, GatesKeepTheSystemStill) {
+    struct Case {
+        uint32_t flags;
+        bool updates;
+    };
+    const Case cases[] = {
+        {CGEffect::kFlagVisible, true},
+        {0, false},
+        {CGEffect::kFlagVisible | CGEffect::kFlagTemplate, false},
+        {CGEffect::kFlagVisible | CGEffect::kFlagPaused, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 1, 1.0f));
+        Tree effect(MakeEffect<Recording<CGParticleEffect>>(system.get()));
+        effect->SetFlags(c.flags);
+        effect->Update(0.02f);
+        EXPECT_EQ(effect->Count("OnBornParticle"), c.updates ? 1 : 0);
+    }
+}
+
+// With move emitter the system's emitter sits at the effect's world
+// position; without it at the origin of the effect's own space.
+TEST_F(ParticleEffectTest, EmitterFollowsTheWorldPositionOnlyWithMoveEmitter) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move);
+        Tree parent(new CGEffectContainer());
+        parent->SetPos({100.0f, 0.0f, 0.0f});
+        Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 1, 10.0f));
+        system->m_vPos = {-1.0f, -1.0f, -1.0f};
+        Ref<CGParticleEffect> effect(MakeEffect(system.get()));
+        effect->SetMoveEmitterPos(move);
+        effect->SetPos({5.0f, 6.0f, 7.0f});
+        ASSERT_TRUE(parent->AddChild(effect.get()));
+        effect->Update(0.02f);
+        const CGVector3 expected = move ? CGVector3{105.0f, 6.0f, 7.0f} : CGVector3{0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(system->m_vPos, expected);
+    }
+}
+
+TEST_F(ParticleEffectTest, WithoutSystemTheEffectLivesAndDoesNothing) {
+    Tree effect(MakeEffect<Recording<CGParticleEffect>>(nullptr));
+    EXPECT_TRUE(effect->IsAlive());
+    effect->Update(0.02f);
+    EXPECT_TRUE(effect->fired_.empty());
+    EXPECT_FALSE(effect->HasFlag(CGEffect::kFlagPaused));
+    EXPECT_FALSE(effect->Render());
+    float z = 0.0f;
+    EXPECT_FALSE(effect->HitTest(0.0f, 0.0f, &z));
+    CGRect rect;
+    EXPECT_FALSE(effect->GetBoundRect(&rect, true));
+}
+
+// "EnableBorn" and "DisableBorn" switch the system's births; other commands
+// reach the base; sound and clone events are ignored.
+TEST_F(ParticleEffectTest, BirthCommandsAreTheKindsOthersGoToTheBase) {
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 1, 1.0f));
+    Tree effect(MakeEffect(system.get()));
+
+    Ref<CGCmdEffectEvent> disable(MakeCommand(CGCmdEffectEvent::kCmdDisableBorn));
+    effect->ExecuteEvent(disable.get(), nullptr);
+    EXPECT_TRUE(disable->IsProcessed());
+    EXPECT_FALSE(system->IsParticleBornEnabled());
+    Ref<CGCmdEffectEvent> enable(MakeCommand(CGCmdEffectEvent::kCmdEnableBorn));
+    effect->ExecuteEvent(enable.get(), nullptr);
+    EXPECT_TRUE(enable->IsProcessed());
+    EXPECT_TRUE(system->IsParticleBornEnabled());
+
+    Ref<CGCmdEffectEvent> hide(MakeCommand(CGCmdEffectEvent::kCmdHide));
+    effect->ExecuteEvent(hide.get(), nullptr);
+    EXPECT_TRUE(hide->IsProcessed());
+    EXPECT_FALSE(effect->HasFlag(CGEffect::kFlagVisible));
+
+    Ref<CGSoundEffectEvent> sound(new CGSoundEffectEvent());
+    effect->ExecuteEvent(sound.get(), nullptr);
+    EXPECT_FALSE(sound->IsProcessed());
+}
+
+TEST_F(ParticleEffectTest, EventNamesAddTheParticleEventsWithoutHandlers) {
+    Tree effect(MakeEffect(nullptr));
+    AddCommandHandler(*effect.get(), u"OnDeadParticle", CGCmdEffectEvent::kCmdNone);
+    CGStringArray names;
+    EXPECT_TRUE(effect->GetEventNames(&names));
+    EXPECT_EQ(Names(names),
+              (std::vector<std::string>{"OnReset", "OnEffectDead", "OnVisibleOn", "OnVisibleOff", "OnDeadPS",
+                                        "OnBornParticle"}));
+}
+
+TEST_F(ParticleEffectTest, RecordRoundTripsWithAndWithoutSystem) {
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 5, 2.0f));
+    for (const bool withSystem : {true, false}) {
+        SCOPED_TRACE(withSystem);
+        Tree effect(MakeEffect(withSystem ? system.get() : nullptr));
+        effect->SetName(u"sparks");
+        effect->SetMoveEmitterPos(true);
+        Tree read(RoundTrip(*effect.get(), renderer.get()));
+        ASSERT_NE(read.get(), nullptr);
+        auto* particle = dynamic_cast<CGParticleEffect*>(read.get());
+        ASSERT_NE(particle, nullptr);
+        EXPECT_EQ(plat::Utf16ToUtf8(particle->GetName()), "sparks");
+        EXPECT_TRUE(particle->GetMoveEmitterPos());
+        ASSERT_EQ(particle->PeekSystem() != nullptr, withSystem);
+        if (withSystem) {
+            auto* general = dynamic_cast<CGeneralParticleSystem*>(particle->PeekSystem());
+            ASSERT_NE(general, nullptr);
+            EXPECT_EQ(general->m_Params.m_nParticlesCount, 5);
+        }
+    }
+}
+
+// A record cut inside the particle system's kind word fails the effect,
+// with a log line.
+TEST_F(ParticleEffectTest, DamagedSystemFailsTheEffect) {
+    LogCapture log;
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 5, 2.0f));
+    Tree effect(MakeEffect(system.get()));
+    CGMemFile base(256, kReadWrite);
+    ASSERT_TRUE(effect->CGEffect::Save(&base));
+    CGMemFile whole(256, kReadWrite);
+    ASSERT_TRUE(effect->Save(&whole));
+    CGMemFile cut(256, kReadWrite);
+    // The base record, version, move emitter, present word and half a kind.
+    cut.Write(whole.GetData(), base.GetSize(false) + 14);
+    cut.Seek(0, FILE_BEGIN);
+    EXPECT_EQ(CGEffect::ReadFromStream(&cut, renderer.get(), nullptr, nullptr, true), nullptr);
+    EXPECT_NE(log.Text().find("CGParticleEffect::Load() ->> damaged record"), std::string::npos) << log.Text();
+}
+
+// Drawing through the sample particle material on the null backend, view
+// and projection at the identity so the drawn transform is the world.
+class ParticleEffectDrawTest : public kv3test::MaterialTest {
+protected:
+    CGeneralParticleSystem* MakeDrawnSystem() {
+        auto* system = MakeFiniteSystem(renderer.get(), 3, 10.0f);
+        kv3test::Counted<CGParticleExpMaterial> record(new CGParticleExpMaterial());
+        record->m_pTexDiffuse.Assign(u"diffuse.png");
+        kv3test::Counted<CGERMaterial> material(CGERMaterial::CreateFromExpMaterial(true, record.get(), renderer.get()));
+        system->SetMaterial(material.get());
+        system->Update(0.01f, nullptr, nullptr);
+        return system;
+    }
+};
+
+// Without move emitter the particles draw in the effect's transform; with
+// it in the world the root captured, so particles already born stay put.
+TEST_F(ParticleEffectDrawTest, DrawsInTheEffectTransformOrInTheRootsWorld) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move);
+        Ref<CGeneralParticleSystem> system(MakeDrawnSystem());
+        Tree root(new CGEffectContainer());
+        root->SetContext(renderer.get(), nullptr, nullptr);
+        root->SetPos({10.0f, 20.0f, 0.0f});
+        root->SetAlpha(0.5f);
+        Ref<CGParticleEffect> effect(new CGParticleEffect());
+        effect->SetSystem(system.get());
+        effect->SetMoveEmitterPos(move);
+        effect->SetPos({3.0f, 4.0f, 0.0f});
+        effect->SetAlpha(0.5f);
+        ASSERT_TRUE(root->AddChild(effect.get()));
+
+        renderer->SetViewMatrix(CGMatrix::Identity());
+        renderer->SetProjMatrix(CGMatrix::Identity());
+        CGMatrix world;
+        world.SetTranslation(1.0f, 2.0f, 0.0f);
+        renderer->SetWorldMatrix(world);
+        ASSERT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        ASSERT_TRUE(root->Render());
+
+        EXPECT_FALSE(Draws().empty());
+        EXPECT_FLOAT_EQ(system->GetAlpha(), 0.25f);
+        const std::vector<float> wvp = LastWVP(Device());
+        ASSERT_EQ(wvp.size(), 16u);
+        EXPECT_FLOAT_EQ(wvp[12], move ? 1.0f : 14.0f);
+        EXPECT_FLOAT_EQ(wvp[13], move ? 2.0f : 26.0f);
+        EXPECT_TRUE(kv3test::SameMatrix(renderer->GetWorldMatrix(), world)) << "the world matrix is given back";
+        ASSERT_TRUE(renderer->EndScene());
+    }
+}
+
+}  // namespace
+}  // namespace KV3

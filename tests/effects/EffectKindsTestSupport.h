@@ -1,0 +1,242 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effects/CGEffect.h"
+#include "effects/CGEffectEvent.h"
+#include "effects/CGEffectEventArray.h"
+#include "effects/CGEffectEventHandler.h"
+#include "effects/CGeneralParticleSystem.h"
+#include "effects/IGEffectExternalHandler.h"
+#include "effects/IGEffectGUIServices.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/CGStringArray.h"
+#include "platform/os/Text.h"
+#include "render/CGImgFont.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/CGImgFontR.h"
+#include "tests/render/MaterialTestSupport.h"
+
+namespace KV3::kindtest {
+
+constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+
+// Holds an effect tree for a test: clears it (children let go of their
+// parents) and releases it at the end of the scope.
+template <class T>
+struct Tree {
+    explicit Tree(T* effect = nullptr) : p(effect) {}
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+    ~Tree() { Reset(nullptr); }
+    void Reset(T* effect) {
+        if (p) {
+            p->Clear();
+            p->Release();
+        }
+        p = effect;
+    }
+    T* operator->() const { return p; }
+    T* get() const { return p; }
+    T* p;
+};
+
+// Releases any counted object at the end of the scope.
+template <class T>
+struct Ref {
+    explicit Ref(T* object = nullptr) : p(object) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() {
+        if (p) p->Release();
+    }
+    T* operator->() const { return p; }
+    T* get() const { return p; }
+    T* p;
+};
+
+// One named event an effect fired, with its context when it had one.
+struct FiredEvent {
+    std::string name;
+    std::optional<EffectEventContext> context;
+};
+
+// An effect kind that notes every named event it fires (before running its
+// handler as usual).
+template <class Kind>
+class Recording : public Kind {
+public:
+    bool FireEvent(const char16_t* name, const EffectEventContext* context) override {
+        FiredEvent fired;
+        fired.name = plat::Utf16ToUtf8(name ? name : u"");
+        if (context) fired.context = *context;
+        fired_.push_back(fired);
+        return Kind::FireEvent(name, context);
+    }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const FiredEvent& event : fired_) n += event.name == name ? 1 : 0;
+        return n;
+    }
+    std::vector<FiredEvent> fired_;
+};
+
+// The host side of an effect tree: notes the events it is given and marks
+// "Complete" processed, as the application's click-penalty handler does.
+class FakeHost : public IGEffectExternalHandler {
+public:
+    void OnDetach() override { ++detached; }
+    void OnEffectEvent(CGEffect* source, CGEffectEvent* event) override {
+        sources.push_back(source);
+        if (event->GetKind() != CGEffectEvent::kKindCmd) return;
+        const int32_t command = static_cast<CGCmdEffectEvent*>(event)->GetCmdID();
+        commands.push_back(command);
+        if (command == CGCmdEffectEvent::kCmdComplete) event->SetProcessed(true);
+    }
+    int detached = 0;
+    std::vector<CGEffect*> sources;
+    std::vector<int32_t> commands;
+};
+
+// Appends to the effect a handler of that name that sends one command
+// event, addressed as given; returns the event (owned by the handler).
+inline CGCmdEffectEvent* AddCommandHandler(CGEffect& effect, const char16_t* name, int32_t command,
+                                           int32_t handlerMode = CGEffectEvent::kHandlerToObject,
+                                           int32_t addressType = CGEffectEvent::kAddrToSelf) {
+    CGEffectEventHandler* handler = effect.GetOrAddEventHandler(name);
+    handler->SetFieldMask(handler->GetFieldMask() | CGEffectEventHandler::kMaskSendEvents);
+    auto* event = new CGCmdEffectEvent();
+    event->SetCmdID(command);
+    event->SetEventHandler(handlerMode);
+    event->SetAddrType(addressType);
+    handler->PeekEvents()->Add(event);
+    event->Release();
+    handler->Release();
+    return event;
+}
+
+// A command event of that id addressed to the receiving effect.
+inline CGCmdEffectEvent* MakeCommand(int32_t command) {
+    auto* event = new CGCmdEffectEvent();
+    event->SetCmdID(command);
+    event->SetAddrType(CGEffectEvent::kAddrToSelf);
+    return event;
+}
+
+// A general system of `count` particles that are born on the first update
+// at the emitter, live `life` seconds without moving and are not born again,
+// so the system ends once they have died. No material.
+inline CGeneralParticleSystem* MakeFiniteSystem(CGERRenderer* renderer, int32_t count, float life) {
+    auto* system = new CGeneralParticleSystem(renderer);
+    SGeneralParticleParams& p = system->m_Params;
+    p.m_nParticlesCount = count;
+    p.m_fLifeTime = {life, life};
+    p.m_fBornWaiting = {0.0f, 0.0f};
+    p.m_nMaxLifeCycles = 1;
+    p.m_nEnableSmallSizeDead = 0;
+    p.m_vInitVelocity = {0.0f, 0.0f, 0.0f};
+    p.m_vInitVelocityDisp = {0.0f, 0.0f, 0.0f};
+    p.m_vInitAccel = {0.0f, 0.0f, 0.0f};
+    p.m_vInitAccelDisp = {0.0f, 0.0f, 0.0f};
+    p.m_vGlobalForce = {0.0f, 0.0f, 0.0f};
+    p.m_rcBornArea = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    system->Reset();
+    return system;
+}
+
+// Writes the effect's record into a memory file and reads it back through
+// the stream reader.
+inline CGEffect* RoundTrip(CGEffect& effect, CGERRenderer* renderer, IGEffectGUIServices* gui = nullptr) {
+    CGMemFile file(256, kReadWrite);
+    EXPECT_TRUE(effect.Save(&file));
+    file.Seek(0, FILE_BEGIN);
+    CGEffect* read = CGEffect::ReadFromStream(&file, renderer, nullptr, gui, true);
+    EXPECT_EQ(file.Tell(), file.GetSize(false)) << "the whole record is read";
+    return read;
+}
+
+// The bytes of a small bitmap font: line height 16, glyphs for ' ' to 'z'
+// each 6 pixels wide (advance 6 + spacing 1) over an 8 x 8 white atlas.
+inline std::vector<uint8_t> SmallFontBytes() {
+    std::vector<int32_t> words = {16, 3, 5, 1, /*markup*/ 1, /*groups*/ 1, u' ', u'z', u'z' - u' ' + 1};
+    for (int32_t code = u' '; code <= u'z'; ++code) {
+        const int32_t glyph[7] = {0, 0, 6, 8, 0, 0, 0};
+        words.insert(words.end(), glyph, glyph + 7);
+    }
+    words.insert(words.end(), {/*atlas*/ 1, 8, 8, /*pixels present*/ 1});
+    for (int i = 0; i < 64; ++i) words.push_back(static_cast<int32_t>(0xFFFFFFFFu));
+    std::vector<uint8_t> bytes(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(words[i]) >> (8 * b));
+    }
+    return bytes;
+}
+
+// The GUI services of a test: one font name that loads the small font on the
+// renderer, and a string table.
+class FakeGUI : public IGEffectGUIServices {
+public:
+    FakeGUI(CGERRenderer* renderer, std::u16string fontName) : m_renderer(renderer), m_fontName(std::move(fontName)) {}
+    CGImgFontR* GetFont(const char16_t* name) override {
+        ++fontRequests;
+        if (!name || name != m_fontName) return nullptr;
+        CGMemFile file(256, kReadWrite);
+        const std::vector<uint8_t> bytes = SmallFontBytes();
+        file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        file.Seek(0, FILE_BEGIN);
+        Ref<CGImgFont> font(new CGImgFont());
+        if (!font->Read(&file)) return nullptr;
+        auto* drawable = new CGImgFontR();
+        if (!drawable->Create(font.get(), m_renderer)) {
+            drawable->Release();
+            return nullptr;
+        }
+        return drawable;
+    }
+    const char16_t* Localize(const char16_t* key) override {
+        const auto found = table.find(key ? key : u"");
+        return found == table.end() ? key : found->second.c_str();
+    }
+    std::map<std::u16string, std::u16string> table;
+    int fontRequests = 0;
+
+private:
+    CGERRenderer* m_renderer;
+    std::u16string m_fontName;
+};
+
+// A drawable quad over the rectangle in the simple material with the
+// "diffuse.png" of kv3test::MaterialTest, its resources made (count 1).
+inline CGExpSimpleGeometryR* MakeQuad(CGERRenderer* renderer, float left, float top, float right, float bottom,
+                                      const char16_t* name = u"quad") {
+    kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
+    material->m_pTexDiffuse.Assign(u"diffuse.png");
+    kv3test::Counted<TVFG> mesh(new TVFG());
+    kv3test::AppendQuad(*mesh, left, top, right, bottom, 0xFFFFFFFFu);
+    mesh->SetMaterial(material.get());
+    kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
+    record->SetName(name);
+    return CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer, true);
+}
+
+// The world, view and projection product of the last material pass drawn
+// (empty when none was).
+inline std::vector<float> LastWVP(const plat::gfx::Device& device) {
+    const std::vector<plat::gfx::EffectValue> values = kv3test::LastPassValues(device);
+    const plat::gfx::EffectValue* wvp = kv3test::FindValue(values, "g_mtrxWVP");
+    return wvp ? wvp->floats : std::vector<float>{};
+}
+
+// The texts of a name list.
+inline std::vector<std::string> Names(const CGStringArray& names) {
+    std::vector<std::string> out;
+    for (const CGString* name : names) out.push_back(plat::Utf16ToUtf8(name->GetText()));
+    return out;
+}
+
+}  // namespace KV3::kindtest
