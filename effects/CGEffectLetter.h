@@ -52,8 +52,8 @@ public:
     // Finds a variable the letter names and binds it: first in the local list
     // (when given), then in the logic variables of the effect and of each of
     // its ancestors up to the root. With requireValue the variable must hold
-    // true (false for a negated letter). False, binding nothing, when none is
-    // found.
+    // true (false for a negated letter). False, the letter left as it was,
+    // when none is found.
     virtual bool Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) = 0;
     // The name (simple letter) or the label (set letter); null without text.
     virtual const char16_t* GetName() const = 0;
@@ -85,8 +85,8 @@ protected:
     // Binds a variable named by one of the names: first in the local list
     // (when given), trying the names in order; then in the logic variables
     // of the effect and of each ancestor up to the root, trying all names in
-    // one effect before its parent. False, binding nothing, when none is
-    // found.
+    // one effect before its parent. False, the letter left as it was, when
+    // none is found.
     bool BindByNames(CGEffect* effect, CGEffectLogicVariableList* locals, const CGString* const* names,
                      int32_t count, bool requireValue);
 
