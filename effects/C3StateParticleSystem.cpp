@@ -69,8 +69,7 @@ void C3StateParticleSystem::BornParticle(C3StateParticleSystem& system, S3StateP
     particle.fVFrom = (1.0f - c) * system.m_fVTop + c * system.m_fVBottom;
     particle.fVTo = (1.0f - d) * system.m_fVTop + d * system.m_fVBottom;
 
-    // A born region would choose the point here; only the born area exists.
-    particle.vPos = Particle_AreaPoint(p.m_rcBornArea, system.m_vPos);
+    particle.vPos = system.BirthPosition(p.m_rcBornArea);
 
     Particle_SeedThreeState(particle, p, p.m_blAngelVelocityOneDirection != 0);
     particle.fColorMidPercent = Particle_FromRange(p.m_fColorMidPercent, plat::Random::NextUnit());

@@ -78,12 +78,7 @@ void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGener
     particle.fVFrom = (1.0f - c) * system.m_fVTop + c * system.m_fVBottom;
     particle.fVTo = (1.0f - d) * system.m_fVTop + d * system.m_fVBottom;
 
-    // A born region would choose the point here; only the born area exists.
-    const CGRect& area = p.m_rcBornArea;
-    const float uy = Uniform();
-    const float ux = Uniform();
-    particle.vPos = {area.left + (area.right - area.left) * ux + system.m_vPos.x,
-                     area.top + (area.bottom - area.top) * uy + system.m_vPos.y, system.m_vPos.z};
+    particle.vPos = system.BirthPosition(p.m_rcBornArea);
 
     particle.vVelocity = Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
     particle.vAccel = Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);

@@ -115,12 +115,13 @@ CParticleSystem::CParticleSystem(int32_t kind, CGERRenderer* renderer) : m_nKind
 CParticleSystem::~CParticleSystem() { CParticleSystem::Clear(); }
 
 int32_t CParticleSystem::Clear() {
-    // No born region can be held yet (see CGPSBornRegion above).
-    m_pBornRegion = nullptr;
+    if (m_pBornRegion) m_pBornRegion->Clear();
+    m_pBornRegion.Release();
     return 0;
 }
 
 void CParticleSystem::Reset() {
+    if (m_pBornRegion) m_pBornRegion->Reset();
     m_blRunning = true;
     NextEmission();
     if (m_fOnResetForceTimeUpdateTime > 0.0f) {
@@ -128,9 +129,8 @@ void CParticleSystem::Reset() {
     }
 }
 
-bool CParticleSystem::Update(float, ParticleEventCallback, void*) {
-    // The born region would advance here; without one there is nothing to do.
-    return false;
+bool CParticleSystem::Update(float dt, ParticleEventCallback, void*) {
+    return m_pBornRegion ? m_pBornRegion->Update(dt) : false;
 }
 
 bool CParticleSystem::RunSteps(int32_t n, float dt) {
@@ -148,6 +148,22 @@ void CParticleSystem::NextEmission() {
     const float u2 = plat::Random::NextUnit();
     const double span = static_cast<double>(m_nMaxBornParticlesCount) - m_nMinBornParticlesCount;
     m_nBurstRemaining = Math_TruncToInt(u2 * span + m_nMinBornParticlesCount);
+}
+
+CGVector3 CParticleSystem::BirthPosition(const CGRect& bornArea) {
+    if (m_pBornRegion) {
+        CGVector3 point;
+        m_pBornRegion->GetRandomPoint(point);
+        return point + m_vPos;
+    }
+    const float uy = plat::Random::NextUnit();
+    const float ux = plat::Random::NextUnit();
+    return {bornArea.left + (bornArea.right - bornArea.left) * ux + m_vPos.x,
+            bornArea.top + (bornArea.bottom - bornArea.top) * uy + m_vPos.y, m_vPos.z};
+}
+
+void CParticleSystem::RenderBornRegion() {
+    if (m_pBornRegion && m_pBornRegion->IsDrawingEnabled()) m_pBornRegion->RenderDebug(m_pRenderer.Peek());
 }
 
 bool CParticleSystem::OpenEmissionGate(float dt) {
@@ -182,12 +198,23 @@ bool CParticleSystem::ReadDynamicBlock(CGFile& file) {
            Record_ReadInt32(file, m_nBurstRemaining) && Record_ReadFloat(file, m_fEmissionTimer);
 }
 
-// False only when the record carries a born region, which cannot be read yet.
-bool CParticleSystem::ReadBornRegionFlag(CGFile& file) {
+bool CParticleSystem::WriteBornRegion(CGFile& file) {
+    return Record_WriteOptional(file, m_pBornRegion.Peek(),
+                                [](CGPSBornRegion* region, CGFile& out) { return region->Save(&out); });
+}
+
+bool CParticleSystem::ReadBornRegion(CGFile& file, const char16_t* caller) {
     bool present = false;
     if (!Record_ReadPresentFlag(file, present) || !present) return true;
-    GLog_Write(nullptr, u"CParticleSystem::Load: born regions cannot be read");
-    return false;
+    CGPSBornRegion* region = CGPSBornRegion::ReadFromFile(&file, m_pRenderer.Peek());
+    if (!region) {
+        GLog_Write(nullptr, u"%s: the born region cannot be read", caller);
+        return false;
+    }
+    CParticleSystem::Clear();
+    m_pBornRegion.Assign(region);
+    region->Release();
+    return true;
 }
 
 bool CParticleSystem::Save(CGFile* file) {
@@ -196,7 +223,7 @@ bool CParticleSystem::Save(CGFile* file) {
     if (!Record_WriteInt32(f, m_nKind) || !Record_WriteInt32(f, kRecordVersion) ||
         !Record_WriteFloat(f, m_fOnResetForceTimeUpdateTime) || !Record_WriteInt32(f, m_nMinBornParticlesCount) ||
         !Record_WriteInt32(f, m_nMaxBornParticlesCount) || !Record_WriteFloat(f, m_vEmissionDelay.x) ||
-        !Record_WriteFloat(f, m_vEmissionDelay.y) || !Record_WritePresentFlag(f, m_pBornRegion != nullptr) ||
+        !Record_WriteFloat(f, m_vEmissionDelay.y) || !WriteBornRegion(f) ||
         !Record_WriteBool(f, m_blSaveDynamicParams)) {
         return false;
     }
@@ -213,7 +240,7 @@ bool CParticleSystem::Load(CGFile* file, bool) {
                           Record_ReadFloat(f, m_vEmissionDelay.x) && Record_ReadFloat(f, m_vEmissionDelay.y))) {
         return true;
     }
-    if (version >= 3 && !ReadBornRegionFlag(f)) return false;
+    if (version >= 3 && !ReadBornRegion(f, u"CParticleSystem::Load")) return false;
     if (version >= 4 && Record_ReadBool(f, m_blSaveDynamicParams) && m_blSaveDynamicParams) ReadDynamicBlock(f);
     return true;
 }
@@ -235,7 +262,7 @@ bool CParticleSystem::SaveState(CGFile* first, CGFile* second) {
     }
     if (second && second->IsOpen()) {
         Record_WriteInt32(*second, kStateVersion);
-        Record_WritePresentFlag(*second, m_pBornRegion != nullptr);
+        WriteBornRegion(*second);
         handled = true;
     }
     return handled;
@@ -258,7 +285,7 @@ bool CParticleSystem::LoadState(CGFile* first, CGFile* second, bool) {
     if (second && second->IsOpen()) {
         int32_t version = 0;
         Record_ReadInt32(*second, version);
-        if (!ReadBornRegionFlag(*second)) return false;
+        if (!ReadBornRegion(*second, u"CParticleSystem::LoadState")) return false;
         handled = true;
     }
     return handled;
@@ -278,6 +305,10 @@ bool CParticleSystem::CopyFrom(CParticleSystem* source) {
     m_vEmissionDelay = source->m_vEmissionDelay;
     m_fEmissionTimer = source->m_fEmissionTimer;
     m_blSaveDynamicParams = source->m_blSaveDynamicParams;
+    CGPSBornRegion* region = source->m_pBornRegion ? source->m_pBornRegion->Clone() : nullptr;
+    CParticleSystem::Clear();
+    m_pBornRegion.Assign(region);
+    if (region) region->Release();
     return true;
 }
 
@@ -315,7 +346,7 @@ bool CParticleSystem::GetProperty(const char16_t* name, CEditParamValue& value) 
     else if (Is(name, u"m_nMaxBornParticlesCount")) value.SetInt(m_nMaxBornParticlesCount);
     else if (Is(name, u"m_vEmissionDelay")) value.SetRange(m_vEmissionDelay.x, m_vEmissionDelay.y);
     else if (Is(name, u"m_blSaveDynamicParams")) value.SetBool(m_blSaveDynamicParams);
-    else if (Is(name, u"m_pBornRegion")) value.SetObjectRef(nullptr);
+    else if (Is(name, u"m_pBornRegion")) value.SetObjectRef(m_pBornRegion.Peek());
     else if (Is(name, u"cmd_BornRegion_delete")) {
         value.SetBool(true);
         return false;
@@ -323,13 +354,8 @@ bool CParticleSystem::GetProperty(const char16_t* name, CEditParamValue& value) 
     return true;
 }
 
-namespace {
-constexpr const char16_t* kRegionKindNames[] = {u"Geometry", u"Spline", u"AlphaMask", u"SpriteAnim"};
-constexpr int32_t kRegionKindCount = 4;
-}  // namespace
-
 int32_t CParticleSystem::GetObjectKindCount(const char16_t* name) {
-    return Is(name, u"m_pBornRegion") ? kRegionKindCount : CEditParams::GetObjectKindCount(name);
+    return Is(name, u"m_pBornRegion") ? CGPSBornRegion::kKindCount : CEditParams::GetObjectKindCount(name);
 }
 
 int32_t CParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t index) {
@@ -339,13 +365,17 @@ int32_t CParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t inde
 
 const char16_t* CParticleSystem::GetObjectKindName(const char16_t* name, int32_t kind) {
     if (!Is(name, u"m_pBornRegion")) return CEditParams::GetObjectKindName(name, kind);
-    return (kind >= 0 && kind < kRegionKindCount) ? kRegionKindNames[kind] : nullptr;
+    return CGPSBornRegion::GetKindName(kind);
 }
 
 bool CParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
     if (!Is(name, u"m_pBornRegion")) return CEditParams::CreatePropertyObject(name, kind);
-    GLog_Write(nullptr, u"CParticleSystem: a born region of kind %i cannot be made", kind);
-    return false;
+    CParticleSystem::Clear();
+    CGPSBornRegion* region = CGPSBornRegion::CreateByKind(kind);
+    if (!region) return false;
+    m_pBornRegion.Assign(region);
+    region->Release();
+    return true;
 }
 
 }  // namespace KV3

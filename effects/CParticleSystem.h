@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "effects/CGPSBornRegion.h"
 #include "foundation/CEditParams.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGColor.h"
@@ -16,10 +17,6 @@ class CGERMaterial;
 
 class CGFile;
 class CEditParamValue;
-// Born regions choose birth points; until that family is built a system
-// never holds one (the pointer stays null and a record that carries a region
-// is refused).
-class CGPSBornRegion;
 
 // What a particle system reports for each birth and death.
 struct SParticleEvent {
@@ -92,9 +89,9 @@ public:
     virtual void SetDeadIfNoAliveParticles(bool on) { m_blDeadIfNoAliveParticles = on; }
     virtual bool GetDeadIfNoAliveParticles() { return m_blDeadIfNoAliveParticles; }
     virtual bool Save(CGFile* file);
-    // Reads the base record after the kind word. False only for a closed
-    // file or a record that carries a born region this build cannot read;
-    // fields a short file lacks keep their values.
+    // Reads the base record after the kind word. False for a closed file or
+    // a born-region record that cannot be read whole (logged); other fields
+    // a short file lacks keep their values.
     virtual bool Load(CGFile* file, bool createResources);
     virtual bool SaveState(CGFile* first, CGFile* second);
     virtual bool LoadState(CGFile* first, CGFile* second, bool createResources);
@@ -105,7 +102,7 @@ public:
 
     int32_t GetKind() const { return m_nKind; }
     CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
-    CGPSBornRegion* PeekBornRegion() const { return m_pBornRegion; }
+    CGPSBornRegion* PeekBornRegion() const { return m_pBornRegion.Peek(); }
 
     // Property reflection of the base block.
     int32_t GetPropertyCount() override;
@@ -114,8 +111,8 @@ public:
     const char16_t* GetPropertyCaption(const char16_t* name) override;
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-    // "m_pBornRegion" offers the four region kinds; making one fails (logged)
-    // until regions exist.
+    // "m_pBornRegion" offers the four region kinds; making one replaces the
+    // present region (kind 1, "Spline", has no class and leaves none).
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
     const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
@@ -137,6 +134,12 @@ public:
 protected:
     CParticleSystem(int32_t kind, CGERRenderer* renderer);
 
+    // Where a particle is born: a random point of the born region or, without
+    // one, of the born area (draws uy, then ux), plus the emitter position.
+    CGVector3 BirthPosition(const CGRect& bornArea);
+    // Draws the born region for inspection when it asks to be drawn.
+    void RenderBornRegion();
+
     // The emission gate at the start of an update: true when births are open.
     bool OpenEmissionGate(float dt);
     // Counts one birth against the burst; false when births close.
@@ -145,8 +148,9 @@ protected:
     // The update and drawing that every kind with its own particle record
     // shares (effects/CParticleSystemLoop.h): births and rebirths of waiting
     // particles, motion and death of living ones with their events; and the
-    // living particles' quads drawn through the material in chunks that fill
-    // the renderer's dynamic buffer.
+    // born region (when it asks to be drawn), then the living particles'
+    // quads drawn through the material in chunks that fill the renderer's
+    // dynamic buffer.
     template <class Kind, class Particle>
     bool UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
                          ParticleEventCallback callback, void* user);
@@ -155,12 +159,17 @@ protected:
 
     int32_t m_nKind;
     CGCountedRef<CGERRenderer> m_pRenderer;
-    CGPSBornRegion* m_pBornRegion = nullptr;
+    CGCountedRef<CGPSBornRegion> m_pBornRegion;
 
 private:
     bool WriteDynamicBlock(CGFile& file);
     bool ReadDynamicBlock(CGFile& file);
-    bool ReadBornRegionFlag(CGFile& file);
+    // The born-region present flag and the region's record.
+    bool WriteBornRegion(CGFile& file);
+    // Replaces the born region by the one the record carries; keeps it when
+    // the record carries none. False (logged) for a region that cannot be
+    // read; a missing flag reads as none.
+    bool ReadBornRegion(CGFile& file, const char16_t* caller);
 };
 
 }  // namespace KV3

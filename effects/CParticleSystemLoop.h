@@ -98,6 +98,7 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
 
 template <class Kind, class Particle>
 bool CParticleSystem::RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material) {
+    RenderBornRegion();
     if (!m_pRenderer || !material) return false;
     material->m_vColor = m_vColor;
     CGERDynamicVB* buffer = m_pRenderer->GetNextDynamicVB();

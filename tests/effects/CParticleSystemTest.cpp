@@ -172,7 +172,7 @@ TEST_F(ParticleBaseTest, UnreadableInputsGiveNull) {
     Record_WriteInt32(extended, 2);
     Rewind(extended);
     EXPECT_EQ(CParticleSystem::ReadFromStream(&extended, renderer.get(), false), nullptr);
-    // A record carrying a born region cannot be read yet and fails whole.
+    // A record whose born region is cut short fails whole.
     CGMemFile region(64, kReadWrite);
     for (int32_t w : {0, 3}) Record_WriteInt32(region, w);
     Record_WriteFloat(region, -1.0f);
@@ -226,12 +226,15 @@ TEST_F(ParticleBaseTest, EmitterFileLoadsFromDisk) {
     std::filesystem::remove_all(pattern);
 }
 
-TEST_F(ParticleBaseTest, BornRegionKindsAreListedButCannotBeMadeYet) {
+TEST_F(ParticleBaseTest, BornRegionKindsAreListedAndMade) {
     Held<CGeneralParticleSystem> s(Make());
     EXPECT_EQ(s->GetObjectKindCount(u"m_pBornRegion"), 4);
     EXPECT_EQ(s->GetObjectKindByIndex(u"m_pBornRegion", 2), 2);
     EXPECT_EQ(std::u16string(s->GetObjectKindName(u"m_pBornRegion", 3)), u"SpriteAnim");
-    EXPECT_FALSE(s->CreatePropertyObject(u"m_pBornRegion", 0));
+    EXPECT_TRUE(s->CreatePropertyObject(u"m_pBornRegion", 0));
+    ASSERT_NE(s->PeekBornRegion(), nullptr);
+    EXPECT_EQ(s->PeekBornRegion()->GetKind(), 0);
+    EXPECT_FALSE(s->CreatePropertyObject(u"m_pBornRegion", 1)) << "the spline kind has no class";
     EXPECT_EQ(s->PeekBornRegion(), nullptr);
 }
 
