@@ -146,7 +146,9 @@ CGEffectEventHandler* CGEffect::GetOrAddEventHandler(const char16_t* name) {
 bool CGEffect::GetEventNames(CGStringArray* names) {
     if (!names) return false;
     for (const char16_t* name : kBaseEventNames) {
-        if (!HasEventHandler(name)) names->Push(new CGString(name));
+        if (HasEventHandler(name)) continue;
+        auto* text = new CGString(name);
+        if (!names->Push(text)) delete text;
     }
     return names->GetCount() > 0;
 }
