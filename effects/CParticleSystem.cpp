@@ -1,6 +1,8 @@
 #include "effects/CParticleSystem.h"
 
 #include "effects/C3StateParticleSystem.h"
+#include "effects/CExtParticleSystem.h"
+#include "effects/CGCompositeParticleSystem.h"
 #include "effects/CGeneralParticleSystem.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
@@ -53,13 +55,15 @@ const char16_t* CParticleSystem::GetKindName(int32_t kind) {
 }
 
 CParticleSystem* CParticleSystem::CreateByKind(int32_t kind, CGERRenderer* renderer) {
-    if (kind == kKindGeneral) return new CGeneralParticleSystem(renderer);
-    if (kind == kKindThreeState) return new C3StateParticleSystem(renderer);
-    if (kind > kKindThreeState && kind < kKindCount) {
-        GLog_Write(nullptr, u"CParticleSystem::CreateByKind: the kind %i (%s) cannot be made", kind,
-                   GetKindName(kind));
+    switch (kind) {
+        case kKindGeneral: return new CGeneralParticleSystem(renderer);
+        case kKindThreeState: return new C3StateParticleSystem(renderer);
+        case kKindExtended: return new CExtParticleSystem(renderer);
+        case kKindComposite: return new CGCompositeParticleSystem(renderer);
+        default:
+            GLog_Write(nullptr, u"CParticleSystem::CreateByKind: there is no particle system of kind %i", kind);
+            return nullptr;
     }
-    return nullptr;
 }
 
 int32_t CParticleSystem::GetKindIdByIndex(int32_t index) {

@@ -46,8 +46,8 @@ public:
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
-    // A new system (count 1) of that kind on the renderer; null for a kind
-    // outside 0..3 and, logged, for a kind this build cannot make yet.
+    // A new system (count 1) of that kind on the renderer; null, logged, for
+    // a kind outside 0..3.
     static CParticleSystem* CreateByKind(int32_t kind, CGERRenderer* renderer);
     // Indices below 4 stand for themselves; every other index gives kNoKind.
     static int32_t GetKindIdByIndex(int32_t index);

@@ -1,9 +1,10 @@
 #pragma once
 // The update and drawing loops shared by the particle kinds that keep their
 // own particle records. A kind passes itself and its records; it provides
-// the static BornParticle and BuildQuad, the members Move and IsDying (the
-// base is its friend) and kQuadBytes, and its records the states kWaiting,
-// kAlive and kDead.
+// the static BornParticle, BuildQuad (static, or a const member when the
+// quad needs the system), the members Move and IsDying (the base is its
+// friend) and kQuadBytes, and its records the states kWaiting, kAlive and
+// kDead.
 #include <cmath>
 
 #include "effects/CGeneralParticleSystem.h"
@@ -117,7 +118,7 @@ bool CParticleSystem::RenderParticles(const CGArray<Particle>& particles, CGERMa
         uint32_t quads = 0;
         for (; next < count && quads < room; ++next) {
             if (items[next].nState != Particle::kAlive) continue;
-            Kind::BuildQuad(items[next], vertices + quads * 6, vertices + quads * 6 + 3);
+            static_cast<const Kind*>(this)->BuildQuad(items[next], vertices + quads * 6, vertices + quads * 6 + 3);
             ++quads;
         }
         buffer->Unlock();

@@ -36,15 +36,6 @@ inline CGColor Particle_Modulated(const CGColor& a, const CGColor& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// A point of the born area (a uniform draw for y, then one for x) moved by
-// the emitter position.
-inline CGVector3 Particle_AreaPoint(const CGRect& area, const CGVector3& emitter) {
-    const float uy = plat::Random::NextUnit();
-    const float ux = plat::Random::NextUnit();
-    return {area.left + (area.right - area.left) * ux + emitter.x,
-            area.top + (area.bottom - area.top) * uy + emitter.y, emitter.z};
-}
-
 // Everything of a birth between the position and the colour: velocity and
 // acceleration (three signed draws each), the angle and its speed (a uniform
 // draw, then a signed one, or a uniform one when every particle turns one

@@ -22,14 +22,13 @@ protected:
     Held<CGERRenderer> renderer;
 };
 
-TEST_F(ParticleBaseTest, FactoryMakesTheGeneralAndThreeStateKindsOnly) {
-    Held<CParticleSystem> general(CParticleSystem::CreateByKind(0, renderer.get()));
-    ASSERT_NE(general.get(), nullptr);
-    EXPECT_EQ(general->GetKind(), 0);
-    Held<CParticleSystem> threeState(CParticleSystem::CreateByKind(1, renderer.get()));
-    ASSERT_NE(threeState.get(), nullptr);
-    EXPECT_EQ(threeState->GetKind(), 1);
-    for (int32_t kind : {2, 3, 4, -1, 5}) {
+TEST_F(ParticleBaseTest, FactoryMakesTheFourKindsOnly) {
+    for (int32_t kind = 0; kind < 4; ++kind) {
+        Held<CParticleSystem> made(CParticleSystem::CreateByKind(kind, renderer.get()));
+        ASSERT_NE(made.get(), nullptr) << kind;
+        EXPECT_EQ(made->GetKind(), kind);
+    }
+    for (int32_t kind : {4, -1, 5}) {
         EXPECT_EQ(CParticleSystem::CreateByKind(kind, renderer.get()), nullptr) << kind;
     }
     EXPECT_EQ(std::u16string(CParticleSystem::GetKindName(1)), u"3-State particle system");

@@ -1,0 +1,162 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/CGeneralParticleSystem.h"
+#include "effects/CParticleSystem.h"
+#include "foundation/CGArray.h"
+#include "foundation/CGKeyTrack.h"
+#include "render/CGERMaterial.h"
+
+namespace KV3 {
+
+// One particle of the extended kind.
+struct SExtParticle {
+    static constexpr int32_t kAlive = 0;
+    static constexpr int32_t kWaiting = 1;
+    static constexpr int32_t kDead = 2;
+
+    CGVector3 vPos;
+    CGVector3 vVelocity;
+    CGVector3 vAccel;
+    float fMass = 0.0f;
+    float fViscosity = 0.0f;
+    float fAngle = 0.0f;
+    float fAngleVelocity = 0.0f;
+    float fSizeMidPercent = 0.0f;
+    float fSize = 0.0f;
+    float fEndSize = 0.0f;
+    float fMidSize = 0.0f;
+    float fStartSize = 0.0f;
+    float fAge = 0.0f;
+    float fLife = 0.0f;
+    int32_t nLifeCycles = 0;
+    int32_t nState = kWaiting;
+    uint32_t nColor = 0;
+};
+
+// The parameter block of the extended kind. The fields it shares with the
+// three-state block keep that block's names, so both kinds run through the
+// same birth and motion code; the property names differ (m_fLifeTime is
+// "m_vLifeTime", m_fStartSize is "m_fStartSizeMin" and "m_fStartSizeMax",
+// and so on, see CExtParticleSystemProps.cpp).
+struct SExtParticleParams {
+    int32_t m_nParticlesCount;
+    CGVector2 m_fLifeTime;
+    CGVector2 m_fBornWaiting;
+    int32_t m_nMaxLifeCycles;
+    CGVector2 m_fMass;
+    CGVector2 m_fViscosity;
+    CGVector2 m_fStartSize;
+    CGVector2 m_fMidSize;
+    CGVector2 m_fEndSize;
+    CGVector2 m_fSizeMidPercent;
+    // Colours keyed by life fraction; an empty line gives transparent black.
+    CGKeyTrack m_vColorLine;
+    float m_fInitAngelVelocity;
+    CGVector3 m_vInitVelocity;
+    CGVector3 m_vInitVelocityDisp;
+    CGVector3 m_vInitAccel;
+    CGVector3 m_vInitAccelDisp;
+    CGRect m_rcBornArea;
+    int32_t m_nClipRectEnable;
+    CGRect m_rcClipRect;
+    CGVector3 m_vGlobalForce;
+};
+
+// Kind 2: particles sized by the three-state curve and coloured by a colour
+// line sampled at their life fraction, each drawn with the whole texture
+// rectangle. There is no burst schedule: every waiting particle whose wait
+// has run out is born at once, and a dead particle whose next wait is 0 or
+// less is alive again in the same update.
+class CExtParticleSystem : public CParticleSystem {
+public:
+    static constexpr int32_t kGrowStep = 8;
+    // Particle counts above this bound (only a damaged file holds them) make
+    // no particles rather than an allocation of gigabytes; a record holding
+    // one (or a negative one) does not load.
+    static constexpr int32_t kMaxParticles = 1 << 20;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kParamsVersion = 1;
+    static constexpr int32_t kStateVersion = 1;
+    static constexpr int32_t kClassID = 3;
+    static constexpr uint32_t kQuadBytes = 6 * sizeof(SParticleVertex);
+
+    static void InitParams(SExtParticleParams& params);
+    // Seeds the particle for a new life (state alive) or a waiting period.
+    static void BornParticle(CExtParticleSystem& system, SExtParticle& particle);
+
+    explicit CExtParticleSystem(CGERRenderer* renderer);
+    ~CExtParticleSystem() override;
+
+    // The particle's two triangles into first[0..2] and second[0..2], with
+    // the system's texture rectangle.
+    void BuildQuad(const SExtParticle& particle, SParticleVertex* first, SParticleVertex* second) const;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t Clear() override;
+    void Reset() override;
+    bool Update(float dt, ParticleEventCallback callback, void* user) override;
+    bool Render() override;
+    bool GetDrawRect(CGRect& out) override;
+    bool GetClipRect(CGRect& out) override;
+    int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
+    bool SetParticleCount(int32_t n) override;
+    CEditParams* Clone() override;
+    void CreateVBs() override;
+    void OnCreateResources(int32_t resourceType) override;
+    void OnReleaseResources(int32_t resourceType) override;
+    bool Save(CGFile* file) override;
+    // False (logged) for a record cut short, a damaged material record or a
+    // particle count outside 0 .. kMaxParticles.
+    bool Load(CGFile* file, bool createResources) override;
+    bool SaveState(CGFile* first, CGFile* second) override;
+    bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
+
+    // Property reflection: the base block, then the extended block.
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+    int32_t GetObjectKindCount(const char16_t* name) override;
+    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
+    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
+    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
+
+    // Holds the material (count raised) in place of the old one.
+    void SetMaterial(CGERMaterial* material) { m_pMaterial.Assign(material); }
+    CGERMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
+    const SExtParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
+    SExtParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
+
+    SExtParticleParams m_Params;
+    float m_fULeft = 0.0f;
+    float m_fURight = 1.0f;
+    float m_fVTop = 0.0f;
+    float m_fVBottom = 1.0f;
+
+private:
+    void Move(SExtParticle& particle, float dt) const;
+    bool IsDying(const SExtParticle& particle) const;
+    // After a death: waits for the next life while births are enabled and
+    // life cycles remain (true then), born again at once when the wait
+    // drawn is 0 or less.
+    bool Rebirth(SExtParticle& particle);
+    bool SaveParams(CGFile& file);
+    // The whole block or nothing: false when it is cut short or holds a
+    // particle count outside 0 .. kMaxParticles.
+    bool LoadParams(CGFile& file);
+    // Texture rectangle, material and parameter block.
+    bool SaveDefinition(CGFile& file);
+    bool LoadDefinition(CGFile& file, bool createResources);
+    // Logs that a record could not be read and answers false.
+    static bool LoadFailed(const char16_t* operation);
+    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
+    bool GetOwnProperty(int32_t row, CEditParamValue& value);
+
+    CGArray<SExtParticle> m_arrParticles{kGrowStep};
+    CGCountedRef<CGERMaterial> m_pMaterial;
+};
+
+}  // namespace KV3
