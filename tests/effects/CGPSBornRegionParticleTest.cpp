@@ -42,25 +42,55 @@ protected:
         region->SetGeometry(mesh.get());
         return region;
     }
-    // A system of the kind whose geometry region is placed and drawn.
-    CParticleSystem* MakeWithGeometry(int32_t kind) {
-        CParticleSystem* system = Make(kind, CGPSBornRegion::kKindGeometry);
-        CGGeometryPSBornRegion* region = GeometryRegion(*system);
+    // A system of the kind whose region of the region kind is placed, drawn
+    // and holds content: the geometry, a mask file and rect, or an animation.
+    CParticleSystem* MakeWithRegion(int32_t kind, int32_t regionKind) {
+        CParticleSystem* system = Make(kind, regionKind);
+        CGPSBornRegion* region = system->PeekBornRegion();
         region->SetPos({1.0f, 2.0f, 3.0f});
         region->SetAngleZ(0.5f);
         region->EnableDrawing(true);
+        if (regionKind == CGPSBornRegion::kKindGeometry) GeometryRegion(*system);
+        if (regionKind == CGPSBornRegion::kKindAlphaMask) {
+            auto* mask = static_cast<CGAlphaMaskBornRegion*>(region);
+            mask->SetMaskFileName(u"paint.png");
+            mask->m_rcArea = {0.0f, 0.0f, 400.0f, 200.0f, 1.0f};
+        }
+        if (regionKind == CGPSBornRegion::kKindSpriteAnim) {
+            Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
+            animation->InsertGeometry(mesh.get());
+            spritetest::AddLayer(*spritetest::AddFrame(*animation.get(), 0.5f), mesh.get());
+            static_cast<CGAnimPSBornRegion*>(region)->SetAnimation(animation.get());
+        }
         return system;
     }
-    void ExpectSameGeometryRegion(CParticleSystem& loaded) {
-        auto* region = static_cast<CGGeometryPSBornRegion*>(loaded.PeekBornRegion());
+    CParticleSystem* MakeWithGeometry(int32_t kind) { return MakeWithRegion(kind, CGPSBornRegion::kKindGeometry); }
+    // What MakeWithRegion put in, read back into a new region.
+    void ExpectSameRegion(CParticleSystem& loaded, int32_t regionKind) {
+        CGPSBornRegion* region = loaded.PeekBornRegion();
         ASSERT_NE(region, nullptr);
-        EXPECT_EQ(region->GetKind(), 0);
+        EXPECT_EQ(region->GetKind(), regionKind);
         EXPECT_EQ(region->GetPos(), (CGVector3{1.0f, 2.0f, 3.0f}));
         EXPECT_EQ(region->GetAngleZ(), 0.5f);
         EXPECT_TRUE(region->IsDrawingEnabled());
-        ASSERT_NE(region->PeekGeometry(), nullptr);
-        EXPECT_NE(region->PeekGeometry(), mesh.get());
-        EXPECT_FLOAT_EQ(region->GetTotalArea(), 4.0f);
+        if (regionKind == CGPSBornRegion::kKindGeometry) {
+            auto* geometry = static_cast<CGGeometryPSBornRegion*>(region);
+            ASSERT_NE(geometry->PeekGeometry(), nullptr);
+            EXPECT_NE(geometry->PeekGeometry(), mesh.get());
+            EXPECT_FLOAT_EQ(geometry->GetTotalArea(), 4.0f);
+        }
+        if (regionKind == CGPSBornRegion::kKindAlphaMask) {
+            auto* mask = static_cast<CGAlphaMaskBornRegion*>(region);
+            EXPECT_EQ(std::u16string(mask->GetMaskFileName().GetText()), u"paint.png");
+            EXPECT_EQ(mask->m_rcArea, (CGRect{0.0f, 0.0f, 400.0f, 200.0f, 1.0f}));
+            EXPECT_EQ(mask->PeekRenderer(), renderer.get()) << "the system's renderer";
+        }
+        if (regionKind == CGPSBornRegion::kKindSpriteAnim) {
+            auto* anim = static_cast<CGAnimPSBornRegion*>(region);
+            ASSERT_NE(anim->PeekAnimation(), nullptr);
+            EXPECT_EQ(anim->PeekAnimation()->GetFrameCount(), 1);
+            EXPECT_EQ(anim->GetAreaTableCount(), 1);
+        }
     }
     Held<CGERRenderer> renderer;
     Held<CGExpSimpleGeometryR> mesh;
@@ -129,66 +159,40 @@ TEST_F(ParticleRegionTest, CopiesTakeAClonedRegion) {
     EXPECT_EQ(clone->PeekBornRegion(), nullptr) << "a source without region leaves none";
 }
 
+constexpr int32_t kRegionKinds[] = {CGPSBornRegion::kKindGeometry, CGPSBornRegion::kKindAlphaMask,
+                                    CGPSBornRegion::kKindSpriteAnim};
+
 TEST_F(ParticleRegionTest, RecordsOfEveryRegionKindRoundTripThroughTheSystemFile) {
     for (int32_t kind : {0, 1}) {
-        Held<CParticleSystem> system(MakeWithGeometry(kind));
-        system->SetParticleCount(9);
-        CGMemFile file(256, kReadWrite);
-        ASSERT_TRUE(CParticleSystem::WriteToStream(system.get(), &file));
-        Rewind(file);
-        Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&file, renderer.get(), false));
-        ASSERT_NE(loaded.get(), nullptr) << kind;
-        EXPECT_EQ(file.Tell(), file.GetSize(false)) << "the kind's record follows the region";
-        ExpectSameGeometryRegion(*loaded.get());
-        EXPECT_EQ(loaded->GetKind(), kind);
+        for (int32_t regionKind : kRegionKinds) {
+            Held<CParticleSystem> system(MakeWithRegion(kind, regionKind));
+            CGMemFile file(256, kReadWrite);
+            ASSERT_TRUE(CParticleSystem::WriteToStream(system.get(), &file));
+            Rewind(file);
+            Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&file, renderer.get(), false));
+            ASSERT_NE(loaded.get(), nullptr) << kind << " " << regionKind;
+            EXPECT_EQ(file.Tell(), file.GetSize(false)) << "the kind's record follows the region";
+            EXPECT_EQ(loaded->GetKind(), kind);
+            ExpectSameRegion(*loaded.get(), regionKind);
+        }
     }
-
-    Held<CParticleSystem> masked(Make(0, CGPSBornRegion::kKindAlphaMask));
-    auto* mask = static_cast<CGAlphaMaskBornRegion*>(masked->PeekBornRegion());
-    mask->SetMaskFileName(u"paint.png");
-    mask->m_rcArea = {0.0f, 0.0f, 400.0f, 200.0f, 1.0f};
-    CGMemFile maskFile(256, kReadWrite);
-    ASSERT_TRUE(masked->Save(&maskFile));
-    Rewind(maskFile);
-    Held<CParticleSystem> loadedMask(CParticleSystem::ReadFromStream(&maskFile, renderer.get(), false));
-    ASSERT_NE(loadedMask.get(), nullptr);
-    auto* readMask = static_cast<CGAlphaMaskBornRegion*>(loadedMask->PeekBornRegion());
-    ASSERT_NE(readMask, nullptr);
-    EXPECT_EQ(readMask->GetKind(), 2);
-    EXPECT_EQ(std::u16string(readMask->GetMaskFileName().GetText()), u"paint.png");
-    EXPECT_EQ(readMask->m_rcArea, mask->m_rcArea);
-    EXPECT_EQ(readMask->PeekRenderer(), renderer.get()) << "the system's renderer";
-
-    Held<CParticleSystem> animated(Make(0, CGPSBornRegion::kKindSpriteAnim));
-    Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
-    animation->InsertGeometry(mesh.get());
-    spritetest::AddLayer(*spritetest::AddFrame(*animation.get(), 0.5f), mesh.get());
-    static_cast<CGAnimPSBornRegion*>(animated->PeekBornRegion())->SetAnimation(animation.get());
-    CGMemFile animFile(256, kReadWrite);
-    ASSERT_TRUE(animated->Save(&animFile));
-    Rewind(animFile);
-    Held<CParticleSystem> loadedAnim(CParticleSystem::ReadFromStream(&animFile, renderer.get(), false));
-    ASSERT_NE(loadedAnim.get(), nullptr);
-    auto* readAnim = static_cast<CGAnimPSBornRegion*>(loadedAnim->PeekBornRegion());
-    ASSERT_NE(readAnim, nullptr);
-    ASSERT_NE(readAnim->PeekAnimation(), nullptr);
-    EXPECT_EQ(readAnim->PeekAnimation()->GetFrameCount(), 1);
-    EXPECT_EQ(readAnim->GetAreaTableCount(), 1);
 }
 
 TEST_F(ParticleRegionTest, RegionTravelsInTheSecondStreamOfTheStateForm) {
     for (int32_t kind : {0, 1}) {
-        Held<CParticleSystem> system(MakeWithGeometry(kind));
-        CGMemFile first(64, kReadWrite);
-        CGMemFile second(512, kReadWrite);
-        ASSERT_TRUE(CParticleSystem::SaveStateChecked(system.get(), &first, &second));
-        Rewind(first);
-        Rewind(second);
-        Held<CParticleSystem> loaded(CParticleSystem::CreateAndLoadState(&first, renderer.get(), &second, false));
-        ASSERT_NE(loaded.get(), nullptr) << kind;
-        ExpectSameGeometryRegion(*loaded.get());
-        EXPECT_EQ(first.Tell(), first.GetSize(false));
-        EXPECT_EQ(second.Tell(), second.GetSize(false));
+        for (int32_t regionKind : kRegionKinds) {
+            Held<CParticleSystem> system(MakeWithRegion(kind, regionKind));
+            CGMemFile first(64, kReadWrite);
+            CGMemFile second(512, kReadWrite);
+            ASSERT_TRUE(CParticleSystem::SaveStateChecked(system.get(), &first, &second));
+            Rewind(first);
+            Rewind(second);
+            Held<CParticleSystem> loaded(CParticleSystem::CreateAndLoadState(&first, renderer.get(), &second, false));
+            ASSERT_NE(loaded.get(), nullptr) << kind << " " << regionKind;
+            ExpectSameRegion(*loaded.get(), regionKind);
+            EXPECT_EQ(first.Tell(), first.GetSize(false));
+            EXPECT_EQ(second.Tell(), second.GetSize(false));
+        }
     }
 }
 
@@ -213,7 +217,7 @@ TEST_F(ParticleRegionTest, DamagedRegionRecordsFailTheWholeSystemWithALogLine) {
     const size_t regionEnd = kRegionFlagAt + 4 + regionOnly.GetSize(false);
     // Cut anywhere inside the region record.
     int failures = 0;
-    for (size_t cut = kRegionFlagAt + 5; cut < regionEnd; ++cut) {
+    for (size_t cut = kRegionFlagAt + 4; cut < regionEnd; ++cut) {
         CGMemFile part(256, kReadWrite);
         FillPrefix(part, bytes, cut);
         EXPECT_EQ(CParticleSystem::ReadFromStream(&part, renderer.get(), false), nullptr) << cut;
