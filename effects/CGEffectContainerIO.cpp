@@ -1,6 +1,7 @@
 // The container's own record.
 #include "audio/CGSoundPalette.h"
 #include "effects/CGEffectContainer.h"
+#include "effects/EffectChildQueries.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
@@ -41,6 +42,8 @@ bool CGEffectContainer::Load(CGFile* file, CGERRenderer* renderer, CGSndManager*
 }
 
 bool CGEffectContainer::LoadChildren(CGFile& file, bool drawFiltered) {
+    const EffectChildren_LoadNesting nesting;
+    if (!nesting.Allowed(m_strID.GetText())) return false;
     return Record_ReadList(file, kMinChildBytes, [&](CGFile& f, int32_t) {
         CGEffect* child = CGEffect::ReadFromStream(&f, PeekRenderer(), PeekSoundManager(), PeekGUIManager(),
                                                    drawFiltered);

@@ -1,5 +1,6 @@
 // The path container's own record.
 #include "effects/CGPathEffectContainer.h"
+#include "effects/EffectChildQueries.h"
 #include "foundation/CGBaseScalarFunction.h"
 #include "foundation/CGBaseVectorFunction.h"
 #include "foundation/GLog.h"
@@ -60,6 +61,8 @@ bool CGPathEffectContainer::Load(CGFile* file, CGERRenderer* renderer, CGSndMana
 }
 
 bool CGPathEffectContainer::LoadRecords(CGFile& file, bool drawFiltered) {
+    const EffectChildren_LoadNesting nesting;
+    if (!nesting.Allowed(m_strID.GetText())) return false;
     return Record_ReadList(file, kMinRecordBytes, [&](CGFile& f, int32_t) {
         int32_t version = 0;
         float startLength = 0.0f;

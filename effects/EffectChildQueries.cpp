@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CGVector2.h"
+#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 
 namespace KV3 {
@@ -34,6 +35,12 @@ CGEffect* FindInChildren(CGEffect& effect, const char16_t* rest, const char16_t*
 }
 
 }  // namespace
+
+bool EffectChildren_LoadNesting::Allowed(const char16_t* container) const {
+    if (s_nDepth <= kMaxDepth) return true;
+    GLog_Write(nullptr, u"Effect load ->> \"%s\" nests containers deeper than %i", container, kMaxDepth);
+    return false;
+}
 
 void EffectBounds_Matrix(CGEffect& effect, bool world, CGMatrix* out) {
     if (world) {

@@ -15,6 +15,27 @@ void EffectBounds_Matrix(CGEffect& effect, bool world, CGMatrix* out);
 // Grows `into` to cover `other` (z stays that of `into`).
 void EffectBounds_Unite(CGRect& into, const CGRect& other);
 
+// Bounds the nesting of container records read from one file: each
+// container kind holds one of these while it reads its children, so a file
+// of containers nested without end cannot exhaust the stack.
+class EffectChildren_LoadNesting {
+public:
+    static constexpr int32_t kMaxDepth = 100;
+
+    EffectChildren_LoadNesting() { ++s_nDepth; }
+    ~EffectChildren_LoadNesting() { --s_nDepth; }
+    EffectChildren_LoadNesting(const EffectChildren_LoadNesting&) = delete;
+    EffectChildren_LoadNesting& operator=(const EffectChildren_LoadNesting&) = delete;
+
+    // False, with a log line naming the container, once the records nest
+    // deeper than kMaxDepth.
+    bool Allowed(const char16_t* container) const;
+
+private:
+    // Container records being read right now (window thread only).
+    static inline int32_t s_nDepth = 0;
+};
+
 // Calls fn(child) for every child in child order; each child is held by a
 // reference of its own during the call.
 template <class Fn>

@@ -303,6 +303,28 @@ TEST(EffectContainer, UnknownChildKindFailsTheContainer) {
     EXPECT_NE(log.Text().find("CGEffectContainer::Load() ->> damaged record"), std::string::npos) << log.Text();
 }
 
+// Containers nested deeper than the bound fail the file instead of
+// exhausting the stack.
+TEST(EffectContainer, NestingDeeperThanTheBoundFailsTheRecord) {
+    LogCapture log;
+    for (const int depth : {100, 101}) {
+        SCOPED_TRACE(depth);
+        Tree root(new CGEffectContainer());
+        CGEffect* innermost = root.get();
+        for (int i = 1; i < depth; ++i) {
+            Ref<CGEffectContainer> inner(new CGEffectContainer());
+            innermost->AddChild(inner.get());
+            innermost = inner.get();
+        }
+        CGMemFile file(256, kindtest::kReadWrite);
+        ASSERT_TRUE(root->Save(&file));
+        file.Seek(0, FILE_BEGIN);
+        Tree read(CGEffect::ReadFromStream(&file, nullptr, nullptr, nullptr, true));
+        EXPECT_EQ(read.get() != nullptr, depth == 100);
+    }
+    EXPECT_NE(log.Text().find("nests containers deeper than 100"), std::string::npos) << log.Text();
+}
+
 // A clone holds clones of the children and the death method, not the
 // palette or the alive byte.
 TEST(EffectContainer, CloneCopiesTheChildrenButNotThePalette) {
