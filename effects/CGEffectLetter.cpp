@@ -227,6 +227,10 @@ const char16_t* CGSetEffectLetter::GetNameAt(int32_t index) const {
 }
 
 bool CGSetEffectLetter::InsertOwned(CGString* name) {
+    // A name read without units has no text, and a missing text compares
+    // equal to every name: it would stand in for the whole set and push the
+    // other names out. Held as the empty text it sorts first like any other.
+    if (!name->GetBuffer()) name->Assign(u"");
     const int32_t before = m_arrNames.GetCount();
     const int32_t index = m_arrNames.Insert(name);
     if (index >= 0 && m_arrNames.GetCount() > before) return true;

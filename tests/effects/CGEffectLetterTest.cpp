@@ -239,6 +239,25 @@ TEST(CGEffectLetterRecordTest, NamesReadBackIntoTheirOrder) {
     EXPECT_EQ(Text(*loaded), u"<> one of { a, b }");
 }
 
+TEST(CGEffectLetterRecordTest, AnEmptyNameSortsFirstAndKeepsTheOthers) {
+    // An empty name reads back without any text; it must still sort as the
+    // empty text, not stand equal to every other name of the set.
+    auto set = Set(u"L", {u"b", u"", u"a"});
+    ASSERT_EQ(set->GetNameCount(), 3);
+    std::unique_ptr<CGEffectLetter> loaded = RoundTrip(*set, 20 + 6 + 4 + 4 + 6 + 6);
+    ASSERT_NE(loaded, nullptr);
+    auto* names = static_cast<CGSetEffectLetter*>(loaded.get());
+    ASSERT_EQ(names->GetNameCount(), 3);
+    EXPECT_EQ(Text(*loaded), u"<L> one of { , a, b }");
+    EXPECT_TRUE(names->MatchesName(u"a"));
+    EXPECT_TRUE(names->MatchesName(u"b"));
+
+    // The same through a copy of a letter read from a file.
+    auto copy = Set(u"M", {});
+    copy->CopyFrom(*loaded);
+    EXPECT_EQ(copy->GetNameCount(), 3);
+}
+
 TEST(CGEffectLetterRecordTest, TruncatedRecordsAndUnknownKindsGiveNoLetter) {
     LogCapture log;
     auto simple = Simple(u"name");
