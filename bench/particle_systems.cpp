@@ -1,0 +1,158 @@
+// Frames of particle systems on the CPU: the update (births, motion, sizes,
+// colours, deaths) and, measured apart, the building of the quads that
+// drawing writes into the dynamic vertex buffer, for 1, 8 and 64 systems of
+// 32 to 4,096 particles of the three-state and extended kinds; then a
+// composite system whose particles each carry a nested three-state system
+// that follows them. Times are per frame of 1/60 s.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "effects/C3StateParticleSystem.h"
+#include "effects/CExtParticleSystem.h"
+#include "effects/CGCompositeParticleSystem.h"
+#include "effects/CGPSParticleSource.h"
+#include "platform/os/Random.h"
+#include "render/CGERRenderer.h"
+
+namespace {
+
+constexpr float kFrameStep = 1.0f / 60.0f;
+// Frames run before measuring, so most particles are alive.
+constexpr int kWarmUpFrames = 120;
+
+// Systems of one kind on a renderer without a device; particles are born at
+// once and live one to two seconds, so births and deaths go on all the time.
+template <class Kind>
+struct Systems {
+    KV3::CGERRenderer* renderer = new KV3::CGERRenderer();
+    std::vector<Kind*> systems;
+
+    Systems(int count, int particles) {
+        plat::Random::Seed(1);
+        for (int i = 0; i < count; ++i) {
+            auto* system = new Kind(renderer);
+            system->m_Params.m_nParticlesCount = particles;
+            system->m_Params.m_fLifeTime = {1.0f, 2.0f};
+            system->Reset();
+            systems.push_back(system);
+        }
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) Update();
+    }
+    ~Systems() {
+        for (Kind* system : systems) system->Release();
+        renderer->Release();
+    }
+    void Update() {
+        for (Kind* system : systems) system->Update(kFrameStep, nullptr, nullptr);
+    }
+};
+
+template <class Kind>
+void BM_Update(benchmark::State& state) {
+    Systems<Kind> scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) scene.Update();
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+// The quads of every living particle, as drawing writes them.
+template <class Kind>
+void BM_BuildQuads(benchmark::State& state) {
+    Systems<Kind> scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<KV3::SParticleVertex> vertices(static_cast<size_t>(state.range(1)) * 6);
+    for (auto _ : state) {
+        for (Kind* system : scene.systems) {
+            KV3::SParticleVertex* out = vertices.data();
+            for (int32_t i = 0; i < system->GetParticleCount(); ++i) {
+                const auto& particle = system->GetParticle(i);
+                if (particle.nState != particle.kAlive) continue;
+                system->BuildQuad(particle, out, out + 3);
+                out += 6;
+            }
+            benchmark::DoNotOptimize(vertices.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+void SystemSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t systems : {1, 8, 64}) {
+        for (int64_t particles : {32, 256, 1024, 4096}) b->Args({systems, particles});
+    }
+    b->ArgNames({"systems", "particles"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Update<KV3::C3StateParticleSystem>)->Apply(SystemSizes);
+BENCHMARK(BM_Update<KV3::CExtParticleSystem>)->Apply(SystemSizes);
+BENCHMARK(BM_BuildQuads<KV3::C3StateParticleSystem>)->Apply(SystemSizes);
+BENCHMARK(BM_BuildQuads<KV3::CExtParticleSystem>)->Apply(SystemSizes);
+
+// A composite system whose palette holds one nested three-state system that
+// moves with its particle: every particle updates a clone of it.
+struct Composite {
+    KV3::CGERRenderer* renderer = new KV3::CGERRenderer();
+    KV3::CGCompositeParticleSystem* system = new KV3::CGCompositeParticleSystem(renderer);
+
+    Composite(int particles, int nested) {
+        plat::Random::Seed(1);
+        auto* inner = new KV3::C3StateParticleSystem(renderer);
+        inner->m_Params.m_nParticlesCount = nested;
+        inner->m_Params.m_fLifeTime = {0.5f, 1.0f};
+        auto* source = new KV3::CGPSParticleSource();
+        source->SetSystem(inner);
+        source->SetMoveEmitter(true);
+        inner->Release();
+        system->AddPaletteSource(source);
+        source->Release();
+        system->m_Params.m_nParticlesCount = particles;
+        system->m_Params.m_fLifeTime = {1.0f, 2.0f};
+        system->Reset();
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) system->Update(kFrameStep, nullptr, nullptr);
+    }
+    ~Composite() {
+        system->Release();
+        renderer->Release();
+    }
+};
+
+void BM_CompositeUpdate(benchmark::State& state) {
+    Composite scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) scene.system->Update(kFrameStep, nullptr, nullptr);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+// The quads of the nested systems' living particles.
+void BM_CompositeNestedQuads(benchmark::State& state) {
+    Composite scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<KV3::SParticleVertex> vertices(static_cast<size_t>(state.range(1)) * 6);
+    for (auto _ : state) {
+        for (int32_t p = 0; p < scene.system->GetParticleCount(); ++p) {
+            auto* source = static_cast<KV3::CGPSParticleSource*>(scene.system->GetParticle(p).pSource);
+            if (source == nullptr) continue;
+            auto* nested = static_cast<KV3::C3StateParticleSystem*>(source->PeekSystem());
+            KV3::SParticleVertex* out = vertices.data();
+            for (int32_t i = 0; i < nested->GetParticleCount(); ++i) {
+                const KV3::S3StateParticle& particle = nested->GetParticle(i);
+                if (particle.nState != KV3::S3StateParticle::kAlive) continue;
+                KV3::C3StateParticleSystem::BuildQuad(particle, out, out + 3);
+                out += 6;
+            }
+            benchmark::DoNotOptimize(vertices.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+void CompositeSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t particles : {8, 32, 128}) {
+        for (int64_t nested : {32, 256}) b->Args({particles, nested});
+    }
+    b->ArgNames({"particles", "nested"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_CompositeUpdate)->Apply(CompositeSizes);
+BENCHMARK(BM_CompositeNestedQuads)->Apply(CompositeSizes);
+
+}  // namespace
