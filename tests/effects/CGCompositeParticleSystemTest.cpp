@@ -182,6 +182,17 @@ TEST_F(CompositeTest, BirthClonesARandomEntryThenDrawsInOrder) {
 }
 
 TEST_F(CompositeTest, EmptyPaletteParticlesMoveAndDieWithoutSources) {
+    system->m_Params.m_nParticlesCount = 1;
+    system->Reset();
+    EventLog born;
+    system->Update(0.0f, &EventLog::Record, &born);
+    ASSERT_EQ(born.events.size(), 1u);
+    const SCompositeParticle& first = system->GetParticle(0);
+    EXPECT_EQ(born.events[0].event, kParticleBorn);
+    EXPECT_EQ(born.events[0].x, first.vPos.x);
+    EXPECT_EQ(born.events[0].y, first.vPos.y);
+    EXPECT_EQ(born.events[0].z, first.vPos.z);
+
     SCompositeParticle& q = OneParticle();
     EXPECT_EQ(q.pSource, nullptr);
     const CGVector3 start = q.vPos;

@@ -11,6 +11,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/RecordIO.h"
 #include "tests/effects/SpriteTestSupport.h"
+#include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/effects/ParticleSourceTestSupport.h"
 
@@ -301,6 +302,11 @@ TEST_F(ParticleSourceTest, PropertiesOfTheKinds) {
     value.SetObjectRef(nullptr);
     ASSERT_TRUE(ps->SetProperty(u"m_pPS", value));
     EXPECT_EQ(ps->PeekSystem(), nullptr) << "a null object empties the source";
+    for (CGParticleSource* source : {static_cast<CGParticleSource*>(ps.get()),
+                                     static_cast<CGParticleSource*>(anim.get()),
+                                     static_cast<CGParticleSource*>(simple.get())}) {
+        ExpectEditParamsConformance(*source);
+    }
 }
 
 // Drawing on the null backend with view, projection and world at the
