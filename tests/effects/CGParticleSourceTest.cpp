@@ -10,10 +10,10 @@
 #include "effects/CGSpriteAnimParticleSource.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/RecordIO.h"
+#include "tests/effects/ParticleSourceTestSupport.h"
 #include "tests/effects/SpriteTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
-#include "tests/effects/ParticleSourceTestSupport.h"
 
 namespace KV3 {
 namespace {
