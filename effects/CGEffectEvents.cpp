@@ -192,7 +192,9 @@ CGEffect* CGEffect::Find(int32_t addressType, const char16_t* key) {
 CGEffect* CGEffect::FindByKey(const char16_t*) { return nullptr; }
 
 CGEffect* CGEffect::FindInSubtree(const char16_t* fullID) {
-    if (Str_Compare(m_strFullID.GetBuffer(), fullID) == 0) {
+    // GetText: a full ID not built yet is empty, not a null text that the
+    // compare would take as equal to every ID.
+    if (Str_Compare(m_strFullID.GetText(), fullID) == 0) {
         AddRef();
         return this;
     }

@@ -81,6 +81,20 @@ TEST_F(EffectTreeTest, FindByNameSearchesTheScopesFromTheInsideOut) {
     EXPECT_EQ(FoundFrom(z, u"B.x"), x);
 }
 
+TEST_F(EffectTreeTest, AnEffectWithoutFullIDAnswersToNoID) {
+    // A kind made by the factory has its default name but no full ID until
+    // UpdateFullID runs; a container adopting it does not run it.
+    Held<CGEffect> fresh(CGEffect::CreateByKind(CGEffect::kKindStatic));
+    ASSERT_NE(fresh.get(), nullptr);
+    ASSERT_TRUE(b->AddChild(fresh.get()));
+    EXPECT_EQ(FoundFrom(x, u"A.B.y"), y);
+    EXPECT_EQ(FoundFrom(x, u"A.z"), z);
+    EXPECT_EQ(FoundFrom(x, u"A.B.nothing"), nullptr);
+    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByID, {u"A.z"}), (Names{u"z:0"}));
+    fresh->UpdateFullID();
+    EXPECT_EQ(FoundFrom(x, u"A.B.static_"), fresh.get());
+}
+
 TEST_F(EffectTreeTest, FindByAddressType) {
     struct Case {
         CGEffect* from;
