@@ -195,8 +195,9 @@ int32_t CGPathEffectContainer::GetObjectKindCount(const char16_t* name) {
 }
 
 int32_t CGPathEffectContainer::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (Is(name, kVelocity)) return index;
-    if (Is(name, kPath)) return CGBaseVectorFunction::KindFromIndex(index);
+    // Both curve families offer their two kinds in order and, for any other
+    // index, a kind that no factory makes.
+    if (Is(name, kVelocity) || Is(name, kPath)) return CGBaseVectorFunction::KindFromIndex(index);
     return CGEffect::GetObjectKindByIndex(name, index);
 }
 

@@ -251,5 +251,31 @@ TEST(PathEffectContainer, RecordsAreReflected) {
     EXPECT_NE(f.container->PeekVelocity(), nullptr);
 }
 
+// The kind's rows; both curve properties offer their two kinds by index and
+// a kind no factory makes for any other index.
+TEST(PathEffectContainer, PropertiesListTheMotionFields) {
+    PathFixture f(0.0f, 1.0f, 2.0f);
+    kindtest::ExpectKindRows(*f.container.get(), {{u"PathContainer properties", 1, nullptr},
+                                                  {u"m_nDeathMethod", 12, u"DeathMethod"},
+                                                  {u"m_blUseDirection", 14, u"Use Direction"},
+                                                  {u"m_blCorrectVelocityByPath", 14, u"CorrectVelocityByPath"},
+                                                  {u"m_fVelocityFactor", 4, u"VelocityFactor"},
+                                                  {u"m_pVelocity", 11, u"Velocity"},
+                                                  {u"m_pPath", 11, u"Path Function"},
+                                                  {u"m_arrEffects", 19, u"Controlled Effects"},
+                                                  {u"cmd_init", 16, u"Init"},
+                                                  {u"__PathContainer properties", 2, nullptr}});
+    EXPECT_EQ(plat::Utf16ToUtf8(f.container->GetEditorKind(u"m_pVelocity")), "CEditParams_ScalarFunction");
+    EXPECT_EQ(plat::Utf16ToUtf8(f.container->GetEditorKind(u"m_pPath")), "CEditParams_TimeFunction");
+    for (const char16_t* curve : {u"m_pVelocity", u"m_pPath"}) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(curve));
+        EXPECT_EQ(f.container->GetObjectKindCount(curve), 2);
+        EXPECT_EQ(f.container->GetObjectKindByIndex(curve, 0), 0);
+        EXPECT_EQ(f.container->GetObjectKindByIndex(curve, 1), 1);
+        EXPECT_EQ(f.container->GetObjectKindByIndex(curve, 2), 3);
+        EXPECT_EQ(f.container->GetObjectKindByIndex(curve, -1), 3);
+    }
+}
+
 }  // namespace
 }  // namespace KV3

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
+#include "tests/foundation/EditParamsConformance.h"
 #include "tests/render/MaterialTestSupport.h"
 
 namespace KV3::kindtest {
@@ -237,6 +239,34 @@ inline std::vector<std::string> Names(const CGStringArray& names) {
     std::vector<std::string> out;
     for (const CGString* name : names) out.push_back(plat::Utf16ToUtf8(name->GetText()));
     return out;
+}
+
+// One reflected property of a kind: name, type and caption (null for the
+// group markers, whose caption is their name as with every effect).
+struct KindRow {
+    const char16_t* name;
+    int32_t type;
+    const char16_t* caption;
+};
+
+// The kind's own rows follow the base's 16 in this order, with these types
+// and captions, and the whole object keeps the rules of the property
+// interface.
+inline void ExpectKindRows(CGEffect& effect, std::initializer_list<KindRow> rows) {
+    constexpr int32_t kBaseCount = 16;
+    ASSERT_EQ(effect.GetPropertyCount(), kBaseCount + static_cast<int32_t>(rows.size()));
+    int32_t index = kBaseCount;
+    for (const KindRow& row : rows) {
+        const char16_t* name = effect.GetPropertyName(index++);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::u16string(name), row.name);
+        EXPECT_EQ(effect.GetPropertyType(row.name), row.type) << plat::Utf16ToUtf8(row.name);
+        const char16_t* caption = row.caption ? row.caption : row.name;
+        EXPECT_EQ(std::u16string(effect.GetPropertyCaption(row.name)), caption) << plat::Utf16ToUtf8(row.name);
+    }
+    EditParamsConformanceOptions options;
+    options.unknownCaptionIsName = true;
+    ExpectEditParamsConformance(effect, options);
 }
 
 }  // namespace KV3::kindtest
