@@ -224,5 +224,16 @@ TEST_F(AnimEffectDrawTest, AnimationDrawsInTheEffectTransformWithItsAlpha) {
     EXPECT_FALSE(effect->Render()) << "invisible and not fading";
 }
 
+TEST(AnimEffect, PropertiesListTheAnimationFields) {
+    Tree effect(MakeEffect(0, 3));
+    kindtest::ExpectKindRows(*effect.get(), {{u"Anim Effect", 1, nullptr},
+                                             {u"m_fTimeFactor", 4, u"Time Factor"},
+                                             {u"m_nMaxLifeCycles", 3, u"Max Life Cycles"},
+                                             {u"m_blDrawFiltered", 14, u"Draw Filtered"},
+                                             {u"m_pAnim", 11, u"Animation"},
+                                             {u"__Anim Effect", 2, nullptr}});
+    EXPECT_EQ(effect->GetPropertyClassID(u"m_pAnim"), 0x102);
+}
+
 }  // namespace
 }  // namespace KV3

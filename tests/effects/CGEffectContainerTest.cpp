@@ -365,5 +365,21 @@ TEST(EffectContainer, ChildListOperations) {
     EXPECT_EQ(plat::Utf16ToUtf8(container->GetEnumNames(u"m_nDeathMethod")[1]), "ByCommand");
 }
 
+TEST(EffectContainer, PropertiesListDeathMethodAndPalette) {
+    Tree container(new CGEffectContainer());
+    kindtest::ExpectKindRows(*container.get(), {{u"Container properties", 1, nullptr},
+                                                {u"m_nDeathMethod", 12, u"DeathMethod"},
+                                                {u"m_pArrSndPalette_ENABLE", 14, u"Sound Pallete Enable"},
+                                                {u"m_pArrSndPalette", 11, u"Sound Pallete"},
+                                                {u"__Container properties", 2, nullptr}});
+    EXPECT_EQ(container->GetEnumValueType(u"m_nDeathMethod"), 3);
+    EXPECT_EQ(container->GetEnumValues(u"m_nDeathMethod")[1], 1);
+    CEditParamValue off;
+    off.SetBool(false);
+    container->SetSoundPalette(Ref<CGSoundPalette>(new CGSoundPalette()).get());
+    ASSERT_TRUE(container->SetProperty(u"m_pArrSndPalette_ENABLE", off));
+    EXPECT_EQ(container->PeekSoundPalette(), nullptr);
+}
+
 }  // namespace
 }  // namespace KV3

@@ -260,5 +260,23 @@ TEST_F(ParticleEffectDrawTest, DrawsInTheEffectTransformOrInTheRootsWorld) {
     }
 }
 
+// The kind's rows of the property interface; the system is made by kind,
+// only with a renderer.
+TEST_F(ParticleEffectTest, PropertiesListTheEmitterAndMakeSystemsByKind) {
+    Tree effect(MakeEffect(nullptr));
+    kindtest::ExpectKindRows(*effect.get(), {{u"PS Effect", 1, nullptr},
+                                             {u"m_blMoveEmitterPos", 14, u"Move Emitter Position"},
+                                             {u"m_pPS", 11, u"Emitter params"},
+                                             {u"__PS Effect", 2, nullptr}});
+    EXPECT_EQ(effect->GetPropertyClassID(u"m_pPS"), 1);
+    EXPECT_EQ(effect->GetObjectKindCount(u"m_pPS"), 4);
+    EXPECT_EQ(effect->GetObjectKindByIndex(u"m_pPS", 1), CParticleSystem::GetKindIdByIndex(1));
+    ASSERT_TRUE(effect->CreatePropertyObject(u"m_pPS", 0));
+    EXPECT_NE(dynamic_cast<CGeneralParticleSystem*>(effect->PeekSystem()), nullptr);
+    Tree bare(new CGParticleEffect());
+    EXPECT_FALSE(bare->CreatePropertyObject(u"m_pPS", 0)) << "no renderer";
+    EXPECT_EQ(bare->PeekSystem(), nullptr);
+}
+
 }  // namespace
 }  // namespace KV3

@@ -185,5 +185,15 @@ TEST_F(StaticEffectTest, GeometryArrayThroughTheProperties) {
     EXPECT_EQ(plat::Utf16ToUtf8(effect->GetPropertyName(19)), "btn_sort_by_z");
 }
 
+TEST_F(StaticEffectTest, PropertiesListTheGeometryRows) {
+    Tree effect(MakeEffect());
+    kindtest::ExpectKindRows(*effect.get(), {{u"Static Effect", 1, nullptr},
+                                             {u"m_arrGeom", 19, u"Geometries"},
+                                             {u"btn_remove_all", 16, u"Remove All"},
+                                             {u"btn_sort_by_z", 16, u"Sort By Z"},
+                                             {u"__Static Effect", 2, nullptr}});
+    EXPECT_EQ(effect->GetArrayElementType(u"m_arrGeom"), 11);
+}
+
 }  // namespace
 }  // namespace KV3

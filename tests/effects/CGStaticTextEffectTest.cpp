@@ -210,5 +210,35 @@ TEST_F(StaticTextEffectTest, PropertiesChangeTheTextAndItsColours) {
     EXPECT_EQ(gui->fontRequests, before + 1);
 }
 
+TEST_F(StaticTextEffectTest, PropertiesListTheTextRows) {
+    Tree effect(MakeEffect(gui.get()));
+    kindtest::ExpectKindRows(*effect.get(), {{u"Static Text properties", 1, nullptr},
+                                             {u"m_rcTextArea", 9, u"Text Area"},
+                                             {u"m_blShowRect", 14, u"Show Rect"},
+                                             {u"m_strFontName", 10, u"Font name"},
+                                             {u"m_strTextID", 10, u"TextID"},
+                                             {u"m_dwFontColor", 5, u"Font color"},
+                                             {u"m_dwFontShadowColor", 5, u"Font stroke color"},
+                                             {u"m_dwFontTextParams", 13, u"Anchors"},
+                                             {u"m_dwBackColor", 5, u"Back color"},
+                                             {u"m_blDrawBack", 14, u"Draw back"},
+                                             {u"m_nBackMarginH", 3, u"Back margin H"},
+                                             {u"m_nBackMarginV", 3, u"Back margin V"},
+                                             {u"__Static Text properties", 2, nullptr}});
+    const char16_t* const* names = effect->GetFlagNames(u"m_dwFontTextParams");
+    const int32_t* values = effect->GetFlagValues(u"m_dwFontTextParams");
+    const std::u16string expectedNames[] = {u"<left>",          u"<top>",           u"<hcenter>",
+                                            u"<vcenter>",       u"<right>",         u"<bottom>",
+                                            u"<top_baseline>",  u"<bottom_baseline>", u"<draw_filtered>",
+                                            u"<draw_z_enable>", u"<draw_shadow>",   u"<draw_bright>",
+                                            u"<draw_stroke_4>", u"<draw_stroke_8>"};
+    const int32_t expectedValues[] = {0x0, 0x0, 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
+    ASSERT_EQ(effect->GetFlagCount(u"m_dwFontTextParams"), 14);
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(std::u16string(names[i]), expectedNames[i]) << i;
+        EXPECT_EQ(values[i], expectedValues[i]) << i;
+    }
+}
+
 }  // namespace
 }  // namespace KV3
