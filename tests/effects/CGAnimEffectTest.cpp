@@ -235,5 +235,23 @@ TEST(AnimEffect, PropertiesListTheAnimationFields) {
     EXPECT_EQ(effect->GetPropertyClassID(u"m_pAnim"), 0x102);
 }
 
+// A clone plays a copy of the animation with the source's settings and
+// starts counting its cycles afresh.
+TEST(AnimEffect, CloneCopiesTheAnimationAndSettings) {
+    Tree effect(MakeEffect(0, 2));
+    effect->SetTimeFactor(3.0f);
+    effect->SetDrawFiltered(false);
+    effect->Update(1.0f);
+    ASSERT_EQ(effect->GetLifeCycles(), 1);
+    Tree clone(static_cast<CGAnimEffect*>(effect->Clone()));
+    ASSERT_NE(clone->PeekAnimation(), nullptr);
+    EXPECT_NE(clone->PeekAnimation(), effect->PeekAnimation());
+    EXPECT_EQ(clone->PeekAnimation()->GetFrameCount(), 2);
+    EXPECT_EQ(clone->GetTimeFactor(), 3.0f);
+    EXPECT_FALSE(clone->GetDrawFiltered());
+    EXPECT_EQ(clone->GetMaxLifeCycles(), 2);
+    EXPECT_EQ(clone->GetLifeCycles(), 0);
+}
+
 }  // namespace
 }  // namespace KV3

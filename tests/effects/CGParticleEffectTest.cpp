@@ -278,5 +278,40 @@ TEST_F(ParticleEffectTest, PropertiesListTheEmitterAndMakeSystemsByKind) {
     EXPECT_EQ(bare->PeekSystem(), nullptr);
 }
 
+// The system's born area is its draw rect: hit tests take it through the
+// local matrix, bound rects through the local or the world matrix.
+TEST_F(ParticleEffectTest, HitTestAndBoundsUseTheDrawRect) {
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 1, 1.0f));
+    system->m_Params.m_rcBornArea = {-8.0f, -4.0f, 8.0f, 4.0f, 0.0f};
+    Tree parent(new CGEffectContainer());
+    parent->SetPos({1000.0f, 0.0f, 0.0f});
+    Ref<CGParticleEffect> effect(MakeEffect(system.get()));
+    effect->SetPos({100.0f, 50.0f, 3.0f});
+    effect->SetScale({2.0f, 2.0f, 1.0f});
+    ASSERT_TRUE(parent->AddChild(effect.get()));
+    float z = 0.0f;
+    EXPECT_TRUE(effect->HitTest(116.0f, 58.0f, &z)) << "the corner, borders included";
+    EXPECT_EQ(z, 3.0f);
+    EXPECT_FALSE(effect->HitTest(117.0f, 50.0f, &z));
+    CGRect bounds;
+    ASSERT_TRUE(effect->GetBoundRect(&bounds, false));
+    EXPECT_EQ(bounds, (CGRect{84.0f, 42.0f, 116.0f, 58.0f, 0.0f}));
+    ASSERT_TRUE(effect->GetBoundRect(&bounds, true));
+    EXPECT_EQ(bounds, (CGRect{1084.0f, 42.0f, 1116.0f, 58.0f, 0.0f}));
+}
+
+// A clone runs a system of its own with the source's parameters.
+TEST_F(ParticleEffectTest, CloneHasItsOwnCopyOfTheSystem) {
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 7, 1.0f));
+    Tree effect(MakeEffect(system.get()));
+    effect->SetMoveEmitterPos(true);
+    Tree clone(static_cast<CGParticleEffect*>(effect->Clone()));
+    EXPECT_TRUE(clone->GetMoveEmitterPos());
+    auto* copy = dynamic_cast<CGeneralParticleSystem*>(clone->PeekSystem());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, system.get());
+    EXPECT_EQ(copy->m_Params.m_nParticlesCount, 7);
+}
+
 }  // namespace
 }  // namespace KV3

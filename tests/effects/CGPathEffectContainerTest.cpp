@@ -277,5 +277,37 @@ TEST(PathEffectContainer, PropertiesListTheMotionFields) {
     }
 }
 
+// A static effect that a number of updates kill.
+class Mortal : public CGStaticEffect {
+public:
+    explicit Mortal(int life) : m_life(life) {}
+    void Update(float dt) override {
+        ++m_updates;
+        CGStaticEffect::Update(dt);
+    }
+    bool IsAlive() override { return m_updates < m_life; }
+    int m_updates = 0;
+
+private:
+    int m_life;
+};
+
+// An effect that dies in its update is announced once, its record removed
+// and the effect not moved; the others still move.
+TEST(PathEffectContainer, EffectDyingInItsUpdateIsRemovedWithOnEffectDead) {
+    PathFixture f(0.0f, 1.0f, 2.0f);
+    Ref<Mortal> mortal(new Mortal(1));
+    mortal->SetPos({-5.0f, -5.0f, 0.0f});
+    ASSERT_TRUE(f.container->InsertChild(0, mortal.get()));
+    f.container->Update(0.5f);
+    EXPECT_EQ(mortal->m_updates, 1);
+    EXPECT_EQ(f.container->Count("OnEffectDead"), 1);
+    ASSERT_EQ(f.container->GetChildCount(), 1);
+    EXPECT_EQ(f.container->IndexOfChild(f.effect.get()), 0);
+    EXPECT_EQ(mortal->PeekParent(), nullptr);
+    EXPECT_EQ(mortal->GetPos().x, -5.0f) << "a dead effect is not moved";
+    EXPECT_NEAR(f.effect->GetPos().x, 0.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace KV3
