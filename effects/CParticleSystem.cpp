@@ -327,6 +327,11 @@ int32_t CParticleSystem::GetPropertyType(const char16_t* name) { return kBaseBlo
 const char16_t* CParticleSystem::GetPropertyCaption(const char16_t* name) { return kBaseBlock.GetCaption(name); }
 
 bool CParticleSystem::SetProperty(const char16_t* name, const CEditParamValue& value) {
+    // A command runs whatever value it is written with.
+    if (Is(name, u"cmd_BornRegion_delete")) {
+        CParticleSystem::Clear();
+        return true;
+    }
     const int32_t type = kBaseBlock.GetType(name);
     if (type == nEPT_None || value.m_nType != type) return false;
     if (Is(name, u"m_fOnResetForceTimeUpdateTime")) m_fOnResetForceTimeUpdateTime = value.m_fValue;
@@ -336,7 +341,6 @@ bool CParticleSystem::SetProperty(const char16_t* name, const CEditParamValue& v
     else if (Is(name, u"m_nMaxBornParticlesCount")) m_nMaxBornParticlesCount = value.m_nValue;
     else if (Is(name, u"m_vEmissionDelay")) m_vEmissionDelay = {value.m_fMin, value.m_fMax};
     else if (Is(name, u"m_blSaveDynamicParams")) m_blSaveDynamicParams = value.m_blValue;
-    else if (Is(name, u"cmd_BornRegion_delete")) CParticleSystem::Clear();
     else return false;
     return true;
 }

@@ -139,10 +139,13 @@ TEST_F(ParticleRegionTest, RegionPropertyMakesReplacesAndDeletesRegions) {
     EXPECT_FALSE(system->CreatePropertyObject(u"m_pBornRegion", 1)) << "no spline regions";
     EXPECT_EQ(system->PeekBornRegion(), nullptr) << "the old region is gone all the same";
 
-    ASSERT_TRUE(system->CreatePropertyObject(u"m_pBornRegion", 0));
-    value.m_nType = nEPT_Command;
-    EXPECT_TRUE(system->SetProperty(u"cmd_BornRegion_delete", value));
-    EXPECT_EQ(system->PeekBornRegion(), nullptr);
+    // The delete command runs whatever value it is written with.
+    for (int32_t tag : {nEPT_Command, nEPT_Bool, nEPT_Int, nEPT_None}) {
+        ASSERT_TRUE(system->CreatePropertyObject(u"m_pBornRegion", 0));
+        value.m_nType = tag;
+        EXPECT_TRUE(system->SetProperty(u"cmd_BornRegion_delete", value)) << tag;
+        EXPECT_EQ(system->PeekBornRegion(), nullptr) << tag;
+    }
 }
 
 TEST_F(ParticleRegionTest, CopiesTakeAClonedRegion) {
