@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -132,6 +133,49 @@ TEST(BornRegionRecord, LayoutOfTheCommonPart) {
     EXPECT_EQ(ownVersion, 1);
     EXPECT_EQ(present, 0);
     EXPECT_FALSE(region.Save(nullptr));
+}
+
+// The own parts behind the common part (37 bytes): the mask's version, file
+// name and area rect; the animation's version, present flag and record.
+TEST_F(BornRegionTest, LayoutOfTheMaskAndAnimationParts) {
+    constexpr uint32_t kCommonBytes = 4 + 4 + 12 + 12 + 4 + 1;
+    CGAlphaMaskBornRegion mask;
+    mask.SetMaskFileName(u"ab");
+    mask.m_rcArea = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    CGMemFile maskFile(64, kReadWrite);
+    ASSERT_TRUE(mask.Save(&maskFile));
+    EXPECT_EQ(maskFile.GetSize(false), kCommonBytes + 4 + 4 + 2 * 2 + 5 * 4);
+    maskFile.Seek(kCommonBytes, FILE_BEGIN);
+    int32_t version = 0, length = 0;
+    char16_t text[2] = {};
+    float rect[5] = {};
+    ASSERT_TRUE(Record_ReadInt32(maskFile, version) && Record_ReadInt32(maskFile, length));
+    ASSERT_EQ(maskFile.Read(text, sizeof text), sizeof text);
+    ASSERT_EQ(maskFile.Read(rect, sizeof rect), sizeof rect);
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(std::u16string(text, 2), u"ab");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rect[i], static_cast<float>(i + 1)) << "left, top, right, bottom, z";
+
+    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"g", {{0, 0, 2, 0, 0, 1}}));
+    Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
+    animation->InsertGeometry(mesh.get());
+    CGAnimPSBornRegion anim;
+    anim.SetAnimation(animation.get());
+    CGMemFile animFile(256, kReadWrite);
+    ASSERT_TRUE(anim.Save(&animFile));
+    CGMemFile alone(256, kReadWrite);
+    ASSERT_TRUE(CGSpriteAnimation::Save(&alone, animation.get()));
+    const std::vector<uint8_t> bytes = Bytes(animFile);
+    const std::vector<uint8_t> record = Bytes(alone);
+    ASSERT_EQ(bytes.size(), kCommonBytes + 4 + 4 + record.size());
+    animFile.Seek(kCommonBytes, FILE_BEGIN);
+    int32_t present = 0;
+    ASSERT_TRUE(Record_ReadInt32(animFile, version) && Record_ReadInt32(animFile, present));
+    EXPECT_EQ(version, 1);
+    EXPECT_NE(present, 0);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + kCommonBytes + 8))
+        << "the animation's own record follows the flag";
 }
 
 TEST_F(BornRegionTest, EveryKindRoundTripsThroughItsRecord) {
