@@ -247,6 +247,9 @@ TEST(PathEffectContainer, RecordsAreReflected) {
     delay.SetInt(2);
     EXPECT_FALSE(record->SetProperty(u"m_fDelay", delay)) << "floats only";
     EXPECT_FALSE(record->SetProperty(u"m_pEffect", value)) << "read only";
+    EditParamsConformanceOptions options;
+    options.allowUntypedNames = true;
+    ExpectEditParamsConformance(*record, options);
     EXPECT_TRUE(f.container->CreatePropertyObject(u"m_pVelocity", CGBaseScalarFunction::kKindSpline));
     EXPECT_NE(f.container->PeekVelocity(), nullptr);
 }
