@@ -209,6 +209,34 @@ TEST_F(ParticleRegionTest, RecordWithoutRegionKeepsTheRegionHeld) {
     EXPECT_NE(system->PeekBornRegion(), nullptr);
 }
 
+// Older base records made from a version-4 record of the engine's writer:
+// version 3 ends before the save-dynamic-params byte, version 2 also lacks
+// the region flag and the region; the kind's record follows either way.
+TEST_F(ParticleRegionTest, RegionFieldIsReadFromVersionThreeOn) {
+    Held<CParticleSystem> system(MakeWithGeometry(0));
+    system->m_nMinBornParticlesCount = 2;
+    system->m_nMaxBornParticlesCount = 5;
+    CGMemFile file(256, kReadWrite);
+    ASSERT_TRUE(system->Save(&file));
+    const std::vector<uint8_t> bytes = Bytes(file);
+    CGMemFile regionOnly(256, kReadWrite);
+    ASSERT_TRUE(system->PeekBornRegion()->Save(&regionOnly));
+    const size_t regionEnd = kRegionFlagAt + 4 + regionOnly.GetSize(false);
+    ASSERT_EQ(bytes[regionEnd], 0) << "the save-dynamic-params byte, clear";
+    for (uint8_t version : {2, 3}) {
+        std::vector<uint8_t> old(bytes.begin(), bytes.begin() + (version == 3 ? regionEnd : kRegionFlagAt));
+        old[4] = version;  // the version word after the kind
+        old.insert(old.end(), bytes.begin() + regionEnd + 1, bytes.end());
+        CGMemFile oldFile(256, kReadWrite);
+        FillPrefix(oldFile, old, old.size());
+        Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&oldFile, renderer.get(), false));
+        ASSERT_NE(loaded.get(), nullptr) << int(version);
+        EXPECT_EQ(oldFile.Tell(), oldFile.GetSize(false)) << int(version);
+        EXPECT_EQ(loaded->m_nMaxBornParticlesCount, 5) << int(version);
+        EXPECT_EQ(loaded->PeekBornRegion() != nullptr, version == 3) << int(version);
+    }
+}
+
 TEST_F(ParticleRegionTest, DamagedRegionRecordsFailTheWholeSystemWithALogLine) {
     LogCapture logCapture;
     Held<CParticleSystem> system(MakeWithGeometry(0));
