@@ -381,5 +381,23 @@ TEST(EffectContainer, PropertiesListDeathMethodAndPalette) {
     EXPECT_EQ(container->PeekSoundPalette(), nullptr);
 }
 
+// Reset reaches every child before the container revives and fires its own
+// "OnReset".
+TEST(EffectContainer, ResetRevivesTheChildrenAndTheContainer) {
+    Tree container(new Recording<CGEffectContainer>());
+    container->SetDeathMethod(CGEffectContainer::kDeathByCommand);
+    Ref<Recording<CGStaticEffect>> child(new Recording<CGStaticEffect>());
+    container->AddChild(child.get());
+    Kill(*child.get());
+    Kill(*container.get());
+    ASSERT_FALSE(child->IsAlive());
+    ASSERT_FALSE(container->IsAlive());
+    container->Reset();
+    EXPECT_TRUE(child->IsAlive());
+    EXPECT_TRUE(container->IsAlive());
+    EXPECT_EQ(child->Count("OnReset"), 1);
+    EXPECT_EQ(container->Count("OnReset"), 1);
+}
+
 }  // namespace
 }  // namespace KV3

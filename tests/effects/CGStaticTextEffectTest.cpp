@@ -240,5 +240,57 @@ TEST_F(StaticTextEffectTest, PropertiesListTheTextRows) {
     }
 }
 
+// With show rect the text area's outline is drawn last, as lines in the
+// back colour with the effect's alpha.
+TEST_F(StaticTextEffectTest, ShowRectOutlinesTheTextAreaAfterTheText) {
+    Tree effect(MakeEffect(gui.get()));
+    effect->SetTextArea({0.0f, 0.0f, 300.0f, 100.0f, 0.0f});
+    effect->m_blShowRect = 1;
+    effect->SetAlpha(0.5f);
+    ASSERT_TRUE(renderer->BeginScene());
+    Device().ClearRecord();
+    ASSERT_TRUE(effect->Render());
+    const std::vector<plat::gfx::cmd::Draw> draws = Draws();
+    ASSERT_GE(draws.size(), 2u) << "the text and the outline";
+    const plat::gfx::cmd::Draw& outline = draws.back();
+    EXPECT_EQ(outline.primitive, plat::gfx::PrimitiveType::LineList);
+    const std::vector<CVertexCT1> lines = kv3test::VerticesOf(outline);
+    ASSERT_EQ(lines.size(), 8u);
+    for (const CVertexCT1& vertex : lines) EXPECT_EQ(vertex.color, ColorARGB_ScaleAlpha(0xFF808080u, 0.5f));
+    EXPECT_NE(draws.front().primitive, plat::gfx::PrimitiveType::LineList) << "the text comes first";
+}
+
+// A clone shares the font and copies the text, its area, wrapping, colours
+// and margins.
+TEST_F(StaticTextEffectTest, CloneSharesTheFontAndCopiesTheText) {
+    Tree effect(MakeEffect(gui.get()));
+    effect->SetTextArea({0.0f, 0.0f, 40.0f, 50.0f, 0.0f});
+    effect->m_dwFontColor = 0xFF00FF00u;
+    effect->m_dwFontShadowColor = 0xFF0000FFu;
+    effect->m_dwFontTextParams = 0x100u;
+    effect->m_dwBackColor = 0x80FFFFFFu;
+    effect->m_blDrawBack = 1;
+    effect->m_nBackMarginH = 11;
+    effect->m_nBackMarginV = 12;
+    effect->m_blShowRect = 1;
+    const int32_t fontCount = effect->PeekFont()->GetRefCount();
+    Tree clone(static_cast<CGStaticTextEffect*>(effect->Clone()));
+    EXPECT_EQ(clone->PeekFont(), effect->PeekFont());
+    EXPECT_EQ(effect->PeekFont()->GetRefCount(), fontCount + 1);
+    EXPECT_EQ(clone->GetTextArea(), effect->GetTextArea());
+    EXPECT_EQ(plat::Utf16ToUtf8(clone->GetFontName()), "small.fnt");
+    EXPECT_EQ(plat::Utf16ToUtf8(clone->GetTextID()), "GREETING");
+    EXPECT_EQ(plat::Utf16ToUtf8(clone->GetLocalizedText()), "Hello there");
+    EXPECT_EQ(Lines(clone->GetTextBlock()), (std::vector<std::string>{"Hello", "there"}));
+    EXPECT_EQ(clone->m_dwFontColor, 0xFF00FF00u);
+    EXPECT_EQ(clone->m_dwFontShadowColor, 0xFF0000FFu);
+    EXPECT_EQ(clone->m_dwFontTextParams, 0x100u);
+    EXPECT_EQ(clone->m_dwBackColor, 0x80FFFFFFu);
+    EXPECT_EQ(clone->m_blDrawBack, 1);
+    EXPECT_EQ(clone->m_nBackMarginH, 11);
+    EXPECT_EQ(clone->m_nBackMarginV, 12);
+    EXPECT_EQ(clone->m_blShowRect, 1);
+}
+
 }  // namespace
 }  // namespace KV3
