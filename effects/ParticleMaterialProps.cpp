@@ -30,7 +30,10 @@ void ParticleProps_GetPixelRect(CGERMaterial* material, float uLeft, float vTop,
     TextureSize(material, w, h);
     const int32_t x = Math_TruncToInt(uLeft * w);
     const int32_t y = Math_TruncToInt(vTop * h);
-    value.SetPixelRect(x, y, Math_TruncToInt(uRight * w) - x, Math_TruncToInt(vBottom * h) - y);
+    // Differences taken wide and clamped: edges far apart must not overflow.
+    const int32_t width = Math_TruncToInt(static_cast<double>(Math_TruncToInt(uRight * w)) - x);
+    const int32_t height = Math_TruncToInt(static_cast<double>(Math_TruncToInt(vBottom * h)) - y);
+    value.SetPixelRect(x, y, width, height);
 }
 
 void ParticleProps_SetPixelRect(CGERMaterial* material, const CEditParamValue& value, float& uLeft, float& vTop,

@@ -14,7 +14,8 @@ class CGERRenderer;
 // material's texture (1024 by 1024 when there is no material or it reports
 // no size), and "m_pMaterial", made from an Exp material type.
 
-// Reads the rectangle as pixels (each edge truncated toward zero).
+// Reads the rectangle as pixels (each edge truncated toward zero; a width or
+// height past the int32 range clamps to it).
 void ParticleProps_GetPixelRect(CGERMaterial* material, float uLeft, float vTop, float uRight, float vBottom,
                                 CEditParamValue& value);
 // Stores a pixel rectangle as texture coordinates.

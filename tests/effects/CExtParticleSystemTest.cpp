@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,28 @@ TEST_F(ExtParticleTest, PropertiesWriteTheBlock) {
     EXPECT_EQ(system->m_fULeft, 0.25f);
     EXPECT_EQ(system->m_fURight, 0.75f);
     EXPECT_EQ(system->m_fVBottom, 1.0f);
+}
+
+// Texture coordinates far outside the texture (a file can hold any) read and
+// write as pixels without an int32 overflow: sums and differences clamp.
+TEST_F(ExtParticleTest, PixelRectangleAtTheInt32Limits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    system->m_fULeft = -3.0e6f;
+    system->m_fURight = 3.0e6f;
+    system->m_fVTop = 3.0e6f;
+    system->m_fVBottom = -3.0e6f;
+    CEditParamValue value;
+    ASSERT_TRUE(system->GetProperty(u"m_fImgTURect", value));
+    EXPECT_EQ(value.m_arrPixelRect[0], kMin);
+    EXPECT_EQ(value.m_arrPixelRect[1], kMax);
+    EXPECT_EQ(value.m_arrPixelRect[2], kMax) << "INT32_MAX - INT32_MIN clamps";
+    EXPECT_EQ(value.m_arrPixelRect[3], kMin) << "INT32_MIN - INT32_MAX clamps";
+
+    value.SetPixelRect(kMax, 1024, kMax, 1024);
+    ASSERT_TRUE(system->SetProperty(u"m_fImgTURect", value));
+    EXPECT_FLOAT_EQ(system->m_fURight, 2.0f * 2147483647.0f / 1024.0f) << "the sum taken wide";
+    EXPECT_EQ(system->m_fVBottom, 2.0f);
 }
 
 // Drawing on the null backend through a particle material.
