@@ -91,8 +91,10 @@ public:
     bool Save(CGFile* file) override;
     // The palette entries read are appended after those present. False
     // (logged) for a record cut short, a particle count outside
-    // 0 .. kMaxParticles, a palette entry that does not load or nesting
-    // deeper than kMaxNesting; nothing is taken from such a record.
+    // 0 .. kMaxParticles, a palette entry that does not load, nesting
+    // deeper than kMaxNesting or more than kMaxParticles particles with
+    // those of the nested systems (each level multiplies them); nothing is
+    // taken from such a record.
     bool Load(CGFile* file, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
@@ -119,6 +121,11 @@ public:
     int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
     const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
     bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
+
+    // The particles a reset makes at most, those of the nested systems
+    // included: each particle holds a clone of the palette's largest nested
+    // system. Past kMaxParticles the answer stops at kMaxParticles + 1.
+    int64_t GetParticleLoad() const;
 
     int32_t GetPaletteSize() const { return m_arrPSPalette.GetCount(); }
     // The entry without a reference of its own, or null.
@@ -149,6 +156,10 @@ private:
     // The palette entries present read their part of the second stream.
     bool ReloadPaletteState(CGFile* second, bool createResources);
     static bool LoadFailed(const char16_t* operation);
+    // Whether `count` particles over the palette with `added` appended make
+    // more than kMaxParticles with their nested systems (logged then).
+    bool TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
+                          const char16_t* operation) const;
     bool IsPalette(const char16_t* name) const;
 
     CGArray<SCompositeParticle> m_arrParticles{kGrowStep};

@@ -1,5 +1,9 @@
+#include <algorithm>
+
 #include "effects/CGCompositeParticleSystem.h"
+#include "effects/CGPSParticleSource.h"
 #include "effects/ParticleRecordFields.h"
+#include "foundation/CEditParamValue.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
@@ -40,7 +44,50 @@ bool ReadEntries(int32_t count, CGRefArray<CGParticleSource>& entries, Read&& re
     return true;
 }
 
+constexpr int64_t kTooMany = int64_t{CGCompositeParticleSystem::kMaxParticles} + 1;
+
+// The particles a nested system makes at a reset, its own nested ones
+// included.
+int64_t SystemLoad(CParticleSystem& system) {
+    if (system.GetKind() == CParticleSystem::kKindComposite) {
+        return static_cast<CGCompositeParticleSystem&>(system).GetParticleLoad();
+    }
+    CEditParamValue count;
+    if (!system.GetProperty(u"m_nParticlesCount", count)) return 0;
+    return std::clamp<int64_t>(count.m_nValue, 0, kTooMany);
+}
+
+// The largest load among the systems that the entries nest.
+int64_t NestedLoad(const CGRefArray<CGParticleSource>& entries) {
+    int64_t most = 0;
+    for (CGParticleSource* entry : entries) {
+        if (entry->GetKind() != CGParticleSource::kKindPS) continue;
+        CParticleSystem* nested = static_cast<CGPSParticleSource*>(entry)->PeekSystem();
+        if (nested) most = std::max(most, SystemLoad(*nested));
+    }
+    return most;
+}
+
+// Each of `count` particles with a clone of a system of `nested` particles.
+int64_t ParticleLoad(int32_t count, int64_t nested) {
+    return std::min(std::max<int64_t>(count, 0) * (1 + nested), kTooMany);
+}
+
 }  // namespace
+
+int64_t CGCompositeParticleSystem::GetParticleLoad() const {
+    return ParticleLoad(m_Params.m_nParticlesCount, NestedLoad(m_arrPSPalette));
+}
+
+bool CGCompositeParticleSystem::TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
+                                                 const char16_t* operation) const {
+    const int64_t nested = std::max(NestedLoad(m_arrPSPalette), NestedLoad(added));
+    if (ParticleLoad(count, nested) <= kMaxParticles) return false;
+    GLog_Write(nullptr,
+               u"CGCompositeParticleSystem::%s: with its nested systems a reset makes more than %i particles",
+               operation, kMaxParticles);
+    return true;
+}
 
 bool CGCompositeParticleSystem::SaveParams(CGFile& f) {
     return Record_WriteInt32(f, kParamsVersion) && ThreeStateParams_Write(f, m_Params) &&
@@ -101,6 +148,7 @@ bool CGCompositeParticleSystem::Load(CGFile* file, bool createResources) {
     CGERRenderer* renderer = m_pRenderer.Peek();
     auto readEntry = [&] { return CGParticleSource::ReadFromStream(file, renderer, createResources); };
     if (!ReadEntries(count, entries, readEntry)) return LoadFailed(u"Load");
+    if (TooManyParticles(params.m_nParticlesCount, entries, u"Load")) return false;
     m_Params = params;
     m_blSpareFlag = spare;
     return m_arrPSPalette.CopyFrom(entries);
@@ -143,6 +191,7 @@ bool CGCompositeParticleSystem::LoadState(CGFile* first, CGFile* second, bool cr
     auto readEntry = [&] { return CGParticleSource::ReadStateFromStreams(first, second, renderer, createResources); };
     const bool read = hasFirst ? ReadEntries(count, entries, readEntry) : ReloadPaletteState(second, createResources);
     if (!read) return LoadFailed(u"LoadState");
+    if (TooManyParticles(params.m_nParticlesCount, entries, u"LoadState")) return false;
     m_Params = params;
     m_blSpareFlag = spare;
     return m_arrPSPalette.CopyFrom(entries);

@@ -448,12 +448,15 @@ TEST_F(CompositeFileTest, DamagedRecordsDoNotLoad) {
     }
 }
 
-// A chain of `levels` composite systems, each drawing the next one.
-CGCompositeParticleSystem* Chain(CGERRenderer* renderer, int32_t levels) {
+// A chain of `levels` composite systems of `particles` each, each drawing
+// the next one.
+CGCompositeParticleSystem* Chain(CGERRenderer* renderer, int32_t levels, int32_t particles = 1) {
     auto* top = new CGCompositeParticleSystem(renderer);
+    top->m_Params.m_nParticlesCount = particles;
     CGCompositeParticleSystem* inner = top;
     for (int32_t level = 1; level < levels; ++level) {
         auto* next = new CGCompositeParticleSystem(renderer);
+        next->m_Params.m_nParticlesCount = particles;
         AddSource<CGPSParticleSource>(*inner, 0.0f)->SetSystem(next);
         next->Release();
         inner = next;
@@ -473,6 +476,51 @@ TEST_F(CompositeTest, NestingIsBounded) {
         EXPECT_EQ(loaded.get() != nullptr, levels <= CGCompositeParticleSystem::kMaxNesting);
         EXPECT_EQ(log.Text().find("nest deeper than 16 levels") != std::string::npos,
                   levels > CGCompositeParticleSystem::kMaxNesting);
+    }
+}
+
+// Every particle carries a clone of a nested system, so the counts multiply
+// down the nesting: a small file must not ask a reset for billions of them.
+TEST_F(CompositeTest, ParticlesOfNestedSystemsAreBounded) {
+    struct Case {
+        const char* what;
+        int32_t own;
+        int32_t nested;  // particles of the nested three-state system
+        int32_t levels;  // of composites of 32 particles, instead (0: none)
+        bool loads;
+    };
+    const Case cases[] = {
+        {"1024 x (1 + 1023) particles", 1024, 1023, 0, true},
+        {"1024 x (1 + 1024) particles", 1024, 1024, 0, false},
+        {"five levels of 32 particles", 0, 0, 5, false},
+        {"three levels of 32 particles", 0, 0, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held<CGCompositeParticleSystem> source(c.levels ? Chain(renderer.get(), c.levels, 32)
+                                                        : new CGCompositeParticleSystem(renderer.get()));
+        if (!c.levels) {
+            source->m_Params.m_nParticlesCount = c.own;
+            auto* nested = new C3StateParticleSystem(renderer.get());
+            nested->m_Params.m_nParticlesCount = c.nested;
+            AddSource<CGPSParticleSource>(*source.get(), 0.0f)->SetSystem(nested);
+            nested->Release();
+        }
+        CGMemFile file(4096, kReadWrite);
+        CGMemFile first(256, kReadWrite);
+        CGMemFile second(4096, kReadWrite);
+        ASSERT_TRUE(source->Save(&file));
+        ASSERT_TRUE(source->SaveState(&first, &second));
+        for (CGMemFile* f : {&file, &first, &second}) Rewind(*f);
+        LogCapture log;
+        Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&file, renderer.get(), false));
+        Held<CParticleSystem> state(CParticleSystem::CreateAndLoadState(&first, renderer.get(), &second, false));
+        EXPECT_EQ(loaded.get() != nullptr, c.loads);
+        EXPECT_EQ(state.get() != nullptr, c.loads);
+        EXPECT_EQ(log.Text().find("a reset makes more than 1048576 particles") != std::string::npos, !c.loads);
+        if (c.loads) {
+            EXPECT_LE(static_cast<CGCompositeParticleSystem*>(loaded.get())->GetParticleLoad(), 1 << 20);
+        }
     }
 }
 
