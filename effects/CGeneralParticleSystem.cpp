@@ -1,37 +1,13 @@
 #include "effects/CGeneralParticleSystem.h"
 
-#include "effects/CParticleSystemLoop.h"
-
-#include <cmath>
 #include <cstring>
 
-#include "foundation/GLog.h"
+#include "effects/CParticleSystemLoop.h"
+#include "effects/ThreeStateParticleMotion.h"
 #include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
 
 namespace KV3 {
-
-namespace {
-
-constexpr float kAngularThreshold = 0.00001f;
-constexpr float kTwoPi = 6.2831855f;
-
-float Uniform() { return plat::Random::NextUnit(); }
-float Signed() { return plat::Random::NextSigned(); }
-
-float FromRange(const CGVector2& range, float u) { return range.x + (range.y - range.x) * u; }
-
-// Three signed draws taken z, y, x and spread around the base value.
-CGVector3 Dispersed(const CGVector3& base, const CGVector3& dispersion) {
-    const float sz = Signed();
-    const float sy = Signed();
-    const float sx = Signed();
-    return {base.x + sx * dispersion.x, base.y + sy * dispersion.y, base.z + sz * dispersion.z};
-}
-
-CGColor Multiply(const CGColor& a, const CGColor& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-}  // namespace
 
 void CGeneralParticleSystem::InitParams(SGeneralParticleParams& p) {
     p.m_nParticlesCount = 32;
@@ -64,7 +40,7 @@ void CGeneralParticleSystem::CopyParams(SGeneralParticleParams& to, const SGener
 
 void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGeneralParticle& particle) {
     const SGeneralParticleParams& p = system.m_Params;
-    const int32_t cell = Math_TruncToInt(Uniform() * static_cast<float>(system.m_nTilesCount));
+    const int32_t cell = Math_TruncToInt(plat::Random::NextUnit() * static_cast<float>(system.m_nTilesCount));
     const int32_t column = cell % system.m_nTilesW;
     const int32_t row = cell / system.m_nTilesW;
     const float across = static_cast<float>(system.m_nTilesW);
@@ -80,26 +56,18 @@ void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGener
 
     particle.vPos = system.BirthPosition(p.m_rcBornArea);
 
-    particle.vVelocity = Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
-    particle.vAccel = Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
-
-    particle.fAngle = 0.0f;
-    particle.fAngleVelocity = 0.0f;
-    if (std::fabs(p.m_fInitAngelVelocity) >= kAngularThreshold) {
-        particle.fAngle = Uniform() * kTwoPi;
-        particle.fAngleVelocity = p.m_fInitAngelVelocity * Signed();
-    }
-    particle.fSizeVelocity = p.m_fInitSizeVelocity + p.m_fInitSizeVelocityDisp * Signed();
-    const float sizeAccel = p.m_fInitSizeAccel + p.m_fInitSizeAccelDisp * Signed();
-    particle.fSizeAccel = sizeAccel * Uniform();
+    particle.vVelocity = Particle_Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
+    particle.vAccel = Particle_Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
+    Particle_SeedAngle(particle, p.m_fInitAngelVelocity, false);
+    particle.fSizeVelocity = p.m_fInitSizeVelocity + p.m_fInitSizeVelocityDisp * plat::Random::NextSigned();
+    const float sizeAccel = p.m_fInitSizeAccel + p.m_fInitSizeAccelDisp * plat::Random::NextSigned();
+    particle.fSizeAccel = sizeAccel * plat::Random::NextUnit();
     particle.fSizeDirection = 1.0f;
-    particle.fSize = FromRange(p.m_fStartSize, Uniform());
+    particle.fSize = Particle_FromRange(p.m_fStartSize, plat::Random::NextUnit());
     particle.fStartSize = particle.fSize;
-    particle.fMaxSize = FromRange(p.m_fMaxSize, Uniform());
-    particle.nColor = Multiply(p.m_vColorStart, system.m_vColor).ToARGB();
-    particle.fAge = 0.0f;
-    const CGVector2& lifeRange = particle.nState != SGeneralParticle::kAlive ? p.m_fBornWaiting : p.m_fLifeTime;
-    particle.fLife = FromRange(lifeRange, Uniform());
+    particle.fMaxSize = Particle_FromRange(p.m_fMaxSize, plat::Random::NextUnit());
+    particle.nColor = Particle_Modulated(p.m_vColorStart, system.m_vColor).ToARGB();
+    Particle_SeedLife(particle, p);
 }
 
 void CGeneralParticleSystem::BuildQuad(const SGeneralParticle& particle, SParticleVertex* first,
@@ -140,12 +108,7 @@ void CGeneralParticleSystem::Reset() {
 }
 
 void CGeneralParticleSystem::Move(SGeneralParticle& q, float dt) const {
-    const CGVector3& force = m_Params.m_vGlobalForce;
-    q.fAngle += q.fAngleVelocity * dt;
-    q.vPos = {q.vPos.x + q.vVelocity.x * dt, q.vPos.y + q.vVelocity.y * dt, q.vPos.z + q.vVelocity.z * dt};
-    q.vVelocity = {q.vVelocity.x + q.vAccel.x * dt, q.vVelocity.y + q.vAccel.y * dt,
-                   q.vVelocity.z + q.vAccel.z * dt};
-    q.vAccel = {q.vAccel.x + force.x * dt, q.vAccel.y + force.y * dt, q.vAccel.z + force.z * dt};
+    Particle_MoveBody(q, m_Params.m_vGlobalForce, dt);
     q.fSize += q.fSizeDirection * q.fSizeVelocity * dt;
     q.fSizeVelocity += q.fSizeAccel * dt;
     if (q.fSize > q.fMaxSize) {
@@ -156,20 +119,17 @@ void CGeneralParticleSystem::Move(SGeneralParticle& q, float dt) const {
         q.fSize = q.fStartSize;
         q.fSizeDirection = 1.0f;
     }
-    // A zero lifetime would divide to NaN: such a particle is at its end.
-    const float t = q.fLife > 0.0f ? q.fAge / q.fLife : 1.0f;
-    CGColor color;
+    const float t = Particle_LifeFraction(q);
     const CGColor& end = m_Params.m_vColorEnd;
     const CGColor& start = m_Params.m_vColorStart;
-    color = {end.r * t + start.r * (1.0f - t), end.g * t + start.g * (1.0f - t), end.b * t + start.b * (1.0f - t),
-             end.a * t + start.a * (1.0f - t)};
+    const CGColor color{end.r * t + start.r * (1.0f - t), end.g * t + start.g * (1.0f - t),
+                        end.b * t + start.b * (1.0f - t), end.a * t + start.a * (1.0f - t)};
     q.nColor = color.ToARGB();
 }
 
 bool CGeneralParticleSystem::IsDying(const SGeneralParticle& q) const {
-    if (q.fAge >= q.fLife) return true;
-    if (m_Params.m_nEnableSmallSizeDead != 0 && q.fSize <= 0.0f && q.fSizeDirection == -1.0f) return true;
-    return m_Params.m_nClipRectEnable != 0 && !m_Params.m_rcClipRect.Contains(CGVector2{q.vPos.x, q.vPos.y});
+    const bool shrunk = m_Params.m_nEnableSmallSizeDead != 0 && q.fSize <= 0.0f && q.fSizeDirection == -1.0f;
+    return shrunk || Particle_DiesOfAgeOrClip(q, m_Params);
 }
 
 bool CGeneralParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {

@@ -152,10 +152,11 @@ private:
     bool SaveParams(CGFile& file);
     void LoadParams(CGFile& file);
     bool SaveLook(CGFile& file);
-    bool LoadMaterial(CGFile& file, bool createResources, bool& damaged);
+    // The material after the tiles; then the block. False for a damaged
+    // material record.
+    bool LoadMaterialAndParams(CGFile& file, bool createResources);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
-    void TextureSize(float& width, float& height);
 
     CGArray<SGeneralParticle> m_arrParticles{kGrowStep};
     CGCountedRef<CGERMaterial> m_pMaterial;

@@ -1,63 +1,23 @@
 #include "effects/CGeneralParticleSystem.h"
-#include "foundation/GLog.h"
+#include "effects/ParticleRecordFields.h"
 #include "foundation/RecordIO.h"
-#include "render/CGExpMaterial.h"
 
 namespace KV3 {
-
-namespace {
-
-bool WriteRange(CGFile& file, const CGVector2& range) {
-    return Record_WriteFloat(file, range.x) && Record_WriteFloat(file, range.y);
-}
-
-bool ReadRange(CGFile& file, CGVector2& range) {
-    return Record_ReadFloat(file, range.x) && Record_ReadFloat(file, range.y);
-}
-
-bool WriteColorFloats(CGFile& file, const CGColor& c) {
-    return Record_WriteFloat(file, c.r) && Record_WriteFloat(file, c.g) && Record_WriteFloat(file, c.b) &&
-           Record_WriteFloat(file, c.a);
-}
-
-bool ReadColorFloats(CGFile& file, CGColor& c) {
-    return Record_ReadFloat(file, c.r) && Record_ReadFloat(file, c.g) && Record_ReadFloat(file, c.b) &&
-           Record_ReadFloat(file, c.a);
-}
-
-bool WriteVectorFloats(CGFile& file, const CGVector3& v) {
-    return Record_WriteFloat(file, v.x) && Record_WriteFloat(file, v.y) && Record_WriteFloat(file, v.z);
-}
-
-bool ReadVectorFloats(CGFile& file, CGVector3& v) {
-    return Record_ReadFloat(file, v.x) && Record_ReadFloat(file, v.y) && Record_ReadFloat(file, v.z);
-}
-
-bool WriteRectFloats(CGFile& file, const CGRect& r) {
-    return Record_WriteFloat(file, r.left) && Record_WriteFloat(file, r.top) && Record_WriteFloat(file, r.right) &&
-           Record_WriteFloat(file, r.bottom) && Record_WriteFloat(file, r.z);
-}
-
-bool ReadRectFloats(CGFile& file, CGRect& r) {
-    return Record_ReadFloat(file, r.left) && Record_ReadFloat(file, r.top) && Record_ReadFloat(file, r.right) &&
-           Record_ReadFloat(file, r.bottom) && Record_ReadFloat(file, r.z);
-}
-
-}  // namespace
 
 bool CGeneralParticleSystem::SaveParams(CGFile& f) {
     const SGeneralParticleParams& p = m_Params;
     return Record_WriteInt32(f, kParamsVersion) && Record_WriteInt32(f, p.m_nParticlesCount) &&
-           WriteRange(f, p.m_fLifeTime) && Record_WriteFloat(f, p.m_fBornWaiting.y) &&
-           Record_WriteInt32(f, p.m_nMaxLifeCycles) && WriteRange(f, p.m_fStartSize) &&
-           WriteRange(f, p.m_fMaxSize) && WriteColorFloats(f, p.m_vColorStart) &&
-           WriteColorFloats(f, p.m_vColorEnd) && Record_WriteFloat(f, p.m_fInitAngelVelocity) &&
+           ParticleRecord_WriteRange(f, p.m_fLifeTime) && Record_WriteFloat(f, p.m_fBornWaiting.y) &&
+           Record_WriteInt32(f, p.m_nMaxLifeCycles) && ParticleRecord_WriteRange(f, p.m_fStartSize) &&
+           ParticleRecord_WriteRange(f, p.m_fMaxSize) && ParticleRecord_WriteColor(f, p.m_vColorStart) &&
+           ParticleRecord_WriteColor(f, p.m_vColorEnd) && Record_WriteFloat(f, p.m_fInitAngelVelocity) &&
            Record_WriteFloat(f, p.m_fInitSizeVelocity) && Record_WriteFloat(f, p.m_fInitSizeVelocityDisp) &&
            Record_WriteFloat(f, p.m_fInitSizeAccel) && Record_WriteFloat(f, p.m_fInitSizeAccelDisp) &&
-           WriteVectorFloats(f, p.m_vInitVelocity) && WriteVectorFloats(f, p.m_vInitVelocityDisp) &&
-           WriteVectorFloats(f, p.m_vInitAccel) && WriteVectorFloats(f, p.m_vInitAccelDisp) &&
-           WriteRectFloats(f, p.m_rcBornArea) && Record_WriteInt32(f, p.m_nClipRectEnable) &&
-           WriteRectFloats(f, p.m_rcClipRect) && WriteVectorFloats(f, p.m_vGlobalForce) &&
+           ParticleRecord_WriteVector(f, p.m_vInitVelocity) &&
+           ParticleRecord_WriteVector(f, p.m_vInitVelocityDisp) && ParticleRecord_WriteVector(f, p.m_vInitAccel) &&
+           ParticleRecord_WriteVector(f, p.m_vInitAccelDisp) &&
+           ParticleRecord_WriteRect(f, p.m_rcBornArea) && Record_WriteInt32(f, p.m_nClipRectEnable) &&
+           ParticleRecord_WriteRect(f, p.m_rcClipRect) && ParticleRecord_WriteVector(f, p.m_vGlobalForce) &&
            Record_WriteFloat(f, p.m_fBornWaiting.x) && Record_WriteInt32(f, p.m_nEnableSmallSizeDead);
 }
 
@@ -66,50 +26,36 @@ void CGeneralParticleSystem::LoadParams(CGFile& f) {
     SGeneralParticleParams& p = m_Params;
     int32_t version = 0;
     (void)(Record_ReadInt32(f, version) && Record_ReadInt32(f, p.m_nParticlesCount) &&
-           ReadRange(f, p.m_fLifeTime) && Record_ReadFloat(f, p.m_fBornWaiting.y) &&
-           Record_ReadInt32(f, p.m_nMaxLifeCycles) && ReadRange(f, p.m_fStartSize) && ReadRange(f, p.m_fMaxSize) &&
-           ReadColorFloats(f, p.m_vColorStart) && ReadColorFloats(f, p.m_vColorEnd) &&
+           ParticleRecord_ReadRange(f, p.m_fLifeTime) && Record_ReadFloat(f, p.m_fBornWaiting.y) &&
+           Record_ReadInt32(f, p.m_nMaxLifeCycles) && ParticleRecord_ReadRange(f, p.m_fStartSize) &&
+           ParticleRecord_ReadRange(f, p.m_fMaxSize) &&
+           ParticleRecord_ReadColor(f, p.m_vColorStart) && ParticleRecord_ReadColor(f, p.m_vColorEnd) &&
            Record_ReadFloat(f, p.m_fInitAngelVelocity) && Record_ReadFloat(f, p.m_fInitSizeVelocity) &&
            Record_ReadFloat(f, p.m_fInitSizeVelocityDisp) && Record_ReadFloat(f, p.m_fInitSizeAccel) &&
-           Record_ReadFloat(f, p.m_fInitSizeAccelDisp) && ReadVectorFloats(f, p.m_vInitVelocity) &&
-           ReadVectorFloats(f, p.m_vInitVelocityDisp) && ReadVectorFloats(f, p.m_vInitAccel) &&
-           ReadVectorFloats(f, p.m_vInitAccelDisp) && ReadRectFloats(f, p.m_rcBornArea) &&
-           Record_ReadInt32(f, p.m_nClipRectEnable) && ReadRectFloats(f, p.m_rcClipRect) &&
-           ReadVectorFloats(f, p.m_vGlobalForce) && Record_ReadFloat(f, p.m_fBornWaiting.x) &&
+           Record_ReadFloat(f, p.m_fInitSizeAccelDisp) && ParticleRecord_ReadVector(f, p.m_vInitVelocity) &&
+           ParticleRecord_ReadVector(f, p.m_vInitVelocityDisp) && ParticleRecord_ReadVector(f, p.m_vInitAccel) &&
+           ParticleRecord_ReadVector(f, p.m_vInitAccelDisp) && ParticleRecord_ReadRect(f, p.m_rcBornArea) &&
+           Record_ReadInt32(f, p.m_nClipRectEnable) && ParticleRecord_ReadRect(f, p.m_rcClipRect) &&
+           ParticleRecord_ReadVector(f, p.m_vGlobalForce) && Record_ReadFloat(f, p.m_fBornWaiting.x) &&
            Record_ReadInt32(f, p.m_nEnableSmallSizeDead));
 }
 
 // Texture rectangle, tiles and the material.
 bool CGeneralParticleSystem::SaveLook(CGFile& f) {
-    if (!(Record_WriteFloat(f, m_fULeft) && Record_WriteFloat(f, m_fVTop) && Record_WriteFloat(f, m_fURight) &&
-          Record_WriteFloat(f, m_fVBottom) && Record_WriteInt32(f, m_nTilesCount) &&
-          Record_WriteInt32(f, m_nTilesW) && Record_WriteInt32(f, m_nTilesH))) {
-        return false;
-    }
-    CGExpMaterial* record = m_pMaterial ? m_pMaterial->GetExpMaterial() : nullptr;
-    const bool ok = Record_WritePresentFlag(f, record != nullptr) && (!record || record->Save(&f));
-    if (record) record->Release();
-    return ok;
+    return ParticleRecord_WriteTexRect(f, m_fULeft, m_fVTop, m_fURight, m_fVBottom) &&
+           Record_WriteInt32(f, m_nTilesCount) && Record_WriteInt32(f, m_nTilesW) &&
+           Record_WriteInt32(f, m_nTilesH) && ParticleRecord_WriteMaterial(f, m_pMaterial.Peek());
 }
 
 // A material record that yields no renderer material leaves the present
 // one; a damaged record fails the whole load.
-bool CGeneralParticleSystem::LoadMaterial(CGFile& f, bool createResources, bool& damaged) {
-    bool present = false;
-    if (!Record_ReadPresentFlag(f, present)) return false;
-    if (!present) return true;
-    CGExpMaterial* record = CGExpMaterial::Read(&f);
-    if (!record) {
-        GLog_Write(nullptr, u"CGeneralParticleSystem::Load: the material record cannot be read");
-        damaged = true;
-        return false;
+bool CGeneralParticleSystem::LoadMaterialAndParams(CGFile& f, bool createResources) {
+    bool damaged = false;
+    if (ParticleRecord_ReadMaterial(f, m_pRenderer.Peek(), createResources, m_pMaterial, damaged,
+                                    u"CGeneralParticleSystem")) {
+        LoadParams(f);
     }
-    CGERMaterial* material = CGERMaterial::CreateFromExpMaterial(createResources, record, m_pRenderer.Peek());
-    record->Release();
-    if (!material) return true;
-    m_pMaterial.Assign(material);
-    material->Release();
-    return true;
+    return !damaged;
 }
 
 bool CGeneralParticleSystem::Save(CGFile* file) {
@@ -123,19 +69,14 @@ bool CGeneralParticleSystem::Load(CGFile* file, bool createResources) {
     CGFile& f = *file;
     int32_t version = 0;
     if (!Record_ReadInt32(f, version)) return true;
-    if (!(Record_ReadFloat(f, m_fULeft) && Record_ReadFloat(f, m_fVTop) && Record_ReadFloat(f, m_fURight) &&
-          Record_ReadFloat(f, m_fVBottom))) {
-        return true;
-    }
+    if (!ParticleRecord_ReadTexRect(f, m_fULeft, m_fVTop, m_fURight, m_fVBottom)) return true;
     if (version >= 2) {
         int32_t count = m_nTilesCount, across = m_nTilesW, down = m_nTilesH;
         const bool read = Record_ReadInt32(f, count) && Record_ReadInt32(f, across) && Record_ReadInt32(f, down);
         SetTiles(count, across, down);
         if (!read) return true;
     }
-    bool damaged = false;
-    if (LoadMaterial(f, createResources, damaged)) LoadParams(f);
-    return !damaged;
+    return LoadMaterialAndParams(f, createResources);
 }
 
 bool CGeneralParticleSystem::SaveState(CGFile* first, CGFile* second) {
@@ -157,16 +98,13 @@ bool CGeneralParticleSystem::LoadState(CGFile* first, CGFile* second, bool creat
     CGFile& f = *second;
     Record_ReadInt32(f, version);
     int32_t count = m_nTilesCount, across = m_nTilesW, down = m_nTilesH;
-    if (!(Record_ReadFloat(f, m_fULeft) && Record_ReadFloat(f, m_fVTop) && Record_ReadFloat(f, m_fURight) &&
-          Record_ReadFloat(f, m_fVBottom) && Record_ReadInt32(f, count) && Record_ReadInt32(f, across) &&
-          Record_ReadInt32(f, down))) {
+    if (!(ParticleRecord_ReadTexRect(f, m_fULeft, m_fVTop, m_fURight, m_fVBottom) && Record_ReadInt32(f, count) &&
+          Record_ReadInt32(f, across) && Record_ReadInt32(f, down))) {
         SetTiles(count, across, down);
         return true;
     }
     SetTiles(count, across, down);
-    bool damaged = false;
-    if (LoadMaterial(f, createResources, damaged)) LoadParams(f);
-    return !damaged;
+    return LoadMaterialAndParams(f, createResources);
 }
 
 }  // namespace KV3

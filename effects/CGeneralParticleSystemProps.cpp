@@ -1,6 +1,6 @@
 #include "effects/CGeneralParticleSystem.h"
+#include "effects/ParticleMaterialProps.h"
 #include "foundation/CEditParamValue.h"
-#include "foundation/MathConvert.h"
 #include "render/CGExpMaterial.h"
 
 namespace KV3 {
@@ -51,8 +51,6 @@ enum ERow : int32_t {
     kClipRect, kGlobalForce,
 };
 
-// The material texture's size used for pixel rectangles when none is known.
-constexpr float kDefaultTextureSize = 1024.0f;
 constexpr int32_t kBaseCount = 11;
 
 }  // namespace
@@ -74,16 +72,6 @@ const char16_t* CGeneralParticleSystem::GetPropertyCaption(const char16_t* name)
     return caption ? caption : CParticleSystem::GetPropertyCaption(name);
 }
 
-void CGeneralParticleSystem::TextureSize(float& width, float& height) {
-    width = kDefaultTextureSize;
-    height = kDefaultTextureSize;
-    if (!m_pMaterial) return;
-    const int32_t w = m_pMaterial->GetTextureWidth();
-    const int32_t h = m_pMaterial->GetTextureHeight();
-    if (w != 0) width = static_cast<float>(w);
-    if (h != 0) height = static_cast<float>(h);
-}
-
 bool CGeneralParticleSystem::SetProperty(const char16_t* name, const CEditParamValue& value) {
     const int32_t row = kGeneralBlock.Find(name);
     if (row < 0) return CParticleSystem::SetProperty(name, value);
@@ -98,16 +86,9 @@ bool CGeneralParticleSystem::SetProperty(const char16_t* name, const CEditParamV
 bool CGeneralParticleSystem::SetOwnProperty(int32_t row, const CEditParamValue& value) {
     SGeneralParticleParams& p = m_Params;
     switch (row) {
-        case kImgRect: {
-            float w = 0.0f, h = 0.0f;
-            TextureSize(w, h);
-            const int32_t* r = value.m_arrPixelRect;
-            m_fULeft = static_cast<float>(r[0]) / w;
-            m_fURight = static_cast<float>(r[0] + r[2]) / w;
-            m_fVTop = static_cast<float>(r[1]) / h;
-            m_fVBottom = static_cast<float>(r[1] + r[3]) / h;
+        case kImgRect:
+            ParticleProps_SetPixelRect(m_pMaterial.Peek(), value, m_fULeft, m_fVTop, m_fURight, m_fVBottom);
             return true;
-        }
         case kTilesCount: SetTiles(value.m_nValue, m_nTilesW, m_nTilesH); break;
         case kTilesW: SetTiles(m_nTilesCount, value.m_nValue, m_nTilesH); break;
         case kTilesH: SetTiles(m_nTilesCount, m_nTilesW, value.m_nValue); break;
@@ -149,14 +130,9 @@ bool CGeneralParticleSystem::GetProperty(const char16_t* name, CEditParamValue& 
 bool CGeneralParticleSystem::GetOwnProperty(int32_t row, CEditParamValue& value) {
     const SGeneralParticleParams& p = m_Params;
     switch (row) {
-        case kImgRect: {
-            float w = 0.0f, h = 0.0f;
-            TextureSize(w, h);
-            const int32_t x = Math_TruncToInt(m_fULeft * w);
-            const int32_t y = Math_TruncToInt(m_fVTop * h);
-            value.SetPixelRect(x, y, Math_TruncToInt(m_fURight * w) - x, Math_TruncToInt(m_fVBottom * h) - y);
+        case kImgRect:
+            ParticleProps_GetPixelRect(m_pMaterial.Peek(), m_fULeft, m_fVTop, m_fURight, m_fVBottom, value);
             return true;
-        }
         case kTilesCount: value.SetInt(m_nTilesCount); return true;
         case kTilesW: value.SetInt(m_nTilesW); return true;
         case kTilesH: value.SetInt(m_nTilesH); return true;
@@ -205,13 +181,7 @@ const char16_t* CGeneralParticleSystem::GetObjectKindName(const char16_t* name, 
 
 bool CGeneralParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
     if (kGeneralBlock.Find(name) != kMaterial) return CParticleSystem::CreatePropertyObject(name, kind);
-    CGExpMaterial* record = CGExpMaterial::Create(kind);
-    if (!record) return false;
-    CGERMaterial* material = CGERMaterial::CreateFromExpMaterial(true, record, m_pRenderer.Peek());
-    record->Release();
-    m_pMaterial.Assign(material);
-    if (material) material->Release();
-    return material != nullptr;
+    return ParticleProps_CreateMaterial(kind, m_pRenderer.Peek(), m_pMaterial);
 }
 
 }  // namespace KV3

@@ -1,6 +1,8 @@
 #pragma once
 // Birth draws and motion shared by the particle kinds whose size follows the
-// three-state curve (the three-state, extended and composite kinds). Their
+// three-state curve (the three-state, extended and composite kinds); the
+// general kind shares the draws of the range, vector, angle and life steps,
+// the motion of the body and the death by age or clip rect. Their
 // particle records share the field names vPos, vVelocity, vAccel, fMass,
 // fViscosity, fAngle, fAngleVelocity, fSizeMidPercent, fSize, fEndSize,
 // fMidSize, fStartSize, fAge, fLife and nState (with kAlive), and their
@@ -36,24 +38,30 @@ inline CGColor Particle_Modulated(const CGColor& a, const CGColor& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Everything of a birth between the position and the colour: velocity and
-// acceleration (three signed draws each), the angle and its speed (a uniform
-// draw, then a signed one, or a uniform one when every particle turns one
-// way; nothing drawn for a speed below 0.00001), then mass, viscosity, start
-// size (also the size), mid size, end size and the size middle point.
-template <class Particle, class Params>
-void Particle_SeedThreeState(Particle& q, const Params& p, bool oneDirection) {
+// The angle and its speed: a uniform draw, then a signed one, or a uniform
+// one when every particle turns one way; nothing drawn for a speed below
+// 0.00001.
+template <class Particle>
+void Particle_SeedAngle(Particle& q, float angularVelocity, bool oneDirection) {
     constexpr float kAngularThreshold = 0.00001f;
     constexpr float kTwoPi = 6.2831855f;
-    q.vVelocity = Particle_Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
-    q.vAccel = Particle_Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
     q.fAngle = 0.0f;
     q.fAngleVelocity = 0.0f;
-    if (std::fabs(p.m_fInitAngelVelocity) >= kAngularThreshold) {
-        q.fAngle = plat::Random::NextUnit() * kTwoPi;
-        const float turn = oneDirection ? plat::Random::NextUnit() : plat::Random::NextSigned();
-        q.fAngleVelocity = p.m_fInitAngelVelocity * turn;
-    }
+    if (!(std::fabs(angularVelocity) >= kAngularThreshold)) return;  // NaN draws nothing either
+    q.fAngle = plat::Random::NextUnit() * kTwoPi;
+    const float turn = oneDirection ? plat::Random::NextUnit() : plat::Random::NextSigned();
+    q.fAngleVelocity = angularVelocity * turn;
+}
+
+// Everything of a birth between the position and the colour: velocity and
+// acceleration (three signed draws each), the angle and its speed, then mass,
+// viscosity, start size (also the size), mid size, end size and the size
+// middle point.
+template <class Particle, class Params>
+void Particle_SeedThreeState(Particle& q, const Params& p, bool oneDirection) {
+    q.vVelocity = Particle_Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
+    q.vAccel = Particle_Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
+    Particle_SeedAngle(q, p.m_fInitAngelVelocity, oneDirection);
     q.fMass = Particle_FromRange(p.m_fMass, plat::Random::NextUnit());
     q.fViscosity = Particle_FromRange(p.m_fViscosity, plat::Random::NextUnit());
     q.fStartSize = Particle_FromRange(p.m_fStartSize, plat::Random::NextUnit());
@@ -79,16 +87,22 @@ float Particle_LifeFraction(const Particle& q) {
     return q.fLife > 0.0f ? q.fAge / q.fLife : 1.0f;
 }
 
-// One step of a living particle: angle, position, velocity, acceleration
-// (the global force changes the acceleration, not the velocity), then the
-// size on the three-state curve at the life fraction, which is returned.
+// One step of a living particle's body: angle, position, velocity,
+// acceleration (the global force changes the acceleration, not the velocity).
 template <class Particle>
-float Particle_MoveThreeState(Particle& q, const CGVector3& force, float dt) {
+void Particle_MoveBody(Particle& q, const CGVector3& force, float dt) {
     q.fAngle += q.fAngleVelocity * dt;
     q.vPos = {q.vPos.x + q.vVelocity.x * dt, q.vPos.y + q.vVelocity.y * dt, q.vPos.z + q.vVelocity.z * dt};
     q.vVelocity = {q.vVelocity.x + q.vAccel.x * dt, q.vVelocity.y + q.vAccel.y * dt,
                    q.vVelocity.z + q.vAccel.z * dt};
     q.vAccel = {q.vAccel.x + force.x * dt, q.vAccel.y + force.y * dt, q.vAccel.z + force.z * dt};
+}
+
+// The body's step, then the size on the three-state curve at the life
+// fraction, which is returned.
+template <class Particle>
+float Particle_MoveThreeState(Particle& q, const CGVector3& force, float dt) {
+    Particle_MoveBody(q, force, dt);
     const float t = Particle_LifeFraction(q);
     q.fSize = C3StateParticleSystem::ThreeState(t, q.fSizeMidPercent, q.fStartSize, q.fMidSize, q.fEndSize);
     return t;
