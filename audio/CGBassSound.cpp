@@ -7,6 +7,7 @@
 #include "audio/SoundFlags.h"
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
+#include "foundation/DataFileName.h"
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
@@ -107,6 +108,8 @@ bool CGBassSound::Load(const char16_t* file) {
     FreeData();
     m_nPassCount = 0;
     if (!m_pMixer || !file) return false;
+    // Sound file names come from palettes, the name table and music lists.
+    if (!DataFileName_IsConfined(file, u"CGBassSound::Load()")) return false;
     // Without an initialised output every sound stays silent.
     if (!m_Owner.Peek()->IsDeviceReady()) return false;
     CGByteBuffer bytes;

@@ -38,7 +38,8 @@ public:
     // Reads the file (search folders, then the plain name; then the
     // disguised name likewise) and decodes it by the sample flag. False when
     // the device is not initialised, the file cannot be read or its data do
-    // not decode; the sound then stays silent. A sound that was playing
+    // not decode, or the name is absolute or leaves its folder (logged,
+    // nothing opened); the sound then stays silent. A sound that was playing
     // plays again from its start.
     bool Load(const char16_t* file);
     // Frees the decoded data and puts every field back to its construction

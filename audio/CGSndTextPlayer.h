@@ -34,7 +34,8 @@ protected:
     CGSndTextPlayer() = default;
 
     // Opens a data file for reading: search folders, then the plain name;
-    // then the disguised name likewise.
+    // then the disguised name likewise. A name that is absolute or leaves
+    // its folder is refused (false, logged) before anything is opened.
     static bool OpenDataFile(CGDiskFile& file, const char16_t* name);
     // The rest of the file as UTF-16 little-endian text, up to its first
     // zero unit. False when the file cannot be read.

@@ -54,7 +54,8 @@ public:
 
     // The file through the search folders, then by its plain name; null for
     // a null renderer or name, or when the file does not open or loads
-    // badly (then logged).
+    // badly (then logged). A name that is absolute or leaves its folder is
+    // refused (null, logged) before anything is opened.
     static CGSpriteAnimation* LoadFromFile(const char16_t* fileName, CGERRenderer* renderer);
     // Reads the file record into the animation (frames and geometries are
     // appended). False, with a log line, for a damaged record.

@@ -4,6 +4,7 @@
 #include "effects/CGSpriteAnimFrame.h"
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/CGDiskFile.h"
+#include "foundation/DataFileName.h"
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
@@ -26,6 +27,7 @@ void LogLoadFailure(const char16_t* what, const CGString& id) {
 
 CGSpriteAnimation* CGSpriteAnimation::LoadFromFile(const char16_t* fileName, CGERRenderer* renderer) {
     if (!renderer || !fileName) return nullptr;
+    if (!DataFileName_IsConfined(fileName, u"CGSpriteAnimation::LoadFromFile()")) return nullptr;
     CGDiskFile file;
     if (!file.Open(fileName, GENERIC_READ, true)) {
         const char16_t* disguised = FileNameMap_GetDisguisedName(fileName);

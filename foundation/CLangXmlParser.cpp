@@ -9,6 +9,7 @@
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
+#include "foundation/DataFileName.h"
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
 #include "platform/os/Text.h"
@@ -70,6 +71,13 @@ bool DefaultAttribute(const pugi::xml_node& node) {
     return CGString(plat::Utf8ToUtf16(value).c_str()).ScanInt(u"%i", 0) != 0;
 }
 
+// The folder becomes a search folder and the place of the language's tables,
+// so one that is absolute or leaves the data tree is refused; an absent
+// folder names nothing and is kept as it is.
+bool IsUsableFolder(const CGString& folder) {
+    return !folder.IsNotEmpty() || DataFileName_IsConfined(folder.GetText(), u"CLangXmlParser::Parse");
+}
+
 // The node after `node` in document order within `root`, or an empty node.
 pugi::xml_node NextInside(pugi::xml_node node, const pugi::xml_node& root) {
     if (node.first_child()) return node.first_child();
@@ -125,10 +133,10 @@ bool CLangXmlParser::Parse(CGFile* file) {
         if (tagStart + kLangStart.size() >= lastClose) break;
 
         CLang* language = new CLang;
-        m_arrLanguages.Add(language);
         AssignAttribute(language->Title(), node, "title");
         AssignAttribute(language->Folder(), node, "folder");
         language->SetDefault(DefaultAttribute(node));
+        if (IsUsableFolder(language->GetFolder())) m_arrLanguages.Add(language);
         language->Release();
     }
     return true;

@@ -47,7 +47,9 @@ private:
 //   before the error are not kept.
 // An attribute given twice takes its last non-empty value; an empty value
 // counts as absent. Character references and entities are decoded; text in
-// values is otherwise kept as written.
+// values is otherwise kept as written. A language whose folder is absolute or
+// contains a ".." component is left out with a log line (the folder ends up
+// in file paths).
 class CLangXmlParser : public CRefCounter {
 public:
     static constexpr const char16_t* kFileName = u"languages.xml";

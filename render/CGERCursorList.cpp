@@ -8,6 +8,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRect.h"
 #include "foundation/CStrLocTable.h"
+#include "foundation/DataFileName.h"
 #include "foundation/StrFunctions.h"
 #include "platform/gfx/CursorPng.h"
 #include "platform/os/Cursor.h"
@@ -76,6 +77,9 @@ void CGERCursorList::LoadCursors(const CStrLocTable* table) {
         const char16_t* name = table->GetKeyAt(i);
         const char16_t* fileName = table->GetValueAt(i);
         if (!name || !fileName || !*name || !*fileName) continue;
+        // Every file of the entry (picture, cursor image, animations) is
+        // named by this table value.
+        if (!DataFileName_IsConfined(fileName, u"CGERCursorList::LoadCursors()")) continue;
         Record record = LoadRecord(name, fileName);
         if (record.IsEmpty()) continue;
         auto place = std::lower_bound(m_arrEntries.begin(), m_arrEntries.end(), name, [](const Entry& e, const char16_t* key) {

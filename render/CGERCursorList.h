@@ -67,7 +67,9 @@ public:
     // disguised name); a missing table gives an empty list.
     bool LoadCursorTable();
     // Drops every cursor, then makes one per table line (key: the cursor
-    // name, value: the file); a line whose file gives nothing makes none.
+    // name, value: the file); a line whose file gives nothing makes none,
+    // nor does a line whose file name is absolute or leaves its folder
+    // (logged, nothing opened).
     void LoadCursors(const CStrLocTable* table);
 
     // Only while the renderer lets cursors switch. Null: no cursor at all.

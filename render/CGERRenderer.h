@@ -197,7 +197,8 @@ public:
     std::unique_ptr<plat::gfx::Texture> CreateTextureDirect(plat::gfx::Pool pool, int32_t height, int32_t width,
                                                             int32_t levels, uint32_t usage, plat::gfx::Format format);
     // An image file (plain or disguised name) as 8-bit grey; null when it
-    // cannot be read or decoded. The caller releases it.
+    // cannot be read or decoded, or when its name is absolute or leaves its
+    // folder (logged, nothing opened). The caller releases it.
     CGImg8* LoadMaskImage(const char16_t* name);
     // Copies the whole source texture into the destination (same format and size).
     bool UpdateTexture(CGERTexture* source, CGERTexture* destination);
@@ -226,7 +227,8 @@ public:
 
     // Texture loaders. A file is read through the search folders, then under
     // its disguised name, decoded and placed unscaled at the top left of a
-    // power-of-two texture. Null with a log line on failure.
+    // power-of-two texture. Null with a log line on failure; a file name that
+    // is absolute or leaves its folder fails without anything opened.
     std::unique_ptr<plat::gfx::Texture> CreateTexture(const char16_t* name, uint32_t colorKey, int32_t levels,
                                                       plat::gfx::Format format, uint32_t filter, uint32_t mipFilter,
                                                       plat::gfx::Pool pool, CGERTextureFileInfo* info);

@@ -5,6 +5,7 @@
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
+#include "foundation/DataFileName.h"
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
@@ -39,7 +40,12 @@ const char16_t* FormatName(Format format) { return CGERRenderer::GetFormatName(s
 
 // Reads a file whole: through the search folders, then under its disguised
 // name the same way. Tells whether the file was found in a search folder.
-bool ReadImageFile(const char16_t* name, CGByteBuffer& bytes, bool* foundInSearch) {
+// Image names come from data (materials, scene objects, masks), so a name
+// that is absolute or leaves its folder is refused for the loader before
+// anything is opened.
+bool ReadImageFile(const char16_t* name, CGByteBuffer& bytes, bool* foundInSearch, const char16_t* loader) {
+    *foundInSearch = false;
+    if (!DataFileName_IsConfined(name, loader)) return false;
     CGDiskFile file;
     bool open = file.Open(name, GENERIC_READ, true);
     if (!open) {
@@ -57,7 +63,7 @@ bool ReadImageFile(const char16_t* name, CGByteBuffer& bytes, bool* foundInSearc
 std::unique_ptr<Texture> DecodeFileTexture(plat::gfx::Device& device, const char16_t* name, int32_t levels,
                                            Format format, Pool pool, CGERTextureFileInfo* info, LoadFailure* failure) {
     CGByteBuffer bytes;
-    if (!ReadImageFile(name, bytes, &info->foundInSearch)) {
+    if (!ReadImageFile(name, bytes, &info->foundInSearch, u"CGERenderer::CreateTexture()")) {
         failure->resultName = plat::gfx::ResultName(Result::InvalidCall);
         return nullptr;
     }
@@ -248,7 +254,7 @@ CGImg8* CGERRenderer::LoadMaskImage(const char16_t* name) {
     bool found = false;
     plat::gfx::Image image;
     std::string error = "the file cannot be read";
-    if (!ReadImageFile(name, bytes, &found) ||
+    if (!ReadImageFile(name, bytes, &found, u"CGERenderer::LoadMaskImage()") ||
         !plat::gfx::DecodeImage(bytes.GetData(), bytes.GetSize(), image, error)) {
         GLog_Write(nullptr, u"CGERenderer::LoadMaskImage() error: Can't load \"%s\": %s", name,
                    plat::Utf8ToUtf16(error));

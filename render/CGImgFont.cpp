@@ -1,6 +1,7 @@
 #include "render/CGImgFont.h"
 
 #include "foundation/CGDiskFile.h"
+#include "foundation/DataFileName.h"
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
 
@@ -58,7 +59,7 @@ bool CGImgFont::ReadParts(CGFile* file) {
 }
 
 bool CGImgFont::Load(const char16_t* fileName) {
-    if (!fileName) return false;
+    if (!DataFileName_IsConfined(fileName, u"CGImgFont::Load()")) return false;
     CGDiskFile file;
     if (!file.Open(fileName, GENERIC_READ, true) &&
         !file.Open(FileNameMap_GetDisguisedName(fileName), GENERIC_READ, true)) {

@@ -42,7 +42,8 @@ public:
     // missing or malformed; a part that fails fails the whole font.
     bool Read(CGFile* file);
     // Opens the name through the search folders, else its disguised name,
-    // and reads it; on success the file name is the name passed.
+    // and reads it; on success the file name is the name passed. A name that
+    // is absolute or leaves its folder is refused (false, logged).
     bool Load(const char16_t* fileName);
 
     const CGString& GetFileName() const { return m_strFileName; }
