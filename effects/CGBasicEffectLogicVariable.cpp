@@ -2,9 +2,9 @@
 
 #include "effects/CGEffectLogicVariable.h"
 #include "effects/CGTimeredEffectLogicVariable.h"
+#include "effects/KindTaggedRecord.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -53,24 +53,12 @@ CGBasicEffectLogicVariable* CGBasicEffectLogicVariable::CreateByKind(int32_t kin
 }
 
 CGBasicEffectLogicVariable* CGBasicEffectLogicVariable::ReadFromFile(CGFile* file) {
-    if (!file || !file->IsOpen()) {
-        GLog_Write(nullptr, u"CGBasicEffectLogicVariable::ReadFromFile: the file is not open");
-        return nullptr;
-    }
-    int32_t kind = kKindBasic;
-    Record_ReadInt32(*file, kind);
-    CGBasicEffectLogicVariable* variable = CreateByKind(kind);
-    if (!variable) {
-        GLog_Write(nullptr, u"CGBasicEffectLogicVariable::ReadFromFile: unknown variable kind %d", kind);
-        return nullptr;
-    }
-    if (!variable->Load(file)) {
-        GLog_Write(nullptr, u"CGBasicEffectLogicVariable::ReadFromFile: the %s record is damaged",
-                   GetKindName(kind));
-        variable->Release();
-        return nullptr;
-    }
-    return variable;
+    static constexpr SKindTaggedTexts kTexts = {
+        u"CGBasicEffectLogicVariable::ReadFromFile: the file is not open",
+        u"CGBasicEffectLogicVariable::ReadFromFile: unknown variable kind %d",
+        u"CGBasicEffectLogicVariable::ReadFromFile: the %s record is damaged"};
+    return Record_ReadKindTagged<CGBasicEffectLogicVariable>(
+        file, kKindBasic, kTexts, [](CGBasicEffectLogicVariable* variable) { variable->Release(); }, &GetKindName);
 }
 
 const char16_t* CGBasicEffectLogicVariable::GetKindName(int32_t kind) {

@@ -2,9 +2,9 @@
 
 #include "effects/CGEffectDynParamProcScalarFunc.h"
 #include "effects/CGEffectDynParamProcTimeFunc.h"
+#include "effects/KindTaggedRecord.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -90,24 +90,12 @@ CGEffectDynParamProc* CGEffectDynParamProc::CreateByKind(int32_t kind) {
 }
 
 CGEffectDynParamProc* CGEffectDynParamProc::ReadFromFile(CGFile* file) {
-    if (!file || !file->IsOpen()) {
-        GLog_Write(nullptr, u"CGEffectDynParamProc::ReadFromFile: the file is not open");
-        return nullptr;
-    }
-    int32_t kind = kNoKind;
-    Record_ReadInt32(*file, kind);
-    CGEffectDynParamProc* proc = CreateByKind(kind);
-    if (!proc) {
-        GLog_Write(nullptr, u"CGEffectDynParamProc::ReadFromFile: unknown proc kind %d", kind);
-        return nullptr;
-    }
-    if (!proc->Load(file)) {
-        GLog_Write(nullptr, u"CGEffectDynParamProc::ReadFromFile: the %s proc record is damaged",
-                   GetKindName(kind));
-        proc->Release();
-        return nullptr;
-    }
-    return proc;
+    static constexpr SKindTaggedTexts kTexts = {
+        u"CGEffectDynParamProc::ReadFromFile: the file is not open",
+        u"CGEffectDynParamProc::ReadFromFile: unknown proc kind %d",
+        u"CGEffectDynParamProc::ReadFromFile: the %s proc record is damaged"};
+    return Record_ReadKindTagged<CGEffectDynParamProc>(
+        file, kNoKind, kTexts, [](CGEffectDynParamProc* proc) { proc->Release(); }, &GetKindName);
 }
 
 bool CGEffectDynParamProc::SetScalarField(EffectParamBlock& block, int32_t field, float value) {

@@ -1,8 +1,8 @@
 #include "effects/CGEffectLetter.h"
 
 #include "effects/CGEffect.h"
+#include "effects/KindTaggedRecord.h"
 #include "foundation/CGFile.h"
-#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
 
@@ -32,23 +32,12 @@ CGEffectLetter* CGEffectLetter::CreateByKind(int32_t kind) {
 }
 
 CGEffectLetter* CGEffectLetter::ReadFromFile(CGFile* file) {
-    if (!file || !file->IsOpen()) {
-        GLog_Write(nullptr, u"CGEffectLetter::ReadFromFile: the file is not open");
-        return nullptr;
-    }
-    int32_t kind = kKindBasic;
-    Record_ReadInt32(*file, kind);
-    CGEffectLetter* letter = CreateByKind(kind);
-    if (!letter) {
-        GLog_Write(nullptr, u"CGEffectLetter::ReadFromFile: unknown letter kind %d", kind);
-        return nullptr;
-    }
-    if (!letter->Load(file)) {
-        GLog_Write(nullptr, u"CGEffectLetter::ReadFromFile: the letter record of kind %d is damaged", kind);
-        delete letter;
-        return nullptr;
-    }
-    return letter;
+    static constexpr SKindTaggedTexts kTexts = {
+        u"CGEffectLetter::ReadFromFile: the file is not open",
+        u"CGEffectLetter::ReadFromFile: unknown letter kind %d",
+        u"CGEffectLetter::ReadFromFile: the letter record of kind %d is damaged"};
+    return Record_ReadKindTagged<CGEffectLetter>(
+        file, kKindBasic, kTexts, [](CGEffectLetter* letter) { delete letter; }, [](int32_t kind) { return kind; });
 }
 
 CGEffectLetter::~CGEffectLetter() { Unbind(); }

@@ -1,8 +1,8 @@
 #include "effects/CGEffectLogicProc.h"
 
 #include "effects/CGEffectLogicPredicate.h"
+#include "effects/KindTaggedRecord.h"
 #include "foundation/CGFile.h"
-#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -13,23 +13,12 @@ CGEffectLogicProc* CGEffectLogicProc::CreateByKind(int32_t kind) {
 }
 
 CGEffectLogicProc* CGEffectLogicProc::ReadFromFile(CGFile* file) {
-    if (!file || !file->IsOpen()) {
-        GLog_Write(nullptr, u"CGEffectLogicProc::ReadFromFile: the file is not open");
-        return nullptr;
-    }
-    int32_t kind = kNoKind;
-    Record_ReadInt32(*file, kind);
-    CGEffectLogicProc* proc = CreateByKind(kind);
-    if (!proc) {
-        GLog_Write(nullptr, u"CGEffectLogicProc::ReadFromFile: unknown proc kind %d", kind);
-        return nullptr;
-    }
-    if (!proc->Load(file)) {
-        GLog_Write(nullptr, u"CGEffectLogicProc::ReadFromFile: the proc record of kind %d is damaged", kind);
-        delete proc;
-        return nullptr;
-    }
-    return proc;
+    static constexpr SKindTaggedTexts kTexts = {
+        u"CGEffectLogicProc::ReadFromFile: the file is not open",
+        u"CGEffectLogicProc::ReadFromFile: unknown proc kind %d",
+        u"CGEffectLogicProc::ReadFromFile: the proc record of kind %d is damaged"};
+    return Record_ReadKindTagged<CGEffectLogicProc>(
+        file, kNoKind, kTexts, [](CGEffectLogicProc* proc) { delete proc; }, [](int32_t kind) { return kind; });
 }
 
 void CGEffectLogicProc::Clear() { m_strName.Free(); }
