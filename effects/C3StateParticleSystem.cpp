@@ -82,7 +82,7 @@ void C3StateParticleSystem::BuildQuad(const S3StateParticle& particle, SParticle
     BuildParticleQuad(particle, first, second);
 }
 
-C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CParticleSystem(kKindThreeState, renderer) {
+C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CTexturedParticleKind(kKindThreeState, renderer) {
     InitParams(m_Params);
 }
 
@@ -131,50 +131,14 @@ bool C3StateParticleSystem::Render() {
     return RenderParticles<C3StateParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-bool C3StateParticleSystem::GetDrawRect(CGRect& out) {
-    out = m_Params.m_rcBornArea;
-    return true;
-}
-
-bool C3StateParticleSystem::GetClipRect(CGRect& out) {
-    out = m_Params.m_rcClipRect;
-    return m_Params.m_nClipRectEnable != 0;
-}
-
-bool C3StateParticleSystem::SetParticleCount(int32_t n) {
-    m_Params.m_nParticlesCount = n;
-    Reset();
-    return true;
-}
-
 CEditParams* C3StateParticleSystem::Clone() {
     auto* copy = new C3StateParticleSystem(m_pRenderer.Peek());
     copy->CopyFrom(this);
-    copy->m_fULeft = m_fULeft;
-    copy->m_fURight = m_fURight;
-    copy->m_fVTop = m_fVTop;
-    copy->m_fVBottom = m_fVBottom;
+    CopyLookTo(*copy);
     copy->SetTiles(m_nTilesCount, m_nTilesW, m_nTilesH);
     CopyParams(copy->m_Params, m_Params);
-    if (m_pMaterial) {
-        auto* material = static_cast<CGERMaterial*>(m_pMaterial->Clone());
-        copy->m_pMaterial.Assign(material);
-        if (material) material->Release();
-    }
     copy->Reset();
     return copy;
-}
-
-void C3StateParticleSystem::CreateVBs() {
-    if (m_pMaterial) m_pMaterial->RecreateResources();
-}
-
-void C3StateParticleSystem::OnCreateResources(int32_t resourceType) {
-    if (m_pMaterial) m_pMaterial->OnCreateResources(resourceType);
-}
-
-void C3StateParticleSystem::OnReleaseResources(int32_t resourceType) {
-    if (m_pMaterial) m_pMaterial->OnReleaseResources(resourceType);
 }
 
 }  // namespace KV3

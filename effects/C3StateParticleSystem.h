@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGeneralParticleSystem.h"
-#include "effects/CParticleSystem.h"
+#include "effects/CParticleKindBase.h"
 #include "effects/S3StateParticleParams.h"
 #include "foundation/CGArray.h"
 #include "render/CGERMaterial.h"
@@ -42,7 +42,7 @@ struct S3StateParticle {
 // Kind 1: the general system whose particles take their size and colour
 // from their life fraction through a start, a middle and an end state, the
 // middle point drawn per particle.
-class C3StateParticleSystem : public CParticleSystem {
+class C3StateParticleSystem : public CTexturedParticleKind<S3StateParticleParams> {
 public:
     static constexpr int32_t kGrowStep = 8;
     // Particle counts above this bound (only a damaged file holds them) make
@@ -72,14 +72,8 @@ public:
     void Reset() override;
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
-    bool GetDrawRect(CGRect& out) override;
-    bool GetClipRect(CGRect& out) override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
-    bool SetParticleCount(int32_t n) override;
     CEditParams* Clone() override;
-    void CreateVBs() override;
-    void OnCreateResources(int32_t resourceType) override;
-    void OnReleaseResources(int32_t resourceType) override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
@@ -92,27 +86,15 @@ public:
     const char16_t* GetPropertyCaption(const char16_t* name) override;
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-    int32_t GetObjectKindCount(const char16_t* name) override;
-    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
-    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
     // Tile counts below 1 are taken as 1.
     void SetTiles(int32_t count, int32_t across, int32_t down);
-    // Holds the material (count raised) in place of the old one.
-    void SetMaterial(CGERMaterial* material) { m_pMaterial.Assign(material); }
-    CGERMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
     const S3StateParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
     S3StateParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
 
-    S3StateParticleParams m_Params;
     int32_t m_nTilesCount = 1;
     int32_t m_nTilesW = 1;
     int32_t m_nTilesH = 1;
-    float m_fULeft = 0.0f;
-    float m_fURight = 1.0f;
-    float m_fVTop = 0.0f;
-    float m_fVBottom = 1.0f;
 
 private:
     // The shared update and drawing loops reach Move and IsDying.
@@ -131,7 +113,6 @@ private:
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
 
     CGArray<S3StateParticle> m_arrParticles{kGrowStep};
-    CGCountedRef<CGERMaterial> m_pMaterial;
 };
 
 }  // namespace KV3

@@ -1,7 +1,6 @@
 #include "effects/C3StateParticleSystem.h"
 #include "effects/ParticleMaterialProps.h"
 #include "foundation/CEditParamValue.h"
-#include "render/CGExpMaterial.h"
 
 namespace KV3 {
 
@@ -95,26 +94,6 @@ bool C3StateParticleSystem::GetOwnProperty(int32_t row, CEditParamValue& value) 
         case kMaterial: value.SetObjectRef(m_pMaterial.Peek()); return true;
         default: return false;
     }
-}
-
-int32_t C3StateParticleSystem::GetObjectKindCount(const char16_t* name) {
-    if (kHeadBlock.Find(name) == kMaterial) return CGExpMaterial::GetTypeCount();
-    return CParticleSystem::GetObjectKindCount(name);
-}
-
-int32_t C3StateParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (kHeadBlock.Find(name) == kMaterial) return CGExpMaterial::TypeFromIndex(index);
-    return CParticleSystem::GetObjectKindByIndex(name, index);
-}
-
-const char16_t* C3StateParticleSystem::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (kHeadBlock.Find(name) == kMaterial) return CGExpMaterial::GetTypeName(kind);
-    return CParticleSystem::GetObjectKindName(name, kind);
-}
-
-bool C3StateParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (kHeadBlock.Find(name) != kMaterial) return CParticleSystem::CreatePropertyObject(name, kind);
-    return ParticleProps_CreateMaterial(kind, m_pRenderer.Peek(), m_pMaterial);
 }
 
 }  // namespace KV3

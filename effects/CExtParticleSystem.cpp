@@ -65,7 +65,7 @@ void CExtParticleSystem::BuildQuad(const SExtParticle& particle, SParticleVertex
     BuildParticleQuad(textured, first, second);
 }
 
-CExtParticleSystem::CExtParticleSystem(CGERRenderer* renderer) : CParticleSystem(kKindExtended, renderer) {
+CExtParticleSystem::CExtParticleSystem(CGERRenderer* renderer) : CTexturedParticleKind(kKindExtended, renderer) {
     InitParams(m_Params);
 }
 
@@ -140,49 +140,13 @@ bool CExtParticleSystem::Render() {
     return RenderParticles<CExtParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-bool CExtParticleSystem::GetDrawRect(CGRect& out) {
-    out = m_Params.m_rcBornArea;
-    return true;
-}
-
-bool CExtParticleSystem::GetClipRect(CGRect& out) {
-    out = m_Params.m_rcClipRect;
-    return m_Params.m_nClipRectEnable != 0;
-}
-
-bool CExtParticleSystem::SetParticleCount(int32_t n) {
-    m_Params.m_nParticlesCount = n;
-    Reset();
-    return true;
-}
-
 CEditParams* CExtParticleSystem::Clone() {
     auto* copy = new CExtParticleSystem(m_pRenderer.Peek());
     copy->CopyFrom(this);
-    copy->m_fULeft = m_fULeft;
-    copy->m_fURight = m_fURight;
-    copy->m_fVTop = m_fVTop;
-    copy->m_fVBottom = m_fVBottom;
+    CopyLookTo(*copy);
     copy->m_Params = m_Params;
-    if (m_pMaterial) {
-        auto* material = static_cast<CGERMaterial*>(m_pMaterial->Clone());
-        copy->m_pMaterial.Assign(material);
-        if (material) material->Release();
-    }
     copy->Reset();
     return copy;
-}
-
-void CExtParticleSystem::CreateVBs() {
-    if (m_pMaterial) m_pMaterial->RecreateResources();
-}
-
-void CExtParticleSystem::OnCreateResources(int32_t resourceType) {
-    if (m_pMaterial) m_pMaterial->OnCreateResources(resourceType);
-}
-
-void CExtParticleSystem::OnReleaseResources(int32_t resourceType) {
-    if (m_pMaterial) m_pMaterial->OnReleaseResources(resourceType);
 }
 
 }  // namespace KV3

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGeneralParticleSystem.h"
-#include "effects/CParticleSystem.h"
+#include "effects/CParticleKindBase.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGKeyTrack.h"
 #include "render/CGERMaterial.h"
@@ -68,7 +68,7 @@ struct SExtParticleParams {
 // rectangle. There is no burst schedule: every waiting particle whose wait
 // has run out is born at once, and a dead particle whose next wait is 0 or
 // less is alive again in the same update.
-class CExtParticleSystem : public CParticleSystem {
+class CExtParticleSystem : public CTexturedParticleKind<SExtParticleParams> {
 public:
     static constexpr int32_t kGrowStep = 8;
     // Particle counts above this bound (only a damaged file holds them) make
@@ -97,14 +97,8 @@ public:
     void Reset() override;
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
-    bool GetDrawRect(CGRect& out) override;
-    bool GetClipRect(CGRect& out) override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
-    bool SetParticleCount(int32_t n) override;
     CEditParams* Clone() override;
-    void CreateVBs() override;
-    void OnCreateResources(int32_t resourceType) override;
-    void OnReleaseResources(int32_t resourceType) override;
     bool Save(CGFile* file) override;
     // False (logged) for a record cut short, a damaged material record or a
     // particle count outside 0 .. kMaxParticles.
@@ -119,22 +113,9 @@ public:
     const char16_t* GetPropertyCaption(const char16_t* name) override;
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-    int32_t GetObjectKindCount(const char16_t* name) override;
-    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
-    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
-    // Holds the material (count raised) in place of the old one.
-    void SetMaterial(CGERMaterial* material) { m_pMaterial.Assign(material); }
-    CGERMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
     const SExtParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
     SExtParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
-
-    SExtParticleParams m_Params;
-    float m_fULeft = 0.0f;
-    float m_fURight = 1.0f;
-    float m_fVTop = 0.0f;
-    float m_fVBottom = 1.0f;
 
 private:
     void Move(SExtParticle& particle, float dt) const;
@@ -156,7 +137,6 @@ private:
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
 
     CGArray<SExtParticle> m_arrParticles{kGrowStep};
-    CGCountedRef<CGERMaterial> m_pMaterial;
 };
 
 }  // namespace KV3

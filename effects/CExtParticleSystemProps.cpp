@@ -1,7 +1,6 @@
 #include "effects/CExtParticleSystem.h"
 #include "effects/ParticleMaterialProps.h"
 #include "foundation/CEditParamValue.h"
-#include "render/CGExpMaterial.h"
 
 namespace KV3 {
 
@@ -161,26 +160,6 @@ bool CExtParticleSystem::GetOwnProperty(int32_t row, CEditParamValue& value) {
         case kGlobalForce: value.SetVector3(p.m_vGlobalForce); return true;
         default: return false;
     }
-}
-
-int32_t CExtParticleSystem::GetObjectKindCount(const char16_t* name) {
-    if (kExtBlock.Find(name) == kMaterial) return CGExpMaterial::GetTypeCount();
-    return CParticleSystem::GetObjectKindCount(name);
-}
-
-int32_t CExtParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (kExtBlock.Find(name) == kMaterial) return CGExpMaterial::TypeFromIndex(index);
-    return CParticleSystem::GetObjectKindByIndex(name, index);
-}
-
-const char16_t* CExtParticleSystem::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (kExtBlock.Find(name) == kMaterial) return CGExpMaterial::GetTypeName(kind);
-    return CParticleSystem::GetObjectKindName(name, kind);
-}
-
-bool CExtParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (kExtBlock.Find(name) != kMaterial) return CParticleSystem::CreatePropertyObject(name, kind);
-    return ParticleProps_CreateMaterial(kind, m_pRenderer.Peek(), m_pMaterial);
 }
 
 }  // namespace KV3

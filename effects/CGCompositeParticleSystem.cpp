@@ -36,7 +36,7 @@ void CGCompositeParticleSystem::BornParticle(CGCompositeParticleSystem& system, 
 }
 
 CGCompositeParticleSystem::CGCompositeParticleSystem(CGERRenderer* renderer)
-    : CParticleSystem(kKindComposite, renderer) {
+    : CParticleKindBase(kKindComposite, renderer) {
     InitParams(m_Params);
 }
 
@@ -123,22 +123,6 @@ bool CGCompositeParticleSystem::Render() {
         q.pSource->Render(renderer);
         renderer->PopWorldMatrix();
     }
-    return true;
-}
-
-bool CGCompositeParticleSystem::GetDrawRect(CGRect& out) {
-    out = m_Params.m_rcBornArea;
-    return true;
-}
-
-bool CGCompositeParticleSystem::GetClipRect(CGRect& out) {
-    out = m_Params.m_rcClipRect;
-    return m_Params.m_nClipRectEnable != 0;
-}
-
-bool CGCompositeParticleSystem::SetParticleCount(int32_t n) {
-    m_Params.m_nParticlesCount = n;
-    Reset();
     return true;
 }
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGParticleSource.h"
-#include "effects/CParticleSystem.h"
+#include "effects/CParticleKindBase.h"
 #include "effects/S3StateParticleParams.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
@@ -43,7 +43,7 @@ struct SCompositeParticle {
 // object: every birth clones a random entry of the source palette and
 // restarts the clone, which the particle updates and draws under its own
 // transform, alpha and colour. No material, no texture.
-class CGCompositeParticleSystem : public CParticleSystem {
+class CGCompositeParticleSystem : public CParticleKindBase<S3StateParticleParams> {
 public:
     static constexpr int32_t kGrowStep = 8;
     // Particle counts above this bound (only a damaged file holds them) make
@@ -79,10 +79,7 @@ public:
     // The born region first when it asks to be drawn, then every particle
     // holding a source draws it, whatever its state; true.
     bool Render() override;
-    bool GetDrawRect(CGRect& out) override;
-    bool GetClipRect(CGRect& out) override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
-    bool SetParticleCount(int32_t n) override;
     CEditParams* Clone() override;
     // These three reach the palette entries, not the particles' clones.
     void CreateVBs() override;
@@ -135,7 +132,6 @@ public:
     const SCompositeParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
     SCompositeParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
 
-    S3StateParticleParams m_Params;
     // Saved from block version 2 on; nothing reads it.
     uint8_t m_blSpareFlag = 0;
 

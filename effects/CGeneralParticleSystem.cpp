@@ -75,7 +75,7 @@ void CGeneralParticleSystem::BuildQuad(const SGeneralParticle& particle, SPartic
     BuildParticleQuad(particle, first, second);
 }
 
-CGeneralParticleSystem::CGeneralParticleSystem(CGERRenderer* renderer) : CParticleSystem(kKindGeneral, renderer) {
+CGeneralParticleSystem::CGeneralParticleSystem(CGERRenderer* renderer) : CTexturedParticleKind(kKindGeneral, renderer) {
     InitParams(m_Params);
 }
 
@@ -141,50 +141,14 @@ bool CGeneralParticleSystem::Render() {
     return RenderParticles<CGeneralParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-bool CGeneralParticleSystem::GetDrawRect(CGRect& out) {
-    out = m_Params.m_rcBornArea;
-    return true;
-}
-
-bool CGeneralParticleSystem::GetClipRect(CGRect& out) {
-    out = m_Params.m_rcClipRect;
-    return m_Params.m_nClipRectEnable != 0;
-}
-
-bool CGeneralParticleSystem::SetParticleCount(int32_t n) {
-    m_Params.m_nParticlesCount = n;
-    Reset();
-    return true;
-}
-
 CEditParams* CGeneralParticleSystem::Clone() {
     auto* copy = new CGeneralParticleSystem(m_pRenderer.Peek());
     copy->CopyFrom(this);
-    copy->m_fULeft = m_fULeft;
-    copy->m_fURight = m_fURight;
-    copy->m_fVTop = m_fVTop;
-    copy->m_fVBottom = m_fVBottom;
+    CopyLookTo(*copy);
     copy->SetTiles(m_nTilesCount, m_nTilesW, m_nTilesH);
     CopyParams(copy->m_Params, m_Params);
-    if (m_pMaterial) {
-        auto* material = static_cast<CGERMaterial*>(m_pMaterial->Clone());
-        copy->m_pMaterial.Assign(material);
-        if (material) material->Release();
-    }
     copy->Reset();
     return copy;
-}
-
-void CGeneralParticleSystem::CreateVBs() {
-    if (m_pMaterial) m_pMaterial->RecreateResources();
-}
-
-void CGeneralParticleSystem::OnCreateResources(int32_t resourceType) {
-    if (m_pMaterial) m_pMaterial->OnCreateResources(resourceType);
-}
-
-void CGeneralParticleSystem::OnReleaseResources(int32_t resourceType) {
-    if (m_pMaterial) m_pMaterial->OnReleaseResources(resourceType);
 }
 
 }  // namespace KV3

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/CParticleSystem.h"
+#include "effects/CParticleKindBase.h"
 #include "foundation/CGArray.h"
 #include "render/CGERMaterial.h"
 
@@ -74,7 +74,7 @@ static_assert(sizeof(SParticleVertex) == 24);
 // born at random points, moved by velocity, acceleration and a global force,
 // faded from a start to an end colour, drawn with one material from one
 // random cell of a texture atlas each.
-class CGeneralParticleSystem : public CParticleSystem {
+class CGeneralParticleSystem : public CTexturedParticleKind<SGeneralParticleParams> {
 public:
     static constexpr int32_t kGrowStep = 8;
     // Particle counts above this bound (only a damaged file holds them) make
@@ -100,14 +100,8 @@ public:
     void Reset() override;
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
-    bool GetDrawRect(CGRect& out) override;
-    bool GetClipRect(CGRect& out) override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
-    bool SetParticleCount(int32_t n) override;
     CEditParams* Clone() override;
-    void CreateVBs() override;
-    void OnCreateResources(int32_t resourceType) override;
-    void OnReleaseResources(int32_t resourceType) override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
@@ -120,27 +114,15 @@ public:
     const char16_t* GetPropertyCaption(const char16_t* name) override;
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-    int32_t GetObjectKindCount(const char16_t* name) override;
-    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
-    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
     // Tile counts below 1 are taken as 1.
     void SetTiles(int32_t count, int32_t across, int32_t down);
-    // Holds the material (count raised) in place of the old one.
-    void SetMaterial(CGERMaterial* material) { m_pMaterial.Assign(material); }
-    CGERMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
     const SGeneralParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
     SGeneralParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
 
-    SGeneralParticleParams m_Params;
     int32_t m_nTilesCount = 1;
     int32_t m_nTilesW = 1;
     int32_t m_nTilesH = 1;
-    float m_fULeft = 0.0f;
-    float m_fURight = 1.0f;
-    float m_fVTop = 0.0f;
-    float m_fVBottom = 1.0f;
 
 private:
     // The shared update and drawing loops reach Move and IsDying.
@@ -159,7 +141,6 @@ private:
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
 
     CGArray<SGeneralParticle> m_arrParticles{kGrowStep};
-    CGCountedRef<CGERMaterial> m_pMaterial;
 };
 
 }  // namespace KV3

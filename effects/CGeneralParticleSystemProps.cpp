@@ -1,7 +1,6 @@
 #include "effects/CGeneralParticleSystem.h"
 #include "effects/ParticleMaterialProps.h"
 #include "foundation/CEditParamValue.h"
-#include "render/CGExpMaterial.h"
 
 namespace KV3 {
 
@@ -162,26 +161,6 @@ bool CGeneralParticleSystem::GetOwnProperty(int32_t row, CEditParamValue& value)
         case kGlobalForce: value.SetVector3(p.m_vGlobalForce); return true;
         default: return false;
     }
-}
-
-int32_t CGeneralParticleSystem::GetObjectKindCount(const char16_t* name) {
-    if (kGeneralBlock.Find(name) == kMaterial) return CGExpMaterial::GetTypeCount();
-    return CParticleSystem::GetObjectKindCount(name);
-}
-
-int32_t CGeneralParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (kGeneralBlock.Find(name) == kMaterial) return CGExpMaterial::TypeFromIndex(index);
-    return CParticleSystem::GetObjectKindByIndex(name, index);
-}
-
-const char16_t* CGeneralParticleSystem::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (kGeneralBlock.Find(name) == kMaterial) return CGExpMaterial::GetTypeName(kind);
-    return CParticleSystem::GetObjectKindName(name, kind);
-}
-
-bool CGeneralParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (kGeneralBlock.Find(name) != kMaterial) return CParticleSystem::CreatePropertyObject(name, kind);
-    return ParticleProps_CreateMaterial(kind, m_pRenderer.Peek(), m_pMaterial);
 }
 
 }  // namespace KV3
