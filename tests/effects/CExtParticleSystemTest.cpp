@@ -21,50 +21,13 @@ using namespace particletest;
 const CGColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const CGColor kClear{0.0f, 0.0f, 0.0f, 0.0f};
 
-class ExtParticleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        renderer.p = new CGERRenderer();
-        system.p = new CExtParticleSystem(renderer.get());
-    }
-    // The system's one particle, just born, with age 0 and a life of 8.
-    SExtParticle& OneParticle() {
-        system->m_Params.m_nParticlesCount = 1;
-        plat::Random::Seed(5);
-        system->Reset();
-        system->Update(0.0f, nullptr, nullptr);
-        SExtParticle& q = system->EditParticle(0);
-        q.fAge = 0.0f;
-        q.fLife = 8.0f;
-        return q;
-    }
-    Held<CGERRenderer> renderer;
-    Held<CExtParticleSystem> system;
-};
+using ExtParticleTest = ParticleSystemTest<CExtParticleSystem>;
 
 // Every parameter away from its default, the colour line with two keys.
 void ChangeParams(SExtParticleParams& p) {
-    p.m_nParticlesCount = 5;
-    p.m_fLifeTime = {1.0f, 2.0f};
-    p.m_fBornWaiting = {0.5f, 0.75f};
-    p.m_nMaxLifeCycles = 9;
-    p.m_fMass = {2.0f, 3.0f};
-    p.m_fViscosity = {0.25f, 0.5f};
-    p.m_fStartSize = {4.0f, 5.0f};
-    p.m_fMidSize = {6.0f, 7.0f};
-    p.m_fEndSize = {8.0f, 9.0f};
-    p.m_fSizeMidPercent = {0.125f, 0.25f};
+    ChangeSharedParams(p);
     p.m_vColorLine.Insert(0.0f, CGColor{0.5f, 0.25f, 0.125f, 1.0f});
     p.m_vColorLine.Insert(1.0f, CGColor{0.0f, 1.0f, 0.0f, 0.5f});
-    p.m_fInitAngelVelocity = -4.0f;
-    p.m_vInitVelocity = {1.0f, 2.0f, 3.0f};
-    p.m_vInitVelocityDisp = {4.0f, 5.0f, 6.0f};
-    p.m_vInitAccel = {7.0f, 8.0f, 9.0f};
-    p.m_vInitAccelDisp = {10.0f, 11.0f, 12.0f};
-    p.m_rcBornArea = {-1.0f, -2.0f, 3.0f, 4.0f, 5.0f};
-    p.m_nClipRectEnable = 1;
-    p.m_rcClipRect = {-6.0f, -7.0f, 8.0f, 9.0f, 10.0f};
-    p.m_vGlobalForce = {1.0f, -2.0f, 3.0f};
 }
 
 void ExpectSameTrack(const CGKeyTrack& a, const CGKeyTrack& b) {

@@ -32,12 +32,8 @@ Source* AddSource(CGCompositeParticleSystem& system, float angle) {
     return source;
 }
 
-class CompositeTest : public ::testing::Test {
+class CompositeTest : public ParticleSystemTest<CGCompositeParticleSystem> {
 protected:
-    void SetUp() override {
-        renderer.p = new CGERRenderer();
-        system.p = new CGCompositeParticleSystem(renderer.get());
-    }
     // A PS source whose nested three-state system has `count` particles.
     CGPSParticleSource* AddNestedSystem(int32_t count, bool moveEmitter) {
         auto* source = AddSource<CGPSParticleSource>(*system.get(), 0.0f);
@@ -48,76 +44,7 @@ protected:
         source->SetMoveEmitter(moveEmitter);
         return source;
     }
-    // The system's one particle, just born, with age 0 and a life of 8.
-    SCompositeParticle& OneParticle() {
-        system->m_Params.m_nParticlesCount = 1;
-        plat::Random::Seed(5);
-        system->Reset();
-        system->Update(0.0f, nullptr, nullptr);
-        SCompositeParticle& q = system->EditParticle(0);
-        q.fAge = 0.0f;
-        q.fLife = 8.0f;
-        return q;
-    }
-    Held<CGERRenderer> renderer;
-    Held<CGCompositeParticleSystem> system;
 };
-
-// Every parameter away from its default.
-void ChangeParams(S3StateParticleParams& p) {
-    p.m_nParticlesCount = 5;
-    p.m_fLifeTime = {1.0f, 2.0f};
-    p.m_fBornWaiting = {0.5f, 0.75f};
-    p.m_nMaxLifeCycles = 9;
-    p.m_fMass = {2.0f, 3.0f};
-    p.m_fViscosity = {0.25f, 0.5f};
-    p.m_fStartSize = {4.0f, 5.0f};
-    p.m_fMidSize = {6.0f, 7.0f};
-    p.m_fEndSize = {8.0f, 9.0f};
-    p.m_fSizeMidPercent = {0.125f, 0.25f};
-    p.m_vColorStart = {0.5f, 0.25f, 0.125f, 1.0f};
-    p.m_vColorMid = {0.1f, 0.2f, 0.3f, 0.4f};
-    p.m_vColorEnd = {0.0f, 1.0f, 0.0f, 0.5f};
-    p.m_fColorMidPercent = {0.3f, 0.6f};
-    p.m_fInitAngelVelocity = -4.0f;
-    p.m_blAngelVelocityOneDirection = 1;
-    p.m_vInitVelocity = {1.0f, 2.0f, 3.0f};
-    p.m_vInitVelocityDisp = {4.0f, 5.0f, 6.0f};
-    p.m_vInitAccel = {7.0f, 8.0f, 9.0f};
-    p.m_vInitAccelDisp = {10.0f, 11.0f, 12.0f};
-    p.m_rcBornArea = {-1.0f, -2.0f, 3.0f, 4.0f, 5.0f};
-    p.m_nClipRectEnable = 1;
-    p.m_rcClipRect = {-6.0f, -7.0f, 8.0f, 9.0f, 10.0f};
-    p.m_vGlobalForce = {1.0f, -2.0f, 3.0f};
-}
-
-// The block has no padding, so whole-block comparison is exact.
-void ExpectSameParams(const S3StateParticleParams& a, const S3StateParticleParams& b) {
-    EXPECT_EQ(a.m_nParticlesCount, b.m_nParticlesCount);
-    EXPECT_EQ(a.m_fLifeTime, b.m_fLifeTime);
-    EXPECT_EQ(a.m_fBornWaiting, b.m_fBornWaiting);
-    EXPECT_EQ(a.m_nMaxLifeCycles, b.m_nMaxLifeCycles);
-    EXPECT_EQ(a.m_fMass, b.m_fMass);
-    EXPECT_EQ(a.m_fViscosity, b.m_fViscosity);
-    EXPECT_EQ(a.m_fStartSize, b.m_fStartSize);
-    EXPECT_EQ(a.m_fMidSize, b.m_fMidSize);
-    EXPECT_EQ(a.m_fEndSize, b.m_fEndSize);
-    EXPECT_EQ(a.m_fSizeMidPercent, b.m_fSizeMidPercent);
-    EXPECT_EQ(a.m_vColorStart, b.m_vColorStart);
-    EXPECT_EQ(a.m_vColorMid, b.m_vColorMid);
-    EXPECT_EQ(a.m_vColorEnd, b.m_vColorEnd);
-    EXPECT_EQ(a.m_fColorMidPercent, b.m_fColorMidPercent);
-    EXPECT_EQ(a.m_fInitAngelVelocity, b.m_fInitAngelVelocity);
-    EXPECT_EQ(a.m_blAngelVelocityOneDirection, b.m_blAngelVelocityOneDirection);
-    EXPECT_EQ(a.m_vInitVelocity, b.m_vInitVelocity);
-    EXPECT_EQ(a.m_vInitVelocityDisp, b.m_vInitVelocityDisp);
-    EXPECT_EQ(a.m_vInitAccel, b.m_vInitAccel);
-    EXPECT_EQ(a.m_vInitAccelDisp, b.m_vInitAccelDisp);
-    EXPECT_EQ(a.m_rcBornArea, b.m_rcBornArea);
-    EXPECT_EQ(a.m_nClipRectEnable, b.m_nClipRectEnable);
-    EXPECT_EQ(a.m_rcClipRect, b.m_rcClipRect);
-    EXPECT_EQ(a.m_vGlobalForce, b.m_vGlobalForce);
-}
 
 TEST_F(CompositeTest, DefaultsAndIdentity) {
     const S3StateParticleParams& p = system->m_Params;
