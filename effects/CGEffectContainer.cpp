@@ -6,7 +6,6 @@
 #include "effects/CGEffectEvent.h"
 #include "effects/EffectChildQueries.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERRenderer.h"
 
 namespace KV3 {
 
@@ -84,13 +83,7 @@ void CGEffectContainer::Pause() {
 
 bool CGEffectContainer::Render() {
     if (!CGEffect::Render()) return false;
-    CGERRenderer* renderer = PeekRenderer();
-    CGMatrix local;
-    BuildLocalMatrix(&local);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(local);
-    EffectChildren_ForEach(*this, [](CGEffect& child) { child.Render(); });
-    renderer->PopWorldMatrix();
+    EffectChildren_RenderInLocalSpace(*this, [](CGEffect& child) { child.Render(); });
     return true;
 }
 
@@ -98,11 +91,7 @@ void CGEffectContainer::Update(float dt) {
     if (HasFlag(kFlagTemplate)) return;
     if (HasFlag(kFlagPaused) && !IsFading()) return;
     CGEffect::Update(dt);
-    for (int32_t i = m_arrChildren.GetCount() - 1; i >= 0; --i) {
-        // A handler run by an earlier child may have shortened the list.
-        if (i >= m_arrChildren.GetCount()) continue;
-        UpdateChild(i, dt);
-    }
+    EffectChildren_UpdateBackward(*this, [this, dt](int32_t i) { UpdateChild(i, dt); });
 }
 
 void CGEffectContainer::UpdateChild(int32_t index, float dt) {

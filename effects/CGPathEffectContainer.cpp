@@ -8,7 +8,6 @@
 #include "foundation/IGScalarFunction.h"
 #include "foundation/IGVectorFunction.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERRenderer.h"
 
 namespace KV3 {
 
@@ -112,16 +111,10 @@ void CGPathEffectContainer::Reset() {
 
 bool CGPathEffectContainer::Render() {
     if (!CGEffect::Render()) return false;
-    CGERRenderer* renderer = PeekRenderer();
-    CGMatrix local;
-    BuildLocalMatrix(&local);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(local);
-    EffectChildren_ForEach(*this, [](CGEffect& effect) {
+    EffectChildren_RenderInLocalSpace(*this, [](CGEffect& effect) {
         if (effect.HasFlag(kFlagTemplate)) return;
         if (effect.HasFlag(kFlagVisible) || effect.IsFading()) effect.Render();
     });
-    renderer->PopWorldMatrix();
     return true;
 }
 
@@ -129,11 +122,7 @@ void CGPathEffectContainer::Update(float dt) {
     if (HasFlag(kFlagTemplate)) return;
     if (HasFlag(kFlagPaused) && !IsFading()) return;
     CGEffect::Update(dt);
-    for (int32_t i = m_arrEffects.GetCount() - 1; i >= 0; --i) {
-        // A handler run by an earlier effect may have shortened the list.
-        if (i >= m_arrEffects.GetCount()) continue;
-        UpdateRecord(i, dt);
-    }
+    EffectChildren_UpdateBackward(*this, [this, dt](int32_t i) { UpdateRecord(i, dt); });
 }
 
 void CGPathEffectContainer::UpdateRecord(int32_t index, float dt) {

@@ -5,6 +5,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "render/CGERRenderer.h"
 
 namespace KV3 {
 namespace {
@@ -55,6 +56,16 @@ void EffectBounds_Unite(CGRect& into, const CGRect& other) {
     into.top = std::min(into.top, other.top);
     into.right = std::max(into.right, other.right);
     into.bottom = std::max(into.bottom, other.bottom);
+}
+
+void EffectChildren_RenderInLocalSpace(CGEffect& owner, void (*renderChild)(CGEffect&)) {
+    CGERRenderer* renderer = owner.PeekRenderer();
+    CGMatrix local;
+    owner.BuildLocalMatrix(&local);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(local);
+    EffectChildren_ForEach(owner, renderChild);
+    renderer->PopWorldMatrix();
 }
 
 bool EffectChildren_GetBoundRect(CGEffect& owner, CGRect* out, bool world) {

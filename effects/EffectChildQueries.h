@@ -49,6 +49,21 @@ void EffectChildren_ForEach(CGEffect& owner, Fn&& fn) {
     }
 }
 
+// Calls updateAt(i) for every child index from the last to the first; an
+// index a handler run by an earlier child has cut off the list is skipped.
+template <class Fn>
+void EffectChildren_UpdateBackward(CGEffect& owner, Fn&& updateAt) {
+    for (int32_t i = owner.GetChildCount() - 1; i >= 0; --i) {
+        if (i >= owner.GetChildCount()) continue;
+        updateAt(i);
+    }
+}
+
+// Calls renderChild(child) for every child in child order, with the owner's
+// local matrix multiplied onto the renderer's world matrix, which is
+// restored afterwards.
+void EffectChildren_RenderInLocalSpace(CGEffect& owner, void (*renderChild)(CGEffect&));
+
 // The union of the children's bound rects in the owner's space (children
 // without a rect are left out), carried through the owner's world matrix or
 // local matrix; without any rect the all-zero rect is carried. Always true.
