@@ -2,7 +2,6 @@
 
 #include "effects/CParticleSystemLoop.h"
 #include "effects/ThreeStateParticleMotion.h"
-#include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
 
 namespace KV3 {
@@ -55,20 +54,7 @@ CGColor C3StateParticleSystem::ThreeState(float t, float mid, const CGColor& sta
 
 void C3StateParticleSystem::BornParticle(C3StateParticleSystem& system, S3StateParticle& particle) {
     const S3StateParticleParams& p = system.m_Params;
-    const int32_t cell = Math_TruncToInt(plat::Random::NextUnit() * static_cast<float>(system.m_nTilesCount));
-    const int32_t column = cell % system.m_nTilesW;
-    const int32_t row = cell / system.m_nTilesW;
-    const float across = static_cast<float>(system.m_nTilesW);
-    const float down = static_cast<float>(system.m_nTilesH);
-    const float a = column / across;
-    const float b = (column + 1) / across;
-    const float c = row / down;
-    const float d = (row + 1) / down;
-    particle.fUFrom = (1.0f - a) * system.m_fULeft + a * system.m_fURight;
-    particle.fUTo = (1.0f - b) * system.m_fULeft + b * system.m_fURight;
-    particle.fVFrom = (1.0f - c) * system.m_fVTop + c * system.m_fVBottom;
-    particle.fVTo = (1.0f - d) * system.m_fVTop + d * system.m_fVBottom;
-
+    system.SeedAtlasCell(particle);
     particle.vPos = system.BirthPosition(p.m_rcBornArea);
 
     Particle_SeedThreeState(particle, p, p.m_blAngelVelocityOneDirection != 0);
@@ -82,35 +68,12 @@ void C3StateParticleSystem::BuildQuad(const S3StateParticle& particle, SParticle
     BuildParticleQuad(particle, first, second);
 }
 
-C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CTexturedParticleKind(kKindThreeState, renderer) {
+C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CAtlasParticleKind(kKindThreeState, renderer) {
     InitParams(m_Params);
 }
 
-C3StateParticleSystem::~C3StateParticleSystem() { C3StateParticleSystem::Clear(); }
-
-int32_t C3StateParticleSystem::Clear() {
-    m_pMaterial.Release();
-    m_arrParticles.Free();
-    return CParticleSystem::Clear();
-}
-
-void C3StateParticleSystem::SetTiles(int32_t count, int32_t across, int32_t down) {
-    m_nTilesCount = count < 1 ? 1 : count;
-    m_nTilesW = across < 1 ? 1 : across;
-    m_nTilesH = down < 1 ? 1 : down;
-}
-
-void C3StateParticleSystem::RebuildParticles() {
-    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"C3StateParticleSystem");
-}
-
 void C3StateParticleSystem::Reset() {
-    RebuildParticles();
-    for (S3StateParticle& particle : m_arrParticles) {
-        particle.nLifeCycles = 0;
-        particle.nState = S3StateParticle::kWaiting;
-        BornParticle(*this, particle);
-    }
+    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"C3StateParticleSystem");
     CParticleSystem::Reset();
 }
 
@@ -134,8 +97,7 @@ bool C3StateParticleSystem::Render() {
 CEditParams* C3StateParticleSystem::Clone() {
     auto* copy = new C3StateParticleSystem(m_pRenderer.Peek());
     copy->CopyFrom(this);
-    CopyLookTo(*copy);
-    copy->SetTiles(m_nTilesCount, m_nTilesW, m_nTilesH);
+    CopyAtlasLookTo(*copy);
     CopyParams(copy->m_Params, m_Params);
     copy->Reset();
     return copy;

@@ -4,7 +4,6 @@
 #include "effects/CGeneralParticleSystem.h"
 #include "effects/CParticleKindBase.h"
 #include "effects/S3StateParticleParams.h"
-#include "foundation/CGArray.h"
 #include "render/CGERMaterial.h"
 
 namespace KV3 {
@@ -42,12 +41,8 @@ struct S3StateParticle {
 // Kind 1: the general system whose particles take their size and colour
 // from their life fraction through a start, a middle and an end state, the
 // middle point drawn per particle.
-class C3StateParticleSystem : public CTexturedParticleKind<S3StateParticleParams> {
+class C3StateParticleSystem : public CAtlasParticleKind<S3StateParticleParams, S3StateParticle> {
 public:
-    static constexpr int32_t kGrowStep = 8;
-    // Particle counts above this bound (only a damaged file holds them) make
-    // no particles rather than an allocation of gigabytes.
-    static constexpr int32_t kMaxParticles = 1 << 20;
     static constexpr int32_t kRecordVersion = 2;
     static constexpr int32_t kParamsVersion = 5;
     static constexpr int32_t kClassID = 2;
@@ -65,14 +60,11 @@ public:
     static CGColor ThreeState(float t, float mid, const CGColor& start, const CGColor& middle, const CGColor& end);
 
     explicit C3StateParticleSystem(CGERRenderer* renderer);
-    ~C3StateParticleSystem() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t Clear() override;
     void Reset() override;
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
-    int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
     CEditParams* Clone() override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
@@ -87,20 +79,10 @@ public:
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
-    // Tile counts below 1 are taken as 1.
-    void SetTiles(int32_t count, int32_t across, int32_t down);
-    const S3StateParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
-    S3StateParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
-
-    int32_t m_nTilesCount = 1;
-    int32_t m_nTilesW = 1;
-    int32_t m_nTilesH = 1;
-
 private:
     // The shared update and drawing loops reach Move and IsDying.
     friend class CParticleSystem;
 
-    void RebuildParticles();
     void Move(S3StateParticle& particle, float dt) const;
     bool IsDying(const S3StateParticle& particle) const;
     bool SaveParams(CGFile& file);
@@ -111,8 +93,6 @@ private:
     bool LoadMaterialAndParams(CGFile& file, bool createResources);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
-
-    CGArray<S3StateParticle> m_arrParticles{kGrowStep};
 };
 
 }  // namespace KV3

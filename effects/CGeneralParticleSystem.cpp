@@ -4,7 +4,6 @@
 
 #include "effects/CParticleSystemLoop.h"
 #include "effects/ThreeStateParticleMotion.h"
-#include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
 
 namespace KV3 {
@@ -40,20 +39,7 @@ void CGeneralParticleSystem::CopyParams(SGeneralParticleParams& to, const SGener
 
 void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGeneralParticle& particle) {
     const SGeneralParticleParams& p = system.m_Params;
-    const int32_t cell = Math_TruncToInt(plat::Random::NextUnit() * static_cast<float>(system.m_nTilesCount));
-    const int32_t column = cell % system.m_nTilesW;
-    const int32_t row = cell / system.m_nTilesW;
-    const float across = static_cast<float>(system.m_nTilesW);
-    const float down = static_cast<float>(system.m_nTilesH);
-    const float a = column / across;
-    const float b = (column + 1) / across;
-    const float c = row / down;
-    const float d = (row + 1) / down;
-    particle.fUFrom = (1.0f - a) * system.m_fULeft + a * system.m_fURight;
-    particle.fUTo = (1.0f - b) * system.m_fULeft + b * system.m_fURight;
-    particle.fVFrom = (1.0f - c) * system.m_fVTop + c * system.m_fVBottom;
-    particle.fVTo = (1.0f - d) * system.m_fVTop + d * system.m_fVBottom;
-
+    system.SeedAtlasCell(particle);
     particle.vPos = system.BirthPosition(p.m_rcBornArea);
 
     particle.vVelocity = Particle_Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
@@ -75,35 +61,12 @@ void CGeneralParticleSystem::BuildQuad(const SGeneralParticle& particle, SPartic
     BuildParticleQuad(particle, first, second);
 }
 
-CGeneralParticleSystem::CGeneralParticleSystem(CGERRenderer* renderer) : CTexturedParticleKind(kKindGeneral, renderer) {
+CGeneralParticleSystem::CGeneralParticleSystem(CGERRenderer* renderer) : CAtlasParticleKind(kKindGeneral, renderer) {
     InitParams(m_Params);
 }
 
-CGeneralParticleSystem::~CGeneralParticleSystem() { CGeneralParticleSystem::Clear(); }
-
-int32_t CGeneralParticleSystem::Clear() {
-    m_pMaterial.Release();
-    m_arrParticles.Free();
-    return CParticleSystem::Clear();
-}
-
-void CGeneralParticleSystem::SetTiles(int32_t count, int32_t across, int32_t down) {
-    m_nTilesCount = count < 1 ? 1 : count;
-    m_nTilesW = across < 1 ? 1 : across;
-    m_nTilesH = down < 1 ? 1 : down;
-}
-
-void CGeneralParticleSystem::RebuildParticles() {
-    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"CGeneralParticleSystem");
-}
-
 void CGeneralParticleSystem::Reset() {
-    RebuildParticles();
-    for (SGeneralParticle& particle : m_arrParticles) {
-        particle.nLifeCycles = 0;
-        particle.nState = SGeneralParticle::kWaiting;
-        BornParticle(*this, particle);
-    }
+    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"CGeneralParticleSystem");
     CParticleSystem::Reset();
 }
 
@@ -144,8 +107,7 @@ bool CGeneralParticleSystem::Render() {
 CEditParams* CGeneralParticleSystem::Clone() {
     auto* copy = new CGeneralParticleSystem(m_pRenderer.Peek());
     copy->CopyFrom(this);
-    CopyLookTo(*copy);
-    copy->SetTiles(m_nTilesCount, m_nTilesW, m_nTilesH);
+    CopyAtlasLookTo(*copy);
     CopyParams(copy->m_Params, m_Params);
     copy->Reset();
     return copy;

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "effects/CParticleKindBase.h"
-#include "foundation/CGArray.h"
 #include "render/CGERMaterial.h"
 
 namespace KV3 {
@@ -74,12 +73,8 @@ static_assert(sizeof(SParticleVertex) == 24);
 // born at random points, moved by velocity, acceleration and a global force,
 // faded from a start to an end colour, drawn with one material from one
 // random cell of a texture atlas each.
-class CGeneralParticleSystem : public CTexturedParticleKind<SGeneralParticleParams> {
+class CGeneralParticleSystem : public CAtlasParticleKind<SGeneralParticleParams, SGeneralParticle> {
 public:
-    static constexpr int32_t kGrowStep = 8;
-    // Particle counts above this bound (only a damaged file holds them) make
-    // no particles rather than an allocation of gigabytes.
-    static constexpr int32_t kMaxParticles = 1 << 20;
     static constexpr int32_t kRecordVersion = 2;
     static constexpr int32_t kParamsVersion = 1;
     static constexpr int32_t kClassID = 1;
@@ -93,14 +88,11 @@ public:
     static void BuildQuad(const SGeneralParticle& particle, SParticleVertex* first, SParticleVertex* second);
 
     explicit CGeneralParticleSystem(CGERRenderer* renderer);
-    ~CGeneralParticleSystem() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t Clear() override;
     void Reset() override;
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
-    int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
     CEditParams* Clone() override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
@@ -115,20 +107,10 @@ public:
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
-    // Tile counts below 1 are taken as 1.
-    void SetTiles(int32_t count, int32_t across, int32_t down);
-    const SGeneralParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
-    SGeneralParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
-
-    int32_t m_nTilesCount = 1;
-    int32_t m_nTilesW = 1;
-    int32_t m_nTilesH = 1;
-
 private:
     // The shared update and drawing loops reach Move and IsDying.
     friend class CParticleSystem;
 
-    void RebuildParticles();
     void Move(SGeneralParticle& particle, float dt) const;
     bool IsDying(const SGeneralParticle& particle) const;
     bool SaveParams(CGFile& file);
@@ -139,8 +121,6 @@ private:
     bool LoadMaterialAndParams(CGFile& file, bool createResources);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
     bool GetOwnProperty(int32_t row, CEditParamValue& value);
-
-    CGArray<SGeneralParticle> m_arrParticles{kGrowStep};
 };
 
 }  // namespace KV3

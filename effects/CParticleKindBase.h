@@ -3,9 +3,12 @@
 
 #include "effects/CParticleSystem.h"
 #include "effects/ParticleMaterialProps.h"
+#include "foundation/CGArray.h"
 #include "foundation/CGRect.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "platform/os/Random.h"
 #include "render/CGERMaterial.h"
 #include "render/CGExpMaterial.h"
 
@@ -101,6 +104,72 @@ protected:
 
 private:
     static bool IsMaterialRow(const char16_t* name) { return name && Str_Compare(name, u"m_pMaterial") == 0; }
+};
+
+// The textured kinds that keep a fixed pool of their own particle records and
+// draw each particle from one random cell of a texture atlas: the pool, the
+// tile counts (below 1 taken as 1), the cell drawn at birth and its texture
+// coordinates, and a Clear that drops the material and the pool.
+template <class Params, class Particle>
+class CAtlasParticleKind : public CTexturedParticleKind<Params> {
+public:
+    static constexpr int32_t kGrowStep = 8;
+    // Particle counts above this bound (only a damaged file holds them) make
+    // no particles rather than an allocation of gigabytes.
+    static constexpr int32_t kMaxParticles = 1 << 20;
+
+    ~CAtlasParticleKind() override { CAtlasParticleKind::Clear(); }
+
+    int32_t Clear() override {
+        this->m_pMaterial.Release();
+        m_arrParticles.Free();
+        return CParticleSystem::Clear();
+    }
+    int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
+
+    // Tile counts below 1 are taken as 1.
+    void SetTiles(int32_t count, int32_t across, int32_t down) {
+        m_nTilesCount = count < 1 ? 1 : count;
+        m_nTilesW = across < 1 ? 1 : across;
+        m_nTilesH = down < 1 ? 1 : down;
+    }
+    const Particle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
+    Particle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
+
+    int32_t m_nTilesCount = 1;
+    int32_t m_nTilesW = 1;
+    int32_t m_nTilesH = 1;
+
+protected:
+    using CTexturedParticleKind<Params>::CTexturedParticleKind;
+
+    // The first draw of a birth: a uniform draw picks the atlas cell (row by
+    // row, m_nTilesW across), whose corners within the texture rectangle
+    // become the particle's texture coordinates.
+    void SeedAtlasCell(Particle& particle) const {
+        const int32_t cell = Math_TruncToInt(plat::Random::NextUnit() * static_cast<float>(m_nTilesCount));
+        const int32_t column = cell % m_nTilesW;
+        const int32_t row = cell / m_nTilesW;
+        const float across = static_cast<float>(m_nTilesW);
+        const float down = static_cast<float>(m_nTilesH);
+        const float a = column / across;
+        const float b = (column + 1) / across;
+        const float c = row / down;
+        const float d = (row + 1) / down;
+        particle.fUFrom = (1.0f - a) * this->m_fULeft + a * this->m_fURight;
+        particle.fUTo = (1.0f - b) * this->m_fULeft + b * this->m_fURight;
+        particle.fVFrom = (1.0f - c) * this->m_fVTop + c * this->m_fVBottom;
+        particle.fVTo = (1.0f - d) * this->m_fVTop + d * this->m_fVBottom;
+    }
+
+    // The texture rectangle, a clone of the material and the tile counts
+    // into a clone of the system.
+    void CopyAtlasLookTo(CAtlasParticleKind& copy) const {
+        this->CopyLookTo(copy);
+        copy.SetTiles(m_nTilesCount, m_nTilesW, m_nTilesH);
+    }
+
+    CGArray<Particle> m_arrParticles{kGrowStep};
 };
 
 }  // namespace KV3

@@ -52,6 +52,20 @@ void RebuildParticleArray(CGArray<Particle>& particles, int32_t count, int32_t l
     for (Particle& particle : particles) particle = Particle{};
 }
 
+// Rebuilds `particles` for `count` records (see RebuildParticleArray) and
+// seeds each afresh, in order: no life cycles behind it, waiting, then the
+// kind's birth draws.
+template <class Kind, class Particle>
+void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count, int32_t limit,
+                        const char16_t* kindName) {
+    RebuildParticleArray(particles, count, limit, kindName);
+    for (Particle& particle : particles) {
+        particle.nLifeCycles = 0;
+        particle.nState = Particle::kWaiting;
+        Kind::BornParticle(kind, particle);
+    }
+}
+
 template <class Kind, class Particle>
 bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
                                       ParticleEventCallback callback, void* user) {
