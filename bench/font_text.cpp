@@ -16,16 +16,16 @@
 #include "foundation/SearchFolders.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 #include "render/CGTextBlock.h"
 #include "render/FontDraw.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 
 namespace {
 
-using KV3::CGERRenderer;
+using KV3::CGERenderer;
 
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
@@ -56,7 +56,7 @@ bool WriteFont(KV3::CGFile& file) {
 struct Scene {
     BenchRenderCallback callback{kWidth, kHeight, true};
     std::unique_ptr<plat::Window> window;
-    CGERRenderer* renderer = nullptr;
+    CGERenderer* renderer = nullptr;
     KV3::CGImgFont* loaded = nullptr;
     KV3::CGImgFontR* font = nullptr;
     std::vector<std::u16string> lines;

@@ -13,7 +13,7 @@
 #include "effects/CGCompositeParticleSystem.h"
 #include "effects/CGPSParticleSource.h"
 #include "platform/os/Random.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kWarmUpFrames = 120;
 // once and live one to two seconds, so births and deaths go on all the time.
 template <class Kind>
 struct Systems {
-    KV3::CGERRenderer* renderer = new KV3::CGERRenderer();
+    KV3::CGERenderer* renderer = new KV3::CGERenderer();
     std::vector<Kind*> systems;
 
     Systems(int count, int particles) {
@@ -91,7 +91,7 @@ BENCHMARK(BM_BuildQuads<KV3::CExtParticleSystem>)->Apply(SystemSizes);
 // A composite system whose palette holds one nested three-state system that
 // moves with its particle: every particle updates a clone of it.
 struct Composite {
-    KV3::CGERRenderer* renderer = new KV3::CGERRenderer();
+    KV3::CGERenderer* renderer = new KV3::CGERenderer();
     KV3::CGCompositeParticleSystem* system = new KV3::CGCompositeParticleSystem(renderer);
 
     Composite(int particles, int nested) {

@@ -15,13 +15,13 @@
 #include "platform/os/Display.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 
 namespace {
 
-using KV3::CGERRenderer;
+using KV3::CGERenderer;
 
 constexpr int kQuads = 2000;
 constexpr int32_t kWidth = 1366;
@@ -30,7 +30,7 @@ constexpr int32_t kHeight = 768;
 struct Scene {
     BenchRenderCallback callback{kWidth, kHeight, true};
     std::unique_ptr<plat::Window> window;
-    CGERRenderer* renderer = nullptr;
+    CGERenderer* renderer = nullptr;
     KV3::CGERTexture* texture = nullptr;
     std::vector<KV3::CVertexCT1> triangles;
 

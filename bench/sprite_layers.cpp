@@ -21,16 +21,16 @@
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 #include "render/TVFG.h"
 
 namespace {
 
-using KV3::CGERRenderer;
+using KV3::CGERenderer;
 
 constexpr int kAnimations = 100;
 constexpr int kFrames = 4;
@@ -70,7 +70,7 @@ struct Scene {
     BenchTempFolder folder{"kv3sprites"};
     BenchRenderCallback callback{kWidth, kHeight, true};
     std::unique_ptr<plat::Window> window;
-    CGERRenderer* renderer = nullptr;
+    CGERenderer* renderer = nullptr;
     std::vector<KV3::CGSpriteAnimation*> animations;
 
     ~Scene() {

@@ -20,12 +20,12 @@
 #include "platform/os/Text.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
-#include "render/CGERRenderer.h"
-#include "render/IGERRenderCallback.h"
+#include "render/CGERenderer.h"
+#include "render/IGERenderCallback.h"
 
 namespace {
 
-using KV3::CGERRenderer;
+using KV3::CGERenderer;
 
 constexpr uint32_t kSide = 2048;
 
@@ -115,7 +115,7 @@ void Load(benchmark::State& state, bool jpeg, plat::gfx::Backend backend) {
     plat::gfx::DriverOptions options;
     options.backend = backend;
     options.recording = false;
-    CGERRenderer* renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+    CGERenderer* renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
     if (renderer == nullptr) {
         state.SkipWithError("the renderer cannot start on this backend");
         return;

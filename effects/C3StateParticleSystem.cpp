@@ -68,7 +68,7 @@ void C3StateParticleSystem::BuildQuad(const S3StateParticle& particle, SParticle
     BuildParticleQuad(particle, first, second);
 }
 
-C3StateParticleSystem::C3StateParticleSystem(CGERRenderer* renderer) : CAtlasParticleKind(kKindThreeState, renderer) {
+C3StateParticleSystem::C3StateParticleSystem(CGERenderer* renderer) : CAtlasParticleKind(kKindThreeState, renderer) {
     InitParams(m_Params);
 }
 

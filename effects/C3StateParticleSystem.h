@@ -59,7 +59,7 @@ public:
     static float ThreeState(float t, float mid, float start, float middle, float end);
     static CGColor ThreeState(float t, float mid, const CGColor& start, const CGColor& middle, const CGColor& end);
 
-    explicit C3StateParticleSystem(CGERRenderer* renderer);
+    explicit C3StateParticleSystem(CGERenderer* renderer);
 
     int32_t GetClassID() override { return kClassID; }
     void Reset() override;

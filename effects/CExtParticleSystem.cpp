@@ -65,7 +65,7 @@ void CExtParticleSystem::BuildQuad(const SExtParticle& particle, SParticleVertex
     BuildParticleQuad(textured, first, second);
 }
 
-CExtParticleSystem::CExtParticleSystem(CGERRenderer* renderer) : CTexturedParticleKind(kKindExtended, renderer) {
+CExtParticleSystem::CExtParticleSystem(CGERenderer* renderer) : CTexturedParticleKind(kKindExtended, renderer) {
     InitParams(m_Params);
 }
 

@@ -85,7 +85,7 @@ public:
     // Seeds the particle for a new life (state alive) or a waiting period.
     static void BornParticle(CExtParticleSystem& system, SExtParticle& particle);
 
-    explicit CExtParticleSystem(CGERRenderer* renderer);
+    explicit CExtParticleSystem(CGERenderer* renderer);
     ~CExtParticleSystem() override;
 
     // The particle's two triangles into first[0..2] and second[0..2], with

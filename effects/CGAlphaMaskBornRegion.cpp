@@ -32,7 +32,7 @@ void CGAlphaMaskBornRegion::Clear() {
     m_pRenderer.Release();
 }
 
-bool CGAlphaMaskBornRegion::RenderDebug(CGERRenderer* renderer) { return renderer && IsDrawingEnabled(); }
+bool CGAlphaMaskBornRegion::RenderDebug(CGERenderer* renderer) { return renderer && IsDrawingEnabled(); }
 
 CGVector3& CGAlphaMaskBornRegion::GetRandomPoint(CGVector3& out) {
     CGVector3 point{kNoPointCoordinate, kNoPointCoordinate, 0.0f};
@@ -76,7 +76,7 @@ bool CGAlphaMaskBornRegion::Save(CGFile* file) {
            Record_WriteRect(f, m_rcArea);
 }
 
-bool CGAlphaMaskBornRegion::Load(CGFile* file, CGERRenderer* renderer) {
+bool CGAlphaMaskBornRegion::Load(CGFile* file, CGERenderer* renderer) {
     if (!CGPSBornRegion::Load(file, renderer)) return false;
     CGFile& f = *file;
     int32_t version = 0;

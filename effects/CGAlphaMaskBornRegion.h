@@ -6,7 +6,7 @@
 #include "foundation/CGRect.h"
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -32,10 +32,10 @@ public:
     // Empties the point set and drops the renderer.
     void Clear() override;
     // Draws nothing; true when there is a renderer and drawing is enabled.
-    bool RenderDebug(CGERRenderer* renderer) override;
+    bool RenderDebug(CGERenderer* renderer) override;
     CGVector3& GetRandomPoint(CGVector3& out) override;
     bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERRenderer* renderer) override;
+    bool Load(CGFile* file, CGERenderer* renderer) override;
     // With another mask region: its file name and renderer, mask reloaded.
     void CopyFrom(CGPSBornRegion* other) override;
 
@@ -52,8 +52,8 @@ public:
 
     const CGString& GetMaskFileName() const { return m_strAlphaMaskFilename; }
     void SetMaskFileName(const char16_t* name) { m_strAlphaMaskFilename.Assign(name ? name : u""); }
-    void SetRenderer(CGERRenderer* renderer) { m_pRenderer.Assign(renderer); }
-    CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+    void SetRenderer(CGERenderer* renderer) { m_pRenderer.Assign(renderer); }
+    CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
     const CGMaskPointSet& GetPointSet() const { return m_PointSet; }
 
     int32_t GetPropertyCount() override;
@@ -69,7 +69,7 @@ public:
 private:
     CGString m_strAlphaMaskFilename;
     CGMaskPointSet m_PointSet;
-    CGCountedRef<CGERRenderer> m_pRenderer;
+    CGCountedRef<CGERenderer> m_pRenderer;
 };
 
 }  // namespace KV3

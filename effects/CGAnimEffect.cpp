@@ -3,7 +3,7 @@
 #include "effects/CGSpriteAnimation.h"
 #include "effects/EffectChildQueries.h"
 #include "foundation/CGStringArray.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 using namespace KV3;
 
@@ -110,7 +110,7 @@ void CGAnimEffect::OnFrameMarker(void* user) {
 
 bool CGAnimEffect::Render() {
     if (!CGEffect::Render() || !m_pAnim) return false;
-    CGERRenderer* renderer = PeekRenderer();
+    CGERenderer* renderer = PeekRenderer();
     CGMatrix local;
     BuildLocalMatrix(&local);
     renderer->PushWorldMatrix();

@@ -28,7 +28,7 @@ public:
 
     void Clear() override;
     bool Save(KV3::CGFile* file) override;
-    bool Load(KV3::CGFile* file, KV3::CGERRenderer* renderer, KV3::CGSndManager* soundManager,
+    bool Load(KV3::CGFile* file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
               KV3::IGEffectGUIServices* gui, bool drawFiltered) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;
@@ -67,7 +67,7 @@ public:
 private:
     // The animation's report of a frame with an untaken marker.
     static void OnFrameMarker(void* user);
-    bool LoadAnimation(KV3::CGFile& file, KV3::CGERRenderer* renderer, KV3::CGSndManager* soundManager,
+    bool LoadAnimation(KV3::CGFile& file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
                        bool createNow);
 
     KV3::CGCountedRef<KV3::CGSpriteAnimation> m_pAnim;

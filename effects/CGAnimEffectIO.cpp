@@ -43,7 +43,7 @@ bool CGAnimEffect::Save(CGFile* file) {
     return written && Record_WriteInt32(f, m_nMaxLifeCycles);
 }
 
-bool CGAnimEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
+bool CGAnimEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
                         bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
     CGFile& f = *file;
@@ -57,7 +57,7 @@ bool CGAnimEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soun
     return ok;
 }
 
-bool CGAnimEffect::LoadAnimation(CGFile& file, CGERRenderer* renderer, CGSndManager* soundManager, bool createNow) {
+bool CGAnimEffect::LoadAnimation(CGFile& file, CGERenderer* renderer, CGSndManager* soundManager, bool createNow) {
     bool present = false;
     return Record_ReadOptional(file, present, [&](CGFile& f) {
         auto* animation = new CGSpriteAnimation();

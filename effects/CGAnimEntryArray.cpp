@@ -4,7 +4,7 @@
 
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/CGMatrix.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -31,7 +31,7 @@ void CGAnimEntryArray::Update(float dt) {
     }
 }
 
-void CGAnimEntryArray::Render(CGERRenderer* renderer) {
+void CGAnimEntryArray::Render(CGERenderer* renderer) {
     if (!renderer) return;
     for (CGAnimEntry& entry : m_arrEntries) {
         renderer->PushWorldMatrix();
@@ -43,15 +43,15 @@ void CGAnimEntryArray::Render(CGERRenderer* renderer) {
     }
 }
 
-void CGAnimEntryArray::CreateVBs(CGERRenderer* renderer) {
+void CGAnimEntryArray::CreateVBs(CGERenderer* renderer) {
     for (CGAnimEntry& entry : m_arrEntries) entry.m_pAnimation->CreateVBs(renderer);
 }
 
-void CGAnimEntryArray::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGAnimEntryArray::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     for (CGAnimEntry& entry : m_arrEntries) entry.m_pAnimation->OnCreateResources(renderer, resourceType);
 }
 
-void CGAnimEntryArray::OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGAnimEntryArray::OnReleaseResources(CGERenderer* renderer, int32_t resourceType) {
     for (CGAnimEntry& entry : m_arrEntries) entry.m_pAnimation->OnReleaseResources(renderer, resourceType);
 }
 

@@ -6,7 +6,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGSpriteAnimation;
 
 // One animation a host plays at a position for a number of cycles.
@@ -34,10 +34,10 @@ public:
     // and the entry goes when none are left.
     void Update(float dt);
     // Each animation drawn at its position, in order.
-    void Render(CGERRenderer* renderer);
-    void CreateVBs(CGERRenderer* renderer);
-    void OnCreateResources(CGERRenderer* renderer, int32_t resourceType);
-    void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType);
+    void Render(CGERenderer* renderer);
+    void CreateVBs(CGERenderer* renderer);
+    void OnCreateResources(CGERenderer* renderer, int32_t resourceType);
+    void OnReleaseResources(CGERenderer* renderer, int32_t resourceType);
     // Releases the entry's animation and closes the gap; false out of range.
     bool RemoveAt(int32_t index);
     // Deletes every entry.

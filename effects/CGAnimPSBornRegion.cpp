@@ -131,7 +131,7 @@ void CGAnimPSBornRegion::Reset() {
     if (m_pAnim) m_pAnim->Rewind();
 }
 
-bool CGAnimPSBornRegion::RenderDebug(CGERRenderer* renderer) {
+bool CGAnimPSBornRegion::RenderDebug(CGERenderer* renderer) {
     if (!renderer || !IsDrawingEnabled() || !m_pAnim) return false;
     BeginDebugDrawing(*renderer);
     m_pAnim->RenderOutline(renderer);
@@ -147,7 +147,7 @@ bool CGAnimPSBornRegion::Save(CGFile* file) {
                                 [](CGSpriteAnimation* a, CGFile& out) { return CGSpriteAnimation::Save(&out, a); });
 }
 
-bool CGAnimPSBornRegion::Load(CGFile* file, CGERRenderer* renderer) {
+bool CGAnimPSBornRegion::Load(CGFile* file, CGERenderer* renderer) {
     if (!CGPSBornRegion::Load(file, renderer)) return false;
     int32_t version = 0;
     bool present = false;

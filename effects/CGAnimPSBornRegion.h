@@ -38,7 +38,7 @@ public:
 
     // Drops the animation and the area tables.
     void Clear() override;
-    bool RenderDebug(CGERRenderer* renderer) override;
+    bool RenderDebug(CGERenderer* renderer) override;
     CGVector3& GetRandomPoint(CGVector3& out) override;
     // False without animation or while it is paused; else the animation
     // advances by dt and the answer is true.
@@ -46,7 +46,7 @@ public:
     // Rewinds the animation (which also clears its paused flag).
     void Reset() override;
     bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERRenderer* renderer) override;
+    bool Load(CGFile* file, CGERenderer* renderer) override;
     void CopyFrom(CGPSBornRegion* other) override;
 
     // Holds the animation (count raised) in place of the old one, takes the

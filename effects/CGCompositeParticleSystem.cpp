@@ -35,7 +35,7 @@ void CGCompositeParticleSystem::BornParticle(CGCompositeParticleSystem& system, 
     Particle_SeedLife(particle, p);
 }
 
-CGCompositeParticleSystem::CGCompositeParticleSystem(CGERRenderer* renderer)
+CGCompositeParticleSystem::CGCompositeParticleSystem(CGERenderer* renderer)
     : CParticleKindBase(kKindComposite, renderer) {
     InitParams(m_Params);
 }
@@ -99,7 +99,7 @@ bool CGCompositeParticleSystem::Update(float dt, ParticleEventCallback callback,
 // size, the rotation by the angle and the translation to the position.
 bool CGCompositeParticleSystem::Render() {
     RenderBornRegion();
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (!renderer) return true;
     for (const SCompositeParticle& q : m_arrParticles) {
         if (!q.pSource) continue;

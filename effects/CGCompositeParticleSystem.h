@@ -66,7 +66,7 @@ public:
     // entry (an empty palette leaves the source it had).
     static void BornParticle(CGCompositeParticleSystem& system, SCompositeParticle& particle);
 
-    explicit CGCompositeParticleSystem(CGERRenderer* renderer);
+    explicit CGCompositeParticleSystem(CGERenderer* renderer);
     ~CGCompositeParticleSystem() override;
 
     int32_t GetClassID() override { return kClassID; }

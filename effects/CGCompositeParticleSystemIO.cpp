@@ -145,7 +145,7 @@ bool CGCompositeParticleSystem::Load(CGFile* file, bool createResources) {
     const CNestingLevel level;
     if (level.TooDeep(u"Load")) return false;
     CGRefArray<CGParticleSource> entries(kGrowStep);
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     auto readEntry = [&] { return CGParticleSource::ReadFromStream(file, renderer, createResources); };
     if (!ReadEntries(count, entries, readEntry)) return LoadFailed(u"Load");
     if (TooManyParticles(params.m_nParticlesCount, entries, u"Load")) return false;
@@ -187,7 +187,7 @@ bool CGCompositeParticleSystem::LoadState(CGFile* first, CGFile* second, bool cr
     const CNestingLevel level;
     if (level.TooDeep(u"LoadState")) return false;
     CGRefArray<CGParticleSource> entries(kGrowStep);
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     auto readEntry = [&] { return CGParticleSource::ReadStateFromStreams(first, second, renderer, createResources); };
     const bool read = hasFirst ? ReadEntries(count, entries, readEntry) : ReloadPaletteState(second, createResources);
     if (!read) return LoadFailed(u"LoadState");

@@ -9,7 +9,7 @@
 #include "effects/IGEffectExternalHandler.h"
 #include "effects/IGEffectGUIServices.h"
 #include "foundation/MathConvert.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -82,7 +82,7 @@ bool CGEffect::AddPredicate(CGEffectLogicProc* predicate) {
     return false;
 }
 
-void CGEffect::SetContext(CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui) {
+void CGEffect::SetContext(CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui) {
     m_Renderer.Assign(renderer);
     m_SndManager.Assign(soundManager);
     m_GUIManager.Assign(gui);

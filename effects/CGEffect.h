@@ -18,7 +18,7 @@ class CGEffectDynParamProc;
 class CGEffectEvent;
 class CGEffectEventHandler;
 class CGEffectLogicProc;
-class CGERRenderer;
+class CGERenderer;
 class CGFile;
 class CGSndManager;
 class CGStringArray;
@@ -93,7 +93,7 @@ public:
     // Reads one effect record at the file's position: the kind, then the
     // effect's Load, then UpdateFullID. Null (with a log line) for an unknown
     // kind, after reading only the kind, or for a damaged record.
-    static CGEffect* ReadFromStream(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+    static CGEffect* ReadFromStream(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                                     IGEffectGUIServices* gui, bool drawFiltered);
     // Sort callbacks by z: (z of a - z of b) x 10000, and the reverse,
     // truncated; a null side compares equal.
@@ -106,7 +106,7 @@ public:
     // the three texts, and releases renderer, sound manager, GUI and parent.
     virtual void Clear();
     // Replaces all three context references (null clears).
-    virtual void SetContext(CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui);
+    virtual void SetContext(CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui);
     // Replaces the GUI reference and returns it (not counted for the caller).
     virtual IGEffectGUIServices* SetGUIManager(IGEffectGUIServices* gui);
     virtual void OnLanguageChanged();
@@ -114,7 +114,7 @@ public:
     virtual bool Save(CGFile* file);
     // SetContext, then the base record after its kind; false when the file is
     // not open or the record is damaged (logged). Elements are appended.
-    virtual bool Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
+    virtual bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
                       bool drawFiltered);
     virtual void OnCreateResources(int32_t resourceType) = 0;
     virtual void OnReleaseResources(int32_t resourceType) = 0;
@@ -265,7 +265,7 @@ public:
     const CGMatrix& GetSavedWorldMatrix() const { return m_mtrxSavedWorld; }
 
     // The context without a reference of its own.
-    CGERRenderer* PeekRenderer() const { return m_Renderer.Peek(); }
+    CGERenderer* PeekRenderer() const { return m_Renderer.Peek(); }
     CGSndManager* PeekSoundManager() const { return m_SndManager.Peek(); }
     IGEffectGUIServices* PeekGUIManager() const { return m_GUIManager.Peek(); }
     CGEffect* PeekParent() const { return m_Parent.Peek(); }
@@ -320,7 +320,7 @@ protected:
     CGString m_strNamespaceID;
     CGString m_strFullID;
     CGCountedRef<CGEffect> m_Parent;
-    CGCountedRef<CGERRenderer> m_Renderer;
+    CGCountedRef<CGERenderer> m_Renderer;
     CGCountedRef<CGSndManager> m_SndManager;
     CGCountedRef<IGEffectGUIServices> m_GUIManager;
     IGEffectExternalHandler* m_pExternalHandler = nullptr;
@@ -364,6 +364,6 @@ CGEffect* EffectChain_Next(CGCountedRef<CGEffect>& holder);
 
 // The application's click-penalty effect from "ClickPenalty.fx" (plain name
 // through the search folders, then the disguised name); null when missing.
-CGEffect* Effect_LoadClickPenalty(CGERRenderer* renderer);
+CGEffect* Effect_LoadClickPenalty(CGERenderer* renderer);
 
 }  // namespace KV3

@@ -25,7 +25,7 @@ bool CGEffectContainer::Save(CGFile* file) {
                                 [file](CGSoundPalette* palette, CGFile&) { return palette->Save(file); });
 }
 
-bool CGEffectContainer::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+bool CGEffectContainer::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                              IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
     CGFile& f = *file;

@@ -10,7 +10,7 @@
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {
@@ -36,7 +36,7 @@ bool LogDamaged(const char16_t* what, const CGString& name) {
 
 }  // namespace
 
-CGEffect* CGEffect::ReadFromStream(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+CGEffect* CGEffect::ReadFromStream(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                                    IGEffectGUIServices* gui, bool drawFiltered) {
     if (!file || !file->IsOpen()) return nullptr;
     int32_t kind = kKindInvalid;
@@ -56,7 +56,7 @@ CGEffect* CGEffect::ReadFromStream(CGFile* file, CGERRenderer* renderer, CGSndMa
     return effect;
 }
 
-CGEffect* Effect_LoadClickPenalty(CGERRenderer* renderer) {
+CGEffect* Effect_LoadClickPenalty(CGERenderer* renderer) {
     CGDiskFile file;
     if (!file.Open(kClickPenaltyFile, GENERIC_READ, true) &&
         !file.Open(FileNameMap_GetDisguisedName(kClickPenaltyFile), GENERIC_READ, true)) {
@@ -97,7 +97,7 @@ bool CGEffect::Save(CGFile* file) {
     return true;
 }
 
-bool CGEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
+bool CGEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
                     bool) {
     if (!file || !file->IsOpen()) return false;
     SetContext(renderer, soundManager, gui);

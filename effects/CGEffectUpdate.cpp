@@ -3,7 +3,7 @@
 #include "effects/CGEffect.h"
 #include "effects/CGEffectDynParamProc.h"
 #include "foundation/CGVector2.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {

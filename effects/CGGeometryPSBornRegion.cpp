@@ -4,7 +4,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/MathFunctions.h"
 #include "foundation/RecordIO.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/TVFG.h"
 #include "render/TVFGR.h"
 
@@ -95,7 +95,7 @@ void CGGeometryPSBornRegion::SetGeometry(CGExpSimpleGeometryR* geometry) {
     m_fTotalArea = BuildAreaTable(geometry, m_arrAreas);
 }
 
-bool CGGeometryPSBornRegion::RenderDebug(CGERRenderer* renderer) {
+bool CGGeometryPSBornRegion::RenderDebug(CGERenderer* renderer) {
     if (!renderer || !IsDrawingEnabled() || !m_pGeom) return false;
     BeginDebugDrawing(*renderer);
     m_pGeom->RenderWireframe(renderer, kDebugColor);
@@ -125,7 +125,7 @@ bool CGGeometryPSBornRegion::Save(CGFile* file) {
                                 [](CGExpSimpleGeometryR* g, CGFile& out) { return g->SaveAsExpGeometry(&out); });
 }
 
-bool CGGeometryPSBornRegion::Load(CGFile* file, CGERRenderer* renderer) {
+bool CGGeometryPSBornRegion::Load(CGFile* file, CGERenderer* renderer) {
     if (!CGPSBornRegion::Load(file, renderer)) return false;
     int32_t version = 0;
     bool present = false;

@@ -40,10 +40,10 @@ public:
     ~CGGeometryPSBornRegion() override;
 
     void Clear() override;
-    bool RenderDebug(CGERRenderer* renderer) override;
+    bool RenderDebug(CGERenderer* renderer) override;
     CGVector3& GetRandomPoint(CGVector3& out) override;
     bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERRenderer* renderer) override;
+    bool Load(CGFile* file, CGERenderer* renderer) override;
     void CopyFrom(CGPSBornRegion* other) override;
 
     // Holds the geometry (count raised) in place of the old one, takes the

@@ -6,7 +6,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/RecordIO.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -42,7 +42,7 @@ CGPSBornRegion* CGPSBornRegion::CreateByKind(int32_t kind) {
     }
 }
 
-CGPSBornRegion* CGPSBornRegion::ReadFromFile(CGFile* file, CGERRenderer* renderer) {
+CGPSBornRegion* CGPSBornRegion::ReadFromFile(CGFile* file, CGERenderer* renderer) {
     if (!file || !file->IsOpen()) return nullptr;
     int32_t kind = -1;
     Record_ReadInt32(*file, kind);
@@ -77,7 +77,7 @@ bool CGPSBornRegion::Save(CGFile* file) {
            Record_WriteBool(f, m_blEnableDrawing);
 }
 
-bool CGPSBornRegion::Load(CGFile* file, CGERRenderer*) {
+bool CGPSBornRegion::Load(CGFile* file, CGERenderer*) {
     if (!file || !file->IsOpen()) return false;
     CGFile& f = *file;
     int32_t version = 0;
@@ -114,13 +114,13 @@ void CGPSBornRegion::SetAngleZ(float angle) {
 
 void CGPSBornRegion::RebuildMatrix() { m_mtrxRegion.SetScaleRotateZTranslate(m_vScale, m_fAngleZ, m_vPos); }
 
-void CGPSBornRegion::BeginDebugDrawing(CGERRenderer& renderer) const {
+void CGPSBornRegion::BeginDebugDrawing(CGERenderer& renderer) const {
     renderer.PushWorldMatrix();
     renderer.MultiplyWorldMatrix(m_mtrxRegion);
     renderer.ApplyTransforms();
 }
 
-void CGPSBornRegion::EndDebugDrawing(CGERRenderer& renderer) { renderer.PopWorldMatrix(); }
+void CGPSBornRegion::EndDebugDrawing(CGERenderer& renderer) { renderer.PopWorldMatrix(); }
 
 const char16_t* CGPSBornRegion::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
 

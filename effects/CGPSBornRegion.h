@@ -7,7 +7,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGFile;
 
 // The shape inside which a particle system gives birth to its particles:
@@ -39,7 +39,7 @@ public:
     static CGPSBornRegion* CreateByKind(int32_t kind);
     // Reads the kind and the region's record. Null for a closed file, a kind
     // without a class, or a record that cannot be read whole.
-    static CGPSBornRegion* ReadFromFile(CGFile* file, CGERRenderer* renderer);
+    static CGPSBornRegion* ReadFromFile(CGFile* file, CGERenderer* renderer);
 
     // Drops the region's content (geometry, mask points or animation).
     virtual void Clear() = 0;
@@ -47,7 +47,7 @@ public:
     CGPSBornRegion* Clone() override;
     // Draws the region's shape inside the region matrix; false when nothing
     // could be drawn.
-    virtual bool RenderDebug(CGERRenderer* renderer) = 0;
+    virtual bool RenderDebug(CGERenderer* renderer) = 0;
     // A random point of the region, placed by the region matrix.
     virtual CGVector3& GetRandomPoint(CGVector3& out) = 0;
     // Advances an animated region; true when it moved.
@@ -57,7 +57,7 @@ public:
     virtual bool Save(CGFile* file);
     // Reads the record after the kind word; false for a missing or closed
     // file or a record cut short or damaged.
-    virtual bool Load(CGFile* file, CGERRenderer* renderer);
+    virtual bool Load(CGFile* file, CGERenderer* renderer);
     // Placement and drawing flag (not the kind); the content too when the
     // other region is of the same kind.
     virtual void CopyFrom(CGPSBornRegion* other);
@@ -88,8 +88,8 @@ protected:
 
     // Pushes the world matrix, multiplies the region matrix into it and
     // applies the transforms; EndDebugDrawing pops it again.
-    void BeginDebugDrawing(CGERRenderer& renderer) const;
-    static void EndDebugDrawing(CGERRenderer& renderer);
+    void BeginDebugDrawing(CGERenderer& renderer) const;
+    static void EndDebugDrawing(CGERenderer& renderer);
 
 private:
     // Scale, rotation about z, then the position.

@@ -2,7 +2,7 @@
 
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -31,7 +31,7 @@ void CGPSEntryArray::Update(float dt) {
     }
 }
 
-void CGPSEntryArray::Render(CGERRenderer* renderer, float alpha) {
+void CGPSEntryArray::Render(CGERenderer* renderer, float alpha) {
     if (!renderer) return;
     for (const auto& entry : m_arrEntries) {
         renderer->PushWorldMatrix();

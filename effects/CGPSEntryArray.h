@@ -9,7 +9,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // One positioned particle system of a CGPSEntryArray.
 struct CGPSEntry {
@@ -36,7 +36,7 @@ public:
     // system stopped running unless it keeps it.
     void Update(float dt);
     // Draws each system translated to its entry's position with that alpha.
-    void Render(CGERRenderer* renderer, float alpha);
+    void Render(CGERenderer* renderer, float alpha);
     void ResetAll();
     void Reset(int32_t index);
     bool SetPosition(int32_t index, const CGVector3& position);

@@ -35,7 +35,7 @@ bool CGPSParticleSource::Update(float dt) {
     return true;
 }
 
-bool CGPSParticleSource::Render(CGERRenderer* renderer) {
+bool CGPSParticleSource::Render(CGERenderer* renderer) {
     if (!renderer || !m_pPS) return false;
     m_pPS->Render();
     return true;
@@ -51,15 +51,15 @@ void CGPSParticleSource::SetColor(uint32_t color) {
     m_pPS->SetColor(CGColor::FromARGB(unpacked, color));
 }
 
-void CGPSParticleSource::CreateVBs(CGERRenderer* renderer) {
+void CGPSParticleSource::CreateVBs(CGERenderer* renderer) {
     if (renderer && m_pPS) m_pPS->CreateVBs();
 }
 
-void CGPSParticleSource::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGPSParticleSource::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     if (renderer && m_pPS) m_pPS->OnCreateResources(resourceType);
 }
 
-void CGPSParticleSource::OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGPSParticleSource::OnReleaseResources(CGERenderer* renderer, int32_t resourceType) {
     if (renderer && m_pPS) m_pPS->OnReleaseResources(resourceType);
 }
 
@@ -72,7 +72,7 @@ bool CGPSParticleSource::WriteSystem(CGFile& file) {
     return !m_pPS || CParticleSystem::WriteToStream(m_pPS.Peek(), &file);
 }
 
-bool CGPSParticleSource::ReadSystem(CGFile& file, CGERRenderer* renderer, bool createResources) {
+bool CGPSParticleSource::ReadSystem(CGFile& file, CGERenderer* renderer, bool createResources) {
     bool present = false;
     if (!Record_ReadPresentFlag(file, present)) return false;
     if (!present) return true;
@@ -89,7 +89,7 @@ bool CGPSParticleSource::Save(CGFile* file) {
            Record_WriteBool(*file, m_blMoveEmittorPosition);
 }
 
-bool CGPSParticleSource::Load(CGFile* file, CGERRenderer* renderer, bool createResources) {
+bool CGPSParticleSource::Load(CGFile* file, CGERenderer* renderer, bool createResources) {
     if (!CGParticleSource::Load(file, renderer, createResources)) return false;
     int32_t version = 0;
     if (!Record_ReadInt32(*file, version) || !ReadSystem(*file, renderer, createResources)) return LoadFailed(u"Load");
@@ -107,7 +107,7 @@ bool CGPSParticleSource::SaveState(CGFile* first, CGFile* second) {
     return ok;
 }
 
-bool CGPSParticleSource::LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer, bool createResources) {
+bool CGPSParticleSource::LoadState(CGFile* first, CGFile* second, CGERenderer* renderer, bool createResources) {
     if (!CGParticleSource::LoadState(first, second, renderer, createResources)) return false;
     int32_t version = 0;
     if (IsUsable(first) && !(Record_ReadInt32(*first, version) && Record_ReadBool(*first, m_blMoveEmittorPosition))) {

@@ -29,18 +29,18 @@ public:
     CGPSParticleSource* Clone() override;
     // The system's update without event callback.
     bool Update(float dt) override;
-    bool Render(CGERRenderer* renderer) override;
+    bool Render(CGERenderer* renderer) override;
     void SetAlpha(float alpha) override;
     // Unpacked to four floats, each channel / 255.
     void SetColor(uint32_t color) override;
-    void CreateVBs(CGERRenderer* renderer) override;
-    void OnCreateResources(CGERRenderer* renderer, int32_t resourceType) override;
-    void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) override;
+    void CreateVBs(CGERenderer* renderer) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t resourceType) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t resourceType) override;
     bool Save(CGFile* file) override;
     // A system record that does not load fails the source.
-    bool Load(CGFile* file, CGERRenderer* renderer, bool createResources) override;
+    bool Load(CGFile* file, CGERenderer* renderer, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
-    bool LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer, bool createResources) override;
+    bool LoadState(CGFile* first, CGFile* second, CGERenderer* renderer, bool createResources) override;
     // Resets the system (which pre-runs it when it asks to).
     void Restart() override;
 
@@ -63,7 +63,7 @@ private:
     // Replaces the system by the one the record carries; keeps it when the
     // record carries none. False when the flag is missing or the system's
     // record does not load.
-    bool ReadSystem(CGFile& file, CGERRenderer* renderer, bool createResources);
+    bool ReadSystem(CGFile& file, CGERenderer* renderer, bool createResources);
 
     CGCountedRef<CParticleSystem> m_pPS;
     bool m_blMoveEmittorPosition = false;

@@ -5,7 +5,7 @@
 #include "effects/CParticleSystem.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/CGVector2.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 using namespace KV3;
 
@@ -110,7 +110,7 @@ void CGParticleEffect::OnParticleEvent(const SParticleEvent* event, void* user) 
 
 bool CGParticleEffect::Render() {
     if (!CGEffect::Render() || !m_pPS) return false;
-    CGERRenderer* renderer = PeekRenderer();
+    CGERenderer* renderer = PeekRenderer();
     renderer->PushWorldMatrix();
     if (m_blMoveEmitterPos) {
         CGEffect* root = GetRoot();

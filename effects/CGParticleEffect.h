@@ -27,7 +27,7 @@ public:
 
     void Clear() override;
     bool Save(KV3::CGFile* file) override;
-    bool Load(KV3::CGFile* file, KV3::CGERRenderer* renderer, KV3::CGSndManager* soundManager,
+    bool Load(KV3::CGFile* file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
               KV3::IGEffectGUIServices* gui, bool drawFiltered) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;

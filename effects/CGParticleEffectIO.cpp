@@ -40,7 +40,7 @@ bool CGParticleEffect::Save(CGFile* file) {
     });
 }
 
-bool CGParticleEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+bool CGParticleEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                             IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
     CGFile& f = *file;

@@ -44,7 +44,7 @@ CGParticleSource* CGParticleSource::CreateByKind(int32_t kind) {
     }
 }
 
-CGParticleSource* CGParticleSource::ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createResources) {
+CGParticleSource* CGParticleSource::ReadFromStream(CGFile* file, CGERenderer* renderer, bool createResources) {
     if (!IsUsable(file)) return nullptr;
     int32_t kind = -1;
     if (!Record_ReadInt32(*file, kind)) {
@@ -61,7 +61,7 @@ CGParticleSource* CGParticleSource::ReadFromStream(CGFile* file, CGERRenderer* r
     return nullptr;
 }
 
-CGParticleSource* CGParticleSource::ReadStateFromStreams(CGFile* first, CGFile* second, CGERRenderer* renderer,
+CGParticleSource* CGParticleSource::ReadStateFromStreams(CGFile* first, CGFile* second, CGERenderer* renderer,
                                                          bool createResources) {
     if (!IsUsable(first)) return nullptr;
     int32_t kind = -1;
@@ -97,7 +97,7 @@ bool CGParticleSource::Save(CGFile* file) {
            Record_WriteFloat(*file, m_fAngleZ);
 }
 
-bool CGParticleSource::Load(CGFile* file, CGERRenderer*, bool) {
+bool CGParticleSource::Load(CGFile* file, CGERenderer*, bool) {
     if (!IsUsable(file)) return false;
     int32_t version = 0;
     if (!Record_ReadInt32(*file, version) || !Record_ReadFloat(*file, m_fAngleZ)) return LoadFailed(u"Load");
@@ -119,7 +119,7 @@ bool CGParticleSource::SaveState(CGFile* first, CGFile* second) {
     return used;
 }
 
-bool CGParticleSource::LoadState(CGFile* first, CGFile* second, CGERRenderer*, bool) {
+bool CGParticleSource::LoadState(CGFile* first, CGFile* second, CGERenderer*, bool) {
     int32_t version = 0;
     if (IsUsable(first) && !(Record_ReadInt32(*first, version) && Record_ReadFloat(*first, m_fAngleZ))) {
         return LoadFailed(u"LoadState");

@@ -5,7 +5,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGFile;
 
 // What a composite particle system draws each particle with: a whole object
@@ -43,10 +43,10 @@ public:
     // The kind word, then the source's record. Null (logged) for a closed
     // file, a kind that cannot be read or is unknown, or a record that
     // does not load.
-    static CGParticleSource* ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createResources);
+    static CGParticleSource* ReadFromStream(CGFile* file, CGERenderer* renderer, bool createResources);
     // The same for the two-stream state, the kind read from the first
     // stream; null without a first stream.
-    static CGParticleSource* ReadStateFromStreams(CGFile* first, CGFile* second, CGERRenderer* renderer,
+    static CGParticleSource* ReadStateFromStreams(CGFile* first, CGFile* second, CGERenderer* renderer,
                                                   bool createResources);
     static void CopyAngle(const CGParticleSource* source, CGParticleSource* target);
 
@@ -59,23 +59,23 @@ public:
     virtual bool Update(float) { return true; }
     // Draws the content in the renderer's world matrix; false when there is
     // no renderer or nothing to draw.
-    virtual bool Render(CGERRenderer*) { return true; }
+    virtual bool Render(CGERenderer*) { return true; }
     virtual void SetAlpha(float) {}
     // The colour as a packed 0xAARRGGBB.
     virtual void SetColor(uint32_t) {}
-    virtual void CreateVBs(CGERRenderer*) {}
-    virtual void OnCreateResources(CGERRenderer*, int32_t) {}
-    virtual void OnReleaseResources(CGERRenderer*, int32_t) {}
+    virtual void CreateVBs(CGERenderer*) {}
+    virtual void OnCreateResources(CGERenderer*, int32_t) {}
+    virtual void OnReleaseResources(CGERenderer*, int32_t) {}
     // Writes the record (kind word included); false for a closed file.
     virtual bool Save(CGFile* file);
     // Reads the record after the kind word; false for a closed file or a
     // record cut short or damaged.
-    virtual bool Load(CGFile* file, CGERRenderer* renderer, bool createResources);
+    virtual bool Load(CGFile* file, CGERenderer* renderer, bool createResources);
     // Either stream may be missing; true when at least one was written.
     virtual bool SaveState(CGFile* first, CGFile* second);
     // Reads what SaveState wrote, the kind word already read; false when
     // neither stream is there or a stream is cut short or damaged.
-    virtual bool LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer, bool createResources);
+    virtual bool LoadState(CGFile* first, CGFile* second, CGERenderer* renderer, bool createResources);
     // Starts the content from its beginning.
     virtual void Restart() {}
 

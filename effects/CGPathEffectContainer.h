@@ -75,7 +75,7 @@ public:
 
     void Clear() override;
     bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
               bool drawFiltered) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;

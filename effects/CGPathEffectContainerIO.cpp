@@ -37,7 +37,7 @@ bool CGPathEffectContainer::Save(CGFile* file) {
            Record_WriteBool(f, m_blCorrectVelocityByPath != 0) && Record_WriteFloat(f, m_fVelocityFactor);
 }
 
-bool CGPathEffectContainer::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+bool CGPathEffectContainer::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                                  IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
     CGFile& f = *file;

@@ -24,7 +24,7 @@ CGSimpleParticleSource* CGSimpleParticleSource::Clone() {
     return copy;
 }
 
-bool CGSimpleParticleSource::Render(CGERRenderer* renderer) {
+bool CGSimpleParticleSource::Render(CGERenderer* renderer) {
     if (!renderer || !m_pGeom) return false;
     m_pGeom->Render(renderer);
     return true;
@@ -38,15 +38,15 @@ void CGSimpleParticleSource::SetColor(uint32_t color) {
     if (m_pGeom) m_pGeom->SetColor(color);
 }
 
-void CGSimpleParticleSource::CreateVBs(CGERRenderer* renderer) {
+void CGSimpleParticleSource::CreateVBs(CGERenderer* renderer) {
     if (m_pGeom) m_pGeom->CreateVB(renderer);
 }
 
-void CGSimpleParticleSource::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSimpleParticleSource::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     if (m_pGeom) m_pGeom->OnCreateResources(renderer, resourceType);
 }
 
-void CGSimpleParticleSource::OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSimpleParticleSource::OnReleaseResources(CGERenderer* renderer, int32_t resourceType) {
     if (m_pGeom) m_pGeom->OnReleaseResources(renderer, resourceType);
 }
 
@@ -55,7 +55,7 @@ bool CGSimpleParticleSource::WriteGeometry(CGFile& file) {
     return !m_pGeom || m_pGeom->SaveAsExpGeometry(&file);
 }
 
-bool CGSimpleParticleSource::ReadGeometry(CGFile& file, CGERRenderer* renderer, bool createResources) {
+bool CGSimpleParticleSource::ReadGeometry(CGFile& file, CGERenderer* renderer, bool createResources) {
     bool present = false;
     if (!Record_ReadPresentFlag(file, present)) return false;
     if (!present) return true;
@@ -71,7 +71,7 @@ bool CGSimpleParticleSource::Save(CGFile* file) {
     return Record_WriteInt32(*file, kSimpleRecordVersion) && WriteGeometry(*file);
 }
 
-bool CGSimpleParticleSource::Load(CGFile* file, CGERRenderer* renderer, bool createResources) {
+bool CGSimpleParticleSource::Load(CGFile* file, CGERenderer* renderer, bool createResources) {
     if (!CGParticleSource::Load(file, renderer, createResources)) return false;
     int32_t version = 0;
     if (!Record_ReadInt32(*file, version) || !ReadGeometry(*file, renderer, createResources)) {
@@ -88,7 +88,7 @@ bool CGSimpleParticleSource::SaveState(CGFile* first, CGFile* second) {
     return ok;
 }
 
-bool CGSimpleParticleSource::LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer,
+bool CGSimpleParticleSource::LoadState(CGFile* first, CGFile* second, CGERenderer* renderer,
                                        bool createResources) {
     if (!CGParticleSource::LoadState(first, second, renderer, createResources)) return false;
     int32_t version = 0;

@@ -25,17 +25,17 @@ public:
     void Clear() override { m_pGeom.Release(); }
     // The angle and the same geometry.
     CGSimpleParticleSource* Clone() override;
-    bool Render(CGERRenderer* renderer) override;
+    bool Render(CGERenderer* renderer) override;
     void SetAlpha(float alpha) override;
     void SetColor(uint32_t color) override;
-    void CreateVBs(CGERRenderer* renderer) override;
-    void OnCreateResources(CGERRenderer* renderer, int32_t resourceType) override;
-    void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) override;
+    void CreateVBs(CGERenderer* renderer) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t resourceType) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t resourceType) override;
     bool Save(CGFile* file) override;
     // A geometry record that does not load fails the source.
-    bool Load(CGFile* file, CGERRenderer* renderer, bool createResources) override;
+    bool Load(CGFile* file, CGERenderer* renderer, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
-    bool LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer, bool createResources) override;
+    bool LoadState(CGFile* first, CGFile* second, CGERenderer* renderer, bool createResources) override;
 
     CGExpSimpleGeometryR* PeekGeometry() const { return m_pGeom.Peek(); }
     // Holds the geometry (count raised) in place of the old one.
@@ -52,7 +52,7 @@ private:
     bool WriteGeometry(CGFile& file);
     // Replaces the geometry by the one the record carries; keeps it when
     // the record carries none.
-    bool ReadGeometry(CGFile& file, CGERRenderer* renderer, bool createResources);
+    bool ReadGeometry(CGFile& file, CGERenderer* renderer, bool createResources);
 
     CGCountedRef<CGExpSimpleGeometryR> m_pGeom;
 };

@@ -3,7 +3,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/RecordIO.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -40,7 +40,7 @@ bool CGSpriteAnimParticleSource::Update(float dt) {
     return true;
 }
 
-bool CGSpriteAnimParticleSource::Render(CGERRenderer* renderer) {
+bool CGSpriteAnimParticleSource::Render(CGERenderer* renderer) {
     if (!renderer || !m_pAnim) return false;
     CGMatrix turn;
     turn.SetRotationZ(GetAngle());
@@ -59,15 +59,15 @@ void CGSpriteAnimParticleSource::SetColor(uint32_t color) {
     if (m_pAnim) m_pAnim->SetColor(color);
 }
 
-void CGSpriteAnimParticleSource::CreateVBs(CGERRenderer* renderer) {
+void CGSpriteAnimParticleSource::CreateVBs(CGERenderer* renderer) {
     if (m_pAnim) m_pAnim->CreateVBs(renderer);
 }
 
-void CGSpriteAnimParticleSource::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSpriteAnimParticleSource::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     if (m_pAnim) m_pAnim->OnCreateResources(renderer, resourceType);
 }
 
-void CGSpriteAnimParticleSource::OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSpriteAnimParticleSource::OnReleaseResources(CGERenderer* renderer, int32_t resourceType) {
     if (m_pAnim) m_pAnim->OnReleaseResources(renderer, resourceType);
 }
 
@@ -82,7 +82,7 @@ bool CGSpriteAnimParticleSource::WriteAnimation(CGFile& file) {
     return !m_pAnim || CGSpriteAnimation::Save(&file, m_pAnim.Peek());
 }
 
-bool CGSpriteAnimParticleSource::ReadAnimation(CGFile& file, CGERRenderer* renderer, bool createResources) {
+bool CGSpriteAnimParticleSource::ReadAnimation(CGFile& file, CGERenderer* renderer, bool createResources) {
     bool present = false;
     if (!Record_ReadPresentFlag(file, present)) return false;
     if (!present) return true;
@@ -97,7 +97,7 @@ bool CGSpriteAnimParticleSource::Save(CGFile* file) {
     return CGParticleSource::Save(file) && WriteAnimation(*file);
 }
 
-bool CGSpriteAnimParticleSource::Load(CGFile* file, CGERRenderer* renderer, bool createResources) {
+bool CGSpriteAnimParticleSource::Load(CGFile* file, CGERenderer* renderer, bool createResources) {
     if (!CGParticleSource::Load(file, renderer, createResources)) return false;
     return ReadAnimation(*file, renderer, createResources) || LoadFailed(u"Load");
 }
@@ -110,7 +110,7 @@ bool CGSpriteAnimParticleSource::SaveState(CGFile* first, CGFile* second) {
     return ok;
 }
 
-bool CGSpriteAnimParticleSource::LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer,
+bool CGSpriteAnimParticleSource::LoadState(CGFile* first, CGFile* second, CGERenderer* renderer,
                                            bool createResources) {
     if (!CGParticleSource::LoadState(first, second, renderer, createResources)) return false;
     int32_t version = 0;

@@ -26,17 +26,17 @@ public:
     CGSpriteAnimParticleSource* Clone() override;
     // The animation's update without marker or sound callbacks.
     bool Update(float dt) override;
-    bool Render(CGERRenderer* renderer) override;
+    bool Render(CGERenderer* renderer) override;
     void SetAlpha(float alpha) override;
     void SetColor(uint32_t color) override;
-    void CreateVBs(CGERRenderer* renderer) override;
-    void OnCreateResources(CGERRenderer* renderer, int32_t resourceType) override;
-    void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) override;
+    void CreateVBs(CGERenderer* renderer) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t resourceType) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t resourceType) override;
     bool Save(CGFile* file) override;
     // An animation record that does not load fails the source.
-    bool Load(CGFile* file, CGERRenderer* renderer, bool createResources) override;
+    bool Load(CGFile* file, CGERenderer* renderer, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
-    bool LoadState(CGFile* first, CGFile* second, CGERRenderer* renderer, bool createResources) override;
+    bool LoadState(CGFile* first, CGFile* second, CGERenderer* renderer, bool createResources) override;
     // Rewinds the animation and clears its paused flag.
     void Restart() override;
 
@@ -55,7 +55,7 @@ private:
     bool WriteAnimation(CGFile& file);
     // Replaces the animation by a new one read from the record; keeps it
     // when the record carries none.
-    bool ReadAnimation(CGFile& file, CGERRenderer* renderer, bool createResources);
+    bool ReadAnimation(CGFile& file, CGERenderer* renderer, bool createResources);
 
     CGCountedRef<CGSpriteAnimation> m_pAnim;
 };

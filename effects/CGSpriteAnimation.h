@@ -10,7 +10,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGExpSimpleGeometryR;
 class CGFile;
 class CGSndManager;
@@ -56,22 +56,22 @@ public:
     // a null renderer or name, or when the file does not open or loads
     // badly (then logged). A name that is absolute or leaves its folder is
     // refused (null, logged) before anything is opened.
-    static CGSpriteAnimation* LoadFromFile(const char16_t* fileName, CGERRenderer* renderer);
+    static CGSpriteAnimation* LoadFromFile(const char16_t* fileName, CGERenderer* renderer);
     // Reads the file record into the animation (frames and geometries are
     // appended). False, with a log line, for a damaged record.
-    static bool Load(CGFile* file, CGSpriteAnimation* animation, CGERRenderer* renderer, CGSndManager* manager,
+    static bool Load(CGFile* file, CGSpriteAnimation* animation, CGERenderer* renderer, CGSndManager* manager,
                      bool createNow);
     static bool Save(CGFile* file, CGSpriteAnimation* animation);
     static bool SaveState(CGFile* data, CGFile* header, CGSpriteAnimation* animation);
-    static bool LoadState(CGFile* header, CGSpriteAnimation* animation, CGFile* data, CGERRenderer* renderer,
+    static bool LoadState(CGFile* header, CGSpriteAnimation* animation, CGFile* data, CGERenderer* renderer,
                           CGSndManager* manager, bool createNow);
 
     // Advances by dt seconds; true when a frame with an untaken marker was
     // visited.
     bool Update(float dt, SpriteFrameMarkerCallback callback, void* hostData);
     void Rewind();
-    bool Render(CGERRenderer* renderer);
-    void RenderOutline(CGERRenderer* renderer);
+    bool Render(CGERenderer* renderer);
+    void RenderOutline(CGERenderer* renderer);
 
     // The current frame's marker id (the marker then counts as taken) and
     // its position; null when the frame has no marker.
@@ -93,9 +93,9 @@ public:
     CGSpriteAnimation* Clone() override;
     void Clear();
 
-    void CreateVBs(CGERRenderer* renderer);
-    void OnCreateResources(CGERRenderer* renderer, int32_t resourceType);
-    void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType);
+    void CreateVBs(CGERenderer* renderer);
+    void OnCreateResources(CGERenderer* renderer, int32_t resourceType);
+    void OnReleaseResources(CGERenderer* renderer, int32_t resourceType);
     void SetDrawFiltered(bool filtered);
     void PauseSounds();
     void ResumeSounds();
@@ -163,14 +163,14 @@ private:
     // Logs (once) that a looping cycle took no time and stepping stopped.
     void NoteEmptyCycle();
     void VisitFrame(CGSpriteAnimFrame* frame, bool& result, SpriteFrameMarkerCallback callback, void* hostData);
-    bool ReadGeometries(CGFile* file, CGERRenderer* renderer, bool createNow);
+    bool ReadGeometries(CGFile* file, CGERenderer* renderer, bool createNow);
     bool ReadFrames(CGFile* file, bool state, int32_t version);
     bool ReadSoundPalette(CGFile* file, CGSndManager* manager);
     bool WriteGeometries(CGFile* file);
     bool WriteSoundPalette(CGFile* file);
     void UpdateBoundCache();
     bool UniteFrameBounds(int32_t index, const CGMatrix* matrix, CGRect& rect, bool& any) const;
-    bool RenderLayers(CGERRenderer* renderer, bool outline);
+    bool RenderLayers(CGERenderer* renderer, bool outline);
     void SetSoundPalette(CGSoundPalette* palette);
     void ReleaseGeometries();
 

@@ -7,7 +7,7 @@
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/CGColor.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -89,17 +89,17 @@ void CGSpriteAnimation::CopyGeometryPalette(const CGSpriteAnimation* other) {
 
 // ---- Device resources ----
 
-void CGSpriteAnimation::CreateVBs(CGERRenderer* renderer) {
+void CGSpriteAnimation::CreateVBs(CGERenderer* renderer) {
     for (CGExpSimpleGeometryR* geometry : m_arrGeometry) geometry->CreateVB(renderer);
     m_blReady = 1;
 }
 
-void CGSpriteAnimation::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSpriteAnimation::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     for (CGExpSimpleGeometryR* geometry : m_arrGeometry) geometry->OnCreateResources(renderer, resourceType);
     m_blReady = 1;
 }
 
-void CGSpriteAnimation::OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSpriteAnimation::OnReleaseResources(CGERenderer* renderer, int32_t resourceType) {
     m_blReady = 0;
     for (CGExpSimpleGeometryR* geometry : m_arrGeometry) geometry->OnReleaseResources(renderer, resourceType);
 }
@@ -110,7 +110,7 @@ void CGSpriteAnimation::SetDrawFiltered(bool filtered) {
 
 // ---- Drawing ----
 
-bool CGSpriteAnimation::RenderLayers(CGERRenderer* renderer, bool outline) {
+bool CGSpriteAnimation::RenderLayers(CGERenderer* renderer, bool outline) {
     if (!m_blReady || !renderer) return false;
     CGSpriteAnimFrame* frame = m_nCurrentFrame >= 0 ? PeekFrame(m_nCurrentFrame) : nullptr;
     if (!frame) return false;
@@ -141,9 +141,9 @@ bool CGSpriteAnimation::RenderLayers(CGERRenderer* renderer, bool outline) {
     return true;
 }
 
-bool CGSpriteAnimation::Render(CGERRenderer* renderer) { return RenderLayers(renderer, false); }
+bool CGSpriteAnimation::Render(CGERenderer* renderer) { return RenderLayers(renderer, false); }
 
-void CGSpriteAnimation::RenderOutline(CGERRenderer* renderer) { RenderLayers(renderer, true); }
+void CGSpriteAnimation::RenderOutline(CGERenderer* renderer) { RenderLayers(renderer, true); }
 
 // ---- Hit tests and depths (the current frame's drawn layers) ----
 

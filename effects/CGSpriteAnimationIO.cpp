@@ -25,7 +25,7 @@ void LogLoadFailure(const char16_t* what, const CGString& id) {
 
 }  // namespace
 
-CGSpriteAnimation* CGSpriteAnimation::LoadFromFile(const char16_t* fileName, CGERRenderer* renderer) {
+CGSpriteAnimation* CGSpriteAnimation::LoadFromFile(const char16_t* fileName, CGERenderer* renderer) {
     if (!renderer || !fileName) return nullptr;
     if (!DataFileName_IsConfined(fileName, u"CGSpriteAnimation::LoadFromFile()")) return nullptr;
     CGDiskFile file;
@@ -40,7 +40,7 @@ CGSpriteAnimation* CGSpriteAnimation::LoadFromFile(const char16_t* fileName, CGE
     return nullptr;
 }
 
-bool CGSpriteAnimation::ReadGeometries(CGFile* file, CGERRenderer* renderer, bool createNow) {
+bool CGSpriteAnimation::ReadGeometries(CGFile* file, CGERenderer* renderer, bool createNow) {
     return Record_ReadList(*file, kMinGeometryBytes, [&](CGFile& f, int32_t) {
         // Only the simple kind makes a geometry; any other kind is skipped
         // (its kind word alone is consumed), while a damaged simple record
@@ -82,7 +82,7 @@ bool CGSpriteAnimation::ReadSoundPalette(CGFile* file, CGSndManager* manager) {
     });
 }
 
-bool CGSpriteAnimation::Load(CGFile* file, CGSpriteAnimation* animation, CGERRenderer* renderer,
+bool CGSpriteAnimation::Load(CGFile* file, CGSpriteAnimation* animation, CGERenderer* renderer,
                              CGSndManager* manager, bool createNow) {
     if (!file || !file->IsOpen() || !animation) return false;
     animation->SetSoundManager(manager);
@@ -152,7 +152,7 @@ bool CGSpriteAnimation::SaveState(CGFile* data, CGFile* header, CGSpriteAnimatio
 }
 
 bool CGSpriteAnimation::LoadState(CGFile* header, CGSpriteAnimation* animation, CGFile* data,
-                                  CGERRenderer* renderer, CGSndManager* manager, bool createNow) {
+                                  CGERenderer* renderer, CGSndManager* manager, bool createNow) {
     if (!header || !data || !header->IsOpen() || !data->IsOpen() || !animation) return false;
     animation->m_blReady = 1;
     int32_t version = 0;

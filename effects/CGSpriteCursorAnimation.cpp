@@ -10,7 +10,7 @@ CGSpriteCursorAnimation::CGSpriteCursorAnimation(CGSpriteAnimation* animation) :
 
 CGSpriteCursorAnimation::~CGSpriteCursorAnimation() { m_pAnimation->Release(); }
 
-IGERCursorAnimation* CGSpriteCursorAnimation::LoadFromFile(const char16_t* fileName, CGERRenderer* renderer) {
+IGERCursorAnimation* CGSpriteCursorAnimation::LoadFromFile(const char16_t* fileName, CGERenderer* renderer) {
     CGSpriteAnimation* animation = CGSpriteAnimation::LoadFromFile(fileName, renderer);
     if (!animation) return nullptr;
     auto* cursor = new CGSpriteCursorAnimation(animation);
@@ -20,13 +20,13 @@ IGERCursorAnimation* CGSpriteCursorAnimation::LoadFromFile(const char16_t* fileN
 
 bool CGSpriteCursorAnimation::Update(float frameStep) { return m_pAnimation->Update(frameStep, nullptr, nullptr); }
 
-bool CGSpriteCursorAnimation::Render(CGERRenderer* renderer) { return m_pAnimation->Render(renderer); }
+bool CGSpriteCursorAnimation::Render(CGERenderer* renderer) { return m_pAnimation->Render(renderer); }
 
-void CGSpriteCursorAnimation::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSpriteCursorAnimation::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     m_pAnimation->OnCreateResources(renderer, resourceType);
 }
 
-void CGSpriteCursorAnimation::OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) {
+void CGSpriteCursorAnimation::OnReleaseResources(CGERenderer* renderer, int32_t resourceType) {
     m_pAnimation->OnReleaseResources(renderer, resourceType);
 }
 

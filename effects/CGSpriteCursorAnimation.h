@@ -17,12 +17,12 @@ public:
 
     // The cursor list's loader: a sprite-animation file made ready to draw;
     // null when it does not load.
-    static IGERCursorAnimation* LoadFromFile(const char16_t* fileName, CGERRenderer* renderer);
+    static IGERCursorAnimation* LoadFromFile(const char16_t* fileName, CGERenderer* renderer);
 
     bool Update(float frameStep) override;
-    bool Render(CGERRenderer* renderer) override;
-    void OnCreateResources(CGERRenderer* renderer, int32_t resourceType) override;
-    void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) override;
+    bool Render(CGERenderer* renderer) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t resourceType) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t resourceType) override;
     void SetDrawFiltered(bool filtered) override;
     bool GetBoundRect(CGRect* out) override;
 

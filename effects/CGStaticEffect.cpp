@@ -2,7 +2,7 @@
 
 #include "effects/CGEffectEvent.h"
 #include "effects/EffectChildQueries.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 using namespace KV3;
@@ -59,7 +59,7 @@ void CGStaticEffect::Reset() {
 
 bool CGStaticEffect::Render() {
     if (!m_blAlive || !CGEffect::Render()) return false;
-    CGERRenderer* renderer = PeekRenderer();
+    CGERenderer* renderer = PeekRenderer();
     CGMatrix local;
     BuildLocalMatrix(&local);
     renderer->PushWorldMatrix();

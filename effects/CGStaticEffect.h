@@ -23,7 +23,7 @@ public:
 
     void Clear() override;
     bool Save(KV3::CGFile* file) override;
-    bool Load(KV3::CGFile* file, KV3::CGERRenderer* renderer, KV3::CGSndManager* soundManager,
+    bool Load(KV3::CGFile* file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
               KV3::IGEffectGUIServices* gui, bool drawFiltered) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;
@@ -61,7 +61,7 @@ public:
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
 private:
-    bool LoadGeometries(KV3::CGFile& file, KV3::CGERRenderer* renderer, bool createNow);
+    bool LoadGeometries(KV3::CGFile& file, KV3::CGERenderer* renderer, bool createNow);
 
     uint8_t m_blAlive = 1;
     KV3::CGRefArray<KV3::CGExpSimpleGeometryR> m_arrGeom{8};

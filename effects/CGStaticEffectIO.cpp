@@ -49,7 +49,7 @@ bool CGStaticEffect::Save(CGFile* file) {
     return Record_WriteBool(f, m_blAlive != 0);
 }
 
-bool CGStaticEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+bool CGStaticEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                           IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
     CGFile& f = *file;
@@ -64,7 +64,7 @@ bool CGStaticEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* so
     return ok;
 }
 
-bool CGStaticEffect::LoadGeometries(CGFile& file, CGERRenderer* renderer, bool createNow) {
+bool CGStaticEffect::LoadGeometries(CGFile& file, CGERenderer* renderer, bool createNow) {
     return Record_ReadList(file, kMinGeometryBytes, [&](CGFile& f, int32_t) {
         CGExpGeometry* record = CGExpGeometry::Read(&f);
         if (!record) return false;

@@ -6,7 +6,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGVector2.h"
 #include "foundation/GLog.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
 
 namespace KV3 {
@@ -103,7 +103,7 @@ void CGStaticTextEffect::Localize() {
 void CGStaticTextEffect::Rewrap() { m_TextBlock.SetText(m_pFont.Peek(), m_strLocalizedText.GetText()); }
 
 bool CGStaticTextEffect::Render() {
-    CGERRenderer* renderer = PeekRenderer();
+    CGERenderer* renderer = PeekRenderer();
     if (!renderer) return false;
     CGMatrix local;
     BuildLocalMatrix(&local);
@@ -120,7 +120,7 @@ bool CGStaticTextEffect::Render() {
     return true;
 }
 
-void CGStaticTextEffect::DrawBackPlate(CGERRenderer* renderer, uint32_t color) {
+void CGStaticTextEffect::DrawBackPlate(CGERenderer* renderer, uint32_t color) {
     CGRect plate = m_rcTextArea;
     const int32_t widest = m_TextBlock.GetWidestLine();
     if (widest > 0) plate.right = plate.left + static_cast<float>(widest);

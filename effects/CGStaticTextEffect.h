@@ -36,7 +36,7 @@ public:
     void Clear() override;
     void OnLanguageChanged() override;
     bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
               bool drawFiltered) override;
     void OnCreateResources(int32_t) override {}
     void OnReleaseResources(int32_t) override {}
@@ -96,7 +96,7 @@ private:
     // without them.
     void Localize();
     void Rewrap();
-    void DrawBackPlate(CGERRenderer* renderer, uint32_t color);
+    void DrawBackPlate(CGERenderer* renderer, uint32_t color);
     bool SetOwnProperty(int32_t row, const CEditParamValue& value);
 
     uint8_t m_blAlive = 1;

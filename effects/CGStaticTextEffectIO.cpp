@@ -74,7 +74,7 @@ bool CGStaticTextEffect::Save(CGFile* file) {
            Record_WriteInt32(f, m_nBackMarginV) && Record_WriteBool(f, m_blAlive != 0);
 }
 
-bool CGStaticTextEffect::Load(CGFile* file, CGERRenderer* renderer, CGSndManager* soundManager,
+bool CGStaticTextEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                               IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
     CGFile& f = *file;

@@ -61,7 +61,7 @@ void CGeneralParticleSystem::BuildQuad(const SGeneralParticle& particle, SPartic
     BuildParticleQuad(particle, first, second);
 }
 
-CGeneralParticleSystem::CGeneralParticleSystem(CGERRenderer* renderer) : CAtlasParticleKind(kKindGeneral, renderer) {
+CGeneralParticleSystem::CGeneralParticleSystem(CGERenderer* renderer) : CAtlasParticleKind(kKindGeneral, renderer) {
     InitParams(m_Params);
 }
 

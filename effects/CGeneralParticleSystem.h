@@ -87,7 +87,7 @@ public:
     // The particle's two triangles into first[0..2] and second[0..2].
     static void BuildQuad(const SGeneralParticle& particle, SParticleVertex* first, SParticleVertex* second);
 
-    explicit CGeneralParticleSystem(CGERRenderer* renderer);
+    explicit CGeneralParticleSystem(CGERenderer* renderer);
 
     int32_t GetClassID() override { return kClassID; }
     void Reset() override;

@@ -54,7 +54,7 @@ const char16_t* CParticleSystem::GetKindName(int32_t kind) {
     }
 }
 
-CParticleSystem* CParticleSystem::CreateByKind(int32_t kind, CGERRenderer* renderer) {
+CParticleSystem* CParticleSystem::CreateByKind(int32_t kind, CGERenderer* renderer) {
     switch (kind) {
         case kKindGeneral: return new CGeneralParticleSystem(renderer);
         case kKindThreeState: return new C3StateParticleSystem(renderer);
@@ -70,7 +70,7 @@ int32_t CParticleSystem::GetKindIdByIndex(int32_t index) {
     return (index >= 0 && index < kKindCount) ? index : kNoKind;
 }
 
-CParticleSystem* CParticleSystem::ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createResources) {
+CParticleSystem* CParticleSystem::ReadFromStream(CGFile* file, CGERenderer* renderer, bool createResources) {
     if (!file || !file->IsOpen()) return nullptr;
     int32_t kind = kNoKind;
     if (!Record_ReadInt32(*file, kind)) return nullptr;
@@ -83,7 +83,7 @@ CParticleSystem* CParticleSystem::ReadFromStream(CGFile* file, CGERRenderer* ren
     return system;
 }
 
-CParticleSystem* CParticleSystem::LoadFromFile(const char16_t* name, CGERRenderer* renderer) {
+CParticleSystem* CParticleSystem::LoadFromFile(const char16_t* name, CGERenderer* renderer) {
     if (!name) return nullptr;
     CGDiskFile file;
     if (!file.Open(name, GENERIC_READ, true)) return nullptr;
@@ -96,7 +96,7 @@ bool CParticleSystem::WriteToStream(CParticleSystem* system, CGFile* file) {
     return system && system->Save(file);
 }
 
-CParticleSystem* CParticleSystem::CreateAndLoadState(CGFile* first, CGERRenderer* renderer, CGFile* second,
+CParticleSystem* CParticleSystem::CreateAndLoadState(CGFile* first, CGERenderer* renderer, CGFile* second,
                                                      bool createResources) {
     if (!first || !first->IsOpen()) return nullptr;
     int32_t kind = kNoKind;
@@ -114,7 +114,7 @@ bool CParticleSystem::SaveStateChecked(CParticleSystem* system, CGFile* first, C
     return system && system->SaveState(first, second);
 }
 
-CParticleSystem::CParticleSystem(int32_t kind, CGERRenderer* renderer) : m_nKind(kind), m_pRenderer(renderer) {}
+CParticleSystem::CParticleSystem(int32_t kind, CGERenderer* renderer) : m_nKind(kind), m_pRenderer(renderer) {}
 
 CParticleSystem::~CParticleSystem() { CParticleSystem::Clear(); }
 

@@ -9,7 +9,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -48,17 +48,17 @@ public:
     static const char16_t* GetKindName(int32_t kind);
     // A new system (count 1) of that kind on the renderer; null, logged, for
     // a kind outside 0..3.
-    static CParticleSystem* CreateByKind(int32_t kind, CGERRenderer* renderer);
+    static CParticleSystem* CreateByKind(int32_t kind, CGERenderer* renderer);
     // Indices below 4 stand for themselves; every other index gives kNoKind.
     static int32_t GetKindIdByIndex(int32_t index);
     // Kind word, then the system's own record; null on any failure.
-    static CParticleSystem* ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createResources);
+    static CParticleSystem* ReadFromStream(CGFile* file, CGERenderer* renderer, bool createResources);
     // Opens the emitter file through the search folders under its plain name
     // only and reads it with device resources created; null when it cannot
     // be opened or read.
-    static CParticleSystem* LoadFromFile(const char16_t* name, CGERRenderer* renderer);
+    static CParticleSystem* LoadFromFile(const char16_t* name, CGERenderer* renderer);
     static bool WriteToStream(CParticleSystem* system, CGFile* file);
-    static CParticleSystem* CreateAndLoadState(CGFile* first, CGERRenderer* renderer, CGFile* second,
+    static CParticleSystem* CreateAndLoadState(CGFile* first, CGERenderer* renderer, CGFile* second,
                                                bool createResources);
     static bool SaveStateChecked(CParticleSystem* system, CGFile* first, CGFile* second);
 
@@ -101,7 +101,7 @@ public:
     void NextEmission();
 
     int32_t GetKind() const { return m_nKind; }
-    CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+    CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
     CGPSBornRegion* PeekBornRegion() const { return m_pBornRegion.Peek(); }
 
     // Property reflection of the base block.
@@ -132,7 +132,7 @@ public:
     bool m_blSaveDynamicParams = false;
 
 protected:
-    CParticleSystem(int32_t kind, CGERRenderer* renderer);
+    CParticleSystem(int32_t kind, CGERenderer* renderer);
 
     // Where a particle is born: a random point of the born region or, without
     // one, of the born area (draws uy, then ux), plus the emitter position.
@@ -158,7 +158,7 @@ protected:
     bool RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material);
 
     int32_t m_nKind;
-    CGCountedRef<CGERRenderer> m_pRenderer;
+    CGCountedRef<CGERenderer> m_pRenderer;
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
 
 private:

@@ -5,7 +5,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {
@@ -59,7 +59,7 @@ void EffectBounds_Unite(CGRect& into, const CGRect& other) {
 }
 
 void EffectChildren_RenderInLocalSpace(CGEffect& owner, void (*renderChild)(CGEffect&)) {
-    CGERRenderer* renderer = owner.PeekRenderer();
+    CGERenderer* renderer = owner.PeekRenderer();
     CGMatrix local;
     owner.BuildLocalMatrix(&local);
     renderer->PushWorldMatrix();

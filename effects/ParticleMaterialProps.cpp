@@ -48,7 +48,7 @@ void ParticleProps_SetPixelRect(CGERMaterial* material, const CEditParamValue& v
     vBottom = static_cast<float>(int64_t{r[1]} + r[3]) / h;
 }
 
-bool ParticleProps_CreateMaterial(int32_t type, CGERRenderer* renderer, CGCountedRef<CGERMaterial>& material) {
+bool ParticleProps_CreateMaterial(int32_t type, CGERenderer* renderer, CGCountedRef<CGERMaterial>& material) {
     CGExpMaterial* record = CGExpMaterial::Create(type);
     if (!record) return false;
     CGERMaterial* made = CGERMaterial::CreateFromExpMaterial(true, record, renderer);

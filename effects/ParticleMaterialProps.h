@@ -7,7 +7,7 @@ namespace KV3 {
 
 class CEditParamValue;
 class CGERMaterial;
-class CGERRenderer;
+class CGERenderer;
 
 // The property side of the textured particle kinds' look: "m_fImgTURect",
 // the texture rectangle as four int32 {x, y, width, height} in pixels of the
@@ -25,6 +25,6 @@ void ParticleProps_SetPixelRect(CGERMaterial* material, const CEditParamValue& v
 // the renderer material made from it (device resources made at once, none
 // when it cannot be made) in place of the old one. False when no renderer
 // material results.
-bool ParticleProps_CreateMaterial(int32_t type, CGERRenderer* renderer, CGCountedRef<CGERMaterial>& material);
+bool ParticleProps_CreateMaterial(int32_t type, CGERenderer* renderer, CGCountedRef<CGERMaterial>& material);
 
 }  // namespace KV3

@@ -60,7 +60,7 @@ bool ParticleRecord_WriteMaterial(CGFile& file, CGERMaterial* material) {
     return ok;
 }
 
-bool ParticleRecord_ReadMaterial(CGFile& file, CGERRenderer* renderer, bool createResources,
+bool ParticleRecord_ReadMaterial(CGFile& file, CGERenderer* renderer, bool createResources,
                                  CGCountedRef<CGERMaterial>& material, bool& damaged, const char16_t* owner) {
     bool present = false;
     if (!Record_ReadPresentFlag(file, present)) return false;

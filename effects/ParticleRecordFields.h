@@ -10,7 +10,7 @@
 namespace KV3 {
 
 class CGERMaterial;
-class CGERRenderer;
+class CGERenderer;
 class CGFile;
 
 // The fields of the particle kinds' records. Their parameter blocks write
@@ -39,7 +39,7 @@ bool ParticleRecord_WriteMaterial(CGFile& file, CGERMaterial* material);
 // record that yields no renderer material leaves `material` as it was.
 // False when the flag is missing or the record cannot be read; the latter
 // sets `damaged` and is logged under `owner`.
-bool ParticleRecord_ReadMaterial(CGFile& file, CGERRenderer* renderer, bool createResources,
+bool ParticleRecord_ReadMaterial(CGFile& file, CGERenderer* renderer, bool createResources,
                                  CGCountedRef<CGERMaterial>& material, bool& damaged, const char16_t* owner);
 
 }  // namespace KV3

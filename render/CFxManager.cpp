@@ -9,7 +9,7 @@
 #include "foundation/StrFunctions.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/GERTypes.h"
 
 namespace KV3 {
@@ -49,7 +49,7 @@ plat::gfx::Effect* CFxManager::Find(const char16_t* name) {
     return entry != nullptr ? entry->effect : nullptr;
 }
 
-plat::gfx::Effect* CFxManager::GetMaterialFx(const char16_t* name, CGERRenderer* renderer) {
+plat::gfx::Effect* CFxManager::GetMaterialFx(const char16_t* name, CGERenderer* renderer) {
     if (name == nullptr) return nullptr;
     if (plat::gfx::Effect* cached = Find(name)) {
         cached->AddRef();
@@ -68,7 +68,7 @@ plat::gfx::Effect* CFxManager::GetMaterialFx(const char16_t* name, CGERRenderer*
     return effect;
 }
 
-plat::gfx::Effect* CFxManager::Load(const char16_t* name, CGERRenderer* renderer) {
+plat::gfx::Effect* CFxManager::Load(const char16_t* name, CGERenderer* renderer) {
     CGByteBuffer bytes;
     if (!ReadEffectFile(name, &bytes)) {
         GLog_Write(nullptr, u"CFxManager::GetMaterialFx() ->> FAILED: [%s]", name);

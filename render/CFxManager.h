@@ -11,7 +11,7 @@ class Effect;
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // The renderer's cache of compiled effects: each effect file is loaded once,
 // kept under the name it was asked for (names are compared unit by unit, so
@@ -30,7 +30,7 @@ public:
     // missing file or one that does not compile is logged, and tried again
     // on the next request). The file is looked for in the current folder and
     // the search folders, then under its disguised name.
-    plat::gfx::Effect* GetMaterialFx(const char16_t* name, CGERRenderer* renderer);
+    plat::gfx::Effect* GetMaterialFx(const char16_t* name, CGERenderer* renderer);
     // Drops the effects that only the cache holds.
     void DropUnreferenced();
     // Releases every effect and forgets every name.
@@ -52,7 +52,7 @@ private:
         char16_t* name;             // Str_Duplicate copy
     };
     static int32_t CompareEntries(const void* key, const void* element);
-    plat::gfx::Effect* Load(const char16_t* name, CGERRenderer* renderer);
+    plat::gfx::Effect* Load(const char16_t* name, CGERenderer* renderer);
 
     CGSortedArray<CGArray<Entry>> m_arrEntries;
 };

@@ -4,7 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 
@@ -36,7 +36,7 @@ CGERAlphaBlendMaterial::CGERAlphaBlendMaterial() : CGERFXMaterial(EGEM_GERSimple
 
 CGERAlphaBlendMaterial::~CGERAlphaBlendMaterial() { Clear(); }
 
-bool CGERAlphaBlendMaterial::Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
+bool CGERAlphaBlendMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
     if (!material || material->GetType() != CGExpMaterial::kTypeAlphaBlend) return false;
     if (!SetRenderer(renderer)) return false;
     ReleaseEffect();

@@ -2,7 +2,7 @@
 
 #include "foundation/GLog.h"
 #include "platform/gfx/Device.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -37,7 +37,7 @@ void CGERBaseVB::ReleaseBuffer() {
     m_nLockedSize = 0;
 }
 
-bool CGERBaseVB::CreateBuffer(CGERRenderer* renderer, uint32_t bytes, uint32_t usage, plat::gfx::Pool pool) {
+bool CGERBaseVB::CreateBuffer(CGERenderer* renderer, uint32_t bytes, uint32_t usage, plat::gfx::Pool pool) {
     plat::gfx::Device* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
     if (device == nullptr || bytes == 0) return false;
     const plat::gfx::Result result = device->CreateVertexBuffer(bytes, usage, 0, pool, &m_pBuffer);
@@ -51,7 +51,7 @@ bool CGERBaseVB::CreateBuffer(CGERRenderer* renderer, uint32_t bytes, uint32_t u
     return true;
 }
 
-CGERDynamicVB* CGERDynamicVB::Create(CGERRenderer* renderer) {
+CGERDynamicVB* CGERDynamicVB::Create(CGERenderer* renderer) {
     CGERDynamicVB* buffer = new CGERDynamicVB();
     if (!buffer->CreateBuffer(renderer, kSize, plat::gfx::kUsageDynamic | plat::gfx::kUsageWriteOnly,
                               plat::gfx::Pool::Default)) {
@@ -61,7 +61,7 @@ CGERDynamicVB* CGERDynamicVB::Create(CGERRenderer* renderer) {
     return buffer;
 }
 
-CGERStaticVB* CGERStaticVB::Create(CGERRenderer* renderer, uint32_t bytes, plat::gfx::Pool pool) {
+CGERStaticVB* CGERStaticVB::Create(CGERenderer* renderer, uint32_t bytes, plat::gfx::Pool pool) {
     CGERStaticVB* buffer = new CGERStaticVB();
     if (!buffer->CreateBuffer(renderer, bytes, plat::gfx::kUsageWriteOnly, pool)) {
         buffer->Release();

@@ -8,7 +8,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // A counted vertex buffer of the device with its size and the size of the
 // current lock.
@@ -33,7 +33,7 @@ public:
 protected:
     CGERBaseVB() = default;
     // Makes the device buffer; false without a device or when it cannot be made.
-    bool CreateBuffer(CGERRenderer* renderer, uint32_t bytes, uint32_t usage, plat::gfx::Pool pool);
+    bool CreateBuffer(CGERenderer* renderer, uint32_t bytes, uint32_t usage, plat::gfx::Pool pool);
 
 private:
     void* Lock(uint32_t bytes, uint32_t flags);
@@ -49,14 +49,14 @@ class CGERDynamicVB : public CGERBaseVB {
 public:
     static constexpr uint32_t kSize = 0x20000;
     // A new buffer (count 1), or null without a device or on failure.
-    static CGERDynamicVB* Create(CGERRenderer* renderer);
+    static CGERDynamicVB* Create(CGERenderer* renderer);
 };
 
 // A write-only buffer of the caller's size and pool for geometry that lives long.
 class CGERStaticVB : public CGERBaseVB {
 public:
     // A new buffer (count 1), or null for a size of 0, without a device or on failure.
-    static CGERStaticVB* Create(CGERRenderer* renderer, uint32_t bytes, plat::gfx::Pool pool);
+    static CGERStaticVB* Create(CGERenderer* renderer, uint32_t bytes, plat::gfx::Pool pool);
 };
 
 }  // namespace KV3

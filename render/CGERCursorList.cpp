@@ -14,8 +14,8 @@
 #include "platform/os/Cursor.h"
 #include "platform/os/CursorFile.h"
 #include "render/CGERMouseCursor.h"
-#include "render/CGERRenderer.h"
-#include "render/IGERRenderCallback.h"
+#include "render/CGERenderer.h"
+#include "render/IGERenderCallback.h"
 
 namespace KV3 {
 namespace {
@@ -50,7 +50,7 @@ bool ReadCursorPicture(const char16_t* fileName, plat::CursorFrame& out) {
 
 }  // namespace
 
-CGERCursorList::CGERCursorList(CGERRenderer* renderer) : m_pRenderer(renderer) {
+CGERCursorList::CGERCursorList(CGERenderer* renderer) : m_pRenderer(renderer) {
     if (renderer) m_blCustomCursor = renderer->GetSettings().blCustomCursor;
 }
 
@@ -123,7 +123,7 @@ std::unique_ptr<CGERCursorList::SystemCursor> CGERCursorList::LoadSystemCursor(c
         system->cursor = plat::Cursor::CreateFromFrame(picture);
         return system;
     }
-    IGERRenderCallback* callback = m_pRenderer ? m_pRenderer->GetCallback() : nullptr;
+    IGERenderCallback* callback = m_pRenderer ? m_pRenderer->GetCallback() : nullptr;
     const char16_t* id = callback ? callback->CursorNameToId(name, fileName) : nullptr;
     if (!id) return nullptr;
     bool known = false;
@@ -265,7 +265,7 @@ void CGERCursorList::Advance(float frameStep) {
     GetCurrent()->animation->Update(frameStep);
 }
 
-void CGERCursorList::Draw(CGERRenderer* renderer) {
+void CGERCursorList::Draw(CGERenderer* renderer) {
     if (!renderer || renderer->IsCursorDrawSuppressed() || !IsAnimationShown()) return;
     const CGVector2 position = MapToGame(m_vMouseClient.x, m_vMouseClient.y);
     CGMatrix translation;

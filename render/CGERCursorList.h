@@ -16,7 +16,7 @@ class Cursor;
 namespace KV3 {
 
 class CGERMouseCursor;
-class CGERRenderer;
+class CGERenderer;
 class CStrLocTable;
 
 // The game's cursors by name, as the cursor table "MCT.loc" lists them, and
@@ -28,7 +28,7 @@ class CStrLocTable;
 // player chose the custom cursor.
 //
 // The list plugs into the renderer as its cursor overlay: attach it with
-// CGERRenderer::SetCursorOverlay and the renderer advances and draws the
+// CGERenderer::SetCursorOverlay and the renderer advances and draws the
 // animated cursor and passes device releases and re-creations on.
 // Window thread only.
 class CGERCursorList : public IGERCursorOverlay {
@@ -54,7 +54,7 @@ public:
     };
 
     // The custom-cursor flag starts from the renderer's settings.
-    explicit CGERCursorList(CGERRenderer* renderer);
+    explicit CGERCursorList(CGERenderer* renderer);
     ~CGERCursorList() override;
     CGERCursorList(const CGERCursorList&) = delete;
     CGERCursorList& operator=(const CGERCursorList&) = delete;
@@ -95,7 +95,7 @@ public:
 
     // IGERCursorOverlay.
     void Advance(float frameStep) override;
-    void Draw(CGERRenderer* renderer) override;
+    void Draw(CGERenderer* renderer) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;
 
@@ -116,7 +116,7 @@ private:
     void ClearEntries();
     CGVector2 MapToGame(float x, float y) const;
 
-    CGERRenderer* m_pRenderer;
+    CGERenderer* m_pRenderer;
     CursorAnimationLoader m_pAnimationLoader = nullptr;
     std::vector<Entry> m_arrEntries;
     // Index of the current entry, -1 for none.

@@ -6,8 +6,8 @@
 namespace KV3 {
 
 // The device settings the application fills for the renderer (through
-// IGERRenderCallback::GetDeviceSettings) and the renderer keeps. The
-// renderer sets its defaults first (see CGERRenderer::Initialize); the
+// IGERenderCallback::GetDeviceSettings) and the renderer keeps. The
+// renderer sets its defaults first (see CGERenderer::Initialize); the
 // comments name what each field controls.
 struct CGERDeviceSettings {
     // Window style in windowed mode (the visible bit is added).
@@ -20,7 +20,7 @@ struct CGERDeviceSettings {
     // Display mode wanted in full screen; 0 means the desktop's.
     int32_t nFullScreenWidth = 0;
     int32_t nFullScreenHeight = 0;
-    // Derive the game size from the design size (CGERRenderer::ComputeGameSize).
+    // Derive the game size from the design size (CGERenderer::ComputeGameSize).
     uint8_t blFitGameSize = 0;
     // The centred 4:3 area; its width is the smallest game width.
     int32_t n4x3Width = 0;

@@ -4,7 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 
@@ -66,7 +66,7 @@ CGERElectricMaterial::CGERElectricMaterial() : CGERFXMaterial(EGEM_GERElectricMa
 
 CGERElectricMaterial::~CGERElectricMaterial() { Clear(); }
 
-bool CGERElectricMaterial::Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
+bool CGERElectricMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
     if (material && material->GetType() != CGExpMaterial::kTypeElectric) return false;
     if (!SetRenderer(renderer)) return false;
     ReleaseEffect();
@@ -118,7 +118,7 @@ bool CGERElectricMaterial::SaveExpMaterial(CGFile* file) {
 }
 
 bool CGERElectricMaterial::OnCreateResources(int32_t resourceType) {
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (PoolGoesWith(m_nPool, resourceType) && m_pMaterial && renderer && m_Noise.IsEmpty()) {
         static const CGString kNoAlpha;
         m_Noise.Load(renderer, m_pMaterial->m_pTexNoise, kNoAlpha, renderer->GetDefaultTextureFormat(), m_nPool);

@@ -23,7 +23,7 @@ public:
 
     // Without a record the material makes one with its construction values.
     // Create now runs the create notifications of both types.
-    bool Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
+    bool Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
     void Clear() override;
     // 0 without effect, renderer or record, or while the named noise image
     // is missing.

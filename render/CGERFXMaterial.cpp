@@ -3,7 +3,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
 #include "platform/gfx/Effect.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -38,7 +38,7 @@ bool CGERFXMaterial::SelectTechnique() {
 
 bool CGERFXMaterial::TakeEffect() {
     if (m_pEffect) return true;
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (!renderer || m_blEffectRequested) return false;
     m_blEffectRequested = true;
     renderer->ChangeToShaderFolder();

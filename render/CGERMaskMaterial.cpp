@@ -6,7 +6,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "platform/gfx/Effect.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
@@ -59,7 +59,7 @@ CGERMaskMaterial::CGERMaskMaterial() : CGERFXMaterial(EGEM_GERMaskMaterial) {}
 
 CGERMaskMaterial::~CGERMaskMaterial() { Clear(); }
 
-bool CGERMaskMaterial::Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
+bool CGERMaskMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
     if (!material || material->GetType() != CGExpMaterial::kTypeMask) return false;
     if (!SetRenderer(renderer)) return false;
     ReleaseEffect();
@@ -99,7 +99,7 @@ bool CGERMaskMaterial::SaveExpMaterial(CGFile* file) {
 }
 
 bool CGERMaskMaterial::OnCreateResources(int32_t resourceType) {
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (!m_pMaterial || !renderer) return true;
     if (PoolGoesWith(m_nPool, resourceType)) {
         const plat::gfx::Format format = renderer->GetDefaultTextureFormat();
@@ -139,7 +139,7 @@ void CGERMaskMaterial::TakeMask() {
 }
 
 void CGERMaskMaterial::CreateBlankMask() {
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     const int32_t width = m_Bottom.GetWidth();
     const int32_t height = m_Bottom.GetHeight();
     if (!renderer || m_Bottom.IsEmpty() || width < 1 || height < 1) return;

@@ -26,7 +26,7 @@ public:
     ~CGERMaskMaterial() override;
 
     // Create now runs the create notifications of both types.
-    bool Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
+    bool Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
     void Clear() override;
     // The bottom texture's size.
     int32_t GetTextureWidth() override { return m_Bottom.GetWidth(); }

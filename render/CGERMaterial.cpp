@@ -1,7 +1,7 @@
 #include "render/CGERMaterial.h"
 
 #include "foundation/CEditParamValue.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 
@@ -44,7 +44,7 @@ CGERMaterial::CGERMaterial(int32_t kind) : m_nKind(kind) {}
 
 CGERMaterial::~CGERMaterial() = default;
 
-bool CGERMaterial::Init(CGERRenderer*, CGExpMaterial*, int32_t, bool) { return false; }
+bool CGERMaterial::Init(CGERenderer*, CGExpMaterial*, int32_t, bool) { return false; }
 
 CGERMaterial* CGERMaterial::Clone() {
     CGERMaterial* copy = NewOfSameKind();
@@ -84,7 +84,7 @@ bool CGERMaterial::OnCreateResources(int32_t) { return true; }
 
 bool CGERMaterial::OnReleaseResources(int32_t) { return true; }
 
-bool CGERMaterial::SetRenderer(CGERRenderer* renderer) {
+bool CGERMaterial::SetRenderer(CGERenderer* renderer) {
     m_pRenderer.Assign(renderer);
     return renderer != nullptr;
 }

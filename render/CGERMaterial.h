@@ -8,7 +8,7 @@
 namespace KV3 {
 
 class CEditParamValue;
-class CGERRenderer;
+class CGERenderer;
 class CGExpMaterial;
 class CGFile;
 
@@ -50,7 +50,7 @@ public:
     // particle, 3 mask, 4 electric, 5 spot light, 6 wave, 7 alpha blend),
     // initialised on the renderer with pool 1; count 1 for the caller. Null
     // for a missing record or renderer, another type, or a failed Init.
-    static CGERMaterial* CreateFromExpMaterial(bool createNow, CGExpMaterial* material, CGERRenderer* renderer);
+    static CGERMaterial* CreateFromExpMaterial(bool createNow, CGExpMaterial* material, CGERenderer* renderer);
     // "EGEM_GERMaterial" .. "EGEM_GERWaveMaterial"; null for other values.
     static const char16_t* GetKindName(int32_t kind);
     // The notification type a pool's objects go with.
@@ -62,7 +62,7 @@ public:
     // Binds the renderer, the record and the pool; with createNow the
     // device objects are made at once. False when the kind cannot use the
     // record or there is no renderer.
-    virtual bool Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow);
+    virtual bool Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow);
     // A new material of the same kind on the same renderer, record (shared)
     // and pool, device objects made; null when that fails.
     CGERMaterial* Clone() override;
@@ -88,8 +88,8 @@ public:
     virtual bool OnReleaseResources(int32_t resourceType);
 
     // Holds the renderer (count raised) in place of the old one; false for none.
-    bool SetRenderer(CGERRenderer* renderer);
-    CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+    bool SetRenderer(CGERenderer* renderer);
+    CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
     int32_t GetKind() const { return m_nKind; }
     int32_t GetPool() const { return m_nPool; }
 
@@ -122,7 +122,7 @@ protected:
     int32_t OwnResourceType() const { return ResourceTypeOfPool(m_nPool); }
 
     int32_t m_nKind;
-    CGCountedRef<CGERRenderer> m_pRenderer;
+    CGCountedRef<CGERenderer> m_pRenderer;
     int32_t m_nPool = kPoolDefault;
 };
 

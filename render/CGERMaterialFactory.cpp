@@ -4,7 +4,7 @@
 #include "render/CGERMaskMaterial.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERParticleMaterial.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERSimpleMaterial.h"
 #include "render/CGERSpotLightMaterial.h"
 #include "render/CGERWaveMaterial.h"
@@ -28,7 +28,7 @@ CGERMaterial* NewMaterialOfType(int32_t type) {
 
 }  // namespace
 
-CGERMaterial* CGERMaterial::CreateFromExpMaterial(bool createNow, CGExpMaterial* material, CGERRenderer* renderer) {
+CGERMaterial* CGERMaterial::CreateFromExpMaterial(bool createNow, CGExpMaterial* material, CGERenderer* renderer) {
     if (!material || !renderer) return nullptr;
     CGERMaterial* made = NewMaterialOfType(material->GetType());
     if (!made) return nullptr;

@@ -3,7 +3,7 @@
 #include "foundation/CGString.h"
 #include "platform/gfx/Effect.h"
 #include "platform/gfx/Texture.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 
 namespace KV3 {
@@ -12,7 +12,7 @@ CGERMaterialTexture::CGERMaterialTexture() = default;
 
 CGERMaterialTexture::~CGERMaterialTexture() = default;
 
-bool CGERMaterialTexture::Load(CGERRenderer* renderer, const CGString& name, const CGString& alphaName,
+bool CGERMaterialTexture::Load(CGERenderer* renderer, const CGString& name, const CGString& alphaName,
                                plat::gfx::Format format, int32_t pool) {
     Release();
     if (!renderer || !name.IsNotEmpty()) return false;
@@ -39,7 +39,7 @@ void CGERMaterialTexture::Release() {
     m_blMissing = false;
 }
 
-plat::gfx::Texture* CGERMaterialTexture::Use(CGERRenderer* renderer) const {
+plat::gfx::Texture* CGERMaterialTexture::Use(CGERenderer* renderer) const {
     CGERTexture* texture = m_pTexture.Peek();
     if (!texture || !renderer) return nullptr;
     texture->Touch(renderer->GetFrameCounter(), renderer);
@@ -47,7 +47,7 @@ plat::gfx::Texture* CGERMaterialTexture::Use(CGERRenderer* renderer) const {
 }
 
 void CGERMaterialTexture::Bind(plat::gfx::Effect* effect, plat::gfx::EffectHandle parameter,
-                               CGERRenderer* renderer) const {
+                               CGERenderer* renderer) const {
     plat::gfx::Texture* texture = Use(renderer);
     if (effect) effect->SetTexture(parameter, texture);
 }

@@ -12,7 +12,7 @@ class Texture;
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGERTexture;
 class CGString;
 
@@ -30,7 +30,7 @@ public:
     // when its name is not empty), after making the data folder current.
     // An empty name asks for nothing and leaves the slot empty, not missing.
     // Filter and mip filter are the renderer's default texture pool value.
-    bool Load(CGERRenderer* renderer, const CGString& name, const CGString& alphaName, plat::gfx::Format format,
+    bool Load(CGERenderer* renderer, const CGString& name, const CGString& alphaName, plat::gfx::Format format,
               int32_t pool);
     // Holds the texture (count raised) in place of the old one; clears the
     // missing mark. Null empties the slot.
@@ -39,10 +39,10 @@ public:
 
     // Marks the texture used in the renderer's frame, reloads it when it was
     // unloaded and returns its device texture; null without texture.
-    plat::gfx::Texture* Use(CGERRenderer* renderer) const;
+    plat::gfx::Texture* Use(CGERenderer* renderer) const;
     // Use, then the effect's texture parameter := that device texture (none
     // without texture).
-    void Bind(plat::gfx::Effect* effect, plat::gfx::EffectHandle parameter, CGERRenderer* renderer) const;
+    void Bind(plat::gfx::Effect* effect, plat::gfx::EffectHandle parameter, CGERenderer* renderer) const;
 
     CGERTexture* Peek() const { return m_pTexture.Peek(); }
     bool IsEmpty() const { return !m_pTexture; }

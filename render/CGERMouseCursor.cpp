@@ -7,7 +7,7 @@
 #include "foundation/DataFiles.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/os/Cursor.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {
@@ -25,7 +25,7 @@ bool ReadImageFile(const char16_t* fileName, CGByteBuffer& bytes) {
 
 CGERMouseCursor::~CGERMouseCursor() = default;
 
-CGERMouseCursor* CGERMouseCursor::Create(const char16_t* fileName, CGERRenderer* renderer) {
+CGERMouseCursor* CGERMouseCursor::Create(const char16_t* fileName, CGERenderer* renderer) {
     if (!fileName || !renderer) return nullptr;
     CGByteBuffer bytes;
     if (!ReadImageFile(fileName, bytes)) return nullptr;
@@ -40,7 +40,7 @@ CGERMouseCursor* CGERMouseCursor::Create(const char16_t* fileName, CGERRenderer*
     return cursor;
 }
 
-bool CGERMouseCursor::Apply(CGERRenderer* renderer) {
+bool CGERMouseCursor::Apply(CGERenderer* renderer) {
     if (!m_pCursor || !renderer || !renderer->GetDevice()) return false;
     plat::Cursor::SetCurrent(m_pCursor.get());
     return true;

@@ -10,7 +10,7 @@ class Cursor;
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // A cursor made from an image file (PNG): the picture becomes a colour
 // cursor of the system whose click point is the image's top left corner.
@@ -19,13 +19,13 @@ class CGERMouseCursor : public CRefCounter {
 public:
     // The image through the search folders, then under its disguised name;
     // null when it cannot be read or decoded.
-    static CGERMouseCursor* Create(const char16_t* fileName, CGERRenderer* renderer);
+    static CGERMouseCursor* Create(const char16_t* fileName, CGERenderer* renderer);
 
     ~CGERMouseCursor() override;
 
     // Makes the picture the window's cursor; false without a picture (no
     // display, or an image too large for a cursor) or without a device.
-    bool Apply(CGERRenderer* renderer);
+    bool Apply(CGERenderer* renderer);
 
     uint32_t GetWidth() const { return m_nWidth; }
     uint32_t GetHeight() const { return m_nHeight; }

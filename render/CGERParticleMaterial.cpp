@@ -4,7 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 
@@ -98,7 +98,7 @@ bool CGERParticleMaterial::AcceptsType(int32_t type) const { return type == CGEx
 
 CGParticleExpMaterial* CGERParticleMaterial::NewExpMaterial() const { return new CGParticleExpMaterial(); }
 
-bool CGERParticleMaterial::Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
+bool CGERParticleMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
     if (!material || !AcceptsType(material->GetType())) return false;
     if (!SetRenderer(renderer)) return false;
     ReleaseEffect();
@@ -145,7 +145,7 @@ bool CGERParticleMaterial::SaveExpMaterial(CGFile* file) {
 }
 
 bool CGERParticleMaterial::OnCreateResources(int32_t resourceType) {
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (PoolGoesWith(m_nPool, resourceType) && m_pMaterial && renderer && m_Texture.IsEmpty()) {
         m_Texture.Load(renderer, m_pMaterial->m_pTexDiffuse, m_pMaterial->m_pTexDiffuse_mask,
                        renderer->GetDefaultTextureFormat(), m_nPool);

@@ -27,7 +27,7 @@ public:
     CGERParticleMaterial();
     ~CGERParticleMaterial() override;
 
-    bool Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
+    bool Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
     void Clear() override;
     int32_t GetTextureWidth() override { return m_Texture.GetWidth(); }
     int32_t GetTextureHeight() override { return m_Texture.GetHeight(); }

@@ -1,10 +1,10 @@
 #include "render/CGERPostEffect.h"
 
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
-void CGERPostEffect::SetRenderer(CGERRenderer* renderer) { m_pRenderer.Assign(renderer); }
+void CGERPostEffect::SetRenderer(CGERenderer* renderer) { m_pRenderer.Assign(renderer); }
 
 void CGERPostEffect::ReleaseRenderer() { m_pRenderer.Release(); }
 
@@ -32,7 +32,7 @@ void CGERFadePostEffect::Update(float frameStep) {
 }
 
 bool CGERFadePostEffect::PostRender() {
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (renderer == nullptr) return false;
     renderer->FillClientArea(m_color.ToARGB());
     return true;

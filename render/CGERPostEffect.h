@@ -6,7 +6,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // An effect the application wraps around a whole frame: PreRender after the
 // frame is begun, PostRender after everything is drawn and before the frame
@@ -24,8 +24,8 @@ public:
     ~CGERPostEffect() override { ReleaseRenderer(); }
 
     // The renderer it draws with (counted); set by the owner after construction.
-    void SetRenderer(CGERRenderer* renderer);
-    CGERRenderer* GetRenderer() const { return m_pRenderer.Peek(); }
+    void SetRenderer(CGERenderer* renderer);
+    CGERenderer* GetRenderer() const { return m_pRenderer.Peek(); }
     int32_t GetState() const { return m_nState; }
 
     virtual void ReleaseRenderer();
@@ -34,7 +34,7 @@ public:
     virtual bool PostRender() { return true; }
 
 protected:
-    CGCountedRef<CGERRenderer> m_pRenderer;
+    CGCountedRef<CGERenderer> m_pRenderer;
     int32_t m_nState = kRunning;
 };
 

@@ -4,7 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 
@@ -40,7 +40,7 @@ CGERSimpleMaterial::CGERSimpleMaterial() : CGERFXMaterial(EGEM_GERSimpleMaterial
 
 CGERSimpleMaterial::~CGERSimpleMaterial() { Clear(); }
 
-bool CGERSimpleMaterial::Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
+bool CGERSimpleMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
     if (!material || material->GetType() != CGExpMaterial::kTypeSimple) return false;
     if (!SetRenderer(renderer)) return false;
     ReleaseEffect();
@@ -78,7 +78,7 @@ bool CGERSimpleMaterial::SaveExpMaterial(CGFile* file) {
 }
 
 bool CGERSimpleMaterial::OnCreateResources(int32_t resourceType) {
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (PoolGoesWith(m_nPool, resourceType) && m_pMaterial && renderer && m_Texture.IsEmpty()) {
         m_Texture.Load(renderer, m_pMaterial->m_pTexDiffuse, m_pMaterial->m_pTexDiffuse_mask,
                        renderer->GetDefaultTextureFormat(), m_nPool);

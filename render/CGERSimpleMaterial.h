@@ -25,7 +25,7 @@ public:
     CGERSimpleMaterial();
     ~CGERSimpleMaterial() override;
 
-    bool Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
+    bool Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
     void Clear() override;
     void SetFiltered(bool filtered) override;
     int32_t GetTextureWidth() override { return m_Texture.GetWidth(); }

@@ -4,7 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 
@@ -43,7 +43,7 @@ CGERSpotLightMaterial::CGERSpotLightMaterial() : CGERFXMaterial(EGEM_GERSpotLigh
 
 CGERSpotLightMaterial::~CGERSpotLightMaterial() { Clear(); }
 
-bool CGERSpotLightMaterial::Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
+bool CGERSpotLightMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) {
     if (material && material->GetType() != CGExpMaterial::kTypeSpotLight) return false;
     if (!SetRenderer(renderer)) return false;
     ReleaseEffect();
@@ -74,7 +74,7 @@ bool CGERSpotLightMaterial::RecreateResources() {
 
 int32_t CGERSpotLightMaterial::Begin() {
     const CGSpotLightExpMaterial* material = m_pMaterial.Peek();
-    CGERRenderer* renderer = m_pRenderer.Peek();
+    CGERenderer* renderer = m_pRenderer.Peek();
     if (!PeekEffect() || !renderer || !material) return 0;
     SetColor(m_hParams[kColorDark], Modulate(material->m_vColorDark, m_vColor));
     SetColor(m_hParams[kColorLight], Modulate(material->m_vColorLight, m_vColor));

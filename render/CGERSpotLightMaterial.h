@@ -24,7 +24,7 @@ public:
     // Without a record the material makes one; the forced colour starts
     // white whatever the record holds. Create now runs the nEDXRT_Pure
     // create notification.
-    bool Init(CGERRenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
+    bool Init(CGERenderer* renderer, CGExpMaterial* material, int32_t pool, bool createNow) override;
     void Clear() override;
     // Release pure, then create pure.
     bool RecreateResources() override;

@@ -4,19 +4,19 @@
 #include <climits>
 
 #include "foundation/GLog.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CTextureManager.h"
 
 namespace KV3 {
 
 CGERTexture::~CGERTexture() { Unload(); }
 
-void CGERTexture::Touch(uint32_t frame, CGERRenderer* renderer) {
+void CGERTexture::Touch(uint32_t frame, CGERenderer* renderer) {
     m_nLastUse = frame;
     if (!m_pD3DTexture) ReloadTexture(renderer);
 }
 
-bool CGERTexture::ReloadTexture(CGERRenderer* renderer) {
+bool CGERTexture::ReloadTexture(CGERenderer* renderer) {
     if (renderer == nullptr) return false;
     m_nLastUse = renderer->GetFrameCounter() + 1;
     if (m_nKind == kKindImage) return m_pD3DTexture != nullptr;
@@ -93,7 +93,7 @@ CGVector2 CGERTexture::GetUVScale() const {
 void CGERTexture::Describe(const char16_t* prefix) const {
     if (m_nKind == kKindDynamic) {
         GLog_Write(nullptr, u"%s { %d x %d, %s }, refs = %d", prefix, m_nRequestedWidth, m_nRequestedHeight,
-                   CGERRenderer::GetFormatName(static_cast<uint32_t>(m_format)), m_nRefCount);
+                   CGERenderer::GetFormatName(static_cast<uint32_t>(m_format)), m_nRefCount);
     } else if (m_strAlphaName.IsNotEmpty()) {
         GLog_Write(nullptr, u"%s [%s, %s], refs = %d", prefix, m_strName.GetText(), m_strAlphaName.GetText(),
                    m_nRefCount);
@@ -107,7 +107,7 @@ int32_t CGERTexture::ComputeBytes() const {
     if (!GetDesc(&desc)) return 0;
     const int64_t texels = int64_t{desc.width} * desc.height;
     const int64_t chain = m_pD3DTexture->Levels() < 2 ? texels : texels * 4 / 3;
-    const int64_t bytes = CGERRenderer::GetFormatBits(static_cast<uint32_t>(desc.format)) / 8 * chain;
+    const int64_t bytes = CGERenderer::GetFormatBits(static_cast<uint32_t>(desc.format)) / 8 * chain;
     return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 

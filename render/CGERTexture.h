@@ -9,7 +9,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CTextureManager;
 
 // A counted texture that remembers how it was made, so it can give up its
@@ -37,13 +37,13 @@ public:
 
     // Marks the texture used in the frame and reloads it when its device
     // texture is missing.
-    void Touch(uint32_t frame, CGERRenderer* renderer);
+    void Touch(uint32_t frame, CGERenderer* renderer);
     // Marks the texture used in the frame without reloading it.
     void MarkUsed(uint32_t frame) { m_nLastUse = frame; }
     // Makes the device texture again the way the texture was made (file
     // textures from their files, dynamic ones blank); image textures cannot
     // be made again. Logs the outcome; true when a device texture exists.
-    bool ReloadTexture(CGERRenderer* renderer);
+    bool ReloadTexture(CGERenderer* renderer);
     // Releases the device texture; the manager no longer counts its bytes in memory.
     void ReleaseTexture();
     // Leaves the manager (its byte counts go with it), releases the device

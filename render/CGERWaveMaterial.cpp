@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "foundation/CEditParamValue.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
 

@@ -1,7 +1,7 @@
 #include "render/CGExpGeometryR.h"
 
 #include "foundation/CEditParamValue.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 
 namespace KV3 {
@@ -33,7 +33,7 @@ void CGExpGeometryR::Clear() {
     m_pRenderer.Release();
 }
 
-bool CGExpGeometryR::InitFromExpGeometry(CGExpGeometry* geometry, CGERRenderer* renderer, bool) {
+bool CGExpGeometryR::InitFromExpGeometry(CGExpGeometry* geometry, CGERenderer* renderer, bool) {
     if (!geometry || !renderer) return false;
     m_nKind = geometry->GetKind();
     m_strID.Assign(geometry->GetName());

@@ -8,7 +8,7 @@
 namespace KV3 {
 
 class CEditParamValue;
-class CGERRenderer;
+class CGERenderer;
 class CGExpGeometry;
 struct CGMatrix;
 struct CGRect;
@@ -28,17 +28,17 @@ public:
     virtual void Clear();
     // Kind and name from the record, renderer held; false without record or
     // renderer.
-    virtual bool InitFromExpGeometry(CGExpGeometry* geometry, CGERRenderer* renderer, bool createNow);
-    virtual bool CreateVB(CGERRenderer* renderer) = 0;
-    virtual bool OnCreateResources(CGERRenderer* renderer, int32_t resourceType) = 0;
-    virtual bool OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) = 0;
-    virtual bool Render(CGERRenderer* renderer) = 0;
+    virtual bool InitFromExpGeometry(CGExpGeometry* geometry, CGERenderer* renderer, bool createNow);
+    virtual bool CreateVB(CGERenderer* renderer) = 0;
+    virtual bool OnCreateResources(CGERenderer* renderer, int32_t resourceType) = 0;
+    virtual bool OnReleaseResources(CGERenderer* renderer, int32_t resourceType) = 0;
+    virtual bool Render(CGERenderer* renderer) = 0;
 
     int32_t GetKind() const { return m_nKind; }
     const CGString& GetName() const { return m_strID; }
     // A null text empties the name.
     bool SetName(const char16_t* name);
-    CGERRenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+    CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
 
     virtual float GetMinDepthTransformed(const CGMatrix& matrix) = 0;
     virtual float GetMinDepth() = 0;
@@ -63,7 +63,7 @@ protected:
     // The rows of the whole class, the common group first.
     virtual const CEditPropertyBlock& PropertyBlock() const;
 
-    CGCountedRef<CGERRenderer> m_pRenderer;
+    CGCountedRef<CGERenderer> m_pRenderer;
     int32_t m_nKind;
     CGString m_strID;
 };

@@ -7,7 +7,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGRect.h"
 #include "render/CGERMaterial.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/TVFGVertexOps.h"
@@ -72,7 +72,7 @@ CGExpSimpleGeometryR::CGExpSimpleGeometryR() : CGExpGeometryR(kKindSimple) { m_m
 
 CGExpSimpleGeometryR::~CGExpSimpleGeometryR() { m_pVFGR.Release(); }
 
-CGExpSimpleGeometryR* CGExpSimpleGeometryR::ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createNow) {
+CGExpSimpleGeometryR* CGExpSimpleGeometryR::ReadFromStream(CGFile* file, CGERenderer* renderer, bool createNow) {
     if (!file || !file->IsOpen()) return nullptr;
     CGExpGeometry* geometry = CGExpGeometry::Read(file);
     if (!geometry) return nullptr;
@@ -81,7 +81,7 @@ CGExpSimpleGeometryR* CGExpSimpleGeometryR::ReadFromStream(CGFile* file, CGERRen
     return made;
 }
 
-CGExpSimpleGeometryR* CGExpSimpleGeometryR::CreateFromGeometry(CGExpGeometry* geometry, CGERRenderer* renderer,
+CGExpSimpleGeometryR* CGExpSimpleGeometryR::CreateFromGeometry(CGExpGeometry* geometry, CGERenderer* renderer,
                                                                bool createNow) {
     if (!geometry || geometry->GetKind() != kKindSimple) return nullptr;
     auto* made = new CGExpSimpleGeometryR();
@@ -94,7 +94,7 @@ void CGExpSimpleGeometryR::Clear() {
     CGExpGeometryR::Clear();
 }
 
-bool CGExpSimpleGeometryR::InitFromExpGeometry(CGExpGeometry* geometry, CGERRenderer* renderer, bool createNow) {
+bool CGExpSimpleGeometryR::InitFromExpGeometry(CGExpGeometry* geometry, CGERenderer* renderer, bool createNow) {
     if (!geometry || geometry->GetKind() != kKindSimple) return false;
     if (!CGExpGeometryR::InitFromExpGeometry(geometry, renderer, createNow)) return false;
     const auto* simple = static_cast<const CGExpSimpleGeometry*>(geometry);
@@ -115,20 +115,20 @@ bool CGExpSimpleGeometryR::InitFromExpGeometry(CGExpGeometry* geometry, CGERRend
     return true;
 }
 
-bool CGExpSimpleGeometryR::CreateVB(CGERRenderer* renderer) {
+bool CGExpSimpleGeometryR::CreateVB(CGERenderer* renderer) {
     if (!renderer || !m_pVFGR) return false;
     return m_pVFGR->CreateVB(renderer, true);
 }
 
-bool CGExpSimpleGeometryR::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+bool CGExpSimpleGeometryR::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     return m_pVFGR && m_pVFGR->OnCreateResources(renderer, resourceType);
 }
 
-bool CGExpSimpleGeometryR::OnReleaseResources(CGERRenderer*, int32_t resourceType) {
+bool CGExpSimpleGeometryR::OnReleaseResources(CGERenderer*, int32_t resourceType) {
     return m_pVFGR && m_pVFGR->OnReleaseResources(resourceType);
 }
 
-bool CGExpSimpleGeometryR::Render(CGERRenderer* renderer) {
+bool CGExpSimpleGeometryR::Render(CGERenderer* renderer) {
     if (!renderer || !m_pVFGR) return false;
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(m_mtrxWorld);
@@ -138,7 +138,7 @@ bool CGExpSimpleGeometryR::Render(CGERRenderer* renderer) {
     return true;
 }
 
-bool CGExpSimpleGeometryR::RenderWireframe(CGERRenderer* renderer, uint32_t color) {
+bool CGExpSimpleGeometryR::RenderWireframe(CGERenderer* renderer, uint32_t color) {
     if (!renderer || !m_pVFGR) return false;
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(m_mtrxWorld);

@@ -33,10 +33,10 @@ public:
 
     // Reads a geometry record and builds the drawable geometry from it; null
     // for a closed file, a record that cannot be read or another kind.
-    static CGExpSimpleGeometryR* ReadFromStream(CGFile* file, CGERRenderer* renderer, bool createNow);
+    static CGExpSimpleGeometryR* ReadFromStream(CGFile* file, CGERenderer* renderer, bool createNow);
     // A new drawable geometry built from a simple geometry record (count 1);
     // null for no record or another kind.
-    static CGExpSimpleGeometryR* CreateFromGeometry(CGExpGeometry* geometry, CGERRenderer* renderer,
+    static CGExpSimpleGeometryR* CreateFromGeometry(CGExpGeometry* geometry, CGERenderer* renderer,
                                                     bool createNow);
 
     // Releases the render mesh, then empties the name and drops the renderer.
@@ -44,14 +44,14 @@ public:
     // Copies the dynamic flag, the matrix and the name, attaches the mesh to
     // a new render mesh (carrying the record's tint and alpha) and, with
     // createNow, builds its material and buffer. Clears the wireframe switch.
-    bool InitFromExpGeometry(CGExpGeometry* geometry, CGERRenderer* renderer, bool createNow) override;
-    bool CreateVB(CGERRenderer* renderer) override;
-    bool OnCreateResources(CGERRenderer* renderer, int32_t resourceType) override;
-    bool OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) override;
+    bool InitFromExpGeometry(CGExpGeometry* geometry, CGERenderer* renderer, bool createNow) override;
+    bool CreateVB(CGERenderer* renderer) override;
+    bool OnCreateResources(CGERenderer* renderer, int32_t resourceType) override;
+    bool OnReleaseResources(CGERenderer* renderer, int32_t resourceType) override;
     // Draws the mesh inside the world matrix (then the wireframe when
     // switched on); false without renderer or render mesh.
-    bool Render(CGERRenderer* renderer) override;
-    bool RenderWireframe(CGERRenderer* renderer, uint32_t color);
+    bool Render(CGERenderer* renderer) override;
+    bool RenderWireframe(CGERenderer* renderer, uint32_t color);
 
     // 1.0e38 without render mesh, 0 when it has no mesh.
     float GetMinDepthTransformed(const CGMatrix& matrix) override;

@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Effect.h"
 #include "render/CGERBaseVB.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGImgRect.h"
 #include "render/CVertexCT1.h"
@@ -24,7 +24,7 @@ plat::gfx::Matrix4 ToDevice(const CGMatrix& matrix) {
 
 }  // namespace
 
-bool CGImgFontR::Create(CGImgFont* font, CGERRenderer* renderer) {
+bool CGImgFontR::Create(CGImgFont* font, CGERenderer* renderer) {
     if (!font || !renderer) return false;
     Clear();
     m_header = font->GetHeader();
@@ -47,7 +47,7 @@ void CGImgFontR::Clear() {
     m_fTextureHeight = 1.0f;
 }
 
-bool CGImgFontR::OnCreateResources(int32_t resourceType, CGERRenderer* renderer) {
+bool CGImgFontR::OnCreateResources(int32_t resourceType, CGERenderer* renderer) {
     if (resourceType == nEDXRT_Managed) return CreateTexture(renderer);
     if (resourceType == nEDXRT_Pure) return CreateEffect(renderer);
     return true;
@@ -58,7 +58,7 @@ void CGImgFontR::OnReleaseResources(int32_t resourceType) {
     if (resourceType == nEDXRT_Pure) ReleaseEffect();
 }
 
-bool CGImgFontR::CreateTexture(CGERRenderer* renderer) {
+bool CGImgFontR::CreateTexture(CGERenderer* renderer) {
     if (m_pTexture || !m_pAtlas) return true;
     if (!renderer) return false;
     m_pAtlas->GetName() = m_strName;
@@ -75,7 +75,7 @@ bool CGImgFontR::CreateTexture(CGERRenderer* renderer) {
     return true;
 }
 
-bool CGImgFontR::CreateEffect(CGERRenderer* renderer) {
+bool CGImgFontR::CreateEffect(CGERenderer* renderer) {
     if (m_pEffect || !renderer) return true;
     m_pEffect = renderer->GetMaterialFx(kEffectName);
     if (!m_pEffect) return true;
@@ -98,7 +98,7 @@ int32_t CGImgFontR::GetGlyphWidth(char16_t unit) const { return m_pMarkup ? m_pM
 
 bool CGImgFontR::HasGlyph(char16_t unit) const { return m_pMarkup && m_pMarkup->HasGlyph(unit); }
 
-void CGImgFontR::SetEffectParameters(CGERRenderer* renderer, uint32_t flags) {
+void CGImgFontR::SetEffectParameters(CGERenderer* renderer, uint32_t flags) {
     m_pEffect->SetInt(m_hParams[kTexFilter], FontDraw_TextureFilter(flags));
     m_pEffect->SetInt(m_hParams[kZEnable], FontDraw_ZEnable(flags));
     m_pEffect->SetInt(m_hParams[kColorOp], FontDraw_ColourOp(flags));
@@ -107,7 +107,7 @@ void CGImgFontR::SetEffectParameters(CGERRenderer* renderer, uint32_t flags) {
     m_pEffect->SetMatrix(m_hParams[kWVP], ToDevice(renderer->GetWVPMatrix()));
 }
 
-void CGImgFontR::DrawBatch(CGERRenderer* renderer, uint32_t quads) {
+void CGImgFontR::DrawBatch(CGERenderer* renderer, uint32_t quads) {
     uint32_t passes = 0;
     if (!plat::gfx::Succeeded(m_pEffect->Begin(&passes, 0))) return;
     if (passes > 0 && plat::gfx::Succeeded(m_pEffect->BeginPass(0))) {
@@ -117,7 +117,7 @@ void CGImgFontR::DrawBatch(CGERRenderer* renderer, uint32_t quads) {
     m_pEffect->End();
 }
 
-int32_t CGImgFontR::DrawText(CGERRenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
+int32_t CGImgFontR::DrawText(CGERenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
                              uint32_t color, uint32_t flags) {
     if (!renderer || !m_pMarkup || !m_pTexture || !text || !m_pEffect) return 0;
     CGERDynamicVB* buffer = renderer->GetNextDynamicVB();
@@ -141,7 +141,7 @@ int32_t CGImgFontR::DrawText(CGERRenderer* renderer, const char16_t* text, int32
     auto addQuad = [&](const CGImgRect& rect, float qx, float qy, float qz, uint32_t colour) {
         if (!quads) return;
         CVertexCT1* quad = quads + count * 6;
-        CGERRenderer::BuildGlyphQuad(quad, quad + 3, colour, m_fTextureWidth, m_fTextureHeight, &rect, qx, qy, qz);
+        CGERenderer::BuildGlyphQuad(quad, quad + 3, colour, m_fTextureWidth, m_fTextureHeight, &rect, qx, qy, qz);
         ++count;
     };
     const int32_t advance = m_pMarkup->WalkText(

@@ -17,7 +17,7 @@ class Effect;
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // A bitmap font made drawable for one renderer: the header, name, glyph
 // tables and atlas image of a loaded font (the tables and the image shared,
@@ -47,7 +47,7 @@ public:
     // Takes the font's header, name, glyph tables and atlas, then makes the
     // pure and the managed resources; true only when both were made. False
     // (nothing changed) for a null font or renderer.
-    bool Create(CGImgFont* font, CGERRenderer* renderer);
+    bool Create(CGImgFont* font, CGERenderer* renderer);
     // Zero header, empty name, no tables, atlas, texture or effect, texture
     // size 1 x 1.
     void Clear();
@@ -55,7 +55,7 @@ public:
     // Managed: the atlas texture when missing (false when it cannot be
     // made). Pure: the text effect and its parameter handles when missing
     // (true also when the effect cannot be had).
-    bool OnCreateResources(int32_t resourceType, CGERRenderer* renderer) override;
+    bool OnCreateResources(int32_t resourceType, CGERenderer* renderer) override;
     // Managed: drops the texture. Pure: drops the effect and its handles.
     void OnReleaseResources(int32_t resourceType) override;
 
@@ -68,7 +68,7 @@ public:
     // Draws n units of the text (n <= 0: up to the terminator) with the pen
     // at (x, y, z) moved by the alignment flags; returns the pen advance, 0
     // when nothing could be drawn.
-    int32_t DrawText(CGERRenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
+    int32_t DrawText(CGERenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
                      uint32_t color, uint32_t flags) override;
 
     const CGString& GetName() const { return m_strName; }
@@ -84,12 +84,12 @@ private:
     // The effect parameters, in the order they are looked up.
     enum Param { kTexDiffuse, kWVP, kTexFilter, kZEnable, kColorOp, kParamCount };
 
-    bool CreateTexture(CGERRenderer* renderer);
-    bool CreateEffect(CGERRenderer* renderer);
+    bool CreateTexture(CGERenderer* renderer);
+    bool CreateEffect(CGERenderer* renderer);
     void ReleaseEffect();
-    void SetEffectParameters(CGERRenderer* renderer, uint32_t flags);
+    void SetEffectParameters(CGERenderer* renderer, uint32_t flags);
     // Runs the effect's first pass over `quads` quads of the bound buffer.
-    void DrawBatch(CGERRenderer* renderer, uint32_t quads);
+    void DrawBatch(CGERenderer* renderer, uint32_t quads);
 
     CGString m_strName;
     CGFontHeader m_header;

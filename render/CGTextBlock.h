@@ -7,7 +7,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGImgFontR;
 
 // Where a block of lines sits in its box.
@@ -76,7 +76,7 @@ public:
     // 0x800: those and four straight ones), with the box's z and the text
     // flags. Stops once the next line would pass the box's bottom by more
     // than a pixel. False without renderer, font or lines.
-    bool Draw(CGERRenderer* renderer, const CGRect& box, uint32_t textFlags, uint32_t color, uint32_t strokeColor,
+    bool Draw(CGERenderer* renderer, const CGRect& box, uint32_t textFlags, uint32_t color, uint32_t strokeColor,
               uint32_t blockFlags, CGImgFontR* font);
 
     int32_t GetFirstLine() const { return m_nFirstLine; }

@@ -19,7 +19,7 @@ int32_t StrokeCopies(uint32_t textFlags) {
 
 }  // namespace
 
-bool CGTextBlock::Draw(CGERRenderer* renderer, const CGRect& box, uint32_t textFlags, uint32_t color,
+bool CGTextBlock::Draw(CGERenderer* renderer, const CGRect& box, uint32_t textFlags, uint32_t color,
                        uint32_t strokeColor, uint32_t blockFlags, CGImgFontR* font) {
     if (!renderer || !font || IsEmpty()) return false;
     float x = 0.0f;

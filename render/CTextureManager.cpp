@@ -4,7 +4,7 @@
 
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGImg32.h"
 #include "render/GERTypes.h"
 
@@ -109,14 +109,14 @@ CGERTexture* CTextureManager::FindKey() {
     return m_arrTextures.Find(&key);
 }
 
-CGERTexture* CTextureManager::HandOut(CGERTexture* texture, CGERRenderer* renderer) {
+CGERTexture* CTextureManager::HandOut(CGERTexture* texture, CGERenderer* renderer) {
     texture->AddRef();
     texture->m_nLastUse = renderer->GetFrameCounter() + 1;
     if (texture->GetD3DTexture() == nullptr) texture->ReloadTexture(renderer);
     return texture;
 }
 
-CGERTexture* CTextureManager::CreateSharedTexture(CGERRenderer* renderer, const char16_t* name,
+CGERTexture* CTextureManager::CreateSharedTexture(CGERenderer* renderer, const char16_t* name,
                                                   const char16_t* alphaName, Format format, uint32_t filter,
                                                   uint32_t mipFilter, Pool pool) {
     if (renderer == nullptr || name == nullptr) return nullptr;
@@ -125,7 +125,7 @@ CGERTexture* CTextureManager::CreateSharedTexture(CGERRenderer* renderer, const 
     return LoadFileTexture(renderer, u"CTextureManager::CreateSharedTexture()", true);
 }
 
-CGERTexture* CTextureManager::CreateTexture(CGERRenderer* renderer, const char16_t* name, const char16_t* alphaName,
+CGERTexture* CTextureManager::CreateTexture(CGERenderer* renderer, const char16_t* name, const char16_t* alphaName,
                                             Format format, uint32_t filter, uint32_t mipFilter, Pool pool) {
     if (renderer == nullptr || name == nullptr) return nullptr;
     FillFileKey(name, alphaName, format, filter, mipFilter, pool, false);
@@ -133,7 +133,7 @@ CGERTexture* CTextureManager::CreateTexture(CGERRenderer* renderer, const char16
 }
 
 // Loads the file(s) the key texture names into a new texture and adds it.
-CGERTexture* CTextureManager::LoadFileTexture(CGERRenderer* renderer, const char16_t* function, bool shared) {
+CGERTexture* CTextureManager::LoadFileTexture(CGERenderer* renderer, const char16_t* function, bool shared) {
     const CGERTexture& key = m_keyTexture;
     const bool pair = key.m_strAlphaName.IsNotEmpty();
     CGERTextureFileInfo info;
@@ -172,7 +172,7 @@ CGERTexture* CTextureManager::LoadFileTexture(CGERRenderer* renderer, const char
     return texture;
 }
 
-CGERTexture* CTextureManager::CreateTextureFromImage(CGERRenderer* renderer, const CGImg32* image,
+CGERTexture* CTextureManager::CreateTextureFromImage(CGERenderer* renderer, const CGImg32* image,
                                                      int32_t mipLevels, Format format) {
     if (renderer == nullptr || image == nullptr) return nullptr;
     CGERTexture& key = m_keyTexture;
@@ -230,7 +230,7 @@ CGERTexture* CTextureManager::FindFreeDynamic(int32_t width, int32_t height, For
 
 void CTextureManager::Unlist(int32_t index) { m_arrTextures.CGArray<CGERTexture*>::RemoveAt(index); }
 
-CGERTexture* CTextureManager::CreateDynamicTexture(CGERRenderer* renderer, int32_t width, int32_t height,
+CGERTexture* CTextureManager::CreateDynamicTexture(CGERenderer* renderer, int32_t width, int32_t height,
                                                    Format format, Pool pool) {
     if (renderer == nullptr || width <= 0 || height <= 0) return nullptr;
     if (CGERTexture* texture = FindFreeDynamic(width, height, format, pool)) {
@@ -299,7 +299,7 @@ void CTextureManager::FreeUnusedManagedResources() {
                m_nTotalBytes, m_nInMemoryBytes);
 }
 
-int32_t CTextureManager::ReloadTextures(CGERRenderer* renderer) {
+int32_t CTextureManager::ReloadTextures(CGERenderer* renderer) {
     GLog_Write(nullptr, u"CTextureManager::ReloadTextures() started");
     GLog_Indent();
     int32_t total = 0;

@@ -9,7 +9,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 class CGImg32;
 
 // The renderer's list of textures. It makes them, shares textures by their
@@ -45,18 +45,18 @@ public:
     // The listed texture of the file (or file pair) with its count raised,
     // reloaded when unloaded; else a new texture loaded from the file(s).
     // Null (logged) when the files cannot be loaded.
-    CGERTexture* CreateSharedTexture(CGERRenderer* renderer, const char16_t* name, const char16_t* alphaName,
+    CGERTexture* CreateSharedTexture(CGERenderer* renderer, const char16_t* name, const char16_t* alphaName,
                                      plat::gfx::Format format, uint32_t filter, uint32_t mipFilter,
                                      plat::gfx::Pool pool);
     // A texture of its own, loaded from the file(s) on every call.
-    CGERTexture* CreateTexture(CGERRenderer* renderer, const char16_t* name, const char16_t* alphaName,
+    CGERTexture* CreateTexture(CGERenderer* renderer, const char16_t* name, const char16_t* alphaName,
                                plat::gfx::Format format, uint32_t filter, uint32_t mipFilter, plat::gfx::Pool pool);
     // The listed texture of the image's name, or a new managed texture of the image.
-    CGERTexture* CreateTextureFromImage(CGERRenderer* renderer, const CGImg32* image, int32_t mipLevels,
+    CGERTexture* CreateTextureFromImage(CGERenderer* renderer, const CGImg32* image, int32_t mipLevels,
                                         plat::gfx::Format format);
     // A free dynamic texture of the format and pool that holds width x
     // height (the one with the fewest bytes in memory), cleared; else a new one.
-    CGERTexture* CreateDynamicTexture(CGERRenderer* renderer, int32_t width, int32_t height,
+    CGERTexture* CreateDynamicTexture(CGERenderer* renderer, int32_t width, int32_t height,
                                       plat::gfx::Format format, plat::gfx::Pool pool);
 
     // Warns about textures held elsewhere, unloads and drops every texture,
@@ -66,7 +66,7 @@ public:
     void FreeUnusedManagedResources();
     // Reloads every texture that was found in a search folder (after a
     // language change); returns how many it tried.
-    int32_t ReloadTextures(CGERRenderer* renderer);
+    int32_t ReloadTextures(CGERenderer* renderer);
     // Releases the device textures of the pools of the type: default pool
     // for nEDXRT_Pure, managed and system memory for nEDXRT_Managed.
     void OnReleaseResources(int32_t resourceType) override;
@@ -108,8 +108,8 @@ private:
     // The listed texture equal to the key texture, or null.
     CGERTexture* FindKey();
     // Raises its count, marks it used in the next frame and reloads it.
-    CGERTexture* HandOut(CGERTexture* texture, CGERRenderer* renderer);
-    CGERTexture* LoadFileTexture(CGERRenderer* renderer, const char16_t* function, bool shared);
+    CGERTexture* HandOut(CGERTexture* texture, CGERenderer* renderer);
+    CGERTexture* LoadFileTexture(CGERenderer* renderer, const char16_t* function, bool shared);
     CGERTexture* FindFreeDynamic(int32_t width, int32_t height, plat::gfx::Format format, plat::gfx::Pool pool);
     // Takes the texture out of the list without releasing it.
     void Unlist(int32_t index);

@@ -5,7 +5,7 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 struct CGRect;
 
 // An animated cursor picture as the cursor list drives it: advanced by the
@@ -15,9 +15,9 @@ struct CGRect;
 class IGERCursorAnimation : public CRefCounter {
 public:
     virtual bool Update(float frameStep) = 0;
-    virtual bool Render(CGERRenderer* renderer) = 0;
-    virtual void OnCreateResources(CGERRenderer* renderer, int32_t resourceType) = 0;
-    virtual void OnReleaseResources(CGERRenderer* renderer, int32_t resourceType) = 0;
+    virtual bool Render(CGERenderer* renderer) = 0;
+    virtual void OnCreateResources(CGERenderer* renderer, int32_t resourceType) = 0;
+    virtual void OnReleaseResources(CGERenderer* renderer, int32_t resourceType) = 0;
     virtual void SetDrawFiltered(bool filtered) = 0;
     // The rectangle every frame covers; false when nothing is drawn.
     virtual bool GetBoundRect(CGRect* out) = 0;
@@ -25,6 +25,6 @@ public:
 
 // Loads the cursor animation file of that name; null when there is none.
 // The caller owns the result.
-using CursorAnimationLoader = IGERCursorAnimation* (*)(const char16_t* fileName, CGERRenderer* renderer);
+using CursorAnimationLoader = IGERCursorAnimation* (*)(const char16_t* fileName, CGERenderer* renderer);
 
 }  // namespace KV3

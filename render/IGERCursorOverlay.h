@@ -3,10 +3,10 @@
 
 namespace KV3 {
 
-class CGERRenderer;
+class CGERenderer;
 
 // The animated mouse cursor as the renderer drives it: advanced by every
-// CGERRenderer::Update, drawn by every Present on top of the frame (unless
+// CGERenderer::Update, drawn by every Present on top of the frame (unless
 // the renderer's cursor drawing is suppressed), and told of device
 // releases and re-creations like the renderer's own resources.
 class IGERCursorOverlay {
@@ -15,7 +15,7 @@ public:
 
     virtual void Advance(float frameStep) = 0;
     // Draws the cursor within a scene of its own.
-    virtual void Draw(CGERRenderer* renderer) = 0;
+    virtual void Draw(CGERenderer* renderer) = 0;
     virtual void OnCreateResources(int32_t resourceType) = 0;
     virtual void OnReleaseResources(int32_t resourceType) = 0;
 };

@@ -5,7 +5,7 @@
 
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 
 namespace KV3 {
@@ -23,7 +23,7 @@ TVFGR::TVFGR() = default;
 
 TVFGR::~TVFGR() { Clear(); }
 
-bool TVFGR::SetMesh(TVFG* mesh, CGERRenderer* renderer, bool createNow) {
+bool TVFGR::SetMesh(TVFG* mesh, CGERenderer* renderer, bool createNow) {
     Clear();
     if (!mesh) return false;
     m_pVFG.Assign(mesh);
@@ -55,7 +55,7 @@ void TVFGR::ReleaseVB() {
     m_nVBFaceCount = 0;
 }
 
-bool TVFGR::CreateVB(CGERRenderer* renderer, bool recreateMaterial) {
+bool TVFGR::CreateVB(CGERenderer* renderer, bool recreateMaterial) {
     TVFG* mesh = m_pVFG.Peek();
     if (!renderer || !mesh) return false;
     if (recreateMaterial) {
@@ -107,7 +107,7 @@ bool TVFGR::CopyFacesToVB() {
     return FillVB();
 }
 
-bool TVFGR::Draw(CGERRenderer* renderer) {
+bool TVFGR::Draw(CGERenderer* renderer) {
     CGERMaterial* material = m_pMaterial.Peek();
     if (!renderer || !material) return false;
     if (!m_pVB || m_nVBFaceCount <= 0) {
@@ -127,7 +127,7 @@ bool TVFGR::Draw(CGERRenderer* renderer) {
     return true;
 }
 
-bool TVFGR::DrawWireframe(CGERRenderer* renderer, uint32_t color) {
+bool TVFGR::DrawWireframe(CGERenderer* renderer, uint32_t color) {
     if (!renderer) return false;
     renderer->SetTexturedDrawStates(nullptr);
     renderer->SetWireframeStates(color);
@@ -143,7 +143,7 @@ bool TVFGR::DrawWireframe(CGERRenderer* renderer, uint32_t color) {
     return drawn;
 }
 
-bool TVFGR::OnCreateResources(CGERRenderer* renderer, int32_t resourceType) {
+bool TVFGR::OnCreateResources(CGERenderer* renderer, int32_t resourceType) {
     if (CGERMaterial* material = m_pMaterial.Peek()) material->OnCreateResources(resourceType);
     if (CGERMaterial::PoolGoesWith(m_nPool, resourceType)) CreateVB(renderer, false);
     return true;

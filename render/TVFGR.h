@@ -7,7 +7,7 @@
 namespace KV3 {
 
 class CGERMaterial;
-class CGERRenderer;
+class CGERenderer;
 class CGERStaticVB;
 
 // The device side of a mesh: the shared device-free mesh (faces not
@@ -29,7 +29,7 @@ public:
     // Clear, then holds the mesh (count raised); with createNow builds the
     // material and the buffer (CreateVB with the material made again) and
     // returns that result. False for no mesh.
-    bool SetMesh(TVFG* mesh, CGERRenderer* renderer, bool createNow);
+    bool SetMesh(TVFG* mesh, CGERenderer* renderer, bool createNow);
     // Holds the material (count raised) in place of the old one, and makes
     // the mesh's material record the new material's record (none for none).
     void SetMaterial(CGERMaterial* material);
@@ -41,18 +41,18 @@ public:
     // fills the static buffer (made or remade at the mesh's face count).
     // False without renderer or mesh, for meshes drawn from memory, and
     // when the faces could not be copied.
-    bool CreateVB(CGERRenderer* renderer, bool recreateMaterial);
+    bool CreateVB(CGERenderer* renderer, bool recreateMaterial);
     // Copies the faces into the static buffer when the mesh is drawn from
     // one; false without mesh.
     bool CopyFacesToVB();
 
     // Draws the faces with the material's passes; false without renderer or
     // material (nothing drawn).
-    bool Draw(CGERRenderer* renderer);
+    bool Draw(CGERenderer* renderer);
     // Draws the faces as a wireframe in the colour; whether anything was drawn.
-    bool DrawWireframe(CGERRenderer* renderer, uint32_t color);
+    bool DrawWireframe(CGERenderer* renderer, uint32_t color);
 
-    bool OnCreateResources(CGERRenderer* renderer, int32_t resourceType);
+    bool OnCreateResources(CGERenderer* renderer, int32_t resourceType);
     bool OnReleaseResources(int32_t resourceType);
 
     // m_dwColor := the word; the material's forced r, g, b := its bytes / 255.

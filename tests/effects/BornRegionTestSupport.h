@@ -8,7 +8,7 @@
 
 #include "effects/CGPSBornRegion.h"
 #include "foundation/CGMemFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
@@ -33,7 +33,7 @@ inline uint32_t StateAfter(uint32_t seed, int count) {
 using Triangle = std::array<float, 6>;
 
 // A drawable geometry (count 1) of these triangles, placed by the matrix.
-inline CGExpSimpleGeometryR* MakeTriangles(CGERRenderer* renderer, const char16_t* name,
+inline CGExpSimpleGeometryR* MakeTriangles(CGERenderer* renderer, const char16_t* name,
                                            std::initializer_list<Triangle> triangles,
                                            const CGMatrix& world = CGMatrix::Identity()) {
     auto* mesh = new TVFG();
@@ -79,7 +79,7 @@ inline void FillPrefix(CGMemFile& file, const std::vector<uint8_t>& bytes, size_
 }
 
 // The region written alone, then read back through the kind reader.
-inline CGPSBornRegion* RoundTrip(CGPSBornRegion& region, CGERRenderer* renderer, uint32_t* bytes = nullptr) {
+inline CGPSBornRegion* RoundTrip(CGPSBornRegion& region, CGERenderer* renderer, uint32_t* bytes = nullptr) {
     CGMemFile file(256, kReadWrite);
     EXPECT_TRUE(region.Save(&file));
     if (bytes) *bytes = file.GetSize(false);

@@ -116,8 +116,8 @@ TEST(AnimEffect, WithoutAnimationNothingMoves) {
 
 class AnimEffectFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { renderer.p = new CGERRenderer(); }
-    Ref<CGERRenderer> renderer;
+    void SetUp() override { renderer.p = new CGERenderer(); }
+    Ref<CGERenderer> renderer;
 };
 
 TEST_F(AnimEffectFileTest, RecordRoundTripsItsFieldsAndAnimation) {

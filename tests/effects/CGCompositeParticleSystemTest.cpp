@@ -377,7 +377,7 @@ TEST_F(CompositeFileTest, DamagedRecordsDoNotLoad) {
 
 // A chain of `levels` composite systems of `particles` each, each drawing
 // the next one.
-CGCompositeParticleSystem* Chain(CGERRenderer* renderer, int32_t levels, int32_t particles = 1) {
+CGCompositeParticleSystem* Chain(CGERenderer* renderer, int32_t levels, int32_t particles = 1) {
     auto* top = new CGCompositeParticleSystem(renderer);
     top->m_Params.m_nParticlesCount = particles;
     CGCompositeParticleSystem* inner = top;

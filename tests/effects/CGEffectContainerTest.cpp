@@ -75,7 +75,7 @@ TEST(EffectContainer, UpdatesFromTheLastChildAndDrawsInChildOrder) {
     EXPECT_EQ(log, (Log{"c update", "b update", "a update", "a logic", "b logic", "c logic"}));
 
     log.clear();
-    Ref<CGERRenderer> renderer(new CGERRenderer());
+    Ref<CGERenderer> renderer(new CGERenderer());
     container->SetContext(renderer.get(), nullptr, nullptr);
     EXPECT_TRUE(container->Render());
     EXPECT_EQ(log, (Log{"a render", "b render", "c render"}));
@@ -196,7 +196,7 @@ TEST(EffectContainer, FindByPathWalksNamesSeparatedByBackslashes) {
 // Children are hit in the container's space; the nearest (smallest z)
 // wins, on equal z the later child.
 TEST(EffectContainer, ChildAtPointPicksTheNearestHit) {
-    Ref<CGERRenderer> renderer(new CGERRenderer());
+    Ref<CGERenderer> renderer(new CGERenderer());
     Tree container(new CGEffectContainer());
     container->SetPos({100.0f, 0.0f, 0.0f});
     const float depths[] = {5.0f, 1.0f, 1.0f, 0.5f};
@@ -250,7 +250,7 @@ TEST(EffectContainer, SortChildrenOrdersByZThroughTheTree) {
 // the alive byte and the palette; the children come back with the container
 // as parent and the tree's full IDs built.
 TEST(EffectContainer, RecordRoundTripsTheTree) {
-    Ref<CGERRenderer> renderer(new CGERRenderer());
+    Ref<CGERenderer> renderer(new CGERenderer());
     Tree root(new CGEffectContainer());
     root->SetName(u"root");
     root->SetNamespaceID(u"A");

@@ -8,7 +8,7 @@
 #include "effects/CGEffectLogicVariable.h"
 #include "effects/CGTimeredEffectLogicVariable.h"
 #include "foundation/CEditParamValue.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "tests/effects/EffectTestSupport.h"
 
 namespace KV3 {
@@ -192,7 +192,7 @@ TEST(CGEffectUpdate, ProcsRunInListOrderOnTheParameterBlock) {
 }
 
 TEST(CGEffectUpdate, MouseAttachFollowsTheMouseInXAndY) {
-    Held<CGERRenderer> renderer(new CGERRenderer());
+    Held<CGERenderer> renderer(new CGERenderer());
     renderer->SetMousePos(120, 45);
     CTestEffect effect;
     effect.SetContext(renderer.get(), nullptr, nullptr);
@@ -226,7 +226,7 @@ TEST(CGEffectUpdate, ResetRestartsProcsAndLogicThenFiresOnReset) {
 }
 
 TEST(CGEffectRender, TheBaseCheck) {
-    Held<CGERRenderer> renderer(new CGERRenderer());
+    Held<CGERenderer> renderer(new CGERenderer());
     CTestEffect effect;
     EXPECT_FALSE(effect.Render()) << "no renderer";
     effect.SetContext(renderer.get(), nullptr, nullptr);
@@ -241,7 +241,7 @@ TEST(CGEffectRender, TheBaseCheck) {
 }
 
 TEST(CGEffectRender, OnlyARootCapturesTheWorldMatrix) {
-    Held<CGERRenderer> renderer(new CGERRenderer());
+    Held<CGERenderer> renderer(new CGERenderer());
     CGMatrix world;
     world.SetTranslation(3.0f, 4.0f, 0.0f);
     renderer->SetWorldMatrix(world);

@@ -22,7 +22,7 @@ constexpr Triangle kLarge{30, 0, 33, 0, 30, 2};    // area 3
 class AnimRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer.p = new CGERRenderer();
+        renderer.p = new CGERenderer();
         a.p = MakeTriangles(renderer.get(), u"a", {kUnit});
         b.p = MakeTriangles(renderer.get(), u"b", {kSmall, kLarge});
         animation.p = new CGSpriteAnimation();
@@ -35,7 +35,7 @@ protected:
         spritetest::AddLayer(*frame, b.get(), {0.0f, 100.0f, 0.0f})->m_vScale = {1.0f, 2.0f, 1.0f};
         spritetest::AddFrame(*animation.get(), 0.1f);
     }
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
     Held<CGExpSimpleGeometryR> a;
     Held<CGExpSimpleGeometryR> b;
     Held<CGSpriteAnimation> animation;

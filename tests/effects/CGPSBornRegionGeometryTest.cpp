@@ -18,11 +18,11 @@ constexpr Triangle kLarge{10, 0, 13, 0, 10, 2};
 class GeometryRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer.p = new CGERRenderer();
+        renderer.p = new CGERenderer();
         mesh.p = MakeTriangles(renderer.get(), u"two", {kSmall, kLarge});
         region.SetGeometry(mesh.get());
     }
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
     Held<CGExpSimpleGeometryR> mesh;
     CGGeometryPSBornRegion region;
 };

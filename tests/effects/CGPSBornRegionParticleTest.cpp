@@ -28,7 +28,7 @@ constexpr size_t kRegionFlagAt = 28;
 class ParticleRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer.p = new CGERRenderer();
+        renderer.p = new CGERenderer();
         mesh.p = MakeTriangles(renderer.get(), u"two", {kSmall, kLarge});
     }
     // A system of the kind (count 1) with a region of the region kind.
@@ -92,7 +92,7 @@ protected:
             EXPECT_EQ(anim->GetAreaTableCount(), 1);
         }
     }
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
     Held<CGExpSimpleGeometryR> mesh;
 };
 

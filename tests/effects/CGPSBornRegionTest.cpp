@@ -16,8 +16,8 @@ using namespace regiontest;
 
 class BornRegionTest : public ::testing::Test {
 protected:
-    void SetUp() override { renderer.p = new CGERRenderer(); }
-    Held<CGERRenderer> renderer;
+    void SetUp() override { renderer.p = new CGERenderer(); }
+    Held<CGERenderer> renderer;
 };
 
 TEST(BornRegionKinds, FactoryMakesGeometryMaskAndAnimationOnly) {

@@ -16,7 +16,7 @@ using namespace kindtest;
 
 class ParticleEffectTest : public ::testing::Test {
 protected:
-    void SetUp() override { renderer.p = new CGERRenderer(); }
+    void SetUp() override { renderer.p = new CGERenderer(); }
 
     // A particle effect on the renderer holding the system.
     template <class Kind = CGParticleEffect>
@@ -27,7 +27,7 @@ protected:
         return effect;
     }
 
-    Ref<CGERRenderer> renderer;
+    Ref<CGERenderer> renderer;
 };
 
 void ExpectContext(const FiredEvent& event, int32_t kind, float x, float y, float z) {

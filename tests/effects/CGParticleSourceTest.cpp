@@ -22,7 +22,7 @@ using namespace particletest;
 
 class ParticleSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override { renderer.p = new CGERRenderer(); }
+    void SetUp() override { renderer.p = new CGERenderer(); }
 
     // A PS source holding a three-state system of three particles.
     CGPSParticleSource* MakePS(bool moveEmitter) {
@@ -61,7 +61,7 @@ protected:
         }
     }
 
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
 };
 
 // The content of a source read back, compared with the one written.

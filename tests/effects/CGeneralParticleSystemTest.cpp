@@ -11,10 +11,10 @@ using namespace particletest;
 class GeneralParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer.p = new CGERRenderer();
+        renderer.p = new CGERenderer();
         system.p = new CGeneralParticleSystem(renderer.get());
     }
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
     Held<CGeneralParticleSystem> system;
 };
 

@@ -17,9 +17,9 @@ using namespace particletest;
 
 class ParticleBaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { renderer.p = new CGERRenderer(); }
+    void SetUp() override { renderer.p = new CGERenderer(); }
     CGeneralParticleSystem* Make() { return new CGeneralParticleSystem(renderer.get()); }
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
 };
 
 TEST_F(ParticleBaseTest, FactoryMakesTheFourKindsOnly) {

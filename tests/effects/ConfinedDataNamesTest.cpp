@@ -54,7 +54,7 @@ TEST_F(ConfinedEffectNames, SpriteAnimationsOfRefusedNamesAreNotLoaded) {
 }
 
 // The mask file named in a born-region record is loaded with the record.
-int32_t MaskPointsAfterLoading(const char16_t* maskName, CGERRenderer* renderer) {
+int32_t MaskPointsAfterLoading(const char16_t* maskName, CGERenderer* renderer) {
     CGAlphaMaskBornRegion written;
     written.SetMaskFileName(maskName);
     Held<CGPSBornRegion> read(regiontest::RoundTrip(written, renderer));

@@ -133,7 +133,7 @@ inline CGCmdEffectEvent* MakeCommand(int32_t command) {
 // A general system of `count` particles that are born on the first update
 // at the emitter, live `life` seconds without moving and are not born again,
 // so the system ends once they have died. No material.
-inline CGeneralParticleSystem* MakeFiniteSystem(CGERRenderer* renderer, int32_t count, float life) {
+inline CGeneralParticleSystem* MakeFiniteSystem(CGERenderer* renderer, int32_t count, float life) {
     auto* system = new CGeneralParticleSystem(renderer);
     SGeneralParticleParams& p = system->m_Params;
     p.m_nParticlesCount = count;
@@ -153,7 +153,7 @@ inline CGeneralParticleSystem* MakeFiniteSystem(CGERRenderer* renderer, int32_t 
 
 // Writes the effect's record into a memory file and reads it back through
 // the stream reader.
-inline CGEffect* RoundTrip(CGEffect& effect, CGERRenderer* renderer, IGEffectGUIServices* gui = nullptr) {
+inline CGEffect* RoundTrip(CGEffect& effect, CGERenderer* renderer, IGEffectGUIServices* gui = nullptr) {
     CGMemFile file(256, kReadWrite);
     EXPECT_TRUE(effect.Save(&file));
     file.Seek(0, FILE_BEGIN);
@@ -183,7 +183,7 @@ inline std::vector<uint8_t> SmallFontBytes() {
 // renderer, and a string table.
 class FakeGUI : public IGEffectGUIServices {
 public:
-    FakeGUI(CGERRenderer* renderer, std::u16string fontName) : m_renderer(renderer), m_fontName(std::move(fontName)) {}
+    FakeGUI(CGERenderer* renderer, std::u16string fontName) : m_renderer(renderer), m_fontName(std::move(fontName)) {}
     CGImgFontR* GetFont(const char16_t* name) override {
         ++fontRequests;
         if (!name || name != m_fontName) return nullptr;
@@ -208,13 +208,13 @@ public:
     int fontRequests = 0;
 
 private:
-    CGERRenderer* m_renderer;
+    CGERenderer* m_renderer;
     std::u16string m_fontName;
 };
 
 // A drawable quad over the rectangle in the simple material with the
 // "diffuse.png" of kv3test::MaterialTest, its resources made (count 1).
-inline CGExpSimpleGeometryR* MakeQuad(CGERRenderer* renderer, float left, float top, float right, float bottom,
+inline CGExpSimpleGeometryR* MakeQuad(CGERenderer* renderer, float left, float top, float right, float bottom,
                                       const char16_t* name = u"quad") {
     kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
     material->m_pTexDiffuse.Assign(u"diffuse.png");

@@ -7,7 +7,7 @@
 #include "foundation/CGMatrix.h"
 #include "platform/gfx/Command.h"
 #include "platform/gfx/Device.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -18,7 +18,7 @@ namespace KV3::sourcetest {
 
 // A drawable 10 x 10 quad with a simple material over "diffuse.png" (one of
 // the images of kv3test::MaterialTest), device resources made (count 1).
-inline CGExpSimpleGeometryR* MakeMaterialQuad(CGERRenderer* renderer) {
+inline CGExpSimpleGeometryR* MakeMaterialQuad(CGERenderer* renderer) {
     auto* mesh = new TVFG();
     kv3test::AppendQuad(*mesh, 0.0f, 0.0f, 10.0f, 10.0f, 0xFFFFFFFFu);
     auto* material = static_cast<CGSimpleExpMaterial*>(CGExpMaterial::Create(CGExpMaterial::kTypeSimple));

@@ -9,7 +9,7 @@
 #include "effects/S3StateParticleParams.h"
 #include "foundation/CGMemFile.h"
 #include "platform/os/Random.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3::particletest {
 
@@ -62,7 +62,7 @@ template <class System>
 class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer.p = new CGERRenderer();
+        renderer.p = new CGERenderer();
         system.p = new System(renderer.get());
     }
     // The system's one particle, just born, with age 0 and a life of 8.
@@ -76,7 +76,7 @@ protected:
         q.fLife = 8.0f;
         return q;
     }
-    Held<CGERRenderer> renderer;
+    Held<CGERenderer> renderer;
     Held<System> system;
 };
 

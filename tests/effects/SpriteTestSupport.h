@@ -11,7 +11,7 @@
 #include "effects/CGSpriteAnimFrameLayer.h"
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/CGMemFile.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
@@ -82,7 +82,7 @@ inline CGExpSimpleGeometry* MakeGeometryRecord(const char16_t* name, float left,
 }
 
 // A drawable geometry over the rectangle (count 1).
-inline CGExpSimpleGeometryR* MakeGeometry(CGERRenderer* renderer, const char16_t* name, float left, float top,
+inline CGExpSimpleGeometryR* MakeGeometry(CGERenderer* renderer, const char16_t* name, float left, float top,
                                           float right, float bottom, float z = 0.0f) {
     CGExpSimpleGeometry* record = MakeGeometryRecord(name, left, top, right, bottom, z);
     CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);

@@ -259,7 +259,7 @@ TEST_F(RendererEffectTest, InFullScreenTheSubfolderIsUsed) {
 }
 
 TEST_F(RendererEffectTest, NoEffectWithoutADevice) {
-    CGERRenderer* bare = new CGERRenderer();
+    CGERenderer* bare = new CGERenderer();
     EXPECT_EQ(bare->GetMaterialFx(u"one_tex_common.fxo"), nullptr);
     EXPECT_TRUE(events.empty());
     bare->Release();

@@ -25,14 +25,14 @@ public:
         Note("update " + std::to_string(static_cast<int>(frameStep * 1000.0f)));
         return false;
     }
-    bool Render(CGERRenderer* renderer) override {
+    bool Render(CGERenderer* renderer) override {
         const CGMatrix& world = renderer->GetWorldMatrix();
         Note("render at " + std::to_string(static_cast<int>(world.m[3][0])) + "," +
              std::to_string(static_cast<int>(world.m[3][1])));
         return true;
     }
-    void OnCreateResources(CGERRenderer*, int32_t type) override { Note("create " + kv3test::TypeName(type)); }
-    void OnReleaseResources(CGERRenderer*, int32_t type) override { Note("release " + kv3test::TypeName(type)); }
+    void OnCreateResources(CGERenderer*, int32_t type) override { Note("create " + kv3test::TypeName(type)); }
+    void OnReleaseResources(CGERenderer*, int32_t type) override { Note("release " + kv3test::TypeName(type)); }
     void SetDrawFiltered(bool filtered) override { Note(filtered ? "filtered" : "unfiltered"); }
     bool GetBoundRect(CGRect* out) override {
         *out = CGRect{-4.0f, -2.0f, 20.0f, 30.0f, 0.0f};
@@ -53,7 +53,7 @@ struct FakeAnimationFiles {
 };
 FakeAnimationFiles* g_files = nullptr;
 
-IGERCursorAnimation* LoadFakeAnimation(const char16_t* fileName, CGERRenderer*) {
+IGERCursorAnimation* LoadFakeAnimation(const char16_t* fileName, CGERenderer*) {
     const std::string name = plat::Utf16ToUtf8(fileName);
     g_files->asked.push_back(name);
     for (const std::string& present : g_files->present) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/CGERMatrixStack.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"
 
 namespace KV3 {
@@ -64,7 +64,7 @@ TEST(CGERMatrixStackTest, PopWithoutTargetStillPops) {
 }
 
 TEST(RendererTransformTest, ProductIsAlwaysWorldViewProjection) {
-    CGERRenderer renderer;
+    CGERenderer renderer;
     const CGMatrix world = Translation(3, 4), view = Scaling(2), projection = Translation(-1, 1, 0.5f);
     renderer.SetWorldMatrix(world);
     renderer.SetViewMatrix(view);
@@ -87,7 +87,7 @@ TEST(RendererTransformTest, ProductIsAlwaysWorldViewProjection) {
 }
 
 TEST(RendererTransformTest, EachStackRestoresItsOwnMatrix) {
-    CGERRenderer renderer;
+    CGERenderer renderer;
     EXPECT_FALSE(renderer.PopWorldMatrix());
     EXPECT_FALSE(renderer.PopViewMatrix());
     EXPECT_FALSE(renderer.PopProjMatrix());

@@ -246,10 +246,10 @@ TEST_F(FontRTest, LongTextsAreDrawnInBatchesOfTheSameVertices) {
         for (int32_t i = 0; i < glyphs; ++i) {
             const float x = static_cast<float>(i * 4);
             if (shadow) {
-                CGERRenderer::BuildGlyphQuad(out, out + 3, 0x4C000000u, 16, 8, &cell, x + 1, 1, 1);
+                CGERenderer::BuildGlyphQuad(out, out + 3, 0x4C000000u, 16, 8, &cell, x + 1, 1, 1);
                 out += 6;
             }
-            CGERRenderer::BuildGlyphQuad(out, out + 3, kColour, 16, 8, &cell, x, 0, 0);
+            CGERenderer::BuildGlyphQuad(out, out + 3, kColour, 16, 8, &cell, x, 0, 0);
             out += 6;
         }
         ExpectSameVertices(all, expected);

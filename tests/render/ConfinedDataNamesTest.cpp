@@ -95,7 +95,7 @@ TEST(ConfinedFontNames, FontFilesOfRefusedNamesAreNotLoaded) {
 
 std::vector<std::string>* g_animationsAsked = nullptr;
 
-IGERCursorAnimation* NoteAnimationName(const char16_t* fileName, CGERRenderer*) {
+IGERCursorAnimation* NoteAnimationName(const char16_t* fileName, CGERenderer*) {
     g_animationsAsked->push_back(plat::Utf16ToUtf8(fileName));
     return nullptr;
 }

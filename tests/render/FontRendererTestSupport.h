@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 #include "render/CGImgRect.h"
@@ -62,7 +62,7 @@ inline KV3::CGImgRect SmallFontCell(char16_t unit) {
 inline std::vector<KV3::CVertexCT1> SmallFontQuad(char16_t unit, float x, float y, float z, uint32_t color) {
     std::vector<KV3::CVertexCT1> quad(6);
     const KV3::CGImgRect cell = SmallFontCell(unit);
-    KV3::CGERRenderer::BuildGlyphQuad(quad.data(), quad.data() + 3, color, 16.0f, 8.0f, &cell, x, y, z);
+    KV3::CGERenderer::BuildGlyphQuad(quad.data(), quad.data() + 3, color, 16.0f, 8.0f, &cell, x, y, z);
     return quad;
 }
 

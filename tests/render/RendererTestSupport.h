@@ -15,12 +15,12 @@
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERTexture.h"
 #include "render/CTextureManager.h"
 #include "render/IGERCursorOverlay.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 #include "render/IGERResourceCache.h"
 #include "render/IGERSystemFont.h"
 #include "tests/foundation/LogCapture.h"
@@ -42,7 +42,7 @@ inline std::string TypeName(int32_t type) {
 // The application's side of the renderer: fills the settings the way the
 // game does and sets view and projection over the game area on every device
 // initialisation.
-class FakeRenderCallback : public KV3::IGERRenderCallback {
+class FakeRenderCallback : public KV3::IGERenderCallback {
 public:
     explicit FakeRenderCallback(EventLog* events = nullptr) : m_events(events) {}
 
@@ -73,15 +73,15 @@ public:
         Note("data folder");
         return true;
     }
-    bool OnFreeResources(KV3::CGERRenderer*, int32_t type) override {
+    bool OnFreeResources(KV3::CGERenderer*, int32_t type) override {
         Note("app free " + TypeName(type));
         return true;
     }
-    bool OnRecreateResources(KV3::CGERRenderer*, int32_t type) override {
+    bool OnRecreateResources(KV3::CGERenderer*, int32_t type) override {
         Note("app recreate " + TypeName(type));
         return true;
     }
-    void OnDeviceInit(KV3::CGERRenderer* renderer) override {
+    void OnDeviceInit(KV3::CGERenderer* renderer) override {
         ++deviceInits;
         Note("device init");
         const float gameWidth = static_cast<float>(renderer->GetClientSize().cx);
@@ -95,7 +95,7 @@ public:
         projection.SetOrthoOffCenter(0.0f, 0.0f, gameWidth, gameHeight, -1000.0f, 1000.0f);
         renderer->SetProjMatrix(projection);
     }
-    void GetDeviceSettings(KV3::CGERRenderer*, KV3::CGERDeviceSettings* s) override {
+    void GetDeviceSettings(KV3::CGERenderer*, KV3::CGERDeviceSettings* s) override {
         defaultsSeen = *s;
         const plat::DisplayMode screen = plat::DesktopDisplayMode();
         s->nWindowedWidth = windowedWidth;
@@ -180,12 +180,12 @@ public:
     explicit FakeSystemFont(EventLog* events) : m_events(events) {}
     int32_t GetLineHeight() const override { return 20; }
     int32_t GetGlyphWidth(char16_t unit) const override { return unit == u'0' ? 9 : 0; }
-    bool OnCreateResources(int32_t type, KV3::CGERRenderer*) override {
+    bool OnCreateResources(int32_t type, KV3::CGERenderer*) override {
         m_events->push_back("font create " + TypeName(type));
         return true;
     }
     void OnReleaseResources(int32_t type) override { m_events->push_back("font release " + TypeName(type)); }
-    int32_t DrawText(KV3::CGERRenderer*, const char16_t* text, int32_t, float x, float y, float, uint32_t color,
+    int32_t DrawText(KV3::CGERenderer*, const char16_t* text, int32_t, float x, float y, float, uint32_t color,
                      uint32_t) override {
         m_events->push_back("font draw " + plat::Utf16ToUtf8(text) + " at " + std::to_string(static_cast<int>(x)) +
                             "," + std::to_string(static_cast<int>(y)) + " colour " + std::to_string(color));
@@ -203,7 +203,7 @@ public:
     void Advance(float frameStep) override {
         m_events->push_back("cursor advance " + std::to_string(static_cast<int>(frameStep * 1000.0f)));
     }
-    void Draw(KV3::CGERRenderer*) override { m_events->push_back("cursor draw"); }
+    void Draw(KV3::CGERenderer*) override { m_events->push_back("cursor draw"); }
     void OnCreateResources(int32_t type) override { m_events->push_back("cursor create " + TypeName(type)); }
     void OnReleaseResources(int32_t type) override { m_events->push_back("cursor release " + TypeName(type)); }
 
@@ -239,7 +239,7 @@ private:
 
 // A texture of w x h texels made on the renderer's device, each texel
 // set by the function (0xAARRGGBB).
-inline KV3::CGERTexture* MakeTexture(KV3::CGERRenderer& renderer, uint32_t width, uint32_t height,
+inline KV3::CGERTexture* MakeTexture(KV3::CGERenderer& renderer, uint32_t width, uint32_t height,
                                      const std::function<uint32_t(uint32_t, uint32_t)>& texel) {
     std::unique_ptr<plat::gfx::Texture> texture;
     EXPECT_EQ(renderer.GetDevice()->CreateTexture(width, height, 1, 0, plat::gfx::Format::A8R8G8B8,
@@ -292,7 +292,7 @@ protected:
     }
 
     // A renderer made by the factory (null when Initialize failed).
-    KV3::CGERRenderer* Create() {
+    KV3::CGERenderer* Create() {
         renderer.reset(KV3::GERender_CreateGERenderer(callback.get(), nullptr, window.get(), options));
         return renderer.get();
     }
@@ -309,7 +309,7 @@ protected:
     }
 
     struct RendererRelease {
-        void operator()(KV3::CGERRenderer* r) const { r->Release(); }
+        void operator()(KV3::CGERenderer* r) const { r->Release(); }
     };
 
     LogCapture log;
@@ -317,7 +317,7 @@ protected:
     std::unique_ptr<plat::Window> window;
     std::unique_ptr<FakeRenderCallback> callback;
     plat::gfx::DriverOptions options;
-    std::unique_ptr<KV3::CGERRenderer, RendererRelease> renderer;
+    std::unique_ptr<KV3::CGERenderer, RendererRelease> renderer;
 };
 
 // Whether two matrices hold the same sixteen floats.

@@ -8,7 +8,7 @@
 
 #include "foundation/SearchFolders.h"
 #include "platform/gfx/ImageEncoder.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CTextureManager.h"
 #include "tests/foundation/FileTestFolder.h"

@@ -1,4 +1,4 @@
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 #include "render/CFxManager.h"
 #include "render/CGERBaseVB.h"
 #include "render/IGERCursorOverlay.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 #include "render/IGERResourceCache.h"
 #include "render/IGERSystemFont.h"
 
@@ -52,7 +52,7 @@ plat::gfx::Caps ZeroCaps() {
 
 }  // namespace
 
-CGERRenderer::CGERRenderer()
+CGERenderer::CGERenderer()
     : m_pFxManager(std::make_unique<CFxManager>()),
       m_pTextureManager(std::make_unique<CTextureManager>()),
       m_caps(ZeroCaps()) {
@@ -64,7 +64,7 @@ CGERRenderer::CGERRenderer()
     m_mtrxWVP.SetIdentity();
 }
 
-CGERRenderer::~CGERRenderer() {
+CGERenderer::~CGERenderer() {
     CleanUp();
     m_pTextureManager.reset();
     m_pFxManager.reset();
@@ -73,14 +73,14 @@ CGERRenderer::~CGERRenderer() {
     m_stackProj.FreeBlocks();
 }
 
-void CGERRenderer::SetMousePos(int32_t x, int32_t y) {
+void CGERenderer::SetMousePos(int32_t x, int32_t y) {
     m_vMouseRelative = CGVector2{static_cast<float>(x - m_gerViewport.X), static_cast<float>(y - m_gerViewport.Y)};
     m_vMouseNormalised = CGVector2{};
     if (m_gerViewport.Width > 0) m_vMouseNormalised.x = m_vMouseRelative.x / static_cast<float>(m_gerViewport.Width);
     if (m_gerViewport.Height > 0) m_vMouseNormalised.y = m_vMouseRelative.y / static_cast<float>(m_gerViewport.Height);
 }
 
-bool CGERRenderer::GetMousePos(CGVector2* out) const {
+bool CGERenderer::GetMousePos(CGVector2* out) const {
     if (!out) return true;
     *out = m_vMouseRelative;
     if (m_gerViewport.Width > 0) {
@@ -92,7 +92,7 @@ bool CGERRenderer::GetMousePos(CGVector2* out) const {
     return true;
 }
 
-CGVector2 CGERRenderer::DesignToScreen(const CGVector2& point) const {
+CGVector2 CGERenderer::DesignToScreen(const CGVector2& point) const {
     CGVector2 out = point;
     if (m_settings.nDesignWidth > 0) {
         out.x = static_cast<float>(m_gerViewport.Width) * point.x / static_cast<float>(m_settings.nDesignWidth);
@@ -105,12 +105,12 @@ CGVector2 CGERRenderer::DesignToScreen(const CGVector2& point) const {
     return out;
 }
 
-void CGERRenderer::SetTimeHooks(CGERTimeHooks hooks) {
+void CGERenderer::SetTimeHooks(CGERTimeHooks hooks) {
     if (hooks.sleep) m_timeHooks.sleep = std::move(hooks.sleep);
     if (hooks.tickCount) m_timeHooks.tickCount = std::move(hooks.tickCount);
 }
 
-plat::gfx::Result CGERRenderer::Initialize(IGERRenderCallback* callback, void* instance, plat::Window* window) {
+plat::gfx::Result CGERenderer::Initialize(IGERenderCallback* callback, void* instance, plat::Window* window) {
     m_vMouseRelative = CGVector2{};
     m_vMouseNormalised = CGVector2{};
     m_fViewportWidth = 0.0f;
@@ -180,7 +180,7 @@ plat::gfx::Result CGERRenderer::Initialize(IGERRenderCallback* callback, void* i
     return result;
 }
 
-void CGERRenderer::LogAdapterInfo() {
+void CGERenderer::LogAdapterInfo() {
     const uint32_t adapter = m_settings.nAdapter;
     plat::gfx::AdapterIdentifier identifier;
     m_pD3D9->GetAdapterIdentifier(adapter, &identifier);
@@ -212,7 +212,7 @@ void CGERRenderer::LogAdapterInfo() {
     GLog_Write(nullptr, (std::u16string(kHyphens) + u"\n").c_str());
 }
 
-plat::gfx::Result CGERRenderer::InitializeFinalTasks() {
+plat::gfx::Result CGERenderer::InitializeFinalTasks() {
     if (!m_pD3D9 || !m_pDevice) return Result::Fail;
     GLog_Write(nullptr, u"CGERenderer::InitializeFinalTasks() ->> started...");
     GLog_Indent();
@@ -240,7 +240,7 @@ plat::gfx::Result CGERRenderer::InitializeFinalTasks() {
     return Result::Ok;
 }
 
-void CGERRenderer::CleanUp() {
+void CGERenderer::CleanUp() {
     m_stackWorld.FreeBlocks();
     m_stackProj.FreeBlocks();
     m_nRestoreCallDepth = 0;
@@ -275,7 +275,7 @@ void CGERRenderer::CleanUp() {
     m_nDefaultTexturePool = 1;
 }
 
-void CGERRenderer::OnCreateResources(int32_t resourceType) {
+void CGERenderer::OnCreateResources(int32_t resourceType) {
     GLog_Write(nullptr, u"CGERenderer::OnCreateResources() ->> started...");
     GLog_Indent();
     if (resourceType == nEDXRT_Pure) {
@@ -293,7 +293,7 @@ void CGERRenderer::OnCreateResources(int32_t resourceType) {
     GLog_Write(nullptr, u"CGERenderer::OnCreateResources() ->> ended...\n");
 }
 
-void CGERRenderer::OnReleaseResources(int32_t resourceType) {
+void CGERenderer::OnReleaseResources(int32_t resourceType) {
     GLog_Write(nullptr, u"CGERenderer::OnReleaseResources() ->> started...");
     GLog_Indent();
     if (resourceType == nEDXRT_Pure) {
@@ -313,15 +313,15 @@ void CGERRenderer::OnReleaseResources(int32_t resourceType) {
     GLog_Write(nullptr, u"CGERenderer::OnReleaseResources() ->> ended...\n");
 }
 
-bool CGERRenderer::FreeUnusedResources() {
+bool CGERenderer::FreeUnusedResources() {
     if (m_pTextureManager) m_pTextureManager->FreeUnusedResources();
     if (m_pFxManager) m_pFxManager->FreeUnusedResources();
     return true;
 }
 
-void CGERRenderer::SetEffectCache(std::unique_ptr<IGERResourceCache> cache) { m_pFxManager = std::move(cache); }
+void CGERenderer::SetEffectCache(std::unique_ptr<IGERResourceCache> cache) { m_pFxManager = std::move(cache); }
 
-void CGERRenderer::CreateVertexDeclarations() {
+void CGERenderer::CreateVertexDeclarations() {
     using plat::gfx::DeclType;
     using plat::gfx::DeclUsage;
     using plat::gfx::VertexElement;
@@ -363,19 +363,19 @@ void CGERRenderer::CreateVertexDeclarations() {
     }
 }
 
-void CGERRenderer::ReleaseVertexDeclarations() {
+void CGERenderer::ReleaseVertexDeclarations() {
     m_arrVertexDeclarations.clear();
     m_nCurrentVertexFormat = kVertexFormatNone;
 }
 
-void CGERRenderer::CreateDynamicVBs() {
+void CGERenderer::CreateDynamicVBs() {
     for (CGERDynamicVB*& buffer : m_arrDynamicVB) {
         if (buffer == nullptr) buffer = CGERDynamicVB::Create(this);
     }
     m_blDrawFailureLogged = false;
 }
 
-void CGERRenderer::ReleaseDynamicVBs() {
+void CGERenderer::ReleaseDynamicVBs() {
     for (CGERDynamicVB*& buffer : m_arrDynamicVB) {
         if (buffer == nullptr) continue;
         CGERDynamicVB* old = buffer;
@@ -384,15 +384,15 @@ void CGERRenderer::ReleaseDynamicVBs() {
     }
 }
 
-void CGERRenderer::ReleaseSystemFont() { m_pSystemFont.Release(); }
+void CGERenderer::ReleaseSystemFont() { m_pSystemFont.Release(); }
 
-bool CGERRenderer::SetSystemFont(IGERSystemFont* font) {
+bool CGERenderer::SetSystemFont(IGERSystemFont* font) {
     m_pSystemFont.Assign(font);
     ResetFrameCounter();
     return font != nullptr;
 }
 
-void CGERRenderer::ResetFrameCounter() {
+void CGERenderer::ResetFrameCounter() {
     static constexpr char16_t kZeros[] = u"000";
     std::copy(std::begin(kZeros), std::end(kZeros), m_szFpsText);
     m_nFps = 0;
@@ -408,19 +408,19 @@ void CGERRenderer::ResetFrameCounter() {
     m_vFpsTextPos.y = static_cast<float>(m_sClientSize.cy - lineHeight - 2);
 }
 
-void CGERRenderer::Update(float frameStep) {
+void CGERenderer::Update(float frameStep) {
     m_fTime += frameStep;
     m_fLastFrameStep = frameStep;
     if (m_pCursorOverlay != nullptr) m_pCursorOverlay->Advance(frameStep);
 }
 
-bool CGERRenderer::GetDeviceSettings(CGERDeviceSettings* out) const {
+bool CGERenderer::GetDeviceSettings(CGERDeviceSettings* out) const {
     if (out == nullptr) return false;
     *out = m_settings;
     return true;
 }
 
-bool CGERRenderer::SetViewport(const CGERViewport& viewport) {
+bool CGERenderer::SetViewport(const CGERViewport& viewport) {
     if (!m_pDevice) {
         GLog_Write(nullptr, u"CGERenderer::SetViewport() ->> failed: no device");
         return false;
@@ -445,7 +445,7 @@ bool CGERRenderer::SetViewport(const CGERViewport& viewport) {
     return true;
 }
 
-const CGERViewport& CGERRenderer::ReadViewport() {
+const CGERViewport& CGERenderer::ReadViewport() {
     plat::gfx::Viewport device;
     if (m_pDevice && plat::gfx::Succeeded(m_pDevice->GetViewport(&device))) {
         m_gerViewport = CGERViewport{static_cast<int32_t>(device.x),     static_cast<int32_t>(device.y),
@@ -457,17 +457,17 @@ const CGERViewport& CGERRenderer::ReadViewport() {
     return m_gerViewport;
 }
 
-void CGERRenderer::ChangeToShaderFolder() {
+void CGERenderer::ChangeToShaderFolder() {
     if (m_pCallback != nullptr) m_pCallback->ChangeToShaderFolder(m_settings.blWindowed != 0);
 }
 
-void CGERRenderer::ChangeToDataFolder() {
+void CGERenderer::ChangeToDataFolder() {
     if (m_pCallback != nullptr) m_pCallback->ChangeToDataFolder();
 }
 
-CGERRenderer* GERender_CreateGERenderer(IGERRenderCallback* callback, void* instance, plat::Window* window,
+CGERenderer* GERender_CreateGERenderer(IGERenderCallback* callback, void* instance, plat::Window* window,
                                         const plat::gfx::DriverOptions& options) {
-    CGERRenderer* renderer = new CGERRenderer();
+    CGERenderer* renderer = new CGERenderer();
     renderer->SetDriverOptions(options);
     if (plat::gfx::Failed(renderer->Initialize(callback, instance, window))) {
         renderer->Release();

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "render/CGERBaseVB.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGImgRect.h"
 #include "tests/render/RendererTestSupport.h"
 
@@ -54,7 +54,7 @@ protected:
         EXPECT_EQ(s.Get(0, StageState::AlphaArg1), plat::gfx::TextureArgTexture);
         EXPECT_EQ(s.Get(0, StageState::AlphaArg2), plat::gfx::TextureArgDiffuse);
         EXPECT_EQ(s.Get(1, StageState::ColorOp), plat::gfx::TextureOpDisable);
-        EXPECT_EQ(s.fvf, CGERRenderer::kVertexFvf);
+        EXPECT_EQ(s.fvf, CGERenderer::kVertexFvf);
         if (!samplers) return;
         EXPECT_EQ(s.Get(0, plat::gfx::SamplerState::MinFilter), plat::gfx::FilterLinear);
         EXPECT_EQ(s.Get(0, plat::gfx::SamplerState::MipFilter), plat::gfx::FilterLinear);
@@ -108,7 +108,7 @@ TEST_F(RendererDrawTest, LockRequestsUpToTheBufferSize) {
 
 TEST_F(RendererDrawTest, StaticBuffersTakeTheCallersSizeAndPool) {
     EXPECT_EQ(CGERStaticVB::Create(renderer.get(), 0, plat::gfx::Pool::Managed), nullptr);
-    CGERRenderer bare;
+    CGERenderer bare;
     EXPECT_EQ(CGERStaticVB::Create(&bare, 720, plat::gfx::Pool::Managed), nullptr);
     EXPECT_EQ(CGERDynamicVB::Create(&bare), nullptr);
     CGERStaticVB* buffer = CGERStaticVB::Create(renderer.get(), 720, plat::gfx::Pool::Managed);
@@ -134,7 +134,7 @@ TEST_F(RendererDrawTest, VertexFormatIsSetOnceAndNeedsTheDeclarations) {
     EXPECT_EQ(renderer->GetCurrentVertexFormat(), 0);
     EXPECT_NE(Device().State().declaration, 0u);
     renderer->OnReleaseResources(nEDXRT_Pure);
-    EXPECT_EQ(renderer->GetCurrentVertexFormat(), CGERRenderer::kVertexFormatNone);
+    EXPECT_EQ(renderer->GetCurrentVertexFormat(), CGERenderer::kVertexFormatNone);
     EXPECT_FALSE(renderer->SetVertexFmt());
     EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::SetVertexFmt() ->> failed: n_fmt = 0\r\n"), 1);
 }
@@ -250,8 +250,8 @@ TEST_F(RendererDrawTest, FadedBorderStripJoinsRingAndInnerQuad) {
 }
 
 TEST_F(RendererDrawTest, WideBordersClampTextureCoordinatesButNotPositions) {
-    CVertexCT1 v[CGERRenderer::kFadedBorderVertices];
-    CGERRenderer::BuildFadedBorder(v, CGRect{0, 0, 40, 20, 0}, 30, 15, 30, 15, kRed, 0.2f, 0.4f, 0.6f, 0.8f);
+    CVertexCT1 v[CGERenderer::kFadedBorderVertices];
+    CGERenderer::BuildFadedBorder(v, CGRect{0, 0, 40, 20, 0}, 30, 15, 30, 15, kRed, 0.2f, 0.4f, 0.6f, 0.8f);
     // Inner left-bottom and right-top.
     EXPECT_FLOAT_EQ(v[0].u, 0.4f);
     EXPECT_FLOAT_EQ(v[0].v, 0.6f);
@@ -262,7 +262,7 @@ TEST_F(RendererDrawTest, WideBordersClampTextureCoordinatesButNotPositions) {
     EXPECT_EQ(v[4].x, 9.5f);
     EXPECT_EQ(v[4].y, 14.5f);
     // A rect without size does not divide by zero.
-    CGERRenderer::BuildFadedBorder(v, CGRect{5, 5, 5, 5, 0}, 2, 2, 2, 2, kRed, 0.0f, 0.0f, 1.0f, 1.0f);
+    CGERenderer::BuildFadedBorder(v, CGRect{5, 5, 5, 5, 0}, 2, 2, 2, 2, kRed, 0.0f, 0.0f, 1.0f, 1.0f);
     for (const CVertexCT1& vertex : v) {
         EXPECT_FALSE(std::isnan(vertex.u));
         EXPECT_FALSE(std::isnan(vertex.v));
@@ -383,12 +383,12 @@ TEST_F(RendererDrawTest, WireframeAndSolidFill) {
 }
 
 TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
-    CGERRenderer bare;
+    CGERenderer bare;
     std::vector<CVertexCT1> triangles = Triangles(2);
     kv3test::EventLog runs;
     kv3test::FakeMaterial material(1, &runs);
     const CGRect rect{0, 0, 10, 10, 0};
-    auto all = [&](CGERRenderer& r) {
+    auto all = [&](CGERenderer& r) {
         const bool results[] = {
             r.DrawLine(CGVector3{}, CGVector3{1, 1, 0}, kRed),
             r.DrawTexturedLine(nullptr, CGVector2{}, CGVector2{5, 5}, kRed, 1, 1),
@@ -430,7 +430,7 @@ TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
 }
 
 TEST_F(RendererDrawTest, LockedBuffersFailTheDrawWithALogLine) {
-    for (int i = 0; i < CGERRenderer::kDynamicVBCount; ++i) ASSERT_NE(renderer->GetDynamicVB(i)->LockDiscard(0), nullptr);
+    for (int i = 0; i < CGERenderer::kDynamicVBCount; ++i) ASSERT_NE(renderer->GetDynamicVB(i)->LockDiscard(0), nullptr);
     const std::vector<CVertexCT1> triangles = Triangles(3);
     EXPECT_FALSE(renderer->DrawTexturedRect(nullptr, CGRect{0, 0, 10, 10, 0}, kRed, 0, 0, 1, 1));
     EXPECT_FALSE(renderer->DrawTriangles(3, triangles.data()));
@@ -439,22 +439,22 @@ TEST_F(RendererDrawTest, LockedBuffersFailTheDrawWithALogLine) {
     EXPECT_EQ(kv3test::CountOf(text, "CGERBaseVB::Lock() ->> failed: 96 bytes, hr = D3DERR_INVALIDCALL\r\n"), 1);
     EXPECT_EQ(kv3test::CountOf(text, "CGERenderer::DrawTexturedRect() ->> failed: the vertex buffer cannot be locked"),
               1);
-    for (int i = 0; i < CGERRenderer::kDynamicVBCount; ++i) EXPECT_TRUE(renderer->GetDynamicVB(i)->Unlock());
+    for (int i = 0; i < CGERenderer::kDynamicVBCount; ++i) EXPECT_TRUE(renderer->GetDynamicVB(i)->Unlock());
     EXPECT_TRUE(renderer->DrawTriangles(3, triangles.data()));
 }
 
 TEST_F(RendererDrawTest, GlyphQuadMapsTheAtlasRectangle) {
     CVertexCT1 a[3], b[3];
     const CGImgRect glyph{16, 8, 10, 12};
-    EXPECT_TRUE(CGERRenderer::BuildGlyphQuad(a, b, kRed, 64.0f, 32.0f, &glyph, 100.0f, 50.0f, 0.5f));
+    EXPECT_TRUE(CGERenderer::BuildGlyphQuad(a, b, kRed, 64.0f, 32.0f, &glyph, 100.0f, 50.0f, 0.5f));
     EXPECT_EQ(a[0], (CVertexCT1{99.5f, 61.5f, 0.5f, kRed, 0.25f, 0.625f}));
     EXPECT_EQ(a[1], (CVertexCT1{99.5f, 49.5f, 0.5f, kRed, 0.25f, 0.25f}));
     EXPECT_EQ(a[2], (CVertexCT1{109.5f, 61.5f, 0.5f, kRed, 0.40625f, 0.625f}));
     EXPECT_EQ(b[0], a[1]);
     EXPECT_EQ(b[1], (CVertexCT1{109.5f, 49.5f, 0.5f, kRed, 0.40625f, 0.25f}));
     EXPECT_EQ(b[2], a[2]);
-    EXPECT_FALSE(CGERRenderer::BuildGlyphQuad(a, b, kRed, 64.0f, 32.0f, nullptr, 0, 0, 0));
-    EXPECT_FALSE(CGERRenderer::BuildGlyphQuad(nullptr, b, kRed, 64.0f, 32.0f, &glyph, 0, 0, 0));
+    EXPECT_FALSE(CGERenderer::BuildGlyphQuad(a, b, kRed, 64.0f, 32.0f, nullptr, 0, 0, 0));
+    EXPECT_FALSE(CGERenderer::BuildGlyphQuad(nullptr, b, kRed, 64.0f, 32.0f, &glyph, 0, 0, 0));
 }
 
 TEST(CGVector2TruncateTest, TruncatesTowardZero) {

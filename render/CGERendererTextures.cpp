@@ -5,7 +5,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/SurfaceOps.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGImgRect.h"
 
@@ -34,17 +34,17 @@ uint32_t ReadSourcePixel(const uint8_t* at, int32_t pixelStride) {
 
 }  // namespace
 
-void CGERRenderer::SetTextureManager(std::unique_ptr<CTextureManager> manager) {
+void CGERenderer::SetTextureManager(std::unique_ptr<CTextureManager> manager) {
     m_pTextureManager = std::move(manager);
 }
 
-plat::gfx::Texture* CGERRenderer::UseTexture(CGERTexture* texture) {
+plat::gfx::Texture* CGERenderer::UseTexture(CGERTexture* texture) {
     if (texture == nullptr) return nullptr;
     texture->Touch(m_nFrameCounter, this);
     return texture->GetD3DTexture();
 }
 
-CGERTexture* CGERRenderer::GetTexture(Format format, uint32_t filter, Pool pool, uint32_t mipFilter, bool shared,
+CGERTexture* CGERenderer::GetTexture(Format format, uint32_t filter, Pool pool, uint32_t mipFilter, bool shared,
                                       const char16_t* name, const char16_t* alphaName) {
     if (!m_pDevice || !m_pTextureManager) return nullptr;
     format = ResolveTextureFormat(format);
@@ -52,17 +52,17 @@ CGERTexture* CGERRenderer::GetTexture(Format format, uint32_t filter, Pool pool,
     return m_pTextureManager->CreateTexture(this, name, alphaName, format, filter, mipFilter, pool);
 }
 
-CGERTexture* CGERRenderer::CreateTextureFromImage(const CGImg32* image, int32_t mipLevels, Format format) {
+CGERTexture* CGERenderer::CreateTextureFromImage(const CGImg32* image, int32_t mipLevels, Format format) {
     if (!m_pDevice || !m_pTextureManager) return nullptr;
     return m_pTextureManager->CreateTextureFromImage(this, image, mipLevels, ResolveTextureFormat(format));
 }
 
-CGERTexture* CGERRenderer::CreateDynamicTexture(int32_t width, int32_t height, Format format, Pool pool) {
+CGERTexture* CGERenderer::CreateDynamicTexture(int32_t width, int32_t height, Format format, Pool pool) {
     if (!m_pDevice || !m_pTextureManager) return nullptr;
     return m_pTextureManager->CreateDynamicTexture(this, width, height, ResolveTextureFormat(format), pool);
 }
 
-bool CGERRenderer::UpdateTexture(CGERTexture* source, CGERTexture* destination) {
+bool CGERenderer::UpdateTexture(CGERTexture* source, CGERTexture* destination) {
     if (!m_pDevice || source == nullptr || destination == nullptr) return false;
     UseTexture(source);
     UseTexture(destination);
@@ -72,7 +72,7 @@ bool CGERRenderer::UpdateTexture(CGERTexture* source, CGERTexture* destination) 
     return from != nullptr && to != nullptr && plat::gfx::Succeeded(plat::gfx::UpdateTexture(*from, *to));
 }
 
-bool CGERRenderer::LoadTextureFromMemory(CGERTexture* texture, const void* pixels, Format sourceFormat,
+bool CGERenderer::LoadTextureFromMemory(CGERTexture* texture, const void* pixels, Format sourceFormat,
                                          uint32_t sourcePitch, const CGImgRect& sourceRect,
                                          const CGImgRect* destinationRect) {
     if (!m_pDevice || texture == nullptr || pixels == nullptr) return false;
@@ -90,7 +90,7 @@ bool CGERRenderer::LoadTextureFromMemory(CGERTexture* texture, const void* pixel
     return loaded;
 }
 
-bool CGERRenderer::UploadTexturePixels(CGERTexture* texture, const void* pixels, int32_t rowStride,
+bool CGERenderer::UploadTexturePixels(CGERTexture* texture, const void* pixels, int32_t rowStride,
                                        int32_t pixelStride, int32_t width, int32_t height) {
     if (!m_pDevice || texture == nullptr || pixels == nullptr || pixelStride <= 0) return false;
     Texture* target = UseTexture(texture);
@@ -110,7 +110,7 @@ bool CGERRenderer::UploadTexturePixels(CGERTexture* texture, const void* pixels,
     return true;
 }
 
-bool CGERRenderer::UploadSplitAlphaImage(CGERTexture* texture, const void* pixels, int32_t rowStride,
+bool CGERenderer::UploadSplitAlphaImage(CGERTexture* texture, const void* pixels, int32_t rowStride,
                                          int32_t pixelStride, int32_t startRow, int32_t startColumn, int32_t width,
                                          int32_t height, bool alphaBelow) {
     if (!m_pDevice || texture == nullptr || pixels == nullptr || pixelStride <= 0) return false;
@@ -138,26 +138,26 @@ bool CGERRenderer::UploadSplitAlphaImage(CGERTexture* texture, const void* pixel
     return true;
 }
 
-bool CGERRenderer::ClearTexture(CGERTexture* texture) {
+bool CGERenderer::ClearTexture(CGERTexture* texture) {
     if (!m_pDevice || texture == nullptr) return false;
     Texture* target = UseTexture(texture);
     return target != nullptr && plat::gfx::Succeeded(plat::gfx::FillTexture(*target, 0));
 }
 
-int32_t CGERRenderer::ReloadTextures() {
+int32_t CGERenderer::ReloadTextures() {
     if (!m_pDevice || !m_pTextureManager) return 0;
     return m_pTextureManager->ReloadTextures(this);
 }
 
-int32_t CGERRenderer::GetTextureTotalBytes() const {
+int32_t CGERenderer::GetTextureTotalBytes() const {
     return m_pTextureManager ? m_pTextureManager->GetTotalBytes() : 0;
 }
 
-int32_t CGERRenderer::GetTextureInMemoryBytes() const {
+int32_t CGERenderer::GetTextureInMemoryBytes() const {
     return m_pTextureManager ? m_pTextureManager->GetInMemoryBytes() : 0;
 }
 
-void CGERRenderer::TrimTextureMemory() {
+void CGERenderer::TrimTextureMemory() {
     if (m_pTextureManager) m_pTextureManager->TrimToDefaultBudget();
 }
 

@@ -13,7 +13,7 @@
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/SurfaceOps.h"
 #include "platform/os/Text.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGImg32.h"
 #include "render/CGImg8.h"
 
@@ -36,7 +36,7 @@ struct LoadFailure {
 // decoder's largest image is 64 MiB of pixels).
 constexpr uint32_t kMaxImageFileBytes = 256u * 1024 * 1024;
 
-const char16_t* FormatName(Format format) { return CGERRenderer::GetFormatName(static_cast<uint32_t>(format)); }
+const char16_t* FormatName(Format format) { return CGERenderer::GetFormatName(static_cast<uint32_t>(format)); }
 
 // Reads a file whole: through the search folders, then under its disguised
 // name the same way. Tells whether the file was found in a search folder.
@@ -131,17 +131,17 @@ Result CopyLevels(Texture& target, const Texture& combined, uint32_t width, uint
 
 }  // namespace
 
-plat::gfx::Format CGERRenderer::ResolveTextureFormat(Format format) const {
+plat::gfx::Format CGERenderer::ResolveTextureFormat(Format format) const {
     return format == Format::Unknown ? m_defaultTextureFormat : format;
 }
 
-plat::gfx::Pool CGERRenderer::ResolveTexturePool(Pool pool) const {
+plat::gfx::Pool CGERenderer::ResolveTexturePool(Pool pool) const {
     // The reference rasteriser keeps every texture in system memory.
     if (m_pDevice && m_pDevice->GetCaps().deviceType == plat::gfx::DeviceType::Reference) return Pool::SystemMemory;
     return pool;
 }
 
-std::unique_ptr<Texture> CGERRenderer::CreateTexture(const char16_t* name, uint32_t /*colorKey*/, int32_t levels,
+std::unique_ptr<Texture> CGERenderer::CreateTexture(const char16_t* name, uint32_t /*colorKey*/, int32_t levels,
                                                      Format format, uint32_t /*filter*/, uint32_t /*mipFilter*/,
                                                      Pool pool, CGERTextureFileInfo* info) {
     CGERTextureFileInfo ignored;
@@ -160,7 +160,7 @@ std::unique_ptr<Texture> CGERRenderer::CreateTexture(const char16_t* name, uint3
     return texture;
 }
 
-std::unique_ptr<Texture> CGERRenderer::CreateTexture(const char16_t* name, const char16_t* alphaName,
+std::unique_ptr<Texture> CGERenderer::CreateTexture(const char16_t* name, const char16_t* alphaName,
                                                      uint32_t /*colorKey*/, int32_t levels, Format format,
                                                      uint32_t /*filter*/, uint32_t /*mipFilter*/, Pool pool,
                                                      CGERTextureFileInfo* info) {
@@ -203,7 +203,7 @@ std::unique_ptr<Texture> CGERRenderer::CreateTexture(const char16_t* name, const
     return texture;
 }
 
-std::unique_ptr<Texture> CGERRenderer::CreateTexture(const CGImg32* image, int32_t levels, Format format) {
+std::unique_ptr<Texture> CGERenderer::CreateTexture(const CGImg32* image, int32_t levels, Format format) {
     if (image == nullptr || !m_pDevice) return nullptr;
     format = ResolveTextureFormat(format);
     const int32_t width = image->GetWidth();
@@ -229,7 +229,7 @@ std::unique_ptr<Texture> CGERRenderer::CreateTexture(const CGImg32* image, int32
     return texture;
 }
 
-std::unique_ptr<Texture> CGERRenderer::CreateTextureDirect(Pool pool, int32_t height, int32_t width, int32_t levels,
+std::unique_ptr<Texture> CGERenderer::CreateTextureDirect(Pool pool, int32_t height, int32_t width, int32_t levels,
                                                            uint32_t usage, Format format) {
     if (!m_pDevice) return nullptr;
     format = ResolveTextureFormat(format);
@@ -248,7 +248,7 @@ std::unique_ptr<Texture> CGERRenderer::CreateTextureDirect(Pool pool, int32_t he
     return texture;
 }
 
-CGImg8* CGERRenderer::LoadMaskImage(const char16_t* name) {
+CGImg8* CGERenderer::LoadMaskImage(const char16_t* name) {
     if (name == nullptr || !m_pDevice) return nullptr;
     CGByteBuffer bytes;
     bool found = false;

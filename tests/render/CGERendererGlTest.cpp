@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/CGERPostEffect.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"
 
 namespace KV3 {

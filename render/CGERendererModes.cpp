@@ -9,8 +9,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/Window.h"
-#include "render/CGERRenderer.h"
-#include "render/IGERRenderCallback.h"
+#include "render/CGERenderer.h"
+#include "render/IGERenderCallback.h"
 
 namespace KV3 {
 namespace {
@@ -36,7 +36,7 @@ constexpr Format kDepthList32[] = {Format::D32,     Format::D24X8,  Format::D24S
 
 }  // namespace
 
-void CGERRenderer::ComputeGameSize(int32_t w, int32_t h, bool fitWindow) {
+void CGERenderer::ComputeGameSize(int32_t w, int32_t h, bool fitWindow) {
     int32_t width = 0;
     int32_t height = 0;
     if (m_pCallback != nullptr && m_pCallback->GetCustomGameSize(&width, &height)) {
@@ -59,7 +59,7 @@ void CGERRenderer::ComputeGameSize(int32_t w, int32_t h, bool fitWindow) {
     m_settings.nGameHeight = m_settings.nDesignHeight;
 }
 
-bool CGERRenderer::IsDepthFormatUsable(Format depth, Format backBuffer) const {
+bool CGERenderer::IsDepthFormatUsable(Format depth, Format backBuffer) const {
     const uint32_t adapter = m_settings.nAdapter;
     const auto hardware = plat::gfx::DeviceType::Hardware;
     return plat::gfx::Succeeded(m_pD3D9->CheckDeviceFormat(adapter, hardware, backBuffer,
@@ -68,7 +68,7 @@ bool CGERRenderer::IsDepthFormatUsable(Format depth, Format backBuffer) const {
            plat::gfx::Succeeded(m_pD3D9->CheckDepthStencilMatch(adapter, hardware, backBuffer, backBuffer, depth));
 }
 
-Format CGERRenderer::ChooseDepthStencilFormat(Format wanted, Format backBuffer) const {
+Format CGERenderer::ChooseDepthStencilFormat(Format wanted, Format backBuffer) const {
     if (IsDepthFormatUsable(wanted, backBuffer)) return wanted;
     const bool sixteen = GetFormatBits(static_cast<uint32_t>(wanted)) == 16;
     const Format* begin = sixteen ? std::begin(kDepthList16) : std::begin(kDepthList32);
@@ -79,7 +79,7 @@ Format CGERRenderer::ChooseDepthStencilFormat(Format wanted, Format backBuffer) 
     return Format::Unknown;
 }
 
-void CGERRenderer::LogModeLines(const char16_t* prefix, const plat::gfx::DisplayMode& mode) {
+void CGERenderer::LogModeLines(const char16_t* prefix, const plat::gfx::DisplayMode& mode) {
     GLog_Write(nullptr, Prefixed(prefix, u"BackBufferFormat = %s").c_str(),
                GetFormatName(static_cast<uint32_t>(m_presentParameters.backBufferFormat)));
     GLog_Write(nullptr, Prefixed(prefix, u"AutoDepthStencilFormat = %s").c_str(),
@@ -88,7 +88,7 @@ void CGERRenderer::LogModeLines(const char16_t* prefix, const plat::gfx::Display
                mode.refreshRate);
 }
 
-plat::gfx::Result CGERRenderer::CreateOrResetDevice(const char16_t* prefix) {
+plat::gfx::Result CGERenderer::CreateOrResetDevice(const char16_t* prefix) {
     if (m_pDevice) {
         ResetDevice();
         return Result::Ok;
@@ -107,7 +107,7 @@ plat::gfx::Result CGERRenderer::CreateOrResetDevice(const char16_t* prefix) {
     return result;
 }
 
-plat::gfx::Result CGERRenderer::InitializeWindowedMode() {
+plat::gfx::Result CGERenderer::InitializeWindowedMode() {
     static constexpr char16_t kPrefix[] = u"CGERenderer::InitializeWindowedMode() ->> ";
     const plat::ScreenRect workArea = plat::WorkArea();
     if (workArea.Width() > 0 && workArea.Height() > 0) {
@@ -173,7 +173,7 @@ plat::gfx::Result CGERRenderer::InitializeWindowedMode() {
     return Result::Ok;
 }
 
-plat::gfx::Result CGERRenderer::InitializeFullScreenMode() {
+plat::gfx::Result CGERenderer::InitializeFullScreenMode() {
     static constexpr char16_t kPrefix[] = u"CGERenderer::InitializeFullScreenMode() ->> ";
     const uint32_t adapter = m_settings.nAdapter;
     plat::gfx::DisplayMode desktop;
@@ -234,7 +234,7 @@ plat::gfx::Result CGERRenderer::InitializeFullScreenMode() {
     return Result::Ok;
 }
 
-void CGERRenderer::SetWideScreenCorrection(bool on) {
+void CGERenderer::SetWideScreenCorrection(bool on) {
     m_settings.blWideScreenCorrection = on ? 1 : 0;
     if (!m_settings.blWindowed && m_pDevice) {
         PresentBlankFrames();
@@ -270,7 +270,7 @@ void CGERRenderer::SetWideScreenCorrection(bool on) {
     ReadViewport();
 }
 
-bool CGERRenderer::SwitchMode(bool windowed) {
+bool CGERenderer::SwitchMode(bool windowed) {
     if (!m_pD3D9 || !m_pDevice) return false;
     if ((m_settings.blWindowed != 0) == windowed) return false;
     const char16_t* name = windowed ? u"CGERenderer::SwitchToWindowed()" : u"CGERenderer::SwitchToFullscreen()";
@@ -285,11 +285,11 @@ bool CGERRenderer::SwitchMode(bool windowed) {
     return plat::gfx::Succeeded(result);
 }
 
-bool CGERRenderer::SwitchToWindowed() { return SwitchMode(true); }
+bool CGERenderer::SwitchToWindowed() { return SwitchMode(true); }
 
-bool CGERRenderer::SwitchToFullscreen() { return SwitchMode(false); }
+bool CGERenderer::SwitchToFullscreen() { return SwitchMode(false); }
 
-void CGERRenderer::CleanBeforeModeSwitching() {
+void CGERenderer::CleanBeforeModeSwitching() {
     GLog_Write(nullptr, u"CGERenderer::CleanBeforeModeSwitching() started...");
     GLog_Indent();
     OnReleaseResources(nEDXRT_Managed);

@@ -8,9 +8,9 @@
 #include "foundation/MathConvert.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageQueue.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/IGERCursorOverlay.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 #include "render/IGERSystemFont.h"
 
 namespace KV3 {
@@ -28,7 +28,7 @@ void LogRestoreResult(Result result) {
 
 }  // namespace
 
-bool CGERRenderer::Present(bool countFrames, bool showCounter) {
+bool CGERenderer::Present(bool countFrames, bool showCounter) {
     if (!m_pDevice) return false;
     ++m_nFramesSinceMeasure;
     ++m_nFrameCounter;
@@ -39,7 +39,7 @@ bool CGERRenderer::Present(bool countFrames, bool showCounter) {
     return HandlePresentFailure(result);
 }
 
-void CGERRenderer::CountFrame(bool showCounter) {
+void CGERenderer::CountFrame(bool showCounter) {
     if (m_nFramesSinceMeasure > 99) {
         const uint32_t now = m_timeHooks.tickCount();
         // Whole frames within one millisecond count as one millisecond.
@@ -61,7 +61,7 @@ void CGERRenderer::CountFrame(bool showCounter) {
     EndScene();
 }
 
-bool CGERRenderer::HandlePresentFailure(Result result) {
+bool CGERenderer::HandlePresentFailure(Result result) {
     GLog_Write(nullptr, u"CGERenderer::Present() ->> failed hr = %s", plat::gfx::ResultName(result));
     GLog_Write(nullptr, u"CGERenderer::Present() ->> failed hr = %s\n", plat::gfx::ResultDescription(result));
     if (result == Result::DeviceLost || result == Result::InvalidCall) return Restore();
@@ -69,7 +69,7 @@ bool CGERRenderer::HandlePresentFailure(Result result) {
     return false;
 }
 
-bool CGERRenderer::Restore() {
+bool CGERenderer::Restore() {
     if (m_nRestoreCallDepth != 0) {
         GLog_Write(nullptr, u"CGERenderer::Restore(),   m_nRestoreCallDepth = %d", m_nRestoreCallDepth);
         return false;
@@ -123,7 +123,7 @@ bool CGERRenderer::Restore() {
     }
 }
 
-bool CGERRenderer::ResetDevice() {
+bool CGERenderer::ResetDevice() {
     GLog_Write(nullptr, u"CGERenderer::ResetDevice() started...");
     GLog_Indent();
     if (m_pD3D9 && m_pDevice) {
@@ -147,7 +147,7 @@ bool CGERRenderer::ResetDevice() {
     return false;
 }
 
-void CGERRenderer::PresentBlankFrames() {
+void CGERenderer::PresentBlankFrames() {
     const uint8_t suppressed = m_blCursorDrawSuppressed;
     m_blCursorDrawSuppressed = 1;
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,6 @@
 // Names and sizes of the device's pixel formats, for the log and the
 // texture budget.
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {
@@ -60,14 +60,14 @@ constexpr FormatName kFormatNames[] = {
 
 }  // namespace
 
-const char16_t* CGERRenderer::GetFormatName(uint32_t format) {
+const char16_t* CGERenderer::GetFormatName(uint32_t format) {
     for (const FormatName& entry : kFormatNames) {
         if (entry.format == format) return entry.name;
     }
     return u"(Unknown format)";
 }
 
-int32_t CGERRenderer::GetFormatBits(uint32_t format) {
+int32_t CGERenderer::GetFormatBits(uint32_t format) {
     switch (format) {
     case 20: return 24;
     case 21: case 22: case 35: case 62: case 63: case 64: case 67: case 71: case 75: case 77: case 79:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"
 
 namespace KV3 {
@@ -13,7 +13,7 @@ using plat::gfx::Result;
 class RendererInitTest : public RendererTest {};
 
 TEST_F(RendererInitTest, NullCallbackOrNonWindowFailsWithoutMakingTheDriver) {
-    CGERRenderer* made = new CGERRenderer();
+    CGERenderer* made = new CGERenderer();
     made->SetDriverOptions(options);
     EXPECT_EQ(made->Initialize(nullptr, nullptr, window.get()), Result::InvalidArg);
     EXPECT_EQ(made->GetDriver(), nullptr);
@@ -205,7 +205,7 @@ TEST_F(RendererInitTest, FullScreenSizeWithoutAModeFallsBackToTheDesktopMode) {
     renderer.reset();
 
     struct WantsOddMode : kv3test::FakeRenderCallback {
-        void GetDeviceSettings(CGERRenderer* r, CGERDeviceSettings* s) override {
+        void GetDeviceSettings(CGERenderer* r, CGERDeviceSettings* s) override {
             FakeRenderCallback::GetDeviceSettings(r, s);
             s->nFullScreenWidth = 1600;
             s->nFullScreenHeight = 900;
@@ -268,7 +268,7 @@ TEST_F(RendererInitTest, DepthFormatFallsBackThroughThePreferenceList) {
     renderer.reset();
 
     struct Wants16 : kv3test::FakeRenderCallback {
-        void GetDeviceSettings(CGERRenderer* r, CGERDeviceSettings* s) override {
+        void GetDeviceSettings(CGERenderer* r, CGERDeviceSettings* s) override {
             FakeRenderCallback::GetDeviceSettings(r, s);
             s->DepthStencilFormat = Format::D15S1;
         }
@@ -280,7 +280,7 @@ TEST_F(RendererInitTest, DepthFormatFallsBackThroughThePreferenceList) {
 }
 
 TEST_F(RendererInitTest, ViewportRejectsBadSizesAndNeedsADevice) {
-    CGERRenderer bare;
+    CGERenderer bare;
     EXPECT_FALSE(bare.SetViewport({0, 0, 100, 100, 0.0f, 1.0f}));
     ASSERT_TRUE(Create());
     for (const CGERViewport& bad : {CGERViewport{0, 0, 0, 100, 0.0f, 1.0f}, CGERViewport{0, 0, 100, -5, 0.0f, 1.0f},
@@ -358,7 +358,7 @@ TEST_F(RendererInitTest, FolderChangesGoToTheCallback) {
     renderer->ChangeToShaderFolder();
     renderer->ChangeToDataFolder();
     EXPECT_EQ(events, (kv3test::EventLog{"shader folder windowed", "data folder"}));
-    CGERRenderer bare;
+    CGERenderer bare;
     bare.ChangeToShaderFolder();
     bare.ChangeToDataFolder();
     EXPECT_EQ(events.size(), 2u);
@@ -379,8 +379,8 @@ TEST(RendererFormatTest, NamesAndBitsOfFormats) {
         {111, u"(Unknown format)", 16},     {0, u"(Unknown format)", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(std::u16string(CGERRenderer::GetFormatName(c.format)), c.name) << c.format;
-        EXPECT_EQ(CGERRenderer::GetFormatBits(c.format), c.bits) << c.format;
+        EXPECT_EQ(std::u16string(CGERenderer::GetFormatName(c.format)), c.name) << c.format;
+        EXPECT_EQ(CGERenderer::GetFormatBits(c.format), c.bits) << c.format;
     }
 }
 

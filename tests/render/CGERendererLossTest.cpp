@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"
 
 namespace KV3 {
@@ -68,7 +68,7 @@ TEST_F(RendererLossTest, LostDeviceIsWaitedForThenResetWhenItCanBe) {
     EXPECT_EQ(Device().TestCooperativeLevel(), Result::Ok);
     // The failed frame drew its cursor before the device refused it.
     EXPECT_EQ(events, Join({{"cursor draw"}, Released("pure"), {"device init"}, Created("pure")}));
-    for (int i = 0; i < CGERRenderer::kDynamicVBCount; ++i) EXPECT_NE(renderer->GetDynamicVB(i), nullptr);
+    for (int i = 0; i < CGERenderer::kDynamicVBCount; ++i) EXPECT_NE(renderer->GetDynamicVB(i), nullptr);
 
     const std::string text = log.Text();
     for (const char* line : {"CGERenderer::Present() ->> failed hr = D3DERR_DEVICELOST\r\n",

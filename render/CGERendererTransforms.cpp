@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/Device.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {
@@ -17,56 +17,56 @@ plat::gfx::Matrix4 ToDevice(const CGMatrix& matrix) {
 
 }  // namespace
 
-void CGERRenderer::UpdateWVP() {
+void CGERenderer::UpdateWVP() {
     CGMatrix worldView;
     m_mtrxWorld.Multiply(worldView, m_mtrxView);
     worldView.Multiply(m_mtrxWVP, m_mtrxProj);
 }
 
-void CGERRenderer::SetWorldMatrix(const CGMatrix& matrix) {
+void CGERenderer::SetWorldMatrix(const CGMatrix& matrix) {
     m_mtrxWorld = matrix;
     UpdateWVP();
 }
 
-void CGERRenderer::MultiplyWorldMatrix(const CGMatrix& matrix) {
+void CGERenderer::MultiplyWorldMatrix(const CGMatrix& matrix) {
     matrix.Multiply(m_mtrxWorld, m_mtrxWorld);
     UpdateWVP();
 }
 
-void CGERRenderer::PostMultiplyWorldMatrix(const CGMatrix& matrix) {
+void CGERenderer::PostMultiplyWorldMatrix(const CGMatrix& matrix) {
     m_mtrxWorld.MultiplyInPlace(matrix);
     UpdateWVP();
 }
 
-void CGERRenderer::SetViewMatrix(const CGMatrix& matrix) {
+void CGERenderer::SetViewMatrix(const CGMatrix& matrix) {
     m_mtrxView = matrix;
     UpdateWVP();
 }
 
-void CGERRenderer::SetProjMatrix(const CGMatrix& matrix) {
+void CGERenderer::SetProjMatrix(const CGMatrix& matrix) {
     m_mtrxProj = matrix;
     UpdateWVP();
 }
 
-bool CGERRenderer::PopWorldMatrix() {
+bool CGERenderer::PopWorldMatrix() {
     if (!m_stackWorld.Pop(&m_mtrxWorld)) return false;
     UpdateWVP();
     return true;
 }
 
-bool CGERRenderer::PopViewMatrix() {
+bool CGERenderer::PopViewMatrix() {
     if (!m_stackView.Pop(&m_mtrxView)) return false;
     UpdateWVP();
     return true;
 }
 
-bool CGERRenderer::PopProjMatrix() {
+bool CGERenderer::PopProjMatrix() {
     if (!m_stackProj.Pop(&m_mtrxProj)) return false;
     UpdateWVP();
     return true;
 }
 
-bool CGERRenderer::ApplyTransforms() {
+bool CGERenderer::ApplyTransforms() {
     if (!m_pDevice) return false;
     const plat::gfx::Matrix4 identity;
     bool ok = plat::gfx::Succeeded(m_pDevice->SetTransform(plat::gfx::TransformKind::World, identity));
@@ -76,22 +76,22 @@ bool CGERRenderer::ApplyTransforms() {
     return ok;
 }
 
-bool CGERRenderer::ClearBackBuffer(float depth) {
+bool CGERenderer::ClearBackBuffer(float depth) {
     if (!m_pDevice) return false;
     return plat::gfx::Succeeded(
         m_pDevice->Clear(plat::gfx::kClearTarget | plat::gfx::kClearZBuffer, 0, depth, 0));
 }
 
-bool CGERRenderer::BeginScene() { return m_pDevice && plat::gfx::Succeeded(m_pDevice->BeginScene()); }
+bool CGERenderer::BeginScene() { return m_pDevice && plat::gfx::Succeeded(m_pDevice->BeginScene()); }
 
-bool CGERRenderer::EndScene() { return m_pDevice && plat::gfx::Succeeded(m_pDevice->EndScene()); }
+bool CGERenderer::EndScene() { return m_pDevice && plat::gfx::Succeeded(m_pDevice->EndScene()); }
 
-bool CGERRenderer::SetZEnable(bool on) {
+bool CGERenderer::SetZEnable(bool on) {
     if (!m_pDevice) return false;
     return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ZEnable, on ? 1u : 0u));
 }
 
-bool CGERRenderer::SetClipPlaneFromRect(const CGRect* rect) {
+bool CGERenderer::SetClipPlaneFromRect(const CGRect* rect) {
     if (!m_pDevice) return false;
     if (rect == nullptr) {
         return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ClipPlaneEnable, 0));

@@ -33,7 +33,7 @@ class CGERTexture;
 class CGImg32;
 class CGImg8;
 class IGERCursorOverlay;
-class IGERRenderCallback;
+class IGERenderCallback;
 class IGERResourceCache;
 class IGERSystemFont;
 struct CGImgRect;
@@ -63,7 +63,7 @@ struct CGERTimeHooks {
 // (ComputeGameSize), shown in the window's client area or over the whole
 // display, letterboxed or pillarboxed in full screen when wide-screen
 // correction is on.
-class CGERRenderer : public CRefCounter {
+class CGERenderer : public CRefCounter {
 public:
     // The number of dynamic vertex buffers handed out in turn.
     static constexpr int32_t kDynamicVBCount = 4;
@@ -73,8 +73,8 @@ public:
     // texture coordinate pair).
     static constexpr uint32_t kVertexFvf = 0x142;
 
-    CGERRenderer();
-    ~CGERRenderer() override;
+    CGERenderer();
+    ~CGERenderer() override;
 
     // ---- Device, display modes and device loss ----
 
@@ -83,7 +83,7 @@ public:
     void SetTimeHooks(CGERTimeHooks hooks);
 
     // Creates the driver and the device for the window; negative on failure.
-    plat::gfx::Result Initialize(IGERRenderCallback* callback, void* instance, plat::Window* window);
+    plat::gfx::Result Initialize(IGERenderCallback* callback, void* instance, plat::Window* window);
     void CleanUp();
     bool SwitchToWindowed();
     bool SwitchToFullscreen();
@@ -140,7 +140,7 @@ public:
 
     plat::gfx::Driver* GetDriver() const { return m_pD3D9.get(); }
     plat::gfx::Device* GetDevice() const { return m_pDevice.get(); }
-    IGERRenderCallback* GetCallback() const { return m_pCallback; }
+    IGERenderCallback* GetCallback() const { return m_pCallback; }
     plat::Window* GetWindow() const { return m_pWindow; }
     const plat::gfx::Caps& GetCaps() const { return m_caps; }
     const plat::gfx::PresentParameters& GetPresentParameters() const { return m_presentParameters; }
@@ -378,7 +378,7 @@ private:
     bool DrawMaterialPasses(CGERMaterial* material, plat::gfx::PrimitiveType primitive, uint32_t primitiveCount);
     bool DrawTriangleChunks(CGERMaterial* material, int32_t count, const CVertexCT1* triangles);
 
-    IGERRenderCallback* m_pCallback = nullptr;
+    IGERenderCallback* m_pCallback = nullptr;
     void* m_hInstance = nullptr;
     plat::Window* m_pWindow = nullptr;
 
@@ -435,7 +435,7 @@ private:
 
 // Makes a renderer and initialises it; null (the renderer released) when
 // Initialize fails.
-CGERRenderer* GERender_CreateGERenderer(IGERRenderCallback* callback, void* instance, plat::Window* window,
+CGERenderer* GERender_CreateGERenderer(IGERenderCallback* callback, void* instance, plat::Window* window,
                                         const plat::gfx::DriverOptions& options = {});
 
 }  // namespace KV3

@@ -9,7 +9,7 @@
 #include "platform/gfx/Device.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGImgRect.h"
 
@@ -52,24 +52,24 @@ float InnerOffset(float span, float border, float size) {
 
 // ---- Buffers and vertex formats ----
 
-CGERDynamicVB* CGERRenderer::GetNextDynamicVB() {
+CGERDynamicVB* CGERenderer::GetNextDynamicVB() {
     ++m_nDynamicVBCounter;
     CGERDynamicVB* buffer = m_arrDynamicVB[m_nDynamicVBCounter % kDynamicVBCount];
     if (buffer != nullptr) buffer->AddRef();
     return buffer;
 }
 
-CGERDynamicVB* CGERRenderer::GetDynamicVB(int32_t index) const {
+CGERDynamicVB* CGERenderer::GetDynamicVB(int32_t index) const {
     if (index < 0 || index >= kDynamicVBCount) return nullptr;
     return m_arrDynamicVB[index];
 }
 
-bool CGERRenderer::SetStreamSourceVB(CGERBaseVB* buffer) {
+bool CGERenderer::SetStreamSourceVB(CGERBaseVB* buffer) {
     if (!m_pDevice || buffer == nullptr || buffer->GetD3DBuffer() == nullptr) return false;
     return plat::gfx::Succeeded(m_pDevice->SetStreamSource(0, buffer->GetD3DBuffer(), 0, kVertexStride));
 }
 
-bool CGERRenderer::SetVertexFmt() {
+bool CGERenderer::SetVertexFmt() {
     if (m_nCurrentVertexFormat == 0) return false;
     const auto entry = std::find_if(m_arrVertexDeclarations.begin(), m_arrVertexDeclarations.end(),
                                     [](const VertexDeclarationEntry& e) { return e.format == 0; });
@@ -82,20 +82,20 @@ bool CGERRenderer::SetVertexFmt() {
     return true;
 }
 
-bool CGERRenderer::DrawTriangleList(uint32_t triangles) {
+bool CGERenderer::DrawTriangleList(uint32_t triangles) {
     if (!m_pDevice) return false;
     return plat::gfx::Succeeded(m_pDevice->DrawPrimitive(PrimitiveType::TriangleList, 0, triangles));
 }
 
 // ---- State sets ----
 
-plat::gfx::Texture* CGERRenderer::PrepareTexture(CGERTexture* texture) {
+plat::gfx::Texture* CGERenderer::PrepareTexture(CGERTexture* texture) {
     if (texture == nullptr) return nullptr;
     texture->Touch(m_nFrameCounter, this);
     return texture->GetD3DTexture();
 }
 
-void CGERRenderer::SetTexturedStates(bool samplers) {
+void CGERenderer::SetTexturedStates(bool samplers) {
     plat::gfx::Device& device = *m_pDevice;
     device.SetTextureStageState(0, StageState::TexCoordIndex, 0);
     device.SetTextureStageState(1, StageState::ColorOp, plat::gfx::TextureOpDisable);
@@ -116,13 +116,13 @@ void CGERRenderer::SetTexturedStates(bool samplers) {
     device.SetRenderState(RenderState::DestBlend, plat::gfx::BlendInvSrcAlpha);
 }
 
-void CGERRenderer::SetTexturedDrawStates(CGERTexture* texture) {
+void CGERenderer::SetTexturedDrawStates(CGERTexture* texture) {
     if (!m_pDevice) return;
     SetTexturedStates(true);
     m_pDevice->SetTexture(0, PrepareTexture(texture));
 }
 
-void CGERRenderer::SetWireframeStates(uint32_t color) {
+void CGERenderer::SetWireframeStates(uint32_t color) {
     if (!m_pDevice) return;
     plat::gfx::Device& device = *m_pDevice;
     device.SetTexture(0, nullptr);
@@ -141,13 +141,13 @@ void CGERRenderer::SetWireframeStates(uint32_t color) {
     device.SetRenderState(RenderState::FillMode, plat::gfx::FillWireframe);
 }
 
-void CGERRenderer::SetSolidFill() {
+void CGERenderer::SetSolidFill() {
     if (m_pDevice) m_pDevice->SetRenderState(RenderState::FillMode, plat::gfx::FillSolid);
 }
 
 // ---- Writing and drawing immediate vertices ----
 
-void CGERRenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reason) {
+void CGERenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reason) {
     // Once per device state: a renderer without device or buffers would
     // otherwise write a line for every draw of every frame.
     if (m_blDrawFailureLogged) return;
@@ -155,7 +155,7 @@ void CGERRenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reas
     GLog_Write(nullptr, u"CGERenderer::%s() ->> failed: %s", routine, reason);
 }
 
-CGERDynamicVB* CGERRenderer::AcquireDrawBuffer(const char16_t* routine) {
+CGERDynamicVB* CGERenderer::AcquireDrawBuffer(const char16_t* routine) {
     if (!m_pDevice) {
         NoteDrawFailure(routine, u"no device");
         return nullptr;
@@ -165,7 +165,7 @@ CGERDynamicVB* CGERRenderer::AcquireDrawBuffer(const char16_t* routine) {
     return buffer;
 }
 
-bool CGERRenderer::WriteVertices(const char16_t* routine, CGERBaseVB* buffer, const CVertexCT1* vertices,
+bool CGERenderer::WriteVertices(const char16_t* routine, CGERBaseVB* buffer, const CVertexCT1* vertices,
                                  uint32_t vertexCount) {
     const uint32_t bytes = vertexCount * kVertexStride;
     void* data = buffer->LockDiscard(bytes);
@@ -182,7 +182,7 @@ bool CGERRenderer::WriteVertices(const char16_t* routine, CGERBaseVB* buffer, co
     return buffer->Unlock();
 }
 
-bool CGERRenderer::DrawImmediate(const char16_t* routine, PrimitiveType primitive, uint32_t primitiveCount,
+bool CGERenderer::DrawImmediate(const char16_t* routine, PrimitiveType primitive, uint32_t primitiveCount,
                                  const CVertexCT1* vertices, uint32_t vertexCount) {
     CGERDynamicVB* buffer = AcquireDrawBuffer(routine);
     if (buffer == nullptr) return false;
@@ -196,7 +196,7 @@ bool CGERRenderer::DrawImmediate(const char16_t* routine, PrimitiveType primitiv
     return ok;
 }
 
-bool CGERRenderer::DrawMaterialPasses(CGERMaterial* material, PrimitiveType primitive, uint32_t primitiveCount) {
+bool CGERenderer::DrawMaterialPasses(CGERMaterial* material, PrimitiveType primitive, uint32_t primitiveCount) {
     bool ok = true;
     const int32_t passes = material->Begin();
     for (int32_t pass = 0; pass < passes; ++pass) {
@@ -210,7 +210,7 @@ bool CGERRenderer::DrawMaterialPasses(CGERMaterial* material, PrimitiveType prim
 
 // ---- Draw routines ----
 
-bool CGERRenderer::DrawLine(const CGVector3& from, const CGVector3& to, uint32_t color) {
+bool CGERenderer::DrawLine(const CGVector3& from, const CGVector3& to, uint32_t color) {
     if (!m_pDevice) {
         NoteDrawFailure(u"DrawLine", u"no device");
         return false;
@@ -220,7 +220,7 @@ bool CGERRenderer::DrawLine(const CGVector3& from, const CGVector3& to, uint32_t
     return DrawImmediate(u"DrawLine", PrimitiveType::LineList, 1, vertices, 2);
 }
 
-bool CGERRenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, const CGVector2& to,
+bool CGERenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, const CGVector2& to,
                                     uint32_t color, float width, float lengthDivisor) {
     if (!m_pDevice) {
         NoteDrawFailure(u"DrawTexturedLine", u"no device");
@@ -249,7 +249,7 @@ bool CGERRenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from,
     return DrawImmediate(u"DrawTexturedLine", PrimitiveType::TriangleStrip, 2, vertices, 4);
 }
 
-bool CGERRenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {
+bool CGERenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {
     if (!m_pDevice || m_arrDynamicVB[0] == nullptr) {
         NoteDrawFailure(u"DrawRectFrame", u"no device or vertex buffer");
         return false;
@@ -260,7 +260,7 @@ bool CGERRenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {
     return DrawImmediate(u"DrawRectFrame", PrimitiveType::LineList, 4, vertices, 8);
 }
 
-bool CGERRenderer::DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor) {
+bool CGERenderer::DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor) {
     if (!m_pDevice) {
         NoteDrawFailure(u"DrawRectFrameOutlined", u"no device");
         return false;
@@ -273,7 +273,7 @@ bool CGERRenderer::DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor
     return DrawImmediate(u"DrawRectFrameOutlined", PrimitiveType::LineList, 8, vertices, 16);
 }
 
-bool CGERRenderer::DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor,
+bool CGERenderer::DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor,
                                        uint32_t middleColor) {
     if (!m_pDevice) {
         NoteDrawFailure(u"DrawRectTripleFrame", u"no device");
@@ -288,7 +288,7 @@ bool CGERRenderer::DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, 
     return DrawImmediate(u"DrawRectTripleFrame", PrimitiveType::LineList, 12, vertices, 24);
 }
 
-bool CGERRenderer::DrawTexturedRect(CGERTexture* texture, const CGRect& rect, uint32_t color, float uL, float vT,
+bool CGERenderer::DrawTexturedRect(CGERTexture* texture, const CGRect& rect, uint32_t color, float uL, float vT,
                                     float uR, float vB) {
     if (!m_pDevice) {
         NoteDrawFailure(u"DrawTexturedRect", u"no device");
@@ -305,7 +305,7 @@ bool CGERRenderer::DrawTexturedRect(CGERTexture* texture, const CGRect& rect, ui
     return DrawImmediate(u"DrawTexturedRect", PrimitiveType::TriangleStrip, 2, vertices, 4);
 }
 
-void CGERRenderer::BuildFadedBorder(CVertexCT1* out, const CGRect& rect, float borderLeft, float borderTop,
+void CGERenderer::BuildFadedBorder(CVertexCT1* out, const CGRect& rect, float borderLeft, float borderTop,
                                     float borderRight, float borderBottom, uint32_t color, float uL, float vT,
                                     float uR, float vB) {
     const float L = Trunc(rect.left), T = Trunc(rect.top), R = Trunc(rect.right), B = Trunc(rect.bottom);
@@ -334,7 +334,7 @@ void CGERRenderer::BuildFadedBorder(CVertexCT1* out, const CGRect& rect, float b
     std::copy(std::begin(strip), std::end(strip), out);
 }
 
-bool CGERRenderer::DrawTexturedRectFadedBorder(CGERTexture* texture, const CGRect& rect, float borderLeft,
+bool CGERenderer::DrawTexturedRectFadedBorder(CGERTexture* texture, const CGRect& rect, float borderLeft,
                                                float borderTop, float borderRight, float borderBottom,
                                                uint32_t color, float uL, float vT, float uR, float vB) {
     if (!m_pDevice) {
@@ -349,7 +349,7 @@ bool CGERRenderer::DrawTexturedRectFadedBorder(CGERTexture* texture, const CGRec
                          vertices, kFadedBorderVertices);
 }
 
-bool CGERRenderer::DrawFadedBorderWithMaterial(CGERMaterial* material, const CGRect& rect, float borderLeft,
+bool CGERenderer::DrawFadedBorderWithMaterial(CGERMaterial* material, const CGRect& rect, float borderLeft,
                                                float borderTop, float borderRight, float borderBottom,
                                                uint32_t color, float uL, float vT, float uR, float vB) {
     if (material == nullptr) return false;
@@ -367,7 +367,7 @@ bool CGERRenderer::DrawFadedBorderWithMaterial(CGERMaterial* material, const CGR
     return ok;
 }
 
-bool CGERRenderer::FillClientArea(uint32_t color) {
+bool CGERenderer::FillClientArea(uint32_t color) {
     if (!m_pDevice) {
         NoteDrawFailure(u"FillClientArea", u"no device");
         return false;
@@ -387,7 +387,7 @@ bool CGERRenderer::FillClientArea(uint32_t color) {
     return ok;
 }
 
-bool CGERRenderer::DrawTriangleChunks(CGERMaterial* material, int32_t count, const CVertexCT1* triangles) {
+bool CGERenderer::DrawTriangleChunks(CGERMaterial* material, int32_t count, const CVertexCT1* triangles) {
     CGERDynamicVB* buffer = AcquireDrawBuffer(material != nullptr ? u"DrawTrianglesWithMaterial" : u"DrawTriangles");
     if (buffer == nullptr) return false;
     bool ok = SetStreamSourceVB(buffer);
@@ -420,7 +420,7 @@ bool CGERRenderer::DrawTriangleChunks(CGERMaterial* material, int32_t count, con
     return ok;
 }
 
-bool CGERRenderer::DrawTrianglesWithMaterial(CGERMaterial* material, int32_t count, const CVertexCT1* triangles) {
+bool CGERenderer::DrawTrianglesWithMaterial(CGERMaterial* material, int32_t count, const CVertexCT1* triangles) {
     if (material == nullptr || triangles == nullptr) return false;
     if (count < 0) {
         GLog_Write(nullptr, u"CGERenderer::DrawTrianglesWithMaterial() ->> failed: n_count = %d", count);
@@ -429,7 +429,7 @@ bool CGERRenderer::DrawTrianglesWithMaterial(CGERMaterial* material, int32_t cou
     return DrawTriangleChunks(material, count, triangles);
 }
 
-bool CGERRenderer::DrawTriangles(int32_t count, const CVertexCT1* triangles) {
+bool CGERenderer::DrawTriangles(int32_t count, const CVertexCT1* triangles) {
     if (triangles == nullptr) return false;
     if (count < 0) {
         GLog_Write(nullptr, u"CGERenderer::DrawTriangles() ->> failed: n_count = %d", count);
@@ -438,7 +438,7 @@ bool CGERRenderer::DrawTriangles(int32_t count, const CVertexCT1* triangles) {
     return DrawTriangleChunks(nullptr, count, triangles);
 }
 
-bool CGERRenderer::BuildGlyphQuad(CVertexCT1* triangleA, CVertexCT1* triangleB, uint32_t color,
+bool CGERenderer::BuildGlyphQuad(CVertexCT1* triangleA, CVertexCT1* triangleB, uint32_t color,
                                   float textureWidth, float textureHeight, const CGImgRect* glyph, float x, float y,
                                   float z) {
     if (triangleA == nullptr || triangleB == nullptr || glyph == nullptr) return false;

@@ -1,11 +1,11 @@
-#include "render/CGERRenderer.h"
+#include "render/CGERenderer.h"
 
 #include "render/CFxManager.h"
-#include "render/IGERRenderCallback.h"
+#include "render/IGERenderCallback.h"
 
 namespace KV3 {
 
-plat::gfx::Effect* CGERRenderer::GetMaterialFx(const char16_t* fileName) {
+plat::gfx::Effect* CGERenderer::GetMaterialFx(const char16_t* fileName) {
     if (!m_pDevice || m_pCallback == nullptr) return nullptr;
     ChangeToShaderFolder();
     auto* cache = dynamic_cast<CFxManager*>(m_pFxManager.get());

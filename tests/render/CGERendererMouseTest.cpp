@@ -41,8 +41,8 @@ TEST_F(RendererMouseTest, DesignToScreenMapsTheDesignAreaOntoTheViewport) {
     EXPECT_FLOAT_EQ(middle.y, 170.0f);
 }
 
-TEST(CGERRendererMouse, WithoutDeviceNothingIsScaled) {
-    CGERRenderer* renderer = new CGERRenderer();
+TEST(CGERendererMouse, WithoutDeviceNothingIsScaled) {
+    CGERenderer* renderer = new CGERenderer();
     renderer->SetMousePos(12, 34);
     CGVector2 game;
     renderer->GetMousePos(&game);
