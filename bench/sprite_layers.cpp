@@ -14,6 +14,7 @@
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "effects/CGSpriteAnimFrame.h"
+#include "effects/EffectsKinds.h"
 #include "effects/CGSpriteAnimFrameLayer.h"
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/SearchFolders.h"
@@ -94,6 +95,7 @@ struct Scene {
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
+        KV3::Effects_RegisterKinds();
         setenv("KV3_HEADLESS", "1", 1);
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
         callback.shaderFolder = ShaderFolder();

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "foundation/CEditParamValue.h"
-#include "foundation/CGLinearScalarFinction.h"
-#include "foundation/CGSplineScalarFinction.h"
 #include "foundation/GLog.h"
+#include "foundation/KindTable.h"
 #include "foundation/MathConvert.h"
 #include "foundation/RecordIO.h"
 
@@ -57,27 +56,14 @@ float Remap(float x, float oldMin, float oldMax, float newMin, float newMax) {
 
 }  // namespace
 
-const char16_t* CGBaseScalarFunction::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindSpline:
-            return u"spline";
-        case kKindLinear:
-            return u"linear";
-        default:
-            return nullptr;
-    }
+TKindTable<CGBaseScalarFunction>& CGBaseScalarFunction::Kinds() {
+    static TKindTable<CGBaseScalarFunction> table(u"CGBaseScalarFunction");
+    return table;
 }
 
-CGBaseScalarFunction* CGBaseScalarFunction::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindSpline:
-            return new CGSplineScalarFinction();
-        case kKindLinear:
-            return new CGLinearScalarFinction();
-        default:
-            return nullptr;
-    }
-}
+const char16_t* CGBaseScalarFunction::GetKindName(int32_t kind) { return Kinds().GetName(kind); }
+
+CGBaseScalarFunction* CGBaseScalarFunction::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGBaseScalarFunction* CGBaseScalarFunction::ReadFromFile(CGFile* file) {
     if (!file || !file->IsOpen()) {

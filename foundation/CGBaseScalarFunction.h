@@ -6,6 +6,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 // The common part of the scalar curve functions: the kind id, the x and y
 // ranges, the integral cache and the record layout.
 //
@@ -29,6 +32,8 @@ public:
     // Cache sizes are used within 1..kMaxCacheSteps.
     static constexpr int32_t kMaxCacheSteps = 4096;
 
+    // The kinds, filled by Foundation_RegisterKinds.
+    static TKindTable<CGBaseScalarFunction>& Kinds();
     // "spline", "linear", or null for another kind.
     static const char16_t* GetKindName(int32_t kind);
     // A new function of the kind with count 1, or null.

@@ -1,9 +1,8 @@
 #include "foundation/CGBaseVectorFunction.h"
 
 #include "foundation/CEditParamValue.h"
-#include "foundation/CGCircleVectorFinction.h"
-#include "foundation/CGSplineVectorFunction.h"
 #include "foundation/GLog.h"
+#include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -37,27 +36,14 @@ constexpr CEditPropertyBlock kBaseBlock(kBaseRows);
 
 }  // namespace
 
-const char16_t* CGBaseVectorFunction::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindCircle:
-            return u"circle";
-        case kKindSpline:
-            return u"spline";
-        default:
-            return nullptr;
-    }
+TKindTable<CGBaseVectorFunction>& CGBaseVectorFunction::Kinds() {
+    static TKindTable<CGBaseVectorFunction> table(u"CGBaseVectorFunction");
+    return table;
 }
 
-CGBaseVectorFunction* CGBaseVectorFunction::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindCircle:
-            return new CGCircleVectorFinction();
-        case kKindSpline:
-            return new CGSplineVectorFunction();
-        default:
-            return nullptr;
-    }
-}
+const char16_t* CGBaseVectorFunction::GetKindName(int32_t kind) { return Kinds().GetName(kind); }
+
+CGBaseVectorFunction* CGBaseVectorFunction::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 int32_t CGBaseVectorFunction::KindFromIndex(int32_t index) {
     return index == kKindCircle || index == kKindSpline ? index : kKindNone;

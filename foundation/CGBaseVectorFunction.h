@@ -8,6 +8,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 // The common part of the paths: the kind id, the closed and looped-motion
 // flags, the cached length and the markers, kept in increasing length (a
 // marker whose length equals one already present is refused).
@@ -26,6 +29,8 @@ public:
     static constexpr int32_t kKindNone = 3;
     static constexpr int32_t kVersion = 1;
 
+    // The kinds, filled by Foundation_RegisterKinds.
+    static TKindTable<CGBaseVectorFunction>& Kinds();
     // "circle", "spline", or null for another kind.
     static const char16_t* GetKindName(int32_t kind);
     // A new path of the kind with count 1, or null.

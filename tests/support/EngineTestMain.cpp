@@ -1,5 +1,6 @@
 // The main of the engine's test programs: the log goes into a temporary
-// folder that is removed when the tests end.
+// folder that is removed when the tests end, and the kinds of the libraries
+// the program links are registered first.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "tests/support/TestLogFolder.h"
+#include "tests/support/TestProgramKinds.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folder.data())) return 1;
     setenv("KV3_TEST_LOG_FOLDER", folder.c_str(), 1);
     RestoreTestLogFolder();
+    RegisterTestProgramKinds();
     const int result = RUN_ALL_TESTS();
     KV3::GLog_Shutdown();
     std::error_code error;

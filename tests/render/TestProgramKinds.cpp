@@ -1,0 +1,5 @@
+#include "tests/support/TestProgramKinds.h"
+
+#include "render/RenderKinds.h"
+
+void RegisterTestProgramKinds() { KV3::Render_RegisterKinds(); }
