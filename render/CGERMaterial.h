@@ -11,6 +11,8 @@ class CEditParamValue;
 class CGERenderer;
 class CGExpMaterial;
 class CGFile;
+template <class Base, class... Args>
+class TKindTable;
 
 // Material kinds; GetKindName gives their names.
 enum EGEM : int32_t {
@@ -51,6 +53,9 @@ public:
     // initialised on the renderer with pool 1; count 1 for the caller. Null
     // for a missing record or renderer, another type, or a failed Init.
     static CGERMaterial* CreateFromExpMaterial(bool createNow, CGExpMaterial* material, CGERenderer* renderer);
+    // The material of each record type (named as the type), filled by
+    // Render_RegisterKinds; the objects it makes are not initialised.
+    static TKindTable<CGERMaterial>& Kinds();
     // "EGEM_GERMaterial" .. "EGEM_GERWaveMaterial"; null for other values.
     static const char16_t* GetKindName(int32_t kind);
     // The notification type a pool's objects go with.

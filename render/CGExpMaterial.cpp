@@ -1,6 +1,7 @@
 #include "render/CGExpMaterial.h"
 
 #include "foundation/CGFile.h"
+#include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
 #include "render/RecordByteField.h"
 
@@ -53,36 +54,19 @@ CGExpMaterial* CGExpMaterial::Read(CGFile* file) {
     return material;
 }
 
-CGExpMaterial* CGExpMaterial::Create(int32_t type) {
-    switch (type) {
-        case kTypeSimple: return new CGSimpleExpMaterial;
-        case kTypeParticle: return new CGParticleExpMaterial;
-        case kTypeMask: return new CGMaskExpMaterial;
-        case kTypeElectric: return new CGElectricExpMaterial;
-        case kTypeSpotLight: return new CGSpotLightExpMaterial;
-        case kTypeWave: return new CGWaveExpMaterial;
-        case kTypeAlphaBlend: return new CGAlphaBlendExpMaterial;
-        default: return nullptr;
-    }
+TKindTable<CGExpMaterial>& CGExpMaterial::Kinds() {
+    static TKindTable<CGExpMaterial> table(u"CGExpMaterial");
+    return table;
 }
+
+CGExpMaterial* CGExpMaterial::Create(int32_t type) { return Kinds().Create(type); }
 
 int32_t CGExpMaterial::TypeFromIndex(int32_t index) {
     if (index < 0 || index >= kTypeCount) return kNoType;
     return index + 1;
 }
 
-const char16_t* CGExpMaterial::GetTypeName(int32_t type) {
-    switch (type) {
-        case kTypeSimple: return u"GSimpleExpMaterial";
-        case kTypeParticle: return u"GParticleExpMaterial";
-        case kTypeMask: return u"GMaskExpMaterial";
-        case kTypeElectric: return u"GElectricExpMaterial";
-        case kTypeSpotLight: return u"GSpotLightExpMaterial";
-        case kTypeWave: return u"GWaveExpMaterial";
-        case kTypeAlphaBlend: return u"GAlphaBlendExpMaterial";
-        default: return nullptr;
-    }
-}
+const char16_t* CGExpMaterial::GetTypeName(int32_t type) { return Kinds().GetName(type); }
 
 bool CGExpMaterial::Save(CGFile* file) {
     if (!IsOpen(file)) return false;

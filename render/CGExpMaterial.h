@@ -9,6 +9,8 @@
 namespace KV3 {
 
 class CGFile;
+template <class Base, class... Args>
+class TKindTable;
 
 // The device-free material records that a mesh carries: a type word and the
 // values a renderer material reads at every draw (file names of images,
@@ -40,6 +42,8 @@ public:
     // unknown type (after consuming its four bytes) and for a record that
     // ends early or holds damaged names; the caller owns the result.
     static CGExpMaterial* Read(CGFile* file);
+    // The types, filled by Render_RegisterKinds.
+    static TKindTable<CGExpMaterial>& Kinds();
     // A new material of type 1..7 with its construction values; null for any
     // other type.
     static CGExpMaterial* Create(int32_t type);
