@@ -1,7 +1,5 @@
 #include "effects/CGBasicEffectLogicVariable.h"
 
-#include "effects/CGEffectLogicVariable.h"
-#include "effects/CGTimeredEffectLogicVariable.h"
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
@@ -41,36 +39,23 @@ CGBasicEffectLogicVariable::CGBasicEffectLogicVariable(int32_t kind, const char1
     m_strName.Assign(name);
 }
 
-CGBasicEffectLogicVariable* CGBasicEffectLogicVariable::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindPlain:
-            return new CGEffectLogicVariable();
-        case kKindTimered:
-            return new CGTimeredEffectLogicVariable();
-        default:
-            return nullptr;
-    }
+TKindTable<CGBasicEffectLogicVariable>& CGBasicEffectLogicVariable::Kinds() {
+    static TKindTable<CGBasicEffectLogicVariable> table(u"CGBasicEffectLogicVariable");
+    return table;
 }
+
+CGBasicEffectLogicVariable* CGBasicEffectLogicVariable::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGBasicEffectLogicVariable* CGBasicEffectLogicVariable::ReadFromFile(CGFile* file) {
     static constexpr SKindTaggedTexts kTexts = {
         u"CGBasicEffectLogicVariable::ReadFromFile: the file is not open",
         u"CGBasicEffectLogicVariable::ReadFromFile: unknown variable kind %d",
         u"CGBasicEffectLogicVariable::ReadFromFile: the %s record is damaged"};
-    return Record_ReadKindTagged<CGBasicEffectLogicVariable>(
-        file, kKindBasic, kTexts, [](CGBasicEffectLogicVariable* variable) { variable->Release(); }, &GetKindName);
+    return Record_ReadKindTagged(
+        file, Kinds(), kKindBasic, kTexts, [](CGBasicEffectLogicVariable* variable) { variable->Release(); }, &GetKindName);
 }
 
-const char16_t* CGBasicEffectLogicVariable::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindPlain:
-            return u"GEffectLogicVariable";
-        case kKindTimered:
-            return u"GTimeredEffectLogicVariable";
-        default:
-            return nullptr;
-    }
-}
+const char16_t* CGBasicEffectLogicVariable::GetKindName(int32_t kind) { return Kinds().GetName(kind); }
 
 bool CGBasicEffectLogicVariable::Toggle(ExtVarChangedCallback callback, void* user) {
     SetValue(!GetValue(), callback, user);

@@ -7,6 +7,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGFile;
 class CEditParamValue;
 
@@ -32,6 +35,8 @@ public:
     // The host ticks the variable on every update.
     static constexpr int32_t kFlagWantTU = 0x20000000;
 
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGBasicEffectLogicVariable>& Kinds();
     // A new variable of the kind (count 1), or null.
     static CGBasicEffectLogicVariable* CreateByKind(int32_t kind);
     // Reads the kind word and the record. Null, with a log line, when the

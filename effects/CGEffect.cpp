@@ -8,6 +8,7 @@
 #include "effects/CGEffectLogicProc.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "effects/IGEffectGUIServices.h"
+#include "foundation/KindTable.h"
 #include "foundation/MathConvert.h"
 #include "render/CGERenderer.h"
 
@@ -17,26 +18,18 @@ CGEffect::CGEffect() = default;
 
 CGEffect::~CGEffect() { CGEffect::Clear(); }
 
-const char16_t* CGEffect::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindNone:
-            return u"Effect";
-        case kKindContainer:
-            return u"Effect Container";
-        case kKindParticle:
-            return u"Effect PS";
-        case kKindAnim:
-            return u"Effect SpriteAnim";
-        case kKindStatic:
-            return u"Effect Static";
-        case kKindPathContainer:
-            return u"Path Effect Container";
-        case kKindStaticText:
-            return u"StaticTextEffect";
-        default:
-            return nullptr;
-    }
+TKindTable<CGEffect>& CGEffect::Kinds() {
+    static TKindTable<CGEffect> table(u"CGEffect");
+    return table;
 }
+
+// The bare base has a name too, though no kind makes it.
+const char16_t* CGEffect::GetKindName(int32_t kind) {
+    if (kind == kKindNone) return u"Effect";
+    return Kinds().GetName(kind);
+}
+
+CGEffect* CGEffect::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 int32_t CGEffect::GetKindIdByIndex(int32_t index) {
     return index >= 0 && index < kKindCount ? index : kKindInvalid;

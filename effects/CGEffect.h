@@ -13,6 +13,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGBasicEffectLogicVariable;
 class CGEffectDynParamProc;
 class CGEffectEvent;
@@ -86,6 +89,8 @@ public:
 
     // "Effect Container" .. "StaticTextEffect" for 0..5, "Effect" for -1, else null.
     static const char16_t* GetKindName(int32_t kind);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGEffect>& Kinds();
     // A new effect of the kind (count 1) with its defaults; null outside 0..5.
     static CGEffect* CreateByKind(int32_t kind);
     // An editor's choice index 0..5 is the kind itself; anything else kKindInvalid.

@@ -1,7 +1,5 @@
 #include "effects/CGEffectDynParamProc.h"
 
-#include "effects/CGEffectDynParamProcScalarFunc.h"
-#include "effects/CGEffectDynParamProcTimeFunc.h"
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
@@ -61,41 +59,30 @@ bool IsResultFieldName(const char16_t* name) { return kBaseBlock.Find(name) == n
 
 }  // namespace
 
+TKindTable<CGEffectDynParamProc>& CGEffectDynParamProc::Kinds() {
+    static TKindTable<CGEffectDynParamProc> table(u"CGEffectDynParamProc");
+    return table;
+}
+
+// The bare base has a name too, though no kind makes it.
 const char16_t* CGEffectDynParamProc::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindBasic:
-            return u"Basic class";
-        case kKindTimeFunc:
-            return u"Time Function";
-        case kKindScalarFunc:
-            return u"Scalar Function";
-        default:
-            return nullptr;
-    }
+    if (kind == kKindBasic) return u"Basic class";
+    return Kinds().GetName(kind);
 }
 
 int32_t CGEffectDynParamProc::KindFromIndex(int32_t index) {
     return index == kKindTimeFunc || index == kKindScalarFunc ? index : kNoKind;
 }
 
-CGEffectDynParamProc* CGEffectDynParamProc::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindTimeFunc:
-            return new CGEffectDynParamProcTimeFunc();
-        case kKindScalarFunc:
-            return new CGEffectDynParamProcScalarFunc();
-        default:
-            return nullptr;
-    }
-}
+CGEffectDynParamProc* CGEffectDynParamProc::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGEffectDynParamProc* CGEffectDynParamProc::ReadFromFile(CGFile* file) {
     static constexpr SKindTaggedTexts kTexts = {
         u"CGEffectDynParamProc::ReadFromFile: the file is not open",
         u"CGEffectDynParamProc::ReadFromFile: unknown proc kind %d",
         u"CGEffectDynParamProc::ReadFromFile: the %s proc record is damaged"};
-    return Record_ReadKindTagged<CGEffectDynParamProc>(
-        file, kNoKind, kTexts, [](CGEffectDynParamProc* proc) { proc->Release(); }, &GetKindName);
+    return Record_ReadKindTagged(
+        file, Kinds(), kNoKind, kTexts, [](CGEffectDynParamProc* proc) { proc->Release(); }, &GetKindName);
 }
 
 bool CGEffectDynParamProc::SetScalarField(EffectParamBlock& block, int32_t field, float value) {

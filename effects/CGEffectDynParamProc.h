@@ -8,6 +8,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGFile;
 class CEditParamValue;
 
@@ -51,6 +54,8 @@ public:
     static const char16_t* GetKindName(int32_t kind);
     // Indices 0 and 1 stand for themselves, any other gives kNoKind.
     static int32_t KindFromIndex(int32_t index);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGEffectDynParamProc>& Kinds();
     // A new proc of the kind (count 1), or null.
     static CGEffectDynParamProc* CreateByKind(int32_t kind);
     // Reads the kind word and the record. Null, with a log line, when the

@@ -3,6 +3,7 @@
 
 #include "foundation/CGFile.h"
 #include "foundation/GLog.h"
+#include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -24,31 +25,14 @@ CGEffectEvent::CGEffectEvent(int32_t kind) : m_nKind(kind) {}
 
 CGEffectEvent::~CGEffectEvent() = default;
 
-const char16_t* CGEffectEvent::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindCmd:
-            return u"CmdEvent";
-        case kKindClone:
-            return u"CloneEffectEvent";
-        case kKindSound:
-            return u"SoundEvent";
-        default:
-            return nullptr;
-    }
+TKindTable<CGEffectEvent>& CGEffectEvent::Kinds() {
+    static TKindTable<CGEffectEvent> table(u"CGEffectEvent");
+    return table;
 }
 
-CGEffectEvent* CGEffectEvent::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindCmd:
-            return new CGCmdEffectEvent();
-        case kKindClone:
-            return new CGCloneEffectEvent();
-        case kKindSound:
-            return new CGSoundEffectEvent();
-        default:
-            return nullptr;
-    }
-}
+const char16_t* CGEffectEvent::GetKindName(int32_t kind) { return Kinds().GetName(kind); }
+
+CGEffectEvent* CGEffectEvent::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGEffectEvent* CGEffectEvent::ReadFromFile(CGFile* file) {
     if (!file || !file->IsOpen()) return nullptr;

@@ -8,6 +8,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGFile;
 
 // A small command addressed to effects of the same tree (or to the tree's
@@ -44,6 +47,8 @@ public:
 
     // "CmdEvent", "CloneEffectEvent", "SoundEvent"; null for other kinds.
     static const char16_t* GetKindName(int32_t kind);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGEffectEvent>& Kinds();
     // A new event of the kind (count 1), or null.
     static CGEffectEvent* CreateByKind(int32_t kind);
     // Reads the kind and the record; null (logged when the record is

@@ -20,24 +20,20 @@ bool ReadBoolWord(CGFile& file, bool& value) { return Record_ReadPresentFlag(fil
 
 // ---- CGEffectLetter ----
 
-CGEffectLetter* CGEffectLetter::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindSimple:
-            return new CGSimpleEffectLetter();
-        case kKindSet:
-            return new CGSetEffectLetter();
-        default:
-            return nullptr;
-    }
+TKindTable<CGEffectLetter>& CGEffectLetter::Kinds() {
+    static TKindTable<CGEffectLetter> table(u"CGEffectLetter");
+    return table;
 }
+
+CGEffectLetter* CGEffectLetter::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGEffectLetter* CGEffectLetter::ReadFromFile(CGFile* file) {
     static constexpr SKindTaggedTexts kTexts = {
         u"CGEffectLetter::ReadFromFile: the file is not open",
         u"CGEffectLetter::ReadFromFile: unknown letter kind %d",
         u"CGEffectLetter::ReadFromFile: the letter record of kind %d is damaged"};
-    return Record_ReadKindTagged<CGEffectLetter>(
-        file, kKindBasic, kTexts, [](CGEffectLetter* letter) { delete letter; }, [](int32_t kind) { return kind; });
+    return Record_ReadKindTagged(
+        file, Kinds(), kKindBasic, kTexts, [](CGEffectLetter* letter) { delete letter; }, [](int32_t kind) { return kind; });
 }
 
 CGEffectLetter::~CGEffectLetter() { Unbind(); }

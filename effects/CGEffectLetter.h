@@ -10,6 +10,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGEffect;
 class CGFile;
 
@@ -30,6 +33,8 @@ public:
     static constexpr int32_t kKindSet = 2;
     static constexpr int32_t kVersion = 1;
 
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGEffectLetter>& Kinds();
     // A new letter of the kind, or null.
     static CGEffectLetter* CreateByKind(int32_t kind);
     // Reads the kind word and the record. Null, with a log line, when the

@@ -1,24 +1,25 @@
 #include "effects/CGEffectLogicProc.h"
 
-#include "effects/CGEffectLogicPredicate.h"
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CGFile.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
 
-CGEffectLogicProc* CGEffectLogicProc::CreateByKind(int32_t kind) {
-    if (kind == kKindPredicate) return new CGEffectLogicPredicate();
-    return nullptr;
+TKindTable<CGEffectLogicProc>& CGEffectLogicProc::Kinds() {
+    static TKindTable<CGEffectLogicProc> table(u"CGEffectLogicProc");
+    return table;
 }
+
+CGEffectLogicProc* CGEffectLogicProc::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGEffectLogicProc* CGEffectLogicProc::ReadFromFile(CGFile* file) {
     static constexpr SKindTaggedTexts kTexts = {
         u"CGEffectLogicProc::ReadFromFile: the file is not open",
         u"CGEffectLogicProc::ReadFromFile: unknown proc kind %d",
         u"CGEffectLogicProc::ReadFromFile: the proc record of kind %d is damaged"};
-    return Record_ReadKindTagged<CGEffectLogicProc>(
-        file, kNoKind, kTexts, [](CGEffectLogicProc* proc) { delete proc; }, [](int32_t kind) { return kind; });
+    return Record_ReadKindTagged(
+        file, Kinds(), kNoKind, kTexts, [](CGEffectLogicProc* proc) { delete proc; }, [](int32_t kind) { return kind; });
 }
 
 void CGEffectLogicProc::Clear() { m_strName.Free(); }

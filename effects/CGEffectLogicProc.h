@@ -7,6 +7,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGEffect;
 class CGFile;
 
@@ -28,6 +31,8 @@ public:
     // After firing, the proc disables itself until its next Reset.
     static constexpr int32_t kFlagOneShot = 0x2;
 
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGEffectLogicProc>& Kinds();
     // A new proc of the kind, or null.
     static CGEffectLogicProc* CreateByKind(int32_t kind);
     // Reads the kind word and the record. Null, with a log line, when the

@@ -1,10 +1,8 @@
 #include "effects/CGPSBornRegion.h"
 
-#include "effects/CGAlphaMaskBornRegion.h"
-#include "effects/CGAnimPSBornRegion.h"
-#include "effects/CGGeometryPSBornRegion.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
 #include "render/CGERenderer.h"
 
@@ -33,14 +31,12 @@ const char16_t* CGPSBornRegion::GetKindName(int32_t kind) {
     return (kind >= 0 && kind < kKindCount) ? kKindNames[kind] : nullptr;
 }
 
-CGPSBornRegion* CGPSBornRegion::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindGeometry: return new CGGeometryPSBornRegion();
-        case kKindAlphaMask: return new CGAlphaMaskBornRegion();
-        case kKindSpriteAnim: return new CGAnimPSBornRegion();
-        default: return nullptr;
-    }
+TKindTable<CGPSBornRegion>& CGPSBornRegion::Kinds() {
+    static TKindTable<CGPSBornRegion> table(u"CGPSBornRegion");
+    return table;
 }
+
+CGPSBornRegion* CGPSBornRegion::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGPSBornRegion* CGPSBornRegion::ReadFromFile(CGFile* file, CGERenderer* renderer) {
     if (!file || !file->IsOpen()) return nullptr;

@@ -7,6 +7,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGERenderer;
 class CGFile;
 
@@ -35,6 +38,8 @@ public:
 
     // "Geometry", "Spline", "AlphaMask", "SpriteAnim"; null for other kinds.
     static const char16_t* GetKindName(int32_t kind);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGPSBornRegion>& Kinds();
     // A new region (count 1) of kind 0, 2 or 3; null for every other kind.
     static CGPSBornRegion* CreateByKind(int32_t kind);
     // Reads the kind and the region's record. Null for a closed file, a kind

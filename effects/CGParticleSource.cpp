@@ -1,11 +1,9 @@
 #include "effects/CGParticleSource.h"
 
-#include "effects/CGPSParticleSource.h"
-#include "effects/CGSimpleParticleSource.h"
-#include "effects/CGSpriteAnimParticleSource.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/GLog.h"
+#include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -26,23 +24,14 @@ const char16_t* KindText(int32_t kind) {
 
 int32_t CGParticleSource::KindFromIndex(int32_t index) { return (index >= 0 && index < kKindCount) ? index : -1; }
 
-const char16_t* CGParticleSource::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindPS: return u"PS ParticleSource";
-        case kKindAnim: return u"Anim ParticleSource";
-        case kKindSimple: return u"Simple ParticleSource";
-        default: return nullptr;
-    }
+TKindTable<CGParticleSource>& CGParticleSource::Kinds() {
+    static TKindTable<CGParticleSource> table(u"CGParticleSource");
+    return table;
 }
 
-CGParticleSource* CGParticleSource::CreateByKind(int32_t kind) {
-    switch (kind) {
-        case kKindPS: return new CGPSParticleSource();
-        case kKindAnim: return new CGSpriteAnimParticleSource();
-        case kKindSimple: return new CGSimpleParticleSource();
-        default: return nullptr;
-    }
-}
+const char16_t* CGParticleSource::GetKindName(int32_t kind) { return Kinds().GetName(kind); }
+
+CGParticleSource* CGParticleSource::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
 
 CGParticleSource* CGParticleSource::ReadFromStream(CGFile* file, CGERenderer* renderer, bool createResources) {
     if (!IsUsable(file)) return nullptr;

@@ -5,6 +5,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGERenderer;
 class CGFile;
 
@@ -38,6 +41,8 @@ public:
     // "PS ParticleSource", "Anim ParticleSource", "Simple ParticleSource";
     // null otherwise.
     static const char16_t* GetKindName(int32_t kind);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CGParticleSource>& Kinds();
     // A new empty source (count 1) of the kind; null for any other kind.
     static CGParticleSource* CreateByKind(int32_t kind);
     // The kind word, then the source's record. Null (logged) for a closed

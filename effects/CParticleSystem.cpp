@@ -1,12 +1,9 @@
 #include "effects/CParticleSystem.h"
 
-#include "effects/C3StateParticleSystem.h"
-#include "effects/CExtParticleSystem.h"
-#include "effects/CGCompositeParticleSystem.h"
-#include "effects/CGeneralParticleSystem.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/GLog.h"
+#include "foundation/KindTable.h"
 #include "foundation/MathConvert.h"
 #include "foundation/RecordIO.h"
 #include "platform/os/Random.h"
@@ -44,26 +41,17 @@ bool Is(const char16_t* name, const char16_t* row) {
 
 }  // namespace
 
-const char16_t* CParticleSystem::GetKindName(int32_t kind) {
-    switch (kind) {
-        case kKindGeneral: return u"General particle system";
-        case kKindThreeState: return u"3-State particle system";
-        case kKindExtended: return u"Extended particle system";
-        case kKindComposite: return u"Composite particle system";
-        default: return nullptr;
-    }
+TKindTable<CParticleSystem, CGERenderer*>& CParticleSystem::Kinds() {
+    static TKindTable<CParticleSystem, CGERenderer*> table(u"CParticleSystem");
+    return table;
 }
 
+const char16_t* CParticleSystem::GetKindName(int32_t kind) { return Kinds().GetName(kind); }
+
 CParticleSystem* CParticleSystem::CreateByKind(int32_t kind, CGERenderer* renderer) {
-    switch (kind) {
-        case kKindGeneral: return new CGeneralParticleSystem(renderer);
-        case kKindThreeState: return new C3StateParticleSystem(renderer);
-        case kKindExtended: return new CExtParticleSystem(renderer);
-        case kKindComposite: return new CGCompositeParticleSystem(renderer);
-        default:
-            GLog_Write(nullptr, u"CParticleSystem::CreateByKind: there is no particle system of kind %i", kind);
-            return nullptr;
-    }
+    CParticleSystem* system = Kinds().Create(kind, renderer);
+    if (!system) GLog_Write(nullptr, u"CParticleSystem::CreateByKind: there is no particle system of kind %i", kind);
+    return system;
 }
 
 int32_t CParticleSystem::GetKindIdByIndex(int32_t index) {

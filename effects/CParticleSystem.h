@@ -13,6 +13,9 @@
 
 namespace KV3 {
 
+template <class Base, class... Args>
+class TKindTable;
+
 class CGERMaterial;
 
 class CGFile;
@@ -46,6 +49,8 @@ public:
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CParticleSystem, CGERenderer*>& Kinds();
     // A new system (count 1) of that kind on the renderer; null, logged, for
     // a kind outside 0..3.
     static CParticleSystem* CreateByKind(int32_t kind, CGERenderer* renderer);
