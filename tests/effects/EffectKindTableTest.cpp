@@ -9,8 +9,11 @@
 #include "effects/CGPSBornRegion.h"
 #include "effects/CGParticleSource.h"
 #include "effects/CParticleSystem.h"
+#include "effects/EffectsKinds.h"
 #include "foundation/KindTable.h"
+#include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/support/KindTableKit.h"
 
 namespace {
@@ -61,6 +64,18 @@ TEST(EffectKindTables, ParticleKinds) {
     // The spline region kind has a name but no class.
     ExpectKindTable(CGPSBornRegion::Kinds(), {{0, u"Geometry", 0}, {2, u"AlphaMask", 2}, {3, u"SpriteAnim", 3}},
                     {-1, CGPSBornRegion::kKindSpline, CGPSBornRegion::kKindCount}, kKindOf);
+}
+
+TEST(EffectKindTables, RegisteringAgainChangesNothingAndLogsNothing) {
+    LogCapture log;
+    const size_t effects = CGEffect::Kinds().Entries().size();
+    const size_t systems = CParticleSystem::Kinds().Entries().size();
+    const size_t materials = CGERMaterial::Kinds().Entries().size();
+    Effects_RegisterKinds();
+    EXPECT_EQ(CGEffect::Kinds().Entries().size(), effects);
+    EXPECT_EQ(CParticleSystem::Kinds().Entries().size(), systems);
+    EXPECT_EQ(CGERMaterial::Kinds().Entries().size(), materials);
+    EXPECT_EQ(log.Text().find("registered already"), std::string::npos) << log.Text();
 }
 
 }  // namespace
