@@ -1,0 +1,311 @@
+#include "foundation/CRecordTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/CGString.h"
+#include "tests/support/RecordKit.h"
+
+namespace KV3 {
+namespace {
+
+using testing_support::ExpectEveryTruncationFails;
+using testing_support::ExpectRecordRoundTrip;
+using testing_support::RecordBytes;
+
+constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+
+// A memory file that notes the byte count of every read and write call.
+class CallLogFile : public CGMemFile {
+public:
+    CallLogFile() : CGMemFile(256, kReadWrite) {}
+    uint32_t Read(void* buffer, uint32_t count) override {
+        calls.push_back(count);
+        return CGMemFile::Read(buffer, count);
+    }
+    uint32_t Write(const void* data, uint32_t count) override {
+        calls.push_back(count);
+        return CGMemFile::Write(data, count);
+    }
+    std::vector<uint32_t> calls;
+};
+
+// One field of every kind the transfer offers, with a field gated on
+// version 2, a counted list and an optional sub-record.
+struct SSample {
+    int32_t count = 3;
+    uint32_t mask = 0x80000001u;
+    float scale = 0.5f;
+    bool visible = true;
+    bool looped = true;
+    CGString name;
+    CGVector2 offset{1.0f, 2.0f};
+    CGVector3 axis{0.0f, 0.0f, 1.0f};
+    CGColor tint{0.25f, 0.5f, 0.75f, 1.0f};
+    CGRect area{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    CGMatrix transform;
+    CGVector2 range{0.25f, 4.0f};
+    CGRect bounds{-1.0f, -2.0f, 3.0f, 4.0f, 0.5f};
+    int32_t since2 = 7;
+    std::vector<int32_t> items{10, 20};
+    CGArray<float> weights{4};
+    bool hasSub = true;
+    float sub = 9.0f;
+
+    SSample() {
+        name.Assign(u"lamp");
+        transform.SetIdentity();
+        weights.AppendValue(0.25f);
+    }
+
+    bool Transfer(CRecordTransfer& t) {
+        int32_t listCount = static_cast<int32_t>(items.size());
+        return t.Version() && t.Int32(count) && t.UInt32(mask) && t.Float(scale) && t.Bool(visible) &&
+               t.Bool32(looped) && t.String(name) && t.Vector2(offset) && t.Vector3(axis) && t.Color(tint) &&
+               t.Rect(area) && t.Matrix(transform) && t.Components(range) && t.Components(bounds) &&
+               (!t.From(2) || t.Int32(since2)) &&
+               t.List(listCount, 4, [&](int32_t i) {
+                   if (t.IsReading()) items.resize(static_cast<size_t>(i) + 1);
+                   return t.Int32(items[static_cast<size_t>(i)]);
+               }) &&
+               t.ValueList(weights) && t.Optional(hasSub, [&] { return t.Float(sub); });
+    }
+};
+
+// The same record through the RecordIO functions, one call per field.
+bool WriteByHand(CGFile& f, SSample& s, int32_t version) {
+    bool ok = Record_WriteInt32(f, version) && Record_WriteInt32(f, s.count) && Record_WriteUInt32(f, s.mask) &&
+              Record_WriteFloat(f, s.scale) && Record_WriteBool(f, s.visible) &&
+              Record_WritePresentFlag(f, s.looped) && Record_WriteString(f, s.name) &&
+              Record_WriteVector2(f, s.offset) && Record_WriteVector3(f, s.axis) && Record_WriteColor(f, s.tint) &&
+              Record_WriteRect(f, s.area) && Record_WriteMatrix(f, s.transform);
+    for (float v : {s.range.x, s.range.y, s.bounds.left, s.bounds.top, s.bounds.right, s.bounds.bottom, s.bounds.z}) {
+        ok = ok && Record_WriteFloat(f, v);
+    }
+    if (version >= 2) ok = ok && Record_WriteInt32(f, s.since2);
+    ok = ok && Record_WriteInt32(f, static_cast<int32_t>(s.items.size()));
+    for (int32_t item : s.items) ok = ok && Record_WriteInt32(f, item);
+    return ok && Record_WriteValueList(f, s.weights) && Record_WritePresentFlag(f, s.hasSub) &&
+           (!s.hasSub || Record_WriteFloat(f, s.sub));
+}
+
+std::vector<uint8_t> Written(SSample& s, int32_t version) {
+    return RecordBytes([&](CGFile& f) {
+        CRecordTransfer t = CRecordTransfer::Writer(f, version);
+        return s.Transfer(t);
+    });
+}
+
+void Read(const std::vector<uint8_t>& bytes, SSample& s, bool expectOk) {
+    CGMemFile file(256, kReadWrite);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    CRecordTransfer t = CRecordTransfer::Reader(file);
+    EXPECT_EQ(s.Transfer(t), expectOk);
+    EXPECT_EQ(t.Ok(), expectOk);
+}
+
+SSample Changed() {
+    SSample s;
+    s.count = -4;
+    s.mask = 0x7fu;
+    s.scale = 3.0f;
+    s.visible = false;
+    s.looped = false;
+    s.name.Assign(u"door");
+    s.offset = {5.0f, 6.0f};
+    s.axis = {1.0f, 0.0f, 0.0f};
+    s.tint = {1.0f, 0.0f, 0.0f, 0.5f};
+    s.area = {0.0f, 0.0f, 8.0f, 8.0f, 1.0f};
+    s.transform.SetTranslation(1.0f, 2.0f, 3.0f);
+    s.range = {2.0f, 3.0f};
+    s.bounds = {9.0f, 8.0f, 7.0f, 6.0f, 5.0f};
+    s.since2 = 11;
+    s.items = {1, 2, 3};
+    s.weights.AppendValue(2.0f);
+    s.hasSub = false;
+    return s;
+}
+
+void ExpectSame(SSample& a, SSample& b) {
+    EXPECT_EQ(Written(a, 2), Written(b, 2));
+}
+
+TEST(RecordTransfer, WritesTheHandWrittenLayoutCallForCall) {
+    for (int32_t version : {1, 2}) {
+        SCOPED_TRACE(version);
+        SSample s;
+        CallLogFile byTransfer;
+        CRecordTransfer t = CRecordTransfer::Writer(byTransfer, version);
+        ASSERT_TRUE(s.Transfer(t));
+        CallLogFile byHand;
+        ASSERT_TRUE(WriteByHand(byHand, s, version));
+        EXPECT_EQ(byTransfer.calls, byHand.calls);
+        EXPECT_EQ(testing_support::RecordKitBytes(byTransfer), testing_support::RecordKitBytes(byHand));
+
+        // Reading makes the same calls again.
+        byTransfer.calls.clear();
+        byTransfer.Seek(0, FILE_BEGIN);
+        SSample back;
+        CRecordTransfer r = CRecordTransfer::Reader(byTransfer);
+        ASSERT_TRUE(back.Transfer(r));
+        EXPECT_EQ(byTransfer.calls, byHand.calls);
+    }
+}
+
+TEST(RecordTransfer, ReadsBackWhatItWrote) {
+    SSample changed = Changed();
+    ExpectRecordRoundTrip(
+        [&](CGFile& f) {
+            CRecordTransfer t = CRecordTransfer::Writer(f, 2);
+            return changed.Transfer(t);
+        },
+        [&](CGFile& in, CGFile& out) {
+            SSample back;
+            CRecordTransfer r = CRecordTransfer::Reader(in);
+            CRecordTransfer w = CRecordTransfer::Writer(out, 2);
+            return back.Transfer(r) && back.Transfer(w);
+        });
+    SSample back;
+    Read(Written(changed, 2), back, true);
+    ExpectSame(back, changed);
+    EXPECT_EQ(back.items, changed.items);
+    EXPECT_FALSE(back.hasSub);
+    EXPECT_EQ(back.sub, 9.0f);  // an absent sub-record is not read
+}
+
+TEST(RecordTransfer, OlderVersionKeepsGatedFields) {
+    SSample changed = Changed();
+    SSample back;
+    Read(Written(changed, 1), back, true);
+    EXPECT_EQ(back.since2, 7);
+    EXPECT_EQ(back.count, -4);
+    EXPECT_EQ(back.items, changed.items);
+}
+
+TEST(RecordTransfer, EveryTruncationFailsAndLaterCallsDoNothing) {
+    SSample changed = Changed();
+    const std::vector<uint8_t> bytes = Written(changed, 2);
+    ExpectEveryTruncationFails(bytes, [](CGFile& f) {
+        SSample s;
+        CRecordTransfer t = CRecordTransfer::Reader(f);
+        const bool read = s.Transfer(t);
+        if (!read) {
+            // Once failed, a transfer stays failed.
+            int32_t untouched = 5;
+            EXPECT_FALSE(t.Int32(untouched));
+            EXPECT_EQ(untouched, 5);
+            EXPECT_FALSE(t.Ok());
+        }
+        return read;
+    });
+}
+
+// A field the file ends inside keeps its value: the reader writes nothing
+// it has not read in full.
+TEST(RecordTransfer, ShortFieldsKeepTheirValues) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"int32 cut after 3 bytes", {1, 2, 3}},
+        {"no byte at all", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGMemFile file(64, kReadWrite);
+        testing_support::RecordKitFill(file, c.bytes, c.bytes.size());
+        CRecordTransfer t = CRecordTransfer::Reader(file);
+        int32_t value = 42;
+        EXPECT_FALSE(t.Int32(value));
+        EXPECT_EQ(value, 42);
+        CGColor color{1.0f, 1.0f, 1.0f, 1.0f};
+        EXPECT_FALSE(t.Color(color));
+        EXPECT_EQ(color.r, 1.0f);
+    }
+}
+
+// Counts a damaged file made up are refused before any item is made.
+TEST(RecordTransfer, CountsAreCheckedAgainstTheBytesLeft) {
+    struct Case {
+        const char* what;
+        int32_t count;
+        uint32_t minItemBytes;
+        bool ok;
+    };
+    // After the count word the file holds 8 more bytes.
+    const Case cases[] = {
+        {"negative", -1, 4, false},
+        {"past the bytes left", 3, 4, false},
+        {"exactly the bytes left", 2, 4, true},
+        {"huge", 0x7fffffff, 1, false},
+        {"empty", 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGMemFile file(64, kReadWrite);
+        Record_WriteInt32(file, c.count);
+        Record_WriteInt32(file, 1);
+        Record_WriteInt32(file, 2);
+        file.Seek(0, FILE_BEGIN);
+        CRecordTransfer t = CRecordTransfer::Reader(file);
+        int32_t count = -7;
+        int32_t made = 0;
+        EXPECT_EQ(t.List(count, c.minItemBytes,
+                         [&](int32_t) {
+                             ++made;
+                             int32_t item = 0;
+                             return t.Int32(item);
+                         }),
+                  c.ok);
+        EXPECT_EQ(count, c.ok ? c.count : -7);
+        EXPECT_EQ(made, c.ok ? c.count : 0);
+    }
+}
+
+TEST(RecordTransfer, FlagsReadAnyNonZeroAsSet) {
+    CGMemFile file(64, kReadWrite);
+    Record_WriteInt32(file, -2);  // looped, stored as int32
+    Record_WriteInt32(file, 5);   // present flag
+    Record_WriteFloat(file, 1.5f);
+    const uint8_t byte = 7;  // byte-sized bool
+    file.Write(&byte, 1);
+    file.Seek(0, FILE_BEGIN);
+    CRecordTransfer t = CRecordTransfer::Reader(file);
+    bool looped = false;
+    bool present = false;
+    float sub = 0.0f;
+    bool visible = false;
+    EXPECT_TRUE(t.Bool32(looped) && t.Optional(present, [&] { return t.Float(sub); }) && t.Bool(visible));
+    EXPECT_TRUE(looped);
+    EXPECT_TRUE(present);
+    EXPECT_EQ(sub, 1.5f);
+    EXPECT_TRUE(visible);
+}
+
+// A failed sub-record or explicit check fails the transfer as a field would.
+TEST(RecordTransfer, FailedSubRecordOrCheckFailsTheTransfer) {
+    CGMemFile file(64, kReadWrite);
+    Record_WriteInt32(file, 1);
+    Record_WriteInt32(file, 2);
+    file.Seek(0, FILE_BEGIN);
+    CRecordTransfer t = CRecordTransfer::Reader(file);
+    bool present = false;
+    EXPECT_FALSE(t.Optional(present, [] { return false; }));
+    int32_t next = 0;
+    EXPECT_FALSE(t.Int32(next));
+    EXPECT_EQ(next, 0);
+
+    file.Seek(0, FILE_BEGIN);
+    CRecordTransfer c = CRecordTransfer::Reader(file);
+    EXPECT_FALSE(c.Check(false));
+    EXPECT_FALSE(c.Int32(next));
+    EXPECT_EQ(file.Tell(), 0u);
+}
+
+}  // namespace
+}  // namespace KV3
