@@ -59,6 +59,8 @@ public:
     bool Float(float& value) { return Pass(value, Record_ReadFloat, Record_WriteFloat); }
     // A bool stored in one byte (any non-zero byte reads as true).
     bool Bool(bool& value) { return Pass(value, Record_ReadBool, Record_WriteBool); }
+    // A flag kept in a byte member (1 or 0), stored as a byte-sized bool.
+    bool Bool(uint8_t& value);
     // A bool stored as an int32 (1 or 0 written, any non-zero read as true).
     bool Bool32(bool& value);
     // The string's own form: int32 count of UTF-16 units, then the units.
@@ -117,6 +119,22 @@ public:
     bool Optional(bool& present, Sub&& sub) {
         if (!Bool32(present)) return false;
         return !present || Check(static_cast<bool>(sub()));
+    }
+
+    // A sub-record of a class with its own Read(CGFile*) and Write(CGFile*).
+    template <class R>
+    bool Object(R& record) {
+        if (!m_blOk) return false;
+        return Check(IsReading() ? record.Read(&m_File) : record.Write(&m_File));
+    }
+
+    // A transfer of a nested block with a version word of its own over the
+    // same file and direction; `version` is what the block's writer stores.
+    // Fold its result back with Check(sub.Ok()).
+    CRecordTransfer Sub(int32_t version) const {
+        CRecordTransfer sub(m_File, m_Direction, version);
+        sub.m_blOk = m_blOk;
+        return sub;
     }
 
     // Records the result of explicit code beside the field list (a

@@ -29,8 +29,10 @@ template <>
 struct TPropertyCodec<nEPT_Bool> {
     static void Get(bool v, CEditParamValue& value) { value.SetBool(v); }
     static void Get(int32_t v, CEditParamValue& value) { value.SetBool(v != 0); }
+    static void Get(uint8_t v, CEditParamValue& value) { value.SetBool(v != 0); }
     static void Set(bool& v, const CEditParamValue& value) { v = value.m_blValue; }
     static void Set(int32_t& v, const CEditParamValue& value) { v = value.m_blValue ? 1 : 0; }
+    static void Set(uint8_t& v, const CEditParamValue& value) { v = value.m_blValue ? 1 : 0; }
 };
 // A {min, max} range kept in a vector.
 template <>
@@ -62,6 +64,11 @@ template <>
 struct TPropertyCodec<nEPT_Matrix> {
     static void Get(const CGMatrix& v, CEditParamValue& value) { value.SetMatrix(v); }
     static void Set(CGMatrix& v, const CEditParamValue& value) { v = value.m_mtrx; }
+};
+template <>
+struct TPropertyCodec<nEPT_KeyTrack> {
+    static void Get(const CGKeyTrack& v, CEditParamValue& value) { value.SetKeyTrack(v); }
+    static void Set(CGKeyTrack& v, const CEditParamValue& value) { v.Assign(value.m_KeyTrack); }
 };
 template <>
 struct TPropertyCodec<nEPT_String> {
@@ -102,6 +109,12 @@ struct TPropertyRows {
     // The opening marker of a block and its "__" closing marker.
     static constexpr SPropertyRow Group(const char16_t* name) { return {name, nEPT_GroupBegin}; }
     static constexpr SPropertyRow End(const char16_t* name) { return {name, nEPT_GroupEnd}; }
+
+    // A row that only names a property (an array edited through the array
+    // operations): reads and writes of it are refused.
+    static constexpr SPropertyRow Plain(const char16_t* name, int32_t type, const char16_t* caption) {
+        return {name, type, caption};
+    }
 
     // A row over a member, reached through the chain of member pointers
     // `Path` and exchanged as `Tag`; its address serves controller links.
@@ -150,7 +163,8 @@ struct TPropertyRows {
         if constexpr (!std::is_null_pointer_v<decltype(Set)>) {
             row.set = [](void* owner, const CEditParamValue& value) -> bool { return Set(Self(owner), value); };
         }
-        row.acceptTag = Tag;
+        // A command takes a write of any tag.
+        row.acceptTag = Tag == nEPT_Command ? nEPT_None : Tag;
         return row;
     }
 

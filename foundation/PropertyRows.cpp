@@ -12,7 +12,7 @@ const SPropertyRow* CPropertyRowTable::At(int32_t index) const {
 
 const SPropertyRow* CPropertyRowTable::Lookup(const char16_t* name) const {
     if (!name) return nullptr;
-    for (int32_t i = 0; i < m_nCount; ++i) {
+    for (int32_t i = 0; i < m_nRows; ++i) {
         if (Str_Compare(m_pRows[i].name, name) == 0) return &m_pRows[i];
     }
     return nullptr;

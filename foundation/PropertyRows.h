@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,11 +38,19 @@ struct SPropertyRow {
     // The tag a write must carry; writes of another tag are refused. A
     // command row leaves it 0: any write runs it.
     int32_t acceptTag = nEPT_None;
+    // Left out of the listed names and the count, but answered by name (a
+    // closing marker some blocks keep that way). Such rows end a block.
+    bool unlisted = false;
 
     // The same row with a hook run after each accepted write.
     constexpr SPropertyRow Then(Hook hook) const {
         SPropertyRow row = *this;
         row.after = hook;
+        return row;
+    }
+    constexpr SPropertyRow Unlisted() const {
+        SPropertyRow row = *this;
+        row.unlisted = true;
         return row;
     }
     // The same row with a parameter setter for controller links.
@@ -56,10 +65,15 @@ struct SPropertyRow {
 class CPropertyRowTable {
 public:
     template <size_t N>
-    constexpr CPropertyRowTable(const SPropertyRow (&rows)[N]) : m_pRows(rows), m_nCount(static_cast<int32_t>(N)) {}
+    constexpr CPropertyRowTable(const SPropertyRow (&rows)[N])
+        : m_pRows(rows), m_nRows(static_cast<int32_t>(N)), m_nCount(Listed(rows, N)) {}
+    template <size_t N>
+    constexpr CPropertyRowTable(const std::array<SPropertyRow, N>& rows)
+        : m_pRows(rows.data()), m_nRows(static_cast<int32_t>(N)), m_nCount(Listed(rows.data(), N)) {}
 
+    // The listed rows.
     int32_t GetCount() const { return m_nCount; }
-    // The row at an index of the block, or null outside it.
+    // The listed row at an index of the block, or null outside them.
     const SPropertyRow* At(int32_t index) const;
     // The row of the name (ordinal, case-sensitive), or null.
     const SPropertyRow* Lookup(const char16_t* name) const;
@@ -76,9 +90,30 @@ public:
     int32_t Set(void* owner, const char16_t* name, const CEditParamValue& value) const;
 
 private:
+    static constexpr int32_t Listed(const SPropertyRow* rows, size_t n) {
+        int32_t listed = 0;
+        while (listed < static_cast<int32_t>(n) && !rows[listed].unlisted) ++listed;
+        return listed;
+    }
+
     const SPropertyRow* m_pRows;
+    int32_t m_nRows;
     int32_t m_nCount;
 };
+
+// Rows of several parts (arrays of rows, or std::arrays from row functions
+// a family shares) joined into one block, in order.
+template <class... Parts>
+constexpr auto PropertyRows_Join(const Parts&... parts) {
+    constexpr size_t kCount = ((sizeof(Parts) / sizeof(SPropertyRow)) + ...);
+    std::array<SPropertyRow, kCount> rows{};
+    size_t at = 0;
+    auto append = [&](const auto& part) {
+        for (const SPropertyRow& row : part) rows[at++] = row;
+    };
+    (append(parts), ...);
+    return rows;
+}
 
 // The whole property interface, a class's base block first, from the block
 // of `Base` (the nearest class with a property interface) and the class's own

@@ -41,6 +41,7 @@ struct SSample {
     uint32_t mask = 0x80000001u;
     float scale = 0.5f;
     bool visible = true;
+    uint8_t flagByte = 1;
     bool looped = true;
     CGString name;
     CGVector2 offset{1.0f, 2.0f};
@@ -65,7 +66,7 @@ struct SSample {
     bool Transfer(CRecordTransfer& t) {
         int32_t listCount = static_cast<int32_t>(items.size());
         return t.Version() && t.Int32(count) && t.UInt32(mask) && t.Float(scale) && t.Bool(visible) &&
-               t.Bool32(looped) && t.String(name) && t.Vector2(offset) && t.Vector3(axis) && t.Color(tint) &&
+               t.Bool(flagByte) && t.Bool32(looped) && t.String(name) && t.Vector2(offset) && t.Vector3(axis) && t.Color(tint) &&
                t.Rect(area) && t.Matrix(transform) && t.Components(range) && t.Components(bounds) &&
                (!t.From(2) || t.Int32(since2)) &&
                t.List(listCount, 4, [&](int32_t i) {
@@ -80,7 +81,7 @@ struct SSample {
 bool WriteByHand(CGFile& f, SSample& s, int32_t version) {
     bool ok = Record_WriteInt32(f, version) && Record_WriteInt32(f, s.count) && Record_WriteUInt32(f, s.mask) &&
               Record_WriteFloat(f, s.scale) && Record_WriteBool(f, s.visible) &&
-              Record_WritePresentFlag(f, s.looped) && Record_WriteString(f, s.name) &&
+              Record_WriteBool(f, s.flagByte != 0) && Record_WritePresentFlag(f, s.looped) && Record_WriteString(f, s.name) &&
               Record_WriteVector2(f, s.offset) && Record_WriteVector3(f, s.axis) && Record_WriteColor(f, s.tint) &&
               Record_WriteRect(f, s.area) && Record_WriteMatrix(f, s.transform);
     for (float v : {s.range.x, s.range.y, s.bounds.left, s.bounds.top, s.bounds.right, s.bounds.bottom, s.bounds.z}) {
@@ -114,6 +115,7 @@ SSample Changed() {
     s.mask = 0x7fu;
     s.scale = 3.0f;
     s.visible = false;
+    s.flagByte = 0;
     s.looped = false;
     s.name.Assign(u"door");
     s.offset = {5.0f, 6.0f};
@@ -172,6 +174,7 @@ TEST(RecordTransfer, ReadsBackWhatItWrote) {
     SSample back;
     Read(Written(changed, 2), back, true);
     ExpectSame(back, changed);
+    EXPECT_EQ(back.flagByte, 0);
     EXPECT_EQ(back.items, changed.items);
     EXPECT_FALSE(back.hasSub);
     EXPECT_EQ(back.sub, 9.0f);  // an absent sub-record is not read
@@ -305,6 +308,61 @@ TEST(RecordTransfer, FailedSubRecordOrCheckFailsTheTransfer) {
     EXPECT_FALSE(c.Check(false));
     EXPECT_FALSE(c.Int32(next));
     EXPECT_EQ(file.Tell(), 0u);
+}
+
+// A record with its own Read and Write, the way engine sub-records are.
+struct SPoint {
+    int32_t x = 0;
+    bool Write(CGFile* file) const { return Record_WriteInt32(*file, x); }
+    bool Read(CGFile* file) { return Record_ReadInt32(*file, x); }
+};
+
+// A nested block keeps its own version word and gates; its failure fails
+// the outer transfer, and a sub-record class reads and writes itself.
+TEST(RecordTransfer, NestedBlocksAndSubRecords) {
+    struct SOuter {
+        int32_t inner = 1;
+        int32_t gated = 2;
+        SPoint point;
+        bool Transfer(CRecordTransfer& t, int32_t blockVersion) {
+            CRecordTransfer block = t.Sub(blockVersion);
+            const bool read = block.Version() && block.Int32(inner) && (!block.From(3) || block.Int32(gated));
+            return t.Check(read) && t.Object(point);
+        }
+    };
+    struct Case {
+        int32_t blockVersion;
+        std::vector<int32_t> words;
+    };
+    const Case cases[] = {{3, {3, 10, 20, 30}}, {2, {2, 10, 30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blockVersion);
+        SOuter source;
+        source.inner = 10;
+        source.gated = 20;
+        source.point.x = 30;
+        const std::vector<uint8_t> bytes = RecordBytes([&](CGFile& f) {
+            CRecordTransfer t = CRecordTransfer::Writer(f, 7);
+            return source.Transfer(t, c.blockVersion);
+        });
+        std::vector<uint8_t> expected(c.words.size() * 4);
+        std::memcpy(expected.data(), c.words.data(), expected.size());
+        EXPECT_EQ(bytes, expected);
+
+        CGMemFile file(64, kReadWrite);
+        testing_support::RecordKitFill(file, bytes, bytes.size());
+        SOuter back;
+        CRecordTransfer r = CRecordTransfer::Reader(file);
+        ASSERT_TRUE(back.Transfer(r, 0));
+        EXPECT_EQ(back.inner, 10);
+        EXPECT_EQ(back.gated, c.blockVersion >= 3 ? 20 : 2);
+        EXPECT_EQ(back.point.x, 30);
+        ExpectEveryTruncationFails(bytes, [](CGFile& f) {
+            SOuter cut;
+            CRecordTransfer t = CRecordTransfer::Reader(f);
+            return cut.Transfer(t, 0) || t.Ok();
+        });
+    }
 }
 
 }  // namespace

@@ -77,18 +77,29 @@ bool GetLabelLength(CLamp& lamp, CEditParamValue& value) {
     return true;
 }
 
+// Rows a family of kinds shares, made for each kind that keeps an SLook.
+template <class Kind>
+constexpr std::array<SPropertyRow, 2> LookRows() {
+    using R = TPropertyRows<Kind>;
+    using Look = typename Kind::SLook;
+    return {
+        R::template Field<nEPT_Range, &Kind::m_Look, &Look::range>(u"m_vRange", u"Range").Driven(SetRangeDirect),
+        R::template Field<nEPT_Color, &Kind::m_Look, &Look::tint>(u"m_vTint", u"Tint"),
+    };
+}
+
 const CPropertyRowTable& CLamp::GetPropertyRows() {
     using R = TPropertyRows<CLamp>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Lamp"),
-        R::Field<nEPT_Range, &CLamp::m_Look, &SLook::range>(u"m_vRange", u"Range").Driven(SetRangeDirect),
-        R::Field<nEPT_Color, &CLamp::m_Look, &SLook::tint>(u"m_vTint", u"Tint"),
+    static constexpr SPropertyRow kHead[] = {R::Group(u"Lamp")};
+    static constexpr SPropertyRow kTail[] = {
         R::Field<nEPT_String, &CLamp::m_strLabel>(u"m_strLabel", u"Label"),
         R::Access<nEPT_Int, &CLamp::GetTiles, &CLamp::SetTiles>(u"m_nTiles", u"Tiles").Then(R::Run<&CLamp::Reset>),
         R::Custom<nEPT_Int, GetLabelLength>(u"nLabelLength", u"Label length"),
         R::Command<&CLamp::Flash>(u"btnFlash", u"Flash"),
+        R::Plain(u"m_arrBulbs", nEPT_Array, u"Bulbs"),
         R::End(u"__Lamp"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, LookRows<CLamp>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
@@ -101,18 +112,35 @@ std::vector<std::u16string> Names(CEditParams& object) {
 
 TEST(PropertyRows, BlocksChainAfterTheirBase) {
     CLamp lamp;
+    CLampBase base;
     const std::vector<std::u16string> expected = {
         u"LampBase", u"m_fBright", u"m_nOn", u"__LampBase", u"Lamp", u"m_vRange", u"m_vTint",
-        u"m_strLabel", u"m_nTiles", u"nLabelLength", u"btnFlash", u"__Lamp",
+        u"m_strLabel", u"m_nTiles", u"nLabelLength", u"btnFlash", u"m_arrBulbs", u"__Lamp",
     };
     EXPECT_EQ(Names(lamp), expected);
+    EXPECT_EQ(base.GetPropertyCount(), 4);
     EXPECT_EQ(lamp.GetPropertyType(u"m_fBright"), nEPT_Float);
     EXPECT_EQ(lamp.GetPropertyType(u"m_nTiles"), nEPT_Int);
     EXPECT_EQ(Str_Compare(lamp.GetPropertyCaption(u"m_nOn"), u"m_nOn"), 0);  // no caption: the name
     EXPECT_EQ(Str_Compare(lamp.GetPropertyCaption(u"m_vTint"), u"Tint"), 0);
     testing_support::ExpectEditParamsConformance(lamp);
-    CLampBase base;
     testing_support::ExpectEditParamsConformance(base);
+}
+
+// A block may keep its closing marker out of the listed names: the count
+// and the indices stop before it, lookups by name still find it.
+TEST(PropertyRows, UnlistedRowsAreAnsweredByNameOnly) {
+    using R = TPropertyRows<CLampBase>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Block"),
+        R::Field<nEPT_Float, &CLampBase::m_fBright>(u"m_fBright", nullptr),
+        R::End(u"__Block").Unlisted(),
+    };
+    constexpr CPropertyRowTable table(kRows);
+    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.At(2), nullptr);
+    EXPECT_EQ(table.GetType(u"__Block"), nEPT_GroupEnd);
+    EXPECT_EQ(table.GetType(u"m_nNone"), -1);
 }
 
 TEST(PropertyRows, WritesReachTheirFieldThroughTheRow) {
@@ -160,6 +188,7 @@ TEST(PropertyRows, AccessorsHooksAndRefusals) {
         {"wrong tag", u"m_nTiles", wrongTag, false, 1, 0},
         {"read-only row", u"nLabelLength", length, false, 1, 0},
         {"group marker", u"Lamp", tiles3, false, 1, 0},
+        {"name-only row", u"m_arrBulbs", tiles3, false, 1, 0},
         {"unknown name", u"m_nNone", tiles3, false, 1, 0},
         {"null name", nullptr, tiles3, false, 1, 0},
     };
