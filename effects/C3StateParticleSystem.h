@@ -4,6 +4,7 @@
 #include "effects/CGeneralParticleSystem.h"
 #include "effects/CParticleKindBase.h"
 #include "effects/S3StateParticleParams.h"
+#include "foundation/PropertyRows.h"
 #include "render/CGERMaterial.h"
 
 namespace KV3 {
@@ -42,9 +43,12 @@ struct S3StateParticle {
 // from their life fraction through a start, a middle and an end state, the
 // middle point drawn per particle.
 class C3StateParticleSystem : public CAtlasParticleKind<S3StateParticleParams, S3StateParticle> {
+    // The base block, then the three-state block.
+    KV3_PROPERTY_INTERFACE(CParticleSystem)
+
 public:
     static constexpr int32_t kRecordVersion = 2;
-    static constexpr int32_t kParamsVersion = 5;
+    static constexpr int32_t kParamsVersion = kThreeStateParamsLayout;
     static constexpr int32_t kClassID = 2;
     static constexpr uint32_t kQuadBytes = 6 * sizeof(SParticleVertex);
 
@@ -71,28 +75,14 @@ public:
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
 
-    // Property reflection: the base block, then the three-state block.
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-
 private:
     // The shared update and drawing loops reach Move and IsDying.
     friend class CParticleSystem;
 
     void Move(S3StateParticle& particle, float dt) const;
     bool IsDying(const S3StateParticle& particle) const;
-    bool SaveParams(CGFile& file);
-    void LoadParams(CGFile& file);
-    bool SaveLook(CGFile& file);
-    // The material after the tiles; then the block. False for a damaged
-    // material record.
-    bool LoadMaterialAndParams(CGFile& file, bool createResources);
-    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
-    bool GetOwnProperty(int32_t row, CEditParamValue& value);
+    bool TransferParams(CRecordTransfer& t);
+    bool TransferRecord(CRecordTransfer& t, bool createResources, bool& damaged);
 };
 
 }  // namespace KV3

@@ -1,70 +1,49 @@
 #include "effects/C3StateParticleSystem.h"
-#include "effects/ParticleRecordFields.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
 
 namespace KV3 {
 
-bool C3StateParticleSystem::SaveParams(CGFile& f) {
-    return Record_WriteInt32(f, kParamsVersion) && ThreeStateParams_Write(f, m_Params);
+// The block with its own version word; fields a short or older block lacks
+// keep their values.
+bool C3StateParticleSystem::TransferParams(CRecordTransfer& t) {
+    CRecordTransfer block = t.Sub(kParamsVersion);
+    return t.Check(block.Version() && ThreeStateParams_Transfer(block, m_Params, block.GetVersion()));
 }
 
-// Fields a short or older record lacks keep their values.
-void C3StateParticleSystem::LoadParams(CGFile& f) {
-    S3StateParticleParams& p = m_Params;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version) || !ThreeStateParams_ReadCore(f, p, version >= 4)) return;
-    if (version >= 2 && !ParticleRecord_ReadRange(f, p.m_fMass)) return;
-    if (version >= 3 && !ParticleRecord_ReadRange(f, p.m_fViscosity)) return;
-    bool oneDirection = false;
-    if (version >= 5 && Record_ReadBool(f, oneDirection)) p.m_blAngelVelocityOneDirection = oneDirection ? 1 : 0;
-}
-
-// Texture rectangle, tiles and the material.
-bool C3StateParticleSystem::SaveLook(CGFile& f) {
-    return ParticleRecord_WriteTexRect(f, m_fULeft, m_fVTop, m_fURight, m_fVBottom) &&
-           Record_WriteInt32(f, m_nTilesCount) && Record_WriteInt32(f, m_nTilesW) &&
-           Record_WriteInt32(f, m_nTilesH) && ParticleRecord_WriteMaterial(f, m_pMaterial.Peek());
-}
-
-// A material record that yields no renderer material leaves the present
-// one; a damaged record fails the whole load.
-bool C3StateParticleSystem::LoadMaterialAndParams(CGFile& f, bool createResources) {
-    bool damaged = false;
-    if (ParticleRecord_ReadMaterial(f, m_pRenderer.Peek(), createResources, m_pMaterial, damaged,
-                                    u"C3StateParticleSystem")) {
-        LoadParams(f);
-    }
-    return !damaged;
+// Texture rectangle, tiles, the material, then the block. A material
+// record that yields no renderer material leaves the present one; a damaged
+// one sets `damaged`.
+bool C3StateParticleSystem::TransferRecord(CRecordTransfer& t, bool createResources, bool& damaged) {
+    return TransferLook(t, createResources, damaged, u"C3StateParticleSystem") && TransferParams(t);
 }
 
 bool C3StateParticleSystem::Save(CGFile* file) {
     if (!CParticleSystem::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kRecordVersion) && SaveLook(f) && SaveParams(f);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    bool damaged = false;
+    return t.Version() && TransferRecord(t, false, damaged);
 }
 
+// Fields a short record lacks keep their values; only a damaged material
+// record fails the load.
 bool C3StateParticleSystem::Load(CGFile* file, bool createResources) {
     if (!CParticleSystem::Load(file, createResources)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version)) return true;
-    if (!ParticleRecord_ReadTexRect(f, m_fULeft, m_fVTop, m_fURight, m_fVBottom)) return true;
-    if (version >= 2) {
-        int32_t count = m_nTilesCount, across = m_nTilesW, down = m_nTilesH;
-        const bool read = Record_ReadInt32(f, count) && Record_ReadInt32(f, across) && Record_ReadInt32(f, down);
-        SetTiles(count, across, down);
-        if (!read) return true;
-    }
-    return LoadMaterialAndParams(f, createResources);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    bool damaged = false;
+    (void)(t.Version() && TransferRecord(t, createResources, damaged));
+    return !damaged;
 }
 
+// The state holds version 1 words and the record in its newest layout.
 bool C3StateParticleSystem::SaveState(CGFile* first, CGFile* second) {
     if (!CParticleSystem::SaveState(first, second)) return false;
     if (first) Record_WriteInt32(*first, 1);
     if (second) {
-        Record_WriteInt32(*second, 1);
-        SaveLook(*second);
-        SaveParams(*second);
+        CRecordTransfer t = CRecordTransfer::Writer(*second, 1);
+        t.Version();
+        t.SetVersion(kRecordVersion);
+        bool damaged = false;
+        TransferRecord(t, false, damaged);
     }
     return true;
 }
@@ -74,13 +53,12 @@ bool C3StateParticleSystem::LoadState(CGFile* first, CGFile* second, bool create
     int32_t version = 0;
     if (first) Record_ReadInt32(*first, version);
     if (!second) return true;
-    CGFile& f = *second;
-    Record_ReadInt32(f, version);
-    int32_t count = m_nTilesCount, across = m_nTilesW, down = m_nTilesH;
-    const bool read = ParticleRecord_ReadTexRect(f, m_fULeft, m_fVTop, m_fURight, m_fVBottom) &&
-                      Record_ReadInt32(f, count) && Record_ReadInt32(f, across) && Record_ReadInt32(f, down);
-    SetTiles(count, across, down);
-    return !read || LoadMaterialAndParams(f, createResources);
+    CRecordTransfer t = CRecordTransfer::Reader(*second);
+    t.Version();
+    t.SetVersion(kRecordVersion);
+    bool damaged = false;
+    TransferRecord(t, createResources, damaged);
+    return !damaged;
 }
 
 }  // namespace KV3

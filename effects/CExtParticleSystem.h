@@ -3,6 +3,7 @@
 
 #include "effects/CGeneralParticleSystem.h"
 #include "effects/CParticleKindBase.h"
+#include "foundation/PropertyRows.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGKeyTrack.h"
 #include "render/CGERMaterial.h"
@@ -69,6 +70,9 @@ struct SExtParticleParams {
 // has run out is born at once, and a dead particle whose next wait is 0 or
 // less is alive again in the same update.
 class CExtParticleSystem : public CTexturedParticleKind<SExtParticleParams> {
+    // The base block, then the extended block.
+    KV3_PROPERTY_INTERFACE(CParticleSystem)
+
 public:
     static constexpr int32_t kGrowStep = 8;
     // Particle counts above this bound (only a damaged file holds them) make
@@ -106,14 +110,6 @@ public:
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
 
-    // Property reflection: the base block, then the extended block.
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-
     const SExtParticle& GetParticle(int32_t index) const { return m_arrParticles.GetItems()[index]; }
     SExtParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
 
@@ -124,17 +120,13 @@ private:
     // life cycles remain (true then), born again at once when the wait
     // drawn is 0 or less.
     bool Rebirth(SExtParticle& particle);
-    bool SaveParams(CGFile& file);
-    // The whole block or nothing: false when it is cut short or holds a
-    // particle count outside 0 .. kMaxParticles.
-    bool LoadParams(CGFile& file);
+    // The whole block or nothing: a reader fails when it is cut short or
+    // holds a particle count outside 0 .. kMaxParticles.
+    bool TransferParams(CRecordTransfer& t);
     // Texture rectangle, material and parameter block.
-    bool SaveDefinition(CGFile& file);
-    bool LoadDefinition(CGFile& file, bool createResources);
+    bool TransferDefinition(CRecordTransfer& t, bool createResources);
     // Logs that a record could not be read and answers false.
     static bool LoadFailed(const char16_t* operation);
-    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
-    bool GetOwnProperty(int32_t row, CEditParamValue& value);
 
     CGArray<SExtParticle> m_arrParticles{kGrowStep};
 };

@@ -6,6 +6,7 @@
 #include "effects/S3StateParticleParams.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -44,6 +45,9 @@ struct SCompositeParticle {
 // restarts the clone, which the particle updates and draws under its own
 // transform, alpha and colour. No material, no texture.
 class CGCompositeParticleSystem : public CParticleKindBase<S3StateParticleParams> {
+    // The base block, then the composite block.
+    KV3_PROPERTY_INTERFACE(CParticleSystem)
+
 public:
     static constexpr int32_t kGrowStep = 8;
     // Particle counts above this bound (only a damaged file holds them) make
@@ -96,13 +100,6 @@ public:
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
 
-    // Property reflection: the base block, then the composite block.
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     // "m_arrPSPalette": objects read by index, not written by value; the
     // value lookup answers an object's index (nothing is added); remove,
     // clear, swap; three element kinds, an element of a kind appended new.
@@ -146,9 +143,9 @@ private:
     bool IsDying(const SCompositeParticle& particle) const;
     // Releases every particle's source and frees the records.
     void FreeParticles();
-    bool SaveParams(CGFile& file);
-    // The whole block or nothing, into `params`.
-    bool LoadParams(CGFile& file, S3StateParticleParams& params, uint8_t& spare);
+    // The whole block or nothing: a reader fills `params` and `spare`,
+    // which the caller keeps only when the whole record loads.
+    bool TransferParams(CRecordTransfer& t, S3StateParticleParams& params, uint8_t& spare);
     // The palette entries present read their part of the second stream.
     bool ReloadPaletteState(CGFile* second, bool createResources);
     static bool LoadFailed(const char16_t* operation);
@@ -156,7 +153,7 @@ private:
     // more than kMaxParticles with their nested systems (logged then).
     bool TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
                           const char16_t* operation) const;
-    bool IsPalette(const char16_t* name) const;
+    static bool IsPalette(const char16_t* name);
 
     CGArray<SCompositeParticle> m_arrParticles{kGrowStep};
     CGRefArray<CGParticleSource> m_arrPSPalette{kGrowStep};

@@ -2,8 +2,8 @@
 
 #include "effects/CGCompositeParticleSystem.h"
 #include "effects/CGPSParticleSource.h"
-#include "effects/ParticleRecordFields.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
@@ -89,28 +89,19 @@ bool CGCompositeParticleSystem::TooManyParticles(int32_t count, const CGRefArray
     return true;
 }
 
-bool CGCompositeParticleSystem::SaveParams(CGFile& f) {
-    return Record_WriteInt32(f, kParamsVersion) && ThreeStateParams_Write(f, m_Params) &&
-           Record_WriteBool(f, m_blSpareFlag != 0);
-}
-
-bool CGCompositeParticleSystem::LoadParams(CGFile& f, S3StateParticleParams& p, uint8_t& spare) {
-    int32_t version = 0;
-    bool oneDirection = false;
-    if (!(Record_ReadInt32(f, version) && ThreeStateParams_ReadCore(f, p, true) &&
-          ParticleRecord_ReadRange(f, p.m_fMass) && ParticleRecord_ReadRange(f, p.m_fViscosity) &&
-          Record_ReadBool(f, oneDirection))) {
+// The three-state block in its newest layout, then (from block version 2)
+// the spare flag. A reader fails, logged, for a particle count outside
+// 0 .. kMaxParticles.
+bool CGCompositeParticleSystem::TransferParams(CRecordTransfer& t, S3StateParticleParams& p, uint8_t& spare) {
+    CRecordTransfer b = t.Sub(kParamsVersion);
+    if (t.IsReading()) spare = spare != 0 ? 1 : 0;
+    if (!t.Check(b.Version() && ThreeStateParams_Transfer(b, p, kThreeStateParamsLayout) &&
+                 (!b.From(2) || b.Bool(spare)))) {
         return false;
     }
-    p.m_blAngelVelocityOneDirection = oneDirection ? 1 : 0;
-    bool flag = spare != 0;
-    if (version >= 2 && !Record_ReadBool(f, flag)) return false;
-    spare = flag ? 1 : 0;
-    if (p.m_nParticlesCount < 0 || p.m_nParticlesCount > kMaxParticles) {
-        GLog_Write(nullptr, u"CGCompositeParticleSystem: %i particles cannot be made", p.m_nParticlesCount);
-        return false;
-    }
-    return true;
+    if (t.IsWriting() || (p.m_nParticlesCount >= 0 && p.m_nParticlesCount <= kMaxParticles)) return true;
+    GLog_Write(nullptr, u"CGCompositeParticleSystem: %i particles cannot be made", p.m_nParticlesCount);
+    return t.Check(false);
 }
 
 bool CGCompositeParticleSystem::LoadFailed(const char16_t* operation) {
@@ -120,9 +111,9 @@ bool CGCompositeParticleSystem::LoadFailed(const char16_t* operation) {
 
 bool CGCompositeParticleSystem::Save(CGFile* file) {
     if (!CParticleSystem::Save(file)) return false;
-    CGFile& f = *file;
-    if (!(Record_WriteInt32(f, kRecordVersion) && SaveParams(f) &&
-          Record_WriteInt32(f, m_arrPSPalette.GetCount()))) {
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    if (!(t.Version() && TransferParams(t, m_Params, m_blSpareFlag) &&
+          Record_WriteInt32(*file, m_arrPSPalette.GetCount()))) {
         return false;
     }
     for (CGParticleSource* entry : m_arrPSPalette) {
@@ -133,13 +124,12 @@ bool CGCompositeParticleSystem::Save(CGFile* file) {
 
 bool CGCompositeParticleSystem::Load(CGFile* file, bool createResources) {
     if (!CParticleSystem::Load(file, createResources)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
     S3StateParticleParams params = m_Params;
     uint8_t spare = m_blSpareFlag;
     int32_t count = 0;
-    if (!(Record_ReadInt32(f, version) && LoadParams(f, params, spare) &&
-          Record_ReadCount(f, count, CGParticleSource::kMinRecordBytes))) {
+    if (!(t.Version() && TransferParams(t, params, spare) &&
+          Record_ReadCount(*file, count, CGParticleSource::kMinRecordBytes))) {
         return LoadFailed(u"Load");
     }
     const CNestingLevel level;
@@ -161,7 +151,10 @@ bool CGCompositeParticleSystem::SaveState(CGFile* first, CGFile* second) {
     if (hasFirst) {
         ok = Record_WriteInt32(*first, kStateVersion) && Record_WriteInt32(*first, m_arrPSPalette.GetCount());
     }
-    if (second && second->IsOpen()) ok = Record_WriteInt32(*second, kStateVersion) && SaveParams(*second) && ok;
+    if (second && second->IsOpen()) {
+        CRecordTransfer t = CRecordTransfer::Writer(*second, kStateVersion);
+        ok = t.Version() && TransferParams(t, m_Params, m_blSpareFlag) && ok;
+    }
     if (!hasFirst) return ok;
     for (CGParticleSource* entry : m_arrPSPalette) ok = entry->SaveState(first, second) && ok;
     return ok;
@@ -181,8 +174,9 @@ bool CGCompositeParticleSystem::LoadState(CGFile* first, CGFile* second, bool cr
     }
     S3StateParticleParams params = m_Params;
     uint8_t spare = m_blSpareFlag;
-    if (hasSecond && !(Record_ReadInt32(*second, version) && LoadParams(*second, params, spare))) {
-        return LoadFailed(u"LoadState");
+    if (hasSecond) {
+        CRecordTransfer t = CRecordTransfer::Reader(*second);
+        if (!(t.Version() && TransferParams(t, params, spare))) return LoadFailed(u"LoadState");
     }
     const CNestingLevel level;
     if (level.TooDeep(u"LoadState")) return false;

@@ -1,65 +1,28 @@
 #include "effects/CGCompositeParticleSystem.h"
-#include "foundation/CEditParamValue.h"
+#include "effects/ParticleKindRows.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 
-namespace {
-
-// The kind's own opening rows; the emitter rows follow (S3StateParticleParams.h).
-constexpr SEditPropertyInfo kHeadRows[] = {
-    {u"CompositeParticleSystem", nEPT_GroupBegin, nullptr},
-    {u"m_arrPSPalette", nEPT_Array, u"Palette"},
-    {u"CompositeParticleSystem_emitter", nEPT_GroupBegin, nullptr},
-};
-constexpr CEditPropertyBlock kHeadBlock(kHeadRows);
-constexpr SEditPropertyInfo kTailRows[] = {
-    {u"__CompositeParticleSystem_emitter", nEPT_GroupEnd, nullptr},
-    {u"__CompositeParticleSystem", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kTailBlock(kTailRows);
-constexpr C3StateKindRows kRows(kHeadBlock, kTailBlock);
-constexpr int32_t kPaletteRow = 1;
-
-constexpr int32_t kBaseCount = 11;
-
-}  // namespace
-
-int32_t CGCompositeParticleSystem::GetPropertyCount() { return kBaseCount + kRows.GetCount(); }
-
-const char16_t* CGCompositeParticleSystem::GetPropertyName(int32_t index) {
-    if (index < kBaseCount) return CParticleSystem::GetPropertyName(index);
-    return kRows.GetName(index - kBaseCount);
-}
-
-int32_t CGCompositeParticleSystem::GetPropertyType(const char16_t* name) {
-    const int32_t type = kRows.GetType(name);
-    return type != nEPT_None ? type : CParticleSystem::GetPropertyType(name);
-}
-
-const char16_t* CGCompositeParticleSystem::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kRows.GetCaption(name);
-    return caption ? caption : CParticleSystem::GetPropertyCaption(name);
-}
-
-bool CGCompositeParticleSystem::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    bool result = false;
-    bool reset = false;
-    if (C3StateKindRows::SetEmitter(m_Params, name, value, result, reset)) {
-        if (reset) Reset();
-        return result;
-    }
+const CPropertyRowTable& CGCompositeParticleSystem::GetPropertyRows() {
+    using R = TPropertyRows<CGCompositeParticleSystem>;
+    using K = TParticleKindRows<CGCompositeParticleSystem>;
     // The palette is edited through the array operations; markers hold nothing.
-    if (kHeadBlock.Find(name) >= 0) return false;
-    return CParticleSystem::SetProperty(name, value);
+    static constexpr SPropertyRow kHead[] = {
+        R::Group(u"CompositeParticleSystem"),
+        R::Plain(u"m_arrPSPalette", nEPT_Array, u"Palette"),
+        R::Group(u"CompositeParticleSystem_emitter"),
+    };
+    static constexpr SPropertyRow kTail[] = {
+        R::End(u"__CompositeParticleSystem_emitter"),
+        R::End(u"__CompositeParticleSystem"),
+    };
+    static constexpr auto kRows = PropertyRows_Join(kHead, K::ThreeStateEmitter(), kTail);
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
-bool CGCompositeParticleSystem::GetProperty(const char16_t* name, CEditParamValue& value) {
-    if (C3StateKindRows::GetEmitter(m_Params, name, value)) return true;
-    if (kHeadBlock.Find(name) >= 0) return false;
-    return CParticleSystem::GetProperty(name, value);
-}
-
-bool CGCompositeParticleSystem::IsPalette(const char16_t* name) const { return kHeadBlock.Find(name) == kPaletteRow; }
+bool CGCompositeParticleSystem::IsPalette(const char16_t* name) { return name && Str_Compare(name, u"m_arrPSPalette") == 0; }
 
 int32_t CGCompositeParticleSystem::GetArrayElementType(const char16_t* name) {
     return IsPalette(name) ? nEPT_Object : CParticleSystem::GetArrayElementType(name);

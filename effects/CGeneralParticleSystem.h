@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/CParticleKindBase.h"
+#include "foundation/PropertyRows.h"
 #include "render/CGERMaterial.h"
 
 namespace KV3 {
@@ -74,6 +75,9 @@ static_assert(sizeof(SParticleVertex) == 24);
 // faded from a start to an end colour, drawn with one material from one
 // random cell of a texture atlas each.
 class CGeneralParticleSystem : public CAtlasParticleKind<SGeneralParticleParams, SGeneralParticle> {
+    // The base block, then the general block.
+    KV3_PROPERTY_INTERFACE(CParticleSystem)
+
 public:
     static constexpr int32_t kRecordVersion = 2;
     static constexpr int32_t kParamsVersion = 1;
@@ -99,28 +103,14 @@ public:
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
 
-    // Property reflection: the base block, then the general block.
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
-
 private:
     // The shared update and drawing loops reach Move and IsDying.
     friend class CParticleSystem;
 
     void Move(SGeneralParticle& particle, float dt) const;
     bool IsDying(const SGeneralParticle& particle) const;
-    bool SaveParams(CGFile& file);
-    void LoadParams(CGFile& file);
-    bool SaveLook(CGFile& file);
-    // The material after the tiles; then the block. False for a damaged
-    // material record.
-    bool LoadMaterialAndParams(CGFile& file, bool createResources);
-    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
-    bool GetOwnProperty(int32_t row, CEditParamValue& value);
+    bool TransferParams(CRecordTransfer& t);
+    bool TransferRecord(CRecordTransfer& t, bool createResources, bool& damaged);
 };
 
 }  // namespace KV3

@@ -3,8 +3,10 @@
 
 #include "effects/CParticleSystem.h"
 #include "effects/ParticleMaterialProps.h"
+#include "effects/ParticleRecordFields.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGRect.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
@@ -87,6 +89,16 @@ public:
 protected:
     using CParticleKindBase<Params>::CParticleKindBase;
 
+    // The texture rectangle: u left, v top, u right, v bottom.
+    bool TransferTexRect(CRecordTransfer& t) {
+        return t.Float(m_fULeft) && t.Float(m_fVTop) && t.Float(m_fURight) && t.Float(m_fVBottom);
+    }
+    // The material's present flag and record (ParticleRecord_TransferMaterial).
+    bool TransferMaterial(CRecordTransfer& t, bool createResources, bool& damaged, const char16_t* owner) {
+        return ParticleRecord_TransferMaterial(t, this->m_pRenderer.Peek(), createResources, m_pMaterial, damaged,
+                                               owner);
+    }
+
     // The texture rectangle and a clone of the material (none when it
     // cannot be cloned) into a clone of the system.
     void CopyLookTo(CTexturedParticleKind& copy) const {
@@ -160,6 +172,20 @@ protected:
         particle.fUTo = (1.0f - b) * this->m_fULeft + b * this->m_fURight;
         particle.fVFrom = (1.0f - c) * this->m_fVTop + c * this->m_fVBottom;
         particle.fVTo = (1.0f - d) * this->m_fVTop + d * this->m_fVBottom;
+    }
+
+    // The look part of the record: the texture rectangle, the tile counts
+    // (from record version 2; a reader clamps what it got, a part included)
+    // and the material.
+    bool TransferLook(CRecordTransfer& t, bool createResources, bool& damaged, const char16_t* owner) {
+        if (!this->TransferTexRect(t)) return false;
+        if (t.From(2)) {
+            int32_t count = m_nTilesCount, across = m_nTilesW, down = m_nTilesH;
+            const bool tiles = t.Int32(count) && t.Int32(across) && t.Int32(down);
+            if (t.IsReading()) SetTiles(count, across, down);
+            if (!tiles) return false;
+        }
+        return this->TransferMaterial(t, createResources, damaged, owner);
     }
 
     // The texture rectangle, a clone of the material and the tile counts

@@ -2,11 +2,15 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/KindTable.h"
 #include "foundation/MathConvert.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
 #include "platform/os/Random.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
@@ -17,27 +21,7 @@ constexpr float kZeroStepReplacement = 0.1f;
 constexpr float kPreRunStep = 0.01f;
 constexpr float kPreRunDivisor = 0.04f;
 
-constexpr SEditPropertyInfo kBaseRows[] = {
-    {u"General params", nEPT_GroupBegin, nullptr},
-    {u"m_nClassID", nEPT_String, u"ClassID"},
-    {u"m_fOnResetForceTimeUpdateTime", nEPT_Float, u"OnReset forced time"},
-    {u"m_blEnableParticleBorn", nEPT_Bool, u"Enable Particle Born"},
-    {u"m_blDeadIfNoAliveParticles", nEPT_Bool, u"Dead If No Alive Particles"},
-    {u"m_nMinBornParticlesCount", nEPT_Int, u"MIN Born count"},
-    {u"m_nMaxBornParticlesCount", nEPT_Int, u"MAX Born count"},
-    {u"m_vEmissionDelay", nEPT_Range, u"Emission Delay"},
-    {u"m_blSaveDynamicParams", nEPT_Bool, u"Save Dynamic Params"},
-    {u"m_pBornRegion", nEPT_Object, u"Born Region"},
-    {u"cmd_BornRegion_delete", nEPT_Command, u"DELETE Born Region"},
-    {u"__General params", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBaseBlock(kBaseRows);
-// The group end lies past the reported count and is reached by name only.
-constexpr int32_t kBasePropertyCount = 11;
-
-bool Is(const char16_t* name, const char16_t* row) {
-    return kBaseBlock.Find(name) == kBaseBlock.Find(row) && kBaseBlock.Find(name) >= 0;
-}
+bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
 
 }  // namespace
 
@@ -174,87 +158,69 @@ bool CParticleSystem::CountBirth() {
     return false;
 }
 
-bool CParticleSystem::WriteDynamicBlock(CGFile& file) {
-    return Record_WriteBool(file, m_blRunning) && Record_WriteVector3(file, m_vPos) &&
-           Record_WriteFloat(file, m_vColor.r) && Record_WriteFloat(file, m_vColor.g) &&
-           Record_WriteFloat(file, m_vColor.b) && Record_WriteFloat(file, m_vColor.a) &&
-           Record_WriteBool(file, m_blEnableParticleBorn) && Record_WriteBool(file, m_blDeadIfNoAliveParticles) &&
-           Record_WriteInt32(file, m_nBurstRemaining) && Record_WriteFloat(file, m_fEmissionTimer);
+bool CParticleSystem::TransferDynamicBlock(CRecordTransfer& t) {
+    return t.Bool(m_blRunning) && t.Vector3(m_vPos) && t.Components(m_vColor) && t.Bool(m_blEnableParticleBorn) &&
+           t.Bool(m_blDeadIfNoAliveParticles) && t.Int32(m_nBurstRemaining) && t.Float(m_fEmissionTimer);
 }
 
-bool CParticleSystem::ReadDynamicBlock(CGFile& file) {
-    return Record_ReadBool(file, m_blRunning) && Record_ReadVector3(file, m_vPos) &&
-           Record_ReadFloat(file, m_vColor.r) && Record_ReadFloat(file, m_vColor.g) &&
-           Record_ReadFloat(file, m_vColor.b) && Record_ReadFloat(file, m_vColor.a) &&
-           Record_ReadBool(file, m_blEnableParticleBorn) && Record_ReadBool(file, m_blDeadIfNoAliveParticles) &&
-           Record_ReadInt32(file, m_nBurstRemaining) && Record_ReadFloat(file, m_fEmissionTimer);
+bool CParticleSystem::TransferBornRegion(CRecordTransfer& t, const char16_t* caller, bool& damaged) {
+    bool present = m_pBornRegion.Peek() != nullptr;
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return m_pBornRegion->Save(&t.File());
+        CGPSBornRegion* region = CGPSBornRegion::ReadFromFile(&t.File(), m_pRenderer.Peek());
+        if (!region) {
+            GLog_Write(nullptr, u"%s: the born region cannot be read", caller);
+            damaged = true;
+            return false;
+        }
+        CParticleSystem::Clear();
+        m_pBornRegion.Assign(region);
+        region->Release();
+        return true;
+    });
 }
 
-bool CParticleSystem::WriteBornRegion(CGFile& file) {
-    return Record_WriteOptional(file, m_pBornRegion.Peek(),
-                                [](CGPSBornRegion* region, CGFile& out) { return region->Save(&out); });
+bool CParticleSystem::TransferRecord(CRecordTransfer& t, const char16_t* caller, bool& damaged) {
+    return t.Version() && t.Float(m_fOnResetForceTimeUpdateTime) &&
+           (!t.From(2) || (t.Int32(m_nMinBornParticlesCount) && t.Int32(m_nMaxBornParticlesCount) &&
+                           t.Components(m_vEmissionDelay))) &&
+           (!t.From(3) || TransferBornRegion(t, caller, damaged)) &&
+           (!t.From(4) || (t.Bool(m_blSaveDynamicParams) && (!m_blSaveDynamicParams || TransferDynamicBlock(t))));
 }
 
-bool CParticleSystem::ReadBornRegion(CGFile& file, const char16_t* caller) {
-    bool present = false;
-    if (!Record_ReadPresentFlag(file, present) || !present) return true;
-    CGPSBornRegion* region = CGPSBornRegion::ReadFromFile(&file, m_pRenderer.Peek());
-    if (!region) {
-        GLog_Write(nullptr, u"%s: the born region cannot be read", caller);
-        return false;
-    }
-    CParticleSystem::Clear();
-    m_pBornRegion.Assign(region);
-    region->Release();
-    return true;
+bool CParticleSystem::TransferState(CRecordTransfer& t) {
+    return t.Version() && t.Float(m_fOnResetForceTimeUpdateTime) && t.Int32(m_nMinBornParticlesCount) &&
+           t.Int32(m_nMaxBornParticlesCount) && t.Components(m_vEmissionDelay) && t.Bool(m_blSaveDynamicParams) &&
+           (!m_blSaveDynamicParams || TransferDynamicBlock(t));
 }
 
 bool CParticleSystem::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, m_nKind) || !Record_WriteInt32(f, kRecordVersion) ||
-        !Record_WriteFloat(f, m_fOnResetForceTimeUpdateTime) || !Record_WriteInt32(f, m_nMinBornParticlesCount) ||
-        !Record_WriteInt32(f, m_nMaxBornParticlesCount) || !Record_WriteFloat(f, m_vEmissionDelay.x) ||
-        !Record_WriteFloat(f, m_vEmissionDelay.y) || !WriteBornRegion(f) ||
-        !Record_WriteBool(f, m_blSaveDynamicParams)) {
-        return false;
-    }
-    return !m_blSaveDynamicParams || WriteDynamicBlock(f);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    bool damaged = false;
+    return TransferRecord(t, nullptr, damaged);
 }
 
 bool CParticleSystem::Load(CGFile* file, bool) {
     if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version) || !Record_ReadFloat(f, m_fOnResetForceTimeUpdateTime)) return true;
-    if (version >= 2 && !(Record_ReadInt32(f, m_nMinBornParticlesCount) &&
-                          Record_ReadInt32(f, m_nMaxBornParticlesCount) &&
-                          Record_ReadFloat(f, m_vEmissionDelay.x) && Record_ReadFloat(f, m_vEmissionDelay.y))) {
-        return true;
-    }
-    if (version >= 3 && !ReadBornRegion(f, u"CParticleSystem::Load")) return false;
-    if (version >= 4 && Record_ReadBool(f, m_blSaveDynamicParams) && m_blSaveDynamicParams) ReadDynamicBlock(f);
-    return true;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    bool damaged = false;
+    TransferRecord(t, u"CParticleSystem::Load", damaged);
+    return !damaged;
 }
 
 bool CParticleSystem::SaveState(CGFile* first, CGFile* second) {
     bool handled = false;
     if (first && first->IsOpen()) {
-        CGFile& f = *first;
-        Record_WriteInt32(f, m_nKind);
-        Record_WriteInt32(f, kStateVersion);
-        Record_WriteFloat(f, m_fOnResetForceTimeUpdateTime);
-        Record_WriteInt32(f, m_nMinBornParticlesCount);
-        Record_WriteInt32(f, m_nMaxBornParticlesCount);
-        Record_WriteFloat(f, m_vEmissionDelay.x);
-        Record_WriteFloat(f, m_vEmissionDelay.y);
-        Record_WriteBool(f, m_blSaveDynamicParams);
-        if (m_blSaveDynamicParams) WriteDynamicBlock(f);
+        Record_WriteInt32(*first, m_nKind);
+        CRecordTransfer t = CRecordTransfer::Writer(*first, kStateVersion);
+        TransferState(t);
         handled = true;
     }
     if (second && second->IsOpen()) {
-        Record_WriteInt32(*second, kStateVersion);
-        WriteBornRegion(*second);
+        CRecordTransfer t = CRecordTransfer::Writer(*second, kStateVersion);
+        bool damaged = false;
+        (void)(t.Version() && TransferBornRegion(t, nullptr, damaged));
         handled = true;
     }
     return handled;
@@ -263,21 +229,15 @@ bool CParticleSystem::SaveState(CGFile* first, CGFile* second) {
 bool CParticleSystem::LoadState(CGFile* first, CGFile* second, bool) {
     bool handled = false;
     if (first && first->IsOpen()) {
-        CGFile& f = *first;
-        int32_t version = 0;
-        Record_ReadInt32(f, version);
-        Record_ReadFloat(f, m_fOnResetForceTimeUpdateTime);
-        Record_ReadInt32(f, m_nMinBornParticlesCount);
-        Record_ReadInt32(f, m_nMaxBornParticlesCount);
-        Record_ReadFloat(f, m_vEmissionDelay.x);
-        Record_ReadFloat(f, m_vEmissionDelay.y);
-        if (Record_ReadBool(f, m_blSaveDynamicParams) && m_blSaveDynamicParams) ReadDynamicBlock(f);
+        CRecordTransfer t = CRecordTransfer::Reader(*first);
+        TransferState(t);
         handled = true;
     }
     if (second && second->IsOpen()) {
-        int32_t version = 0;
-        Record_ReadInt32(*second, version);
-        if (!ReadBornRegion(*second, u"CParticleSystem::LoadState")) return false;
+        CRecordTransfer t = CRecordTransfer::Reader(*second);
+        bool damaged = false;
+        (void)(t.Version() && TransferBornRegion(t, u"CParticleSystem::LoadState", damaged));
+        if (damaged) return false;
         handled = true;
     }
     return handled;
@@ -304,50 +264,55 @@ bool CParticleSystem::CopyFrom(CParticleSystem* source) {
     return true;
 }
 
-int32_t CParticleSystem::GetPropertyCount() { return kBasePropertyCount; }
+namespace {
 
-const char16_t* CParticleSystem::GetPropertyName(int32_t index) {
-    return index < kBasePropertyCount ? kBaseBlock.GetName(index) : nullptr;
-}
+using Base = CParticleSystem;
+using BaseRows = TPropertyRows<CParticleSystem>;
 
-int32_t CParticleSystem::GetPropertyType(const char16_t* name) { return kBaseBlock.GetType(name); }
-
-const char16_t* CParticleSystem::GetPropertyCaption(const char16_t* name) { return kBaseBlock.GetCaption(name); }
-
-bool CParticleSystem::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    // A command runs whatever value it is written with.
-    if (Is(name, u"cmd_BornRegion_delete")) {
-        CParticleSystem::Clear();
-        return true;
-    }
-    const int32_t type = kBaseBlock.GetType(name);
-    if (type == nEPT_None || value.m_nType != type) return false;
-    if (Is(name, u"m_fOnResetForceTimeUpdateTime")) m_fOnResetForceTimeUpdateTime = value.m_fValue;
-    else if (Is(name, u"m_blEnableParticleBorn")) m_blEnableParticleBorn = value.m_blValue;
-    else if (Is(name, u"m_blDeadIfNoAliveParticles")) m_blDeadIfNoAliveParticles = value.m_blValue;
-    else if (Is(name, u"m_nMinBornParticlesCount")) m_nMinBornParticlesCount = value.m_nValue;
-    else if (Is(name, u"m_nMaxBornParticlesCount")) m_nMaxBornParticlesCount = value.m_nValue;
-    else if (Is(name, u"m_vEmissionDelay")) m_vEmissionDelay = {value.m_fMin, value.m_fMax};
-    else if (Is(name, u"m_blSaveDynamicParams")) m_blSaveDynamicParams = value.m_blValue;
-    else return false;
+bool GetKindRow(CParticleSystem& system, CEditParamValue& value) {
+    value.SetString(CParticleSystem::GetKindName(system.GetKind()));
     return true;
 }
 
-bool CParticleSystem::GetProperty(const char16_t* name, CEditParamValue& value) {
-    if (Is(name, u"m_nClassID")) value.SetString(GetKindName(m_nKind));
-    else if (Is(name, u"m_fOnResetForceTimeUpdateTime")) value.SetFloat(m_fOnResetForceTimeUpdateTime);
-    else if (Is(name, u"m_blEnableParticleBorn")) value.SetBool(m_blEnableParticleBorn);
-    else if (Is(name, u"m_blDeadIfNoAliveParticles")) value.SetBool(m_blDeadIfNoAliveParticles);
-    else if (Is(name, u"m_nMinBornParticlesCount")) value.SetInt(m_nMinBornParticlesCount);
-    else if (Is(name, u"m_nMaxBornParticlesCount")) value.SetInt(m_nMaxBornParticlesCount);
-    else if (Is(name, u"m_vEmissionDelay")) value.SetRange(m_vEmissionDelay.x, m_vEmissionDelay.y);
-    else if (Is(name, u"m_blSaveDynamicParams")) value.SetBool(m_blSaveDynamicParams);
-    else if (Is(name, u"m_pBornRegion")) value.SetObjectRef(m_pBornRegion.Peek());
-    else if (Is(name, u"cmd_BornRegion_delete")) {
-        value.SetBool(true);
-        return false;
-    } else return false;
+bool GetBornRegionRow(CParticleSystem& system, CEditParamValue& value) {
+    value.SetObjectRef(system.PeekBornRegion());
     return true;
+}
+
+// The delete command reads as true yet answers false; any write deletes the
+// born region.
+bool GetDeleteRow(CParticleSystem&, CEditParamValue& value) {
+    value.SetBool(true);
+    return false;
+}
+
+bool DeleteBornRegion(CParticleSystem& system, const CEditParamValue&) {
+    system.CParticleSystem::Clear();
+    return true;
+}
+
+}  // namespace
+
+const CPropertyRowTable& CParticleSystem::GetPropertyRows() {
+    using R = BaseRows;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"General params"),
+        R::Custom<nEPT_String, GetKindRow>(u"m_nClassID", u"ClassID"),
+        R::Field<nEPT_Float, &Base::m_fOnResetForceTimeUpdateTime>(u"m_fOnResetForceTimeUpdateTime",
+                                                                   u"OnReset forced time"),
+        R::Field<nEPT_Bool, &Base::m_blEnableParticleBorn>(u"m_blEnableParticleBorn", u"Enable Particle Born"),
+        R::Field<nEPT_Bool, &Base::m_blDeadIfNoAliveParticles>(u"m_blDeadIfNoAliveParticles",
+                                                               u"Dead If No Alive Particles"),
+        R::Field<nEPT_Int, &Base::m_nMinBornParticlesCount>(u"m_nMinBornParticlesCount", u"MIN Born count"),
+        R::Field<nEPT_Int, &Base::m_nMaxBornParticlesCount>(u"m_nMaxBornParticlesCount", u"MAX Born count"),
+        R::Field<nEPT_Range, &Base::m_vEmissionDelay>(u"m_vEmissionDelay", u"Emission Delay"),
+        R::Field<nEPT_Bool, &Base::m_blSaveDynamicParams>(u"m_blSaveDynamicParams", u"Save Dynamic Params"),
+        R::Custom<nEPT_Object, GetBornRegionRow>(u"m_pBornRegion", u"Born Region"),
+        R::Custom<nEPT_Command, GetDeleteRow, DeleteBornRegion>(u"cmd_BornRegion_delete", u"DELETE Born Region"),
+        R::End(u"__General params").Unlisted(),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CParticleSystem::GetObjectKindCount(const char16_t* name) {

@@ -9,17 +9,18 @@
 #include "foundation/CGVector2.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
-#include "render/CGERenderer.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
 template <class Base, class... Args>
 class TKindTable;
 
-class CGERMaterial;
-
-class CGFile;
 class CEditParamValue;
+class CGERMaterial;
+class CGERenderer;
+class CGFile;
+class CRecordTransfer;
 
 // What a particle system reports for each birth and death.
 struct SParticleEvent {
@@ -36,6 +37,9 @@ using ParticleEventCallback = void (*)(const SParticleEvent* event, void* user);
 // (bursts of a random number of births separated by random delays), colour
 // modulation, finishing flags and the base record every kind writes first.
 class CParticleSystem : public CEditParams {
+    // The base block. Its closing marker is answered by name but not listed.
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kKindGeneral = 0;
     static constexpr int32_t kKindThreeState = 1;
@@ -109,13 +113,6 @@ public:
     CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
     CGPSBornRegion* PeekBornRegion() const { return m_pBornRegion.Peek(); }
 
-    // Property reflection of the base block.
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     // "m_pBornRegion" offers the four region kinds; making one replaces the
     // present region (kind 1, "Spline", has no class and leaves none).
     int32_t GetObjectKindCount(const char16_t* name) override;
@@ -167,14 +164,18 @@ protected:
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
 
 private:
-    bool WriteDynamicBlock(CGFile& file);
-    bool ReadDynamicBlock(CGFile& file);
-    // The born-region present flag and the region's record.
-    bool WriteBornRegion(CGFile& file);
-    // Replaces the born region by the one the record carries; keeps it when
-    // the record carries none. False (logged) for a region that cannot be
-    // read; a missing flag reads as none.
-    bool ReadBornRegion(CGFile& file, const char16_t* caller);
+    // The base record after the kind word: version, the emission fields
+    // (from version 2), the born region (from 3), the dynamic flag and block
+    // (from 4). A born region that cannot be read fails the transfer, sets
+    // `damaged` and is logged under `caller`.
+    bool TransferRecord(CRecordTransfer& t, const char16_t* caller, bool& damaged);
+    // The state's part of the first stream after the kind word.
+    bool TransferState(CRecordTransfer& t);
+    bool TransferDynamicBlock(CRecordTransfer& t);
+    // The born-region present flag and the region's record. A reader
+    // replaces the born region by the one the record carries and keeps it
+    // when the record carries none.
+    bool TransferBornRegion(CRecordTransfer& t, const char16_t* caller, bool& damaged);
 };
 
 }  // namespace KV3

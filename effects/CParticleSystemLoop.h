@@ -13,6 +13,7 @@
 #include "foundation/MathConvert.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/CEditParams.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGRect.h"
 #include "foundation/CGVector2.h"
@@ -9,8 +8,7 @@
 
 namespace KV3 {
 
-class CEditParamValue;
-class CGFile;
+class CRecordTransfer;
 
 // The parameter block of the three-state kind, in declaration order; the
 // composite kind keeps the same block.
@@ -41,47 +39,18 @@ struct S3StateParticleParams {
     CGVector3 m_vGlobalForce;
 };
 
-// The block's record after its version word, in its newest layout: particle
-// count, life time, born waiting max, max life cycles, start and end size,
-// start and end colour, angular velocity, the four motion vectors, born area,
-// clip flag and rect, global force, born waiting min, mid colour (four
-// floats), colour and size middle points, mid size, mass, viscosity and the
-// one-direction byte.
-bool ThreeStateParams_Write(CGFile& file, const S3StateParticleParams& params);
-// Reads that layout from the particle count up to the size middle point (a
-// mid colour without alpha unless `midAlpha`); what follows depends on the
-// kind and the version. False when the file ends inside it.
-bool ThreeStateParams_ReadCore(CGFile& file, S3StateParticleParams& params, bool midAlpha);
+// The newest layout of the block's record.
+constexpr int32_t kThreeStateParamsLayout = 5;
 
-// The property rows of a kind that keeps this block: its own opening rows
-// (ending with its emitter group marker), then the emitter rows it shares
-// with the other such kinds, from "btnResetSystem" to "m_vGlobalForce", then
-// its two closing markers.
-class C3StateKindRows {
-public:
-    constexpr C3StateKindRows(const CEditPropertyBlock& head, const CEditPropertyBlock& tail)
-        : m_Head(head), m_Tail(tail) {}
-
-    int32_t GetCount() const;
-    // The name at an index of the kind's own rows; null outside them.
-    const char16_t* GetName(int32_t index) const;
-    // The tag of a name of the kind's own rows, or 0.
-    int32_t GetType(const char16_t* name) const;
-    const char16_t* GetCaption(const char16_t* name) const;
-
-    // Writes an emitter row into the block. False when the name is not an
-    // emitter row; then the kind handles it. Otherwise `result` is the
-    // answer of the write (false for a value of the wrong tag and for the
-    // reset command) and `reset` tells whether the system must now reset
-    // (the reset command and the particle count).
-    static bool SetEmitter(S3StateParticleParams& params, const char16_t* name, const CEditParamValue& value,
-                           bool& result, bool& reset);
-    // Reads an emitter row; false when the name is not one.
-    static bool GetEmitter(const S3StateParticleParams& params, const char16_t* name, CEditParamValue& value);
-
-private:
-    const CEditPropertyBlock& m_Head;
-    const CEditPropertyBlock& m_Tail;
-};
+// The block's record after its version word, in the layout of block
+// version `layout` (5 is the newest): particle count, life time, born
+// waiting max, max life cycles, start and end size, start and end colour,
+// angular velocity, the four motion vectors, born area, clip flag and rect,
+// global force, born waiting min, mid colour (four floats, without alpha
+// before version 4), colour and size middle points, mid size, then mass
+// (from version 2), viscosity (from 3) and the one-direction byte (from 5).
+// Every float in a call of its own. Fields a short record lacks keep their
+// values.
+bool ThreeStateParams_Transfer(CRecordTransfer& t, S3StateParticleParams& params, int32_t layout);
 
 }  // namespace KV3
