@@ -244,6 +244,15 @@ TEST_F(ThreeStateFileTest, RecordRoundTripsPlainAndScrambled) {
     }
 }
 
+// A short record loads what it holds; no prefix passes for the whole.
+TEST_F(ThreeStateTest, RecordKitHolds) {
+    ChangeParams(system->m_Params);
+    system->SetTiles(6, 3, 2);
+    system->m_fULeft = 0.125f;
+    system->m_fVBottom = 0.5f;
+    ExpectParticleRecordKit(*system.get(), renderer.get());
+}
+
 TEST_F(ThreeStateFileTest, StateRoundTripsThroughTwoStreams) {
     ChangeParams(system->m_Params);
     system->SetTiles(4, 2, 2);

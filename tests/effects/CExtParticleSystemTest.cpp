@@ -303,18 +303,7 @@ TEST_F(ExtParticleFileTest, StateRoundTripsThroughTwoStreams) {
 }
 
 TEST_F(ExtParticleFileTest, CutOrAbsurdRecordsDoNotLoad) {
-    CGMemFile saved(512, kReadWrite);
-    ASSERT_TRUE(system->Save(&saved));
-    const uint32_t size = saved.GetSize(false);
-    for (const uint32_t cut : {size - 1, size - 60, 40u}) {
-        SCOPED_TRACE(cut);
-        CGMemFile file(512, kReadWrite);
-        ASSERT_EQ(file.Write(saved.GetData(), cut), cut);
-        Rewind(file);
-        LogCapture log;
-        EXPECT_EQ(CParticleSystem::ReadFromStream(&file, renderer.get(), false), nullptr);
-        EXPECT_NE(log.Text().find("CExtParticleSystem::Load"), std::string::npos);
-    }
+    ExpectParticleRecordKit(*system.get(), renderer.get(), "CExtParticleSystem::Load: the record is cut short");
     for (const int32_t count : {-1, CExtParticleSystem::kMaxParticles + 1}) {
         SCOPED_TRACE(count);
         system->m_Params.m_nParticlesCount = count;

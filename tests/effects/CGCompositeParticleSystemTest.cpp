@@ -271,6 +271,11 @@ TEST_F(CompositeFileTest, RecordRoundTripsPlainAndScrambled) {
     }
 }
 
+// The palette of three kinds included; a cut anywhere fails the load.
+TEST_F(CompositeFileTest, RecordKitHolds) {
+    ExpectParticleRecordKit(*system.get(), renderer.get(), "CGCompositeParticleSystem::Load: the record is cut short");
+}
+
 TEST_F(CompositeFileTest, LoadingAppendsToThePalette) {
     CGMemFile file(256, kReadWrite);
     ASSERT_TRUE(system->Save(&file));

@@ -9,6 +9,7 @@
 #include "foundation/CGDiskFile.h"
 #include "foundation/RecordIO.h"
 #include "platform/os/Random.h"
+#include "render/CGExpMaterial.h"
 
 namespace KV3 {
 namespace {
@@ -108,6 +109,28 @@ TEST_F(ParticleBaseTest, RecordRoundTripKeepsEveryField) {
     EXPECT_EQ(g->m_fVBottom, 0.5f);
     EXPECT_EQ(std::memcmp(&g->m_Params, &s->m_Params, sizeof(SGeneralParticleParams)), 0);
     EXPECT_EQ(g->PeekMaterial(), nullptr);
+}
+
+// The general kind with the base record's every optional part: the
+// dynamic block, a born region and a material.
+TEST_F(ParticleBaseTest, GeneralRecordKitHolds) {
+    Held<CGeneralParticleSystem> s(Make());
+    s->m_nMinBornParticlesCount = 2;
+    s->m_nMaxBornParticlesCount = 6;
+    s->m_vEmissionDelay = {0.5f, 1.5f};
+    s->m_blSaveDynamicParams = true;
+    s->m_vPos = {1.0f, 2.0f, 3.0f};
+    s->m_vColor = {0.1f, 0.2f, 0.3f, 0.4f};
+    s->m_fEmissionTimer = 0.75f;
+    s->SetTiles(6, 3, 2);
+    s->m_fULeft = 0.125f;
+    s->m_Params.m_nParticlesCount = 9;
+    s->m_Params.m_fBornWaiting = {0.5f, 2.0f};
+    s->m_Params.m_vGlobalForce = {1.0f, -2.0f, 3.0f};
+    s->m_Params.m_nEnableSmallSizeDead = 0;  // the last field, away from its default
+    ASSERT_TRUE(s->CreatePropertyObject(u"m_pBornRegion", CGPSBornRegion::kKindGeometry));
+    ASSERT_TRUE(s->CreatePropertyObject(u"m_pMaterial", CGExpMaterial::kTypeParticle));
+    ExpectParticleRecordKit(*s.get(), renderer.get());
 }
 
 TEST_F(ParticleBaseTest, StateRoundTripThroughTwoStreams) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "effects/CGeneralParticleSystem.h"
@@ -10,6 +11,9 @@
 #include "foundation/CGMemFile.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
+#include "tests/effects/SpriteTestSupport.h"
+#include "tests/foundation/LogCapture.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3::particletest {
 
@@ -141,6 +145,34 @@ inline void ExpectSameParams(const S3StateParticleParams& a, const S3StatePartic
     EXPECT_EQ(a.m_nClipRectEnable, b.m_nClipRectEnable);
     EXPECT_EQ(a.m_rcClipRect, b.m_rcClipRect);
     EXPECT_EQ(a.m_vGlobalForce, b.m_vGlobalForce);
+}
+
+// The record checks every particle kind owes, through the kind-tagged
+// stream: writing, reading and writing again gives the same bytes; and no
+// proper prefix of the record loads as the whole of it. Kinds that fail a
+// short record (those given a `cutLog`) give null for every prefix and log
+// that line once for each prefix holding the kind word; the others may load
+// a prefix, the fields it lacks keeping their defaults, so that writing it
+// again never gives the whole record back.
+inline void ExpectParticleRecordKit(CParticleSystem& system, CGERenderer* renderer,
+                                    const char* cutLog = nullptr) {
+    using testing_support::RecordBytes;
+    auto write = [&](CGFile& f) { return CParticleSystem::WriteToStream(&system, &f); };
+    testing_support::ExpectRecordRoundTrip(write, [&](CGFile& in, CGFile& out) {
+        Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&in, renderer, false));
+        return loaded.get() && CParticleSystem::WriteToStream(loaded.get(), &out);
+    });
+    const std::vector<uint8_t> whole = RecordBytes(write);
+    LogCapture log;
+    testing_support::ExpectEveryTruncationFails(whole, [&](CGFile& prefix) {
+        Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&prefix, renderer, false));
+        if (!loaded.get()) return false;
+        EXPECT_EQ(cutLog, nullptr) << "a prefix of " << prefix.GetSize(false) << " bytes loaded";
+        return RecordBytes([&](CGFile& f) { return CParticleSystem::WriteToStream(loaded.get(), &f); }) == whole;
+    });
+    if (cutLog) {
+        EXPECT_EQ(spritetest::CountOf(log.Text(), cutLog), static_cast<int>(whole.size()) - 4);
+    }
 }
 
 }  // namespace KV3::particletest
