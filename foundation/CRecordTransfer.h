@@ -54,9 +54,9 @@ public:
     // record. A field skipped by the gate keeps its value on reading.
     bool From(int32_t version) const { return m_nVersion >= version; }
 
-    bool Int32(int32_t& value) { return Pass(value, Record_ReadInt32, Record_WriteInt32); }
-    bool UInt32(uint32_t& value) { return Pass(value, Record_ReadUInt32, Record_WriteUInt32); }
-    bool Float(float& value) { return Pass(value, Record_ReadFloat, Record_WriteFloat); }
+    bool Int32(int32_t& value) { return Plain(value); }
+    bool UInt32(uint32_t& value) { return Plain(value); }
+    bool Float(float& value) { return Plain(value); }
     // A bool stored in one byte (any non-zero byte reads as true).
     bool Bool(bool& value) { return Pass(value, Record_ReadBool, Record_WriteBool); }
     // A flag kept in a byte member (1 or 0), stored as a byte-sized bool.
@@ -66,11 +66,11 @@ public:
     // The string's own form: int32 count of UTF-16 units, then the units.
     bool String(CGString& value) { return Pass(value, Record_ReadString, Record_WriteString); }
     // The math types in one call each (8, 12, 16, 20 and 64 bytes).
-    bool Vector2(CGVector2& value) { return Pass(value, Record_ReadVector2, Record_WriteVector2); }
-    bool Vector3(CGVector3& value) { return Pass(value, Record_ReadVector3, Record_WriteVector3); }
-    bool Color(CGColor& value) { return Pass(value, Record_ReadColor, Record_WriteColor); }
-    bool Rect(CGRect& value) { return Pass(value, Record_ReadRect, Record_WriteRect); }
-    bool Matrix(CGMatrix& value) { return Pass(value, Record_ReadMatrix, Record_WriteMatrix); }
+    bool Vector2(CGVector2& value) { return Plain(value); }
+    bool Vector3(CGVector3& value) { return Plain(value); }
+    bool Color(CGColor& value) { return Plain(value); }
+    bool Rect(CGRect& value) { return Plain(value); }
+    bool Matrix(CGMatrix& value) { return Plain(value); }
 
     // A math value written as its floats in a call each (vector2/range: x y;
     // vector3: x y z; colour: r g b a; rect: left top right bottom z), for
@@ -146,6 +146,23 @@ public:
     }
 
 private:
+    // A little-endian packed value in one file call, as the matching
+    // Record_Read and Record_Write functions pass it: a reader fills a copy
+    // and stores it only when the whole value came through.
+    template <class T>
+    bool Plain(T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!m_blOk) return false;
+        if (IsWriting()) {
+            m_blOk = m_File.Write(&value, sizeof(T)) == sizeof(T);
+            return m_blOk;
+        }
+        T read{};
+        m_blOk = m_File.Read(&read, sizeof(T)) == sizeof(T);
+        if (m_blOk) value = read;
+        return m_blOk;
+    }
+
     template <class T, class Read, class Write>
     bool Pass(T& value, Read read, Write write) {
         if (!m_blOk) return false;
