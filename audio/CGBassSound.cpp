@@ -7,8 +7,7 @@
 #include "audio/SoundFlags.h"
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFileName.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "platform/sound/Mixer.h"
@@ -76,11 +75,9 @@ void CGBassSound::FreeData() {
 // Loading ---------------------------------------------------------------------
 
 bool CGBassSound::ReadFile(const char16_t* file, CGByteBuffer& bytes) {
+    // Sound file names come from palettes, the name table and music lists.
     CGDiskFile disk;
-    if (!disk.Open(file, GENERIC_READ, true) &&
-        !disk.Open(FileNameMap_GetDisguisedName(file), GENERIC_READ, true)) {
-        return false;
-    }
+    if (!DataFile_Open(disk, u"CGBassSound::Load()", file)) return false;
     m_blFoundInSearch = disk.IsFoundInSearchFolder();
     return disk.ReadAll(bytes);
 }
@@ -108,8 +105,6 @@ bool CGBassSound::Load(const char16_t* file) {
     FreeData();
     m_nPassCount = 0;
     if (!m_pMixer || !file) return false;
-    // Sound file names come from palettes, the name table and music lists.
-    if (!DataFileName_IsConfined(file, u"CGBassSound::Load()")) return false;
     // Without an initialised output every sound stays silent.
     if (!m_Owner.Peek()->IsDeviceReady()) return false;
     CGByteBuffer bytes;

@@ -10,7 +10,7 @@
 #include "audio/SoundFlags.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CStrLocTable.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/SearchFolders.h"
 
@@ -59,8 +59,7 @@ bool CGSndManager::ChangeToAudioFolder() { return Dir_SetCurrent(m_strAudioFolde
 bool CGSndManager::LoadSoundTable() {
     if (!m_pSoundTable) m_pSoundTable = new CStrLocTable();
     CGDiskFile file;
-    if (file.Open(kSoundTableName, GENERIC_READ, false) ||
-        file.Open(FileNameMap_GetDisguisedName(kSoundTableName), GENERIC_READ, false)) {
+    if (DataFile_Open(file, u"CGSndManager::LoadSoundTable()", kSoundTableName, {.confine = false, .search = false})) {
         m_pSoundTable->Read(&file, false);
     }
     return true;

@@ -2,8 +2,7 @@
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFileName.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 
 namespace KV3 {
 
@@ -20,8 +19,7 @@ bool CGSndTextPlayer::SaveTextFile(const char16_t* path, bool scrambled) {
 int32_t CGSndTextPlayer::GetTextBufferSize() { return kTextBufferSize; }
 
 bool CGSndTextPlayer::OpenDataFile(CGDiskFile& file, const char16_t* name) {
-    if (!DataFileName_IsConfined(name, u"CGSndTextPlayer::OpenDataFile()")) return false;
-    return file.Open(name, GENERIC_READ, true) || file.Open(FileNameMap_GetDisguisedName(name), GENERIC_READ, true);
+    return DataFile_Open(file, u"CGSndTextPlayer::OpenDataFile()", name);
 }
 
 bool CGSndTextPlayer::ReadText(CGFile* file, std::u16string& text) {

@@ -7,7 +7,7 @@
 #include "effects/CGEffectLogicProc.h"
 #include "effects/IGEffectGUIServices.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "render/CGERenderer.h"
@@ -58,10 +58,7 @@ CGEffect* CGEffect::ReadFromStream(CGFile* file, CGERenderer* renderer, CGSndMan
 
 CGEffect* Effect_LoadClickPenalty(CGERenderer* renderer) {
     CGDiskFile file;
-    if (!file.Open(kClickPenaltyFile, GENERIC_READ, true) &&
-        !file.Open(FileNameMap_GetDisguisedName(kClickPenaltyFile), GENERIC_READ, true)) {
-        return nullptr;
-    }
+    if (!DataFile_Open(file, u"Effect_LoadClickPenalty()", kClickPenaltyFile, {.confine = false})) return nullptr;
     CGEffect* effect = CGEffect::ReadFromStream(&file, renderer, nullptr, nullptr, true);
     file.Close();
     return effect;

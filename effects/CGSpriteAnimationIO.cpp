@@ -4,8 +4,7 @@
 #include "effects/CGSpriteAnimFrame.h"
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFileName.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "render/CGExpGeometry.h"
@@ -27,12 +26,8 @@ void LogLoadFailure(const char16_t* what, const CGString& id) {
 
 CGSpriteAnimation* CGSpriteAnimation::LoadFromFile(const char16_t* fileName, CGERenderer* renderer) {
     if (!renderer || !fileName) return nullptr;
-    if (!DataFileName_IsConfined(fileName, u"CGSpriteAnimation::LoadFromFile()")) return nullptr;
     CGDiskFile file;
-    if (!file.Open(fileName, GENERIC_READ, true)) {
-        const char16_t* disguised = FileNameMap_GetDisguisedName(fileName);
-        if (disguised == fileName || !file.Open(disguised, GENERIC_READ, true)) return nullptr;
-    }
+    if (!DataFile_Open(file, u"CGSpriteAnimation::LoadFromFile()", fileName)) return nullptr;
     auto* animation = new CGSpriteAnimation();
     if (Load(&file, animation, renderer, nullptr, true)) return animation;
     GLog_Write(nullptr, u"CGSpriteAnimation::LoadFromFile() ->> can't load \"%s\"", fileName);

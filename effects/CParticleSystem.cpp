@@ -3,6 +3,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/KindTable.h"
 #include "foundation/MathConvert.h"
@@ -58,7 +59,10 @@ CParticleSystem* CParticleSystem::ReadFromStream(CGFile* file, CGERenderer* rend
 CParticleSystem* CParticleSystem::LoadFromFile(const char16_t* name, CGERenderer* renderer) {
     if (!name) return nullptr;
     CGDiskFile file;
-    if (!file.Open(name, GENERIC_READ, true)) return nullptr;
+    // Emitter files are never shipped under a disguised name.
+    if (!DataFile_Open(file, u"CParticleSystem::LoadFromFile()", name, {.confine = false, .disguised = false})) {
+        return nullptr;
+    }
     CParticleSystem* system = ReadFromStream(&file, renderer, true);
     file.Close();
     return system;

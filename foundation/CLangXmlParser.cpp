@@ -10,7 +10,7 @@
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/DataFileName.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "platform/os/Text.h"
 
@@ -92,11 +92,7 @@ pugi::xml_node NextInside(pugi::xml_node node, const pugi::xml_node& root) {
 
 bool CLangXmlParser::Load() {
     CGDiskFile file;
-    if (!file.Open(kFileName, GENERIC_READ, true) &&
-        !file.Open(FileNameMap_GetDisguisedName(kFileName), GENERIC_READ, true)) {
-        GLog_Write(nullptr, u"CLangXmlParser::Load: cannot open \"%s\"", kFileName);
-        return false;
-    }
+    if (!DataFile_Open(file, u"CLangXmlParser::Load", kFileName, {.confine = false, .logFailure = true})) return false;
     return Parse(&file);
 }
 

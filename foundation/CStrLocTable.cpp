@@ -5,6 +5,7 @@
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGFile.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
 #include "foundation/StrFunctions.h"
@@ -202,10 +203,7 @@ bool CStrLocTable::Read(CGFile* file, bool append) {
 bool CStrLocTable::Load(const char16_t* path, CStrLocTable* table, bool append) {
     if (!path || !table) return false;
     CGDiskFile file;
-    if (!file.Open(path, GENERIC_READ, true) &&
-        !file.Open(FileNameMap_GetDisguisedName(path), GENERIC_READ, true)) {
-        return false;
-    }
+    if (!DataFile_Open(file, u"CStrLocTable::Load()", path, {.confine = false})) return false;
     return table->Read(&file, append);
 }
 

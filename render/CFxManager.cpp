@@ -4,7 +4,7 @@
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "platform/gfx/Device.h"
@@ -21,9 +21,7 @@ constexpr int32_t kEntryGrowStep = 16;
 // folders), else under its disguised name; false when nothing was read.
 bool ReadEffectFile(const char16_t* name, CGByteBuffer* bytes) {
     CGDiskFile file;
-    if (!file.Open(name, GENERIC_READ, true) && !file.Open(FileNameMap_GetDisguisedName(name), GENERIC_READ, true)) {
-        return false;
-    }
+    if (!DataFile_Open(file, u"CFxManager::GetMaterialFx()", name, {.confine = false})) return false;
     const bool read = file.ReadAll(*bytes);
     file.Close();
     return read && bytes->GetSize() > 0;

@@ -9,6 +9,7 @@
 #include "foundation/CGRect.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFileName.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/StrFunctions.h"
 #include "platform/gfx/CursorPng.h"
 #include "platform/os/Cursor.h"
@@ -37,7 +38,8 @@ std::unique_ptr<plat::Cursor> SystemCursorById(const char16_t* id, bool& known) 
 bool ReadCursorPicture(const char16_t* fileName, plat::CursorFrame& out) {
     CGDiskFile file;
     CGByteBuffer bytes;
-    if (!file.Open(fileName, GENERIC_READ, false) || !file.ReadAll(bytes)) return false;
+    const DataFileOpenOptions here{.confine = false, .search = false, .disguised = false};
+    if (!DataFile_Open(file, u"CGERCursorList::LoadCursors()", fileName, here) || !file.ReadAll(bytes)) return false;
     plat::CursorData data;
     std::string error;
     plat::CursorReadOptions options;

@@ -4,7 +4,7 @@
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/os/Cursor.h"
 #include "render/CGERenderer.h"
@@ -14,11 +14,8 @@ namespace {
 
 bool ReadImageFile(const char16_t* fileName, CGByteBuffer& bytes) {
     CGDiskFile file;
-    if (!file.Open(fileName, GENERIC_READ, true)) {
-        const char16_t* disguised = FileNameMap_GetDisguisedName(fileName);
-        if (disguised == fileName || !file.Open(disguised, GENERIC_READ, true)) return false;
-    }
-    return file.ReadAll(bytes);
+    // The cursor list has checked the name it took from its table.
+    return DataFile_Open(file, u"CGERMouseCursor::Create()", fileName, {.confine = false}) && file.ReadAll(bytes);
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFileName.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "platform/gfx/Device.h"
@@ -45,13 +44,8 @@ const char16_t* FormatName(Format format) { return CGERenderer::GetFormatName(st
 // anything is opened.
 bool ReadImageFile(const char16_t* name, CGByteBuffer& bytes, bool* foundInSearch, const char16_t* loader) {
     *foundInSearch = false;
-    if (!DataFileName_IsConfined(name, loader)) return false;
     CGDiskFile file;
-    bool open = file.Open(name, GENERIC_READ, true);
-    if (!open) {
-        const std::u16string disguised = FileNameMap_GetDisguisedName(name);
-        open = file.Open(disguised.c_str(), GENERIC_READ, true);
-    }
+    const bool open = DataFile_Open(file, loader, name);
     *foundInSearch = open && file.IsFoundInSearchFolder();
     const bool read = open && file.GetSize(true) <= kMaxImageFileBytes && file.ReadAll(bytes);
     file.Close();

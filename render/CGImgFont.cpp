@@ -1,8 +1,7 @@
 #include "render/CGImgFont.h"
 
 #include "foundation/CGDiskFile.h"
-#include "foundation/DataFileName.h"
-#include "foundation/DataFiles.h"
+#include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
 
 namespace KV3 {
@@ -59,12 +58,8 @@ bool CGImgFont::ReadParts(CGFile* file) {
 }
 
 bool CGImgFont::Load(const char16_t* fileName) {
-    if (!DataFileName_IsConfined(fileName, u"CGImgFont::Load()")) return false;
     CGDiskFile file;
-    if (!file.Open(fileName, GENERIC_READ, true) &&
-        !file.Open(FileNameMap_GetDisguisedName(fileName), GENERIC_READ, true)) {
-        return false;
-    }
+    if (!DataFile_Open(file, u"CGImgFont::Load()", fileName)) return false;
     if (!Read(&file)) return false;
     m_strFileName.Assign(fileName);
     return true;
