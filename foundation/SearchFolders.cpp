@@ -1,8 +1,6 @@
 #include "foundation/SearchFolders.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "platform/os/FileSystem.h"
@@ -18,28 +16,14 @@ struct FolderState {
     std::u16string remembered;
 };
 
-std::u16string WorkingDirectory() {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (error) return u"/";
-    return plat::Utf8ToUtf16(cwd.string());
-}
-
 FolderState& State() {
     static FolderState state = [] {
         FolderState initial;
-        initial.current = WorkingDirectory();
+        initial.current = plat::Utf8ToUtf16(plat::WorkingFolder());
         initial.remembered = initial.current;
         return initial;
     }();
     return state;
-}
-
-// "a/b/../c/" -> "a/c", keeping the root's own slash.
-std::string Normalised(const std::string& path) {
-    std::string text = std::filesystem::path(path).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
 }
 
 }  // namespace
@@ -65,7 +49,8 @@ const char16_t* SearchFolders_Get(int32_t index) {
 bool Dir_SetCurrent(const char16_t* path, bool remember) {
     if (!path || !*path) return false;
     FolderState& state = State();
-    const std::string folder = Normalised(plat::ResolvePath(state.current, path));
+    // The resolved path has no "." or ".." component and no trailing slash.
+    const std::string folder = plat::ResolvePath(state.current, path);
     if (!plat::FolderExists(folder)) return false;
     state.current = plat::Utf8ToUtf16(folder);
     if (remember) state.remembered = state.current;

@@ -140,6 +140,16 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::string WorkingFolder() {
+    std::string path(256, '\0');
+    while (!getcwd(path.data(), path.size())) {
+        if (errno != ERANGE) return "/";
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find('\0'));
+    return path;
+}
+
 std::string ExecutableFolder() {
     std::string target(256, '\0');
     for (;;) {

@@ -30,6 +30,8 @@ bool RemoveFile(const std::string& path);
 // Replaces `to` by `from` in one step (both in the same folder).
 bool RenameFile(const std::string& from, const std::string& to);
 
+// The process's working folder, absolute; "/" when it cannot be read.
+std::string WorkingFolder();
 std::string ExecutableFolder();
 // $XDG_DATA_HOME, else $HOME/.local/share.
 std::string ApplicationDataFolder();

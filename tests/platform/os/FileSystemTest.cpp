@@ -194,6 +194,17 @@ TEST(FileSystem, UserFoldersComeFromTheEnvironment) {
     EXPECT_EQ(plat::ApplicationDataFolder(), "/home/player/.local/share");
 }
 
+TEST_F(FileSystemInTempFolder, WorkingFolderIsTheProcesssOwn) {
+    const std::string before = plat::WorkingFolder();
+    ASSERT_EQ(before, std::filesystem::current_path().string());
+    MakeFolder("work/here");
+    ASSERT_EQ(chdir(Path("work/here").c_str()), 0);
+    const std::string inside = plat::WorkingFolder();
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    EXPECT_EQ(inside, std::filesystem::canonical(Path("work/here")).string());
+    EXPECT_EQ(plat::WorkingFolder(), before);
+}
+
 TEST(FileSystem, ExecutableFolderHoldsTheRunningProgram) {
     const std::string folder = plat::ExecutableFolder();
     ASSERT_FALSE(folder.empty());

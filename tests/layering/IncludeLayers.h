@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kv3test {
+
+// The engine's include rules, checked on source text:
+// - engine folders rank platform < foundation < render, audio < effects <
+//   scene < objects < movie < gui < gamegui < minigames < game; a folder
+//   includes its own headers and those of lower folders only (render and
+//   audio are peers, so neither includes the other). platform/os,
+//   platform/gfx and platform/sound are all platform;
+// - folders above platform include no SDL, OpenGL, EGL, libpng, libjpeg or
+//   libsndfile header, nor <filesystem> or <cstdio> (files and paths go
+//   through platform/os), nor the drawing backends under platform/gfx;
+// - folders above render include nothing from platform/gfx.
+struct IncludeViolation {
+    std::string file;  // relative to the source root
+    int line = 0;
+    std::string include;
+    std::string reason;
+};
+
+// The violations of one file's text; `file` is its path relative to the
+// source root ("render/CGERenderer.h"). Files outside the engine folders have
+// none.
+std::vector<IncludeViolation> CheckIncludes(const std::string& file, const std::string& text);
+
+// Every C++ source and header under the engine folders of `root`.
+std::vector<std::string> EngineSourceFiles(const std::filesystem::path& root);
+
+}  // namespace kv3test

@@ -1,0 +1,89 @@
+// The engine's folders keep their layers: checked on planted includes, then
+// on every source file of the tree this program was built from.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/layering/IncludeLayers.h"
+
+namespace {
+
+using kv3test::CheckIncludes;
+
+// One include line in one file: the reason it is refused ("" when allowed).
+std::string Refusal(const std::string& file, const std::string& line) {
+    const auto violations = CheckIncludes(file, "// a file\n" + line + "\n");
+    if (violations.empty()) return "";
+    EXPECT_EQ(violations.size(), 1u);
+    EXPECT_EQ(violations.front().line, 2);
+    return violations.front().reason;
+}
+
+TEST(Layering, IncludesAreCheckedByTheIncludingFolder) {
+    struct Case {
+        const char* file;
+        const char* line;
+        bool refused;
+    } cases[] = {
+        // Lower, own and standard headers.
+        {"effects/CGEffect.cpp", "#include \"render/CGERenderer.h\"", false},
+        {"effects/CGEffect.cpp", "#include \"effects/CGEffect.h\"", false},
+        {"game/Main.cpp", "#include \"minigames/tiles/Board.h\"", false},
+        {"gamegui/Hud.cpp", "#include \"gui/Control.h\"", false},
+        {"minigames/tiles/Board.cpp", "#include \"minigames/boards/Grid.h\"", false},
+        {"foundation/CGDiskFile.h", "#include \"platform/os/FileSystem.h\"", false},
+        {"render/CGERenderer.cpp", "  #  include <vector>", false},
+        {"render/CGERenderer.cpp", "#include \"platform/gfx/Device.h\"", false},
+        {"platform/os/File.cpp", "#include <cstdio>", false},
+        {"platform/gfx/Driver.cpp", "#include <SDL.h>", false},
+        {"platform/sound/Mixer.cpp", "#include \"platform/os/Time.h\"", false},
+        {"platform/gfx/gl/GlDevice.cpp", "#include \"GlFunctions.h\"", false},
+        {"tests/render/AnyTest.cpp", "#include <filesystem>", false},
+        {"render/Local.cpp", "#include \"CGERenderer.h\"", false},
+        // Higher and peer folders.
+        {"foundation/CGFile.cpp", "#include \"render/CGERenderer.h\"", true},
+        {"render/CGERenderer.cpp", "#include \"audio/CGSndManager.h\"", true},
+        {"audio/CGSndManager.cpp", "#include \"render/CGERenderer.h\"", true},
+        {"effects/CGEffect.cpp", "#include \"scene/CGScene.h\"", true},
+        {"gui/Control.cpp", "#include \"gamegui/Hud.h\"", true},
+        {"minigames/tiles/Board.cpp", "#include \"game/Main.h\"", true},
+        {"platform/os/File.cpp", "#include \"foundation/GLog.h\"", true},
+        {"render/Local.cpp", "#include \"../effects/CGEffect.h\"", true},
+        // Headers only the platform layer includes.
+        {"foundation/SearchFolders.cpp", "#include <filesystem>", true},
+        {"foundation/GLog.cpp", "#include <cstdio>", true},
+        {"audio/CSndDevice.cpp", "#include <stdio.h>", true},
+        {"render/CGERenderer.cpp", "#include <SDL2/SDL.h>", true},
+        {"render/CGERenderer.cpp", "#include <SDL.h>", true},
+        {"render/CGERenderer.cpp", "#include <GL/gl.h>", true},
+        {"render/CGERenderer.cpp", "#include <EGL/egl.h>", true},
+        {"render/CGImg32.cpp", "#include <png.h>", true},
+        {"render/CGImg32.cpp", "#include <jpeglib.h>", true},
+        {"audio/CGBassSound.cpp", "#include <sndfile.h>", true},
+        {"render/CGERenderer.cpp", "#include \"platform/gfx/gl/GlFunctions.h\"", true},
+        // Drawing above render.
+        {"effects/CParticleSystem.h", "#include \"platform/gfx/Device.h\"", true},
+        {"gui/Control.h", "#include \"platform/gfx/Types.h\"", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(!Refusal(c.file, c.line).empty(), c.refused) << c.file << ": " << c.line;
+    }
+}
+
+TEST(Layering, EveryEngineFileKeepsItsLayer) {
+    const std::filesystem::path root = KV3_SOURCE_ROOT;
+    const std::vector<std::string> files = kv3test::EngineSourceFiles(root);
+    ASSERT_FALSE(files.empty()) << "no engine sources under " << root;
+    for (const std::string& file : files) {
+        std::ifstream in(root / file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const kv3test::IncludeViolation& v : CheckIncludes(file, text)) {
+            ADD_FAILURE() << v.file << ":" << v.line << ": #include " << v.include << ": " << v.reason;
+        }
+    }
+}
+
+}  // namespace
