@@ -47,8 +47,7 @@ void CGAnimPSBornRegion::SetAnimation(CGSpriteAnimation* animation) {
     if (animation) animation->AddRef();  // the old animation may be the same object
     Clear();
     if (!animation) return;
-    m_pAnim.Assign(animation);
-    animation->Release();
+    m_pAnim.Adopt(animation);
     for (int32_t i = 0; i < animation->GetGeometryCount(); ++i) {
         auto* table = new SAreaTable();
         table->nGeometryIndex = i;

@@ -49,8 +49,7 @@ bool CGEffectDynParamProcScalarFunc::Load(CGFile* file) {
     return Record_ReadOptional(*file, present, [this](CGFile& f) {
         CGBaseScalarFunction* func = CGBaseScalarFunction::ReadFromFile(&f);
         if (!func) return false;
-        m_Func.Assign(func);
-        func->Release();
+        m_Func.Adopt(func);
         return true;
     });
 }
@@ -106,8 +105,7 @@ bool CGEffectDynParamProcScalarFunc::SetProperty(const char16_t* name, const CEd
     // Only a scalar curve can drive the proc.
     CEditParams* curve = object->QueryInterface(nEPIID_ScalarFunction);
     if (!curve) return false;
-    m_Func.Assign(static_cast<IGScalarFunction*>(curve));
-    curve->Release();
+    m_Func.Adopt(static_cast<IGScalarFunction*>(curve));
     return true;
 }
 
@@ -146,8 +144,7 @@ bool CGEffectDynParamProcScalarFunc::CreatePropertyObject(const char16_t* name, 
     if (!IsFuncName(name)) return CGEffectDynParamProc::CreatePropertyObject(name, kind);
     CGBaseScalarFunction* func = CGBaseScalarFunction::CreateByKind(kind);
     if (!func) return false;
-    m_Func.Assign(func);
-    func->Release();
+    m_Func.Adopt(func);
     return true;
 }
 

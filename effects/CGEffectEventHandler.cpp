@@ -28,9 +28,7 @@ bool LogDamaged(const char16_t* what, const CGString& id) {
 
 CGEffectEventHandler::CGEffectEventHandler() {
     m_strHandlerID.Assign(u"hdl_");
-    auto* events = new CGEffectEventArray();
-    m_pArrEvents.Assign(events);
-    events->Release();
+    m_pArrEvents.Adopt(new CGEffectEventArray());
 }
 
 CGEffectEventHandler::~CGEffectEventHandler() { DeletePredicates(); }
@@ -66,11 +64,7 @@ CGEffectEventHandler* CGEffectEventHandler::Clone() {
     copy->m_strToParentVarName.Assign(m_strToParentVarName);
     copy->m_strParentProcName.Assign(m_strParentProcName);
     copy->m_nExecType = m_nExecType;
-    if (m_pArrEvents) {
-        CGEffectEventArray* events = m_pArrEvents->Clone();
-        copy->m_pArrEvents.Assign(events);
-        events->Release();
-    }
+    if (m_pArrEvents) copy->m_pArrEvents.Adopt(m_pArrEvents->Clone());
     for (CGBasicEffectLogicVariable* variable : m_arrLocalVars) {
         CGBasicEffectLogicVariable* clone = variable->Clone();
         if (!clone) continue;
@@ -124,11 +118,7 @@ bool CGEffectEventHandler::Load(CGFile* file) {
     }
     bool present = false;
     const bool events = Record_ReadOptional(f, present, [this](CGFile& in) {
-        if (!m_pArrEvents) {
-            auto* created = new CGEffectEventArray();
-            m_pArrEvents.Assign(created);
-            created->Release();
-        }
+        if (!m_pArrEvents) m_pArrEvents.Adopt(new CGEffectEventArray());
         return CGEffectEventArray::Read(&in, m_pArrEvents.Peek());
     });
     if (!events) return LogDamaged(u"events", m_strHandlerID);

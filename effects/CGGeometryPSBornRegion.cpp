@@ -90,8 +90,7 @@ void CGGeometryPSBornRegion::SetGeometry(CGExpSimpleGeometryR* geometry) {
     if (geometry) geometry->AddRef();  // the old geometry may be the same object
     Clear();
     if (!geometry) return;
-    m_pGeom.Assign(geometry);
-    geometry->Release();
+    m_pGeom.Adopt(geometry);
     m_fTotalArea = BuildAreaTable(geometry, m_arrAreas);
 }
 

@@ -24,8 +24,7 @@ CGPSParticleSource* CGPSParticleSource::Clone() {
     CopyAngle(this, copy);
     if (!m_pPS) return copy;
     auto* system = static_cast<CParticleSystem*>(m_pPS->Clone());
-    copy->m_pPS.Assign(system);
-    if (system) system->Release();
+    copy->m_pPS.Adopt(system);
     copy->m_blMoveEmittorPosition = m_blMoveEmittorPosition;
     return copy;
 }
@@ -78,8 +77,7 @@ bool CGPSParticleSource::ReadSystem(CGFile& file, CGERenderer* renderer, bool cr
     if (!present) return true;
     CParticleSystem* system = CParticleSystem::ReadFromStream(&file, renderer, createResources);
     if (!system) return false;
-    m_pPS.Assign(system);
-    system->Release();
+    m_pPS.Adopt(system);
     return true;
 }
 

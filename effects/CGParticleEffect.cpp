@@ -61,8 +61,7 @@ void CGParticleEffect::CopyFrom(CGEffect* source) {
     m_pPS.Release();
     if (effect->m_pPS) {
         auto* system = dynamic_cast<CParticleSystem*>(effect->m_pPS->Clone());
-        m_pPS.Assign(system);
-        if (system) system->Release();
+        m_pPS.Adopt(system);
     }
     m_blMoveEmitterPos = effect->m_blMoveEmitterPos;
 }

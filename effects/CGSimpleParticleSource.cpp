@@ -61,8 +61,7 @@ bool CGSimpleParticleSource::ReadGeometry(CGFile& file, CGERenderer* renderer, b
     if (!present) return true;
     CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::ReadFromStream(&file, renderer, createResources);
     if (!geometry) return false;
-    m_pGeom.Assign(geometry);
-    geometry->Release();
+    m_pGeom.Adopt(geometry);
     return true;
 }
 

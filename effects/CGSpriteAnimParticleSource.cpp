@@ -29,8 +29,7 @@ CGSpriteAnimParticleSource* CGSpriteAnimParticleSource::Clone() {
     CopyAngle(this, copy);
     if (!m_pAnim) return copy;
     CGSpriteAnimation* animation = m_pAnim->Clone();
-    copy->m_pAnim.Assign(animation);
-    if (animation) animation->Release();
+    copy->m_pAnim.Adopt(animation);
     return copy;
 }
 
@@ -87,10 +86,12 @@ bool CGSpriteAnimParticleSource::ReadAnimation(CGFile& file, CGERenderer* render
     if (!Record_ReadPresentFlag(file, present)) return false;
     if (!present) return true;
     auto* animation = new CGSpriteAnimation();
-    const bool read = CGSpriteAnimation::Load(&file, animation, renderer, nullptr, createResources);
-    if (read) m_pAnim.Assign(animation);
-    animation->Release();
-    return read;
+    if (!CGSpriteAnimation::Load(&file, animation, renderer, nullptr, createResources)) {
+        animation->Release();
+        return false;
+    }
+    m_pAnim.Adopt(animation);
+    return true;
 }
 
 bool CGSpriteAnimParticleSource::Save(CGFile* file) {

@@ -89,8 +89,7 @@ void CGStaticTextEffect::FetchFont() {
         GLog_Write(nullptr, u"CGStaticTextEffect::FetchFont() ->> no font \"%s\" for \"%s\"", m_strFontName.GetText(),
                    m_strID.GetText());
     }
-    m_pFont.Assign(font);
-    if (font) font->Release();
+    m_pFont.Adopt(font);
 }
 
 void CGStaticTextEffect::Localize() {

@@ -108,8 +108,7 @@ protected:
         copy.m_fVBottom = m_fVBottom;
         if (!m_pMaterial) return;
         CGERMaterial* material = m_pMaterial->Clone();
-        copy.m_pMaterial.Assign(material);
-        if (material) material->Release();
+        copy.m_pMaterial.Adopt(material);
     }
 
     CGCountedRef<CGERMaterial> m_pMaterial;

@@ -178,8 +178,7 @@ bool CParticleSystem::TransferBornRegion(CRecordTransfer& t, const char16_t* cal
             return false;
         }
         CParticleSystem::Clear();
-        m_pBornRegion.Assign(region);
-        region->Release();
+        m_pBornRegion.Adopt(region);
         return true;
     });
 }
@@ -263,8 +262,7 @@ bool CParticleSystem::CopyFrom(CParticleSystem* source) {
     m_blSaveDynamicParams = source->m_blSaveDynamicParams;
     CGPSBornRegion* region = source->m_pBornRegion ? source->m_pBornRegion->Clone() : nullptr;
     CParticleSystem::Clear();
-    m_pBornRegion.Assign(region);
-    if (region) region->Release();
+    m_pBornRegion.Adopt(region);
     return true;
 }
 
@@ -338,8 +336,7 @@ bool CParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
     CParticleSystem::Clear();
     CGPSBornRegion* region = CGPSBornRegion::CreateByKind(kind);
     if (!region) return false;
-    m_pBornRegion.Assign(region);
-    region->Release();
+    m_pBornRegion.Adopt(region);
     return true;
 }
 

@@ -53,10 +53,8 @@ bool ParticleProps_CreateMaterial(int32_t type, CGERenderer* renderer, CGCounted
     if (!record) return false;
     CGERMaterial* made = CGERMaterial::CreateFromExpMaterial(true, record, renderer);
     record->Release();
-    material.Assign(made);
-    if (!made) return false;
-    made->Release();
-    return true;
+    material.Adopt(made);
+    return made != nullptr;
 }
 
 }  // namespace KV3

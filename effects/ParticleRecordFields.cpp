@@ -20,8 +20,7 @@ bool ReadMaterial(CGFile& file, CGERenderer* renderer, bool createResources, CGC
     CGERMaterial* made = CGERMaterial::CreateFromExpMaterial(createResources, record, renderer);
     record->Release();
     if (!made) return true;
-    material.Assign(made);
-    made->Release();
+    material.Adopt(made);
     return true;
 }
 

@@ -59,6 +59,18 @@ public:
         m_pObject = object;
         m_pObject->AddRef();
     }
+    // Takes over a reference the caller holds (a new object, or one handed
+    // back with its count raised) without raising the count, and gives the
+    // old object back. Adopting the held object gives the surplus reference
+    // back; null empties the holder.
+    void Adopt(T* object) {
+        if (object && object == m_pObject) {
+            object->Release();
+            return;
+        }
+        Release();
+        m_pObject = object;
+    }
     void Release() {
         if (!m_pObject) return;
         T* old = m_pObject;

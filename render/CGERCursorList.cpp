@@ -100,16 +100,14 @@ CGERCursorList::Record CGERCursorList::LoadRecord(const char16_t* name, const ch
     if (CGString(fileName).Find(u".png") >= 0) {
         if (m_pRenderer) m_pRenderer->ChangeToDataFolder();
         CGERMouseCursor* image = CGERMouseCursor::Create(fileName, m_pRenderer);
-        record.image.Assign(image);
-        if (image) image->Release();
+        record.image.Adopt(image);
         return record;
     }
     record.system = LoadSystemCursor(name, fileName);
     IGERCursorAnimation* animation = LoadAnimation(fileName);
     if (animation) {
         animation->SetDrawFiltered(true);
-        record.animation.Assign(animation);
-        animation->Release();
+        record.animation.Adopt(animation);
     }
     return record;
 }

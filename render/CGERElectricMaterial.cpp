@@ -74,9 +74,7 @@ bool CGERElectricMaterial::Init(CGERenderer* renderer, CGExpMaterial* material, 
     if (material) {
         m_pMaterial.Assign(static_cast<CGElectricExpMaterial*>(material));
     } else {
-        auto* made = new CGElectricExpMaterial();
-        m_pMaterial.Assign(made);
-        made->Release();
+        m_pMaterial.Adopt(new CGElectricExpMaterial());
     }
     m_vColor = m_pMaterial->m_vColor;
     m_nPool = pool;

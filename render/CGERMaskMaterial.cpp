@@ -173,11 +173,7 @@ bool CGERMaskMaterial::SetProperty(const char16_t* name, const CEditParamValue& 
     }
     if (index < nMP_TexTop || index > nMP_TexBtmMask) return CGERFXMaterial::SetProperty(name, value);
     if (!IsFileNameValue(value)) return false;
-    if (!m_pMaterial) {
-        auto* made = new CGMaskExpMaterial();
-        m_pMaterial.Assign(made);
-        made->Release();
-    }
+    if (!m_pMaterial) m_pMaterial.Adopt(new CGMaskExpMaterial());
     NameField(*m_pMaterial.Peek(), index)->Assign(value.m_strValue);
     if (index == nMP_TexTop || index == nMP_TexTopMask) m_Top.Release();
     if (index == nMP_TexBtm || index == nMP_TexBtmMask) m_Bottom.Release();

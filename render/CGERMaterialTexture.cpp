@@ -24,8 +24,7 @@ bool CGERMaterialTexture::Load(CGERenderer* renderer, const CGString& name, cons
         m_blMissing = true;
         return false;
     }
-    m_pTexture.Assign(texture);
-    texture->Release();
+    m_pTexture.Adopt(texture);
     return true;
 }
 

@@ -181,9 +181,7 @@ CGExpMaterial* CGERParticleMaterial::PeekExpMaterial() const { return m_pMateria
 
 void CGERParticleMaterial::EnsureExpMaterial() {
     if (m_pMaterial) return;
-    CGParticleExpMaterial* made = NewExpMaterial();
-    m_pMaterial.Assign(made);
-    made->Release();
+    m_pMaterial.Adopt(NewExpMaterial());
 }
 
 bool CGERParticleMaterial::SetFileName(bool alpha, const CEditParamValue& value) {

@@ -104,11 +104,7 @@ CGExpMaterial* CGERSimpleMaterial::PeekExpMaterial() const { return m_pMaterial.
 
 bool CGERSimpleMaterial::SetFileName(bool alpha, const CEditParamValue& value) {
     if (!IsFileNameValue(value)) return false;
-    if (!m_pMaterial) {
-        auto* made = new CGSimpleExpMaterial();
-        m_pMaterial.Assign(made);
-        made->Release();
-    }
+    if (!m_pMaterial) m_pMaterial.Adopt(new CGSimpleExpMaterial());
     (alpha ? m_pMaterial->m_pTexDiffuse_mask : m_pMaterial->m_pTexDiffuse).Assign(value.m_strValue);
     m_Texture.Release();
     OnCreateResources(OwnResourceType());

@@ -51,9 +51,7 @@ bool CGERSpotLightMaterial::Init(CGERenderer* renderer, CGExpMaterial* material,
     if (material) {
         m_pMaterial.Assign(static_cast<CGSpotLightExpMaterial*>(material));
     } else {
-        auto* made = new CGSpotLightExpMaterial();
-        m_pMaterial.Assign(made);
-        made->Release();
+        m_pMaterial.Adopt(new CGSpotLightExpMaterial());
     }
     m_vColor = CGColor{1.0f, 1.0f, 1.0f, 1.0f};
     m_nPool = pool;

@@ -93,10 +93,11 @@ bool CGExpSimpleGeometry::Load(CGFile* file) {
     if (!Record_ReadPresentFlag(f, meshPresent)) return false;
     if (meshPresent) {
         TVFG* mesh = new TVFG;
-        const bool loaded = mesh->Load(file);
-        if (loaded) m_pVFG.Assign(mesh);
-        mesh->Release();
-        if (!loaded) return false;
+        if (!mesh->Load(file)) {
+            mesh->Release();
+            return false;
+        }
+        m_pVFG.Adopt(mesh);
     }
     if (version > 1 && !(Record_ReadUInt32(f, m_dwColor) && Record_ReadFloat(f, m_fAlpha))) return false;
     if (version > 2 && !Record_ReadUInt8(f, m_blDynamicVB)) return false;
@@ -112,11 +113,7 @@ bool CGExpSimpleGeometry::AppendFaces(const CGExpSimpleGeometry* other) {
     if (!other) return false;
     const TVFG* source = other->m_pVFG.Peek();
     if (!source) return true;
-    if (!m_pVFG) {
-        TVFG* mesh = new TVFG;
-        m_pVFG.Assign(mesh);
-        mesh->Release();
-    }
+    if (!m_pVFG) m_pVFG.Adopt(new TVFG);
     if (!m_pVFG->AppendTransformedFaces(*source, other->m_mtrxWorld)) return false;
     if (!m_pVFG->PeekMaterial() && source->PeekMaterial()) m_pVFG->SetMaterial(source->PeekMaterial());
     return true;

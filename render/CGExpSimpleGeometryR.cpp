@@ -103,8 +103,7 @@ bool CGExpSimpleGeometryR::InitFromExpGeometry(CGExpGeometry* geometry, CGERende
     m_pVFGR.Release();
     if (TVFG* mesh = simple->PeekMesh()) {
         auto* renderMesh = new TVFGR();
-        m_pVFGR.Assign(renderMesh);
-        renderMesh->Release();
+        m_pVFGR.Adopt(renderMesh);
         renderMesh->SetMesh(mesh, renderer, false);
         renderMesh->SetDynamic(m_blDynamicVB != 0);
         renderMesh->m_dwColor = simple->m_dwColor;

@@ -40,8 +40,7 @@ bool CGImgFont::ReadParts(CGFile* file) {
     }
     if (present != 0) {
         auto* markup = new CFontSymbolsMarkup;
-        m_pMarkup.Assign(markup);
-        markup->Release();
+        m_pMarkup.Adopt(markup);
         if (!markup->Read(file)) return false;
     }
     if (!ReadInt(file, &present)) {
@@ -50,8 +49,7 @@ bool CGImgFont::ReadParts(CGFile* file) {
     }
     if (present != 0) {
         auto* atlas = new CGImg32;
-        m_pAtlas.Assign(atlas);
-        atlas->Release();
+        m_pAtlas.Adopt(atlas);
         if (!atlas->Load(file)) return false;
     }
     return true;

@@ -65,8 +65,7 @@ bool CGImgFontR::CreateTexture(CGERenderer* renderer) {
     renderer->ChangeToDataFolder();
     CGERTexture* texture = renderer->CreateTextureFromImage(m_pAtlas.Peek(), 0, plat::gfx::Format::A8R8G8B8);
     if (!texture) return false;
-    m_pTexture.Assign(texture);
-    texture->Release();
+    m_pTexture.Adopt(texture);
     plat::gfx::SurfaceDesc desc;
     if (m_pTexture->GetDesc(&desc)) {
         m_fTextureWidth = static_cast<float>(desc.width);

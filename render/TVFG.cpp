@@ -79,8 +79,7 @@ bool TVFG::Load(CGFile* file) {
     if (materialPresent) {
         CGExpMaterial* material = CGExpMaterial::Read(file);
         if (!material) return false;
-        m_pMaterial.Assign(material);
-        material->Release();
+        m_pMaterial.Adopt(material);
     }
     int32_t count = 0;
     if (!Record_ReadInt32(f, count)) return false;

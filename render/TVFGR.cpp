@@ -62,8 +62,7 @@ bool TVFGR::CreateVB(CGERenderer* renderer, bool recreateMaterial) {
         m_pMaterial.Release();
         if (CGExpMaterial* record = mesh->PeekMaterial()) {
             CGERMaterial* material = CGERMaterial::CreateFromExpMaterial(true, record, renderer);
-            m_pMaterial.Assign(material);
-            if (material) material->Release();
+            m_pMaterial.Adopt(material);
         }
     }
     const int32_t faces = mesh->GetFaceCount();
@@ -76,8 +75,7 @@ bool TVFGR::CreateVB(CGERenderer* renderer, bool recreateMaterial) {
         const uint32_t bytes = static_cast<uint32_t>(faces) * sizeof(CTVFGFace_);
         CGERStaticVB* buffer = CGERStaticVB::Create(renderer, bytes, static_cast<plat::gfx::Pool>(m_nPool));
         if (!buffer) return false;
-        m_pVB.Assign(buffer);
-        buffer->Release();
+        m_pVB.Adopt(buffer);
         m_nVBFaceCount = faces;
     }
     return FillVB();

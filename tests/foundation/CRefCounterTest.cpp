@@ -70,3 +70,21 @@ TEST(CGCountedRef, AssigningTheHeldObjectKeepsItAlive) {
     holder.Release();  // an empty holder stays empty
     EXPECT_EQ(holder.Peek(), nullptr);
 }
+
+TEST(CGCountedRef, AdoptTakesOverTheCallersReference) {
+    int deathsA = 0, deathsB = 0;
+    auto* a = new Tracked(&deathsA);
+    KV3::CGCountedRef<Tracked> holder;
+    holder.Adopt(a);
+    EXPECT_EQ(holder.Peek(), a);
+    EXPECT_EQ(a->GetRefCount(), 1) << "the count is not raised";
+    a->AddRef();
+    holder.Adopt(a);
+    EXPECT_EQ(a->GetRefCount(), 1) << "adopting the held object gives the surplus back";
+    EXPECT_EQ(deathsA, 0);
+    holder.Adopt(new Tracked(&deathsB));
+    EXPECT_EQ(deathsA, 1) << "the old object is given back";
+    holder.Adopt(nullptr);
+    EXPECT_EQ(deathsB, 1);
+    EXPECT_EQ(holder.Peek(), nullptr);
+}
