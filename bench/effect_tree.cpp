@@ -15,6 +15,7 @@
 namespace {
 
 using KV3::CGEffect;
+using KV3::CGStaticEffect;
 
 constexpr int kContainers = 19;
 constexpr int kLeavesPerContainer = 9;

@@ -5,7 +5,7 @@
 #include "foundation/CGStringArray.h"
 #include "render/CGERenderer.h"
 
-using namespace KV3;
+namespace KV3 {
 
 namespace {
 
@@ -155,3 +155,5 @@ bool CGAnimEffect::GetBoundRect(CGRect* out, bool world) {
     *out = rect;
     return true;
 }
+
+}  // namespace KV3

@@ -7,7 +7,6 @@
 
 namespace KV3 {
 class CGSpriteAnimation;
-}  // namespace KV3
 
 // Kind 2, "Effect SpriteAnim": plays one sprite animation for a number of
 // life cycles (counted each update that ends in the animation's
@@ -18,7 +17,7 @@ class CGSpriteAnimation;
 // Own record after the base record: int32 version 3, byte draw filtered,
 // float time factor, int32 animation present and the sprite-animation
 // record; from version 3 int32 max life cycles.
-class CGAnimEffect : public KV3::CGEffect {
+class CGAnimEffect : public CGEffect {
 public:
     static constexpr int32_t kClassID = 0x1005;
     static constexpr int32_t kOwnVersion = 3;
@@ -27,26 +26,26 @@ public:
     ~CGAnimEffect() override;
 
     void Clear() override;
-    bool Save(KV3::CGFile* file) override;
-    bool Load(KV3::CGFile* file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
-              KV3::IGEffectGUIServices* gui, bool drawFiltered) override;
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
+              IGEffectGUIServices* gui, bool drawFiltered) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;
     void CreateVBs() override;
-    KV3::CGEffect* Clone() override;
+    CGEffect* Clone() override;
     bool IsAlive() override;
     void Reset() override;
     bool Render() override;
     void Update(float dt) override;
-    bool GetEventNames(KV3::CGStringArray* names) override;
+    bool GetEventNames(CGStringArray* names) override;
     bool HitTest(float x, float y, float* z) override;
-    bool GetBoundRect(KV3::CGRect* out, bool world) override;
-    void CopyFrom(KV3::CGEffect* source) override;
+    bool GetBoundRect(CGRect* out, bool world) override;
+    void CopyFrom(CGEffect* source) override;
 
-    KV3::CGSpriteAnimation* PeekAnimation() const { return m_pAnim.Peek(); }
+    CGSpriteAnimation* PeekAnimation() const { return m_pAnim.Peek(); }
     // Holds the animation (count raised) and forgets the cached bound rect;
     // null drops the one held.
-    void SetAnimation(KV3::CGSpriteAnimation* animation);
+    void SetAnimation(CGSpriteAnimation* animation);
     float GetTimeFactor() const { return m_fTimeFactor; }
     void SetTimeFactor(float factor) { m_fTimeFactor = factor; }
     bool GetDrawFiltered() const { return m_blDrawFiltered != 0; }
@@ -60,21 +59,23 @@ public:
     const char16_t* GetPropertyName(int32_t index) override;
     int32_t GetPropertyType(const char16_t* name) override;
     const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const KV3::CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, KV3::CEditParamValue& value) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
 
 private:
     // The animation's report of a frame with an untaken marker.
     static void OnFrameMarker(void* user);
-    bool LoadAnimation(KV3::CGFile& file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
+    bool LoadAnimation(CGFile& file, CGERenderer* renderer, CGSndManager* soundManager,
                        bool createNow);
 
-    KV3::CGCountedRef<KV3::CGSpriteAnimation> m_pAnim;
-    KV3::CGRect m_rcBound;
+    CGCountedRef<CGSpriteAnimation> m_pAnim;
+    CGRect m_rcBound;
     uint8_t m_blBoundValid = 0;
     float m_fTimeFactor = 1.0f;
     uint8_t m_blDrawFiltered = 1;
     int32_t m_nMaxLifeCycles = -1;
     int32_t m_nLifeCycles = 0;
 };
+
+}  // namespace KV3

@@ -5,7 +5,7 @@
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
-using namespace KV3;
+namespace KV3 {
 
 namespace {
 
@@ -138,3 +138,5 @@ bool CGAnimEffect::GetProperty(const char16_t* name, CEditParamValue& value) {
 int32_t CGAnimEffect::GetPropertyClassID(const char16_t* name) {
     return kBlock.Find(name) == kAnimation ? CGSpriteAnimation::kClassID : CGEffect::GetPropertyClassID(name);
 }
+
+}  // namespace KV3

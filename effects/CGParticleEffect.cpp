@@ -7,7 +7,7 @@
 #include "foundation/CGVector2.h"
 #include "render/CGERenderer.h"
 
-using namespace KV3;
+namespace KV3 {
 
 namespace {
 
@@ -169,3 +169,5 @@ bool CGParticleEffect::GetBoundRect(CGRect* out, bool world) {
     EffectBounds_Matrix(*this, world, &matrix);
     return TransformedDrawRect(matrix, out);
 }
+
+}  // namespace KV3

@@ -7,7 +7,6 @@
 namespace KV3 {
 class CParticleSystem;
 struct SParticleEvent;
-}  // namespace KV3
 
 // Kind 1, "Effect PS": runs one particle system, reports its births and
 // deaths as the named events "OnBornParticle" and "OnDeadParticle", and
@@ -17,7 +16,7 @@ struct SParticleEvent;
 //
 // Own record after the base record: int32 version 1, int32 move emitter,
 // int32 system present and the particle-system record (kind first).
-class CGParticleEffect : public KV3::CGEffect {
+class CGParticleEffect : public CGEffect {
 public:
     static constexpr int32_t kClassID = 0x1004;
     static constexpr int32_t kOwnVersion = 1;
@@ -26,26 +25,26 @@ public:
     ~CGParticleEffect() override;
 
     void Clear() override;
-    bool Save(KV3::CGFile* file) override;
-    bool Load(KV3::CGFile* file, KV3::CGERenderer* renderer, KV3::CGSndManager* soundManager,
-              KV3::IGEffectGUIServices* gui, bool drawFiltered) override;
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
+              IGEffectGUIServices* gui, bool drawFiltered) override;
     void OnCreateResources(int32_t resourceType) override;
     void OnReleaseResources(int32_t resourceType) override;
     void CreateVBs() override;
-    KV3::CGEffect* Clone() override;
+    CGEffect* Clone() override;
     bool IsAlive() override;
     void Reset() override;
     bool Render() override;
     void Update(float dt) override;
-    bool GetEventNames(KV3::CGStringArray* names) override;
-    void ExecuteEvent(KV3::CGEffectEvent* event, const KV3::EffectEventContext* context) override;
+    bool GetEventNames(CGStringArray* names) override;
+    void ExecuteEvent(CGEffectEvent* event, const EffectEventContext* context) override;
     bool HitTest(float x, float y, float* z) override;
-    bool GetBoundRect(KV3::CGRect* out, bool world) override;
-    void CopyFrom(KV3::CGEffect* source) override;
+    bool GetBoundRect(CGRect* out, bool world) override;
+    void CopyFrom(CGEffect* source) override;
 
-    KV3::CParticleSystem* PeekSystem() const { return m_pPS.Peek(); }
+    CParticleSystem* PeekSystem() const { return m_pPS.Peek(); }
     // Holds the system (count raised); null drops the one held.
-    void SetSystem(KV3::CParticleSystem* system);
+    void SetSystem(CParticleSystem* system);
     bool GetMoveEmitterPos() const { return m_blMoveEmitterPos != 0; }
     void SetMoveEmitterPos(bool on) { m_blMoveEmitterPos = on ? 1 : 0; }
 
@@ -54,8 +53,8 @@ public:
     const char16_t* GetPropertyName(int32_t index) override;
     int32_t GetPropertyType(const char16_t* name) override;
     const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const KV3::CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, KV3::CEditParamValue& value) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
@@ -64,10 +63,12 @@ public:
 
 private:
     // The system's report of one birth or death, turned into a named event.
-    static void OnParticleEvent(const KV3::SParticleEvent* event, void* user);
+    static void OnParticleEvent(const SParticleEvent* event, void* user);
     // The system's draw rect carried through the matrix.
-    bool TransformedDrawRect(const KV3::CGMatrix& matrix, KV3::CGRect* out);
+    bool TransformedDrawRect(const CGMatrix& matrix, CGRect* out);
 
-    KV3::CGCountedRef<KV3::CParticleSystem> m_pPS;
+    CGCountedRef<CParticleSystem> m_pPS;
     uint8_t m_blMoveEmitterPos = 0;
 };
+
+}  // namespace KV3

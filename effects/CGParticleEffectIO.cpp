@@ -5,7 +5,7 @@
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 
-using namespace KV3;
+namespace KV3 {
 
 namespace {
 
@@ -138,3 +138,5 @@ bool CGParticleEffect::CreatePropertyObject(const char16_t* name, int32_t kind) 
     system->Release();
     return true;
 }
+
+}  // namespace KV3

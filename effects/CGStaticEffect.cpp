@@ -5,7 +5,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
-using namespace KV3;
+namespace KV3 {
 
 CGStaticEffect::CGStaticEffect() {
     m_nKind = kKindStatic;
@@ -113,3 +113,5 @@ bool CGStaticEffect::GetBoundRect(CGRect* out, bool world) {
     *out = united;
     return true;
 }
+
+}  // namespace KV3

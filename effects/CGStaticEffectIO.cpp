@@ -6,7 +6,7 @@
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 
-using namespace KV3;
+namespace KV3 {
 
 namespace {
 
@@ -182,3 +182,5 @@ bool CGStaticEffect::ClearArray(const char16_t* name) {
 bool CGStaticEffect::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
     return IsGeometries(name) ? m_arrGeom.Swap(i, j) : CGEffect::SwapArrayElements(name, i, j);
 }
+
+}  // namespace KV3

@@ -34,9 +34,9 @@ void RegisterEffects() {
     using E = CGEffect;
     auto& kinds = E::Kinds();
     kinds.Add<CGEffectContainer>(E::kKindContainer, u"Effect Container");
-    kinds.Add<::CGParticleEffect>(E::kKindParticle, u"Effect PS");
-    kinds.Add<::CGAnimEffect>(E::kKindAnim, u"Effect SpriteAnim");
-    kinds.Add<::CGStaticEffect>(E::kKindStatic, u"Effect Static");
+    kinds.Add<CGParticleEffect>(E::kKindParticle, u"Effect PS");
+    kinds.Add<CGAnimEffect>(E::kKindAnim, u"Effect SpriteAnim");
+    kinds.Add<CGStaticEffect>(E::kKindStatic, u"Effect Static");
     kinds.Add<CGPathEffectContainer>(E::kKindPathContainer, u"Path Effect Container");
     kinds.Add<CGStaticTextEffect>(E::kKindStaticText, u"StaticTextEffect");
 }
