@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace kv3test {
 //   platform/gfx and platform/sound are all platform;
 // - folders above platform include no SDL, OpenGL, EGL, libpng, libjpeg or
 //   libsndfile header, nor <filesystem> or <cstdio> (files and paths go
-//   through platform/os), nor the drawing backends under platform/gfx;
+//   through platform/os), nor the drawing backends under platform/gfx, nor
+//   a platform header that brings one of these in;
 // - folders above render include nothing from platform/gfx.
 struct IncludeViolation {
     std::string file;  // relative to the source root
@@ -22,10 +24,19 @@ struct IncludeViolation {
     std::string reason;
 };
 
+// Platform headers that bring in, directly or through other platform
+// headers, a header only the platform layer may include: header -> that
+// header.
+using PlatformExposure = std::map<std::string, std::string>;
+
 // The violations of one file's text; `file` is its path relative to the
 // source root ("render/CGERenderer.h"). Files outside the engine folders have
 // none.
-std::vector<IncludeViolation> CheckIncludes(const std::string& file, const std::string& text);
+std::vector<IncludeViolation> CheckIncludes(const std::string& file, const std::string& text,
+                                            const PlatformExposure& exposure = {});
+
+// The exposure of the platform headers under `root`.
+PlatformExposure PlatformHeaderExposure(const std::filesystem::path& root);
 
 // Every C++ source and header under the engine folders of `root`.
 std::vector<std::string> EngineSourceFiles(const std::filesystem::path& root);

@@ -1,7 +1,9 @@
 // The engine's folders keep their layers: checked on planted includes, then
 // on every source file of the tree this program was built from.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,15 +74,41 @@ TEST(Layering, IncludesAreCheckedByTheIncludingFolder) {
     }
 }
 
+TEST(Layering, PlatformHeadersThatBringInWrappedLibrariesCountAsThem) {
+    // A small platform tree: A.h reaches SDL through B.h; C.h and D.h do not.
+    std::string pattern = testing::TempDir() + "kv3layersXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path root = pattern;
+    std::filesystem::create_directories(root / "platform/os");
+    const std::pair<const char*, const char*> headers[] = {
+        {"A.h", "#include \"platform/os/B.h\"\n#include <vector>\n"},
+        {"B.h", "#pragma once\n#include <SDL.h>\n"},
+        {"C.h", "#include <vector>\n#include \"D.h\"\n"},
+        {"D.h", "#include \"platform/os/C.h\"\n"},
+    };
+    for (const auto& [name, text] : headers) std::ofstream(root / "platform/os" / name) << text;
+    const kv3test::PlatformExposure exposure = kv3test::PlatformHeaderExposure(root);
+    std::filesystem::remove_all(root);
+    const kv3test::PlatformExposure expected = {{"platform/os/A.h", "SDL"}, {"platform/os/B.h", "SDL"}};
+    EXPECT_EQ(exposure, expected);
+
+    const std::string line = "#include \"platform/os/A.h\"";
+    EXPECT_TRUE(CheckIncludes("platform/sound/Output.cpp", line, exposure).empty()) << "the platform layer may";
+    EXPECT_EQ(CheckIncludes("foundation/GLog.cpp", line, exposure).size(), 1u);
+    EXPECT_TRUE(CheckIncludes("foundation/GLog.cpp", "#include \"platform/os/C.h\"", exposure).empty());
+}
+
 TEST(Layering, EveryEngineFileKeepsItsLayer) {
     const std::filesystem::path root = KV3_SOURCE_ROOT;
     const std::vector<std::string> files = kv3test::EngineSourceFiles(root);
     ASSERT_FALSE(files.empty()) << "no engine sources under " << root;
+    const kv3test::PlatformExposure exposure = kv3test::PlatformHeaderExposure(root);
+    EXPECT_TRUE(exposure.contains("platform/os/SdlEventTranslator.h")) << "it includes SDL";
     for (const std::string& file : files) {
         std::ifstream in(root / file, std::ios::binary);
         ASSERT_TRUE(in) << file;
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const kv3test::IncludeViolation& v : CheckIncludes(file, text)) {
+        for (const kv3test::IncludeViolation& v : CheckIncludes(file, text, exposure)) {
             ADD_FAILURE() << v.file << ":" << v.line << ": #include " << v.include << ": " << v.reason;
         }
     }
