@@ -17,7 +17,8 @@ endfunction()
 
 # kv3_test(<target> [ENGINE] [DEPS <libraries>...])
 # One GoogleTest executable made of every .cpp file in the calling folder.
-# ENGINE: the program links the foundation and logs into a temporary folder.
+# ENGINE: the program links the test kit (tests/support: its main logs into a
+# temporary folder) and with it the foundation.
 function(kv3_test target)
   cmake_parse_arguments(ARG "ENGINE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -25,8 +26,8 @@ function(kv3_test target)
     return()
   endif()
   if(ARG_ENGINE)
-    add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/EngineTestMain.cpp)
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv3_testkit)
   else()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)

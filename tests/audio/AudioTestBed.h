@@ -15,8 +15,8 @@
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
 #include "platform/sound/PcmEncoder.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace KV3::audiotest {
 
@@ -109,7 +109,7 @@ protected:
     }
 
     LogCapture m_Log;
-    FileTestFolder m_Folder;
+    kv3test::TempFolder m_Folder;
     CSndOfflineDevice m_Device;
     CGSndManager* m_pManager = nullptr;
 };

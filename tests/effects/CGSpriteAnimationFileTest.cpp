@@ -6,8 +6,8 @@
 #include "foundation/CGDiskFile.h"
 #include "foundation/SearchFolders.h"
 #include "tests/effects/SpriteTestSupport.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/render/RendererTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace KV3 {
 namespace {
@@ -261,7 +261,7 @@ TEST_F(SpriteFileTest, LayerStateRecordsLookTheirGeometryUp) {
 }
 
 TEST_F(SpriteFileTest, LoadFromFileSearchesAndFailsQuietlyWhenMissing) {
-    FileTestFolder folder;
+    kv3test::TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     Held animation(new CGSpriteAnimation());
     ASSERT_TRUE(LoadBytes(Record(7), animation.get()));

@@ -6,8 +6,8 @@
 #include "render/CGERCursorList.h"
 #include "render/TVFGR.h"
 #include "tests/effects/SpriteTestSupport.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/render/RendererTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace KV3 {
 namespace {
@@ -63,7 +63,7 @@ protected:
         return static_cast<CGSpriteCursorAnimation*>(entry->record.animation.Peek())->PeekAnimation();
     }
 
-    FileTestFolder folder;
+    kv3test::TempFolder folder;
     std::unique_ptr<CGERCursorList> list;
 };
 

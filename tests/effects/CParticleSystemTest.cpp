@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "ParticleSystemTestSupport.h"
@@ -10,6 +9,7 @@
 #include "foundation/RecordIO.h"
 #include "platform/os/Random.h"
 #include "render/CGExpMaterial.h"
+#include "tests/support/TempFolder.h"
 
 namespace KV3 {
 namespace {
@@ -231,10 +231,9 @@ TEST_F(ParticleBaseTest, AbsurdParticleCountMakesNoParticles) {
 }
 
 TEST_F(ParticleBaseTest, EmitterFileLoadsFromDisk) {
-    char pattern[] = "/tmp/kv3-particles-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/spark.pse";
-    const std::u16string name(path.begin(), path.end());
+    const kv3test::TempFolder folder("kv3-particles-");
+    ASSERT_TRUE(folder.Valid());
+    const std::u16string name = folder.Sub16("spark.pse");
     {
         Held<CGeneralParticleSystem> s(Make());
         s->m_Params.m_nParticlesCount = 7;
@@ -245,7 +244,6 @@ TEST_F(ParticleBaseTest, EmitterFileLoadsFromDisk) {
     Held<CParticleSystem> loaded(CParticleSystem::LoadFromFile(name.c_str(), renderer.get()));
     ASSERT_NE(loaded.get(), nullptr);
     EXPECT_EQ(static_cast<CGeneralParticleSystem*>(loaded.get())->m_Params.m_nParticlesCount, 7);
-    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(ParticleBaseTest, BornRegionKindsAreListedAndMade) {

@@ -11,7 +11,7 @@
 #include "foundation/CGMemFile.h"
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
-#include "tests/foundation/FileTestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace KV3;
 
@@ -52,7 +52,7 @@ protected:
         }
     }
 
-    FileTestFolder m_folder;
+    kv3test::TempFolder m_folder;
 };
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
 #include "platform/os/Text.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ protected:
         KV3::SearchFolders_Clear();
         KV3::DataFiles_Shutdown();
     }
-    FileTestFolder m_folder;
+    kv3test::TempFolder m_folder;
     LogCapture m_log;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "foundation/CGMemFile.h"
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
-#include "tests/foundation/FileTestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace KV3;
 
@@ -261,7 +262,7 @@ protected:
         DataFiles_Shutdown();
     }
 
-    FileTestFolder m_folder;
+    kv3test::TempFolder m_folder;
     CStrLocTable* m_table = nullptr;
 };
 

@@ -8,7 +8,7 @@
 
 #include "foundation/SearchFolders.h"
 #include "platform/os/Text.h"
-#include "tests/foundation/FileTestFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv3test {
 
@@ -40,7 +40,7 @@ public:
     ConfinedNameFolder& operator=(const ConfinedNameFolder&) = delete;
 
     bool Ready() const { return m_ready; }
-    const FileTestFolder& Folder() const { return m_folder; }
+    const kv3test::TempFolder& Folder() const { return m_folder; }
     std::u16string DataFolder16() const { return m_folder.Sub16("data"); }
 
     // Absolute names (slash, drive letter, network share), names that climb
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    FileTestFolder m_folder;
+    kv3test::TempFolder m_folder;
     std::u16string m_previousCurrent;
     std::u16string m_previousRemembered;
     bool m_ready = false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/SearchFolders.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -19,15 +20,13 @@ namespace fs = std::filesystem;
 class GLogTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "glogXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        ASSERT_TRUE(m_temp.Valid());
+        m_folder = m_temp.Path();
         KV3::GLog_SetDirectory(plat::Utf8ToUtf16(m_folder.string()).c_str());
     }
     void TearDown() override {
         while (KV3::GLog_GetIndent() > 0) KV3::GLog_Unindent();
         RestoreTestLogFolder();
-        fs::remove_all(m_folder);
     }
 
     // The file's UTF-16 units, the byte-order mark included.
@@ -42,6 +41,7 @@ protected:
         return units;
     }
 
+    kv3test::TempFolder m_temp{"glog"};
     fs::path m_folder;
 };
 

@@ -1,13 +1,10 @@
 #pragma once
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "foundation/GLog.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestLogFolder.h"
 
 // Sends the log into a temporary folder of its own while it lives, so tests
@@ -15,22 +12,17 @@
 class LogCapture {
 public:
     LogCapture() {
-        std::string pattern = testing::TempDir() + "kv3logXXXXXX";
-        if (mkdtemp(pattern.data())) m_folder = pattern;
-        KV3::GLog_SetDirectory(plat::Utf8ToUtf16(m_folder).c_str());
+        KV3::GLog_SetDirectory(plat::Utf8ToUtf16(m_folder.Path()).c_str());
         KV3::GLog_Open(nullptr, false);
     }
-    ~LogCapture() {
-        RestoreTestLogFolder();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
+    // The folder goes after the log has been handed back.
+    ~LogCapture() { RestoreTestLogFolder(); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     // The log's text after its byte-order mark, as UTF-8.
     std::string Text() const {
-        std::ifstream in(std::filesystem::path(m_folder) / "log.txt", std::ios::binary);
+        std::ifstream in(m_folder.Sub("log.txt"), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::u16string units;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -41,5 +33,5 @@ public:
     }
 
 private:
-    std::string m_folder;
+    kv3test::TempFolder m_folder{"kv3log"};
 };

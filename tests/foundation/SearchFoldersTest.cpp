@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/CGDiskFile.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFiles.h"
-#include "tests/foundation/FileTestFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace KV3;
 
@@ -53,7 +54,7 @@ protected:
         return result;
     }
 
-    FileTestFolder m_root;
+    kv3test::TempFolder m_root;
 };
 
 }  // namespace

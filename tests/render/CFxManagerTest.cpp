@@ -6,8 +6,8 @@
 
 #include "foundation/SearchFolders.h"
 #include "platform/gfx/Effect.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/render/RendererTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace KV3 {
 namespace {
@@ -67,7 +67,7 @@ protected:
         return Device().Reset(&parameters) == plat::gfx::Result::Ok;
     }
 
-    FileTestFolder folder;
+    kv3test::TempFolder folder;
     std::u16string previous;
     CFxManager cache;
 };
@@ -225,7 +225,7 @@ protected:
         Dir_SetCurrent(previous.c_str(), true);
     }
 
-    FileTestFolder folder;
+    kv3test::TempFolder folder;
     std::u16string previous;
 };
 

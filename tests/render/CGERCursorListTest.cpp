@@ -10,9 +10,9 @@
 #include "platform/os/Cursor.h"
 #include "render/CGERCursorList.h"
 #include "render/CGERMouseCursor.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/platform/os/CursorFileBuilder.h"
 #include "tests/render/RendererTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace KV3 {
 namespace {
@@ -140,7 +140,7 @@ protected:
         return names;
     }
 
-    FileTestFolder folder;
+    kv3test::TempFolder folder;
     FakeAnimationFiles files;
     kv3test::EventLog animationEvents;
     std::unique_ptr<CGERCursorList> list;

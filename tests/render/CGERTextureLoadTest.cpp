@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/DataFiles.h"
 #include "render/CGImg32.h"
 #include "render/CGImg8.h"

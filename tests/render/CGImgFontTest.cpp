@@ -10,10 +10,10 @@
 #include "foundation/SearchFolders.h"
 #include "render/CGImgFont.h"
 #include "render/FontDraw.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/render/FontFileWriter.h"
 #include "tests/render/RenderTestFiles.h"
+#include "tests/support/TempFolder.h"
 
 using namespace KV3;
 
@@ -298,7 +298,7 @@ protected:
         ASSERT_TRUE(WriteFontFile(file, font));
     }
 
-    FileTestFolder m_folder;
+    kv3test::TempFolder m_folder;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "render/CGImg32.h"
 #include "tests/render/TextureTestSupport.h"

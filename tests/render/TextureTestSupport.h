@@ -8,12 +8,12 @@
 
 #include "foundation/SearchFolders.h"
 #include "platform/gfx/ImageEncoder.h"
-#include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
+#include "render/CGERenderer.h"
 #include "render/CTextureManager.h"
-#include "tests/foundation/FileTestFolder.h"
 #include "tests/render/RenderTestFiles.h"
 #include "tests/render/RendererTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace kv3test {
 
@@ -114,7 +114,7 @@ protected:
     // Ends the frame: the renderer's frame counter moves on.
     void NextFrame() { ASSERT_TRUE(renderer->Present(false, false)); }
 
-    FileTestFolder folder;
+    kv3test::TempFolder folder;
     KV3::CTextureManager* manager = nullptr;
     std::vector<KV3::CGERTexture*> held;
 

@@ -4,22 +4,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <string>
-
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestLogFolder.h"
 #include "tests/support/TestProgramKinds.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    std::string folder = testing::TempDir() + "kv3testlogXXXXXX";
-    if (!mkdtemp(folder.data())) return 1;
-    setenv("KV3_TEST_LOG_FOLDER", folder.c_str(), 1);
+    const kv3test::TempFolder folder("kv3testlog");
+    if (!folder.Valid()) return 1;
+    setenv("KV3_TEST_LOG_FOLDER", folder.Path().c_str(), 1);
     RestoreTestLogFolder();
     RegisterTestProgramKinds();
     const int result = RUN_ALL_TESTS();
     KV3::GLog_Shutdown();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
     return result;
 }

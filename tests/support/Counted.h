@@ -1,0 +1,44 @@
+#pragma once
+
+namespace kv3test {
+
+// Holds one counted engine object for a test: takes over the reference it is
+// given (the count is not raised) and releases it when the holder is reset or
+// goes out of scope. Any class with Release() fits, so the header needs none
+// of the engine's.
+template <class T>
+class Counted {
+public:
+    Counted() = default;
+    explicit Counted(T* object) : p(object) {}
+    Counted(Counted&& other) noexcept : p(other.release()) {}
+    Counted& operator=(Counted&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    ~Counted() { reset(); }
+
+    // Releases the held object (if any) and takes over this one.
+    void reset(T* object = nullptr) {
+        T* old = p;
+        p = object;
+        if (old) old->Release();
+    }
+    // Gives the reference up to the caller without releasing it.
+    T* release() {
+        T* object = p;
+        p = nullptr;
+        return object;
+    }
+    T* get() const { return p; }
+    T* operator->() const { return p; }
+    T& operator*() const { return *p; }
+    explicit operator bool() const { return p != nullptr; }
+
+    // The held pointer; tests may set it directly while the holder is empty.
+    T* p = nullptr;
+};
+
+}  // namespace kv3test
