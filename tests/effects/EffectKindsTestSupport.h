@@ -23,6 +23,7 @@
 #include "render/CGImgFontR.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/render/MaterialTestSupport.h"
+#include "tests/support/Counted.h"
 
 namespace KV3::kindtest {
 
@@ -50,17 +51,7 @@ struct Tree {
 
 // Releases any counted object at the end of the scope.
 template <class T>
-struct Ref {
-    explicit Ref(T* object = nullptr) : p(object) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() {
-        if (p) p->Release();
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+using Ref = kv3test::Counted<T>;
 
 // One named event an effect fired, with its context when it had one.
 struct FiredEvent {

@@ -16,6 +16,7 @@
 #include "effects/IGEffectGUIServices.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRefArray.h"
+#include "tests/support/Counted.h"
 
 namespace KV3::effecttest {
 
@@ -118,17 +119,7 @@ struct Root {
 
 // Releases a counted object at the end of a scope.
 template <class T>
-struct Held {
-    explicit Held(T* object = nullptr) : p(object) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (p) p->Release();
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+using Held = kv3test::Counted<T>;
 
 // A host that records what reaches it and takes the command "Complete".
 class CTestHost : public IGEffectExternalHandler {

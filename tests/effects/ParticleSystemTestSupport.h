@@ -13,6 +13,7 @@
 #include "render/CGERenderer.h"
 #include "tests/effects/SpriteTestSupport.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/Counted.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3::particletest {
@@ -21,17 +22,7 @@ constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
 // Releases a counted object at the end of a scope.
 template <class T>
-struct Held {
-    explicit Held(T* object = nullptr) : p(object) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (p) p->Release();
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+using Held = kv3test::Counted<T>;
 
 // The engine generator's sequence after a seed, worked out from its formula.
 inline std::vector<int> Draws(uint32_t seed, int count) {

@@ -15,6 +15,7 @@
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
+#include "tests/support/Counted.h"
 
 namespace KV3::spritetest {
 
@@ -22,17 +23,7 @@ constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
 // Releases a counted object at the end of a scope.
 template <class T>
-struct Held {
-    explicit Held(T* object = nullptr) : p(object) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (p) p->Release();
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+using Held = kv3test::Counted<T>;
 
 // Appends a frame of that delay (and marker id, when given) with no layers.
 inline CGSpriteAnimFrame* AddFrame(CGSpriteAnimation& animation, float delay, const char16_t* marker = nullptr) {

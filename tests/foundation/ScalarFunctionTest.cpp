@@ -11,6 +11,7 @@
 #include "tests/foundation/CurveTestFiles.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/Counted.h"
 
 namespace KV3 {
 namespace {
@@ -23,15 +24,7 @@ using curve_test::PutInt32;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Owns one counted function for a test.
-template <class T>
-struct Held {
-    T* p = new T();
-    ~Held() {
-        if (p) p->Release();
-    }
-    T* operator->() const { return p; }
-};
+using kv3test::Counted;
 
 SScalarKey Key(float x, float y, float z = 0.0f) {
     SScalarKey key;
@@ -79,7 +72,7 @@ TEST(CGLinearScalarFinction, PropertiesAreTheDocumentedFifteen) {
         {u"m_fB", 4, u"B [y = Kx + B]"},
         {u"__Linear Scalar Function", 2, u"__Linear Scalar Function"},
     };
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     ASSERT_EQ(line->GetPropertyCount(), 15);
     for (int32_t i = 0; i < 15; ++i) {
         EXPECT_EQ(Str_Compare(line->GetPropertyName(i), rows[i].name), 0) << i;
@@ -93,7 +86,7 @@ TEST(CGLinearScalarFinction, PropertiesAreTheDocumentedFifteen) {
 }
 
 TEST(CGLinearScalarFinction, ReadOnlyAndMarkerPropertiesRefuseWrites) {
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     CEditParamValue value;
     ASSERT_TRUE(line->GetProperty(u"m_nCLSID", value));
     EXPECT_EQ(value.m_nType, nEPT_String);
@@ -110,7 +103,7 @@ TEST(CGLinearScalarFinction, ReadOnlyAndMarkerPropertiesRefuseWrites) {
 }
 
 TEST(CGLinearScalarFinction, FloatPropertyRefusesAnIntegerValue) {
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     CEditParamValue value;
     value.SetInt(3);
     EXPECT_FALSE(line->SetProperty(u"m_fK", value));
@@ -136,7 +129,7 @@ TEST(CGLinearScalarFinction, RangeBoundsThatWouldInvertAreIgnored) {
         {u"m_fMaxY", 1.0f, 1.0f}, {u"m_fMinY", 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        Held<CGLinearScalarFinction> line;
+        Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
         bool accepted = false;
         EXPECT_EQ(SetGetFloat(*line.p, c.name, c.value, &accepted), c.expected);
         EXPECT_TRUE(accepted);
@@ -144,7 +137,7 @@ TEST(CGLinearScalarFinction, RangeBoundsThatWouldInvertAreIgnored) {
 }
 
 TEST(CGLinearScalarFinction, IsTheUnclampedLineWithTheExactIntegral) {
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     for (const float x : {-3.0f, 0.0f, 0.25f, 1.0f, 7.5f}) EXPECT_EQ(line->Evaluate(x), x);
     EXPECT_FLOAT_EQ(line->Integral(1.0f), 0.5f);
     EXPECT_FLOAT_EQ(line->Integral(2.0f), 2.0f);
@@ -183,7 +176,7 @@ TEST(ScalarFunctionKinds, NamesFactoriesAndInterfaces) {
 }
 
 TEST(CGSplineScalarFinction, LinearSplineInsideOutsideAndLooped) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0.0f, 0.0f}, {1.0f, 1.0f}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->Evaluate(0.25f), 0.25f);
     EXPECT_EQ(f->Evaluate(-0.1f), 0.0f);
@@ -194,7 +187,7 @@ TEST(CGSplineScalarFinction, LinearSplineInsideOutsideAndLooped) {
 }
 
 TEST(CGSplineScalarFinction, ValuesAreClampedIntoTheYRange) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     f->SetRangeY(0.2f, 0.8f);  // before any key, so nothing is remapped
     Fill(*f.p, {{0.0f, 0.0f}, {1.0f, 1.0f}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->Evaluate(0.1f), 0.2f);
@@ -207,7 +200,7 @@ TEST(CGSplineScalarFinction, ValuesAreClampedIntoTheYRange) {
 }
 
 TEST(CGSplineScalarFinction, UnknownTypeEvaluatesToZeroClampedIntoTheYRange) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0.0f, 0.5f}, {1.0f, 0.5f}}, 7);
     EXPECT_EQ(f->Evaluate(0.5f), 0.0f);
     f->SetRangeY(0.3f, 1.0f);
@@ -233,7 +226,7 @@ TEST(CGSplineScalarFinction, EverySegmentKind) {
         {nSplineType_BSpline, {{0, 0}, {0.25f, 0.6f}, {0.5f, 0.6f}, {1, 0}}, 0.25f, 0.5f},
     };
     for (const TypeCase& c : cases) {
-        Held<CGSplineScalarFinction> f;
+        Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
         Fill(*f.p, c.keys, c.type);
         EXPECT_NEAR(f->Evaluate(c.x), c.expected, 1e-5f) << "type " << c.type;
     }
@@ -241,7 +234,7 @@ TEST(CGSplineScalarFinction, EverySegmentKind) {
 
 // Two quadratic segments: the search steps by whole segments.
 TEST(CGSplineScalarFinction, SegmentSearchStepsByWholeSegments) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Evaluate(0.25f), 0.5f, 1e-6f);
     EXPECT_NEAR(f->Evaluate(0.75f), 0.5f, 1e-6f);
@@ -252,7 +245,7 @@ TEST(CGSplineScalarFinction, SegmentSearchStepsByWholeSegments) {
 // a number comes out of it.
 TEST(CGSplineScalarFinction, ZeroWidthSegmentsGiveNumbers) {
     for (int32_t type = 0; type < kSplineTypeCount; ++type) {
-        Held<CGSplineScalarFinction> f;
+        Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
         Fill(*f.p, {{0.5f, 0.25f}, {0.5f, 0.75f}}, type);
         f->SetRangeY(-10.0f, 10.0f);
         for (const float x : {0.0f, 0.5f, 1.0f}) {
@@ -260,13 +253,13 @@ TEST(CGSplineScalarFinction, ZeroWidthSegmentsGiveNumbers) {
         }
         EXPECT_FALSE(std::isnan(f->Integral(1.0f))) << "type " << type;
     }
-    Held<CGSplineScalarFinction> single;
+    Counted<CGSplineScalarFinction> single(new CGSplineScalarFinction());
     Fill(*single.p, {{0.0f, 0.5f}}, nSplineType_Linear);
     EXPECT_EQ(single->Evaluate(0.0f), 0.5f);
 }
 
 TEST(CGSplineScalarFinction, SetKeyPinsTheEndsAndKeepsInnerKeysOrdered) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
     EXPECT_FALSE(f->SetKey(1, Key(0.0f, 0.9f))) << "equal to the left neighbour";
     EXPECT_FALSE(f->SetKey(1, Key(1.0f, 0.9f))) << "equal to the right neighbour";
@@ -286,7 +279,7 @@ TEST(CGSplineScalarFinction, SetKeyPinsTheEndsAndKeepsInnerKeysOrdered) {
 }
 
 TEST(CGSplineScalarFinction, RangeChangesRemapKeysUnlessTheOldRangeHasNoWidth) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
     f->SetRangeX(2.0f, 1.0f);
     float min = 0;
@@ -304,7 +297,7 @@ TEST(CGSplineScalarFinction, RangeChangesRemapKeysUnlessTheOldRangeHasNoWidth) {
     EXPECT_EQ(key.x, 2.0f) << "a range of no width maps nowhere";
     EXPECT_FALSE(std::isnan(f->Evaluate(0.5f)));
 
-    Held<CGSplineScalarFinction> g;
+    Counted<CGSplineScalarFinction> g(new CGSplineScalarFinction());
     Fill(*g.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
     g->SetRangeX(0.0f, 4.0f);
     g->SetRangeY(0.0f, 2.0f);
@@ -315,7 +308,7 @@ TEST(CGSplineScalarFinction, RangeChangesRemapKeysUnlessTheOldRangeHasNoWidth) {
 }
 
 TEST(CGSplineScalarFinction, LinearSplineIntegratesExactly) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 1}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->Integral(0.5f), 0.25f);
     EXPECT_FLOAT_EQ(f->Integral(0.25f), 0.0625f);
@@ -332,7 +325,7 @@ TEST(CGSplineScalarFinction, LinearSplineIntegratesExactly) {
 // The cached integral grows with x over the whole range, first and last
 // steps included.
 TEST(CGSplineScalarFinction, CachedIntegralCoversEveryStep) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Integral(0.05f), 0.05f, 1e-4f);
     EXPECT_NEAR(f->Integral(0.55f), 0.55f, 1e-4f);
@@ -349,7 +342,7 @@ TEST(CGSplineScalarFinction, CachedIntegralCoversEveryStep) {
 }
 
 TEST(CGSplineScalarFinction, NumericIntegralOfABezierArch) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     // y = 2 t (1 - t) with t = x: the area is 1/3.
     Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Integral(1.0f), 1.0f / 3.0f, 0.01f);
@@ -362,7 +355,7 @@ TEST(CGSplineScalarFinction, NumericIntegralOfABezierArch) {
 }
 
 TEST(CGSplineScalarFinction, CacheIsRebuiltAfterEditsThatChangeIt) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Integral(1.0f), 1.0f, 1e-4f);
     EXPECT_TRUE(f->IsCacheValid());
@@ -392,7 +385,7 @@ TEST(CGSplineScalarFinction, CacheIsRebuiltAfterEditsThatChangeIt) {
 TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
     const float epsilons[] = {0.0f, -1.0f, kNaN, 1e-30f};
     for (const float epsilon : epsilons) {
-        Held<CGSplineScalarFinction> f;
+        Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
         Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
         CEditParamValue value;
         value.SetFloat(epsilon);
@@ -401,7 +394,7 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
     }
     const int32_t sizes[] = {0, -5, 1, 0x7FFFFFFF};
     for (const int32_t size : sizes) {
-        Held<CGSplineScalarFinction> f;
+        Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
         Fill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
         CEditParamValue value;
         value.SetInt(size);
@@ -411,7 +404,7 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
         EXPECT_LE(f->GetCacheCount(), CGBaseScalarFunction::kMaxCacheSteps);
     }
     // Keys that are not numbers give a result that is not a number, and finish.
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, kNaN}, {0.5f, kNaN}, {1, kNaN}}, nSplineType_BezierCubic);
     f->Integral(1.0f);
     f->Evaluate(kNaN);
@@ -419,7 +412,7 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
 }
 
 TEST(CGSplineScalarFinction, SplineTypeIsAnEnumeration) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     EXPECT_EQ(f->GetPropertyCount(), 16);
     EXPECT_EQ(f->GetEnumCount(u"m_nSplineType"), 5);
     EXPECT_EQ(f->GetEnumCount(u"m_blLooped"), -1);
@@ -446,7 +439,7 @@ TEST(CGSplineScalarFinction, SplineTypeIsAnEnumeration) {
 }
 
 TEST(CGSplineScalarFinction, PointArrayEditing) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     f->SetRangeY(0.0f, 2.0f);
     EXPECT_EQ(f->AddNewArrayElement(u"m_arrPoints"), 0);
     SScalarKey key;
@@ -494,7 +487,7 @@ TEST(CGSplineScalarFinction, PointArrayEditing) {
 }
 
 TEST(ScalarFunctionRecords, LinearRecordLayoutAndRoundTrip) {
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     line->SetK(-2.5f);
     line->SetB(4.0f);
     line->SetRangeX(-1.0f, 3.0f);
@@ -544,7 +537,7 @@ TEST(ScalarFunctionRecords, LinearRecordLayoutAndRoundTrip) {
 }
 
 TEST(ScalarFunctionRecords, SplineRoundTripKeepsEveryKeyFloat) {
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     f->SetSplineType(nSplineType_BezierCubic);
     f->SetLooped(true);
     f->SetRangeX(0.0f, 2.0f);
@@ -596,14 +589,14 @@ TEST(ScalarFunctionRecords, UnknownKindConsumesOnlyTheKind) {
     file.Close();
     EXPECT_EQ(CGBaseScalarFunction::ReadFromFile(&file), nullptr);
     EXPECT_EQ(CGBaseScalarFunction::ReadFromFile(nullptr), nullptr);
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     EXPECT_FALSE(line->Write(&file));
     EXPECT_FALSE(line->Read(&file));
 }
 
 TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
     LogCapture log;
-    Held<CGSplineScalarFinction> f;
+    Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     CGMemFile source(256, GENERIC_READ | GENERIC_WRITE);
     ASSERT_TRUE(f->Write(&source));
@@ -636,12 +629,12 @@ TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
 }
 
 TEST(ScalarFunctionConformance, BothKindsConform) {
-    Held<CGSplineScalarFinction> spline;
+    Counted<CGSplineScalarFinction> spline(new CGSplineScalarFinction());
     Fill(*spline.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_Linear);
     EditParamsConformanceOptions options;
     options.enumCountFailures = {-1};
     ExpectEditParamsConformance(*spline.p, options);
-    Held<CGLinearScalarFinction> line;
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     ExpectEditParamsConformance(*line.p);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/foundation/CurveTestFiles.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/Counted.h"
 
 namespace KV3 {
 namespace {
@@ -23,14 +24,7 @@ using curve_test::PutInt32;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-template <class T>
-struct Held {
-    T* p = new T();
-    ~Held() {
-        if (p) p->Release();
-    }
-    T* operator->() const { return p; }
-};
+using kv3test::Counted;
 
 CGVector3 At(IGVectorFunction& f, float l) {
     CGVector3 out;
@@ -52,7 +46,7 @@ void Fill(CGSplineVectorFunction& f, std::initializer_list<CGVector3> keys, int3
 }
 
 TEST(CGCircleVectorFinction, NewCircleOfRadius100) {
-    Held<CGCircleVectorFinction> circle;
+    Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
     EXPECT_TRUE(circle->IsClosed());
     EXPECT_FALSE(circle->IsLoopedMotion());
     EXPECT_FLOAT_EQ(circle->GetLength(), 628.31855f);
@@ -65,7 +59,7 @@ TEST(CGCircleVectorFinction, NewCircleOfRadius100) {
 }
 
 TEST(CGCircleVectorFinction, RadiusWriteRecomputesTheLength) {
-    Held<CGCircleVectorFinction> circle;
+    Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
     CEditParamValue value;
     value.SetFloat(10.0f);
     ASSERT_TRUE(circle->SetProperty(u"m_fRadius", value));
@@ -110,7 +104,7 @@ TEST(VectorFunctionKinds, NamesFactoriesIndicesAndInterfaces) {
 }
 
 TEST(CGSplineVectorFunction, LinearPathOpenLoopedAndClosed) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->GetLength(), 200.0f);
     ExpectNear(At(*f.p, 150.0f), CGVector3{100, 50, 0}, 1e-4f, "inside");
@@ -130,7 +124,7 @@ TEST(CGSplineVectorFunction, LinearPathOpenLoopedAndClosed) {
 }
 
 TEST(CGSplineVectorFunction, PointsLieInThePlane) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 5}, {30, 40, -7}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->GetLength(), std::sqrt(30.0f * 30 + 40 * 40 + 12 * 12));
     const CGVector3 mid = At(*f.p, f->GetLength() / 2);
@@ -141,7 +135,7 @@ TEST(CGSplineVectorFunction, PointsLieInThePlane) {
 // A curved segment is measured by one pass of ten samples whose parameter
 // is summed in single precision: the last sample lies near t = 0.9.
 TEST(CGSplineVectorFunction, CurvedSegmentLengthIsTheSampledPolyline) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}}, nSplineType_BezierCubic);
     float t = 0.0f;
     for (int i = 0; i < 9; ++i) t += 0.1f;
@@ -149,7 +143,7 @@ TEST(CGSplineVectorFunction, CurvedSegmentLengthIsTheSampledPolyline) {
     ExpectNear(At(*f.p, f->GetLength() / 2), CGVector3{150, 0, 0}, 1e-3f, "half the length is t 0.5");
     ExpectNear(At(*f.p, 1e6f), CGVector3{300, 0, 0}, 1e-3f, "the end");
 
-    Held<CGSplineVectorFunction> arc;
+    Counted<CGSplineVectorFunction> arc(new CGSplineVectorFunction());
     Fill(*arc.p, {{0, 0, 0}, {0, 100, 0}, {100, 100, 0}}, nSplineType_BezierQuadratic);
     EXPECT_GT(arc->GetLength(), 100.0f);
     EXPECT_LT(arc->GetLength(), 200.0f);
@@ -157,7 +151,7 @@ TEST(CGSplineVectorFunction, CurvedSegmentLengthIsTheSampledPolyline) {
 
 TEST(CGSplineVectorFunction, EveryTypeEvaluatesWithinItsKeys) {
     for (int32_t type = 0; type < kSplineTypeCount; ++type) {
-        Held<CGSplineVectorFunction> f;
+        Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
         Fill(*f.p, {{0, 0, 0}, {50, 10, 0}, {100, 0, 0}, {150, 10, 0}, {200, 0, 0}}, type);
         const float length = f->GetLength();
         EXPECT_GT(length, 0.0f) << type;
@@ -172,7 +166,7 @@ TEST(CGSplineVectorFunction, EveryTypeEvaluatesWithinItsKeys) {
 
 // An open path whose last segment lacks keys still evaluates along it.
 TEST(CGSplineVectorFunction, PartialLastSegmentOfAnOpenPath) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}, {400, 0, 0}}, nSplineType_BezierCubic);
     const float length = f->GetLength();
     CGVFVSplineKey* last = f->GetKeyObject(3);
@@ -195,7 +189,7 @@ TEST(CGSplineVectorFunction, DegeneratePathsGiveNumbers) {
     for (int32_t type = 0; type < kSplineTypeCount; ++type) {
         for (const bool closed : {false, true}) {
             for (const bool looped : {false, true}) {
-                Held<CGSplineVectorFunction> f;
+                Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
                 f->SetClosed(closed);
                 f->SetLoopedMotion(looped);
                 Fill(*f.p, {{7, 8, 9}, {7, 8, 9}, {7, 8, 9}}, type);
@@ -210,15 +204,15 @@ TEST(CGSplineVectorFunction, DegeneratePathsGiveNumbers) {
             }
         }
     }
-    Held<CGSplineVectorFunction> single;
+    Counted<CGSplineVectorFunction> single(new CGSplineVectorFunction());
     Fill(*single.p, {{7, 8, 9}}, nSplineType_Linear);
     EXPECT_EQ(At(*single.p, 10.0f), (CGVector3{7, 8, 0}));
 
-    Held<CGSplineVectorFunction> empty;
+    Counted<CGSplineVectorFunction> empty(new CGSplineVectorFunction());
     EXPECT_EQ(empty->GetLength(), 0.0f);
     EXPECT_EQ(At(*empty.p, 10.0f), (CGVector3{0, 0, 0}));
 
-    Held<CGSplineVectorFunction> unknown;
+    Counted<CGSplineVectorFunction> unknown(new CGSplineVectorFunction());
     unknown->SetLoopedMotion(true);
     Fill(*unknown.p, {{0, 0, 0}, {100, 0, 0}}, 7);
     EXPECT_EQ(unknown->GetLength(), 0.0f);
@@ -228,7 +222,7 @@ TEST(CGSplineVectorFunction, DegeneratePathsGiveNumbers) {
 }
 
 TEST(CGSplineVectorFunction, KeyPointsWrapOnClosedPathsAndStopOnOpenOnes) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     CGVector3 pos;
     CGVector3 normal;
     EXPECT_FALSE(f->GetKeyPoint(0, pos, normal));
@@ -255,7 +249,7 @@ TEST(CGSplineVectorFunction, KeyPointsWrapOnClosedPathsAndStopOnOpenOnes) {
 }
 
 TEST(CGSplineVectorFunction, FindSegmentByDistance) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     EXPECT_EQ(f->FindSegment(5.0f), 0);
     Fill(*f.p, {{0, 0, 0}, {10, 0, 0}, {30, 0, 0}, {60, 0, 0}}, nSplineType_Linear);
     struct Case {
@@ -275,7 +269,7 @@ TEST(CGSplineVectorFunction, FindSegmentByDistance) {
 }
 
 TEST(CGSplineVectorFunction, PointArrayEditing) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     EXPECT_EQ(f->AddNewArrayElement(u"m_arrPoints"), 0);
     EXPECT_EQ(f->AddNewArrayElement(u"m_arrPoints"), 1);
     ASSERT_TRUE(f->SetKeyPoint(1, CGVector3{10, 20, 0}, CGVector3{0, 1, 0}));
@@ -315,7 +309,7 @@ TEST(CGSplineVectorFunction, PointArrayEditing) {
 }
 
 TEST(CGSplineVectorFunction, SplineTypePropertyRecomputesTheLength) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, nSplineType_Linear);
     CEditParamValue value;
     value.SetInt(nSplineType_BezierQuadratic);
@@ -340,7 +334,7 @@ TEST(CGSplineVectorFunction, SplineTypePropertyRecomputesTheLength) {
 }
 
 TEST(CGVFMarker, MarkersStayOrderedByLengthWithoutDuplicates) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     EXPECT_EQ(f->AddNewArrayElement(u"m_arrMarkers"), 0);
     EXPECT_EQ(f->AddNewArrayElement(u"m_arrMarkers"), -1) << "a marker at length 0 exists";
     for (const float length : {50.0f, 10.0f, 30.0f, 10.0f}) {
@@ -372,7 +366,7 @@ TEST(CGVFMarker, MarkersStayOrderedByLengthWithoutDuplicates) {
 }
 
 TEST(CGVFMarker, Properties) {
-    Held<CGVFMarker> marker;
+    Counted<CGVFMarker> marker(new CGVFMarker());
     EXPECT_EQ(marker->GetPropertyCount(), 2);
     EXPECT_EQ(Str_Compare(marker->GetPropertyCaption(u"m_strMarkerID"), u"MarkerID"), 0);
     EXPECT_EQ(Str_Compare(marker->GetPropertyCaption(u"m_fLength"), u"Length"), 0);
@@ -389,7 +383,7 @@ TEST(CGVFMarker, Properties) {
 }
 
 TEST(CGVFVSplineKey, PropertiesAndDisplaySuffix) {
-    Held<CGVFVSplineKey> key;
+    Counted<CGVFVSplineKey> key(new CGVFVSplineKey());
     key->SetPoint(CGVector3{1, 2.5f, -3}, CGVector3{0, 0, 1});
     EXPECT_EQ(Str_Compare(key->GetDisplaySuffix(), u" (1, 2.5, -3)"), 0);
     EXPECT_EQ(key->GetPropertyCount(), 3);
@@ -409,7 +403,7 @@ TEST(CGVFVSplineKey, PropertiesAndDisplaySuffix) {
 }
 
 TEST(VectorFunctionRecords, SplineRoundTrip) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     f->SetClosed(true);
     f->SetLoopedMotion(true);
     f->SetEpsilon(0.5f);
@@ -462,7 +456,7 @@ TEST(VectorFunctionRecords, SplineRoundTrip) {
 }
 
 TEST(VectorFunctionRecords, CircleRoundTrip) {
-    Held<CGCircleVectorFinction> circle;
+    Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
     circle->SetRadius(25.0f);
     CGMemFile file(256, GENERIC_READ | GENERIC_WRITE);
     ASSERT_TRUE(circle->Write(&file));
@@ -479,7 +473,7 @@ TEST(VectorFunctionRecords, CircleRoundTrip) {
 // Markers read from a file are kept in increasing length, whatever the order
 // in the file, and one at a length already present is dropped.
 TEST(VectorFunctionRecords, MarkersReadOutOfOrderAreSorted) {
-    Held<CGCircleVectorFinction> circle;
+    Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
     const float lengths[] = {1, 2, 3};
     for (const float length : lengths) {
         CGVFMarker* marker = new CGVFMarker(u"", length);
@@ -518,14 +512,14 @@ TEST(VectorFunctionRecords, UnknownKindConsumesOnlyTheKind) {
     EXPECT_NE(log.Text().find("unknown path kind 2"), std::string::npos) << log.Text();
     file.Close();
     EXPECT_EQ(CGBaseVectorFunction::ReadFromFile(&file), nullptr);
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     EXPECT_FALSE(f->Write(&file));
     EXPECT_FALSE(f->Read(&file));
 }
 
 TEST(VectorFunctionRecords, DamagedRecordsGiveNull) {
     LogCapture log;
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}}, nSplineType_Linear);
     CGVFMarker* marker = new CGVFMarker(u"a", 5.0f);
     f->AddMarker(marker);
@@ -564,7 +558,7 @@ TEST(VectorFunctionRecords, DamagedRecordsGiveNull) {
 
 // Coordinates that are not numbers must not hang the measuring or the search.
 TEST(VectorFunctionRecords, KeysThatAreNotNumbersFinish) {
-    Held<CGSplineVectorFunction> f;
+    Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}}, nSplineType_BezierCubic);
     CGMemFile source(256, GENERIC_READ | GENERIC_WRITE);
     ASSERT_TRUE(f->Write(&source));
@@ -581,10 +575,10 @@ TEST(VectorFunctionRecords, KeysThatAreNotNumbersFinish) {
 }
 
 TEST(VectorFunctionConformance, EveryClassConforms) {
-    Held<CGCircleVectorFinction> circle;
+    Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
     EditParamsConformanceOptions options;
     ExpectEditParamsConformance(*circle.p, options);
-    Held<CGSplineVectorFunction> spline;
+    Counted<CGSplineVectorFunction> spline(new CGSplineVectorFunction());
     Fill(*spline.p, {{0, 0, 0}, {1, 1, 0}}, nSplineType_Linear);
     options.enumCountFailures = {-1};
     ExpectEditParamsConformance(*spline.p, options);

@@ -5,25 +5,20 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
 #include "tests/render/ExpRecordFiles.h"
 #include "tests/render/RenderTestFiles.h"
+#include "tests/support/Counted.h"
 
 namespace KV3 {
 namespace {
 
-struct Releaser {
-    void operator()(CRefCounter* object) const {
-        if (object) object->Release();
-    }
-};
-using GeometryPtr = std::unique_ptr<CGExpGeometry, Releaser>;
-using SimplePtr = std::unique_ptr<CGExpSimpleGeometry, Releaser>;
-using MeshPtr = std::unique_ptr<TVFG, Releaser>;
+using GeometryPtr = kv3test::Counted<CGExpGeometry>;
+using SimplePtr = kv3test::Counted<CGExpSimpleGeometry>;
+using MeshPtr = kv3test::Counted<TVFG>;
 
 // A face whose vertices sit at (x + i, y + i, z[i]) with colour and texture
 // coordinates that tell the vertices apart.

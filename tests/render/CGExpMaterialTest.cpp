@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
 #include "tests/render/ExpRecordFiles.h"
 #include "tests/render/RenderTestFiles.h"
+#include "tests/support/Counted.h"
 
 namespace KV3 {
 namespace {
@@ -17,13 +17,7 @@ namespace {
 constexpr CGColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr CGColor kTint{0.25f, 0.5f, 0.75f, 0.125f};
 
-// Releases a counted object when the test ends.
-struct Releaser {
-    void operator()(CRefCounter* object) const {
-        if (object) object->Release();
-    }
-};
-using MaterialPtr = std::unique_ptr<CGExpMaterial, Releaser>;
+using MaterialPtr = kv3test::Counted<CGExpMaterial>;
 
 RecordBytes& Color(RecordBytes& bytes, const CGColor& c) { return bytes.Floats({c.r, c.g, c.b, c.a}); }
 

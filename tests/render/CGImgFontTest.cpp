@@ -13,17 +13,14 @@
 #include "tests/foundation/LogCapture.h"
 #include "tests/render/FontFileWriter.h"
 #include "tests/render/RenderTestFiles.h"
+#include "tests/support/Counted.h"
 #include "tests/support/TempFolder.h"
 
 using namespace KV3;
 
 namespace {
 
-struct FontHolder {
-    CGImgFont* font = new CGImgFont;
-    ~FontHolder() { font->Release(); }
-    CGImgFont* operator->() const { return font; }
-};
+using kv3test::Counted;
 
 // Glyph with distinct values so a wrong pick shows.
 CGFontGlyph Glyph(int32_t width, int32_t left, int32_t right, int32_t tag = 0) {
@@ -77,8 +74,8 @@ protected:
 TEST_F(ImgFont, FileRoundTripsThroughPlainAndScrambledFiles) {
     for (bool scrambled : {false, true}) {
         SCOPED_TRACE(scrambled ? "scrambled" : "plain");
-        FontHolder font;
-        ASSERT_TRUE(ReadFont(*font.font, SampleFont(), scrambled));
+        Counted<CGImgFont> font(new CGImgFont());
+        ASSERT_TRUE(ReadFont(*font, SampleFont(), scrambled));
         EXPECT_EQ(font->GetHeader(), (CGFontHeader{18, 3, 5, 2}));
         EXPECT_EQ(font->GetLineHeight(), 18);
         EXPECT_EQ(font->GetLetterSpacing(), 2);
@@ -98,8 +95,8 @@ TEST_F(ImgFont, FileRoundTripsThroughPlainAndScrambledFiles) {
 }
 
 TEST_F(ImgFont, GlyphsComeFromTheFirstGroupThatCoversTheCode) {
-    FontHolder font;
-    ASSERT_TRUE(ReadFont(*font.font, SampleFont()));
+    Counted<CGImgFont> font(new CGImgFont());
+    ASSERT_TRUE(ReadFont(*font, SampleFont()));
     const CFontSymbolsMarkup* markup = font->GetMarkup();
     const CGFontGlyph* a = markup->FindGlyph(u'A');
     ASSERT_NE(a, nullptr);
@@ -125,8 +122,8 @@ TEST_F(ImgFont, TextWidthCountsExtrasByPositionInTheText) {
     group.last = u'c';
     group.glyphs = {Glyph(10, 100, 1000), Glyph(20, 200, 2000), Glyph(30, 300, 3000)};
     file.groups = {group};
-    FontHolder font;
-    ASSERT_TRUE(ReadFont(*font.font, file));
+    Counted<CGImgFont> font(new CGImgFont());
+    ASSERT_TRUE(ReadFont(*font, file));
     struct Case {
         const char16_t* text;
         int32_t n;
@@ -147,7 +144,7 @@ TEST_F(ImgFont, TextWidthCountsExtrasByPositionInTheText) {
         EXPECT_EQ(font->GetTextWidth(c.text, c.n), c.width) << std::u16string(c.text).size() << " units, n " << c.n;
     }
     EXPECT_EQ(font->GetTextWidth(nullptr, 0), 0);
-    FontHolder bare;
+    Counted<CGImgFont> bare(new CGImgFont());
     EXPECT_EQ(bare->GetTextWidth(u"abc", 0), 0) << "no markup";
 }
 
@@ -159,8 +156,8 @@ TEST_F(ImgFont, WalkingATextPlacesEachGlyphWhereDrawingPutsIt) {
     group.last = u'b';
     group.glyphs = {Glyph(10, 3, 4, 0), Glyph(20, 5, 6, 1)};
     file.groups = {group};
-    FontHolder font;
-    ASSERT_TRUE(ReadFont(*font.font, file));
+    Counted<CGImgFont> font(new CGImgFont());
+    ASSERT_TRUE(ReadFont(*font, file));
     std::vector<std::pair<int32_t, int32_t>> placed;  // (position, pen)
     const int32_t advance = font->GetMarkup()->WalkText(u"ab-a", 0, 1, [&](const CGFontGlyph&, int32_t i, int32_t pen) {
         placed.emplace_back(i, pen);
@@ -176,15 +173,15 @@ TEST_F(ImgFont, MarkupAndAtlasAreOptional) {
     TestFontFile file;
     file.header = CGFontHeader{7, 0, 0, 0};
     file.hasMarkup = false;
-    FontHolder font;
-    ASSERT_TRUE(ReadFont(*font.font, file));
+    Counted<CGImgFont> font(new CGImgFont());
+    ASSERT_TRUE(ReadFont(*font, file));
     EXPECT_EQ(font->GetLineHeight(), 7);
     EXPECT_EQ(font->GetMarkup(), nullptr);
     EXPECT_EQ(font->GetAtlas(), nullptr);
     EXPECT_FALSE(font->HasGlyph(u'a'));
 
     file.hasMarkup = true;  // an empty glyph table
-    ASSERT_TRUE(ReadFont(*font.font, file));
+    ASSERT_TRUE(ReadFont(*font, file));
     ASSERT_NE(font->GetMarkup(), nullptr);
     EXPECT_EQ(font->GetMarkup()->GetGroupCount(), 0);
 }
@@ -247,10 +244,10 @@ TEST_F(ImgFont, MalformedFilesAreRefusedWholeWithALogLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        FontHolder font;
-        ASSERT_TRUE(ReadFont(*font.font, SampleFont())) << "a good font first, to see it cleared";
-        EXPECT_FALSE(ReadFont(*font.font, c.file));
-        ExpectCleared(*font.font);
+        Counted<CGImgFont> font(new CGImgFont());
+        ASSERT_TRUE(ReadFont(*font, SampleFont())) << "a good font first, to see it cleared";
+        EXPECT_FALSE(ReadFont(*font, c.file));
+        ExpectCleared(*font);
         EXPECT_FALSE(log.Text().empty());
     }
 }
@@ -265,12 +262,12 @@ TEST_F(ImgFont, EveryCutOfAFontFileFails) {
         LogCapture log;
         auto file = CutCopy(*whole, cut);
         ASSERT_TRUE(file);
-        FontHolder font;
+        Counted<CGImgFont> font(new CGImgFont());
         EXPECT_FALSE(font->Read(file.get())) << "cut at " << cut;
-        ExpectCleared(*font.font);
+        ExpectCleared(*font);
         EXPECT_FALSE(log.Text().empty()) << "cut at " << cut;
     }
-    FontHolder font;
+    Counted<CGImgFont> font(new CGImgFont());
     EXPECT_FALSE(font->Read(nullptr));
     auto full = CutCopy(*whole, size);
     EXPECT_TRUE(font->Read(full.get()));
@@ -305,7 +302,7 @@ protected:
 
 TEST_F(ImgFontFiles, LoadFindsThePlainNameInTheSearchFoldersAndKeepsTheName) {
     WriteDiskFont("fonts/Main.dat", SampleFont(), false);
-    FontHolder font;
+    Counted<CGImgFont> font(new CGImgFont());
     ASSERT_TRUE(font->Load(u"main.dat"));
     EXPECT_EQ(font->GetFileName().CompareText(u"main.dat"), 0);
     EXPECT_EQ(font->GetLineHeight(), 18);
@@ -316,14 +313,14 @@ TEST_F(ImgFontFiles, LoadFallsBackToTheScrambledDisguisedName) {
     const std::u16string disguised = FileNameMap_GetDisguisedName(u"title.dat");
     ASSERT_NE(disguised, u"title.dat") << "the test needs an extension the table disguises";
     WriteDiskFont("fonts/" + std::string(disguised.begin(), disguised.end()), SampleFont(), true);
-    FontHolder font;
+    Counted<CGImgFont> font(new CGImgFont());
     ASSERT_TRUE(font->Load(u"title.dat"));
     EXPECT_EQ(font->GetFileName().CompareText(u"title.dat"), 0);
     EXPECT_EQ(font->GetMarkup()->GetGroupCount(), 3);
 }
 
 TEST_F(ImgFontFiles, LoadFailsForMissingOrDamagedFiles) {
-    FontHolder font;
+    Counted<CGImgFont> font(new CGImgFont());
     EXPECT_FALSE(font->Load(u"absent.dat"));
     EXPECT_FALSE(font->Load(nullptr));
     TestFontFile broken = SampleFont();
@@ -331,7 +328,7 @@ TEST_F(ImgFontFiles, LoadFailsForMissingOrDamagedFiles) {
     WriteDiskFont("fonts/broken.dat", broken, false);
     LogCapture log;
     EXPECT_FALSE(font->Load(u"broken.dat"));
-    ExpectCleared(*font.font);
+    ExpectCleared(*font);
 }
 
 TEST(FontDraw, AlignmentFlagsMoveTheOriginAndTruncateIt) {

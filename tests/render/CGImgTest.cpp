@@ -10,19 +10,15 @@
 #include "tests/foundation/LogCapture.h"
 #include "tests/render/FontFileWriter.h"
 #include "tests/render/RenderTestFiles.h"
+#include "tests/support/Counted.h"
 
 using namespace KV3;
 
 namespace {
 
 // Counted images on the stack would be deleted by a release; the tests hold
-// them through this owner instead.
-template <class T>
-struct Owned {
-    T* p = new T;
-    ~Owned() { p->Release(); }
-    T* operator->() const { return p; }
-};
+// them through the kit's holder instead.
+using kv3test::Counted;
 
 std::vector<uint8_t> Bytes(const CGImg8& image) {
     const uint8_t* pixels = image.GetPixels();
@@ -39,7 +35,7 @@ std::vector<uint32_t> Words(const CGImg32& image) {
 // ------------------------------------------------------------------ CGImg32
 
 TEST(CGImg32, CreateFillsEveryPixelAndClearsTheName) {
-    Owned<CGImg32> image;
+    Counted<CGImg32> image(new CGImg32());
     image->GetName().Assign(u"atlas");
     ASSERT_TRUE(image->Create(2, 3, 0xFF00FF00u));  // opaque green
     EXPECT_EQ(image->GetWidth(), 2);
@@ -56,14 +52,14 @@ TEST(CGImg32, SizesThatAreNotPositiveOrTooLargeAreRefusedAndLeaveTheImageEmpty) 
     for (const Size& s : {Size{0, 5}, Size{5, 0}, Size{-2, -3}, Size{-1, 4}, Size{1 << 15, 1 << 15},
                           Size{INT32_MAX, INT32_MAX}}) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
-        Owned<CGImg32> wide;
+        Counted<CGImg32> wide(new CGImg32());
         ASSERT_TRUE(wide->Create(3, 3, 1));
         EXPECT_FALSE(wide->Create(s.width, s.height, 7));
         EXPECT_EQ(wide->GetWidth(), 0);
         EXPECT_EQ(wide->GetHeight(), 0);
         EXPECT_EQ(wide->GetPixels(), nullptr);
 
-        Owned<CGImg8> mask;
+        Counted<CGImg8> mask(new CGImg8());
         ASSERT_TRUE(mask->Create(3, 3));
         EXPECT_FALSE(mask->Create(s.width, s.height));
         EXPECT_EQ(mask->GetWidth(), 0);
@@ -72,9 +68,9 @@ TEST(CGImg32, SizesThatAreNotPositiveOrTooLargeAreRefusedAndLeaveTheImageEmpty) 
 }
 
 TEST(CGImg32, SetAlphaFromMaskReplacesOnlyTheAlphaBytes) {
-    Owned<CGImg32> image;
+    Counted<CGImg32> image(new CGImg32());
     ASSERT_TRUE(image->Create(3, 2, 0x80123456u));
-    Owned<CGImg8> mask;
+    Counted<CGImg8> mask(new CGImg8());
     ASSERT_TRUE(mask->Create(3, 2));
     for (int i = 0; i < 6; ++i) mask->GetPixels()[i] = static_cast<uint8_t>(i * 50);
     ASSERT_TRUE(image->SetAlphaFromMask(mask.p));
@@ -82,24 +78,24 @@ TEST(CGImg32, SetAlphaFromMaskReplacesOnlyTheAlphaBytes) {
 }
 
 TEST(CGImg32, SetAlphaFromMaskRefusesMissingOrMismatchedMasks) {
-    Owned<CGImg32> image;
+    Counted<CGImg32> image(new CGImg32());
     ASSERT_TRUE(image->Create(3, 2, 0x80123456u));
-    Owned<CGImg8> taller;
+    Counted<CGImg8> taller(new CGImg8());
     ASSERT_TRUE(taller->Create(3, 3));
-    Owned<CGImg8> wider;
+    Counted<CGImg8> wider(new CGImg8());
     ASSERT_TRUE(wider->Create(4, 2));
     EXPECT_FALSE(image->SetAlphaFromMask(nullptr));
     EXPECT_FALSE(image->SetAlphaFromMask(taller.p));
     EXPECT_FALSE(image->SetAlphaFromMask(wider.p));
     EXPECT_EQ(Words(*image.p), std::vector<uint32_t>(6, 0x80123456u));
 
-    Owned<CGImg32> empty;
-    Owned<CGImg8> emptyMask;
+    Counted<CGImg32> empty(new CGImg32());
+    Counted<CGImg8> emptyMask(new CGImg8());
     EXPECT_TRUE(empty->SetAlphaFromMask(emptyMask.p)) << "0 x 0 matches 0 x 0";
 }
 
 TEST(CGImg32, PixelAddressesAreClampedIntoTheImage) {
-    Owned<CGImg32> image;
+    Counted<CGImg32> image(new CGImg32());
     EXPECT_EQ(image->GetPixelAddress(0, 0), nullptr);
     ASSERT_TRUE(image->Create(4, 3, 0));
     uint32_t* base = image->GetPixels();
@@ -117,7 +113,7 @@ TEST(CGImg32, RecordRoundTripsThroughPlainAndScrambledFiles) {
         SCOPED_TRACE(scrambled ? "scrambled" : "plain");
         auto file = MakeReadBack(scrambled, [&](CGFile& f) { return WriteImageRecord(f, record); });
         ASSERT_TRUE(file);
-        Owned<CGImg32> image;
+        Counted<CGImg32> image(new CGImg32());
         ASSERT_TRUE(image->Load(file.get()));
         EXPECT_EQ(image->GetWidth(), 3);
         EXPECT_EQ(image->GetHeight(), 2);
@@ -145,7 +141,7 @@ TEST(CGImg32, LoadRefusesBadRecordsBeforeAllocating) {
         SCOPED_TRACE(c.name);
         auto file = MakeReadBack(false, [&](CGFile& f) { return WriteImageRecord(f, c.record); });
         ASSERT_TRUE(file);
-        Owned<CGImg32> image;
+        Counted<CGImg32> image(new CGImg32());
         EXPECT_FALSE(image->Load(file.get()));
         EXPECT_EQ(image->GetPixels(), nullptr);
         EXPECT_EQ(image->GetWidth(), 0);
@@ -162,14 +158,14 @@ TEST(CGImg32, EveryCutOfARecordFailsWithALogLine) {
         LogCapture log;
         auto file = CutCopy(*whole, cut);
         ASSERT_TRUE(file);
-        Owned<CGImg32> image;
+        Counted<CGImg32> image(new CGImg32());
         EXPECT_FALSE(image->Load(file.get())) << "cut at " << cut;
         EXPECT_EQ(image->GetPixels(), nullptr);
         EXPECT_NE(log.Text().find("CGImg32::Load"), std::string::npos) << "cut at " << cut;
     }
     CGMemFile closed(16, GENERIC_READ);
     closed.Close();
-    Owned<CGImg32> image;
+    Counted<CGImg32> image(new CGImg32());
     EXPECT_FALSE(image->Load(&closed));
     EXPECT_FALSE(image->Load(nullptr));
 }
@@ -177,7 +173,7 @@ TEST(CGImg32, EveryCutOfARecordFailsWithALogLine) {
 // ------------------------------------------------------------------- CGImg8
 
 TEST(CGImg8, CreateGivesZeroedPixelsAndFreeEmptiesTheImage) {
-    Owned<CGImg8> image;
+    Counted<CGImg8> image(new CGImg8());
     ASSERT_TRUE(image->Create(10, 10));
     EXPECT_EQ(image->CountNonZero(), 0);
     EXPECT_EQ(Bytes(*image.p), std::vector<uint8_t>(100, 0));
@@ -191,7 +187,7 @@ TEST(CGImg8, CreateGivesZeroedPixelsAndFreeEmptiesTheImage) {
 }
 
 TEST(CGImg8, PixelAddressesOutsideTheImageAreNull) {
-    Owned<CGImg8> image;
+    Counted<CGImg8> image(new CGImg8());
     EXPECT_EQ(image->GetPixelAddress(0, 0), nullptr);
     ASSERT_TRUE(image->Create(4, 3));
     EXPECT_EQ(image->GetPixelAddress(0, 0), image->GetPixels());
@@ -225,7 +221,7 @@ TEST(CGImg8, FillRectClipsToTheImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Owned<CGImg8> image;
+        Counted<CGImg8> image(new CGImg8());
         ASSERT_TRUE(image->Create(20, 20));
         CGImgRect out{-1, -1, -1, -1};
         EXPECT_EQ(image->FillRect(c.whole ? nullptr : &c.rect, 9, &out), c.filled);
@@ -240,7 +236,7 @@ TEST(CGImg8, FillRectClipsToTheImage) {
         }
         EXPECT_EQ(image->CountNonZero(), c.filled ? area.width * area.height : 0);
     }
-    Owned<CGImg8> empty;
+    Counted<CGImg8> empty(new CGImg8());
     EXPECT_FALSE(empty->FillRect(nullptr, 1, nullptr));
 }
 
@@ -259,9 +255,9 @@ void NumberedBrush(CGImg8& brush, int32_t width, int32_t height) {
 }  // namespace
 
 TEST(CGImg8, ABrushAddsWhatItNewlyCoversAndSaturates) {
-    Owned<CGImg8> image;
+    Counted<CGImg8> image(new CGImg8());
     ASSERT_TRUE(image->Create(10, 10));
-    Owned<CGImg8> brush;
+    Counted<CGImg8> brush(new CGImg8());
     ASSERT_TRUE(brush->Create(4, 4));
     ASSERT_TRUE(brush->FillRect(nullptr, 200, nullptr));
 
@@ -280,10 +276,10 @@ TEST(CGImg8, ABrushAddsWhatItNewlyCoversAndSaturates) {
 }
 
 TEST(CGImg8, ABrushCountsOnlyThePixelsWhereItExceedsTheImage) {
-    Owned<CGImg8> image;
+    Counted<CGImg8> image(new CGImg8());
     ASSERT_TRUE(image->Create(2, 1));
     *image->GetPixelAddress(0, 0) = 100;
-    Owned<CGImg8> brush;
+    Counted<CGImg8> brush(new CGImg8());
     ASSERT_TRUE(brush->Create(3, 1));
     *brush->GetPixelAddress(0, 0) = 200;  // over 100: gains 100 of 200
     *brush->GetPixelAddress(1, 0) = 50;   // over 0: gains 50 of 50
@@ -292,7 +288,7 @@ TEST(CGImg8, ABrushCountsOnlyThePixelsWhereItExceedsTheImage) {
     EXPECT_EQ(Bytes(*image.p), (std::vector<uint8_t>{255, 50}));
 
     // A brush below the image everywhere adds but gains nothing.
-    Owned<CGImg8> faint;
+    Counted<CGImg8> faint(new CGImg8());
     ASSERT_TRUE(faint->Create(2, 1));
     *faint->GetPixelAddress(1, 0) = 20;
     EXPECT_FLOAT_EQ(image->AddBrush(0, 0, faint.p, nullptr), 0.0f);
@@ -307,9 +303,9 @@ TEST(CGImg8, ABrushIsClippedOnEverySideAndKeepsItsPixelsInPlace) {
     for (const Case& c : {Case{-2, -1, {0, 0, 2, 2}}, Case{8, 8, {8, 8, 2, 2}}, Case{3, 4, {3, 4, 4, 3}},
                           Case{-3, 7, {0, 7, 1, 3}}}) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        Owned<CGImg8> image;
+        Counted<CGImg8> image(new CGImg8());
         ASSERT_TRUE(image->Create(10, 10));
-        Owned<CGImg8> brush;
+        Counted<CGImg8> brush(new CGImg8());
         NumberedBrush(*brush.p, 4, 3);
         CGImgRect out;
         EXPECT_FLOAT_EQ(image->AddBrush(c.x, c.y, brush.p, &out), 1.0f);
@@ -326,11 +322,11 @@ TEST(CGImg8, ABrushIsClippedOnEverySideAndKeepsItsPixelsInPlace) {
 }
 
 TEST(CGImg8, BrushesThatCoverNothingReturnZeroAndReportNothing) {
-    Owned<CGImg8> image;
+    Counted<CGImg8> image(new CGImg8());
     ASSERT_TRUE(image->Create(10, 10));
-    Owned<CGImg8> brush;
+    Counted<CGImg8> brush(new CGImg8());
     NumberedBrush(*brush.p, 4, 4);
-    Owned<CGImg8> emptyBrush;
+    Counted<CGImg8> emptyBrush(new CGImg8());
     const CGImgRect untouched{-7, -7, -7, -7};
     struct Case {
         const char* name;
@@ -347,6 +343,6 @@ TEST(CGImg8, BrushesThatCoverNothingReturnZeroAndReportNothing) {
         EXPECT_EQ(out, untouched);
         EXPECT_EQ(image->CountNonZero(), 0);
     }
-    Owned<CGImg8> emptyImage;
+    Counted<CGImg8> emptyImage(new CGImg8());
     EXPECT_EQ(emptyImage->AddBrush(0, 0, brush.p, nullptr), 0.0f);
 }

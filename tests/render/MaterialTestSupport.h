@@ -13,17 +13,9 @@
 #include "render/CGExpMaterial.h"
 #include "render/TVFG.h"
 #include "tests/render/TextureTestSupport.h"
+#include "tests/support/Counted.h"
 
 namespace kv3test {
-
-// Releases a counted engine object when it goes out of scope.
-struct ReleaseCounted {
-    void operator()(KV3::CRefCounter* object) const {
-        if (object != nullptr) object->Release();
-    }
-};
-template <class T>
-using Counted = std::unique_ptr<T, ReleaseCounted>;
 
 // The effect files of the sample data (data/csh).
 inline std::filesystem::path EffectSourceFolder() {

@@ -24,6 +24,7 @@
 #include "render/IGERResourceCache.h"
 #include "render/IGERSystemFont.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/Counted.h"
 
 namespace kv3test {
 
@@ -308,16 +309,12 @@ protected:
         return draws;
     }
 
-    struct RendererRelease {
-        void operator()(KV3::CGERenderer* r) const { r->Release(); }
-    };
-
     LogCapture log;
     EventLog events;
     std::unique_ptr<plat::Window> window;
     std::unique_ptr<FakeRenderCallback> callback;
     plat::gfx::DriverOptions options;
-    std::unique_ptr<KV3::CGERenderer, RendererRelease> renderer;
+    Counted<KV3::CGERenderer> renderer;
 };
 
 // Whether two matrices hold the same sixteen floats.

@@ -36,6 +36,7 @@ public:
     T* operator->() const { return p; }
     T& operator*() const { return *p; }
     explicit operator bool() const { return p != nullptr; }
+    friend bool operator==(const Counted& held, decltype(nullptr)) { return held.p == nullptr; }
 
     // The held pointer; tests may set it directly while the holder is empty.
     T* p = nullptr;
