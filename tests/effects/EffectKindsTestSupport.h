@@ -32,22 +32,7 @@ constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
 // Holds an effect tree for a test: clears it (children let go of their
 // parents) and releases it at the end of the scope.
 template <class T>
-struct Tree {
-    explicit Tree(T* effect = nullptr) : p(effect) {}
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    ~Tree() { Reset(nullptr); }
-    void Reset(T* effect) {
-        if (p) {
-            p->Clear();
-            p->Release();
-        }
-        p = effect;
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+using Tree = kv3test::CountedTree<T>;
 
 // Releases any counted object at the end of the scope.
 template <class T>

@@ -104,18 +104,7 @@ T* AddNew(CGEffect* parent, const char16_t* name) {
 
 // The root of a tree for one test: cleared, then released at the end.
 template <class T>
-struct Root {
-    explicit Root(T* effect) : p(effect) {}
-    Root(const Root&) = delete;
-    Root& operator=(const Root&) = delete;
-    ~Root() {
-        p->Clear();
-        p->Release();
-    }
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+using Root = kv3test::CountedTree<T>;
 
 // Releases a counted object at the end of a scope.
 template <class T>

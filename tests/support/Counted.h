@@ -42,4 +42,21 @@ public:
     T* p = nullptr;
 };
 
+// Holds the root of a counted tree whose members hold their parent: clears
+// the tree first (which lets go of those references), then releases it.
+template <class T>
+class CountedTree : public Counted<T> {
+public:
+    CountedTree() = default;
+    explicit CountedTree(T* object) : Counted<T>(object) {}
+    CountedTree(CountedTree&&) = delete;
+    CountedTree& operator=(CountedTree&&) = delete;
+    ~CountedTree() { reset(); }
+
+    void reset(T* object = nullptr) {
+        if (this->p) this->p->Clear();
+        Counted<T>::reset(object);
+    }
+};
+
 }  // namespace kv3test
