@@ -18,7 +18,8 @@ endfunction()
 # kv3_test(<target> [ENGINE] [DEPS <libraries>...])
 # One GoogleTest executable made of every .cpp file in the calling folder.
 # ENGINE: the program links the test kit (tests/support: its main logs into a
-# temporary folder) and with it the foundation.
+# temporary folder) and with it the foundation. Every program has the kit's
+# temporary folder.
 function(kv3_test target)
   cmake_parse_arguments(ARG "ENGINE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,7 +31,7 @@ function(kv3_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv3_testkit)
   else()
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv3_testkit_folder GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

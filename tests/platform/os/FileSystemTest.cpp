@@ -10,24 +10,24 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class FileSystemInTempFolder : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "kv3fsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(m_folder.Valid());
+        m_root = m_folder.Path();
         m_root16 = plat::Utf8ToUtf16(m_root);
     }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
 
     std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
     void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
     void MakeFile(const std::string& relative) const { std::ofstream(Path(relative)) << "x"; }
     std::string Resolve(const char16_t* name) const { return plat::ResolvePath(m_root16, name); }
 
+    kv3test::TempFolder m_folder{"kv3fs"};
     std::string m_root;
     std::u16string m_root16;
 };
