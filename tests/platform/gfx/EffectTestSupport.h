@@ -2,16 +2,14 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
 
-#include <memory>
 #include <string>
+
+#include "tests/support/Counted.h"
 
 namespace kv3test {
 
 // Gives the test's reference back when it goes out of scope.
-struct ReleaseEffect {
-    void operator()(plat::gfx::Effect* effect) const { effect->Release(); }
-};
-using EffectPtr = std::unique_ptr<plat::gfx::Effect, ReleaseEffect>;
+using EffectPtr = Counted<plat::gfx::Effect>;
 
 // The effect of the text, or null with the errors in `errors`.
 inline EffectPtr MakeEffect(plat::gfx::Device& device, const std::string& text, std::string* errors = nullptr) {
