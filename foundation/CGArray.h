@@ -104,9 +104,11 @@ public:
         ++m_nCount;
         return true;
     }
-    // Makes room for n more elements and counts them in use.
+    // Makes room for n more elements and counts them in use; adding none
+    // succeeds even without a buffer.
     bool AddCount(int32_t n) {
         if (n < 0) return false;
+        if (n == 0) return true;
         const int64_t needed = int64_t{m_nCount} + n;
         if (needed > m_nCapacity && !GrowToHold(needed)) return false;
         if (!m_pItems) return false;

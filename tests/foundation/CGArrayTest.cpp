@@ -198,7 +198,7 @@ TEST(CGArray, AddCountMakesRoomInWholeStepsAndCountsTheNewElements) {
         int32_t capacity;
     };
     const Step steps[] = {
-        {0, false, 0, 0},    // no buffer yet
+        {0, true, 0, 0},     // adding none needs no buffer
         {3, true, 3, 8},     {5, true, 8, 8},  {5, true, 13, 16},
         {20, true, 33, 40},  {-1, false, 33, 40}, {0, true, 33, 40},
     };

@@ -156,6 +156,18 @@ TEST(CGKeyTrack, RecordRoundTripsAndMerges) {
     EXPECT_EQ(target.GetKey(1)->value, kBlue);
 }
 
+TEST(CGKeyTrack, AnEmptyTrackReadsBack) {
+    CGKeyTrack empty;
+    KV3::CGMemFile file(64, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+    ASSERT_TRUE(empty.Write(&file));
+    EXPECT_EQ(file.GetSize(false), 4u);
+    file.Seek(0, KV3::FILE_BEGIN);
+    CGKeyTrack target;
+    target.Insert(1.0f, kRed);
+    EXPECT_TRUE(target.Read(&file));
+    EXPECT_EQ(Times(target), (std::vector<float>{1.0f}));
+}
+
 TEST(CGKeyTrack, ClosedFileFails) {
     LogCapture log;
     CGKeyTrack track;
