@@ -162,6 +162,7 @@ private:
         if (comment != std::string_view::npos) line = Trim(line.substr(0, comment));
         if (line.empty() || line.front() == '#') return;
         const std::vector<std::string_view> words = Words(line);
+        if (words.empty()) return;  // commas alone: a blank line
         if (!m_sawVersion) {
             Version(words);
             return;

@@ -249,6 +249,25 @@ TEST(EffectFileTest, TextThatIsNoEffectFileIsRefused) {
     EXPECT_EQ(errors, "the file is larger than 1 MiB\n");
 }
 
+// Commas count as blanks, so a line of commas alone is a blank line
+// wherever it stands, never a statement without words.
+TEST(EffectFileTest, ALineOfCommasAloneIsBlank) {
+    EffectDesc desc;
+    std::string errors;
+    // Found by fuzzing (10 bytes): the version line, then one comma.
+    EXPECT_FALSE(ParseEffectText("effect 1\n,", &desc, &errors));
+    EXPECT_EQ(errors, "the effect has no technique\n");
+
+    const std::string commas = ", ,,\t,";
+    for (const std::string& text : {commas + "\n" + WithLine(5, "pass P\n" + commas), WithLine(12, "end\n,")}) {
+        EffectDesc accepted;
+        std::string none;
+        EXPECT_TRUE(ParseEffectText(text, &accepted, &none)) << none;
+        ASSERT_EQ(accepted.techniques.size(), 1u);
+        EXPECT_EQ(accepted.techniques[0].passes.size(), 1u);
+    }
+}
+
 TEST(EffectFileTest, AtMostEightTextures) {
     std::string text = "effect 1\n";
     for (int i = 0; i < 9; ++i) text += "parameter texture t" + std::to_string(i) + "\n";
