@@ -72,9 +72,22 @@ uint32_t CGByteBuffer::Append(uint32_t n, const void* data) {
     if (!data || n == 0 || !m_pData) return 0;
     if (n > UINT32_MAX - m_nSize) return 0;
     const uint32_t needed = m_nSize + n;
-    if (needed > m_nCapacity && !Reserve(needed)) return 0;
+    if (needed > m_nCapacity) return GrowAndAppend(n, data);
     std::memmove(m_pData + m_nSize, data, n);
     m_nSize = needed;
+    return n;
+}
+
+uint32_t CGByteBuffer::GrowAndAppend(uint32_t n, const void* data) {
+    const uint32_t needed = m_nSize + n;
+    auto* block = static_cast<uint8_t*>(std::malloc(needed));
+    if (!block) return 0;
+    std::memcpy(block, m_pData, m_nSize);
+    // The old block is freed only after the copy: the source may lie in it.
+    std::memcpy(block + m_nSize, data, n);
+    std::free(m_pData);
+    m_pData = block;
+    m_nSize = m_nCapacity = needed;
     return n;
 }
 

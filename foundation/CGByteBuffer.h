@@ -25,6 +25,7 @@ public:
     // Copies min(n, capacity) bytes to the start; size := that count.
     uint32_t Assign(uint32_t n, const void* data);
     // Appends n bytes, growing the block to exactly size + n when needed.
+    // The bytes may come from the buffer itself.
     uint32_t Append(uint32_t n, const void* data);
     // Copies up to n bytes from the read position and advances it.
     uint32_t Read(uint32_t n, void* destination);
@@ -43,6 +44,9 @@ public:
     uint32_t GetReadPosition() const { return m_nReadPos; }
 
 private:
+    // Append into a new block of exactly size + n bytes.
+    uint32_t GrowAndAppend(uint32_t n, const void* data);
+
     uint8_t* m_pData = nullptr;
     uint32_t m_nSize = 0;
     uint32_t m_nCapacity = 0;

@@ -72,6 +72,22 @@ TEST(CGByteBuffer, AppendGrowsToExactlyTheNeededSize) {
     EXPECT_EQ(buffer.Append(3, nullptr), 0u);
 }
 
+TEST(CGByteBuffer, AppendTakesBytesOfTheBufferItselfWhetherItGrowsOrNot) {
+    CGByteBuffer buffer;
+    const uint8_t a[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(buffer.Reserve(6));
+    ASSERT_TRUE(buffer.SetSize(0));
+    ASSERT_EQ(buffer.Append(4, a), 4u);
+    // Fits: the first two bytes again.
+    ASSERT_EQ(buffer.Append(2, buffer.GetData()), 2u);
+    // Grows: the source is the block the growth replaces.
+    ASSERT_EQ(buffer.Append(6, buffer.GetData()), 6u);
+    const uint8_t expected[12] = {1, 2, 3, 4, 1, 2, 1, 2, 3, 4, 1, 2};
+    ASSERT_EQ(buffer.GetSize(), 12u);
+    EXPECT_EQ(buffer.GetCapacity(), 12u);
+    EXPECT_EQ(std::memcmp(buffer.GetData(), expected, 12), 0);
+}
+
 TEST(CGByteBuffer, AppendThatWouldWrapTheSizeFailsAndChangesNothing) {
     CGByteBuffer buffer;
     const uint8_t a[4] = {1, 2, 3, 4};
