@@ -46,17 +46,7 @@ std::string PathCache::FoldCase(const std::string& name) {
     return folded;
 }
 
-bool PathCache::FolderStamp(const std::string& folder, long long* seconds, long* nanoseconds) {
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) return false;
-    *seconds = static_cast<long long>(info.st_mtim.tv_sec);
-    *nanoseconds = info.st_mtim.tv_nsec;
-    return true;
-}
-
 bool PathCache::ReadListing(const std::string& folder, Listing& listing) {
-    // Stamp first: a change made while the folder is read marks it stale.
-    if (!FolderStamp(folder, &listing.stampSeconds, &listing.stampNanoseconds)) return false;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     std::vector<std::string> names;
@@ -79,12 +69,9 @@ std::string PathCache::Match(const std::string& folder, const std::string& name)
         const Listing& listing = cached->second;
         const auto hit = listing.names.find(folded);
         if (hit != listing.names.end() && EntryExists(JoinPath(folder, hit->second))) return hit->second;
-        long long seconds = 0;
-        long nanoseconds = 0;
-        const bool unchanged = FolderStamp(folder, &seconds, &nanoseconds) &&
-                               seconds == listing.stampSeconds && nanoseconds == listing.stampNanoseconds;
-        if (unchanged && hit == listing.names.end()) return {};
     }
+    // A miss is answered from a fresh listing: time stamps are too coarse to
+    // tell whether the folder changed since it was read.
     Listing listing;
     if (!ReadListing(folder, listing)) {
         m_listings.erase(folder);

@@ -14,8 +14,8 @@ public:
     // The name of the entry of `folder` that equals `name` ignoring case
     // (the first in byte order when several do), or an empty string. A
     // cached listing that has no such entry, or whose entry has gone, is read
-    // again before giving up, but only when the folder changed since it was
-    // read, so repeated misses (search folders without the file) stay cheap.
+    // again once before giving up, so a file added while the folder's time
+    // stamp did not move is still found.
     std::string Match(const std::string& folder, const std::string& name);
     // Drops the listing of the folder that holds `path`.
     void ForgetFolderOf(const std::string& path);
@@ -29,13 +29,9 @@ private:
     struct Listing {
         // Folded name -> name as stored.
         std::unordered_map<std::string, std::string> names;
-        // The folder's modification time when it was read.
-        long long stampSeconds = 0;
-        long stampNanoseconds = 0;
     };
 
     static bool ReadListing(const std::string& folder, Listing& listing);
-    static bool FolderStamp(const std::string& folder, long long* seconds, long* nanoseconds);
 
     std::mutex m_mutex;
     std::unordered_map<std::string, Listing> m_listings;

@@ -92,6 +92,19 @@ TEST_F(FileSystemInTempFolder, ResolvePathFindsFilesChangedAfterTheFolderWasList
     EXPECT_EQ(Resolve(u"data\\old.TXT"), Path("Data/OLD.txt"));
 }
 
+// Coarse time stamps, or two changes within one tick, leave the folder's
+// modification time where it was when the folder was listed.
+TEST_F(FileSystemInTempFolder, ResolvePathFindsAFileAddedWhileTheFolderStampStoodStill) {
+    MakeFolder("Data");
+    struct stat before {};
+    ASSERT_EQ(stat(Path("Data").c_str(), &before), 0);
+    EXPECT_EQ(Resolve(u"DATA\\new.txt"), Path("Data/new.txt"));  // lists Data
+    MakeFile("Data/New.TXT");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("Data").c_str(), times, 0), 0);
+    EXPECT_EQ(Resolve(u"data\\NEW.txt"), Path("Data/New.TXT"));
+}
+
 TEST(FileSystem, ConfinedRelativePaths) {
     struct Case {
         const char16_t* name;
