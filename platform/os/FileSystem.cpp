@@ -1,5 +1,6 @@
 #include "platform/os/FileSystem.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,23 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 bool EntryExists(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
+}
+
+// The folder that holds `path` ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Flushes the folder's entries to the disk, so that a rename in it survives
+// a power loss and not only a killed process. Best effort: some file systems
+// cannot sync folders, and the rename has happened either way.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 // Splits a slash-separated path into its components, dropping empty and "."
@@ -135,6 +153,7 @@ bool RemoveFile(const std::string& path) {
 
 bool RenameFile(const std::string& from, const std::string& to) {
     if (rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncFolder(FolderOf(to));
     PathCache::Instance().ForgetFolderOf(from);
     PathCache::Instance().ForgetFolderOf(to);
     return true;

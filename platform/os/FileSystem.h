@@ -27,7 +27,9 @@ bool FolderExists(const std::string& path);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
 bool RemoveFile(const std::string& path);
-// Replaces `to` by `from` in one step (both in the same folder).
+// Replaces `to` by `from` in one step (both in the same folder), then syncs
+// the folder so the new name survives a power loss. Written with File::Sync
+// first, this is the atomic, durable save of a file.
 bool RenameFile(const std::string& from, const std::string& to);
 
 // The process's working folder, absolute; "/" when it cannot be read.
