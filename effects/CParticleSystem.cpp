@@ -1,5 +1,7 @@
 #include "effects/CParticleSystem.h"
 
+#include <algorithm>
+
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -104,9 +106,20 @@ void CParticleSystem::Reset() {
     if (m_pBornRegion) m_pBornRegion->Reset();
     m_blRunning = true;
     NextEmission();
-    if (m_fOnResetForceTimeUpdateTime > 0.0f) {
-        RunSteps(Math_TruncToInt(m_fOnResetForceTimeUpdateTime / kPreRunDivisor), kPreRunStep);
+    if (m_fOnResetForceTimeUpdateTime > 0.0f) RunSteps(PreRunSteps(), kPreRunStep);
+}
+
+int32_t CParticleSystem::PreRunSteps() {
+    const float asked = m_fOnResetForceTimeUpdateTime;
+    const int32_t steps = Math_TruncToInt(std::min(asked, kMaxPreRunTime) / kPreRunDivisor);
+    const int32_t particles = std::max(GetParticleCount(), 1);
+    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(steps, kMaxPreRunParticleSteps / particles));
+    if ((asked > kMaxPreRunTime || bounded < steps) && !m_blPreRunCutLogged) {
+        m_blPreRunCutLogged = true;
+        GLog_Write(nullptr, u"CParticleSystem::Reset: the pre-run of %g s over %d particles is cut to %d steps",
+                   asked, particles, bounded);
     }
+    return bounded;
 }
 
 bool CParticleSystem::Update(float dt, ParticleEventCallback, void*) {

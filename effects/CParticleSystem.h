@@ -50,6 +50,10 @@ public:
     static constexpr int32_t kNoKind = 5;
     static constexpr int32_t kRecordVersion = 4;
     static constexpr int32_t kStateVersion = 1;
+    // The pre-run on reset covers at most this much of the asked time, and
+    // its steps times the particles stay within kMaxPreRunParticleSteps.
+    static constexpr float kMaxPreRunTime = 60.0f;
+    static constexpr int64_t kMaxPreRunParticleSteps = 1000000;
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
@@ -164,6 +168,9 @@ protected:
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
 
 private:
+    // The update steps of the pre-run on reset: one per 0.04 s of the asked
+    // time, within the bounds above (logged once when cut).
+    int32_t PreRunSteps();
     // The base record after the kind word: version, the emission fields
     // (from version 2), the born region (from 3), the dynamic flag and block
     // (from 4). A born region that cannot be read fails the transfer, sets
@@ -176,6 +183,8 @@ private:
     // replaces the born region by the one the record carries and keeps it
     // when the record carries none.
     bool TransferBornRegion(CRecordTransfer& t, const char16_t* caller, bool& damaged);
+
+    bool m_blPreRunCutLogged = false;
 };
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 
 #include "ParticleSystemTestSupport.h"
 #include "platform/os/Random.h"
+#include "tests/foundation/LogCapture.h"
 
 namespace KV3 {
 namespace {
@@ -271,6 +272,62 @@ TEST_F(GeneralParticleTest, ForcedPreRunRunsAQuarterOfItsTime) {
         const int32_t state = c.forced > 0.05f ? SGeneralParticle::kAlive : SGeneralParticle::kWaiting;
         EXPECT_EQ(s->GetParticle(0).nState, state) << c.forced;
         EXPECT_FLOAT_EQ(s->GetParticle(0).fAge, c.age) << c.forced;
+    }
+}
+
+// A general system that counts its updates and stops a run that goes past
+// any sane bound, so an unbounded pre-run fails at once instead of hanging.
+class CountingSystem : public CGeneralParticleSystem {
+public:
+    struct TooManySteps {};
+    using CGeneralParticleSystem::CGeneralParticleSystem;
+    bool Update(float dt, ParticleEventCallback callback, void* user) override {
+        if (++updates > 100000) throw TooManySteps{};
+        return CGeneralParticleSystem::Update(dt, callback, user);
+    }
+    int64_t updates = 0;
+};
+
+// The pre-run asked by a file is bounded in simulated time and in steps
+// times particles, with one log line; a pre-run of a few seconds is not cut.
+TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
+    struct Case {
+        float forced;
+        int32_t particles;
+        int64_t steps;
+        bool logged;
+    };
+    const Case cases[] = {
+        {3.0f, 32, 75, false},        // a real effect's value
+        {60.0f, 1, 1500, false},      // the whole time bound
+        {1e30f, 1, 1500, true},       // found by fuzzing: cut to the time bound
+        {60.0f, 10000, 100, true},    // 1500 steps of 10000 particles: cut by the work
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forced << " s over " << c.particles << " particles");
+        // The record as the engine writes it, read back into the counting system.
+        Held<CGeneralParticleSystem> written(new CGeneralParticleSystem(renderer.get()));
+        written->m_Params.m_nParticlesCount = c.particles;
+        written->m_fOnResetForceTimeUpdateTime = c.forced;
+        CGMemFile file(256, kReadWrite);
+        ASSERT_TRUE(CParticleSystem::WriteToStream(written.get(), &file));
+        file.Seek(sizeof(int32_t), FILE_BEGIN);  // past the kind word
+        Held<CountingSystem> system(new CountingSystem(renderer.get()));
+        ASSERT_TRUE(system->Load(&file, false));
+
+        LogCapture log;
+        try {
+            system->Reset();
+        } catch (const CountingSystem::TooManySteps&) {
+            FAIL() << "the pre-run is not bounded";
+        }
+        EXPECT_EQ(system->updates, c.steps);
+        EXPECT_EQ(log.Text().find("CParticleSystem::Reset: the pre-run of") != std::string::npos, c.logged)
+            << log.Text();
+        // Logged once per system.
+        system->Reset();
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("pre-run of", text.find("pre-run of") + 1), std::string::npos);
     }
 }
 
