@@ -2,6 +2,9 @@
 // sounds, rewinding, copies and clearing.
 #include "effects/CGSpriteAnimation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/CGSndCmdArray.h"
 #include "audio/CGSndManager.h"
 #include "audio/CGSoundPalette.h"
@@ -72,6 +75,7 @@ bool CGSpriteAnimation::Update(float dt, SpriteFrameMarkerCallback callback, voi
     const int32_t window = m_arrFrames.GetCount();
     float windowStartTime = m_fFrameTime;
     int32_t windowSteps = 0;
+    int32_t steps = 0;
     for (;;) {
         CGSpriteAnimFrame* frame = m_nCurrentFrame >= 0 ? PeekFrame(m_nCurrentFrame) : nullptr;
         if (!frame) break;
@@ -80,7 +84,15 @@ bool CGSpriteAnimation::Update(float dt, SpriteFrameMarkerCallback callback, voi
         frame->m_blMarkerTaken = 0;
         frame->m_blSoundsDone = 0;
         m_fFrameTime -= frame->m_fDelay;
-        if (StepFrame(collected) == EStep::Ended) break;
+        const EStep step = StepFrame(collected);
+        if (step == EStep::Ended) break;
+        // Past the step bound, whole cycles are passed by arithmetic at the
+        // next wrap, so the cost of an update does not grow as delays shrink.
+        if (++steps >= kMaxStepsPerUpdate && step == EStep::Wrapped && SkipWholeCycles()) {
+            windowStartTime = m_fFrameTime;
+            windowSteps = 0;
+            continue;
+        }
         if (++windowSteps < window) continue;
         if (!(m_fFrameTime < windowStartTime)) {
             NoteEmptyCycle();
@@ -91,6 +103,31 @@ bool CGSpriteAnimation::Update(float dt, SpriteFrameMarkerCallback callback, voi
     }
     m_nFlags |= collected;
     return result;
+}
+
+bool CGSpriteAnimation::SkipWholeCycles() {
+    // A cycle passes whole only when the frame time covers every delay summed
+    // up to each of its frames, in the order of play.
+    const bool reversed = (m_nFlags & kFlagPlayReversed) != 0;
+    const int32_t count = m_arrFrames.GetCount();
+    double length = 0.0;
+    double needed = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        length += PeekFrame(reversed ? count - 1 - i : i)->m_fDelay;
+        needed = std::max(needed, length);
+    }
+    const double time = m_fFrameTime;
+    if (!(length > 0.0) || !std::isfinite(time) || time < needed) return false;
+    const double cycles = std::floor((time - needed) / length) + 1.0;
+    m_fFrameTime = static_cast<float>(std::clamp(time - cycles * length, 0.0, time));
+    if (!m_blSkipLogged) {
+        m_blSkipLogged = 1;
+        GLog_Write(nullptr,
+                   u"CGSpriteAnimation::Update() ->> \"%s\" passes more than %d frames in one update: "
+                   u"%g whole cycles are skipped without their frame events",
+                   m_strID.GetText(), kMaxStepsPerUpdate, cycles);
+    }
+    return true;
 }
 
 void CGSpriteAnimation::NoteEmptyCycle() {

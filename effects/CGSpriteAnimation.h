@@ -44,6 +44,10 @@ public:
     static constexpr int32_t kFlagCycleEnded = 0x8;
     static constexpr int32_t kFlagPlayLooping = 0x10;
 
+    // Frame steps of one update before whole cycles are passed by arithmetic
+    // (their frames' markers and sounds are then not raised).
+    static constexpr int32_t kMaxStepsPerUpdate = 4096;
+
     // What depth queries answer when nothing is drawn.
     static constexpr float kNoDepth = 1.0e38f;
     // The colour of the outline drawing.
@@ -160,6 +164,9 @@ private:
     enum class EStep { Next, Wrapped, Ended };
     // One step away from the current frame, collecting the flags it sets.
     EStep StepFrame(int32_t& collected);
+    // At the start of a looping cycle: takes as many whole cycles off the
+    // frame time as it covers (logged once); false when not one fits.
+    bool SkipWholeCycles();
     // Logs (once) that a looping cycle took no time and stepping stopped.
     void NoteEmptyCycle();
     void VisitFrame(CGSpriteAnimFrame* frame, bool& result, SpriteFrameMarkerCallback callback, void* hostData);
@@ -190,6 +197,8 @@ private:
     uint8_t m_blBoundValid = 0;
     // Set once the empty-cycle guard has been logged.
     uint8_t m_blEmptyCycleLogged = 0;
+    // Set once skipped cycles have been logged.
+    uint8_t m_blSkipLogged = 0;
 };
 
 }  // namespace KV3

@@ -185,6 +185,67 @@ TEST(SpriteAnimationUpdate, ALoopingCycleThatTakesNoTimeStepsOneCyclePerUpdate) 
     EXPECT_EQ(CountOf(log.Text(), "take no time"), 4) << "logged once per animation";
 }
 
+// An update of many cycles steps frame by frame up to the step bound, then
+// passes whole cycles by arithmetic: the frame reached, its remaining time
+// and the ended flag are those of stepping every frame, and the markers of
+// the frames stepped are raised, at most about the bound's worth.
+TEST(SpriteAnimationUpdate, ManyCyclesInOneUpdateArePassedByArithmetic) {
+    LogCapture log;
+    constexpr float kUnit = 1.0f / (1 << 20);  // dyadic times keep every sum exact
+    struct Case {
+        const char* name;
+        int32_t flags;
+        int32_t start;
+        float dt;  // in units: 40000 cycles of 7 units, then the remainder
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {"forward", kLoop, 0, 280001.5f, 1},
+        {"reversed", kLoop | kReversed, 2, 280004.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held animation(new CGSpriteAnimation());
+        for (const float units : {1.0f, 2.0f, 4.0f}) AddFrame(*animation.get(), units * kUnit, u"m");
+        animation->SetFlags(c.flags);
+        animation->SetCurrentFrameIndex(c.start);
+        MarkerHost host{animation.get(), false, {}};
+        animation->Update(c.dt * kUnit, OnMarker, &host);
+        EXPECT_EQ(animation->GetCurrentFrameIndex(), c.frame);
+        EXPECT_EQ(animation->GetFrameTime(), 0.5f * kUnit);
+        EXPECT_EQ(animation->GetCycleTime(), 0.0f);
+        EXPECT_EQ(animation->GetFlags(), c.flags | kEnded);
+        EXPECT_GE(host.seen.size(), static_cast<size_t>(CGSpriteAnimation::kMaxStepsPerUpdate));
+        EXPECT_LE(host.seen.size(), static_cast<size_t>(CGSpriteAnimation::kMaxStepsPerUpdate) + 7);
+    }
+    EXPECT_EQ(CountOf(log.Text(), "whole cycles are skipped"), 2) << "logged once per animation";
+}
+
+// Found by fuzzing: a frame delay of 1e-7, written and read by the engine,
+// made one update of a tenth of a second step a million times.
+TEST(SpriteAnimationUpdate, ATinyFrameDelayCostsNoMoreThanTheStepBound) {
+    Held written(new CGSpriteAnimation());
+    AddFrame(*written.get(), 1e-7f, u"tick");
+    CGMemFile file(256, kReadWrite);
+    ASSERT_TRUE(CGSpriteAnimation::Save(&file, written.get()));
+    file.Seek(0, FILE_BEGIN);
+    Held animation(new CGSpriteAnimation());
+    ASSERT_TRUE(CGSpriteAnimation::Load(&file, animation.get(), nullptr, nullptr, false));
+    ASSERT_EQ(animation->GetFrameCount(), 1);
+
+    LogCapture log;
+    MarkerHost host{animation.get(), false, {}};
+    for (int update = 0; update < 3; ++update) {
+        host.seen.clear();
+        EXPECT_TRUE(animation->Update(0.1f, OnMarker, &host));
+        EXPECT_EQ(animation->GetCurrentFrameIndex(), 0);
+        EXPECT_LT(animation->GetFrameTime(), 1e-7f);
+        EXPECT_EQ(animation->GetFlags(), kLoop | kEnded);
+        EXPECT_LE(host.seen.size(), static_cast<size_t>(CGSpriteAnimation::kMaxStepsPerUpdate) + 2);
+    }
+    EXPECT_EQ(CountOf(log.Text(), "whole cycles are skipped"), 1);
+}
+
 TEST(SpriteAnimationUpdate, AZeroDelayFrameInsideATimedCycleDoesNotStopStepping) {
     Held animation(MakeAnimation({0.1f, 0.1f, 0.0f}, kLoop));
     animation->Update(0.2f, nullptr, nullptr);  // onto frame 2 with no time left
