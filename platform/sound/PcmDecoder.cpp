@@ -34,13 +34,35 @@ bool WavDataTruncated(const uint8_t* bytes, size_t size) {
     return false;
 }
 
+// Ogg's page checksum: CRC-32 of polynomial 0x04C11DB7, most significant
+// bit first, starting at 0 without a final inversion, over the page with its
+// checksum field (bytes 22 to 25) taken as zeros.
+uint32_t OggPageChecksum(const uint8_t* page, size_t size) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const uint32_t byte = i >= 22 && i < 26 ? 0 : page[i];
+        crc ^= byte << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// Header pages carry granule position 0 (bytes 6 to 13).
+bool IsOggHeaderPage(const uint8_t* page) {
+    for (size_t i = 6; i < 14; ++i) {
+        if (page[i] != 0) return false;
+    }
+    return true;
+}
+
 // An Ogg file is a chain of pages: a 27-byte header ("OggS", ..., segment
 // count at byte 26), the segment table, then the segments. A page that runs
 // past the end of the bytes means the file was cut short, and so do fewer
 // than three pages (identification, setup, audio: no codec packs all three
-// into fewer). libsndfile refuses such files too, but leaks its Vorbis state
-// doing so, so they never reach it.
-bool OggTruncated(const uint8_t* bytes, size_t size) {
+// into fewer). A header page whose checksum is wrong is damaged. libsndfile
+// refuses such files too, but leaks its Vorbis state doing so, so they never
+// reach it. (A damaged audio page is left to it: it skips the page.)
+bool OggRefused(const uint8_t* bytes, size_t size) {
     constexpr size_t kPageHeader = 27;
     if (size < 4 || std::memcmp(bytes, "OggS", 4) != 0) return false;
     constexpr size_t kMinPages = 3;
@@ -57,6 +79,7 @@ bool OggTruncated(const uint8_t* bytes, size_t size) {
         for (size_t i = 0; i < segments; ++i) body += page[kPageHeader + i];
         const size_t pageSize = kPageHeader + segments + body;
         if (pageSize > left) return true;
+        if (IsOggHeaderPage(page) && OggPageChecksum(page, pageSize) != ReadLe32(page + 22)) return true;
         offset += pageSize;
         ++pages;
     }
@@ -84,7 +107,7 @@ PcmDecoder::~PcmDecoder() = default;
 
 std::unique_ptr<PcmDecoder> PcmDecoder::Open(const uint8_t* bytes, size_t size) {
     if (!bytes || size == 0 || size > static_cast<size_t>(INT64_MAX)) return nullptr;
-    if (WavDataTruncated(bytes, size) || OggTruncated(bytes, size)) return nullptr;
+    if (WavDataTruncated(bytes, size) || OggRefused(bytes, size)) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->file.data = bytes;
     impl->file.size = static_cast<sf_count_t>(size);

@@ -111,6 +111,12 @@ TEST_P(PcmDecoderBadData, FailsCleanlyAsSampleAndStream) {
     EXPECT_EQ(stream != 0, c.streamOpens);
 }
 
+// The bytes with one byte inverted.
+std::vector<uint8_t> Flipped(std::vector<uint8_t> bytes, size_t at) {
+    bytes.at(at) ^= 0xFF;
+    return bytes;
+}
+
 std::vector<BadCase> BadCases() {
     const auto wav = MakeWav(44100, 1, Ramp(1000, 3));
     const auto ogg = Encoded(AudioFileFormat::OggVorbis, 44100);
@@ -133,6 +139,10 @@ std::vector<BadCase> BadCases() {
         {"OggCutInHalf", Cut(ogg, ogg.size() / 2), false},
         {"OggIdentificationPageOnly", Cut(ogg, OggPagesEnd(ogg, 1)), false},
         {"OggHeaderPagesOnly", Cut(ogg, OggPagesEnd(ogg, 2)), false},
+        // Damaged header packets (the vendor's name in the identification
+        // packet; a byte of the setup packet, which the page carries last).
+        {"OggDamagedIdentification", Flipped(ogg, 28 + 7), false},
+        {"OggDamagedSetup", Flipped(ogg, OggPagesEnd(ogg, 2) - 2), false},
         {"FlacCutInHalf", Cut(flac, flac.size() / 2), true},
         {"Mp3CutInHalf", Cut(mp3, mp3.size() / 2), true},
     };
