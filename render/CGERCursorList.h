@@ -27,9 +27,10 @@ class CStrLocTable;
 // ".sat", else ".fa", appended) that replaces the system cursor when the
 // player chose the custom cursor.
 //
-// The list plugs into the renderer as its cursor overlay: attach it with
-// CGERenderer::SetCursorOverlay and the renderer advances and draws the
-// animated cursor and passes device releases and re-creations on.
+// The list plugs into the renderer as its cursor list: attach it with
+// CGERenderer::SetCursorList and the renderer passes its cursor requests on,
+// advances and draws the animated cursor and passes device releases and
+// re-creations on.
 // Window thread only.
 class CGERCursorList : public IGERCursorOverlay {
 public:

@@ -32,6 +32,8 @@ class CGERMaterial;
 class CGERTexture;
 class CGImg32;
 class CGImg8;
+class CGERCursorList;
+class CGString;
 class IGERCursorOverlay;
 class IGERenderCallback;
 class IGERResourceCache;
@@ -136,7 +138,23 @@ public:
     // or when the cache is not the renderer's own kind.
     plat::gfx::Effect* GetMaterialFx(const char16_t* fileName);
     // The animated cursor drawn on top of each frame (not owned), or null.
-    void SetCursorOverlay(IGERCursorOverlay* overlay) { m_pCursorOverlay = overlay; }
+    // Another overlay than the cursor list lets the list go.
+    void SetCursorOverlay(IGERCursorOverlay* overlay);
+
+    // The game's cursor list (not owned), or null; it becomes the cursor
+    // overlay too. The cursor requests below go to it and do nothing
+    // without one (CGERCursorList tells what each does).
+    void SetCursorList(CGERCursorList* list);
+    CGERCursorList* GetCursorList() const { return m_pCursorList; }
+    // Builds the list from the cursor table "MCT.loc"; false without a list.
+    bool LoadCursorTable();
+    // Only while the cursor-change switch below is on.
+    void SetCursor(const char16_t* name);
+    void SetCursorByString(const CGString& name);
+    // Puts the system in step with the current cursor; true.
+    bool UpdateCursor();
+    // The current cursor's picture size; (0, 0) without a cursor or list.
+    void GetCursorSize(CGVector2* out) const;
 
     plat::gfx::Driver* GetDriver() const { return m_pD3D9.get(); }
     plat::gfx::Device* GetDevice() const { return m_pDevice.get(); }
@@ -160,8 +178,9 @@ public:
     int32_t GetFps() const { return m_nFps; }
 
     // Cursor state kept for the cursor code: shown, drawing suppressed
-    // (mouse outside the window or the renderer's own blank frames),
-    // switching enabled, and the mouse position relative to the viewport.
+    // (mouse outside the window or the renderer's own blank frames), the
+    // cursor-change switch (while off every cursor request is ignored), and
+    // the mouse position relative to the viewport.
     bool IsCursorShown() const { return m_blCursorShown != 0; }
     bool IsCursorDrawSuppressed() const { return m_blCursorDrawSuppressed != 0; }
     void SetCursorDrawSuppressed(bool on) { m_blCursorDrawSuppressed = on ? 1 : 0; }
@@ -384,6 +403,7 @@ private:
 
     CGCountedRef<IGERSystemFont> m_pSystemFont;
     IGERCursorOverlay* m_pCursorOverlay = nullptr;
+    CGERCursorList* m_pCursorList = nullptr;
     uint8_t m_blCursorShown = 1;
     uint8_t m_blCursorDrawSuppressed = 0;
     uint8_t m_blCursorSwitchEnabled = 1;

@@ -320,6 +320,46 @@ TEST_F(CursorListTest, SwitchingByName) {
     EXPECT_EQ(size, CGVector2{});
 }
 
+// The renderer passes the cursor requests on to its cursor list, keeps the
+// cursor-change switch for them, and without a list answers them empty.
+TEST_F(CursorListTest, TheRendererPassesCursorRequestsToItsList) {
+    folder.WriteBytes("arrow.cur", cursortest::SolidCursor(16, 0xFF0000));
+    folder.WriteBytes("hand.cur", cursortest::SolidCursor(24, 0x00FF00));
+    folder.WriteBytes("MCT.loc", Utf16Table("default=arrow.cur\r\nhand=hand.cur\r\n"));
+    ASSERT_TRUE(Create());
+    EXPECT_FALSE(renderer->LoadCursorTable()) << "no list yet";
+    renderer->SetCursor(u"hand");
+    EXPECT_TRUE(renderer->UpdateCursor());
+    CGVector2 size{1.0f, 1.0f};
+    renderer->GetCursorSize(&size);
+    EXPECT_EQ(size, CGVector2{});
+
+    list = std::make_unique<CGERCursorList>(renderer.get());
+    renderer->SetCursorList(list.get());
+    EXPECT_EQ(renderer->GetCursorList(), list.get());
+    ASSERT_TRUE(renderer->LoadCursorTable());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"default", "hand"}));
+
+    renderer->SetCursor(u"hand");
+    EXPECT_EQ(list->GetCurrent(), &list->FindEntry(u"hand")->record);
+    renderer->GetCursorSize(&size);
+    EXPECT_EQ(size, (CGVector2{24.0f, 24.0f}));
+    plat::Cursor::Show(false);
+    ASSERT_FALSE(plat::Cursor::IsShowing());
+    EXPECT_TRUE(renderer->UpdateCursor());
+    EXPECT_TRUE(plat::Cursor::IsShowing()) << "the current cursor is applied again";
+
+    renderer->SetCursorSwitchEnabled(false);
+    renderer->SetCursorByString(CGString(u"default"));
+    EXPECT_EQ(list->GetCurrent(), &list->FindEntry(u"hand")->record) << "ignored while changes are forbidden";
+    renderer->SetCursorSwitchEnabled(true);
+    renderer->SetCursorByString(CGString(u"default"));
+    EXPECT_EQ(list->GetCurrent(), &list->FindEntry(u"default")->record);
+
+    renderer->SetCursorOverlay(nullptr);
+    EXPECT_EQ(renderer->GetCursorList(), nullptr) << "another overlay lets the list go";
+}
+
 TEST_F(CursorListTest, DeviceNotificationsReachEveryAnimation) {
     files.present = {"a.cur.sat", "b.cur.sat"};
     Load("a=a.cur\r\nb=b.cur\r\n");
