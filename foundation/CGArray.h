@@ -178,7 +178,8 @@ protected:
     T* m_pItems = nullptr;
 
 private:
-    // The buffer's byte size must fit 32 bits, as the original's did.
+    // The buffer's byte size must fit 32 bits: byte counts of arrays are
+    // 32-bit values throughout the engine and its files.
     static constexpr int64_t kMaxBytes = 0xFFFFFFFFll;
 
     bool GrowTo(int64_t capacity) {

@@ -8,7 +8,7 @@
 namespace KV3 {
 
 // A key-based curve (kind 0, class id 0x604) whose segments are linear,
-// Bezier (quadratic, cubic, quartic) or uniform cubic B-spline pieces
+// Bezier (quadratic, cubic, quartic) or uniform cubic B-spline curves
 // (ESplineType). Keys lie in increasing x; SetKey pins the first key to min
 // x and the last to max x. Values are clamped into the y range; x outside
 // the range evaluates to 0 unless the curve is looped. A segment whose keys

@@ -9,7 +9,7 @@
 namespace KV3 {
 
 // A path through keys (kind 1, class id 0x603) whose segments are linear,
-// Bezier (quadratic, cubic, quartic) or uniform cubic B-spline pieces
+// Bezier (quadratic, cubic, quartic) or uniform cubic B-spline curves
 // (ESplineType). Segments start at keys 0, s, 2s, ... with s the keys per
 // segment minus 1; each segment's start distance and length are measured
 // once per edit and kept in its first key. Past the end, looped motion wraps

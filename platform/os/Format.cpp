@@ -31,7 +31,7 @@ constexpr int kMaxWidth = 1 << 16;
 
 enum class Size { Default, Short, Char, Long64 };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = 0;
     int precision = -1;
@@ -74,32 +74,32 @@ bool ReadCount(const char16_t*& p, ArgList& args, long long& value) {
     return true;
 }
 
-void ReadFlags(const char16_t*& p, Spec& spec) {
+void ReadFlags(const char16_t*& p, Conversion& conv) {
     for (;; ++p) {
         switch (*p) {
-            case u'-': spec.left = true; break;
-            case u'+': spec.plus = true; break;
-            case u' ': spec.space = true; break;
-            case u'#': spec.alt = true; break;
-            case u'0': spec.zero = true; break;
+            case u'-': conv.left = true; break;
+            case u'+': conv.plus = true; break;
+            case u' ': conv.space = true; break;
+            case u'#': conv.alt = true; break;
+            case u'0': conv.zero = true; break;
             default: return;
         }
     }
 }
 
-void ReadWidthAndPrecision(const char16_t*& p, Spec& spec, ArgList& args) {
+void ReadWidthAndPrecision(const char16_t*& p, Conversion& conv, ArgList& args) {
     long long width = 0;
     if (ReadCount(p, args, width)) {
         // A negative '*' width means left alignment.
-        if (width < 0) spec.left = true;
-        spec.width = ClampWidth(width < 0 ? -width : width);
+        if (width < 0) conv.left = true;
+        conv.width = ClampWidth(width < 0 ? -width : width);
     }
     if (*p != u'.') return;
     ++p;
     // "." alone means precision 0; a negative '*' precision means none.
     long long precision = 0;
     ReadCount(p, args, precision);
-    spec.precision = precision < 0 ? -1 : ClampWidth(precision);
+    conv.precision = precision < 0 ? -1 : ClampWidth(precision);
 }
 
 bool Skip(const char16_t*& p, const char16_t* text) {
@@ -111,32 +111,32 @@ bool Skip(const char16_t*& p, const char16_t* text) {
     return true;
 }
 
-void ReadSize(const char16_t*& p, Spec& spec) {
+void ReadSize(const char16_t*& p, Conversion& conv) {
     for (;;) {
         switch (*p) {
             case u'h':
                 ++p;
-                spec.size = Skip(p, u"h") ? Size::Char : Size::Short;
+                conv.size = Skip(p, u"h") ? Size::Char : Size::Short;
                 break;
             case u'l':
                 ++p;
-                spec.size = Skip(p, u"l") ? Size::Long64 : Size::Default;
+                conv.size = Skip(p, u"l") ? Size::Long64 : Size::Default;
                 break;
             case u'I':
                 ++p;
                 if (Skip(p, u"64")) {
-                    spec.size = Size::Long64;
+                    conv.size = Size::Long64;
                 } else if (Skip(p, u"32")) {
-                    spec.size = Size::Default;
+                    conv.size = Size::Default;
                 } else {
-                    spec.size = Size::Long64;  // pointer-sized
+                    conv.size = Size::Long64;  // pointer-sized
                 }
                 break;
             case u'j':
             case u'z':
             case u't':
                 ++p;
-                spec.size = Size::Long64;
+                conv.size = Size::Long64;
                 break;
             case u'L':
             case u'w':
@@ -186,24 +186,24 @@ std::string NarrowPrintf(const char* format, ...) {
 
 // The C conversion with our flags and '*' for width and precision, followed
 // by `lengthModifier` and `conversion`.
-std::string CSpec(const Spec& spec, const char* lengthModifier, char conversion) {
+std::string CConversion(const Conversion& conv, const char* lengthModifier, char conversion) {
     std::string out = "%";
-    if (spec.left) out += '-';
-    if (spec.plus) out += '+';
-    if (spec.space) out += ' ';
-    if (spec.alt) out += '#';
-    if (spec.zero) out += '0';
-    out += spec.precision >= 0 ? "*.*" : "*";
+    if (conv.left) out += '-';
+    if (conv.plus) out += '+';
+    if (conv.space) out += ' ';
+    if (conv.alt) out += '#';
+    if (conv.zero) out += '0';
+    out += conv.precision >= 0 ? "*.*" : "*";
     out += lengthModifier;
     out += conversion;
     return out;
 }
 
 template <class T>
-std::string PrintNumber(const Spec& spec, const char* lengthModifier, char conversion, T value) {
-    const std::string format = CSpec(spec, lengthModifier, conversion);
-    if (spec.precision >= 0) return NarrowPrintf(format.c_str(), spec.width, spec.precision, value);
-    return NarrowPrintf(format.c_str(), spec.width, value);
+std::string PrintNumber(const Conversion& conv, const char* lengthModifier, char conversion, T value) {
+    const std::string format = CConversion(conv, lengthModifier, conversion);
+    if (conv.precision >= 0) return NarrowPrintf(format.c_str(), conv.width, conv.precision, value);
+    return NarrowPrintf(format.c_str(), conv.width, value);
 }
 
 // The C library prints the decimal point of the current locale; ours is
@@ -221,16 +221,16 @@ void AppendAscii(std::u16string& out, const std::string& text) {
 }
 
 // Text fields pad with blanks, or with zeros under the '0' flag when right
-// aligned, as the wide printf of the original platform does.
-void AppendPadded(std::u16string& out, const char16_t* text, size_t length, const Spec& spec) {
-    const size_t width = static_cast<size_t>(spec.width);
+// aligned (the C library leaves the '0' flag of text undefined).
+void AppendPadded(std::u16string& out, const char16_t* text, size_t length, const Conversion& conv) {
+    const size_t width = static_cast<size_t>(conv.width);
     const size_t padding = width > length ? width - length : 0;
-    if (!spec.left) out.append(padding, spec.zero ? u'0' : u' ');
+    if (!conv.left) out.append(padding, conv.zero ? u'0' : u' ');
     out.append(text, length);
-    if (spec.left) out.append(padding, u' ');
+    if (conv.left) out.append(padding, u' ');
 }
 
-void FormatText(std::u16string& out, const Spec& spec, const FormatArg* arg) {
+void FormatText(std::u16string& out, const Conversion& conv, const FormatArg* arg) {
     std::u16string converted;
     const char16_t* text = u"";
     if (arg && arg->kind() == FormatArg::Kind::Text16) {
@@ -240,53 +240,53 @@ void FormatText(std::u16string& out, const Spec& spec, const FormatArg* arg) {
         text = converted.c_str();
     }
     size_t length = 0;
-    const size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+    const size_t limit = conv.precision >= 0 ? static_cast<size_t>(conv.precision) : SIZE_MAX;
     while (length < limit && text[length]) ++length;
-    AppendPadded(out, text, length, spec);
+    AppendPadded(out, text, length, conv);
 }
 
-void FormatChar(std::u16string& out, const Spec& spec, const FormatArg* arg) {
+void FormatChar(std::u16string& out, const Conversion& conv, const FormatArg* arg) {
     const unsigned long long value = arg ? arg->asUInt() : 0;
     char16_t unit = static_cast<char16_t>(value);
-    if (spec.size == Size::Short || spec.size == Size::Char) {
+    if (conv.size == Size::Short || conv.size == Size::Char) {
         const char byte[2] = {static_cast<char>(value), 0};
         const std::u16string wide = AnsiToUtf16(byte);
         unit = wide.empty() ? 0 : wide[0];
     }
     // A NUL unit would end the text for every caller; only its padding shows.
-    AppendPadded(out, &unit, unit ? 1 : 0, spec);
+    AppendPadded(out, &unit, unit ? 1 : 0, conv);
 }
 
-void FormatSigned(std::u16string& out, const Spec& spec, const FormatArg* arg) {
-    const long long value = SignedBySize(arg ? arg->asInt() : 0, spec.size);
-    AppendAscii(out, PrintNumber(spec, "ll", 'd', value));
+void FormatSigned(std::u16string& out, const Conversion& conv, const FormatArg* arg) {
+    const long long value = SignedBySize(arg ? arg->asInt() : 0, conv.size);
+    AppendAscii(out, PrintNumber(conv, "ll", 'd', value));
 }
 
-void FormatUnsigned(std::u16string& out, Spec spec, const FormatArg* arg, char conversion) {
-    const unsigned long long value = UnsignedBySize(arg ? arg->asUInt() : 0, spec.size);
-    spec.plus = spec.space = false;
-    AppendAscii(out, PrintNumber(spec, "ll", conversion, value));
+void FormatUnsigned(std::u16string& out, Conversion conv, const FormatArg* arg, char conversion) {
+    const unsigned long long value = UnsignedBySize(arg ? arg->asUInt() : 0, conv.size);
+    conv.plus = conv.space = false;
+    AppendAscii(out, PrintNumber(conv, "ll", conversion, value));
 }
 
 // Pointers print as all their hexadecimal digits in capitals.
-void FormatPointer(std::u16string& out, Spec spec, const FormatArg* arg) {
-    spec.size = Size::Long64;
-    spec.precision = static_cast<int>(2 * sizeof(void*));
-    FormatUnsigned(out, spec, arg, 'X');
+void FormatPointer(std::u16string& out, Conversion conv, const FormatArg* arg) {
+    conv.size = Size::Long64;
+    conv.precision = static_cast<int>(2 * sizeof(void*));
+    FormatUnsigned(out, conv, arg, 'X');
 }
 
-void FormatFloat(std::u16string& out, const Spec& spec, const FormatArg* arg, char conversion) {
-    std::string number = PrintNumber(spec, "", conversion, arg ? arg->asDouble() : 0.0);
+void FormatFloat(std::u16string& out, const Conversion& conv, const FormatArg* arg, char conversion) {
+    std::string number = PrintNumber(conv, "", conversion, arg ? arg->asDouble() : 0.0);
     UseDotDecimalPoint(number);
     AppendAscii(out, number);
 }
 
 // Formats the conversion at `p` (just after the '%') and moves past it.
 void FormatConversion(std::u16string& out, const char16_t*& p, ArgList& args) {
-    Spec spec;
-    ReadFlags(p, spec);
-    ReadWidthAndPrecision(p, spec, args);
-    ReadSize(p, spec);
+    Conversion conv;
+    ReadFlags(p, conv);
+    ReadWidthAndPrecision(p, conv, args);
+    ReadSize(p, conv);
     const char16_t conversion = *p;
     if (!conversion) return;
     ++p;
@@ -294,16 +294,16 @@ void FormatConversion(std::u16string& out, const char16_t*& p, ArgList& args) {
         case u'%': out += u'%'; return;
         case u's':
         case u'S':
-        case u'Z': FormatText(out, spec, args.Next()); return;
+        case u'Z': FormatText(out, conv, args.Next()); return;
         case u'c':
-        case u'C': FormatChar(out, spec, args.Next()); return;
+        case u'C': FormatChar(out, conv, args.Next()); return;
         case u'd':
-        case u'i': FormatSigned(out, spec, args.Next()); return;
+        case u'i': FormatSigned(out, conv, args.Next()); return;
         case u'u':
         case u'o':
         case u'x':
-        case u'X': FormatUnsigned(out, spec, args.Next(), static_cast<char>(conversion)); return;
-        case u'p': FormatPointer(out, spec, args.Next()); return;
+        case u'X': FormatUnsigned(out, conv, args.Next(), static_cast<char>(conversion)); return;
+        case u'p': FormatPointer(out, conv, args.Next()); return;
         case u'f':
         case u'F':
         case u'e':
@@ -311,7 +311,7 @@ void FormatConversion(std::u16string& out, const char16_t*& p, ArgList& args) {
         case u'g':
         case u'G':
         case u'a':
-        case u'A': FormatFloat(out, spec, args.Next(), static_cast<char>(conversion)); return;
+        case u'A': FormatFloat(out, conv, args.Next(), static_cast<char>(conversion)); return;
         case u'n': args.Next(); return;  // takes its argument, writes nothing
         default: out += conversion; return;  // an unknown conversion prints its letter
     }

@@ -52,7 +52,7 @@ inline void FillFile(CGMemFile& file, const std::vector<uint8_t>& bytes) {
     file.Seek(0, FILE_BEGIN);
 }
 
-// Little-endian pieces of hand-made records.
+// Little-endian segments of hand-made records.
 inline void PutInt(std::vector<uint8_t>& out, int32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
 }
