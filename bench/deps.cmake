@@ -13,3 +13,7 @@ set(KV3_BENCH_DEPS_font_text kv3_render)
 set(KV3_BENCH_DEPS_particle_systems kv3_effects)
 set(KV3_BENCH_DEPS_particle_records kv3_effects)
 set(KV3_BENCH_DEPS_effect_tree kv3_effects)
+# The fill-rate benchmark draws its reference with OpenGL in an EGL context of its own.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KV3_BENCH_EGL REQUIRED IMPORTED_TARGET egl)
+set(KV3_BENCH_DEPS_fill_limit kv3_render PkgConfig::KV3_BENCH_EGL)

@@ -355,4 +355,9 @@ bool Device::ReadBackBuffer(std::vector<uint32_t>* pixels) const {
     return pixels != nullptr && m_backend->ReadBackBuffer(pixels);
 }
 
+BackendCalls Device::GetBackendCalls() const {
+    const BackendCalls* calls = m_backend->Calls();
+    return calls != nullptr ? *calls : BackendCalls{};
+}
+
 }  // namespace plat::gfx

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/gfx/BackendCalls.h"
 #include "platform/gfx/Command.h"
 #include "platform/gfx/PipelineState.h"
 #include "platform/gfx/Result.h"
@@ -94,6 +95,9 @@ public:
 
     // The back buffer as 0xAARRGGBB words, top row first; false on the null backend.
     bool ReadBackBuffer(std::vector<uint32_t>* pixels) const;
+    // The state-changing calls the backend has made to the graphics system
+    // (programs, textures, samplers, uniforms); zeros on the null backend.
+    BackendCalls GetBackendCalls() const;
 
     // Test hooks: the device reports `status` from now on (Ok: healthy).
     // Scheduled states replace it one per TestCooperativeLevel call.

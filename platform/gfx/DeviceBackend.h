@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the drawing layer: what a device asks of its backend.
+#include "platform/gfx/BackendCalls.h"
 #include "platform/gfx/EffectProgram.h"
 #include "platform/gfx/PipelineState.h"
 #include "platform/gfx/Result.h"
@@ -58,6 +59,9 @@ public:
     // The back buffer as 0xAARRGGBB words, top row first; false when the
     // backend keeps no pixels.
     virtual bool ReadBackBuffer(std::vector<uint32_t>* pixels) = 0;
+
+    // The state-changing calls made so far; null when the backend makes none.
+    virtual const BackendCalls* Calls() const { return nullptr; }
 };
 
 }  // namespace plat::gfx

@@ -13,11 +13,13 @@ uniform vec4 kv3_clipPlane;
 )";
 
 // The same conventions as the device's built-in program: the clip plane in
-// world space, the half-pixel shift, depth from 0..1 to GL's -1..1.
+// world space (when KV3_CLIP is 1), the half-pixel shift, depth from 0..1 to GL's -1..1.
 const char* const kVertexEpilogue = R"(#undef main
 void main() {
     kv3_effectMain();
+#if KV3_CLIP
     gl_ClipDistance[0] = dot(kv3_clipPlane, kv3_world * vec4(a_position, 1.0));
+#endif
     gl_Position.xy += kv3_pixelShift * gl_Position.w;
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
 }
@@ -29,7 +31,8 @@ uniform float kv3_alphaRef;
 out vec4 o_color;
 )";
 
-// The alpha test with the compare functions numbered as CompareFunc.
+// The alpha test (when KV3_ALPHA_TEST is 1) with the compare functions
+// numbered as CompareFunc.
 const char* const kFragmentEpilogue = R"(#undef main
 bool kv3_alphaPasses(float alpha) {
     float a = floor(alpha * 255.0 + 0.5);
@@ -44,7 +47,9 @@ bool kv3_alphaPasses(float alpha) {
 }
 void main() {
     kv3_effectMain();
+#if KV3_ALPHA_TEST
     if (!kv3_alphaPasses(o_color.a)) discard;
+#endif
 }
 )";
 
@@ -93,6 +98,17 @@ std::string Stage(const EffectDesc& desc, const char* prelude, const EffectSourc
 EffectProgramSource BuildEffectPassSource(const EffectDesc& desc, const EffectPassDesc& pass) {
     return EffectProgramSource{Stage(desc, kVertexPrelude, pass.vertex, kVertexEpilogue),
                                Stage(desc, kFragmentPrelude, pass.fragment, kFragmentEpilogue)};
+}
+
+EffectProgramSource EffectVariantSource(const EffectProgramSource& source, bool clip, bool alphaTest) {
+    const std::string defines = std::string("#define KV3_CLIP ") + (clip ? "1" : "0") + "\n#define KV3_ALPHA_TEST " +
+                                (alphaTest ? "1" : "0") + "\n";
+    const auto withDefines = [&defines](const std::string& text) {
+        const size_t line = text.find('\n');
+        if (line == std::string::npos) return text + "\n" + defines;
+        return text.substr(0, line + 1) + defines + text.substr(line + 1);
+    };
+    return EffectProgramSource{withDefines(source.vertex), withDefines(source.fragment)};
 }
 
 uint32_t EffectTextureStage(const EffectDesc& desc, size_t parameter) {

@@ -17,7 +17,15 @@ namespace plat::gfx {
 // conventions exactly as the built-in program does: the user clip plane,
 // the half-pixel shift and z written as 2z - w. The fragment stage writes
 // o_color; the device's alpha test is applied to it afterwards.
+// The added code is compiled as the macros KV3_CLIP and KV3_ALPHA_TEST
+// (0 or 1) say: the backend puts their definitions after the first line
+// (see EffectVariantSource), so a pass is built without the clip distance
+// or the alpha test when the draw has them off.
 EffectProgramSource BuildEffectPassSource(const EffectDesc& desc, const EffectPassDesc& pass);
+
+// The pass's text with KV3_CLIP and KV3_ALPHA_TEST defined after its
+// #version line.
+EffectProgramSource EffectVariantSource(const EffectProgramSource& source, bool clip, bool alphaTest);
 
 // Uniforms the added code declares; the backend sets them for every draw.
 constexpr const char* kEffectWorldUniform = "kv3_world";

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the drawing layer.
+#include "platform/gfx/gl/GlBindings.h"
 #include "platform/gfx/gl/GlFunctions.h"
 
 namespace plat::gfx {
@@ -15,10 +16,9 @@ public:
     bool Bind();
     const GlFunctions& Gl() const { return m_gl; }
 
-    // Binds a 2D texture to unit 0 (the only unit used) unless it is bound already.
-    void BindTexture2D(GLuint name);
-    // Deletes a texture and forgets it as the bound one.
-    void DeleteTexture(GLuint name);
+    // Programs, textures and samplers go through here, so that what is
+    // bound already is not bound again.
+    GlBindings& Bindings() { return m_bindings; }
 
     // Whether the context draws into a window (else it has no surface at all).
     virtual bool HasWindow() const = 0;
@@ -38,8 +38,7 @@ protected:
     GlFunctions m_gl;
 
 private:
-    GLuint m_boundTexture = 0;
-    bool m_activeUnitSet = false;
+    GlBindings m_bindings{m_gl};
 };
 
 }  // namespace plat::gfx

@@ -83,9 +83,10 @@ std::unique_ptr<GlDeviceBackend> GlDeviceBackend::Create(std::shared_ptr<GlConte
         return nullptr;
     }
     const GlFunctions& gl = backend->m_context->Gl();
-    if (!backend->m_program.Build(gl, error)) return nullptr;
+    // The plainest program is built at once, so a context that compiles
+    // nothing is found here.
+    if (backend->m_programs.Select(gl, GlProgramKey{}, backend->m_context->Bindings().Calls(), error) == nullptr) return nullptr;
     gl.GenVertexArrays(1, &backend->m_vertexArray);
-    gl.GenSamplers(1, &backend->m_sampler);
     gl.GenBuffers(1, &backend->m_streamBuffer);
     return backend;
 }
@@ -94,10 +95,11 @@ GlDeviceBackend::~GlDeviceBackend() {
     if (!m_context->Bind()) return;
     const GlFunctions& gl = m_context->Gl();
     DestroyTargets();
-    if (m_sampler != 0) gl.DeleteSamplers(1, &m_sampler);
+    m_context->Bindings().DeleteSamplers();
     if (m_streamBuffer != 0) gl.DeleteBuffers(1, &m_streamBuffer);
     if (m_vertexArray != 0) gl.DeleteVertexArrays(1, &m_vertexArray);
-    m_program.Destroy(gl);
+    m_programs.Destroy(gl);
+    m_context->Bindings().Forget();
 }
 
 void GlDeviceBackend::DestroyTargets() {
@@ -114,7 +116,8 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
     DestroyTargets();
     m_appliedValid = false;
     m_streamLayoutValid = false;
-    m_hasTexture = -1;
+    m_depthClearPending = false;
+    m_clipping = -1;
     m_width = parameters.backBufferWidth;
     m_height = parameters.backBufferHeight;
     m_hasDepth = parameters.enableAutoDepthStencil;
@@ -131,7 +134,8 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
         gl.GenRenderbuffers(1, &m_depthBuffer);
         gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
         gl.RenderbufferStorage(GL_RENDERBUFFER, DepthInternalFormat(depth), width, height);
-        const GLenum attachment = HasStencil(depth) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        m_depthHasStencil = HasStencil(depth);
+        const GLenum attachment = m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, m_depthBuffer);
     }
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -143,9 +147,7 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
     // mirrored on its way to GL's window coordinates, so GL sees them
     // clockwise too.
     gl.FrontFace(GL_CW);
-    gl.Enable(GL_CLIP_DISTANCE0);
     gl.BindVertexArray(m_vertexArray);
-    gl.UseProgram(m_program.Id());
     return Result::Ok;
 }
 
@@ -157,18 +159,28 @@ void GlDeviceBackend::SetViewport(const Viewport& viewport) {
     gl.Scissor(static_cast<GLint>(viewport.x), bottom, static_cast<GLsizei>(viewport.width),
                static_cast<GLsizei>(viewport.height));
     gl.DepthRange(viewport.minZ, viewport.maxZ);
-    gl.Uniform2f(m_program.Locations().pixelShift, 1.0f / static_cast<float>(viewport.width),
-                 -1.0f / static_cast<float>(viewport.height));
 }
 
-void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-    if (!m_context->Bind() || m_framebuffer == 0) return;
+void GlDeviceBackend::ClearNow(const Viewport& viewport, GLbitfield mask) {
     const GlFunctions& gl = m_context->Gl();
     SetViewport(viewport);
     // Clearing fills the viewport whatever the write masks say.
     gl.Enable(GL_SCISSOR_TEST);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
+    gl.Clear(mask);
+    gl.Disable(GL_SCISSOR_TEST);
+    m_appliedValid = false;
+}
+
+// Colour and stencil are cleared at once. A depth clear waits for the first
+// draw that tests depth, and is dropped when none comes before the next
+// one: until then nothing can tell. It clears the stencil with it when the
+// buffer has one (the device never reads the stencil, and the two together
+// are one plain fill of the packed buffer).
+void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+    if (!m_context->Bind() || m_framebuffer == 0) return;
+    const GlFunctions& gl = m_context->Gl();
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
         float rgba[4];
@@ -176,23 +188,29 @@ void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t c
         gl.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (flags & kClearZBuffer) {
-        gl.ClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & kClearStencil) {
+    if ((flags & kClearStencil) != 0 && m_hasDepth) {
         gl.ClearStencil(static_cast<GLint>(stencil));
-        mask |= GL_STENCIL_BUFFER_BIT;
+        if ((flags & kClearZBuffer) == 0) mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (mask != 0) gl.Clear(mask);
-    gl.Disable(GL_SCISSOR_TEST);
-    m_appliedValid = false;
+    if ((flags & kClearZBuffer) != 0 && m_hasDepth) {
+        if (m_depthClearPending && !(m_depthClearViewport == viewport)) FlushDepthClear();
+        m_depthClearPending = true;
+        m_depthClearViewport = viewport;
+        m_depthClearValue = z;
+    }
+    if (mask != 0) ClearNow(viewport, mask);
+}
+
+void GlDeviceBackend::FlushDepthClear() {
+    if (!m_depthClearPending) return;
+    m_depthClearPending = false;
+    m_context->Gl().ClearDepth(m_depthClearValue);
+    ClearNow(m_depthClearViewport, m_depthHasStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 }
 
 void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
     const GlFunctions& gl = m_context->Gl();
-    const bool depthTest = m_hasDepth && state.Get(RenderState::ZEnable) != ZBufferOff;
-    if (depthTest) {
+    if (DepthTested(state)) {
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(CompareFunction(state.Get(RenderState::ZFunc)));
     } else {
@@ -217,52 +235,51 @@ void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
     gl.PolygonMode(GL_FRONT_AND_BACK, fill == FillPoint ? GL_POINT : fill == FillWireframe ? GL_LINE : GL_FILL);
     const uint32_t mask = state.Get(RenderState::ColorWriteEnable);
     gl.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-    const GlProgram::Uniforms& u = m_program.Locations();
-    const bool alphaTest = state.Get(RenderState::AlphaTestEnable) != 0;
-    gl.Uniform1i(u.alphaFunc, alphaTest ? static_cast<GLint>(state.Get(RenderState::AlphaFunc))
-                                              : static_cast<GLint>(CompareAlways));
-    gl.Uniform1f(u.alphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
-    float factor[4];
-    ArgbToFloats(state.Get(RenderState::TextureFactor), factor);
-    gl.Uniform4fv(u.factor, 1, factor);
 }
 
-void GlDeviceBackend::ApplyStage(const PipelineState& state) {
+bool GlDeviceBackend::DepthTested(const PipelineState& state) const {
+    return m_hasDepth && state.Get(RenderState::ZEnable) != ZBufferOff;
+}
+
+void GlDeviceBackend::SetClipping(bool on) {
+    const int wanted = on ? 1 : 0;
+    if (wanted == m_clipping) return;
+    if (on) {
+        m_context->Gl().Enable(GL_CLIP_DISTANCE0);
+    } else {
+        m_context->Gl().Disable(GL_CLIP_DISTANCE0);
+    }
+    m_clipping = wanted;
+}
+
+bool GlDeviceBackend::PrepareFixed(const PipelineState& state, const DrawInput& input) {
     const GlFunctions& gl = m_context->Gl();
-    const GlProgram::Uniforms& u = m_program.Locations();
-    auto value = [&state](StageState which) { return static_cast<GLint>(state.Get(0, which)); };
-    gl.Uniform4i(u.colorOp, value(StageState::ColorOp), value(StageState::ColorArg1), value(StageState::ColorArg2),
-                 0);
-    gl.Uniform4i(u.alphaOp, value(StageState::AlphaOp), value(StageState::AlphaArg1), value(StageState::AlphaArg2),
-                 0);
-    float constant[4];
-    ArgbToFloats(state.Get(0, StageState::Constant), constant);
-    gl.Uniform4fv(u.constant, 1, constant);
-}
-
-void GlDeviceBackend::ApplySampler(const PipelineState& state) {
-    ApplySamplerStates(m_context->Gl(), m_sampler, 0, state);
-}
-
-void GlDeviceBackend::ApplyTransforms(const PipelineState& state) {
-    const GlFunctions& gl = m_context->Gl();
-    const GlProgram::Uniforms& u = m_program.Locations();
-    const Matrix4 viewProjection = Multiply(state.Get(TransformKind::View), state.Get(TransformKind::Projection));
-    gl.UniformMatrix4fv(u.world, 1, GL_FALSE, &state.Get(TransformKind::World).m[0][0]);
-    gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
-    // A disabled plane is one that keeps everything.
-    static const float kKeepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const bool clipping = (state.Get(RenderState::ClipPlaneEnable) & 1) != 0;
-    gl.Uniform4fv(u.clipPlane, 1, clipping ? state.clipPlanes[0] : kKeepAll);
-}
-
-void GlDeviceBackend::BindTexture(const Texture* texture) {
-    const auto* glTexture = static_cast<const GlTexture*>(texture);
-    m_context->BindTexture2D(glTexture != nullptr ? glTexture->Name() : 0);
-    const GLint hasTexture = glTexture != nullptr ? 1 : 0;
-    if (hasTexture == m_hasTexture) return;
-    m_context->Gl().Uniform1i(m_program.Locations().hasTexture, hasTexture);
-    m_hasTexture = hasTexture;
+    GlBindings& bindings = m_context->Bindings();
+    const auto* texture = static_cast<const GlTexture*>(input.textures[0]);
+    const GlProgramKey key = GlProgramKey::Of(state, texture != nullptr);
+    GlProgram* program = m_programs.Select(gl, key, bindings.Calls(), nullptr);
+    if (program == nullptr) return false;
+    bindings.UseProgram(program->Id());
+    BackendCalls& calls = bindings.Calls();
+    GlUniformCache& u = program->Uniforms();
+    u.Matrix(gl, calls, GlUniformCache::kWorld, &state.Get(TransformKind::World).m[0][0]);
+    u.Matrix(gl, calls, GlUniformCache::kViewProjection, &m_viewProjection.m[0][0]);
+    u.Vector2(gl, calls, GlUniformCache::kPixelShift, 1.0f / static_cast<float>(state.viewport.width),
+              -1.0f / static_cast<float>(state.viewport.height));
+    if (key.clip) u.Vector4(gl, calls, GlUniformCache::kClipPlane, state.clipPlanes[0]);
+    float values[4];
+    ArgbToFloats(state.Get(0, StageState::Constant), values);
+    u.Vector4(gl, calls, GlUniformCache::kConstant, values);
+    ArgbToFloats(state.Get(RenderState::TextureFactor), values);
+    u.Vector4(gl, calls, GlUniformCache::kFactor, values);
+    if (key.alphaTest) {
+        u.Int(gl, calls, GlUniformCache::kAlphaFunc, static_cast<int32_t>(state.Get(RenderState::AlphaFunc)));
+        u.Float(gl, calls, GlUniformCache::kAlphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
+    }
+    if (texture == nullptr) return true;
+    bindings.BindTexture(0, texture->Name());
+    bindings.ApplySampler(0, state, 0);
+    return true;
 }
 
 GLint GlDeviceBackend::Stream(const DrawInput& input) {
@@ -339,30 +356,24 @@ void GlDeviceBackend::SetAttributes(const DrawInput& input, uintptr_t base) {
 void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
     if (!m_context->Bind() || m_framebuffer == 0) return;
     const GlFunctions& gl = m_context->Gl();
+    if (m_depthClearPending && DepthTested(state)) FlushDepthClear();
     const bool valid = m_appliedValid;
     if (!valid || !(state.viewport == m_applied.viewport)) SetViewport(state.viewport);
     if (!valid || !Same(state.renderStates, m_applied.renderStates)) ApplyRenderStates(state);
-    if (!valid || !Same(state.stageStates[0], m_applied.stageStates[0])) ApplyStage(state);
-    if (!valid || !Same(state.samplerStates[0], m_applied.samplerStates[0])) ApplySampler(state);
-    if (!valid || !Same(state.transforms, m_applied.transforms) || !Same(state.clipPlanes, m_applied.clipPlanes) ||
-        state.Get(RenderState::ClipPlaneEnable) != m_applied.Get(RenderState::ClipPlaneEnable)) {
-        ApplyTransforms(state);
+    if (!valid || !Same(state.transforms, m_applied.transforms)) {
+        m_viewProjection = Multiply(state.Get(TransformKind::View), state.Get(TransformKind::Projection));
     }
     m_applied = state;
     m_appliedValid = true;
+    SetClipping((state.Get(RenderState::ClipPlaneEnable) & 1) != 0);
     const auto* effect = static_cast<const GlEffectProgram*>(input.program);
-    if (effect != nullptr) {
-        effect->Prepare(state, input);
-    } else {
-        BindTexture(input.textures[0]);
-    }
+    const bool prepared = effect != nullptr ? effect->Prepare(state, input) : PrepareFixed(state, input);
+    if (!prepared) return;
     const GLint first = BindVertices(input);
     gl.DrawArrays(PrimitiveMode(input.primitive), first, static_cast<GLsizei>(input.vertexCount));
-    if (effect == nullptr) return;
-    // The built-in program and its sampler are current again for the next draw.
-    gl.UseProgram(m_program.Id());
-    gl.BindSampler(0, m_sampler);
 }
+
+const BackendCalls* GlDeviceBackend::Calls() const { return &m_context->Bindings().Calls(); }
 
 void GlDeviceBackend::Present() {
     if (!m_context->Bind() || m_framebuffer == 0) return;

@@ -32,16 +32,21 @@ public:
                                                        const EffectProgramSource& source,
                                                        std::string* errors) override;
     bool ReadBackBuffer(std::vector<uint32_t>* pixels) override;
+    const BackendCalls* Calls() const override;
 
 private:
     explicit GlDeviceBackend(std::shared_ptr<GlContext> context) : m_context(std::move(context)) {}
     void DestroyTargets();
     void SetViewport(const Viewport& viewport);
+    // Clears the viewport's rectangle of the buffers in the mask now.
+    void ClearNow(const Viewport& viewport, GLbitfield mask);
+    void FlushDepthClear();
     void ApplyRenderStates(const PipelineState& state);
-    void ApplyStage(const PipelineState& state);
-    void ApplySampler(const PipelineState& state);
-    void ApplyTransforms(const PipelineState& state);
-    void BindTexture(const Texture* texture);
+    bool DepthTested(const PipelineState& state) const;
+    void SetClipping(bool on);
+    // Makes the built-in program for the state current with its uniforms,
+    // texture and sampler; false when it cannot be built.
+    bool PrepareFixed(const PipelineState& state, const DrawInput& input);
     // Points the attributes at the draw's vertices; the index of its first vertex.
     GLint BindVertices(const DrawInput& input);
     void SetAttributes(const DrawInput& input, uintptr_t base);
@@ -50,9 +55,8 @@ private:
     GLint Stream(const DrawInput& input);
 
     std::shared_ptr<GlContext> m_context;
-    GlProgram m_program;
+    GlProgramCache m_programs;
     GLuint m_vertexArray = 0;
-    GLuint m_sampler = 0;
     // Vertices of dynamic buffers go here, one draw after the other; when it
     // is full it gets fresh storage and starts again at 0.
     GLuint m_streamBuffer = 0;
@@ -62,13 +66,21 @@ private:
     bool m_streamLayoutValid = false;
     uint32_t m_streamStride = 0;
     std::vector<VertexElement> m_streamLayout;
-    GLint m_hasTexture = -1;
     GLuint m_framebuffer = 0;
     GLuint m_colorBuffer = 0;
     GLuint m_depthBuffer = 0;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     bool m_hasDepth = false;
+    bool m_depthHasStencil = false;
+    // A depth clear not made yet (see Clear).
+    bool m_depthClearPending = false;
+    Viewport m_depthClearViewport;
+    float m_depthClearValue = 1.0f;
+    // Whether GL_CLIP_DISTANCE0 is on; -1 unknown.
+    int m_clipping = -1;
+    // View x projection of m_applied.
+    Matrix4 m_viewProjection;
     // What the GL state holds now; valid only while m_appliedValid.
     PipelineState m_applied;
     bool m_appliedValid = false;

@@ -7,6 +7,8 @@
 namespace plat::gfx {
 namespace {
 
+constexpr int kFullVariant = 3;
+
 GLuint CompileStage(const GlFunctions& gl, GLenum kind, const std::string& source, std::string* errors) {
     std::string log;
     const GLuint shader = CompileShaderStage(gl, kind, source.c_str(), &log);
@@ -28,15 +30,19 @@ std::unique_ptr<GlEffectProgram> GlEffectProgram::Create(std::shared_ptr<GlConte
         if (errors != nullptr) *errors += "the OpenGL context cannot be made current\n";
         return nullptr;
     }
-    if (!program->Build(parameters, source, &text)) {
+    program->m_parameters = parameters;
+    program->m_source = source;
+    for (const EffectParameterDesc& parameter : parameters) {
+        if (parameter.type == EffectParameterType::Texture) ++program->m_textureStages;
+    }
+    if (!program->Build(program->m_variants[kFullVariant], EffectVariantSource(source, true, true), &text)) {
         if (errors != nullptr) *errors += text;
         return nullptr;
     }
     return program;
 }
 
-bool GlEffectProgram::Build(const std::vector<EffectParameterDesc>& parameters, const EffectProgramSource& source,
-                            std::string* errors) {
+bool GlEffectProgram::Build(Variant& variant, const EffectProgramSource& source, std::string* errors) const {
     const GlFunctions& gl = m_context->Gl();
     const GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, source.vertex, errors);
     const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, source.fragment, errors);
@@ -46,27 +52,31 @@ bool GlEffectProgram::Build(const std::vector<EffectParameterDesc>& parameters, 
         return false;
     }
     std::string log;
-    m_program = LinkShaderProgram(gl, vertex, fragment, &log);
-    if (m_program == 0) {
+    variant.program = LinkShaderProgram(gl, vertex, fragment, &log);
+    if (variant.program == 0) {
         *errors += "linking:\n";
         *errors += log;
         return false;
     }
-    const auto locate = [&gl, this](const char* name) { return gl.GetUniformLocation(m_program, name); };
-    m_world = locate(kEffectWorldUniform);
-    m_pixelShift = locate(kEffectPixelShiftUniform);
-    m_clipPlane = locate(kEffectClipPlaneUniform);
-    m_alphaFunc = locate(kEffectAlphaFuncUniform);
-    m_alphaRef = locate(kEffectAlphaRefUniform);
+    ++m_context->Bindings().Calls().programsBuilt;
+    GlUniformCache& u = variant.uniforms;
+    u.Locate(gl, variant.program, GlUniformCache::kWorld, kEffectWorldUniform);
+    u.Locate(gl, variant.program, GlUniformCache::kPixelShift, kEffectPixelShiftUniform);
+    u.Locate(gl, variant.program, GlUniformCache::kClipPlane, kEffectClipPlaneUniform);
+    u.Locate(gl, variant.program, GlUniformCache::kAlphaFunc, kEffectAlphaFuncUniform);
+    u.Locate(gl, variant.program, GlUniformCache::kAlphaRef, kEffectAlphaRefUniform);
+    for (const EffectParameterDesc& parameter : m_parameters) {
+        variant.parameterLocations.push_back(gl.GetUniformLocation(variant.program, parameter.name.c_str()));
+    }
+    // Texture parameters read the units of their stages; they are set once,
+    // with the program current, and the program that was current comes back.
     GLint previous = 0;
     gl.GetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    gl.UseProgram(m_program);
-    for (const EffectParameterDesc& parameter : parameters) {
-        m_parameterLocations.push_back(locate(parameter.name.c_str()));
-        if (parameter.type != EffectParameterType::Texture) continue;
-        gl.Uniform1i(m_parameterLocations.back(), static_cast<GLint>(m_textureStages));
-        gl.GenSamplers(1, &m_samplers[m_textureStages]);
-        ++m_textureStages;
+    gl.UseProgram(variant.program);
+    uint32_t stage = 0;
+    for (size_t i = 0; i < m_parameters.size(); ++i) {
+        if (m_parameters[i].type != EffectParameterType::Texture) continue;
+        gl.Uniform1i(variant.parameterLocations[i], static_cast<GLint>(stage++));
     }
     gl.UseProgram(static_cast<GLuint>(previous));
     return true;
@@ -74,65 +84,77 @@ bool GlEffectProgram::Build(const std::vector<EffectParameterDesc>& parameters, 
 
 GlEffectProgram::~GlEffectProgram() {
     if (!m_context->Bind()) return;
-    const GlFunctions& gl = m_context->Gl();
-    for (uint32_t stage = 0; stage < m_textureStages; ++stage) gl.DeleteSamplers(1, &m_samplers[stage]);
-    if (m_program != 0) gl.DeleteProgram(m_program);
+    for (Variant& variant : m_variants) {
+        if (variant.program != 0) m_context->Bindings().DeleteProgram(variant.program);
+    }
 }
 
 void GlEffectProgram::Upload(const std::vector<EffectParameterDesc>& parameters,
                              const std::vector<EffectParameterValue>& values) {
-    if (!m_context->Bind() || parameters.size() != m_parameterLocations.size() || values.size() != parameters.size()) {
-        return;
-    }
+    if (parameters.size() != m_parameters.size() || values.size() != parameters.size()) return;
+    m_values = values;
+    ++m_valuesVersion;
+}
+
+void GlEffectProgram::UploadValues(Variant& variant) const {
+    if (variant.uploadedValues == m_valuesVersion) return;
+    variant.uploadedValues = m_valuesVersion;
     const GlFunctions& gl = m_context->Gl();
-    GLint previous = 0;
-    gl.GetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    gl.UseProgram(m_program);
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        const GLint location = m_parameterLocations[i];
-        const EffectParameterValue& value = values[i];
-        switch (parameters[i].type) {
+    BackendCalls& calls = m_context->Bindings().Calls();
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        const GLint location = variant.parameterLocations[i];
+        const EffectParameterValue& value = m_values[i];
+        switch (m_parameters[i].type) {
         case EffectParameterType::Matrix: gl.UniformMatrix4fv(location, 1, GL_FALSE, value.floats); break;
         case EffectParameterType::Vector: gl.Uniform4fv(location, 1, value.floats); break;
         case EffectParameterType::Float: gl.Uniform1f(location, value.floats[0]); break;
         case EffectParameterType::Int: gl.Uniform1i(location, value.integer); break;
-        case EffectParameterType::Texture: break;  // bound to its unit at every draw
+        case EffectParameterType::Texture: continue;  // bound to its unit at every draw
         }
+        ++calls.uniformUploads;
     }
-    gl.UseProgram(static_cast<GLuint>(previous));
 }
 
-void GlEffectProgram::ApplySampler(uint32_t stage, const PipelineState& state) const {
-    ApplySamplerStates(m_context->Gl(), m_samplers[stage], stage, state);
+GlEffectProgram::Variant* GlEffectProgram::Select(bool clip, bool alphaTest) const {
+    const int index = (clip ? 2 : 0) + (alphaTest ? 1 : 0);
+    Variant& variant = m_variants[index];
+    if (variant.program != 0) return &variant;
+    // A variant only leaves code out; should it still fail, the full one draws.
+    std::string errors;
+    if (m_failed[index] || !Build(variant, EffectVariantSource(m_source, clip, alphaTest), &errors)) {
+        m_failed[index] = true;
+        return m_variants[kFullVariant].program != 0 ? &m_variants[kFullVariant] : nullptr;
+    }
+    return &variant;
 }
 
-void GlEffectProgram::Prepare(const PipelineState& state, const DrawInput& input) const {
+bool GlEffectProgram::Prepare(const PipelineState& state, const DrawInput& input) const {
+    const bool clip = (state.Get(RenderState::ClipPlaneEnable) & 1) != 0;
+    const bool alphaTest =
+        state.Get(RenderState::AlphaTestEnable) != 0 && state.Get(RenderState::AlphaFunc) != CompareAlways;
+    Variant* variant = Select(clip, alphaTest);
+    if (variant == nullptr) return false;
     const GlFunctions& gl = m_context->Gl();
-    gl.UseProgram(m_program);
-    gl.UniformMatrix4fv(m_world, 1, GL_FALSE, &state.Get(TransformKind::World).m[0][0]);
-    gl.Uniform2f(m_pixelShift, 1.0f / static_cast<float>(state.viewport.width),
-                 -1.0f / static_cast<float>(state.viewport.height));
+    GlBindings& bindings = m_context->Bindings();
+    BackendCalls& calls = bindings.Calls();
+    bindings.UseProgram(variant->program);
+    UploadValues(*variant);
+    GlUniformCache& u = variant->uniforms;
+    u.Matrix(gl, calls, GlUniformCache::kWorld, &state.Get(TransformKind::World).m[0][0]);
+    u.Vector2(gl, calls, GlUniformCache::kPixelShift, 1.0f / static_cast<float>(state.viewport.width),
+              -1.0f / static_cast<float>(state.viewport.height));
     // A disabled plane is one that keeps everything.
     static const float kKeepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const bool clipping = (state.Get(RenderState::ClipPlaneEnable) & 1) != 0;
-    gl.Uniform4fv(m_clipPlane, 1, clipping ? state.clipPlanes[0] : kKeepAll);
-    const bool alphaTest = state.Get(RenderState::AlphaTestEnable) != 0;
-    gl.Uniform1i(m_alphaFunc, alphaTest ? static_cast<GLint>(state.Get(RenderState::AlphaFunc))
-                                        : static_cast<GLint>(CompareAlways));
-    gl.Uniform1f(m_alphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
-    // Units above 0 first; unit 0 last through the context, which keeps
-    // track of what unit 0 holds.
-    for (uint32_t stage = m_textureStages; stage-- > 1;) {
+    u.Vector4(gl, calls, GlUniformCache::kClipPlane, clip ? state.clipPlanes[0] : kKeepAll);
+    u.Int(gl, calls, GlUniformCache::kAlphaFunc,
+          alphaTest ? static_cast<int32_t>(state.Get(RenderState::AlphaFunc)) : static_cast<int32_t>(CompareAlways));
+    u.Float(gl, calls, GlUniformCache::kAlphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
+    for (uint32_t stage = 0; stage < m_textureStages; ++stage) {
         const auto* texture = static_cast<const GlTexture*>(input.textures[stage]);
-        gl.ActiveTexture(GL_TEXTURE0 + stage);
-        gl.BindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->Name() : 0);
-        ApplySampler(stage, state);
+        bindings.BindTexture(stage, texture != nullptr ? texture->Name() : 0);
+        bindings.ApplySampler(stage, state, stage);
     }
-    gl.ActiveTexture(GL_TEXTURE0);
-    if (m_textureStages == 0) return;
-    const auto* texture = static_cast<const GlTexture*>(input.textures[0]);
-    m_context->BindTexture2D(texture != nullptr ? texture->Name() : 0);
-    ApplySampler(0, state);
+    return true;
 }
 
 }  // namespace plat::gfx

@@ -3,6 +3,7 @@
 #include "platform/gfx/DeviceBackend.h"
 #include "platform/gfx/EffectProgram.h"
 #include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/GlUniformCache.h"
 
 #include <memory>
 #include <string>
@@ -10,11 +11,14 @@
 
 namespace plat::gfx {
 
-// One effect pass as a linked GL program: a uniform per effect parameter
-// (uploaded by Upload, the pass's BeginPass and CommitChanges), texture
-// parameters bound to the units of their stages, and the device's own
-// uniforms that every draw sets (world matrix, half-pixel shift, clip
-// plane, alpha test).
+// One effect pass as linked GL programs, one per combination of the user
+// clip plane and the alpha test the draws have on (the one with both is
+// built at once, so faults show at creation; the others on first use). A
+// uniform per effect parameter holds the values of the last Upload (the
+// pass's BeginPass and CommitChanges), sent to a program the next time it
+// draws; texture parameters are bound to the units of their stages, and
+// the device's own uniforms (world matrix, half-pixel shift, clip plane,
+// alpha test) follow every draw. Only what changed reaches GL.
 class GlEffectProgram : public EffectProgram {
 public:
     // Null with the compiler's or linker's text in `errors`.
@@ -26,26 +30,33 @@ public:
     void Upload(const std::vector<EffectParameterDesc>& parameters,
                 const std::vector<EffectParameterValue>& values) override;
 
-    // Makes the program current for a draw with the state and the input's
-    // textures. The caller puts its own program back afterwards.
-    void Prepare(const PipelineState& state, const DrawInput& input) const;
+    // Makes the program for the draw's state current with its uniforms and
+    // the input's textures; false when it cannot be built.
+    bool Prepare(const PipelineState& state, const DrawInput& input) const;
 
 private:
+    struct Variant {
+        GLuint program = 0;
+        std::vector<GLint> parameterLocations;
+        GlUniformCache uniforms;
+        uint64_t uploadedValues = 0;  // the m_valuesVersion its parameters hold
+    };
+
     explicit GlEffectProgram(std::shared_ptr<GlContext> context) : m_context(std::move(context)) {}
-    bool Build(const std::vector<EffectParameterDesc>& parameters, const EffectProgramSource& source,
-               std::string* errors);
-    void ApplySampler(uint32_t stage, const PipelineState& state) const;
+    // Compiles and links one variant; false with the text in `errors`.
+    bool Build(Variant& variant, const EffectProgramSource& source, std::string* errors) const;
+    Variant* Select(bool clip, bool alphaTest) const;
+    void UploadValues(Variant& variant) const;
 
     std::shared_ptr<GlContext> m_context;
-    GLuint m_program = 0;
-    std::vector<GLint> m_parameterLocations;
+    std::vector<EffectParameterDesc> m_parameters;
+    EffectProgramSource m_source;
+    // Index: clip * 2 + alpha test. Built lazily, hence mutable.
+    mutable Variant m_variants[4];
+    mutable bool m_failed[4] = {};
+    std::vector<EffectParameterValue> m_values;
+    uint64_t m_valuesVersion = 0;
     uint32_t m_textureStages = 0;
-    GLuint m_samplers[kStageCount] = {};
-    GLint m_world = -1;
-    GLint m_pixelShift = -1;
-    GLint m_clipPlane = -1;
-    GLint m_alphaFunc = -1;
-    GLint m_alphaRef = -1;
 };
 
 }  // namespace plat::gfx

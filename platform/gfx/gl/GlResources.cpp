@@ -47,7 +47,7 @@ GlTexture::GlTexture(const ResourceInit& init, uint32_t width, uint32_t height, 
     const GlFunctions& gl = m_context->Gl();
     const TextureLayout layout = LayoutOf(format);
     gl.GenTextures(1, &m_name);
-    m_context->BindTexture2D(m_name);
+    m_context->Bindings().BindTexture(0, m_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (uint32_t level = 0; level < Levels(); ++level) {
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), layout.internalFormat,
@@ -63,7 +63,7 @@ GlTexture::GlTexture(const ResourceInit& init, uint32_t width, uint32_t height, 
 }
 
 GlTexture::~GlTexture() {
-    if (m_name != 0 && m_context->Bind()) m_context->DeleteTexture(m_name);
+    if (m_name != 0 && m_context->Bind()) m_context->Bindings().DeleteTexture(m_name);
 }
 
 void GlTexture::Changed(uint32_t level, const PixelRect& rect) {
@@ -72,7 +72,7 @@ void GlTexture::Changed(uint32_t level, const PixelRect& rect) {
     const TextureLayout layout = LayoutOf(GetFormat());
     const uint32_t bytes = BytesPerPixel(GetFormat());
     const uint8_t* first = LevelBits(level) + (static_cast<size_t>(rect.top) * LevelWidth(level) + rect.left) * bytes;
-    m_context->BindTexture2D(m_name);
+    m_context->Bindings().BindTexture(0, m_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(LevelWidth(level)));
     gl.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), rect.left, rect.top, rect.right - rect.left,

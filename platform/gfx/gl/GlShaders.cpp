@@ -31,7 +31,7 @@ void ArgbToFloats(uint32_t argb, float out[4]) {
     out[3] = static_cast<float>(argb >> 24) / 255.0f;
 }
 
-void ApplySamplerStates(const GlFunctions& gl, GLuint sampler, uint32_t stage, const PipelineState& state) {
+void SetSamplerStates(const GlFunctions& gl, GLuint sampler, uint32_t stage, const PipelineState& state) {
     gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(state.Get(stage, SamplerState::AddressU)));
     gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(state.Get(stage, SamplerState::AddressV)));
     const bool magLinear = state.Get(stage, SamplerState::MagFilter) >= FilterLinear;
@@ -41,7 +41,6 @@ void ApplySamplerStates(const GlFunctions& gl, GLuint sampler, uint32_t stage, c
     float border[4];
     ArgbToFloats(state.Get(stage, SamplerState::BorderColor), border);
     gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-    gl.BindSampler(stage, sampler);
 }
 
 GLuint CompileShaderStage(const GlFunctions& gl, GLenum kind, const char* source, std::string* log) {

@@ -11,8 +11,8 @@ namespace plat::gfx {
 void ArgbToFloats(uint32_t argb, float out[4]);
 
 // Sets a GL sampler object from the sampler states of one texture stage
-// (address modes, filters, border colour) and binds it to that stage's unit.
-void ApplySamplerStates(const GlFunctions& gl, GLuint sampler, uint32_t stage, const PipelineState& state);
+// (address modes, filters, border colour).
+void SetSamplerStates(const GlFunctions& gl, GLuint sampler, uint32_t stage, const PipelineState& state);
 
 // Compiles one shader stage; 0 and the compiler's text in `log` on failure.
 GLuint CompileShaderStage(const GlFunctions& gl, GLenum kind, const char* source, std::string* log);
