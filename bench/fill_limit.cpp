@@ -12,6 +12,8 @@
 // their own (wall clock and process CPU, which includes llvmpipe's threads);
 // the counters give the medians and engine / reference. Run it once per
 // LP_NUM_THREADS value of interest; the reported `lp_threads` echoes it.
+// Before timing, the two pictures are compared (`differing_pixels`); the
+// effect files come from KV3_TEST_DATA/csh when it is set.
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
@@ -144,6 +146,7 @@ std::vector<KV3::CVertexCT1> QuadTriangles(const std::vector<Quad>& quads) {
     X(PFNGLCLEARCOLORPROC, ClearColor)                                   \
     X(PFNGLCLEARPROC, Clear)                                             \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                   \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                                   \
     X(PFNGLFINISHPROC, Finish)
 
 struct ReferenceGl {
@@ -215,6 +218,18 @@ public:
         m_gl.DrawArrays(GL_TRIANGLES, 0, m_vertexCount);
         m_gl.Finish();
         Leave();
+    }
+
+    // The picture as 0xAARRGGBB words, top row first.
+    std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> upward(size_t{kWidth} * kHeight), pixels(upward.size());
+        Enter();
+        m_gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upward.data());
+        Leave();
+        for (int32_t row = 0; row < kHeight; ++row) {
+            std::copy_n(upward.data() + size_t(kHeight - 1 - row) * kWidth, kWidth, pixels.data() + size_t(row) * kWidth);
+        }
+        return pixels;
     }
 
 private:
@@ -299,9 +314,13 @@ private:
 
 enum class Path { Rects, Triangles, Material };
 
-// The compiled-effect folder of the sample data beside this file.
+// The compiled-effect folder of the sample data: under KV3_TEST_DATA when
+// it is set, else beside this file.
 std::u16string ShaderFolder() {
-    const std::string path = (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "csh").string();
+    const char* data = std::getenv("KV3_TEST_DATA");
+    const std::filesystem::path root =
+        data != nullptr ? std::filesystem::path(data) : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    const std::string path = std::filesystem::absolute(root / "csh").string();
     return std::u16string(path.begin(), path.end());
 }
 
@@ -443,6 +462,22 @@ struct Sample {
     }
 };
 
+// Pixels where some channel of the two pictures differs by more than 2.
+int64_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return static_cast<int64_t>(std::max(a.size(), b.size()));
+    int64_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int x = static_cast<int>((a[i] >> shift) & 0xFF), y = static_cast<int>((b[i] >> shift) & 0xFF);
+            if (std::abs(x - y) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -467,6 +502,15 @@ void FillLimit(benchmark::State& state, Path path) {
         reference.Frame();
         engine.Frame(path);
     }
+    std::vector<uint32_t> picture;
+    engine.renderer->GetDevice()->ReadBackBuffer(&picture);
+    const int64_t differing = DifferingPixels(picture, reference.Pixels());
+    // Filtering at the sprites' edges may differ a little; a picture that
+    // is mostly different means the engine did not draw the scene.
+    if (differing > int64_t{kWidth} * kHeight / 20) {
+        state.SkipWithError("the engine's picture is not the reference's (is KV3_TEST_DATA the data folder?)");
+        return;
+    }
     Sample ours, theirs;
     for (auto _ : state) {
         theirs.Take([&reference] { reference.Frame(); });
@@ -478,6 +522,8 @@ void FillLimit(benchmark::State& state, Path path) {
     state.counters["ratio"] = referenceMs > 0.0 ? engineMs / referenceMs : 0.0;
     state.counters["engine_cpu_ms"] = Median(ours.cpu);
     state.counters["reference_cpu_ms"] = Median(theirs.cpu);
+    // Both sides draw the same picture: this stays near 0.
+    state.counters["differing_pixels"] = static_cast<double>(differing);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads != nullptr ? std::atof(threads) : 0.0;
 }

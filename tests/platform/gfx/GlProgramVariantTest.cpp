@@ -1,0 +1,308 @@
+// The OpenGL device builds a program per state combination a draw uses
+// (stage operations, texture or none, alpha test, clip plane) and sets
+// programs, textures, samplers and uniforms only when they change. These
+// tests check each combination's pixels and count the calls.
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Effect.h"
+
+#include "tests/platform/gfx/EffectTestSupport.h"
+#include "tests/platform/gfx/GfxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace plat::gfx {
+namespace {
+
+using kv3test::Fill;
+using kv3test::PixelQuad;
+using kv3test::Vertex;
+
+constexpr uint32_t kSize = 16;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+// The colours the stage operations combine: texel, diffuse (the vertex
+// colour), texture factor and stage constant.
+constexpr uint32_t kTexel = 0x80FF8040;
+constexpr uint32_t kDiffuse = 0x60808080;
+constexpr uint32_t kFactor = 0x40404040;
+constexpr uint32_t kConstant = 0x20202020;
+
+testing::AssertionResult Near(uint32_t actual, uint32_t expected) {
+    for (int shift : {0, 8, 16, 24}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > 1) {
+            return testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Draws a pixel-sized alpha-test and clip effect: the vertex colour as it is.
+constexpr const char* kColourEffect =
+    "effect 1\n"
+    "parameter matrix g_mtrxWVP\n"
+    "technique Plain\n"
+    "pass Only\n"
+    "vertex\n"
+    "out vec4 v_color;\n"
+    "void main() { gl_Position = g_mtrxWVP * vec4(a_position, 1.0); v_color = a_color; }\n"
+    "end\n"
+    "fragment\n"
+    "in vec4 v_color;\n"
+    "void main() { o_color = v_color; }\n"
+    "end\n";
+
+class GlProgramVariantTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DriverOptions options;
+        options.backend = Backend::Gl;
+        options.recording = false;
+        s_driver = Driver::Create(options, &s_reason).release();
+    }
+    static void TearDownTestSuite() {
+        delete s_driver;
+        s_driver = nullptr;
+    }
+
+    void SetUp() override {
+        if (s_driver == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << s_reason;
+        ASSERT_EQ(kv3test::MakeDevice(*s_driver, kSize, kSize, &device), Result::Ok);
+        ASSERT_EQ(device->CreateVertexBuffer(0x2000, kUsageDynamic | kUsageWriteOnly, 0, Pool::Default, &buffer),
+                  Result::Ok);
+        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
+        ASSERT_EQ(device->BeginScene(), Result::Ok);
+        ASSERT_EQ(device->SetTransform(TransformKind::Projection, kv3test::PixelProjection(kSize, kSize)),
+                  Result::Ok);
+        ASSERT_EQ(device->SetFvf(kv3test::kVertexFvf), Result::Ok);
+        ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
+        texel = Texture1x1(kTexel);
+    }
+
+    void TearDown() override {
+        effect.reset();
+        texel.reset();
+        other.reset();
+        buffer.reset();
+        device.reset();
+    }
+
+    std::unique_ptr<Texture> Texture1x1(uint32_t color) {
+        std::unique_ptr<Texture> texture;
+        EXPECT_EQ(device->CreateTexture(1, 1, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Result::Ok);
+        LockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), Result::Ok);
+        *static_cast<uint32_t*>(locked.bits) = color;
+        EXPECT_EQ(texture->UnlockRect(0), Result::Ok);
+        return texture;
+    }
+
+    void Draw(float x0, float y0, float x1, float y1, uint32_t color) {
+        Fill(*buffer, PixelQuad(x0, y0, x1, y1, color));
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+    }
+
+    void DrawWithEffect(float x0, float y0, float x1, float y1, uint32_t color) {
+        uint32_t passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, 0), Result::Ok);
+        ASSERT_EQ(effect->BeginPass(0), Result::Ok);
+        Draw(x0, y0, x1, y1, color);
+        ASSERT_EQ(effect->EndPass(), Result::Ok);
+        ASSERT_EQ(effect->End(), Result::Ok);
+    }
+
+    void LoadEffect() {
+        std::string errors;
+        effect = kv3test::MakeEffect(*device, kColourEffect, &errors);
+        ASSERT_TRUE(effect) << errors;
+        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+                  Result::Ok);
+    }
+
+    uint32_t PixelAt(uint32_t x, uint32_t y) {
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(device->ReadBackBuffer(&pixels));
+        return pixels.size() == size_t{kSize} * kSize ? pixels[y * kSize + x] : 0u;
+    }
+
+    void SetStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t alphaOp, uint32_t alphaArg1,
+                  uint32_t alphaArg2) {
+        ASSERT_EQ(device->SetTextureStageState(0, StageState::ColorOp, colorOp), Result::Ok);
+        ASSERT_EQ(device->SetTextureStageState(0, StageState::ColorArg1, colorArg1), Result::Ok);
+        ASSERT_EQ(device->SetTextureStageState(0, StageState::ColorArg2, colorArg2), Result::Ok);
+        ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaOp, alphaOp), Result::Ok);
+        ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaArg1, alphaArg1), Result::Ok);
+        ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaArg2, alphaArg2), Result::Ok);
+    }
+
+    static Driver* s_driver;
+    static std::string s_reason;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<VertexBuffer> buffer;
+    std::unique_ptr<Texture> texel;
+    std::unique_ptr<Texture> other;
+    kv3test::EffectPtr effect;
+};
+
+Driver* GlProgramVariantTest::s_driver = nullptr;
+std::string GlProgramVariantTest::s_reason;
+
+TEST_F(GlProgramVariantTest, EachStageCombinationGivesItsColour) {
+    struct Case {
+        const char* name;
+        uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+        bool texture;
+        uint32_t expected;
+    };
+    // Channels as fractions of 255: texel a .50 r 1 g .50 b .25; diffuse
+    // a .38 rgb .50; factor .25; constant .125.
+    const Case cases[] = {
+        {"texture x diffuse", TextureOpModulate, TextureArgTexture, TextureArgDiffuse, TextureOpModulate,
+         TextureArgTexture, TextureArgDiffuse, true, 0x30804020},
+        {"texture colour, diffuse alpha", TextureOpSelectArg1, TextureArgTexture, TextureArgDiffuse,
+         TextureOpSelectArg2, TextureArgTexture, TextureArgDiffuse, true, 0x60FF8040},
+        {"diffuse alone", TextureOpSelectArg2, TextureArgTexture, TextureArgDiffuse, TextureOpSelectArg2,
+         TextureArgTexture, TextureArgDiffuse, true, kDiffuse},
+        {"texture x factor, twice", TextureOpModulate2x, TextureArgTexture, TextureArgFactor, TextureOpModulate2x,
+         TextureArgTexture, TextureArgFactor, true, 0x40804020},
+        {"diffuse x constant, four times", TextureOpModulate4x, TextureArgDiffuse, TextureArgConstant,
+         TextureOpModulate4x, TextureArgDiffuse, TextureArgConstant, true, 0x30404040},
+        {"texture + diffuse, alpha texture + factor", TextureOpAdd, TextureArgTexture, TextureArgDiffuse, TextureOpAdd,
+         TextureArgTexture, TextureArgFactor, true, 0xC0FFFFC0},
+        {"disabled stage passes the diffuse colour", TextureOpDisable, TextureArgTexture, TextureArgDiffuse,
+         TextureOpSelectArg1, TextureArgTexture, TextureArgDiffuse, true, kDiffuse},
+        {"no texture reads opaque white", TextureOpModulate, TextureArgTexture, TextureArgDiffuse, TextureOpModulate,
+         TextureArgTexture, TextureArgDiffuse, false, kDiffuse},
+        {"the current colour is the diffuse one", TextureOpSelectArg1, TextureArgCurrent, TextureArgTexture,
+         TextureOpSelectArg1, TextureArgCurrent, TextureArgTexture, true, kDiffuse},
+    };
+    ASSERT_EQ(device->SetRenderState(RenderState::TextureFactor, kFactor), Result::Ok);
+    ASSERT_EQ(device->SetTextureStageState(0, StageState::Constant, kConstant), Result::Ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStage(c.colorOp, c.colorArg1, c.colorArg2, c.alphaOp, c.alphaArg1, c.alphaArg2);
+        ASSERT_EQ(device->SetTexture(0, c.texture ? texel.get() : nullptr), Result::Ok);
+        ASSERT_EQ(device->Clear(kClearTarget, kBlack, 1.0f, 0), Result::Ok);
+        Draw(0, 0, 4, 4, kDiffuse);
+        EXPECT_TRUE(Near(PixelAt(1, 1), c.expected));
+    }
+}
+
+// The alpha test and the clip plane in every combination, on the built-in
+// program and on an effect: a quad of alpha 0x80 over the whole target, the
+// plane keeping x <= 8.
+TEST_F(GlProgramVariantTest, AlphaTestAndClipPlaneCombinationsKeepTheRightPixels) {
+    struct Case {
+        const char* name;
+        uint32_t alphaTest, alphaFunc, alphaRef;
+        uint32_t clip;
+        bool left, right;  // whether pixels (2, 2) and (12, 2) are drawn
+    };
+    const Case cases[] = {
+        {"nothing on", 0, CompareNever, 0xFF, 0, true, true},
+        {"alpha test passes", 1, CompareGreater, 0x7F, 0, true, true},
+        {"alpha test fails", 1, CompareGreater, 0x80, 0, false, false},
+        {"alpha test always", 1, CompareAlways, 0xFF, 0, true, true},
+        {"clip plane", 0, CompareNever, 0xFF, 1, true, false},
+        {"clip plane and passing alpha test", 1, CompareGreaterEqual, 0x80, 1, true, false},
+        {"clip plane and failing alpha test", 1, CompareLess, 0x80, 1, false, false},
+    };
+    const float plane[4] = {-1.0f, 0.0f, 0.0f, 8.0f};
+    ASSERT_EQ(device->SetClipPlane(0, plane), Result::Ok);
+    // The built-in program passes the vertex colour, alpha included.
+    SetStage(TextureOpSelectArg2, TextureArgTexture, TextureArgDiffuse, TextureOpSelectArg2, TextureArgTexture,
+             TextureArgDiffuse);
+    LoadEffect();
+    for (bool withEffect : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withEffect ? " (effect)" : " (built-in)"));
+            ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, c.alphaTest), Result::Ok);
+            ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, c.alphaFunc), Result::Ok);
+            ASSERT_EQ(device->SetRenderState(RenderState::AlphaRef, c.alphaRef), Result::Ok);
+            ASSERT_EQ(device->SetRenderState(RenderState::ClipPlaneEnable, c.clip), Result::Ok);
+            ASSERT_EQ(device->Clear(kClearTarget, kBlack, 1.0f, 0), Result::Ok);
+            if (withEffect) {
+                DrawWithEffect(0, 0, kSize, kSize, 0x80FFFFFF);
+            } else {
+                Draw(0, 0, kSize, kSize, 0x80FFFFFF);
+            }
+            EXPECT_EQ(PixelAt(2, 2), c.left ? 0x80FFFFFFu : kBlack);
+            EXPECT_EQ(PixelAt(12, 2), c.right ? 0x80FFFFFFu : kBlack);
+        }
+    }
+}
+
+TEST_F(GlProgramVariantTest, UnchangedStateIsNotSetAgain) {
+    other = Texture1x1(kWhite);
+    LoadEffect();
+    ASSERT_EQ(device->SetTexture(0, texel.get()), Result::Ok);
+    Draw(0, 0, 4, 4, kWhite);
+    const BackendCalls first = device->GetBackendCalls();
+    for (int i = 0; i < 5; ++i) Draw(0, 0, 4, 4, kWhite);
+    BackendCalls now = device->GetBackendCalls();
+    EXPECT_EQ(now.programSwitches, first.programSwitches);
+    EXPECT_EQ(now.textureBinds, first.textureBinds);
+    EXPECT_EQ(now.samplerChanges, first.samplerChanges);
+    EXPECT_EQ(now.uniformUploads, first.uniformUploads);
+
+    // Two textures in turn: one bind a change, nothing else.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(device->SetTexture(0, i % 2 == 0 ? other.get() : texel.get()), Result::Ok);
+        Draw(0, 0, 4, 4, kWhite);
+    }
+    const BackendCalls swapped = device->GetBackendCalls();
+    EXPECT_EQ(swapped.textureBinds, now.textureBinds + 4);
+    EXPECT_EQ(swapped.programSwitches, now.programSwitches);
+    EXPECT_EQ(swapped.uniformUploads, now.uniformUploads);
+
+    // An effect's draws switch to its program once, and back once.
+    uint32_t passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), Result::Ok);
+    ASSERT_EQ(effect->BeginPass(0), Result::Ok);
+    for (int i = 0; i < 5; ++i) Draw(0, 0, 4, 4, kWhite);
+    ASSERT_EQ(effect->EndPass(), Result::Ok);
+    ASSERT_EQ(effect->End(), Result::Ok);
+    EXPECT_EQ(device->GetBackendCalls().programSwitches, swapped.programSwitches + 1);
+    Draw(0, 0, 4, 4, kWhite);
+    EXPECT_EQ(device->GetBackendCalls().programSwitches, swapped.programSwitches + 2);
+}
+
+TEST_F(GlProgramVariantTest, EachCombinationIsBuiltOnceOnFirstUse) {
+    ASSERT_EQ(device->SetTexture(0, texel.get()), Result::Ok);
+    Draw(0, 0, 4, 4, kWhite);
+    const uint64_t built = device->GetBackendCalls().programsBuilt;
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, CompareGreater), Result::Ok);
+    Draw(0, 0, 4, 4, kWhite);
+    EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 1);
+    for (uint32_t alphaTest : {0u, 1u, 0u, 1u}) {
+        ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, alphaTest), Result::Ok);
+        Draw(0, 0, 4, 4, kWhite);
+    }
+    EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 1);
+}
+
+// A depth clear waits for a depth-tested draw; clears of two viewports both
+// arrive, each with its own value.
+TEST_F(GlProgramVariantTest, DepthClearsReachTheFirstDepthTestedDraw) {
+    ASSERT_EQ(device->SetViewport({0, 0, 8, kSize, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 0.25f, 0), Result::Ok);
+    ASSERT_EQ(device->SetViewport({8, 0, 8, kSize, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
+    ASSERT_EQ(device->SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f}), Result::Ok);
+    // Without the depth test the depth buffer is not looked at.
+    ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOff), Result::Ok);
+    Draw(0, 0, 4, 4, kWhite);
+    ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLess), Result::Ok);
+    Fill(*buffer, PixelQuad(0, 8, kSize, kSize, kWhite, 0.5f));
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+    EXPECT_EQ(PixelAt(1, 1), kWhite);
+    EXPECT_EQ(PixelAt(2, 12), kBlack);
+    EXPECT_EQ(PixelAt(12, 12), kWhite);
+}
+
+}  // namespace
+}  // namespace plat::gfx
