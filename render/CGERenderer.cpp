@@ -5,6 +5,7 @@
 
 #include "foundation/GLog.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Driver.h"
 #include "platform/os/Display.h"
 #include "platform/os/Time.h"
 #include "platform/os/Window.h"

@@ -9,7 +9,9 @@
 #include "foundation/CGVector2.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
-#include "platform/gfx/Driver.h"
+#include "platform/gfx/DriverOptions.h"
+#include "platform/gfx/Result.h"
+#include "platform/gfx/Types.h"
 #include "render/CGERDeviceSettings.h"
 #include "render/CGERMatrixStack.h"
 #include "render/CTextureManager.h"
@@ -20,8 +22,15 @@ namespace plat {
 class Window;
 }
 
+// The device and driver stay out of this header (they pull in much of the
+// standard library); files that call them include platform/gfx/Device.h or
+// Driver.h themselves.
 namespace plat::gfx {
+class Device;
+class Driver;
 class Effect;
+class Texture;
+class VertexDeclaration;
 }
 
 namespace KV3 {

@@ -7,6 +7,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Driver.h"
 #include "platform/os/Display.h"
 #include "platform/os/Window.h"
 #include "render/CGERenderer.h"

@@ -13,6 +13,7 @@
 #include "effects/CGStaticEffect.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/DataFiles.h"
+#include "platform/gfx/Driver.h"
 #include "render/CGERMaterial.h"
 #include "tests/effects/EffectKindsTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Driver.h"
 #include "tests/render/TextureTestSupport.h"
 
 namespace KV3 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Driver.h"
 #include "render/CGERPostEffect.h"
 #include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Driver.h"
 #include "render/CGImgFontR.h"
 #include "render/FontDraw.h"
 #include "tests/render/FontRendererTestSupport.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/gfx/Driver.h"
 #include "render/CGERMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/render/MaterialTestSupport.h"
