@@ -520,8 +520,11 @@ void FillLimit(benchmark::State& state, Path path) {
     state.counters["engine_ms"] = engineMs;
     state.counters["reference_ms"] = referenceMs;
     state.counters["ratio"] = referenceMs > 0.0 ? engineMs / referenceMs : 0.0;
-    state.counters["engine_cpu_ms"] = Median(ours.cpu);
-    state.counters["reference_cpu_ms"] = Median(theirs.cpu);
+    const double engineCpu = Median(ours.cpu), referenceCpu = Median(theirs.cpu);
+    state.counters["engine_cpu_ms"] = engineCpu;
+    state.counters["reference_cpu_ms"] = referenceCpu;
+    // On a loaded machine the CPU time ratio varies less than the wall one.
+    state.counters["cpu_ratio"] = referenceCpu > 0.0 ? engineCpu / referenceCpu : 0.0;
     // Both sides draw the same picture: this stays near 0.
     state.counters["differing_pixels"] = static_cast<double>(differing);
     const char* threads = std::getenv("LP_NUM_THREADS");
