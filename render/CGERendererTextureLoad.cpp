@@ -52,8 +52,46 @@ bool ReadImageFile(const char16_t* name, CGByteBuffer& bytes, bool* foundInSearc
     return read;
 }
 
+// The file decoded into a padded image and converted into a new texture of
+// the format; false for data that does not decode (the text in `error`) or
+// with the device's failure in `result`.
+bool DecodeConverted(plat::gfx::Device& device, const CGByteBuffer& bytes, int32_t levels, Format format, Pool pool,
+                     std::unique_ptr<Texture>* texture, Result* result, std::string* error) {
+    plat::gfx::PaddedImage image;
+    if (!plat::gfx::DecodeImageToPowerOfTwo(bytes.GetData(), bytes.GetSize(), image, *error)) return false;
+    *result = device.CreateTexture(image.textureWidth, image.textureHeight, static_cast<uint32_t>(std::max(levels, 0)),
+                                   0, format, pool, texture);
+    if (plat::gfx::Failed(*result)) return true;
+    const plat::gfx::PixelRect whole{0, 0, static_cast<int32_t>(image.textureWidth),
+                                     static_cast<int32_t>(image.textureHeight)};
+    *result = plat::gfx::LoadSurfaceFromMemory(**texture, 0, nullptr, image.pixels.data(), Format::A8R8G8B8,
+                                               image.textureWidth * 4, whole);
+    return true;
+}
+
+// Decodes the file straight into level 0 of a new A8R8G8B8 texture of its
+// power-of-two size (fresh texture memory is zero, which is the padding);
+// false with the device's result when the texture cannot be made or locked.
+bool DecodeIntoTexture(plat::gfx::Device& device, const CGByteBuffer& bytes, const plat::gfx::ImageInfo& image,
+                       int32_t levels, Pool pool, std::unique_ptr<Texture>* texture, Result* result,
+                       std::string* error) {
+    const uint32_t width = plat::gfx::NextPowerOfTwo(image.width), height = plat::gfx::NextPowerOfTwo(image.height);
+    *result = device.CreateTexture(width, height, static_cast<uint32_t>(std::max(levels, 0)), 0, Format::A8R8G8B8,
+                                   pool, texture);
+    if (plat::gfx::Failed(*result)) return false;
+    plat::gfx::LockedRect locked;
+    *result = (*texture)->LockRect(0, &locked, nullptr, 0);
+    if (plat::gfx::Failed(*result)) return false;
+    const bool decoded = plat::gfx::DecodeImageInto(bytes.GetData(), bytes.GetSize(), image,
+                                                    static_cast<uint32_t*>(locked.bits),
+                                                    static_cast<uint32_t>(locked.pitch / 4), *error);
+    (*texture)->UnlockRect(0);
+    return decoded;
+}
+
 // A file decoded into a new texture of its power-of-two size, the image at
-// the top left; lower levels box filtered.
+// the top left; lower levels box filtered. A8R8G8B8 textures are decoded in
+// place; other formats go through a padded image and a conversion.
 std::unique_ptr<Texture> DecodeFileTexture(plat::gfx::Device& device, const char16_t* name, int32_t levels,
                                            Format format, Pool pool, CGERTextureFileInfo* info, LoadFailure* failure) {
     CGByteBuffer bytes;
@@ -61,29 +99,36 @@ std::unique_ptr<Texture> DecodeFileTexture(plat::gfx::Device& device, const char
         failure->resultName = plat::gfx::ResultName(Result::InvalidCall);
         return nullptr;
     }
-    plat::gfx::PaddedImage image;
+    plat::gfx::ImageInfo header;
     std::string error;
-    if (!plat::gfx::DecodeImageToPowerOfTwo(bytes.GetData(), bytes.GetSize(), image, error)) {
+    std::unique_ptr<Texture> texture;
+    Result result = Result::Ok;
+    bool decoded = plat::gfx::GetImageInfo(bytes.GetData(), bytes.GetSize(), header, error);
+    if (decoded && format == Format::A8R8G8B8) {
+        decoded = DecodeIntoTexture(device, bytes, header, levels, pool, &texture, &result, &error);
+        if (plat::gfx::Failed(result)) {
+            failure->resultName = plat::gfx::ResultName(result);
+            return nullptr;
+        }
+    } else if (decoded) {
+        decoded = DecodeConverted(device, bytes, levels, format, pool, &texture, &result, &error);
+        if (plat::gfx::Failed(result)) {
+            failure->resultName = plat::gfx::ResultName(result);
+            return nullptr;
+        }
+    }
+    if (!decoded) {
         failure->resultName = u"D3DXERR_INVALIDDATA";
         failure->reason = plat::Utf8ToUtf16(error);
         return nullptr;
     }
-    std::unique_ptr<Texture> texture;
-    Result result = device.CreateTexture(image.textureWidth, image.textureHeight,
-                                         static_cast<uint32_t>(std::max(levels, 0)), 0, format, pool, &texture);
-    if (plat::gfx::Succeeded(result)) {
-        const plat::gfx::PixelRect whole{0, 0, static_cast<int32_t>(image.textureWidth),
-                                         static_cast<int32_t>(image.textureHeight)};
-        result = plat::gfx::LoadSurfaceFromMemory(*texture, 0, nullptr, image.pixels.data(), Format::A8R8G8B8,
-                                                  image.textureWidth * 4, whole);
-    }
-    if (plat::gfx::Succeeded(result)) result = plat::gfx::FilterMipLevels(*texture);
+    result = plat::gfx::FilterMipLevels(*texture);
     if (plat::gfx::Failed(result)) {
         failure->resultName = plat::gfx::ResultName(result);
         return nullptr;
     }
-    info->imageWidth = image.imageWidth;
-    info->imageHeight = image.imageHeight;
+    info->imageWidth = header.width;
+    info->imageHeight = header.height;
     return texture;
 }
 

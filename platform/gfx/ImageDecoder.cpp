@@ -139,6 +139,22 @@ bool PngHeaderWithinBound(const uint8_t* bytes, size_t size, std::string& error)
     return false;
 }
 
+// Decodes the image whose size GetImageInfo read into rows `pitch` words apart.
+bool ReadPngInto(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height, uint32_t* pixels,
+                 uint32_t pitch, std::string& error) {
+    std::vector<uint8_t*> rows(height);
+    for (uint32_t y = 0; y < height; ++y) rows[y] = reinterpret_cast<uint8_t*>(pixels + size_t{y} * pitch);
+    PngJob decode{};
+    decode.data = bytes;
+    decode.size = size;
+    decode.width = width;
+    decode.height = height;
+    decode.rows = rows.data();
+    if (RunPng(&decode)) return true;
+    error = decode.error;
+    return false;
+}
+
 bool DecodePng(const uint8_t* bytes, size_t size, Image& image, std::string& error) {
     if (!PngHeaderWithinBound(bytes, size, error)) return false;
     PngJob header{};
@@ -149,20 +165,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, Image& image, std::string& err
         return false;
     }
     std::vector<uint32_t> pixels(size_t{header.width} * header.height);
-    std::vector<uint8_t*> rows(header.height);
-    for (uint32_t y = 0; y < header.height; ++y) {
-        rows[y] = reinterpret_cast<uint8_t*>(pixels.data() + size_t{y} * header.width);
-    }
-    PngJob decode{};
-    decode.data = bytes;
-    decode.size = size;
-    decode.width = header.width;
-    decode.height = header.height;
-    decode.rows = rows.data();
-    if (!RunPng(&decode)) {
-        error = decode.error;
-        return false;
-    }
+    if (!ReadPngInto(bytes, size, header.width, header.height, pixels.data(), header.width, error)) return false;
     image.width = header.width;
     image.height = header.height;
     image.pixels = std::move(pixels);
@@ -181,6 +184,7 @@ struct JpegJob {
     uint32_t width;
     uint32_t height;
     uint32_t* pixels;  // null: read the header only
+    uint32_t pitch;    // words from one row of pixels to the next
     char error[kErrorLength];
 };
 
@@ -238,7 +242,7 @@ void ReadJpegPixels(JpegJob* job) {
                                               job->width * 4, 1);
     }
     while (cinfo->output_scanline < cinfo->output_height) {
-        uint32_t* target = job->pixels + size_t{cinfo->output_scanline} * job->width;
+        uint32_t* target = job->pixels + size_t{cinfo->output_scanline} * job->pitch;
         JSAMPROW row = cmyk ? cmykRow[0] : reinterpret_cast<JSAMPROW>(target);
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
             CopyError(job->error, "JPEG: ", "decoding made no progress");
@@ -284,6 +288,20 @@ bool RunJpeg(JpegJob* job) {
     return ok;
 }
 
+bool ReadJpegInto(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height, uint32_t* pixels,
+                  uint32_t pitch, std::string& error) {
+    JpegJob decode{};
+    decode.data = bytes;
+    decode.size = size;
+    decode.width = width;
+    decode.height = height;
+    decode.pixels = pixels;
+    decode.pitch = pitch;
+    if (RunJpeg(&decode)) return true;
+    error = decode.error;
+    return false;
+}
+
 bool DecodeJpeg(const uint8_t* bytes, size_t size, Image& image, std::string& error) {
     JpegJob header{};
     header.data = bytes;
@@ -293,16 +311,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, Image& image, std::string& er
         return false;
     }
     std::vector<uint32_t> pixels(size_t{header.width} * header.height);
-    JpegJob decode{};
-    decode.data = bytes;
-    decode.size = size;
-    decode.width = header.width;
-    decode.height = header.height;
-    decode.pixels = pixels.data();
-    if (!RunJpeg(&decode)) {
-        error = decode.error;
-        return false;
-    }
+    if (!ReadJpegInto(bytes, size, header.width, header.height, pixels.data(), header.width, error)) return false;
     image.width = header.width;
     image.height = header.height;
     image.pixels = std::move(pixels);
@@ -358,6 +367,18 @@ bool DecodeImage(const uint8_t* bytes, size_t size, Image& image, std::string& e
     if (!CheckInput(bytes, size, format, error)) return false;
     if (format == ImageFileFormat::Png) return DecodePng(bytes, size, image, error);
     return DecodeJpeg(bytes, size, image, error);
+}
+
+bool DecodeImageInto(const uint8_t* bytes, size_t size, const ImageInfo& info, uint32_t* pixels, uint32_t pitch,
+                     std::string& error) {
+    ImageFileFormat format = ImageFileFormat::Unknown;
+    if (!CheckInput(bytes, size, format, error)) return false;
+    if (pixels == nullptr || pitch < info.width || format != info.fileFormat || !WithinBound(info.width, info.height)) {
+        error = "image: the target does not fit the image";
+        return false;
+    }
+    if (format == ImageFileFormat::Png) return ReadPngInto(bytes, size, info.width, info.height, pixels, pitch, error);
+    return ReadJpegInto(bytes, size, info.width, info.height, pixels, pitch, error);
 }
 
 uint32_t NextPowerOfTwo(uint32_t n) {

@@ -60,6 +60,13 @@ bool GetImageInfo(const uint8_t* bytes, size_t size, ImageInfo& info, std::strin
 // (grey, colour, CMYK; always opaque). Gamma chunks are not applied.
 bool DecodeImage(const uint8_t* bytes, size_t size, Image& image, std::string& error);
 
+// Decodes the image GetImageInfo described (`info`, from the same bytes)
+// straight into the caller's pixels, rows `pitch` words apart (pitch >=
+// width); the words right of each row and below the image stay as they
+// are. On failure the rows decoded so far may have been written.
+bool DecodeImageInto(const uint8_t* bytes, size_t size, const ImageInfo& info, uint32_t* pixels, uint32_t pitch,
+                     std::string& error);
+
 // The smallest power of two >= n (1 for 0); 0 when it would not fit 32 bits.
 uint32_t NextPowerOfTwo(uint32_t n);
 

@@ -277,7 +277,7 @@ bool GlDeviceBackend::PrepareFixed(const PipelineState& state, const DrawInput& 
         u.Float(gl, calls, GlUniformCache::kAlphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
     }
     if (texture == nullptr) return true;
-    bindings.BindTexture(0, texture->Name());
+    bindings.BindTexture(0, texture->NameForDrawing());
     bindings.ApplySampler(0, state, 0);
     return true;
 }

@@ -149,9 +149,14 @@ bool GlEffectProgram::Prepare(const PipelineState& state, const DrawInput& input
     u.Int(gl, calls, GlUniformCache::kAlphaFunc,
           alphaTest ? static_cast<int32_t>(state.Get(RenderState::AlphaFunc)) : static_cast<int32_t>(CompareAlways));
     u.Float(gl, calls, GlUniformCache::kAlphaRef, static_cast<float>(state.Get(RenderState::AlphaRef) & 0xFF));
+    // Pending uploads go through unit 0, so they all happen before binding.
+    GLuint names[kStageCount] = {};
     for (uint32_t stage = 0; stage < m_textureStages; ++stage) {
         const auto* texture = static_cast<const GlTexture*>(input.textures[stage]);
-        bindings.BindTexture(stage, texture != nullptr ? texture->Name() : 0);
+        names[stage] = texture != nullptr ? texture->NameForDrawing() : 0;
+    }
+    for (uint32_t stage = 0; stage < m_textureStages; ++stage) {
+        bindings.BindTexture(stage, names[stage]);
         bindings.ApplySampler(stage, state, stage);
     }
     return true;

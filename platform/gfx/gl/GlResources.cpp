@@ -49,10 +49,13 @@ GlTexture::GlTexture(const ResourceInit& init, uint32_t width, uint32_t height, 
     gl.GenTextures(1, &m_name);
     m_context->Bindings().BindTexture(0, m_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Storage only: each level's pixels go up once, at its first change or
+    // before its first draw, whichever comes first.
     for (uint32_t level = 0; level < Levels(); ++level) {
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), layout.internalFormat,
                       static_cast<GLsizei>(LevelWidth(level)), static_cast<GLsizei>(LevelHeight(level)), 0,
-                      layout.format, GL_UNSIGNED_BYTE, LevelBits(level));
+                      layout.format, GL_UNSIGNED_BYTE, nullptr);
+        m_pendingLevels.push_back(true);
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(Levels() - 1));
@@ -66,8 +69,25 @@ GlTexture::~GlTexture() {
     if (m_name != 0 && m_context->Bind()) m_context->Bindings().DeleteTexture(m_name);
 }
 
+GLuint GlTexture::NameForDrawing() const {
+    for (uint32_t level = 0; level < m_pendingLevels.size(); ++level) {
+        if (m_pendingLevels[level]) Upload(level, {0, 0, static_cast<int32_t>(LevelWidth(level)),
+                                                   static_cast<int32_t>(LevelHeight(level))});
+    }
+    return m_name;
+}
+
 void GlTexture::Changed(uint32_t level, const PixelRect& rect) {
     if (rect.right <= rect.left || rect.bottom <= rect.top || !m_context->Bind()) return;
+    if (level < m_pendingLevels.size() && m_pendingLevels[level]) {
+        Upload(level, {0, 0, static_cast<int32_t>(LevelWidth(level)), static_cast<int32_t>(LevelHeight(level))});
+        return;
+    }
+    Upload(level, rect);
+}
+
+void GlTexture::Upload(uint32_t level, const PixelRect& rect) const {
+    m_pendingLevels[level] = false;
     const GlFunctions& gl = m_context->Gl();
     const TextureLayout layout = LayoutOf(GetFormat());
     const uint32_t bytes = BytesPerPixel(GetFormat());

@@ -507,3 +507,42 @@ TEST(ImageDecoderPadding, FileTexturesComeDecodedAndPadded) {
     EXPECT_EQ(padded.pixels[2 * 8 + 5], 0u);
     EXPECT_EQ(padded.pixels[3 * 8 + 0], 0u);
 }
+
+// Decoding in place gives the pixels DecodeImage gives, rows `pitch` words
+// apart, and leaves every word outside the image as it was.
+TEST(ImageDecoderInPlace, RowsLandAtThePitchAndTheRestIsUntouched) {
+    const std::vector<uint8_t> png = NoisyPng();
+    const std::vector<uint8_t> jpeg = EncodeJpeg(RgbQuadrantJpeg(kQuadrants));
+    for (const std::vector<uint8_t>* file : {&png, &jpeg}) {
+        SCOPED_TRACE(file == &png ? "png" : "jpeg");
+        Image whole;
+        ImageInfo info;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(file->data(), file->size(), whole, error)) << error;
+        ASSERT_TRUE(GetImageInfo(file->data(), file->size(), info, error)) << error;
+        const uint32_t pitch = info.width + 3, rows = info.height + 2;
+        constexpr uint32_t kUntouched = 0x5A5A5A5Au;
+        std::vector<uint32_t> target(size_t{pitch} * rows, kUntouched);
+        ASSERT_TRUE(DecodeImageInto(file->data(), file->size(), info, target.data(), pitch, error)) << error;
+        for (uint32_t y = 0; y < rows; ++y) {
+            for (uint32_t x = 0; x < pitch; ++x) {
+                const bool inside = x < info.width && y < info.height;
+                const uint32_t want = inside ? whole.pixels[size_t{y} * info.width + x] : kUntouched;
+                ASSERT_EQ(target[size_t{y} * pitch + x], want) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(ImageDecoderInPlace, ATargetThatDoesNotFitIsRefused) {
+    const std::vector<uint8_t> png = NoisyPng();
+    ImageInfo info;
+    std::string error;
+    ASSERT_TRUE(GetImageInfo(png.data(), png.size(), info, error)) << error;
+    std::vector<uint32_t> target(size_t{info.width} * info.height);
+    EXPECT_FALSE(DecodeImageInto(png.data(), png.size(), info, target.data(), info.width - 1, error));
+    EXPECT_FALSE(DecodeImageInto(png.data(), png.size(), info, nullptr, info.width, error));
+    ImageInfo jpegInfo = info;
+    jpegInfo.fileFormat = ImageFileFormat::Jpeg;
+    EXPECT_FALSE(DecodeImageInto(png.data(), png.size(), jpegInfo, target.data(), info.width, error));
+}
