@@ -34,8 +34,11 @@ function(kv3_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv3_testkit_folder GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KV3_TEST_DATA=${CMAKE_SOURCE_DIR}/data")
+  # One ctest entry runs the whole program: a process per test case costs
+  # more in start-up under the sanitisers than the cases themselves.
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "KV3_TEST_DATA=${CMAKE_SOURCE_DIR}/data")
 endfunction()
 
 # kv3_bench(<target> <source> [DEPS <libraries>...])
