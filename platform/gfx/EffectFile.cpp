@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace plat::gfx {
 namespace {
@@ -130,7 +129,8 @@ public:
 
     bool Run(std::string_view text) {
         if (text.size() > kEffectMaxFileBytes) return Fail(0, "the file is larger than 1 MiB");
-        if (std::memchr(text.data(), '\0', text.size()) != nullptr) return Fail(0, "the text holds a NUL byte");
+        // find, not memchr: an empty text may come without storage (null).
+        if (text.find('\0') != std::string_view::npos) return Fail(0, "the text holds a NUL byte");
         if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
         size_t position = 0;
         while (position <= text.size() && m_errorCount < kEffectMaxErrors) {

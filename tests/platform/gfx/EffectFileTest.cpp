@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace plat::gfx {
 namespace {
@@ -235,8 +236,10 @@ TEST(EffectFileTest, EveryFaultIsReportedUpToALimit) {
 }
 
 TEST(EffectFileTest, TextThatIsNoEffectFileIsRefused) {
-    const std::string cases[] = {std::string(), std::string("\0\1\2\3", 4), std::string("DXBC fx 2.0 binary")};
-    for (const std::string& text : cases) {
+    // The first is an empty file handed over without any storage at all.
+    const std::string_view cases[] = {std::string_view(), "", std::string_view("\0\1\2\3", 4),
+                                      "DXBC fx 2.0 binary"};
+    for (std::string_view text : cases) {
         EffectDesc desc;
         std::string errors;
         EXPECT_FALSE(ParseEffectText(text, &desc, &errors));
