@@ -1,0 +1,37 @@
+#include "fuzz/FuzzTarget.h"
+
+#include "foundation/DataFiles.h"
+#include "fuzz/targets/Targets.h"
+
+namespace KV3::fuzz {
+
+Bytes WithChoice(uint8_t choice, const Bytes& bytes) {
+    Bytes out{choice};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+const std::vector<FuzzTarget>& FuzzTargets() {
+    static const std::vector<FuzzTarget> targets = {
+        StringsTarget(),  StringTableTarget(), LanguagesTarget(),  RecordsTarget(),   CurvesTarget(),
+        ImagesTarget(),   FontsTarget(),       EffectFileTarget(), SoundsTarget(),    AudioListsTarget(),
+        GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
+    };
+    return targets;
+}
+
+const FuzzTarget* FindFuzzTarget(std::string_view name) {
+    for (const FuzzTarget& target : FuzzTargets()) {
+        if (name == target.name) return &target;
+    }
+    return nullptr;
+}
+
+void FuzzSetUp() {
+    FileScramble_SetVersion();
+    FileScramble_InitKey();
+    FileScramble_InitSignature();
+    FileNameMap_Init();
+}
+
+}  // namespace KV3::fuzz

@@ -1,0 +1,28 @@
+// The libFuzzer program of one target, named at build time by KV3_FUZZ_TARGET.
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/GLog.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace {
+const KV3::fuzz::FuzzTarget* g_target = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_target = KV3::fuzz::FindFuzzTarget(KV3_FUZZ_TARGET);
+    if (!g_target) {
+        std::fprintf(stderr, "no fuzz target named %s\n", KV3_FUZZ_TARGET);
+        std::abort();
+    }
+    KV3::fuzz::FuzzSetUp();
+    // Log lines go nowhere: no file can be made below /dev/null, and a line
+    // that cannot be written is dropped.
+    KV3::GLog_SetDirectory(u"/dev/null");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    g_target->entry(data, size);
+    return 0;
+}

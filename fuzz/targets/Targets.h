@@ -1,0 +1,39 @@
+#pragma once
+// The targets of each family, gathered by FuzzTargets.cpp.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzTarget.h"
+
+namespace KV3::fuzz {
+
+// Takes the first byte of the input as a choice among `count` loaders (0
+// for an empty input) and leaves the rest as the loader's bytes.
+inline uint32_t TakeChoice(const uint8_t*& data, size_t& size, uint32_t count) {
+    if (size == 0) return 0;
+    const uint32_t choice = data[0] % count;
+    ++data;
+    --size;
+    return choice;
+}
+
+// Prefixes the seed with the choice byte that routes it to its loader.
+Bytes WithChoice(uint8_t choice, const Bytes& bytes);
+
+FuzzTarget StringsTarget();
+FuzzTarget StringTableTarget();
+FuzzTarget LanguagesTarget();
+FuzzTarget RecordsTarget();
+FuzzTarget CurvesTarget();
+FuzzTarget ImagesTarget();
+FuzzTarget FontsTarget();
+FuzzTarget EffectFileTarget();
+FuzzTarget SoundsTarget();
+FuzzTarget AudioListsTarget();
+FuzzTarget GeometryTarget();
+FuzzTarget CursorsTarget();
+FuzzTarget SpritesTarget();
+FuzzTarget ParticlesTarget();
+FuzzTarget EffectsTarget();
+
+}  // namespace KV3::fuzz
