@@ -8,10 +8,15 @@
 
 #include "fuzz/FuzzTarget.h"
 
+// libvorbis keeps about 5.7 KB for every damaged Ogg Vorbis stream that
+// libsndfile refuses in sf_open_virtual; the damaged sound seeds reach it.
+// Only this program leaves that library leak out of the leak report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace KV3::fuzz {
 
 // Test names and messages show the target by its name.
-void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
+inline void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
 
 namespace {
 
@@ -50,6 +55,76 @@ TEST_P(FuzzReplay, DamagedSeedsAnswerTheSameTwice) {
             flipped[at] ^= 0xA5;
             EXPECT_EQ(Feed(flipped), Feed(flipped)) << "byte " << at << " of " << seed.size() << " flipped";
         }
+    }
+}
+
+// Small hand-made inputs that once were, or easily could be, faults: each
+// names the loader and what it must answer.
+struct SFixture {
+    const char* target;
+    const char* what;
+    Bytes bytes;
+    bool accepted;
+};
+
+const SFixture kFixtures[] = {
+    {"records", "a string claiming 0x7FFFFFFF units with none there",
+     {0x02, 0x00, 0x00, 0x00, /*int32*/ 0x01, 0x00, 0x00, 0x00, /*uint32*/ 0x00, 0x00, 0x80, 0x3F, /*float 1*/
+      0x01, /*bool*/ 0, 0, 0, 0, 0, 0, 0, 0, /*vector2*/ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*vector3*/
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*colour*/
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*rect*/
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*matrix*/
+      0xFF, 0xFF, 0xFF, 0x7F, /*string count*/ 0x41, 0x00},
+     false},
+    {"curves", "a key track of three keys holding one",
+     {0x00, /*key track*/ 0x03, 0x00, 0x00, 0x00, /*count 3*/
+      0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F /*t 0, white*/},
+     false},
+    {"curves", "a key track whose key time is not finite",
+     {0x00, /*key track*/ 0x01, 0x00, 0x00, 0x00, /*count 1*/
+      0x00, 0x00, 0xC0, 0x7F, /*t NaN*/ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     false},
+    {"curves", "a scalar curve of unknown kind", {0x01, /*scalar*/ 0x09, 0x00, 0x00, 0x00 /*kind 9*/}, false},
+    {"curves", "a vector path of the kind no factory makes", {0x02, /*vector*/ 0x03, 0x00, 0x00, 0x00}, false},
+    {"images", "an image record of 65536 x 65536 pixels with none there",
+     {0x01, /*record*/ 0x00, 0x00, 0x01, 0x00, /*width*/ 0x00, 0x00, 0x01, 0x00, /*height*/ 0x01, 0, 0, 0 /*present*/},
+     false},
+    {"images", "eight bytes of PNG signature and nothing else", {0x00, 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
+     false},
+    {"fonts", "a glyph group from 'A' to 'C' that holds one glyph",
+     {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*header*/ 1, 0, 0, 0, /*markup*/ 1, 0, 0, 0, /*groups*/
+      'A', 0, 0, 0, 'C', 0, 0, 0, 1, 0, 0, 0, /*first, last, count 1*/
+      0, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 /*glyph*/},
+     false},
+    {"sounds", "a WAV file whose data chunk claims 1 GiB",
+     {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, /*chunk*/
+      1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, /*PCM, mono, 22050 Hz, 16 bit*/
+      'd', 'a', 't', 'a', 0, 0, 0, 0x40, /*1 GiB*/ 0, 0},
+     false},
+    {"cursors", "an animation header asking for 2^32 - 1 frames",
+     {'R', 'I', 'F', 'F', 48, 0, 0, 0, 'A', 'C', 'O', 'N', 'a', 'n', 'i', 'h', 36, 0, 0, 0, /*chunk*/
+      36, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, /*size, frames, steps*/
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0 /*rate 6, icon frames*/},
+     false},
+    {"particles", "a particle system of unknown kind", {0x63, 0x00, 0x00, 0x00 /*kind 99*/}, false},
+    {"effects", "an effect of the invalid kind", {0x07, 0x00, 0x00, 0x00 /*kind 7*/}, false},
+    {"audio_lists", "a music block of no items is read",
+     {0x00, /*music text*/ '<', 0, 'M', 0, 'U', 0, 'S', 0, 'I', 0, 'C', 0, '_', 0, 'B', 0, 'L', 0, 'O', 0, 'C', 0,
+      'K', 0, '>', 0, '<', 0, '/', 0, 'M', 0, 'U', 0, 'S', 0, 'I', 0, 'C', 0, '_', 0, 'B', 0, 'L', 0, 'O', 0, 'C',
+      0, 'K', 0, '>', 0},
+     true},
+    {"string_table", "one key=value line without its line end", {'k', 0, '=', 0, 'v', 0}, true},
+    {"languages", "a file without a language list is an empty list", {'<', 0, 'x', 0, '/', 0, '>', 0}, true},
+};
+
+TEST(FuzzFixtures, EachLoaderAnswersAsExpected) {
+    FuzzSetUp();
+    for (const SFixture& fixture : kFixtures) {
+        const FuzzTarget* target = FindFuzzTarget(fixture.target);
+        ASSERT_NE(target, nullptr) << fixture.target;
+        EXPECT_EQ(target->entry(fixture.bytes.data(), fixture.bytes.size()), fixture.accepted)
+            << fixture.target << ": " << fixture.what;
     }
 }
 
