@@ -24,8 +24,9 @@ struct FuzzTarget {
 const std::vector<FuzzTarget>& FuzzTargets();
 // The target of that name, or null.
 const FuzzTarget* FindFuzzTarget(std::string_view name);
-// Readies the file layer as the game's start-up does (the scramble key and
-// signature, the disguised extensions); call once before any target.
+// Readies the engine as the game's start-up does before anything is loaded
+// (the kinds of every record family, the scramble key and signature, the
+// disguised extensions); call once before any target.
 void FuzzSetUp();
 
 }  // namespace KV3::fuzz

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "effects/EffectsKinds.h"
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
 
@@ -28,6 +29,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 }
 
 void FuzzSetUp() {
+    Effects_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

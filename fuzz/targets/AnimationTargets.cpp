@@ -1,6 +1,7 @@
 // Sprite animations, particle systems and effects: the animated objects a
 // scene loads, each read on a renderer without a device and then run for a
 // few frames so what was read is used.
+#include "effects/CExtParticleSystem.h"
 #include "effects/CGEffect.h"
 #include "effects/CGSpriteAnimFrame.h"
 #include "effects/CGSpriteAnimFrameLayer.h"
@@ -98,7 +99,6 @@ bool ReadParticles(const uint8_t* data, size_t size) {
     return WithRenderer([&file](CGERenderer* renderer) {
         CParticleSystem* system = CParticleSystem::ReadFromStream(file.get(), renderer, false);
         if (!system) return false;
-        system->Reset();
         for (float dt : kFrameSteps) system->Update(dt, nullptr, nullptr);
         system->Release();
         return true;
@@ -108,8 +108,14 @@ bool ReadParticles(const uint8_t* data, size_t size) {
 void WriteParticleSeeds(Seeds& seeds) {
     WithRenderer([&seeds](CGERenderer* renderer) {
         for (int32_t index = 0; index < CParticleSystem::kKindCount; ++index) {
-            CParticleSystem* system = CParticleSystem::CreateByKind(CParticleSystem::GetKindIdByIndex(index), renderer);
+            const int32_t kind = CParticleSystem::GetKindIdByIndex(index);
+            CParticleSystem* system = CParticleSystem::CreateByKind(kind, renderer);
             if (!system) continue;
+            // The extended kind's colour line is empty by default; its seed
+            // carries one colour key.
+            if (kind == CParticleSystem::kKindExtended) {
+                static_cast<CExtParticleSystem*>(system)->m_Params.m_vColorLine.Insert(0.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+            }
             AddBothForms(seeds, [system](CGFile& file) { CParticleSystem::WriteToStream(system, &file); });
             system->Release();
         }
