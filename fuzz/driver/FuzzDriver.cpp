@@ -5,11 +5,6 @@
 #include "foundation/GLog.h"
 #include "fuzz/FuzzTarget.h"
 
-// libvorbis keeps about 5.7 KB for every damaged Ogg Vorbis stream that
-// libsndfile refuses in sf_open_virtual: left out of the leak report, or the
-// sounds campaign would stop at its first damaged Ogg input.
-extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
-
 namespace {
 const KV3::fuzz::FuzzTarget* g_target = nullptr;
 }

@@ -99,6 +99,7 @@ bool ReadParticles(const uint8_t* data, size_t size) {
     return WithRenderer([&file](CGERenderer* renderer) {
         CParticleSystem* system = CParticleSystem::ReadFromStream(file.get(), renderer, false);
         if (!system) return false;
+        system->Reset();
         for (float dt : kFrameSteps) system->Update(dt, nullptr, nullptr);
         system->Release();
         return true;
@@ -111,12 +112,13 @@ void WriteParticleSeeds(Seeds& seeds) {
             const int32_t kind = CParticleSystem::GetKindIdByIndex(index);
             CParticleSystem* system = CParticleSystem::CreateByKind(kind, renderer);
             if (!system) continue;
-            // The extended kind's colour line is empty by default; its seed
-            // carries one colour key.
+            AddBothForms(seeds, [system](CGFile& file) { CParticleSystem::WriteToStream(system, &file); });
+            // The extended kind's colour line is empty by default: once more
+            // with a colour key.
             if (kind == CParticleSystem::kKindExtended) {
                 static_cast<CExtParticleSystem*>(system)->m_Params.m_vColorLine.Insert(0.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+                AddBothForms(seeds, [system](CGFile& file) { CParticleSystem::WriteToStream(system, &file); });
             }
-            AddBothForms(seeds, [system](CGFile& file) { CParticleSystem::WriteToStream(system, &file); });
             system->Release();
         }
         return true;

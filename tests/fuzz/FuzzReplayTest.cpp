@@ -8,11 +8,6 @@
 
 #include "fuzz/FuzzTarget.h"
 
-// libvorbis keeps about 5.7 KB for every damaged Ogg Vorbis stream that
-// libsndfile refuses in sf_open_virtual; the damaged sound seeds reach it.
-// Only this program leaves that library leak out of the leak report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
-
 namespace KV3::fuzz {
 
 // Test names and messages show the target by its name.
@@ -85,6 +80,7 @@ const SFixture kFixtures[] = {
      {0x00, /*key track*/ 0x01, 0x00, 0x00, 0x00, /*count 1*/
       0x00, 0x00, 0xC0, 0x7F, /*t NaN*/ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      false},
+    {"curves", "an empty key track", {0x00, /*key track*/ 0x00, 0x00, 0x00, 0x00 /*count 0*/}, true},
     {"curves", "a scalar curve of unknown kind", {0x01, /*scalar*/ 0x09, 0x00, 0x00, 0x00 /*kind 9*/}, false},
     {"curves", "a vector path of the kind no factory makes", {0x02, /*vector*/ 0x03, 0x00, 0x00, 0x00}, false},
     {"images", "an image record of 65536 x 65536 pixels with none there",
@@ -96,6 +92,8 @@ const SFixture kFixtures[] = {
      {16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*header*/ 1, 0, 0, 0, /*markup*/ 1, 0, 0, 0, /*groups*/
       'A', 0, 0, 0, 'C', 0, 0, 0, 1, 0, 0, 0, /*first, last, count 1*/
       0, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 /*glyph*/},
+     false},
+    {"effect_file", "a line of commas alone after the version", {'e', 'f', 'f', 'e', 'c', 't', ' ', '1', '\n', ','},
      false},
     {"sounds", "a WAV file whose data chunk claims 1 GiB",
      {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, /*chunk*/
