@@ -5,6 +5,12 @@
 #include "foundation/GLog.h"
 #include "fuzz/FuzzTarget.h"
 
+// libvorbis keeps about 5.7 KB for some damaged Ogg Vorbis streams that
+// libsndfile refuses in sf_open_virtual (those whose header pages pass their
+// checksum): left out of the campaigns' leak reports by that one function,
+// or the sounds campaign would stop at its first such input.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace {
 const KV3::fuzz::FuzzTarget* g_target = nullptr;
 }
