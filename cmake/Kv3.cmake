@@ -37,8 +37,11 @@ function(kv3_test target)
   # One ctest entry runs the whole program: a process per test case costs
   # more in start-up under the sanitisers than the cases themselves.
   add_test(NAME ${target} COMMAND ${target})
+  # llvmpipe rasterises on the calling thread and keeps no shader cache
+  # thread: the pixels are the same, and the leak checker's stop-the-world
+  # pass at exit then never races driver threads that are shutting down.
   set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "KV3_TEST_DATA=${CMAKE_SOURCE_DIR}/data")
+    ENVIRONMENT "KV3_TEST_DATA=${CMAKE_SOURCE_DIR}/data;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
 
 # kv3_bench(<target> <source> [DEPS <libraries>...])
