@@ -1,0 +1,10 @@
+#pragma once
+
+namespace KV3 {
+
+// Fills the kind tables of the families whose kinds live in the scene
+// library (the event kinds), after those of the libraries below it. A second
+// call does nothing.
+void Scene_RegisterKinds();
+
+}  // namespace KV3

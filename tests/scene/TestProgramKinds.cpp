@@ -1,0 +1,5 @@
+#include "tests/support/TestProgramKinds.h"
+
+#include "scene/SceneKinds.h"
+
+void RegisterTestProgramKinds() { KV3::Scene_RegisterKinds(); }
