@@ -1,0 +1,130 @@
+#include "scene/CGEventArray.h"
+
+#include <utility>
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGFile.h"
+#include "foundation/GLog.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
+
+namespace KV3 {
+namespace {
+
+constexpr const char16_t* kEventsName = u"m_arrEvents";
+constexpr int32_t kArrayVersion = 1;
+
+bool IsEvents(const char16_t* name) { return name && Str_Compare(name, kEventsName) == 0; }
+
+// The events of an array record, appended to `events`.
+bool ReadEvents(CGFile& file, CGRefArray<CGEvent>& events) {
+    int32_t version = 0;
+    if (!Record_ReadInt32(file, version)) return false;
+    return Record_ReadList(file, CGEvent::kMinRecordBytes, [&](CGFile& f, int32_t) {
+        CGEvent* event = CGEvent::ReadFromFile(&f);
+        if (!event) return false;
+        const bool added = events.Add(event);
+        event->Release();
+        return added;
+    });
+}
+
+}  // namespace
+
+CGEventArray* CGEventArray::CreateCopy(CGEventArray* source) {
+    CGEventArray* copy = new CGEventArray();
+    copy->CopyFrom(source);
+    return copy;
+}
+
+bool CGEventArray::CopyFrom(CGEventArray* source) {
+    if (source == this) return true;
+    m_arrEvents.RemoveAll();
+    return AppendCopies(source);
+}
+
+bool CGEventArray::AppendCopies(CGEventArray* source) {
+    if (!source) return false;
+    // Counted first, so appending the clones of an array to itself ends.
+    const int32_t count = source->GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        CGEvent* clone = source->PeekAt(i)->Clone();
+        if (!clone) continue;
+        m_arrEvents.Add(clone);
+        clone->Release();
+    }
+    return true;
+}
+
+bool CGEventArray::Read(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CGRefArray<CGEvent> events(8);
+    if (!ReadEvents(*file, events)) {
+        GLog_Write(nullptr, u"CGEventArray::Read: damaged event array");
+        return false;
+    }
+    return m_arrEvents.CopyFrom(events);
+}
+
+bool CGEventArray::Write(CGFile* file) { return m_arrEvents.SaveAll(file, &CGEvent::Write); }
+
+const CPropertyRowTable& CGEventArray::GetPropertyRows() {
+    using R = TPropertyRows<CGEventArray>;
+    static constexpr SPropertyRow kRows[] = {R::Plain(kEventsName, nEPT_Array, u"LVM Events")};
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+int32_t CGEventArray::GetArrayElementType(const char16_t* name) {
+    return IsEvents(name) ? nEPT_Object : CEditParams::GetArrayElementType(name);
+}
+
+int32_t CGEventArray::GetArraySize(const char16_t* name) { return IsEvents(name) ? GetCount() : -1; }
+
+bool CGEventArray::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    if (!IsEvents(name)) return CEditParams::GetArrayElement(name, index, value);
+    CGEvent* event = PeekAt(index);
+    if (!event) return false;
+    value.SetObjectRef(event);
+    return true;
+}
+
+bool CGEventArray::RemoveArrayElement(const char16_t* name, int32_t index) {
+    if (!IsEvents(name)) return CEditParams::RemoveArrayElement(name, index);
+    return m_arrEvents.RemoveAt(index);
+}
+
+bool CGEventArray::ClearArray(const char16_t* name) {
+    if (!IsEvents(name)) return CEditParams::ClearArray(name);
+    m_arrEvents.RemoveAll();
+    return true;
+}
+
+bool CGEventArray::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    if (!IsEvents(name)) return CEditParams::SwapArrayElements(name, i, j);
+    return m_arrEvents.Swap(i, j);
+}
+
+int32_t CGEventArray::GetArrayElementKindCount(const char16_t* name) {
+    return IsEvents(name) ? CGEvent::GetKindCount() : CEditParams::GetArrayElementKindCount(name);
+}
+
+int32_t CGEventArray::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
+    return IsEvents(name) ? index : CEditParams::GetArrayElementKindByIndex(name, index);
+}
+
+const char16_t* CGEventArray::GetArrayElementKindName(const char16_t* name, int32_t kind) {
+    return IsEvents(name) ? CGEvent::GetKindName(kind) : CEditParams::GetArrayElementKindName(name, kind);
+}
+
+bool CGEventArray::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
+    if (!IsEvents(name)) return CEditParams::AddArrayElementOfKind(name, kind);
+    CGEvent* event = CGEvent::CreateByKind(kind);
+    if (!event) return false;
+    const bool added = m_arrEvents.Add(event);
+    event->Release();
+    return added;
+}
+
+}  // namespace KV3
