@@ -13,21 +13,26 @@ namespace KV3 {
 namespace {
 
 constexpr const char16_t* kEventsName = u"m_arrEvents";
-constexpr int32_t kArrayVersion = 1;
+constexpr int32_t kGrowStep = 8;
 
 bool IsEvents(const char16_t* name) { return name && Str_Compare(name, kEventsName) == 0; }
 
-// The events of an array record, appended to `events`.
+// The events of an array record, into `events` (empty). The list is made
+// big enough for the count at once; the count was checked against the bytes
+// left, so a damaged count cannot reserve much.
 bool ReadEvents(CGFile& file, CGRefArray<CGEvent>& events) {
     int32_t version = 0;
-    if (!Record_ReadInt32(file, version)) return false;
-    return Record_ReadList(file, CGEvent::kMinRecordBytes, [&](CGFile& f, int32_t) {
-        CGEvent* event = CGEvent::ReadFromFile(&f);
+    int32_t count = 0;
+    if (!Record_ReadInt32(file, version) || !Record_ReadCount(file, count, CGEvent::kMinRecordBytes)) return false;
+    events.SetGrowStep(count > kGrowStep ? count : kGrowStep);
+    for (int32_t i = 0; i < count; ++i) {
+        CGEvent* event = CGEvent::ReadFromFile(&file);
         if (!event) return false;
         const bool added = events.Add(event);
         event->Release();
-        return added;
-    });
+        if (!added) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ bool CGEventArray::AppendCopies(CGEventArray* source) {
 
 bool CGEventArray::Read(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    CGRefArray<CGEvent> events(8);
+    CGRefArray<CGEvent> events(kGrowStep);
     if (!ReadEvents(*file, events)) {
         GLog_Write(nullptr, u"CGEventArray::Read: damaged event array");
         return false;
