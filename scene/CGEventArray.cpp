@@ -44,7 +44,6 @@ CGEventArray* CGEventArray::CreateCopy(CGEventArray* source) {
 }
 
 bool CGEventArray::CopyFrom(CGEventArray* source) {
-    if (source == this) return true;
     m_arrEvents.RemoveAll();
     return AppendCopies(source);
 }

@@ -25,7 +25,8 @@ public:
     int32_t GetClassID() override { return kClassID; }
 
     // Releases every event held, then appends a clone of each of the
-    // source's; false (and empty) for a null source.
+    // source's; false (and empty) for a null source. A copy from the array
+    // itself leaves it empty.
     bool CopyFrom(CGEventArray* source);
     // Appends a clone of each of the source's events after the ones held;
     // false for null.

@@ -70,6 +70,10 @@ TEST(CGEventArrayTest, CopiesCloneTheEventsInOrder) {
 
     EXPECT_FALSE(target->CopyFrom(nullptr));
     EXPECT_EQ(target->GetCount(), 0);
+    // Copying from itself releases first, so nothing is left to clone.
+    auto self = ArrayOf({0, 1});
+    EXPECT_TRUE(self->CopyFrom(self.get()));
+    EXPECT_EQ(self->GetCount(), 0);
 
     Held<CGEventArray> copy(CGEventArray::CreateCopy(source.get()));
     EXPECT_EQ(NamesOf(*copy), "abc");
