@@ -56,7 +56,7 @@ constexpr SPropertyRow EditRow_ShownAs(SPropertyRow row, int32_t type) {
 
 // A row whose own exchange function checks the value's tag itself.
 constexpr SPropertyRow EditRow_AnyTag(SPropertyRow row) {
-    row.acceptTag = 0;
+    row.acceptTag = nEPT_None;
     return row;
 }
 
