@@ -104,7 +104,9 @@ TEST(CGEventArrayTest, MixedArrayRoundTripsAndEveryCutFailsLeavingTheArrayAsItWa
     ExpectEveryTruncationFails(golden, [](CGFile& file) {
         auto target = ArrayOf({4});
         const bool read = target->Read(&file);
-        if (!read) EXPECT_EQ(NamesOf(*target), "a") << "a failed read changed the array";
+        if (!read) {
+            EXPECT_EQ(NamesOf(*target), "a") << "a failed read changed the array";
+        }
         return read;
     });
 }

@@ -104,7 +104,9 @@ inline void Rewind(CGFile& file) { file.Seek(0, FILE_BEGIN); }
 inline Held<CGEvent> ReadBack(RecordBuilder& builder, bool scrambled, uint32_t* left = nullptr) {
     CGMemFile& file = builder.File();
     Rewind(file);
-    if (scrambled) EXPECT_TRUE(file.CheckHeader());
+    if (scrambled) {
+        EXPECT_TRUE(file.CheckHeader());
+    }
     Held<CGEvent> event(CGEvent::ReadFromFile(&file));
     if (left) *left = file.GetSize(false) - file.Tell();
     return event;
