@@ -1,7 +1,5 @@
 #include "scene/CGEventArray.h"
 
-#include <utility>
-
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/GLog.h"
