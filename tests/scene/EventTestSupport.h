@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "foundation/DataFiles.h"
 #include "foundation/RecordIO.h"
 #include "scene/CGEvent.h"
+#include "tests/support/Counted.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3 {
@@ -28,13 +28,8 @@ inline const std::vector<int32_t>& BuiltKinds() {
     return kinds;
 }
 
-struct Releaser {
-    void operator()(CRefCounter* object) const {
-        if (object) object->Release();
-    }
-};
 template <class T>
-using Held = std::unique_ptr<T, Releaser>;
+using Held = kv3test::Counted<T>;
 
 inline Held<CGEvent> Make(int32_t kind) { return Held<CGEvent>(CGEvent::CreateByKind(kind)); }
 
