@@ -1,8 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 
-#include "effects/EffectsKinds.h"
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "scene/SceneKinds.h"
 
 namespace KV3::fuzz {
 
@@ -17,6 +17,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         StringsTarget(),  StringTableTarget(), LanguagesTarget(),  RecordsTarget(),   CurvesTarget(),
         ImagesTarget(),   FontsTarget(),       EffectFileTarget(), SoundsTarget(),    AudioListsTarget(),
         GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
+        EventsTarget(),
     };
     return targets;
 }
@@ -29,7 +30,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 }
 
 void FuzzSetUp() {
-    Effects_RegisterKinds();
+    Scene_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

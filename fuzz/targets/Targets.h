@@ -35,5 +35,6 @@ FuzzTarget CursorsTarget();
 FuzzTarget SpritesTarget();
 FuzzTarget ParticlesTarget();
 FuzzTarget EffectsTarget();
+FuzzTarget EventsTarget();
 
 }  // namespace KV3::fuzz
