@@ -4,6 +4,7 @@
 #include "effects/CGEffect.h"
 #include "foundation/CGRect.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 class CGSpriteAnimation;
@@ -18,6 +19,8 @@ class CGSpriteAnimation;
 // float time factor, int32 animation present and the sprite-animation
 // record; from version 3 int32 max life cycles.
 class CGAnimEffect : public CGEffect {
+    KV3_PROPERTY_INTERFACE(CGEffect)
+
 public:
     static constexpr int32_t kClassID = 0x1005;
     static constexpr int32_t kOwnVersion = 3;
@@ -55,19 +58,18 @@ public:
     int32_t GetLifeCycles() const { return m_nLifeCycles; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
 
 private:
     // The animation's report of a frame with an untaken marker.
     static void OnFrameMarker(void* user);
-    bool LoadAnimation(CGFile& file, CGERenderer* renderer, CGSndManager* soundManager,
-                       bool createNow);
+    struct Rows;
+    // The kind's own record after the base's; a reader makes the animation
+    // with the renderer and sound manager given.
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* soundManager,
+                  bool createNow);
+    bool TransferAnimation(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* soundManager,
+                           bool createNow);
 
     CGCountedRef<CGSpriteAnimation> m_pAnim;
     CGRect m_rcBound;

@@ -10,6 +10,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -23,10 +24,18 @@ class CGEffectEventHandler;
 class CGEffectLogicProc;
 class CGERenderer;
 class CGFile;
+class CRecordTransfer;
 class CGSndManager;
 class CGStringArray;
 class IGEffectExternalHandler;
 class IGEffectGUIServices;
+
+// The parameter view under the effect's rows: a name no row knows is its
+// own caption.
+class CEditParamsNamedCaptions : public CEditParams {
+public:
+    const char16_t* GetPropertyCaption(const char16_t* name) override { return name; }
+};
 
 // The base of every effect object: a node of an effect tree with its fades,
 // its own small logic (logic variables, predicates, named event handlers),
@@ -40,7 +49,9 @@ class IGEffectGUIServices;
 // int32 exec type, then counted lists of logic variables, predicates, event
 // handlers and (from version 2) dynamic-parameter procs; the kind's own part
 // follows. Load reads from the version on; ReadFromStream reads the kind.
-class CGEffect : public CEditParams {
+class CGEffect : public CEditParamsNamedCaptions {
+    KV3_PROPERTY_INTERFACE(CEditParamsNamedCaptions)
+
 public:
     static constexpr int32_t kClassID = 0x1002;
     static constexpr int32_t kRecordVersion = 2;
@@ -289,12 +300,6 @@ public:
     // ---- Reflected properties ----
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
@@ -350,11 +355,14 @@ protected:
     CGRefArray<CGEffectDynParamProc> m_arrDynProcs{8};
 
 private:
-    // Reads the lists of the base record; false at the first damaged element.
-    bool LoadLogicVariables(CGFile& file);
-    bool LoadPredicates(CGFile& file);
-    bool LoadEventHandlers(CGFile& file);
-    bool LoadDynProcs(CGFile& file);
+    struct Rows;
+    // The base record's fields after its version, then its lists; a reader
+    // appends to the lists and fails at the first damaged element.
+    bool TransferFields(CRecordTransfer& t);
+    bool TransferLogicVariables(CRecordTransfer& t);
+    bool TransferPredicates(CRecordTransfer& t);
+    bool TransferEventHandlers(CRecordTransfer& t);
+    bool TransferDynProcs(CRecordTransfer& t);
     void EndFade();
     void ApplyDynProcs(float dt);
     void ExecuteCommand(CGEffectEvent* event, const EffectEventContext* context);

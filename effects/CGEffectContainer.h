@@ -4,6 +4,7 @@
 #include "effects/CGEffect.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -19,6 +20,8 @@ class CGSoundPalette;
 // method and byte alive; from version 3 int32 palette present and the
 // palette record.
 class CGEffectContainer : public CGEffect {
+    KV3_PROPERTY_INTERFACE(CGEffect)
+
 public:
     static constexpr int32_t kClassID = 0x1003;
     static constexpr int32_t kOwnVersion = 3;
@@ -78,22 +81,20 @@ public:
     void SetSoundPalette(CGSoundPalette* palette);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
 private:
+    struct Rows;
     // Gives the child this container as parent and its context.
     void Adopt(CGEffect* child);
-    bool LoadChildren(CGFile& file, bool drawFiltered);
-    bool LoadPalette(CGFile& file);
+    // The container's own record after the base's; a reader appends the
+    // children and loads the palette into the one the container holds.
+    bool Transfer(CRecordTransfer& t, bool drawFiltered);
+    bool TransferChildren(CRecordTransfer& t, bool drawFiltered);
+    bool TransferPalette(CRecordTransfer& t);
     // Updates one child; a child that dies in its update is announced and removed.
     void UpdateChild(int32_t index, float dt);
     void ExecuteSound(CGEffectEvent* event);

@@ -2,8 +2,8 @@
 #include "audio/CGSoundPalette.h"
 #include "effects/CGEffectContainer.h"
 #include "effects/EffectChildQueries.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
 
 namespace KV3 {
 namespace {
@@ -13,57 +13,54 @@ constexpr uint32_t kMinChildBytes = 8;
 
 }  // namespace
 
-bool CGEffectContainer::Save(CGFile* file) {
-    if (!CGEffect::Save(file)) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, kOwnVersion) || !Record_WriteInt32(f, m_arrChildren.GetCount())) return false;
-    for (CGEffect* child : m_arrChildren) {
-        if (!child->Save(file)) return false;
-    }
-    if (!Record_WriteInt32(f, m_nDeathMethod) || !Record_WriteBool(f, m_blAlive != 0)) return false;
-    return Record_WriteOptional(f, m_pArrSndPalette.Peek(),
-                                [file](CGSoundPalette* palette, CGFile&) { return palette->Save(file); });
-}
-
-bool CGEffectContainer::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
-                             IGEffectGUIServices* gui, bool drawFiltered) {
-    if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    bool ok = Record_ReadInt32(f, version) && LoadChildren(f, drawFiltered);
-    if (ok && version >= 2) {
-        bool alive = true;
-        ok = Record_ReadInt32(f, m_nDeathMethod) && Record_ReadBool(f, alive);
-        m_blAlive = alive ? 1 : 0;
-    }
-    if (ok && version >= 3) ok = LoadPalette(f);
-    if (!ok) GLog_Write(nullptr, u"CGEffectContainer::Load() ->> damaged record of \"%s\"", m_strID.GetText());
-    return ok;
-}
-
-bool CGEffectContainer::LoadChildren(CGFile& file, bool drawFiltered) {
-    const EffectChildren_LoadNesting nesting;
-    if (!nesting.Allowed(m_strID.GetText())) return false;
-    return Record_ReadList(file, kMinChildBytes, [&](CGFile& f, int32_t) {
+// A reader appends the children, nested no deeper than the load bound.
+bool CGEffectContainer::TransferChildren(CRecordTransfer& t, bool drawFiltered) {
+    auto readChild = [&](CGFile& f) {
         CGEffect* child = CGEffect::ReadFromStream(&f, PeekRenderer(), PeekSoundManager(), PeekGUIManager(),
                                                    drawFiltered);
         if (!child) return false;
         const bool added = AddChild(child);
         child->Release();
         return added;
-    });
+    };
+    if (t.IsWriting()) return Transfer_RecordList(t, m_arrChildren, kMinChildBytes, readChild);
+    const EffectChildren_LoadNesting nesting;
+    if (!nesting.Allowed(m_strID.GetText())) return t.Check(false);
+    return Transfer_RecordList(t, m_arrChildren, kMinChildBytes, readChild);
 }
 
-bool CGEffectContainer::LoadPalette(CGFile& file) {
-    bool present = false;
-    return Record_ReadOptional(file, present, [this](CGFile& f) {
+// A reader makes the palette when the record has one and there is none yet.
+bool CGEffectContainer::TransferPalette(CRecordTransfer& t) {
+    bool present = m_pArrSndPalette.Peek() != nullptr;
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return m_pArrSndPalette->Save(&t.File());
         if (!m_pArrSndPalette) {
             auto* palette = new CGSoundPalette();
             SetSoundPalette(palette);
             palette->Release();
         }
-        return m_pArrSndPalette->Load(&f, PeekSoundManager());
+        return m_pArrSndPalette->Load(&t.File(), PeekSoundManager());
     });
+}
+
+bool CGEffectContainer::Transfer(CRecordTransfer& t, bool drawFiltered) {
+    return t.Version() && TransferChildren(t, drawFiltered) &&
+           (!t.From(2) || (t.Int32(m_nDeathMethod) && t.Bool(m_blAlive))) && (!t.From(3) || TransferPalette(t));
+}
+
+bool CGEffectContainer::Save(CGFile* file) {
+    if (!CGEffect::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return Transfer(t, false);
+}
+
+bool CGEffectContainer::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
+                             IGEffectGUIServices* gui, bool drawFiltered) {
+    if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (Transfer(t, drawFiltered)) return true;
+    GLog_Write(nullptr, u"CGEffectContainer::Load() ->> damaged record of \"%s\"", m_strID.GetText());
+    return false;
 }
 
 }  // namespace KV3

@@ -3,92 +3,52 @@
 
 #include "audio/CGSoundPalette.h"
 #include "effects/CGEffectContainer.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
 
-enum EContainerRow : int32_t {
-    kBegin,
-    kDeathMethod,
-    kPaletteEnable,
-    kPalette,
-    kEnd,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Container properties", nEPT_GroupBegin, nullptr},
-    {u"m_nDeathMethod", nEPT_Enum, u"DeathMethod"},
-    {u"m_pArrSndPalette_ENABLE", nEPT_Bool, u"Sound Pallete Enable"},
-    {u"m_pArrSndPalette", nEPT_Object, u"Sound Pallete"},
-    {u"__Container properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
-bool IsDeathMethod(const char16_t* name) { return kBlock.Find(name) == kDeathMethod; }
+bool IsDeathMethod(const char16_t* name) { return name && Str_Compare(name, u"m_nDeathMethod") == 0; }
 
 }  // namespace
 
-int32_t CGEffectContainer::GetPropertyCount() { return CGEffect::GetPropertyCount() + kBlock.GetCount(); }
-
-const char16_t* CGEffectContainer::GetPropertyName(int32_t index) {
-    const int32_t base = CGEffect::GetPropertyCount();
-    return index < base ? CGEffect::GetPropertyName(index) : kBlock.GetName(index - base);
-}
-
-int32_t CGEffectContainer::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
-    return type != nEPT_None ? type : CGEffect::GetPropertyType(name);
-}
-
-const char16_t* CGEffectContainer::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
-    return caption ? caption : CGEffect::GetPropertyCaption(name);
-}
-
-bool CGEffectContainer::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kDeathMethod:
-            if (value.m_nType != nEPT_Int) return false;
-            m_nDeathMethod = value.m_nValue;
-            return true;
-        case kPaletteEnable:
-            if (value.m_nType != nEPT_Bool) return false;
-            if (value.m_blValue && !m_pArrSndPalette) {
-                auto* palette = new CGSoundPalette();
-                SetSoundPalette(palette);
-                palette->Release();
-            } else if (!value.m_blValue && m_pArrSndPalette) {
-                m_pArrSndPalette->Clear();
-                SetSoundPalette(nullptr);
-            }
-            return true;
-        case kBegin:
-        case kPalette:
-        case kEnd:
-            return false;
-        default:
-            return CGEffect::SetProperty(name, value);
+// Row functions of the container block.
+struct CGEffectContainer::Rows {
+    static bool HasPalette(CGEffectContainer& c) { return c.m_pArrSndPalette.Peek() != nullptr; }
+    // Switching the palette on makes an empty one; switching it off clears
+    // and drops it.
+    static void EnablePalette(CGEffectContainer& c, bool on) {
+        if (on && !c.m_pArrSndPalette) {
+            auto* palette = new CGSoundPalette();
+            c.SetSoundPalette(palette);
+            palette->Release();
+        } else if (!on && c.m_pArrSndPalette) {
+            c.m_pArrSndPalette->Clear();
+            c.SetSoundPalette(nullptr);
+        }
     }
-}
-
-bool CGEffectContainer::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kDeathMethod:
-            value.SetInt(m_nDeathMethod);
-            return true;
-        case kPaletteEnable:
-            value.SetBool(m_pArrSndPalette.Peek() != nullptr);
-            return true;
-        case kPalette:
-            value.SetObjectRef(m_pArrSndPalette.Peek());
-            return true;
-        case kBegin:
-        case kEnd:
-            return false;
-        default:
-            return CGEffect::GetProperty(name, value);
+    static bool GetPalette(CGEffectContainer& c, CEditParamValue& value) {
+        value.SetObjectRef(c.m_pArrSndPalette.Peek());
+        return true;
     }
+};
+
+const CPropertyRowTable& CGEffectContainer::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectContainer>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Container properties"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &CGEffectContainer::m_nDeathMethod>(u"m_nDeathMethod", u"DeathMethod"),
+                             nEPT_Enum),
+        R::Access<nEPT_Bool, Rows::HasPalette, Rows::EnablePalette>(u"m_pArrSndPalette_ENABLE",
+                                                                    u"Sound Pallete Enable"),
+        R::Custom<nEPT_Object, Rows::GetPalette>(u"m_pArrSndPalette", u"Sound Pallete"),
+        R::End(u"__Container properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGEffectContainer::GetEnumCount(const char16_t* name) {

@@ -5,6 +5,7 @@
 #include "effects/CGEffectDynParamProc.h"
 #include "effects/CGEffectEventHandler.h"
 #include "effects/CGEffectLogicProc.h"
+#include "effects/EffectRecordParts.h"
 #include "effects/IGEffectGUIServices.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/DataFileOpen.h"
@@ -64,90 +65,61 @@ CGEffect* Effect_LoadClickPenalty(CGERenderer* renderer) {
     return effect;
 }
 
-bool CGEffect::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, m_nKind) || !Record_WriteInt32(f, kRecordVersion) || !Record_WriteString(f, m_strID) ||
-        !Record_WriteString(f, m_strNamespaceID) || !Record_WriteUInt32(f, m_nFlags) ||
-        !Record_WriteVector3(f, m_vPos) || !Record_WriteVector3(f, m_vScale) || !Record_WriteFloat(f, m_fAngleZ) ||
-        !Record_WriteFloat(f, m_fForcedAlpha) || !Record_WriteFloat(f, m_fFadeInSpeed) ||
-        !Record_WriteFloat(f, m_fFadeOutSpeed) || !Record_WriteInt32(f, m_nFadeState) ||
-        !Record_WriteInt32(f, m_nExecType)) {
+bool CGEffect::TransferFields(CRecordTransfer& t) {
+    return t.String(m_strID) && t.String(m_strNamespaceID) && t.UInt32(m_nFlags) && t.Vector3(m_vPos) &&
+           t.Vector3(m_vScale) && t.Float(m_fAngleZ) && t.Float(m_fForcedAlpha) && t.Float(m_fFadeInSpeed) &&
+           t.Float(m_fFadeOutSpeed) && t.Int32(m_nFadeState) && t.Int32(m_nExecType);
+}
+
+bool CGEffect::TransferLogicVariables(CRecordTransfer& t) {
+    return Transfer_RecordList(t, m_arrLogicVars, kMinVariableBytes, [this](CGFile& f) {
+        return RecordList_Append(m_arrLogicVars, CGBasicEffectLogicVariable::ReadFromFile(&f));
+    });
+}
+
+// The predicates are owned outright, not counted, so their list is walked here.
+bool CGEffect::TransferPredicates(CRecordTransfer& t) {
+    int32_t count = m_arrPredicates.GetCount();
+    return t.List(count, kMinPredicateBytes, [&](int32_t i) {
+        if (t.IsWriting()) return m_arrPredicates.GetAt(i)->Save(&t.File());
+        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&t.File());
+        return predicate && AddPredicate(predicate);
+    });
+}
+
+bool CGEffect::TransferEventHandlers(CRecordTransfer& t) {
+    return Transfer_RecordList(t, m_arrEventHandlers, kMinHandlerBytes, [this](CGFile& f) {
+        auto* handler = new CGEffectEventHandler();
+        if (handler->Load(&f)) return RecordList_Append(m_arrEventHandlers, handler);
+        handler->Release();
         return false;
-    }
-    if (!Record_WriteInt32(f, m_arrLogicVars.GetCount())) return false;
-    for (CGBasicEffectLogicVariable* variable : m_arrLogicVars) {
-        if (!variable->Save(file)) return false;
-    }
-    if (!Record_WriteInt32(f, m_arrPredicates.GetCount())) return false;
-    for (CGEffectLogicProc* predicate : m_arrPredicates) {
-        if (!predicate->Save(file)) return false;
-    }
-    if (!Record_WriteInt32(f, m_arrEventHandlers.GetCount())) return false;
-    for (CGEffectEventHandler* handler : m_arrEventHandlers) {
-        if (!handler->Save(file)) return false;
-    }
-    if (!Record_WriteInt32(f, m_arrDynProcs.GetCount())) return false;
-    for (CGEffectDynParamProc* proc : m_arrDynProcs) {
-        if (!proc->Save(file)) return false;
-    }
-    return true;
+    });
+}
+
+bool CGEffect::TransferDynProcs(CRecordTransfer& t) {
+    return Transfer_RecordList(t, m_arrDynProcs, kMinProcBytes, [this](CGFile& f) {
+        return RecordList_Append(m_arrDynProcs, CGEffectDynParamProc::ReadFromFile(&f));
+    });
+}
+
+bool CGEffect::Save(CGFile* file) {
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return t.Version() && TransferFields(t) && TransferLogicVariables(t) && TransferPredicates(t) &&
+           TransferEventHandlers(t) && TransferDynProcs(t);
 }
 
 bool CGEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager, IGEffectGUIServices* gui,
                     bool) {
     if (!file || !file->IsOpen()) return false;
     SetContext(renderer, soundManager, gui);
-    CGFile& f = *file;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version) || !Record_ReadString(f, m_strID) || !Record_ReadString(f, m_strNamespaceID) ||
-        !Record_ReadUInt32(f, m_nFlags) || !Record_ReadVector3(f, m_vPos) || !Record_ReadVector3(f, m_vScale) ||
-        !Record_ReadFloat(f, m_fAngleZ) || !Record_ReadFloat(f, m_fForcedAlpha) ||
-        !Record_ReadFloat(f, m_fFadeInSpeed) || !Record_ReadFloat(f, m_fFadeOutSpeed) ||
-        !Record_ReadInt32(f, m_nFadeState) || !Record_ReadInt32(f, m_nExecType)) {
-        return LogDamaged(u"fields", m_strID);
-    }
-    if (!LoadLogicVariables(f)) return LogDamaged(u"logic variables", m_strID);
-    if (!LoadPredicates(f)) return LogDamaged(u"predicates", m_strID);
-    if (!LoadEventHandlers(f)) return LogDamaged(u"event handlers", m_strID);
-    if (version > 1 && !LoadDynProcs(f)) return LogDamaged(u"time functions", m_strID);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!(t.Version() && TransferFields(t))) return LogDamaged(u"fields", m_strID);
+    if (!TransferLogicVariables(t)) return LogDamaged(u"logic variables", m_strID);
+    if (!TransferPredicates(t)) return LogDamaged(u"predicates", m_strID);
+    if (!TransferEventHandlers(t)) return LogDamaged(u"event handlers", m_strID);
+    if (t.From(2) && !TransferDynProcs(t)) return LogDamaged(u"time functions", m_strID);
     return true;
-}
-
-bool CGEffect::LoadLogicVariables(CGFile& file) {
-    return Record_ReadList(file, kMinVariableBytes, [this](CGFile& f, int32_t) {
-        CGBasicEffectLogicVariable* variable = CGBasicEffectLogicVariable::ReadFromFile(&f);
-        if (!variable) return false;
-        m_arrLogicVars.Add(variable);
-        variable->Release();
-        return true;
-    });
-}
-
-bool CGEffect::LoadPredicates(CGFile& file) {
-    return Record_ReadList(file, kMinPredicateBytes, [this](CGFile& f, int32_t) {
-        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&f);
-        return predicate && AddPredicate(predicate);
-    });
-}
-
-bool CGEffect::LoadEventHandlers(CGFile& file) {
-    return Record_ReadList(file, kMinHandlerBytes, [this](CGFile& f, int32_t) {
-        auto* handler = new CGEffectEventHandler();
-        const bool loaded = handler->Load(&f) && m_arrEventHandlers.Add(handler);
-        handler->Release();
-        return loaded;
-    });
-}
-
-bool CGEffect::LoadDynProcs(CGFile& file) {
-    return Record_ReadList(file, kMinProcBytes, [this](CGFile& f, int32_t) {
-        CGEffectDynParamProc* proc = CGEffectDynParamProc::ReadFromFile(&f);
-        if (!proc) return false;
-        m_arrDynProcs.Add(proc);
-        proc->Release();
-        return true;
-    });
 }
 
 }  // namespace KV3

@@ -3,49 +3,13 @@
 
 #include "effects/CGEffect.h"
 #include "effects/CGEffectDynParamProc.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum EEffectProperty : int32_t {
-    nEP_Begin,
-    nEP_ClassID,
-    nEP_ID,
-    nEP_NamespaceID,
-    nEP_FullID,
-    nEP_Flags,
-    nEP_FadeInSpeed,
-    nEP_FadeOutSpeed,
-    nEP_ExecType,
-    nEP_Pos,
-    nEP_Scale,
-    nEP_AngleZ,
-    nEP_Alpha,
-    nEP_DynProcs,
-    nEP_Reset,
-    nEP_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Common properties", nEPT_GroupBegin, nullptr},
-    {u"m_nClassID", nEPT_String, u"ClassID"},
-    {u"m_strID", nEPT_String, u"ID"},
-    {u"m_strNamespaceID", nEPT_String, u"NamespaceID"},
-    {u"m_strFullID", nEPT_String, u"FullID"},
-    {u"m_nFlags", nEPT_Flags, u"Flags"},
-    {u"m_fFadeInSpeed", nEPT_Float, u"FadeIn Speed"},
-    {u"m_fFadeOutSpeed", nEPT_Float, u"FadeOut Speed"},
-    {u"m_nExecType", nEPT_Enum, u"Execution Type"},
-    {u"m_vPos", nEPT_Vector3, u"Position"},
-    {u"m_vScale", nEPT_Vector3, u"Scale"},
-    {u"m_fAngleZ", nEPT_Float, u"AngleZ"},
-    {u"m_fForcedAlpha", nEPT_Float, u"Alpha"},
-    {u"m_arrDynProcs", nEPT_Array, u"Time Functions Array"},
-    {u"btnResetEffect", nEPT_Command, u"Reset Effect"},
-    {u"__Common properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr const char16_t* kExecNames[] = {u"Only First proc", u"All proc"};
 constexpr int32_t kExecValues[] = {CGEffect::kExecOnlyFirst, CGEffect::kExecAll};
@@ -58,118 +22,63 @@ constexpr int32_t kFlagValues[] = {
     static_cast<int32_t>(CGEffect::kFlagImmortal), static_cast<int32_t>(CGEffect::kFlagTemplate),
     static_cast<int32_t>(CGEffect::kFlagMouseAttach)};
 
-bool IsExecType(const char16_t* name) { return kBlock.Find(name) == nEP_ExecType; }
-bool IsFlags(const char16_t* name) { return kBlock.Find(name) == nEP_Flags; }
-bool IsProcs(const char16_t* name) { return kBlock.Find(name) == nEP_DynProcs; }
-
-bool SetFloat(float& field, const CEditParamValue& value) {
-    if (value.m_nType != nEPT_Float) return false;
-    field = value.m_fValue;
-    return true;
-}
-
-bool SetVector(CGVector3& field, const CEditParamValue& value) {
-    if (value.m_nType != nEPT_Vector3) return false;
-    field = value.m_vVector3;
-    return true;
-}
+bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
+bool IsExecType(const char16_t* name) { return Is(name, u"m_nExecType"); }
+bool IsFlags(const char16_t* name) { return Is(name, u"m_nFlags"); }
+bool IsProcs(const char16_t* name) { return Is(name, u"m_arrDynProcs"); }
 
 }  // namespace
 
-int32_t CGEffect::GetPropertyCount() { return kBlock.GetCount(); }
-const char16_t* CGEffect::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-int32_t CGEffect::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
+// Row functions of the base block, reached through the class's friendship.
+struct CGEffect::Rows {
+    using R = TPropertyRows<CGEffect>;
 
-const char16_t* CGEffect::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
-    // A name the effect does not know is its own caption.
-    return caption ? caption : name;
-}
-
-bool CGEffect::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nEP_ID:
-            if (value.m_nType != nEPT_String) return false;
-            SetName(value.m_strValue.GetText());
-            return true;
-        case nEP_NamespaceID:
-            if (value.m_nType != nEPT_String) return false;
-            SetNamespaceID(value.m_strValue.GetText());
-            return true;
-        case nEP_Flags:
-            if (value.m_nType != nEPT_Int) return false;
-            ChangeFlags(static_cast<uint32_t>(value.m_nValue));
-            return true;
-        case nEP_FadeInSpeed:
-            return SetFloat(m_fFadeInSpeed, value);
-        case nEP_FadeOutSpeed:
-            return SetFloat(m_fFadeOutSpeed, value);
-        case nEP_ExecType:
-            if (value.m_nType != nEPT_Int) return false;
-            m_nExecType = value.m_nValue;
-            return true;
-        case nEP_Pos:
-            return SetVector(m_vPos, value);
-        case nEP_Scale:
-            return SetVector(m_vScale, value);
-        case nEP_AngleZ:
-            if (value.m_nType != nEPT_Float) return false;
-            m_fAngleZ = value.m_fValue * kEditRadiansPerDegree;
-            return true;
-        case nEP_Alpha:
-            return SetFloat(m_fForcedAlpha, value);
-        case nEP_Reset:
-            Reset();
-            return true;
-        default:
-            return false;
+    static bool GetKind(CGEffect& e, CEditParamValue& value) {
+        value.SetString(GetKindName(e.m_nKind));
+        return true;
     }
-}
-
-bool CGEffect::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nEP_ClassID:
-            value.SetString(GetKindName(m_nKind));
-            return true;
-        case nEP_ID:
-            value.SetString(m_strID.GetText());
-            return true;
-        case nEP_NamespaceID:
-            value.SetString(m_strNamespaceID.GetText());
-            return true;
-        case nEP_FullID:
-            value.SetString(m_strFullID.GetText());
-            return true;
-        case nEP_Flags:
-            value.SetInt(static_cast<int32_t>(m_nFlags));
-            return true;
-        case nEP_FadeInSpeed:
-            value.SetFloat(m_fFadeInSpeed);
-            return true;
-        case nEP_FadeOutSpeed:
-            value.SetFloat(m_fFadeOutSpeed);
-            return true;
-        case nEP_ExecType:
-            value.SetInt(m_nExecType);
-            return true;
-        case nEP_Pos:
-            value.SetVector3(m_vPos);
-            return true;
-        case nEP_Scale:
-            value.SetVector3(m_vScale);
-            return true;
-        case nEP_AngleZ:
-            value.SetFloat(m_fAngleZ * kEditDegreesPerRadian);
-            return true;
-        case nEP_Alpha:
-            value.SetFloat(m_fForcedAlpha);
-            return true;
-        case nEP_Reset:
-            value.SetBool(true);
-            return true;
-        default:
-            return false;
+    static bool GetFullID(CGEffect& e, CEditParamValue& value) {
+        value.SetString(e.m_strFullID.GetText());
+        return true;
     }
+    static CGString Name(CGEffect& e) { return CGString(e.m_strID.GetText()); }
+    static void SetName(CGEffect& e, const CGString& name) { e.SetName(name.GetText()); }
+    static CGString NamespaceID(CGEffect& e) { return CGString(e.m_strNamespaceID.GetText()); }
+    static void SetNamespaceID(CGEffect& e, const CGString& id) { e.SetNamespaceID(id.GetText()); }
+    // The flags are written as an int and announce a change of Visible.
+    static int32_t Flags(CGEffect& e) { return static_cast<int32_t>(e.m_nFlags); }
+    static void SetFlags(CGEffect& e, int32_t flags) { e.ChangeFlags(static_cast<uint32_t>(flags)); }
+    // The angle is kept in radians and edited in degrees.
+    static float AngleDegrees(CGEffect& e) { return e.m_fAngleZ * kEditDegreesPerRadian; }
+    static void SetAngleDegrees(CGEffect& e, float degrees) { e.m_fAngleZ = degrees * kEditRadiansPerDegree; }
+    static bool Reset(CGEffect& e) {
+        e.Reset();
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGEffect::GetPropertyRows() {
+    using R = Rows::R;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Common properties"),
+        R::Custom<nEPT_String, Rows::GetKind>(u"m_nClassID", u"ClassID"),
+        R::Access<nEPT_String, Rows::Name, Rows::SetName>(u"m_strID", u"ID"),
+        R::Access<nEPT_String, Rows::NamespaceID, Rows::SetNamespaceID>(u"m_strNamespaceID", u"NamespaceID"),
+        R::Custom<nEPT_String, Rows::GetFullID>(u"m_strFullID", u"FullID"),
+        PropertyRow_ListedAs(R::Access<nEPT_Int, Rows::Flags, Rows::SetFlags>(u"m_nFlags", u"Flags"), nEPT_Flags),
+        R::Field<nEPT_Float, &CGEffect::m_fFadeInSpeed>(u"m_fFadeInSpeed", u"FadeIn Speed"),
+        R::Field<nEPT_Float, &CGEffect::m_fFadeOutSpeed>(u"m_fFadeOutSpeed", u"FadeOut Speed"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &CGEffect::m_nExecType>(u"m_nExecType", u"Execution Type"), nEPT_Enum),
+        R::Field<nEPT_Vector3, &CGEffect::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Vector3, &CGEffect::m_vScale>(u"m_vScale", u"Scale"),
+        R::Access<nEPT_Float, Rows::AngleDegrees, Rows::SetAngleDegrees>(u"m_fAngleZ", u"AngleZ"),
+        R::Field<nEPT_Float, &CGEffect::m_fForcedAlpha>(u"m_fForcedAlpha", u"Alpha"),
+        R::Plain(u"m_arrDynProcs", nEPT_Array, u"Time Functions Array"),
+        R::Command<Rows::Reset>(u"btnResetEffect", u"Reset Effect"),
+        R::End(u"__Common properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGEffect::GetEnumCount(const char16_t* name) {

@@ -3,6 +3,7 @@
 
 #include "effects/CGEffect.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 class CParticleSystem;
@@ -17,6 +18,8 @@ struct SParticleEvent;
 // Own record after the base record: int32 version 1, int32 move emitter,
 // int32 system present and the particle-system record (kind first).
 class CGParticleEffect : public CGEffect {
+    KV3_PROPERTY_INTERFACE(CGEffect)
+
 public:
     static constexpr int32_t kClassID = 0x1004;
     static constexpr int32_t kOwnVersion = 1;
@@ -49,12 +52,6 @@ public:
     void SetMoveEmitterPos(bool on) { m_blMoveEmitterPos = on ? 1 : 0; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
@@ -62,6 +59,9 @@ public:
     bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
 private:
+    struct Rows;
+    // The kind's own record after the base's.
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool drawFiltered);
     // The system's report of one birth or death, turned into a named event.
     static void OnParticleEvent(const SParticleEvent* event, void* user);
     // The system's draw rect carried through the matrix.

@@ -2,115 +2,77 @@
 #include "effects/CGParticleEffect.h"
 #include "effects/CParticleSystem.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 
 namespace {
 
-enum EParticleRow : int32_t {
-    kBegin,
-    kMoveEmitter,
-    kSystem,
-    kEnd,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"PS Effect", nEPT_GroupBegin, nullptr},
-    {u"m_blMoveEmitterPos", nEPT_Bool, u"Move Emitter Position"},
-    {u"m_pPS", nEPT_Object, u"Emitter params"},
-    {u"__PS Effect", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
 // The property class id of a particle system.
 constexpr int32_t kSystemClassID = 1;
 
-bool IsSystem(const char16_t* name) { return kBlock.Find(name) == kSystem; }
+bool IsSystem(const char16_t* name) { return name && Str_Compare(name, u"m_pPS") == 0; }
 
 }  // namespace
 
+// The flag is an int32 in the record. A reader replaces the system by what
+// it reads, clearing it when the system record is damaged.
+bool CGParticleEffect::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool drawFiltered) {
+    bool moveEmitter = m_blMoveEmitterPos != 0;
+    bool present = m_pPS.Peek() != nullptr;
+    const bool ok = t.Version() && t.Bool32(moveEmitter) && t.Optional(present, [&] {
+        if (t.IsWriting()) return CParticleSystem::WriteToStream(m_pPS.Peek(), &t.File());
+        CParticleSystem* system = CParticleSystem::ReadFromStream(&t.File(), renderer, drawFiltered);
+        SetSystem(system);
+        if (system) system->Release();
+        return system != nullptr;
+    });
+    m_blMoveEmitterPos = moveEmitter ? 1 : 0;
+    return ok;
+}
+
 bool CGParticleEffect::Save(CGFile* file) {
     if (!CGEffect::Save(file)) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, kOwnVersion) || !Record_WriteInt32(f, m_blMoveEmitterPos ? 1 : 0)) return false;
-    return Record_WriteOptional(f, m_pPS.Peek(), [file](CParticleSystem* system, CGFile&) {
-        return CParticleSystem::WriteToStream(system, file);
-    });
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return Transfer(t, nullptr, false);
 }
 
 bool CGParticleEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                             IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    int32_t moveEmitter = 0;
-    bool present = false;
-    bool ok = Record_ReadInt32(f, version) && Record_ReadInt32(f, moveEmitter);
-    ok = ok && Record_ReadOptional(f, present, [&](CGFile& in) {
-        CParticleSystem* system = CParticleSystem::ReadFromStream(&in, renderer, drawFiltered);
-        SetSystem(system);
-        if (system) system->Release();
-        return system != nullptr;
-    });
-    m_blMoveEmitterPos = moveEmitter != 0 ? 1 : 0;
-    if (!ok) GLog_Write(nullptr, u"CGParticleEffect::Load() ->> damaged record of \"%s\"", m_strID.GetText());
-    return ok;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (Transfer(t, renderer, drawFiltered)) return true;
+    GLog_Write(nullptr, u"CGParticleEffect::Load() ->> damaged record of \"%s\"", m_strID.GetText());
+    return false;
 }
 
-int32_t CGParticleEffect::GetPropertyCount() { return CGEffect::GetPropertyCount() + kBlock.GetCount(); }
-
-const char16_t* CGParticleEffect::GetPropertyName(int32_t index) {
-    const int32_t base = CGEffect::GetPropertyCount();
-    return index < base ? CGEffect::GetPropertyName(index) : kBlock.GetName(index - base);
-}
-
-int32_t CGParticleEffect::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
-    return type != nEPT_None ? type : CGEffect::GetPropertyType(name);
-}
-
-const char16_t* CGParticleEffect::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
-    return caption ? caption : CGEffect::GetPropertyCaption(name);
-}
-
-bool CGParticleEffect::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kMoveEmitter:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blMoveEmitterPos = value.m_blValue ? 1 : 0;
-            return true;
-        case kSystem: {
-            if (value.m_nType != nEPT_Object) return false;
-            auto* system = dynamic_cast<CParticleSystem*>(value.m_Object.Peek());
-            if (value.m_Object && !system) return false;
-            SetSystem(system);
-            return true;
-        }
-        case kBegin:
-        case kEnd:
-            return false;
-        default:
-            return CGEffect::SetProperty(name, value);
+struct CGParticleEffect::Rows {
+    static bool GetSystem(CGParticleEffect& e, KV3::CEditParamValue& value) {
+        value.SetObjectRef(e.m_pPS.Peek());
+        return true;
     }
-}
-
-bool CGParticleEffect::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kMoveEmitter:
-            value.SetBool(m_blMoveEmitterPos != 0);
-            return true;
-        case kSystem:
-            value.SetObjectRef(m_pPS.Peek());
-            return true;
-        case kBegin:
-        case kEnd:
-            return false;
-        default:
-            return CGEffect::GetProperty(name, value);
+    // Null clears the system; an object of another class is refused.
+    static bool SetSystem(CGParticleEffect& e, const KV3::CEditParamValue& value) {
+        auto* system = dynamic_cast<CParticleSystem*>(value.m_Object.Peek());
+        if (value.m_Object && !system) return false;
+        e.SetSystem(system);
+        return true;
     }
+};
+
+const KV3::CPropertyRowTable& CGParticleEffect::GetPropertyRows() {
+    using R = TPropertyRows<CGParticleEffect>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"PS Effect"),
+        R::Field<nEPT_Bool, &CGParticleEffect::m_blMoveEmitterPos>(u"m_blMoveEmitterPos", u"Move Emitter Position"),
+        R::Custom<nEPT_Object, Rows::GetSystem, Rows::SetSystem>(u"m_pPS", u"Emitter params"),
+        R::End(u"__PS Effect"),
+    };
+    static constexpr KV3::CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGParticleEffect::GetPropertyClassID(const char16_t* name) {

@@ -4,6 +4,7 @@
 #include "effects/CGEffect.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -32,6 +33,8 @@ public:
 
     // One controlled effect and where it is on the path.
     class CGPathControlledEffectData : public CEditParams {
+        KV3_PROPERTY_INTERFACE(CEditParams)
+
     public:
         static constexpr int32_t kRecordVersion = 1;
 
@@ -54,14 +57,10 @@ public:
         float m_fElapsedTime = 0.0f;
 
         int32_t GetClassID() override { return 0; }
-        int32_t GetPropertyCount() override;
-        const char16_t* GetPropertyName(int32_t index) override;
-        int32_t GetPropertyType(const char16_t* name) override;
-        const char16_t* GetPropertyCaption(const char16_t* name) override;
-        bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-        bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
     private:
+        static bool GetEffectRow(CGPathEffectContainer::CGPathControlledEffectData& record, CEditParamValue& value);
+
         CGCountedRef<CGEffect> m_pEffect;
     };
     using Record = CGPathControlledEffectData;
@@ -129,6 +128,8 @@ public:
     float m_fVelocityFactor = 1.0f;
 
     int32_t GetClassID() override { return kClassID; }
+    // The base block, then the path block; every accepted write runs Init.
+    static const CPropertyRowTable& GetPropertyRows();
     int32_t GetPropertyCount() override;
     const char16_t* GetPropertyName(int32_t index) override;
     int32_t GetPropertyType(const char16_t* name) override;
@@ -158,9 +159,12 @@ private:
     void MoveAlongPath(Record& record, CGEffect& effect, float dt);
     // The velocity scale that makes the whole velocity curve cover the path.
     float PathCorrection();
-    bool LoadRecords(CGFile& file, bool drawFiltered);
-    bool LoadCurves(CGFile& file);
-    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
+    // The kind's own record after the base's; a reader appends the
+    // controlled effects, nested no deeper than the load bound.
+    bool Transfer(CRecordTransfer& t, bool drawFiltered);
+    bool TransferRecords(CRecordTransfer& t, bool drawFiltered);
+    bool TransferRecord(CRecordTransfer& t, int32_t index, bool drawFiltered);
+    bool TransferCurves(CRecordTransfer& t);
 
     uint8_t m_blAlive = 1;
     CGRefArray<Record> m_arrEffects{8};

@@ -3,8 +3,8 @@
 #include "effects/EffectChildQueries.h"
 #include "foundation/CGBaseScalarFunction.h"
 #include "foundation/CGBaseVectorFunction.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
 
 namespace KV3 {
 namespace {
@@ -13,99 +13,96 @@ namespace {
 // the present word.
 constexpr uint32_t kMinRecordBytes = 24;
 
-bool SaveRecord(CGFile& f, CGPathEffectContainer::Record& record) {
-    return Record_WriteInt32(f, CGPathEffectContainer::Record::kRecordVersion) &&
-           Record_WriteFloat(f, record.m_fStartLength) && Record_WriteFloat(f, record.m_fElapsedTime) &&
-           Record_WriteFloat(f, record.m_fTimeFactor) && Record_WriteFloat(f, record.m_fDelay) &&
-           Record_WriteOptional(f, record.PeekEffect(), [](CGEffect* effect, CGFile& out) { return effect->Save(&out); });
-}
+// The floats of a controlled-effect record, in record order.
+struct SRecordFields {
+    float startLength = 0.0f;
+    float elapsed = 0.0f;
+    float timeFactor = 1.0f;
+    float delay = 0.0f;
+};
 
 }  // namespace
 
+// One controlled effect: its own version word, the four floats and the
+// optional effect record. A reader builds the record from what it read,
+// its motion starting afresh, and appends it.
+bool CGPathEffectContainer::TransferRecord(CRecordTransfer& t, int32_t index, bool drawFiltered) {
+    Record* held = t.IsWriting() ? m_arrEffects.GetItems()[index] : nullptr;
+    SRecordFields fields;
+    if (held) fields = {held->m_fStartLength, held->m_fElapsedTime, held->m_fTimeFactor, held->m_fDelay};
+    bool present = held && held->PeekEffect();
+    CGEffect* effect = nullptr;
+    CRecordTransfer b = t.Sub(Record::kRecordVersion);
+    const bool done = b.Version() && b.Float(fields.startLength) && b.Float(fields.elapsed) &&
+                      b.Float(fields.timeFactor) && b.Float(fields.delay) && b.Optional(present, [&] {
+                          if (held) return held->PeekEffect()->Save(&b.File());
+                          effect = CGEffect::ReadFromStream(&b.File(), PeekRenderer(), PeekSoundManager(),
+                                                            PeekGUIManager(), drawFiltered);
+                          return effect != nullptr;
+                      });
+    if (!t.Check(done) || held) return done;
+    Record* record = MakeRecord(effect);
+    if (effect) effect->Release();
+    record->m_fStartLength = fields.startLength;
+    record->m_fTimeFactor = fields.timeFactor;
+    record->m_fDelay = fields.delay;
+    record->m_fElapsedTime = 0.0f;
+    const bool added = m_arrEffects.Add(record);
+    record->Release();
+    return added;
+}
+
+bool CGPathEffectContainer::TransferRecords(CRecordTransfer& t, bool drawFiltered) {
+    int32_t count = m_arrEffects.GetCount();
+    auto item = [&](int32_t i) { return TransferRecord(t, i, drawFiltered); };
+    if (t.IsWriting()) return t.List(count, kMinRecordBytes, item);
+    const EffectChildren_LoadNesting nesting;
+    if (!nesting.Allowed(m_strID.GetText())) return t.Check(false);
+    return t.List(count, kMinRecordBytes, item);
+}
+
+// A reader replaces each curve by what it reads, clearing it when the
+// curve record is damaged.
+bool CGPathEffectContainer::TransferCurves(CRecordTransfer& t) {
+    bool hasPath = m_pPath.Peek() != nullptr;
+    bool hasVelocity = m_pVelocity.Peek() != nullptr;
+    return t.Optional(hasPath, [&] {
+        if (t.IsWriting()) return m_pPath->Write(&t.File());
+        CGBaseVectorFunction* path = CGBaseVectorFunction::ReadFromFile(&t.File());
+        SetPath(path);
+        if (path) path->Release();
+        return path != nullptr;
+    }) && t.Optional(hasVelocity, [&] {
+        if (t.IsWriting()) return m_pVelocity->Write(&t.File());
+        CGBaseScalarFunction* velocity = CGBaseScalarFunction::ReadFromFile(&t.File());
+        SetVelocity(velocity);
+        if (velocity) velocity->Release();
+        return velocity != nullptr;
+    });
+}
+
+bool CGPathEffectContainer::Transfer(CRecordTransfer& t, bool drawFiltered) {
+    return t.Version() && TransferRecords(t, drawFiltered) && t.Int32(m_nDeathMethod) && t.Bool(m_blAlive) &&
+           TransferCurves(t) && t.Bool(m_blUseDirection) && t.Bool(m_blCorrectVelocityByPath) &&
+           t.Float(m_fVelocityFactor);
+}
+
 bool CGPathEffectContainer::Save(CGFile* file) {
     if (!CGEffect::Save(file)) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, kOwnVersion) || !Record_WriteInt32(f, m_arrEffects.GetCount())) return false;
-    for (Record* record : m_arrEffects) {
-        if (!SaveRecord(f, *record)) return false;
-    }
-    auto writePath = [](IGVectorFunction* path, CGFile& out) { return path->Write(&out); };
-    auto writeVelocity = [](IGScalarFunction* velocity, CGFile& out) { return velocity->Write(&out); };
-    return Record_WriteInt32(f, m_nDeathMethod) && Record_WriteBool(f, m_blAlive != 0) &&
-           Record_WriteOptional(f, m_pPath.Peek(), writePath) &&
-           Record_WriteOptional(f, m_pVelocity.Peek(), writeVelocity) && Record_WriteBool(f, m_blUseDirection != 0) &&
-           Record_WriteBool(f, m_blCorrectVelocityByPath != 0) && Record_WriteFloat(f, m_fVelocityFactor);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return Transfer(t, false);
 }
 
 bool CGPathEffectContainer::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                                  IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    bool alive = true;
-    bool useDirection = false;
-    bool correct = false;
-    const bool ok = Record_ReadInt32(f, version) && LoadRecords(f, drawFiltered) &&
-                    Record_ReadInt32(f, m_nDeathMethod) && Record_ReadBool(f, alive) && LoadCurves(f) &&
-                    Record_ReadBool(f, useDirection) && Record_ReadBool(f, correct) &&
-                    Record_ReadFloat(f, m_fVelocityFactor);
-    m_blAlive = alive ? 1 : 0;
-    m_blUseDirection = useDirection ? 1 : 0;
-    m_blCorrectVelocityByPath = correct ? 1 : 0;
-    if (!ok) {
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!Transfer(t, drawFiltered)) {
         GLog_Write(nullptr, u"CGPathEffectContainer::Load() ->> damaged record of \"%s\"", m_strID.GetText());
         return false;
     }
     Init();
     return true;
-}
-
-bool CGPathEffectContainer::LoadRecords(CGFile& file, bool drawFiltered) {
-    const EffectChildren_LoadNesting nesting;
-    if (!nesting.Allowed(m_strID.GetText())) return false;
-    return Record_ReadList(file, kMinRecordBytes, [&](CGFile& f, int32_t) {
-        int32_t version = 0;
-        float startLength = 0.0f;
-        float elapsed = 0.0f;
-        float timeFactor = 1.0f;
-        float delay = 0.0f;
-        bool present = false;
-        CGEffect* effect = nullptr;
-        const bool read = Record_ReadInt32(f, version) && Record_ReadFloat(f, startLength) &&
-                          Record_ReadFloat(f, elapsed) && Record_ReadFloat(f, timeFactor) &&
-                          Record_ReadFloat(f, delay) && Record_ReadOptional(f, present, [&](CGFile& in) {
-                              effect = CGEffect::ReadFromStream(&in, PeekRenderer(), PeekSoundManager(),
-                                                                PeekGUIManager(), drawFiltered);
-                              return effect != nullptr;
-                          });
-        if (!read) return false;
-        Record* record = MakeRecord(effect);
-        if (effect) effect->Release();
-        record->m_fStartLength = startLength;
-        record->m_fTimeFactor = timeFactor;
-        record->m_fDelay = delay;
-        // The motion starts afresh after loading.
-        record->m_fElapsedTime = 0.0f;
-        const bool added = m_arrEffects.Add(record);
-        record->Release();
-        return added;
-    });
-}
-
-bool CGPathEffectContainer::LoadCurves(CGFile& file) {
-    bool present = false;
-    const bool pathRead = Record_ReadOptional(file, present, [this](CGFile& f) {
-        CGBaseVectorFunction* path = CGBaseVectorFunction::ReadFromFile(&f);
-        SetPath(path);
-        if (path) path->Release();
-        return path != nullptr;
-    });
-    return pathRead && Record_ReadOptional(file, present, [this](CGFile& f) {
-               CGBaseScalarFunction* velocity = CGBaseScalarFunction::ReadFromFile(&f);
-               SetVelocity(velocity);
-               if (velocity) velocity->Release();
-               return velocity != nullptr;
-           });
 }
 
 }  // namespace KV3

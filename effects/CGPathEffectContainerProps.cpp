@@ -3,212 +3,172 @@
 
 #include "effects/CGEffectContainer.h"
 #include "effects/CGPathEffectContainer.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGBaseScalarFunction.h"
 #include "foundation/CGBaseVectorFunction.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum EPathRow : int32_t {
-    kBegin,
-    kDeathMethod,
-    kUseDirection,
-    kCorrectVelocity,
-    kVelocityFactor,
-    kVelocity,
-    kPath,
-    kEffects,
-    kInit,
-    kEnd,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"PathContainer properties", nEPT_GroupBegin, nullptr},
-    {u"m_nDeathMethod", nEPT_Enum, u"DeathMethod"},
-    {u"m_blUseDirection", nEPT_Bool, u"Use Direction"},
-    {u"m_blCorrectVelocityByPath", nEPT_Bool, u"CorrectVelocityByPath"},
-    {u"m_fVelocityFactor", nEPT_Float, u"VelocityFactor"},
-    {u"m_pVelocity", nEPT_Object, u"Velocity"},
-    {u"m_pPath", nEPT_Object, u"Path Function"},
-    {u"m_arrEffects", nEPT_Array, u"Controlled Effects"},
-    {u"cmd_init", nEPT_Command, u"Init"},
-    {u"__PathContainer properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
-// The two group rows of a record report no type.
-enum ERecordRow : int32_t {
-    kRecordBegin,
-    kStartLength,
-    kDelay,
-    kTimeFactor,
-    kEffect,
-    kRecordEnd,
-};
-
-constexpr SEditPropertyInfo kRecordRows[] = {
-    {u"Controller", nEPT_None, nullptr},
-    {u"m_fStartLength", nEPT_Float, u"StartLength"},
-    {u"m_fDelay", nEPT_Float, u"Delay"},
-    {u"m_fTimeFactor", nEPT_Float, u"TimeFactor"},
-    {u"m_pEffect", nEPT_Object, u"Effect"},
-    {u"__Controller", nEPT_None, nullptr},
-};
-constexpr CEditPropertyBlock kRecordBlock(kRecordRows);
 
 // The scalar curve kinds a velocity can be made as.
 constexpr int32_t kScalarKindCount = 2;
 // The path kinds a path can be made as.
 constexpr int32_t kPathKindCount = 2;
 
-bool Is(const char16_t* name, EPathRow row) { return kBlock.Find(name) == row; }
+bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
+bool IsDeathMethod(const char16_t* name) { return Is(name, u"m_nDeathMethod"); }
+bool IsVelocity(const char16_t* name) { return Is(name, u"m_pVelocity"); }
+bool IsPath(const char16_t* name) { return Is(name, u"m_pPath"); }
+bool IsEffects(const char16_t* name) { return Is(name, u"m_arrEffects"); }
+
+// A curve row: reads the curve held; a write holds the object given (null
+// drops the curve), refusing an object of another class.
+template <class Curve, Curve* (CGPathEffectContainer::*Peek)() const, void (CGPathEffectContainer::*Hold)(Curve*)>
+struct TCurveRow {
+    static bool Get(CGPathEffectContainer& c, CEditParamValue& value) {
+        value.SetObjectRef((c.*Peek)());
+        return true;
+    }
+    static bool Set(CGPathEffectContainer& c, const CEditParamValue& value) {
+        auto* curve = dynamic_cast<Curve*>(value.m_Object.Peek());
+        if (value.m_Object && !curve) return false;
+        (c.*Hold)(curve);
+        return true;
+    }
+};
+
+bool Accept(CGPathEffectContainer&) { return true; }
 
 }  // namespace
 
-int32_t CGPathEffectContainer::Record::GetPropertyCount() { return kRecordBlock.GetCount(); }
-
-const char16_t* CGPathEffectContainer::Record::GetPropertyName(int32_t index) {
-    return kRecordBlock.GetName(index);
+const CPropertyRowTable& CGPathEffectContainer::Record::GetPropertyRows() {
+    using R = TPropertyRows<Record>;
+    static constexpr SPropertyRow kRows[] = {
+        // The two group rows of a record report no type.
+        R::Plain(u"Controller", nEPT_None, nullptr),
+        R::Field<nEPT_Float, &Record::m_fStartLength>(u"m_fStartLength", u"StartLength"),
+        R::Field<nEPT_Float, &Record::m_fDelay>(u"m_fDelay", u"Delay"),
+        R::Field<nEPT_Float, &Record::m_fTimeFactor>(u"m_fTimeFactor", u"TimeFactor"),
+        R::Custom<nEPT_Object, Record::GetEffectRow>(u"m_pEffect", u"Effect"),
+        R::Plain(u"__Controller", nEPT_None, nullptr),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
-int32_t CGPathEffectContainer::Record::GetPropertyType(const char16_t* name) { return kRecordBlock.GetType(name); }
-
-const char16_t* CGPathEffectContainer::Record::GetPropertyCaption(const char16_t* name) {
-    return kRecordBlock.GetCaption(name);
+bool CGPathEffectContainer::Record::GetEffectRow(Record& record, CEditParamValue& value) {
+    value.SetObjectRef(record.m_pEffect.Peek());
+    return true;
 }
 
-bool CGPathEffectContainer::Record::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kRecordBlock.Find(name);
-    if (value.m_nType != nEPT_Float) return false;
-    switch (row) {
-        case kStartLength: m_fStartLength = value.m_fValue; return true;
-        case kDelay: m_fDelay = value.m_fValue; return true;
-        case kTimeFactor: m_fTimeFactor = value.m_fValue; return true;
-        default: return false;
-    }
+const CPropertyRowTable& CGPathEffectContainer::GetPropertyRows() {
+    using R = TPropertyRows<CGPathEffectContainer>;
+    using Velocity = TCurveRow<IGScalarFunction, &CGPathEffectContainer::PeekVelocity,
+                               &CGPathEffectContainer::SetVelocity>;
+    using Path = TCurveRow<IGVectorFunction, &CGPathEffectContainer::PeekPath, &CGPathEffectContainer::SetPath>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"PathContainer properties"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &CGPathEffectContainer::m_nDeathMethod>(u"m_nDeathMethod",
+                                                                                        u"DeathMethod"),
+                             nEPT_Enum),
+        R::Field<nEPT_Bool, &CGPathEffectContainer::m_blUseDirection>(u"m_blUseDirection", u"Use Direction"),
+        R::Field<nEPT_Bool, &CGPathEffectContainer::m_blCorrectVelocityByPath>(u"m_blCorrectVelocityByPath",
+                                                                               u"CorrectVelocityByPath"),
+        R::Field<nEPT_Float, &CGPathEffectContainer::m_fVelocityFactor>(u"m_fVelocityFactor", u"VelocityFactor"),
+        R::Custom<nEPT_Object, Velocity::Get, Velocity::Set>(u"m_pVelocity", u"Velocity"),
+        R::Custom<nEPT_Object, Path::Get, Path::Set>(u"m_pPath", u"Path Function"),
+        R::Plain(u"m_arrEffects", nEPT_Array, u"Controlled Effects"),
+        // The command's work is the Init every accepted write runs.
+        R::Command<Accept>(u"cmd_init", u"Init"),
+        R::End(u"__PathContainer properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
-bool CGPathEffectContainer::Record::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kRecordBlock.Find(name)) {
-        case kStartLength: value.SetFloat(m_fStartLength); return true;
-        case kDelay: value.SetFloat(m_fDelay); return true;
-        case kTimeFactor: value.SetFloat(m_fTimeFactor); return true;
-        case kEffect: value.SetObjectRef(m_pEffect.Peek()); return true;
-        default: return false;
-    }
+// The interface is written out here rather than taken from the row macro:
+// every change through it, of the base's rows as well, places the effects
+// anew.
+int32_t CGPathEffectContainer::GetPropertyCount() {
+    return CGEffect::GetPropertyCount() + GetPropertyRows().GetCount();
 }
-
-int32_t CGPathEffectContainer::GetPropertyCount() { return CGEffect::GetPropertyCount() + kBlock.GetCount(); }
 
 const char16_t* CGPathEffectContainer::GetPropertyName(int32_t index) {
     const int32_t base = CGEffect::GetPropertyCount();
-    return index < base ? CGEffect::GetPropertyName(index) : kBlock.GetName(index - base);
+    if (index < base) return CGEffect::GetPropertyName(index);
+    const SPropertyRow* row = GetPropertyRows().At(index - base);
+    return row ? row->name : nullptr;
 }
 
 int32_t CGPathEffectContainer::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
-    return type != nEPT_None ? type : CGEffect::GetPropertyType(name);
+    const int32_t type = GetPropertyRows().GetType(name);
+    return type < 0 ? CGEffect::GetPropertyType(name) : type;
 }
 
 const char16_t* CGPathEffectContainer::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
+    const char16_t* caption = GetPropertyRows().GetCaption(name);
     return caption ? caption : CGEffect::GetPropertyCaption(name);
 }
 
+bool CGPathEffectContainer::GetProperty(const char16_t* name, CEditParamValue& value) {
+    const int32_t done = GetPropertyRows().Get(this, name, value);
+    return done < 0 ? CGEffect::GetProperty(name, value) : done != 0;
+}
+
 bool CGPathEffectContainer::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
-    const bool changed = row < 0 ? CGEffect::SetProperty(name, value) : SetOwnProperty(row, value);
-    // Every change through the property interface places the effects anew.
+    const int32_t done = GetPropertyRows().Set(this, name, value);
+    const bool changed = done < 0 ? CGEffect::SetProperty(name, value) : done != 0;
     if (changed) Init();
     return changed;
 }
 
-bool CGPathEffectContainer::SetOwnProperty(int32_t row, const CEditParamValue& value) {
-    if (row == kInit) return true;
-    const int32_t wanted = row == kDeathMethod ? nEPT_Int : kRows[row].type;
-    if (value.m_nType != wanted) return false;
-    switch (row) {
-        case kDeathMethod: m_nDeathMethod = value.m_nValue; return true;
-        case kUseDirection: m_blUseDirection = value.m_blValue ? 1 : 0; return true;
-        case kCorrectVelocity: m_blCorrectVelocityByPath = value.m_blValue ? 1 : 0; return true;
-        case kVelocityFactor: m_fVelocityFactor = value.m_fValue; return true;
-        case kVelocity: {
-            auto* velocity = dynamic_cast<IGScalarFunction*>(value.m_Object.Peek());
-            if (value.m_Object && !velocity) return false;
-            SetVelocity(velocity);
-            return true;
-        }
-        case kPath: {
-            auto* path = dynamic_cast<IGVectorFunction*>(value.m_Object.Peek());
-            if (value.m_Object && !path) return false;
-            SetPath(path);
-            return true;
-        }
-        default: return false;
-    }
-}
-
-bool CGPathEffectContainer::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kDeathMethod: value.SetInt(m_nDeathMethod); return true;
-        case kUseDirection: value.SetBool(m_blUseDirection != 0); return true;
-        case kCorrectVelocity: value.SetBool(m_blCorrectVelocityByPath != 0); return true;
-        case kVelocityFactor: value.SetFloat(m_fVelocityFactor); return true;
-        case kVelocity: value.SetObjectRef(m_pVelocity.Peek()); return true;
-        case kPath: value.SetObjectRef(m_pPath.Peek()); return true;
-        case kInit: value.SetBool(true); return true;
-        case kBegin:
-        case kEffects:
-        case kEnd: return false;
-        default: return CGEffect::GetProperty(name, value);
-    }
-}
-
 const char16_t* CGPathEffectContainer::GetEditorKind(const char16_t* name) {
-    if (Is(name, kVelocity)) return u"CEditParams_ScalarFunction";
-    if (Is(name, kPath)) return u"CEditParams_TimeFunction";
+    if (IsVelocity(name)) return u"CEditParams_ScalarFunction";
+    if (IsPath(name)) return u"CEditParams_TimeFunction";
     return CGEffect::GetEditorKind(name);
 }
 
 int32_t CGPathEffectContainer::GetEnumCount(const char16_t* name) {
-    return Is(name, kDeathMethod) ? static_cast<int32_t>(std::size(CGEffectContainer::kDeathMethodValues))
+    return IsDeathMethod(name) ? static_cast<int32_t>(std::size(CGEffectContainer::kDeathMethodValues))
                                   : CGEffect::GetEnumCount(name);
 }
 
 int32_t CGPathEffectContainer::GetEnumValueType(const char16_t* name) {
-    return Is(name, kDeathMethod) ? nEPT_Int : CGEffect::GetEnumValueType(name);
+    return IsDeathMethod(name) ? nEPT_Int : CGEffect::GetEnumValueType(name);
 }
 
 const char16_t* const* CGPathEffectContainer::GetEnumNames(const char16_t* name) {
-    return Is(name, kDeathMethod) ? CGEffectContainer::kDeathMethodNames : CGEffect::GetEnumNames(name);
+    return IsDeathMethod(name) ? CGEffectContainer::kDeathMethodNames : CGEffect::GetEnumNames(name);
 }
 
 const int32_t* CGPathEffectContainer::GetEnumValues(const char16_t* name) {
-    return Is(name, kDeathMethod) ? CGEffectContainer::kDeathMethodValues : CGEffect::GetEnumValues(name);
+    return IsDeathMethod(name) ? CGEffectContainer::kDeathMethodValues : CGEffect::GetEnumValues(name);
 }
 
 int32_t CGPathEffectContainer::GetObjectKindCount(const char16_t* name) {
-    if (Is(name, kVelocity)) return kScalarKindCount;
-    if (Is(name, kPath)) return kPathKindCount;
+    if (IsVelocity(name)) return kScalarKindCount;
+    if (IsPath(name)) return kPathKindCount;
     return CGEffect::GetObjectKindCount(name);
 }
 
 int32_t CGPathEffectContainer::GetObjectKindByIndex(const char16_t* name, int32_t index) {
     // Both curve families offer their two kinds in order and, for any other
     // index, a kind that no factory makes.
-    if (Is(name, kVelocity) || Is(name, kPath)) return CGBaseVectorFunction::KindFromIndex(index);
+    if (IsVelocity(name) || IsPath(name)) return CGBaseVectorFunction::KindFromIndex(index);
     return CGEffect::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGPathEffectContainer::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (Is(name, kVelocity)) return CGBaseScalarFunction::GetKindName(kind);
-    if (Is(name, kPath)) return CGBaseVectorFunction::GetKindName(kind);
+    if (IsVelocity(name)) return CGBaseScalarFunction::GetKindName(kind);
+    if (IsPath(name)) return CGBaseVectorFunction::GetKindName(kind);
     return CGEffect::GetObjectKindName(name, kind);
 }
 
 bool CGPathEffectContainer::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (Is(name, kVelocity)) {
+    if (IsVelocity(name)) {
         CGBaseScalarFunction* velocity = CGBaseScalarFunction::CreateByKind(kind);
         if (!velocity) return false;
         SetVelocity(velocity);
@@ -216,7 +176,7 @@ bool CGPathEffectContainer::CreatePropertyObject(const char16_t* name, int32_t k
         Init();
         return true;
     }
-    if (Is(name, kPath)) {
+    if (IsPath(name)) {
         CGBaseVectorFunction* path = CGBaseVectorFunction::CreateByKind(kind);
         if (!path) return false;
         SetPath(path);
@@ -228,15 +188,15 @@ bool CGPathEffectContainer::CreatePropertyObject(const char16_t* name, int32_t k
 }
 
 int32_t CGPathEffectContainer::GetArrayElementType(const char16_t* name) {
-    return Is(name, kEffects) ? nEPT_Object : CGEffect::GetArrayElementType(name);
+    return IsEffects(name) ? nEPT_Object : CGEffect::GetArrayElementType(name);
 }
 
 int32_t CGPathEffectContainer::GetArraySize(const char16_t* name) {
-    return Is(name, kEffects) ? m_arrEffects.GetCount() : CGEffect::GetArraySize(name);
+    return IsEffects(name) ? m_arrEffects.GetCount() : CGEffect::GetArraySize(name);
 }
 
 bool CGPathEffectContainer::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!Is(name, kEffects)) return CGEffect::GetArrayElement(name, index, value);
+    if (!IsEffects(name)) return CGEffect::GetArrayElement(name, index, value);
     Record* record = PeekRecord(index);
     if (!record) return false;
     value.SetObjectRef(record);

@@ -3,6 +3,7 @@
 
 #include "effects/CGEffect.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 class CGExpSimpleGeometryR;
@@ -13,6 +14,8 @@ class CGExpSimpleGeometryR;
 // Own record after the base record: int32 version 2, int32 geometry count
 // and the geometry records; from version 2 byte alive.
 class CGStaticEffect : public CGEffect {
+    KV3_PROPERTY_INTERFACE(CGEffect)
+
 public:
     static constexpr int32_t kClassID = 0x1006;
     static constexpr int32_t kOwnVersion = 2;
@@ -43,12 +46,6 @@ public:
     bool AddGeometry(CGExpSimpleGeometryR* geometry);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     const char16_t* GetEditorKind(const char16_t* name) override;
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
@@ -60,7 +57,10 @@ public:
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
 private:
-    bool LoadGeometries(CGFile& file, CGERenderer* renderer, bool createNow);
+    struct Rows;
+    // The kind's own record after the base's; a reader appends the
+    // geometries it can draw and skips records of other geometry kinds.
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
 
     uint8_t m_blAlive = 1;
     CGRefArray<CGExpSimpleGeometryR> m_arrGeom{8};

@@ -1,8 +1,10 @@
 // The static effect's own record and reflected properties.
 #include "effects/CGStaticEffect.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -10,27 +12,10 @@ namespace KV3 {
 
 namespace {
 
-enum EStaticRow : int32_t {
-    kBegin,
-    kGeometries,
-    kRemoveAll,
-    kSortByZ,
-    kEnd,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Static Effect", nEPT_GroupBegin, nullptr},
-    {u"m_arrGeom", nEPT_Array, u"Geometries"},
-    {u"btn_remove_all", nEPT_Command, u"Remove All"},
-    {u"btn_sort_by_z", nEPT_Command, u"Sort By Z"},
-    {u"__Static Effect", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
 // The kind word and version of the smallest geometry record.
 constexpr uint32_t kMinGeometryBytes = 8;
 
-bool IsGeometries(const char16_t* name) { return kBlock.Find(name) == kGeometries; }
+bool IsGeometries(const char16_t* name) { return name && Str_Compare(name, u"m_arrGeom") == 0; }
 
 CGExpSimpleGeometryR* GeometryOf(const CEditParamValue& value) {
     if (value.m_nType != nEPT_Object) return nullptr;
@@ -39,36 +24,12 @@ CGExpSimpleGeometryR* GeometryOf(const CEditParamValue& value) {
 
 }  // namespace
 
-bool CGStaticEffect::Save(CGFile* file) {
-    if (!CGEffect::Save(file)) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, kOwnVersion) || !Record_WriteInt32(f, m_arrGeom.GetCount())) return false;
-    for (CGExpSimpleGeometryR* geometry : m_arrGeom) {
-        if (!geometry->SaveAsExpGeometry(file)) return false;
-    }
-    return Record_WriteBool(f, m_blAlive != 0);
-}
-
-bool CGStaticEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
-                          IGEffectGUIServices* gui, bool drawFiltered) {
-    if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    bool ok = Record_ReadInt32(f, version) && LoadGeometries(f, renderer, drawFiltered);
-    if (ok && version >= 2) {
-        bool alive = true;
-        ok = Record_ReadBool(f, alive);
-        m_blAlive = alive ? 1 : 0;
-    }
-    if (!ok) GLog_Write(nullptr, u"CGStaticEffect::Load() ->> damaged record of \"%s\"", m_strID.GetText());
-    return ok;
-}
-
-bool CGStaticEffect::LoadGeometries(CGFile& file, CGERenderer* renderer, bool createNow) {
-    return Record_ReadList(file, kMinGeometryBytes, [&](CGFile& f, int32_t) {
-        CGExpGeometry* record = CGExpGeometry::Read(&f);
+bool CGStaticEffect::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
+    int32_t count = m_arrGeom.GetCount();
+    const bool listed = t.Version() && t.List(count, kMinGeometryBytes, [&](int32_t i) {
+        if (t.IsWriting()) return m_arrGeom.GetItems()[i]->SaveAsExpGeometry(&t.File());
+        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
         if (!record) return false;
-        // Records of other geometry kinds are skipped.
         CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
         record->Release();
         if (geometry) {
@@ -77,54 +38,43 @@ bool CGStaticEffect::LoadGeometries(CGFile& file, CGERenderer* renderer, bool cr
         }
         return true;
     });
+    return listed && (!t.From(2) || t.Bool(m_blAlive));
 }
 
-int32_t CGStaticEffect::GetPropertyCount() { return CGEffect::GetPropertyCount() + kBlock.GetCount(); }
-
-const char16_t* CGStaticEffect::GetPropertyName(int32_t index) {
-    const int32_t base = CGEffect::GetPropertyCount();
-    return index < base ? CGEffect::GetPropertyName(index) : kBlock.GetName(index - base);
+bool CGStaticEffect::Save(CGFile* file) {
+    if (!CGEffect::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return Transfer(t, nullptr, false);
 }
 
-int32_t CGStaticEffect::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
-    return type != nEPT_None ? type : CGEffect::GetPropertyType(name);
+bool CGStaticEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
+                          IGEffectGUIServices* gui, bool drawFiltered) {
+    if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (Transfer(t, renderer, drawFiltered)) return true;
+    GLog_Write(nullptr, u"CGStaticEffect::Load() ->> damaged record of \"%s\"", m_strID.GetText());
+    return false;
 }
 
-const char16_t* CGStaticEffect::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
-    return caption ? caption : CGEffect::GetPropertyCaption(name);
-}
-
-bool CGStaticEffect::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kRemoveAll:
-            m_arrGeom.Free();
-            return true;
-        case kSortByZ:
-            return true;
-        case kBegin:
-        case kGeometries:
-        case kEnd:
-            return false;
-        default:
-            return CGEffect::SetProperty(name, value);
+struct CGStaticEffect::Rows {
+    static bool RemoveAll(CGStaticEffect& e) {
+        e.m_arrGeom.Free();
+        return true;
     }
-}
+    static bool SortByZ(CGStaticEffect&) { return true; }
+};
 
-bool CGStaticEffect::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kRemoveAll:
-        case kSortByZ:
-            value.SetBool(true);
-            return true;
-        case kBegin:
-        case kGeometries:
-        case kEnd:
-            return false;
-        default:
-            return CGEffect::GetProperty(name, value);
-    }
+const KV3::CPropertyRowTable& CGStaticEffect::GetPropertyRows() {
+    using R = TPropertyRows<CGStaticEffect>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Static Effect"),
+        R::Plain(u"m_arrGeom", nEPT_Array, u"Geometries"),
+        R::Command<Rows::RemoveAll>(u"btn_remove_all", u"Remove All"),
+        R::Command<Rows::SortByZ>(u"btn_sort_by_z", u"Sort By Z"),
+        R::End(u"__Static Effect"),
+    };
+    static constexpr KV3::CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 const char16_t* CGStaticEffect::GetEditorKind(const char16_t* name) {

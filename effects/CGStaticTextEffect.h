@@ -6,6 +6,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
 #include "render/CGTextBlock.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -22,6 +23,8 @@ class CGImgFontR;
 // uint32 text params, uint32 back colour, byte draw back, int32 back
 // margin H, int32 back margin V, byte alive.
 class CGStaticTextEffect : public CGEffect {
+    KV3_PROPERTY_INTERFACE(CGEffect)
+
 public:
     static constexpr int32_t kClassID = 0x1007;
     static constexpr int32_t kOwnVersion = 1;
@@ -79,12 +82,6 @@ public:
     uint8_t m_blShowRect = 0;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetFlagCount(const char16_t* name) override;
     const char16_t* const* GetFlagNames(const char16_t* name) override;
     const int32_t* GetFlagValues(const char16_t* name) override;
@@ -97,7 +94,9 @@ private:
     void Localize();
     void Rewrap();
     void DrawBackPlate(CGERenderer* renderer, uint32_t color);
-    bool SetOwnProperty(int32_t row, const CEditParamValue& value);
+    struct Rows;
+    // The kind's own record after the base's.
+    bool Transfer(CRecordTransfer& t);
 
     uint8_t m_blAlive = 1;
     CGCountedRef<CGImgFontR> m_pFont;

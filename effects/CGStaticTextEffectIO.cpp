@@ -3,46 +3,16 @@
 #include <iterator>
 
 #include "effects/CGStaticTextEffect.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum ETextRow : int32_t {
-    kBegin,
-    kTextArea,
-    kShowRect,
-    kFontName,
-    kTextID,
-    kFontColor,
-    kShadowColor,
-    kTextParams,
-    kBackColor,
-    kDrawBack,
-    kMarginH,
-    kMarginV,
-    kEnd,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Static Text properties", nEPT_GroupBegin, nullptr},
-    {u"m_rcTextArea", nEPT_Rect, u"Text Area"},
-    {u"m_blShowRect", nEPT_Bool, u"Show Rect"},
-    {u"m_strFontName", nEPT_String, u"Font name"},
-    {u"m_strTextID", nEPT_String, u"TextID"},
-    {u"m_dwFontColor", nEPT_Color, u"Font color"},
-    {u"m_dwFontShadowColor", nEPT_Color, u"Font stroke color"},
-    {u"m_dwFontTextParams", nEPT_Flags, u"Anchors"},
-    {u"m_dwBackColor", nEPT_Color, u"Back color"},
-    {u"m_blDrawBack", nEPT_Bool, u"Draw back"},
-    {u"m_nBackMarginH", nEPT_Int, u"Back margin H"},
-    {u"m_nBackMarginV", nEPT_Int, u"Back margin V"},
-    {u"__Static Text properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr const char16_t* kTextFlagNames[] = {
     u"<left>",          u"<top>",           u"<hcenter>",     u"<vcenter>",       u"<right>",
@@ -53,7 +23,7 @@ constexpr int32_t kTextFlagValues[] = {0x0,  0x0,  0x1,   0x2,   0x4,   0x8,   0
                                        0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
 static_assert(std::size(kTextFlagNames) == std::size(kTextFlagValues));
 
-bool IsTextParams(const char16_t* name) { return kBlock.Find(name) == kTextParams; }
+bool IsTextParams(const char16_t* name) { return name && Str_Compare(name, u"m_dwFontTextParams") == 0; }
 
 CGColor ColorOf(uint32_t argb) {
     CGColor color;
@@ -61,35 +31,34 @@ CGColor ColorOf(uint32_t argb) {
     return color;
 }
 
+// A colour kept as an ARGB word and edited as a colour.
+template <uint32_t CGStaticTextEffect::*Word>
+struct TColorRow {
+    static CGColor Get(CGStaticTextEffect& e) { return ColorOf(e.*Word); }
+    static void Set(CGStaticTextEffect& e, const CGColor& color) { e.*Word = color.ToARGB(); }
+};
+
 }  // namespace
+
+bool CGStaticTextEffect::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.Rect(m_rcTextArea) && t.String(m_strFontName) && t.String(m_strTextID) &&
+           t.UInt32(m_dwFontColor) && t.UInt32(m_dwFontShadowColor) && t.UInt32(m_dwFontTextParams) &&
+           t.UInt32(m_dwBackColor) && t.Bool(m_blDrawBack) && t.Int32(m_nBackMarginH) && t.Int32(m_nBackMarginV) &&
+           t.Bool(m_blAlive);
+}
 
 bool CGStaticTextEffect::Save(CGFile* file) {
     if (!CGEffect::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kOwnVersion) && Record_WriteRect(f, m_rcTextArea) &&
-           Record_WriteString(f, m_strFontName) && Record_WriteString(f, m_strTextID) &&
-           Record_WriteUInt32(f, m_dwFontColor) && Record_WriteUInt32(f, m_dwFontShadowColor) &&
-           Record_WriteUInt32(f, m_dwFontTextParams) && Record_WriteUInt32(f, m_dwBackColor) &&
-           Record_WriteBool(f, m_blDrawBack != 0) && Record_WriteInt32(f, m_nBackMarginH) &&
-           Record_WriteInt32(f, m_nBackMarginV) && Record_WriteBool(f, m_blAlive != 0);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return Transfer(t);
 }
 
+// The font, wrap width and text follow what the record names.
 bool CGStaticTextEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager* soundManager,
                               IGEffectGUIServices* gui, bool drawFiltered) {
     if (!CGEffect::Load(file, renderer, soundManager, gui, drawFiltered)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    bool drawBack = m_blDrawBack != 0;
-    bool alive = m_blAlive != 0;
-    const bool ok = Record_ReadInt32(f, version) && Record_ReadRect(f, m_rcTextArea) &&
-                    Record_ReadString(f, m_strFontName) && Record_ReadString(f, m_strTextID) &&
-                    Record_ReadUInt32(f, m_dwFontColor) && Record_ReadUInt32(f, m_dwFontShadowColor) &&
-                    Record_ReadUInt32(f, m_dwFontTextParams) && Record_ReadUInt32(f, m_dwBackColor) &&
-                    Record_ReadBool(f, drawBack) && Record_ReadInt32(f, m_nBackMarginH) &&
-                    Record_ReadInt32(f, m_nBackMarginV) && Record_ReadBool(f, alive);
-    m_blDrawBack = drawBack ? 1 : 0;
-    m_blAlive = alive ? 1 : 0;
-    if (!ok) {
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!Transfer(t)) {
         GLog_Write(nullptr, u"CGStaticTextEffect::Load() ->> damaged record of \"%s\"", m_strID.GetText());
         return false;
     }
@@ -99,65 +68,48 @@ bool CGStaticTextEffect::Load(CGFile* file, CGERenderer* renderer, CGSndManager*
     return true;
 }
 
-int32_t CGStaticTextEffect::GetPropertyCount() { return CGEffect::GetPropertyCount() + kBlock.GetCount(); }
-
-const char16_t* CGStaticTextEffect::GetPropertyName(int32_t index) {
-    const int32_t base = CGEffect::GetPropertyCount();
-    return index < base ? CGEffect::GetPropertyName(index) : kBlock.GetName(index - base);
-}
-
-int32_t CGStaticTextEffect::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
-    return type != nEPT_None ? type : CGEffect::GetPropertyType(name);
-}
-
-const char16_t* CGStaticTextEffect::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
-    return caption ? caption : CGEffect::GetPropertyCaption(name);
-}
-
-bool CGStaticTextEffect::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
-    if (row < 0) return CGEffect::SetProperty(name, value);
-    const bool flagsValue = row == kTextParams && value.m_nType == nEPT_Int;
-    if (value.m_nType != kRows[row].type && !flagsValue) return false;
-    return SetOwnProperty(row, value);
-}
-
-bool CGStaticTextEffect::SetOwnProperty(int32_t row, const CEditParamValue& value) {
-    switch (row) {
-        case kTextArea: SetTextArea(value.m_rcRect); return true;
-        case kShowRect: m_blShowRect = value.m_blValue ? 1 : 0; return true;
-        case kFontName: SetFontName(value.m_strValue.GetText()); return true;
-        case kTextID: SetTextID(value.m_strValue.GetText()); return true;
-        case kFontColor: m_dwFontColor = value.m_Color.ToARGB(); return true;
-        case kShadowColor: m_dwFontShadowColor = value.m_Color.ToARGB(); return true;
-        case kTextParams: m_dwFontTextParams = static_cast<uint32_t>(value.m_nValue); return true;
-        case kBackColor: m_dwBackColor = value.m_Color.ToARGB(); return true;
-        case kDrawBack: m_blDrawBack = value.m_blValue ? 1 : 0; return true;
-        case kMarginH: m_nBackMarginH = value.m_nValue; return true;
-        case kMarginV: m_nBackMarginV = value.m_nValue; return true;
-        default: return false;
+struct CGStaticTextEffect::Rows {
+    static CGRect TextArea(CGStaticTextEffect& e) { return e.m_rcTextArea; }
+    static void SetTextArea(CGStaticTextEffect& e, const CGRect& area) { e.SetTextArea(area); }
+    static CGString FontName(CGStaticTextEffect& e) { return CGString(e.m_strFontName.GetText()); }
+    static void SetFontName(CGStaticTextEffect& e, const CGString& name) { e.SetFontName(name.GetText()); }
+    static CGString TextID(CGStaticTextEffect& e) { return CGString(e.m_strTextID.GetText()); }
+    static void SetTextID(CGStaticTextEffect& e, const CGString& id) { e.SetTextID(id.GetText()); }
+    // The anchors are read as an int and written as an int or a flag set.
+    static bool GetTextParams(CGStaticTextEffect& e, CEditParamValue& value) {
+        value.SetInt(static_cast<int32_t>(e.m_dwFontTextParams));
+        return true;
     }
-}
-
-bool CGStaticTextEffect::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case kTextArea: value.SetRect(m_rcTextArea); return true;
-        case kShowRect: value.SetBool(m_blShowRect != 0); return true;
-        case kFontName: value.SetString(m_strFontName.GetText()); return true;
-        case kTextID: value.SetString(m_strTextID.GetText()); return true;
-        case kFontColor: value.SetColor(ColorOf(m_dwFontColor)); return true;
-        case kShadowColor: value.SetColor(ColorOf(m_dwFontShadowColor)); return true;
-        case kTextParams: value.SetInt(static_cast<int32_t>(m_dwFontTextParams)); return true;
-        case kBackColor: value.SetColor(ColorOf(m_dwBackColor)); return true;
-        case kDrawBack: value.SetBool(m_blDrawBack != 0); return true;
-        case kMarginH: value.SetInt(m_nBackMarginH); return true;
-        case kMarginV: value.SetInt(m_nBackMarginV); return true;
-        case kBegin:
-        case kEnd: return false;
-        default: return CGEffect::GetProperty(name, value);
+    static bool SetTextParams(CGStaticTextEffect& e, const CEditParamValue& value) {
+        if (value.m_nType != nEPT_Int && value.m_nType != nEPT_Flags) return false;
+        e.m_dwFontTextParams = static_cast<uint32_t>(value.m_nValue);
+        return true;
     }
+};
+
+const CPropertyRowTable& CGStaticTextEffect::GetPropertyRows() {
+    using R = TPropertyRows<CGStaticTextEffect>;
+    using Font = TColorRow<&CGStaticTextEffect::m_dwFontColor>;
+    using Shadow = TColorRow<&CGStaticTextEffect::m_dwFontShadowColor>;
+    using Back = TColorRow<&CGStaticTextEffect::m_dwBackColor>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Static Text properties"),
+        R::Access<nEPT_Rect, Rows::TextArea, Rows::SetTextArea>(u"m_rcTextArea", u"Text Area"),
+        R::Field<nEPT_Bool, &CGStaticTextEffect::m_blShowRect>(u"m_blShowRect", u"Show Rect"),
+        R::Access<nEPT_String, Rows::FontName, Rows::SetFontName>(u"m_strFontName", u"Font name"),
+        R::Access<nEPT_String, Rows::TextID, Rows::SetTextID>(u"m_strTextID", u"TextID"),
+        R::Access<nEPT_Color, Font::Get, Font::Set>(u"m_dwFontColor", u"Font color"),
+        R::Access<nEPT_Color, Shadow::Get, Shadow::Set>(u"m_dwFontShadowColor", u"Font stroke color"),
+        PropertyRow_AnyTag(
+            R::Custom<nEPT_Flags, Rows::GetTextParams, Rows::SetTextParams>(u"m_dwFontTextParams", u"Anchors")),
+        R::Access<nEPT_Color, Back::Get, Back::Set>(u"m_dwBackColor", u"Back color"),
+        R::Field<nEPT_Bool, &CGStaticTextEffect::m_blDrawBack>(u"m_blDrawBack", u"Draw back"),
+        R::Field<nEPT_Int, &CGStaticTextEffect::m_nBackMarginH>(u"m_nBackMarginH", u"Back margin H"),
+        R::Field<nEPT_Int, &CGStaticTextEffect::m_nBackMarginV>(u"m_nBackMarginV", u"Back margin V"),
+        R::End(u"__Static Text properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGStaticTextEffect::GetFlagCount(const char16_t* name) {

@@ -137,6 +137,14 @@ TEST_F(AnimEffectFileTest, RecordRoundTripsItsFieldsAndAnimation) {
     EXPECT_EQ(plat::Utf16ToUtf8(anim->PeekAnimation()->GetID()), "blink");
 }
 
+TEST_F(AnimEffectFileTest, RecordKitHoldsWithAndWithoutAnimation) {
+    Tree effect(MakeEffect(0, 3));
+    effect->SetDrawFiltered(false);
+    kindtest::ExpectEffectRecordKit(*effect.get(), renderer.get());
+    effect->SetAnimation(nullptr);
+    kindtest::ExpectEffectRecordKit(*effect.get(), renderer.get());
+}
+
 // A version 2 record ends after the animation: max life cycles stays -1.
 TEST_F(AnimEffectFileTest, VersionTwoRecordHasNoMaxLifeCycles) {
     Tree effect(MakeEffect(0, 3));

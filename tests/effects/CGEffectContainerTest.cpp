@@ -284,6 +284,19 @@ TEST(EffectContainer, RecordRoundTripsTheTree) {
     EXPECT_EQ(plat::Utf16ToUtf8(readLeaf->GetFullID()), "A.leaf");
 }
 
+// Nested containers, a palette and children of two kinds.
+TEST(EffectContainer, RecordKitHoldsForATree) {
+    Ref<CGERenderer> renderer(new CGERenderer());
+    Tree root(new CGEffectContainer());
+    root->SetDeathMethod(CGEffectContainer::kDeathByCommand);
+    root->SetSoundPalette(Ref<CGSoundPalette>(new CGSoundPalette()).get());
+    Ref<CGEffectContainer> inner(new CGEffectContainer());
+    inner->AddChild(Ref<CGStaticEffect>(new CGStaticEffect()).get());
+    root->AddChild(inner.get());
+    root->AddChild(Ref<CGParticleEffect>(new CGParticleEffect()).get());
+    kindtest::ExpectEffectRecordKit(*root.get(), renderer.get());
+}
+
 // A child of a kind no factory makes fails the whole container.
 TEST(EffectContainer, UnknownChildKindFailsTheContainer) {
     LogCapture log;

@@ -9,6 +9,7 @@
 #include "foundation/RecordIO.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -161,17 +162,24 @@ TEST(CGEffectRecord, NoOpenFileFailsWithoutWriting) {
     EXPECT_EQ(CGEffect::ReadFromStream(nullptr, nullptr, nullptr, nullptr, true), nullptr);
 }
 
-TEST(CGEffectRecord, EveryTruncationFailsWithALogLine) {
+// Saving, loading after the kind and saving again gives the same bytes;
+// every cut of the record fails, with a log line.
+TEST(CGEffectRecord, RecordKitHoldsWithEveryList) {
     CTestEffect source;
     Fill(source);
+    auto write = [&](CGFile& f) { return source.Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+        int32_t kind = 0;
+        CTestEffect loaded;
+        return Record_ReadInt32(in, kind) && loaded.Load(&in, nullptr, nullptr, nullptr, true) && loaded.Save(&out);
+    });
     const std::vector<uint8_t> bytes = Saved(source);
     LogCapture log;
-    for (size_t cut = 4; cut < bytes.size(); ++cut) {
-        CGMemFile file(256, kReadWrite);
-        effecttest::Fill(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut)));
+    const std::vector<uint8_t> afterKind(bytes.begin() + 4, bytes.end());
+    testing_support::ExpectEveryTruncationFails(afterKind, [](CGFile& prefix) {
         CTestEffect loaded;
-        EXPECT_FALSE(LoadAfterKind(loaded, file)) << "cut at " << cut;
-    }
+        return loaded.Load(&prefix, nullptr, nullptr, nullptr, true);
+    });
     EXPECT_NE(log.Text().find("CGEffect::Load() ->> damaged"), std::string::npos);
 }
 

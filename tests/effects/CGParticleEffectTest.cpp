@@ -190,6 +190,19 @@ TEST_F(ParticleEffectTest, RecordRoundTripsWithAndWithoutSystem) {
     }
 }
 
+// The general system loads a record cut after its first fields with the
+// rest at their defaults, so with a system a prefix may load, but never as
+// the whole record.
+TEST_F(ParticleEffectTest, RecordKitHoldsWithAndWithoutSystem) {
+    Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 5, 2.0f));
+    for (CParticleSystem* held : {static_cast<CParticleSystem*>(system.get()), static_cast<CParticleSystem*>(nullptr)}) {
+        SCOPED_TRACE(held != nullptr);
+        Tree effect(MakeEffect(held));
+        effect->SetMoveEmitterPos(true);
+        kindtest::ExpectEffectRecordKit(*effect.get(), renderer.get(), nullptr, held == nullptr);
+    }
+}
+
 // A record cut inside the particle system's kind word fails the effect,
 // with a log line.
 TEST_F(ParticleEffectTest, DamagedSystemFailsTheEffect) {

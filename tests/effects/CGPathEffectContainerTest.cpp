@@ -182,6 +182,17 @@ TEST(PathEffectContainer, RecordRoundTripsCurvesAndRecords) {
     EXPECT_NEAR(effect->GetPos().x, 120.0f, 1e-3f) << "placed by the initialisation";
 }
 
+// The curves and a record with its effect. Loading places the effects
+// anew, so the kit starts from a container that was loaded once.
+TEST(PathEffectContainer, RecordKitHoldsWithCurvesAndRecords) {
+    PathFixture f(0.0f, 3.0f, 5.0f);
+    f.container->m_blUseDirection = 1;
+    f.Record().m_fStartLength = 120.0f;
+    Tree<CGEffect> loaded(kindtest::RoundTrip(*f.container.get(), nullptr));
+    ASSERT_NE(loaded.get(), nullptr);
+    kindtest::ExpectEffectRecordKit(*loaded.get(), nullptr);
+}
+
 // A record whose effect is absent stays in the list as a child without an
 // effect: it is skipped, cannot be removed, and finds nothing.
 TEST(PathEffectContainer, RecordWithoutEffectStaysAndIsSkipped) {

@@ -113,6 +113,12 @@ TEST_F(StaticEffectTest, RecordRoundTripsGeometriesAndTheAliveByte) {
     EXPECT_FALSE(loaded->IsAlive());
 }
 
+TEST_F(StaticEffectTest, RecordKitHoldsWithGeometries) {
+    Tree effect(MakeEffect());
+    Kill(*effect.get());
+    kindtest::ExpectEffectRecordKit(*effect.get(), renderer.get());
+}
+
 // A version 1 record ends after the geometries; the effect starts alive.
 TEST_F(StaticEffectTest, VersionOneRecordHasNoAliveByte) {
     Tree effect(MakeEffect());

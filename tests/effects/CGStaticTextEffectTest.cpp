@@ -165,6 +165,13 @@ TEST_F(StaticTextEffectTest, RecordRoundTripsEveryStoredField) {
     EXPECT_TRUE(text->IsAlive());
 }
 
+TEST_F(StaticTextEffectTest, RecordKitHolds) {
+    Tree effect(MakeEffect(gui.get()));
+    effect->m_dwFontTextParams = 0x401u;
+    effect->m_blDrawBack = 1;
+    kindtest::ExpectEffectRecordKit(*effect.get(), renderer.get(), gui.get());
+}
+
 // The own hit test takes the point into the effect's space and may skip an
 // invisible effect; the tree's hit test never hits a text.
 TEST_F(StaticTextEffectTest, OwnHitTestAndBoundsCoverTheTextArea) {

@@ -22,8 +22,10 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3::kindtest {
 
@@ -136,6 +138,37 @@ inline CGEffect* RoundTrip(CGEffect& effect, CGERenderer* renderer, IGEffectGUIS
     CGEffect* read = CGEffect::ReadFromStream(&file, renderer, nullptr, gui, true);
     EXPECT_EQ(file.Tell(), file.GetSize(false)) << "the whole record is read";
     return read;
+}
+
+// The record checks every effect kind owes, through the kind-tagged stream
+// reader: saving, reading and saving again gives the same bytes; and no
+// proper prefix of the record reads back as the whole of it. With
+// `shortFails` every prefix reads as nothing, and each prefix that holds
+// the kind word logs the reader's failed-load line (nested effects that
+// fail add lines of their own); without it a prefix may load when a nested
+// record accepts a short record (a particle system), but saving what it
+// loaded never gives the whole record back.
+inline void ExpectEffectRecordKit(CGEffect& effect, CGERenderer* renderer, IGEffectGUIServices* gui = nullptr,
+                                  bool shortFails = true) {
+    auto write = [&](CGFile& f) { return effect.Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [&](CGFile& in, CGFile& out) {
+        Tree<CGEffect> loaded(CGEffect::ReadFromStream(&in, renderer, nullptr, gui, true));
+        return loaded.get() && loaded->Save(&out);
+    });
+    const std::vector<uint8_t> whole = testing_support::RecordBytes(write);
+    LogCapture log;
+    testing_support::ExpectEveryTruncationFails(whole, [&](CGFile& prefix) {
+        Tree<CGEffect> loaded(CGEffect::ReadFromStream(&prefix, renderer, nullptr, gui, true));
+        if (!loaded.get()) return false;
+        EXPECT_FALSE(shortFails) << "a prefix of " << prefix.GetSize(false) << " bytes loaded";
+        return testing_support::RecordBytes([&](CGFile& f) { return loaded->Save(&f); }) == whole;
+    });
+    if (!shortFails) return;
+    const std::string text = log.Text();
+    const std::string line = "can't load an effect of kind";
+    int failedLoads = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++failedLoads;
+    EXPECT_GE(failedLoads, static_cast<int>(whole.size()) - 4);
 }
 
 // The bytes of a small bitmap font: line height 16, glyphs for ' ' to 'z'
