@@ -2,6 +2,7 @@
 #include "effects/CGEffectEvent.h"
 
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
@@ -48,42 +49,38 @@ CGEffectEvent* CGEffectEvent::ReadFromFile(CGFile* file) {
     return nullptr;
 }
 
+bool CGEffectEvent::TransferHeader(CRecordTransfer& t) {
+    return t.Version() && t.String(m_strEventName) && t.Int32(m_nAddrType) && t.Int32(m_nEventHandler);
+}
+
+// Each slot is a present word and, when set, the id; a reader appends the
+// ids present.
+bool CGEffectEvent::TransferAddrIDs(CRecordTransfer& t) {
+    int32_t count = m_arrAddrID.GetCount();
+    return t.List(count, kMinAddrIDBytes, [&](int32_t i) {
+        CGString* held = t.IsWriting() ? m_arrAddrID.GetAt(i) : nullptr;
+        bool present = held != nullptr;
+        CGString id;
+        return t.Optional(present, [&] {
+            if (held) return t.String(*held);
+            return t.String(id) && AddAddrID(id.GetText());
+        });
+    });
+}
+
 bool CGEffectEvent::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, m_nKind) || !Record_WriteInt32(f, kRecordVersion) ||
-        !Record_WriteString(f, m_strEventName) || !Record_WriteInt32(f, m_nAddrType) ||
-        !Record_WriteInt32(f, m_nEventHandler) || !Record_WriteInt32(f, m_arrAddrID.GetCount())) {
-        return false;
-    }
-    for (CGString* id : m_arrAddrID) {
-        if (!Record_WritePresentFlag(f, id != nullptr)) return false;
-        if (id && !Record_WriteString(f, *id)) return false;
-    }
-    return SaveOwn(f);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return TransferHeader(t) && TransferAddrIDs(t) && TransferOwn(t);
 }
 
 bool CGEffectEvent::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version) || !Record_ReadString(f, m_strEventName) ||
-        !Record_ReadInt32(f, m_nAddrType) || !Record_ReadInt32(f, m_nEventHandler)) {
-        return LogDamaged(u"event header");
-    }
-    if (!LoadAddrIDs(f)) return LogDamaged(u"address list");
-    if (!LoadOwn(f)) return LogDamaged(GetKindName(m_nKind));
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!TransferHeader(t)) return LogDamaged(u"event header");
+    if (!TransferAddrIDs(t)) return LogDamaged(u"address list");
+    if (!TransferOwn(t)) return LogDamaged(GetKindName(m_nKind));
     return true;
-}
-
-bool CGEffectEvent::LoadAddrIDs(CGFile& file) {
-    return Record_ReadList(file, kMinAddrIDBytes, [this](CGFile& f, int32_t) {
-        bool present = false;
-        if (!Record_ReadPresentFlag(f, present)) return false;
-        if (!present) return true;
-        CGString id;
-        return Record_ReadString(f, id) && AddAddrID(id.GetText());
-    });
 }
 
 bool CGEffectEvent::SetProcessed(bool processed) {
@@ -131,16 +128,10 @@ void CGCmdEffectEvent::CopyFrom(CGEffectEvent* source) {
     m_strArg1.Assign(same->m_strArg1);
 }
 
-bool CGCmdEffectEvent::SaveOwn(CGFile& file) {
-    return Record_WriteInt32(file, kOwnVersion) && Record_WriteInt32(file, m_nCmdID) &&
-           Record_WriteString(file, m_strArg1);
-}
-
-bool CGCmdEffectEvent::LoadOwn(CGFile& file) {
-    int32_t version = 0;
-    if (!Record_ReadInt32(file, version) || !Record_ReadInt32(file, m_nCmdID)) return false;
-    // Version 1 had no argument.
-    return version < 2 || Record_ReadString(file, m_strArg1);
+// Version 1 had no argument.
+bool CGCmdEffectEvent::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kOwnVersion);
+    return t.Check(own.Version() && own.Int32(m_nCmdID) && (!own.From(2) || own.String(m_strArg1)));
 }
 
 // ---- CGCloneEffectEvent ----
@@ -168,25 +159,11 @@ void CGCloneEffectEvent::CopyFrom(CGEffectEvent* source) {
     m_vPos = same->m_vPos;
 }
 
-bool CGCloneEffectEvent::SaveOwn(CGFile& file) {
-    return Record_WriteInt32(file, kOwnVersion) && Record_WriteString(file, m_strCreatedObjectID) &&
-           Record_WriteString(file, m_strTemplateSrcID) && Record_WriteInt32(file, m_nTemplateSrcAddrType) &&
-           Record_WriteInt32(file, m_nPosSrc) && Record_WriteFloat(file, m_vPos.x) &&
-           Record_WriteFloat(file, m_vPos.y) && Record_WriteFloat(file, m_vPos.z) &&
-           Record_WriteBool(file, m_blSortEffectsByZ != 0);
-}
-
-bool CGCloneEffectEvent::LoadOwn(CGFile& file) {
-    int32_t version = 0;
-    bool sort = false;
-    if (!Record_ReadInt32(file, version) || !Record_ReadString(file, m_strCreatedObjectID) ||
-        !Record_ReadString(file, m_strTemplateSrcID) || !Record_ReadInt32(file, m_nTemplateSrcAddrType) ||
-        !Record_ReadInt32(file, m_nPosSrc) || !Record_ReadFloat(file, m_vPos.x) ||
-        !Record_ReadFloat(file, m_vPos.y) || !Record_ReadFloat(file, m_vPos.z) || !Record_ReadBool(file, sort)) {
-        return false;
-    }
-    m_blSortEffectsByZ = sort ? 1 : 0;
-    return true;
+bool CGCloneEffectEvent::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kOwnVersion);
+    return t.Check(own.Version() && own.String(m_strCreatedObjectID) && own.String(m_strTemplateSrcID) &&
+                   own.Int32(m_nTemplateSrcAddrType) && own.Int32(m_nPosSrc) && own.Components(m_vPos) &&
+                   own.Bool(m_blSortEffectsByZ));
 }
 
 // ---- CGSoundEffectEvent ----
@@ -207,15 +184,9 @@ void CGSoundEffectEvent::CopyFrom(CGEffectEvent* source) {
     m_strSoundID.Assign(same->m_strSoundID);
 }
 
-bool CGSoundEffectEvent::SaveOwn(CGFile& file) {
-    return Record_WriteInt32(file, kOwnVersion) && Record_WriteInt32(file, m_nCmdID) &&
-           Record_WriteString(file, m_strSoundID);
-}
-
-bool CGSoundEffectEvent::LoadOwn(CGFile& file) {
-    int32_t version = 0;
-    return Record_ReadInt32(file, version) && Record_ReadInt32(file, m_nCmdID) &&
-           Record_ReadString(file, m_strSoundID);
+bool CGSoundEffectEvent::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kOwnVersion);
+    return t.Check(own.Version() && own.Int32(m_nCmdID) && own.String(m_strSoundID));
 }
 
 }  // namespace KV3

@@ -5,6 +5,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/CGVector3.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -12,6 +13,7 @@ template <class Base, class... Args>
 class TKindTable;
 
 class CGFile;
+class CRecordTransfer;
 
 // A small command addressed to effects of the same tree (or to the tree's
 // host): the kinds below say what it does, the address says whom it reaches.
@@ -79,6 +81,8 @@ public:
     const char16_t* GetAddrID(int32_t index) const;
     bool AddAddrID(const char16_t* id);
 
+    // The common block; the handler row's caption is the kind's.
+    static const CPropertyRowTable& GetPropertyRows();
     int32_t GetPropertyCount() override;
     const char16_t* GetPropertyName(int32_t index) override;
     int32_t GetPropertyType(const char16_t* name) override;
@@ -102,9 +106,8 @@ public:
 protected:
     explicit CGEffectEvent(int32_t kind);
 
-    // The kind's own part of the record.
-    virtual bool SaveOwn(CGFile& file) = 0;
-    virtual bool LoadOwn(CGFile& file) = 0;
+    // The kind's own part of the record, with its own version word.
+    virtual bool TransferOwn(CRecordTransfer& t) = 0;
     // The caption of "m_nEventHandler" (the sound event words it differently).
     virtual const char16_t* GetHandlerCaption() { return u"Handler"; }
 
@@ -116,13 +119,17 @@ protected:
     CGString m_strEventName;
 
 private:
-    bool LoadAddrIDs(CGFile& file);
+    struct Rows;
+    bool TransferHeader(CRecordTransfer& t);
+    bool TransferAddrIDs(CRecordTransfer& t);
 };
 
 // Kind 0: a command to the receiving effect.
 // Own record: int32 version 2, int32 command id, the argument (version 1
 // has no argument).
 class CGCmdEffectEvent : public CGEffectEvent {
+    KV3_PROPERTY_INTERFACE(CGEffectEvent)
+
 public:
     static constexpr int32_t kClassID = 0x1009;
     static constexpr int32_t kOwnVersion = 2;
@@ -154,20 +161,13 @@ public:
     void SetArg1(const char16_t* text) { m_strArg1.Assign(text ? text : u""); }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
 protected:
-    bool SaveOwn(CGFile& file) override;
-    bool LoadOwn(CGFile& file) override;
+    bool TransferOwn(CRecordTransfer& t) override;
 
 private:
     int32_t m_nCmdID = kCmdNone;
@@ -178,6 +178,8 @@ private:
 // Own record: int32 version 1, created object id, template id, int32
 // template address type, int32 position source, float x, y, z, byte sort by z.
 class CGCloneEffectEvent : public CGEffectEvent {
+    KV3_PROPERTY_INTERFACE(CGEffectEvent)
+
 public:
     static constexpr int32_t kClassID = 0x100A;
     static constexpr int32_t kOwnVersion = 1;
@@ -208,12 +210,6 @@ public:
     void SetSortEffectsByZ(bool sort) { m_blSortEffectsByZ = sort ? 1 : 0; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     const char16_t* GetEditorKind(const char16_t* name) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
@@ -221,8 +217,7 @@ public:
     const int32_t* GetEnumValues(const char16_t* name) override;
 
 protected:
-    bool SaveOwn(CGFile& file) override;
-    bool LoadOwn(CGFile& file) override;
+    bool TransferOwn(CRecordTransfer& t) override;
 
 private:
     int32_t m_nTemplateSrcAddrType = kAddrByID;
@@ -236,6 +231,8 @@ private:
 // Kind 2: plays or stops a sound of the receiving container's palette.
 // Own record: int32 version 1, int32 sound command, sound id.
 class CGSoundEffectEvent : public CGEffectEvent {
+    KV3_PROPERTY_INTERFACE(CGEffectEvent)
+
 public:
     static constexpr int32_t kClassID = 0x100B;
     static constexpr int32_t kOwnVersion = 1;
@@ -255,20 +252,13 @@ public:
     void SetSoundID(const char16_t* id) { m_strSoundID.Assign(id ? id : u""); }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
 protected:
-    bool SaveOwn(CGFile& file) override;
-    bool LoadOwn(CGFile& file) override;
+    bool TransferOwn(CRecordTransfer& t) override;
     const char16_t* GetHandlerCaption() override { return u"Event Handler"; }
 
 private:

@@ -2,10 +2,13 @@
 #include "effects/CGEffectEventArray.h"
 
 #include "effects/CGEffect.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
@@ -15,33 +18,31 @@ namespace {
 // command: version and command id).
 constexpr uint32_t kMinEventBytes = 6 * 4 + 2 * 4;
 
-constexpr SEditPropertyInfo kRows[] = {
-    {u"m_arrEvents", nEPT_Array, u"Events"},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
-bool IsEvents(const char16_t* name) { return kBlock.Find(name) == 0; }
+bool IsEvents(const char16_t* name) { return name && Str_Compare(name, u"m_arrEvents") == 0; }
 
 }  // namespace
 
 CGEffectEventArray::CGEffectEventArray() = default;
 CGEffectEventArray::~CGEffectEventArray() = default;
 
+bool CGEffectEventArray::Transfer(CRecordTransfer& t) {
+    return t.Version() && Transfer_RecordList(t, m_arrEvents, kMinEventBytes, [this](CGFile& f) {
+               // An unknown kind consumed only its kind word; the rest of its
+               // record cannot be told from what follows.
+               CGEffectEvent* event = CGEffectEvent::ReadFromFile(&f);
+               if (!event) return false;
+               m_arrEvents.Add(event);
+               event->Release();
+               return true;
+           });
+}
+
 bool CGEffectEventArray::Read(CGFile* file, CGEffectEventArray* array) {
     if (!file || !file->IsOpen() || !array) return false;
-    int32_t version = 0;
-    const bool read = Record_ReadInt32(*file, version) &&
-                      Record_ReadList(*file, kMinEventBytes, [array](CGFile& f, int32_t) {
-                          CGEffectEvent* event = CGEffectEvent::ReadFromFile(&f);
-                          // An unknown kind consumed only its kind word; the
-                          // rest of its record cannot be told from what follows.
-                          if (!event) return false;
-                          array->Add(event);
-                          event->Release();
-                          return true;
-                      });
-    if (!read) GLog_Write(nullptr, u"CGEffectEventArray::Read() ->> damaged event list");
-    return read;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (array->Transfer(t)) return true;
+    GLog_Write(nullptr, u"CGEffectEventArray::Read() ->> damaged event list");
+    return false;
 }
 
 bool CGEffectEventArray::Send(CGEffect* effect, CGEffectEventArray* array, const EffectEventContext* context) {
@@ -59,11 +60,8 @@ bool CGEffectEventArray::Send(CGEffect* effect, CGEffectEventArray* array, const
 
 bool CGEffectEventArray::Save(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    if (!Record_WriteInt32(*file, kRecordVersion) || !Record_WriteInt32(*file, GetCount())) return false;
-    for (CGEffectEvent* event : m_arrEvents) {
-        if (!event->Save(file)) return false;
-    }
-    return true;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return Transfer(t);
 }
 
 CGEffectEventArray* CGEffectEventArray::Clone() {
@@ -77,12 +75,13 @@ CGEffectEventArray* CGEffectEventArray::Clone() {
     return copy;
 }
 
-int32_t CGEffectEventArray::GetPropertyCount() { return kBlock.GetCount(); }
-const char16_t* CGEffectEventArray::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-int32_t CGEffectEventArray::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-const char16_t* CGEffectEventArray::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-bool CGEffectEventArray::SetProperty(const char16_t*, const CEditParamValue&) { return false; }
-bool CGEffectEventArray::GetProperty(const char16_t*, CEditParamValue&) { return false; }
+// The events are edited through the array operations only.
+const CPropertyRowTable& CGEffectEventArray::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectEventArray>;
+    static constexpr SPropertyRow kRows[] = {R::Plain(u"m_arrEvents", nEPT_Array, u"Events")};
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
 
 int32_t CGEffectEventArray::GetArrayElementType(const char16_t* name) {
     return IsEvents(name) ? nEPT_Object : CEditParams::GetArrayElementType(name);

@@ -5,15 +5,19 @@
 #include "effects/EffectTypes.h"
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
 class CGEffect;
 class CGFile;
+class CRecordTransfer;
 
 // An ordered list of effect events, sent in order.
 // Record: int32 version 1, int32 count, then the event records.
 class CGEffectEventArray : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x100C;
     static constexpr int32_t kRecordVersion = 1;
@@ -41,12 +45,6 @@ public:
     void RemoveAll() { m_arrEvents.Free(); }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
@@ -59,6 +57,9 @@ public:
     bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
 private:
+    // The version word and the counted events; a reader appends them.
+    bool Transfer(CRecordTransfer& t);
+
     CGRefArray<CGEffectEvent> m_arrEvents{8};
 };
 

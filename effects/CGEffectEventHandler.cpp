@@ -5,9 +5,10 @@
 #include "effects/CGEffect.h"
 #include "effects/CGEffectEventArray.h"
 #include "effects/CGEffectLogicProc.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
 
 namespace KV3 {
 namespace {
@@ -82,64 +83,52 @@ const char16_t* CGEffectEventHandler::GetHandlerID() { return m_strHandlerID.Get
 
 void CGEffectEventHandler::SetHandlerID(const char16_t* id) { m_strHandlerID.Assign(id ? id : u""); }
 
+// The kind word is written from the handler and read past.
+bool CGEffectEventHandler::TransferHeader(CRecordTransfer& t) {
+    int32_t kind = m_nKind;
+    return t.Int32(kind) && t.Version() && t.Int32(m_nFieldMask) && t.String(m_strHandlerID) &&
+           t.String(m_strVarName) && t.String(m_strToParentVarName) && t.String(m_strParentProcName);
+}
+
+// A reader makes the event array when the record has one and there is
+// none yet, and appends the events to it.
+bool CGEffectEventHandler::TransferEvents(CRecordTransfer& t) {
+    bool present = m_pArrEvents.Peek() != nullptr;
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return m_pArrEvents->Save(&t.File());
+        if (!m_pArrEvents) m_pArrEvents.Adopt(new CGEffectEventArray());
+        return CGEffectEventArray::Read(&t.File(), m_pArrEvents.Peek());
+    });
+}
+
+bool CGEffectEventHandler::TransferLocalVariables(CRecordTransfer& t) {
+    return Transfer_RecordList(t, m_arrLocalVars, kMinVariableBytes, [this](CGFile& f) {
+        return RecordList_Append(m_arrLocalVars, CGBasicEffectLogicVariable::ReadFromFile(&f));
+    });
+}
+
+bool CGEffectEventHandler::TransferPredicates(CRecordTransfer& t) {
+    return Transfer_RecordList(t, m_arrPredicates, kMinPredicateBytes, [this](CGFile& f) {
+        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&f);
+        return predicate && AddPredicate(predicate);
+    });
+}
+
 bool CGEffectEventHandler::Save(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    if (!Record_WriteInt32(f, m_nKind) || !Record_WriteInt32(f, kRecordVersion) ||
-        !Record_WriteInt32(f, m_nFieldMask) || !Record_WriteString(f, m_strHandlerID) ||
-        !Record_WriteString(f, m_strVarName) || !Record_WriteString(f, m_strToParentVarName) ||
-        !Record_WriteString(f, m_strParentProcName)) {
-        return false;
-    }
-    CGEffectEventArray* events = m_pArrEvents.Peek();
-    if (!Record_WriteOptional(f, events, [](CGEffectEventArray* a, CGFile& out) { return a->Save(&out); })) {
-        return false;
-    }
-    if (!Record_WriteInt32(f, m_nExecType) || !Record_WriteInt32(f, m_arrLocalVars.GetCount())) return false;
-    for (CGBasicEffectLogicVariable* variable : m_arrLocalVars) {
-        if (!variable->Save(file)) return false;
-    }
-    if (!Record_WriteInt32(f, m_arrPredicates.GetCount())) return false;
-    for (CGEffectLogicProc* predicate : m_arrPredicates) {
-        if (!predicate->Save(file)) return false;
-    }
-    return true;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return TransferHeader(t) && TransferEvents(t) && t.Int32(m_nExecType) && TransferLocalVariables(t) &&
+           TransferPredicates(t);
 }
 
 bool CGEffectEventHandler::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    CGFile& f = *file;
-    int32_t kind = 0;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, kind) || !Record_ReadInt32(f, version) || !Record_ReadInt32(f, m_nFieldMask) ||
-        !Record_ReadString(f, m_strHandlerID) || !Record_ReadString(f, m_strVarName) ||
-        !Record_ReadString(f, m_strToParentVarName) || !Record_ReadString(f, m_strParentProcName)) {
-        return LogDamaged(u"header", m_strHandlerID);
-    }
-    bool present = false;
-    const bool events = Record_ReadOptional(f, present, [this](CGFile& in) {
-        if (!m_pArrEvents) m_pArrEvents.Adopt(new CGEffectEventArray());
-        return CGEffectEventArray::Read(&in, m_pArrEvents.Peek());
-    });
-    if (!events) return LogDamaged(u"events", m_strHandlerID);
-    if (!Record_ReadInt32(f, m_nExecType)) return LogDamaged(u"execution type", m_strHandlerID);
-    return LoadLists(f);
-}
-
-bool CGEffectEventHandler::LoadLists(CGFile& file) {
-    const bool variables = Record_ReadList(file, kMinVariableBytes, [this](CGFile& f, int32_t) {
-        CGBasicEffectLogicVariable* variable = CGBasicEffectLogicVariable::ReadFromFile(&f);
-        if (!variable) return false;
-        m_arrLocalVars.Add(variable);
-        variable->Release();
-        return true;
-    });
-    if (!variables) return LogDamaged(u"local variables", m_strHandlerID);
-    const bool predicates = Record_ReadList(file, kMinPredicateBytes, [this](CGFile& f, int32_t) {
-        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&f);
-        return predicate && AddPredicate(predicate);
-    });
-    if (!predicates) return LogDamaged(u"predicates", m_strHandlerID);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!TransferHeader(t)) return LogDamaged(u"header", m_strHandlerID);
+    if (!TransferEvents(t)) return LogDamaged(u"events", m_strHandlerID);
+    if (!t.Int32(m_nExecType)) return LogDamaged(u"execution type", m_strHandlerID);
+    if (!TransferLocalVariables(t)) return LogDamaged(u"local variables", m_strHandlerID);
+    if (!TransferPredicates(t)) return LogDamaged(u"predicates", m_strHandlerID);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -14,6 +15,7 @@ class CGEffect;
 class CGEffectEventArray;
 class CGEffectLogicProc;
 class CGFile;
+class CRecordTransfer;
 
 // What an effect runs when it fires a named event whose name equals the
 // handler's ID: by its field mask it switches variables of its effect or of
@@ -25,6 +27,8 @@ class CGFile;
 // present and the event array record, int32 execution type, then counted
 // lists of local variable and predicate records.
 class CGEffectEventHandler : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x100D;
     static constexpr int32_t kRecordVersion = 1;
@@ -78,12 +82,6 @@ public:
     bool AddPredicate(CGEffectLogicProc* predicate);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
@@ -94,7 +92,13 @@ public:
 
 private:
     void DeletePredicates();
-    bool LoadLists(CGFile& file);
+    struct Rows;
+    // The record in four parts: a reader appends the events, variables and
+    // predicates to what the handler holds.
+    bool TransferHeader(CRecordTransfer& t);
+    bool TransferEvents(CRecordTransfer& t);
+    bool TransferLocalVariables(CRecordTransfer& t);
+    bool TransferPredicates(CRecordTransfer& t);
     void RunPredicates(CGEffect* effect, const EffectEventContext* context, ExtVarChangedCallback callback,
                        void* user);
 

@@ -3,35 +3,13 @@
 
 #include "effects/CGEffectEventArray.h"
 #include "effects/CGEffectEventHandler.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum EHandlerProperty : int32_t {
-    nHP_Begin,
-    nHP_HandlerID,
-    nHP_FieldMask,
-    nHP_VarName,
-    nHP_ToParentVarName,
-    nHP_ParentProcName,
-    nHP_Events,
-    nHP_ExecType,
-    nHP_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Handler properties", nEPT_GroupBegin, nullptr},
-    {u"m_strHandlerID", nEPT_String, u"HandlerID"},
-    {u"m_nFieldMask", nEPT_Flags, u"Mask"},
-    {u"m_strVarName", nEPT_String, u"Var"},
-    {u"m_strToParentVarName", nEPT_String, u"Parent Var"},
-    {u"m_strParentProcName", nEPT_String, u"Parent HandlerID"},
-    {u"m_pArrEvents", nEPT_Object, u"Events"},
-    {u"m_nExecType", nEPT_Enum, u"Execution Type"},
-    {u"__Handler properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr const char16_t* kExecNames[] = {u"Only First proc", u"All proc"};
 constexpr int32_t kExecValues[] = {CGEffectEventHandler::kExecOnlyFirst, CGEffectEventHandler::kExecAll};
@@ -41,75 +19,43 @@ constexpr int32_t kMaskValues[] = {CGEffectEventHandler::kMaskSendEvents, CGEffe
                                    CGEffectEventHandler::kMaskSetVar, CGEffectEventHandler::kMaskExecProc,
                                    CGEffectEventHandler::kMaskExecParentProc};
 
-bool IsExecType(const char16_t* name) { return kBlock.Find(name) == nHP_ExecType; }
-bool IsMask(const char16_t* name) { return kBlock.Find(name) == nHP_FieldMask; }
-
-bool SetText(CGString& field, const CEditParamValue& value) {
-    if (value.m_nType != nEPT_String) return false;
-    field.Assign(value.m_strValue);
-    return true;
-}
-
-bool SetInt(int32_t& field, const CEditParamValue& value) {
-    if (value.m_nType != nEPT_Int) return false;
-    field = value.m_nValue;
-    return true;
-}
+bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
+bool IsExecType(const char16_t* name) { return Is(name, u"m_nExecType"); }
+bool IsMask(const char16_t* name) { return Is(name, u"m_nFieldMask"); }
 
 }  // namespace
 
-int32_t CGEffectEventHandler::GetPropertyCount() { return kBlock.GetCount(); }
-const char16_t* CGEffectEventHandler::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-int32_t CGEffectEventHandler::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-const char16_t* CGEffectEventHandler::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGEffectEventHandler::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nHP_HandlerID:
-            if (value.m_nType != nEPT_String) return false;
-            SetHandlerID(value.m_strValue.GetText());
-            return true;
-        case nHP_FieldMask:
-            return SetInt(m_nFieldMask, value);
-        case nHP_VarName:
-            return SetText(m_strVarName, value);
-        case nHP_ToParentVarName:
-            return SetText(m_strToParentVarName, value);
-        case nHP_ParentProcName:
-            return SetText(m_strParentProcName, value);
-        case nHP_ExecType:
-            return SetInt(m_nExecType, value);
-        default:
-            return false;
+struct CGEffectEventHandler::Rows {
+    static bool GetHandlerID(CGEffectEventHandler& h, CEditParamValue& value) {
+        value.SetString(h.GetHandlerID());
+        return true;
     }
-}
-
-bool CGEffectEventHandler::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nHP_HandlerID:
-            value.SetString(GetHandlerID());
-            return true;
-        case nHP_FieldMask:
-            value.SetInt(m_nFieldMask);
-            return true;
-        case nHP_VarName:
-            value.SetString(m_strVarName.GetText());
-            return true;
-        case nHP_ToParentVarName:
-            value.SetString(m_strToParentVarName.GetText());
-            return true;
-        case nHP_ParentProcName:
-            value.SetString(m_strParentProcName.GetText());
-            return true;
-        case nHP_Events:
-            value.SetObjectRef(m_pArrEvents.Peek());
-            return true;
-        case nHP_ExecType:
-            value.SetInt(m_nExecType);
-            return true;
-        default:
-            return false;
+    static bool SetHandlerID(CGEffectEventHandler& h, const CEditParamValue& value) {
+        h.SetHandlerID(value.m_strValue.GetText());
+        return true;
     }
+    static bool GetEvents(CGEffectEventHandler& h, CEditParamValue& value) {
+        value.SetObjectRef(h.m_pArrEvents.Peek());
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGEffectEventHandler::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectEventHandler>;
+    using H = CGEffectEventHandler;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Handler properties"),
+        R::Custom<nEPT_String, Rows::GetHandlerID, Rows::SetHandlerID>(u"m_strHandlerID", u"HandlerID"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &H::m_nFieldMask>(u"m_nFieldMask", u"Mask"), nEPT_Flags),
+        R::Field<nEPT_String, &H::m_strVarName>(u"m_strVarName", u"Var"),
+        R::Field<nEPT_String, &H::m_strToParentVarName>(u"m_strToParentVarName", u"Parent Var"),
+        R::Field<nEPT_String, &H::m_strParentProcName>(u"m_strParentProcName", u"Parent HandlerID"),
+        R::Custom<nEPT_Object, Rows::GetEvents>(u"m_pArrEvents", u"Events"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &H::m_nExecType>(u"m_nExecType", u"Execution Type"), nEPT_Enum),
+        R::End(u"__Handler properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGEffectEventHandler::GetEnumCount(const char16_t* name) {

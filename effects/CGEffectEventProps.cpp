@@ -2,66 +2,13 @@
 #include <iterator>
 
 #include "effects/CGEffectEvent.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum ECommonProperty : int32_t { nCP_Begin, nCP_CLSID, nCP_EventName, nCP_AddrType, nCP_EventHandler, nCP_AddrID };
-
-constexpr SEditPropertyInfo kCommonRows[] = {
-    {u"Common properties", nEPT_GroupBegin, nullptr},
-    {u"m_nCLSID", nEPT_String, u"CLSID"},
-    {u"m_strEventName", nEPT_String, u"Event name"},
-    {u"m_nAddrType", nEPT_Enum, u"Addres Type"},
-    {u"m_nEventHandler", nEPT_Enum, u"Handler"},
-    {u"m_arrAddrID", nEPT_Array, u"Addres objects"},
-    {u"__Common properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kCommon(kCommonRows);
-
-enum ECmdProperty : int32_t { nMP_Begin, nMP_CmdID, nMP_Arg1, nMP_Help };
-
-constexpr SEditPropertyInfo kCmdRows[] = {
-    {u"Command params", nEPT_GroupBegin, nullptr},
-    {u"m_nCmdID", nEPT_Enum, u"Command"},
-    {u"m_strArg1", nEPT_String, u"Arg 1"},
-    {u"str_help", nEPT_HelpText, u"Help"},
-    {u"__Command params", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kCmd(kCmdRows);
-
-enum ECloneProperty : int32_t {
-    nLP_Begin,
-    nLP_TemplateAddrType,
-    nLP_TemplateID,
-    nLP_CreatedID,
-    nLP_PosSrc,
-    nLP_Pos,
-    nLP_SortByZ,
-};
-
-constexpr SEditPropertyInfo kCloneRows[] = {
-    {u"CloneEffect properties", nEPT_GroupBegin, nullptr},
-    {u"m_nTemplateSrcAddrType", nEPT_Enum, u"Template Addres Type"},
-    {u"m_strTemplateSrcID", nEPT_String, u"Template Object ID"},
-    {u"m_strCreatedObjectID", nEPT_String, u"Created Object ID"},
-    {u"m_nPosSrc", nEPT_Enum, u"Position source"},
-    {u"m_vPos", nEPT_Vector3, u"Position"},
-    {u"m_blSortEffectsByZ", nEPT_Bool, u"Resort Frame Objects By Z"},
-    {u"__CloneEffect properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kClone(kCloneRows);
-
-enum ESoundProperty : int32_t { nSP_Begin, nSP_SoundID, nSP_CmdID };
-
-constexpr SEditPropertyInfo kSoundRows[] = {
-    {u"Sound properties", nEPT_GroupBegin, nullptr},
-    {u"m_strSoundID", nEPT_String, u"Sound ID"},
-    {u"m_nCmdID", nEPT_Enum, u"Command"},
-    {u"__Sound properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kSound(kSoundRows);
 
 constexpr const char16_t* kAddrNames[] = {u"By ID",     u"By Path",  u"To Self",
                                           u"To Parent", u"To Childs", u"To Childs recursive"};
@@ -98,34 +45,18 @@ constexpr SEnumTable kCmdTable = MakeTable(kCmdNames, kCmdValues);
 constexpr SEnumTable kPosSrcTable = MakeTable(kPosSrcNames, kPosSrcValues);
 constexpr SEnumTable kSndCmdTable = MakeTable(kSndCmdNames, kSndCmdValues);
 
+bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
+
 const SEnumTable* CommonEnum(const char16_t* name) {
-    switch (kCommon.Find(name)) {
-        case nCP_AddrType:
-            return &kAddrTable;
-        case nCP_EventHandler:
-            return &kHandlerTable;
-        default:
-            return nullptr;
-    }
+    if (Is(name, u"m_nAddrType")) return &kAddrTable;
+    if (Is(name, u"m_nEventHandler")) return &kHandlerTable;
+    return nullptr;
 }
 
-// A kind's own block follows the common one: the index within it, or -1.
-int32_t OwnIndex(const CEditPropertyBlock& own, int32_t index) {
-    const int32_t local = index - kCommon.GetCount();
-    return local >= 0 && local < own.GetCount() ? local : -1;
-}
+bool IsAddrArray(const char16_t* name) { return Is(name, u"m_arrAddrID"); }
 
-bool IsAddrArray(const char16_t* name) { return kCommon.Find(name) == nCP_AddrID; }
-
-bool SetInt(int32_t& field, const CEditParamValue& value) {
-    if (value.m_nType != nEPT_Int) return false;
-    field = value.m_nValue;
-    return true;
-}
-
-bool SetText(CGString& field, const CEditParamValue& value) {
-    if (value.m_nType != nEPT_String) return false;
-    field.Assign(value.m_strValue);
+bool GetHelp(CGEffectEvent&, CEditParamValue& value) {
+    value.SetText(kHelpText);
     return true;
 }
 
@@ -133,45 +64,54 @@ bool SetText(CGString& field, const CEditParamValue& value) {
 
 // ---- Common part ----
 
-int32_t CGEffectEvent::GetPropertyCount() { return kCommon.GetCount(); }
-const char16_t* CGEffectEvent::GetPropertyName(int32_t index) { return kCommon.GetName(index); }
-int32_t CGEffectEvent::GetPropertyType(const char16_t* name) { return kCommon.GetType(name); }
+struct CGEffectEvent::Rows {
+    static bool GetKind(CGEffectEvent& e, CEditParamValue& value) {
+        value.SetString(GetKindName(e.m_nKind));
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGEffectEvent::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectEvent>;
+    using E = CGEffectEvent;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Common properties"),
+        R::Custom<nEPT_String, Rows::GetKind>(u"m_nCLSID", u"CLSID"),
+        R::Field<nEPT_String, &E::m_strEventName>(u"m_strEventName", u"Event name"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_nAddrType>(u"m_nAddrType", u"Addres Type"), nEPT_Enum),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_nEventHandler>(u"m_nEventHandler", u"Handler"), nEPT_Enum),
+        R::Plain(u"m_arrAddrID", nEPT_Array, u"Addres objects"),
+        R::End(u"__Common properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// The common block is the whole interface of the base; its handler row is
+// captioned by the kind.
+int32_t CGEffectEvent::GetPropertyCount() { return GetPropertyRows().GetCount(); }
+
+const char16_t* CGEffectEvent::GetPropertyName(int32_t index) {
+    const SPropertyRow* row = GetPropertyRows().At(index);
+    return row ? row->name : nullptr;
+}
+
+int32_t CGEffectEvent::GetPropertyType(const char16_t* name) {
+    const int32_t type = GetPropertyRows().GetType(name);
+    return type < 0 ? nEPT_None : type;
+}
 
 const char16_t* CGEffectEvent::GetPropertyCaption(const char16_t* name) {
-    if (kCommon.Find(name) == nCP_EventHandler) return GetHandlerCaption();
-    return kCommon.GetCaption(name);
+    if (Is(name, u"m_nEventHandler")) return GetHandlerCaption();
+    return GetPropertyRows().GetCaption(name);
 }
 
 bool CGEffectEvent::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kCommon.Find(name)) {
-        case nCP_EventName:
-            return SetText(m_strEventName, value);
-        case nCP_AddrType:
-            return SetInt(m_nAddrType, value);
-        case nCP_EventHandler:
-            return SetInt(m_nEventHandler, value);
-        default:
-            return false;
-    }
+    return GetPropertyRows().Set(this, name, value) > 0;
 }
 
 bool CGEffectEvent::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kCommon.Find(name)) {
-        case nCP_CLSID:
-            value.SetString(GetKindName(m_nKind));
-            return true;
-        case nCP_EventName:
-            value.SetString(m_strEventName.GetText());
-            return true;
-        case nCP_AddrType:
-            value.SetInt(m_nAddrType);
-            return true;
-        case nCP_EventHandler:
-            value.SetInt(m_nEventHandler);
-            return true;
-        default:
-            return false;
-    }
+    return GetPropertyRows().Get(this, name, value) > 0;
 }
 
 const char16_t* CGEffectEvent::GetEditorKind(const char16_t* name) {
@@ -246,66 +186,34 @@ bool CGEffectEvent::SwapArrayElements(const char16_t* name, int32_t i, int32_t j
 
 // ---- Command event ----
 
-int32_t CGCmdEffectEvent::GetPropertyCount() { return kCommon.GetCount() + kCmd.GetCount(); }
-
-const char16_t* CGCmdEffectEvent::GetPropertyName(int32_t index) {
-    const int32_t own = OwnIndex(kCmd, index);
-    return own < 0 ? CGEffectEvent::GetPropertyName(index) : kCmd.GetName(own);
-}
-
-int32_t CGCmdEffectEvent::GetPropertyType(const char16_t* name) {
-    return kCmd.Find(name) < 0 ? CGEffectEvent::GetPropertyType(name) : kCmd.GetType(name);
-}
-
-const char16_t* CGCmdEffectEvent::GetPropertyCaption(const char16_t* name) {
-    return kCmd.Find(name) < 0 ? CGEffectEvent::GetPropertyCaption(name) : kCmd.GetCaption(name);
-}
-
-bool CGCmdEffectEvent::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kCmd.Find(name)) {
-        case nMP_CmdID:
-            return SetInt(m_nCmdID, value);
-        case nMP_Arg1:
-            return SetText(m_strArg1, value);
-        case -1:
-            return CGEffectEvent::SetProperty(name, value);
-        default:
-            return false;
-    }
-}
-
-bool CGCmdEffectEvent::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kCmd.Find(name)) {
-        case nMP_CmdID:
-            value.SetInt(m_nCmdID);
-            return true;
-        case nMP_Arg1:
-            value.SetString(m_strArg1.GetText());
-            return true;
-        case nMP_Help:
-            value.SetText(kHelpText);
-            return true;
-        case -1:
-            return CGEffectEvent::GetProperty(name, value);
-        default:
-            return false;
-    }
+const CPropertyRowTable& CGCmdEffectEvent::GetPropertyRows() {
+    using R = TPropertyRows<CGCmdEffectEvent>;
+    using E = CGCmdEffectEvent;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Command params"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_nCmdID>(u"m_nCmdID", u"Command"), nEPT_Enum),
+        R::Field<nEPT_String, &E::m_strArg1>(u"m_strArg1", u"Arg 1"),
+        R::Custom<nEPT_HelpText, GetHelp>(u"str_help", u"Help"),
+        R::End(u"__Command params"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGCmdEffectEvent::GetEnumCount(const char16_t* name) {
-    return kCmd.Find(name) == nMP_CmdID ? kCmdTable.count : CGEffectEvent::GetEnumCount(name);
+    return Is(name, u"m_nCmdID") ? kCmdTable.count : CGEffectEvent::GetEnumCount(name);
 }
 
 int32_t CGCmdEffectEvent::GetEnumValueType(const char16_t* name) {
-    return kCmd.Find(name) == nMP_CmdID ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
+    return Is(name, u"m_nCmdID") ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
 }
 
 const char16_t* const* CGCmdEffectEvent::GetEnumNames(const char16_t* name) {
-    return kCmd.Find(name) == nMP_CmdID ? kCmdTable.names : CGEffectEvent::GetEnumNames(name);
+    return Is(name, u"m_nCmdID") ? kCmdTable.names : CGEffectEvent::GetEnumNames(name);
 }
 
 const int32_t* CGCmdEffectEvent::GetEnumValues(const char16_t* name) {
-    return kCmd.Find(name) == nMP_CmdID ? kCmdTable.values : CGEffectEvent::GetEnumValues(name);
+    return Is(name, u"m_nCmdID") ? kCmdTable.values : CGEffectEvent::GetEnumValues(name);
 }
 
 // ---- Clone event ----
@@ -313,87 +221,34 @@ const int32_t* CGCmdEffectEvent::GetEnumValues(const char16_t* name) {
 namespace {
 
 const SEnumTable* CloneEnum(const char16_t* name) {
-    switch (kClone.Find(name)) {
-        case nLP_TemplateAddrType:
-            return &kAddrTable;
-        case nLP_PosSrc:
-            return &kPosSrcTable;
-        default:
-            return nullptr;
-    }
+    if (Is(name, u"m_nTemplateSrcAddrType")) return &kAddrTable;
+    if (Is(name, u"m_nPosSrc")) return &kPosSrcTable;
+    return nullptr;
 }
 
 }  // namespace
 
-int32_t CGCloneEffectEvent::GetPropertyCount() { return kCommon.GetCount() + kClone.GetCount(); }
-
-const char16_t* CGCloneEffectEvent::GetPropertyName(int32_t index) {
-    const int32_t own = OwnIndex(kClone, index);
-    return own < 0 ? CGEffectEvent::GetPropertyName(index) : kClone.GetName(own);
-}
-
-int32_t CGCloneEffectEvent::GetPropertyType(const char16_t* name) {
-    return kClone.Find(name) < 0 ? CGEffectEvent::GetPropertyType(name) : kClone.GetType(name);
-}
-
-const char16_t* CGCloneEffectEvent::GetPropertyCaption(const char16_t* name) {
-    return kClone.Find(name) < 0 ? CGEffectEvent::GetPropertyCaption(name) : kClone.GetCaption(name);
-}
-
-bool CGCloneEffectEvent::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kClone.Find(name)) {
-        case nLP_TemplateAddrType:
-            return SetInt(m_nTemplateSrcAddrType, value);
-        case nLP_TemplateID:
-            return SetText(m_strTemplateSrcID, value);
-        case nLP_CreatedID:
-            return SetText(m_strCreatedObjectID, value);
-        case nLP_PosSrc:
-            return SetInt(m_nPosSrc, value);
-        case nLP_Pos:
-            if (value.m_nType != nEPT_Vector3) return false;
-            m_vPos = value.m_vVector3;
-            return true;
-        case nLP_SortByZ:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blSortEffectsByZ = value.m_blValue ? 1 : 0;
-            return true;
-        case -1:
-            return CGEffectEvent::SetProperty(name, value);
-        default:
-            return false;
-    }
-}
-
-bool CGCloneEffectEvent::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kClone.Find(name)) {
-        case nLP_TemplateAddrType:
-            value.SetInt(m_nTemplateSrcAddrType);
-            return true;
-        case nLP_TemplateID:
-            value.SetString(m_strTemplateSrcID.GetText());
-            return true;
-        case nLP_CreatedID:
-            value.SetString(m_strCreatedObjectID.GetText());
-            return true;
-        case nLP_PosSrc:
-            value.SetInt(m_nPosSrc);
-            return true;
-        case nLP_Pos:
-            value.SetVector3(m_vPos);
-            return true;
-        case nLP_SortByZ:
-            value.SetBool(m_blSortEffectsByZ != 0);
-            return true;
-        case -1:
-            return CGEffectEvent::GetProperty(name, value);
-        default:
-            return false;
-    }
+const CPropertyRowTable& CGCloneEffectEvent::GetPropertyRows() {
+    using R = TPropertyRows<CGCloneEffectEvent>;
+    using E = CGCloneEffectEvent;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"CloneEffect properties"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_nTemplateSrcAddrType>(u"m_nTemplateSrcAddrType",
+                                                                            u"Template Addres Type"),
+                             nEPT_Enum),
+        R::Field<nEPT_String, &E::m_strTemplateSrcID>(u"m_strTemplateSrcID", u"Template Object ID"),
+        R::Field<nEPT_String, &E::m_strCreatedObjectID>(u"m_strCreatedObjectID", u"Created Object ID"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_nPosSrc>(u"m_nPosSrc", u"Position source"), nEPT_Enum),
+        R::Field<nEPT_Vector3, &E::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Bool, &E::m_blSortEffectsByZ>(u"m_blSortEffectsByZ", u"Resort Frame Objects By Z"),
+        R::End(u"__CloneEffect properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 const char16_t* CGCloneEffectEvent::GetEditorKind(const char16_t* name) {
-    if (kClone.Find(name) == nLP_TemplateID) return u"CGString_TemplateEffectName";
+    if (Is(name, u"m_strTemplateSrcID")) return u"CGString_TemplateEffectName";
     return CGEffectEvent::GetEditorKind(name);
 }
 
@@ -418,63 +273,33 @@ const int32_t* CGCloneEffectEvent::GetEnumValues(const char16_t* name) {
 
 // ---- Sound event ----
 
-int32_t CGSoundEffectEvent::GetPropertyCount() { return kCommon.GetCount() + kSound.GetCount(); }
-
-const char16_t* CGSoundEffectEvent::GetPropertyName(int32_t index) {
-    const int32_t own = OwnIndex(kSound, index);
-    return own < 0 ? CGEffectEvent::GetPropertyName(index) : kSound.GetName(own);
-}
-
-int32_t CGSoundEffectEvent::GetPropertyType(const char16_t* name) {
-    return kSound.Find(name) < 0 ? CGEffectEvent::GetPropertyType(name) : kSound.GetType(name);
-}
-
-const char16_t* CGSoundEffectEvent::GetPropertyCaption(const char16_t* name) {
-    return kSound.Find(name) < 0 ? CGEffectEvent::GetPropertyCaption(name) : kSound.GetCaption(name);
-}
-
-bool CGSoundEffectEvent::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kSound.Find(name)) {
-        case nSP_SoundID:
-            return SetText(m_strSoundID, value);
-        case nSP_CmdID:
-            return SetInt(m_nCmdID, value);
-        case -1:
-            return CGEffectEvent::SetProperty(name, value);
-        default:
-            return false;
-    }
-}
-
-bool CGSoundEffectEvent::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kSound.Find(name)) {
-        case nSP_SoundID:
-            value.SetString(m_strSoundID.GetText());
-            return true;
-        case nSP_CmdID:
-            value.SetInt(m_nCmdID);
-            return true;
-        case -1:
-            return CGEffectEvent::GetProperty(name, value);
-        default:
-            return false;
-    }
+const CPropertyRowTable& CGSoundEffectEvent::GetPropertyRows() {
+    using R = TPropertyRows<CGSoundEffectEvent>;
+    using E = CGSoundEffectEvent;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Sound properties"),
+        R::Field<nEPT_String, &E::m_strSoundID>(u"m_strSoundID", u"Sound ID"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_nCmdID>(u"m_nCmdID", u"Command"), nEPT_Enum),
+        R::End(u"__Sound properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSoundEffectEvent::GetEnumCount(const char16_t* name) {
-    return kSound.Find(name) == nSP_CmdID ? kSndCmdTable.count : CGEffectEvent::GetEnumCount(name);
+    return Is(name, u"m_nCmdID") ? kSndCmdTable.count : CGEffectEvent::GetEnumCount(name);
 }
 
 int32_t CGSoundEffectEvent::GetEnumValueType(const char16_t* name) {
-    return kSound.Find(name) == nSP_CmdID ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
+    return Is(name, u"m_nCmdID") ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
 }
 
 const char16_t* const* CGSoundEffectEvent::GetEnumNames(const char16_t* name) {
-    return kSound.Find(name) == nSP_CmdID ? kSndCmdTable.names : CGEffectEvent::GetEnumNames(name);
+    return Is(name, u"m_nCmdID") ? kSndCmdTable.names : CGEffectEvent::GetEnumNames(name);
 }
 
 const int32_t* CGSoundEffectEvent::GetEnumValues(const char16_t* name) {
-    return kSound.Find(name) == nSP_CmdID ? kSndCmdTable.values : CGEffectEvent::GetEnumValues(name);
+    return Is(name, u"m_nCmdID") ? kSndCmdTable.values : CGEffectEvent::GetEnumValues(name);
 }
 
 }  // namespace KV3

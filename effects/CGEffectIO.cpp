@@ -77,12 +77,10 @@ bool CGEffect::TransferLogicVariables(CRecordTransfer& t) {
     });
 }
 
-// The predicates are owned outright, not counted, so their list is walked here.
+// The predicates are owned outright: AddPredicate takes each one over.
 bool CGEffect::TransferPredicates(CRecordTransfer& t) {
-    int32_t count = m_arrPredicates.GetCount();
-    return t.List(count, kMinPredicateBytes, [&](int32_t i) {
-        if (t.IsWriting()) return m_arrPredicates.GetAt(i)->Save(&t.File());
-        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&t.File());
+    return Transfer_RecordList(t, m_arrPredicates, kMinPredicateBytes, [this](CGFile& f) {
+        CGEffectLogicProc* predicate = CGEffectLogicProc::ReadFromFile(&f);
         return predicate && AddPredicate(predicate);
     });
 }

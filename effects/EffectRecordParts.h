@@ -29,7 +29,7 @@ constexpr SPropertyRow PropertyRow_AnyTag(SPropertyRow row) {
 // and appends it (false at a damaged one). Elements are appended to what
 // the list holds.
 template <class T, class Add>
-bool Transfer_RecordList(CRecordTransfer& t, CGRefArray<T>& list, uint32_t minItemBytes, Add&& add) {
+bool Transfer_RecordList(CRecordTransfer& t, CGArray<T*>& list, uint32_t minItemBytes, Add&& add) {
     int32_t count = list.GetCount();
     if (t.IsWriting()) {
         return t.List(count, minItemBytes, [&](int32_t i) { return list.GetItems()[i]->Save(&t.File()); });

@@ -10,6 +10,7 @@
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -233,18 +234,18 @@ TEST(CGEffectEventHandlerRecord, AHandlerWithoutEventArray) {
     EXPECT_EQ(read->PeekEvents()->GetCount(), 2);
 }
 
-TEST(CGEffectEventHandlerRecord, EveryTruncationFails) {
+TEST(CGEffectEventHandlerRecord, RecordKitHolds) {
     Held<CGEffectEventHandler> source(MakeHandler());
-    CGMemFile file(256, kReadWrite);
-    ASSERT_TRUE(source->Save(&file));
-    const std::vector<uint8_t> bytes = Bytes(file);
-    LogCapture log;
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        CGMemFile part(256, kReadWrite);
-        effecttest::Fill(part, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut)));
+    auto write = [&](CGFile& f) { return source->Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
         CGEffectEventHandler read;
-        EXPECT_FALSE(read.Load(&part)) << "cut at " << cut;
-    }
+        return read.Load(&in) && read.Save(&out);
+    });
+    LogCapture log;
+    testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+        CGEffectEventHandler read;
+        return read.Load(&prefix);
+    });
     EXPECT_NE(log.Text().find("CGEffectEventHandler::Load() ->> damaged"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -146,15 +147,17 @@ TEST(CGEffectEvent, UnknownKindsAndTruncatedRecordsGiveNoEvent) {
     EXPECT_EQ(CGEffectEvent::ReadFromFile(nullptr), nullptr);
 
     for (const int32_t kind : kKinds) {
+        SCOPED_TRACE(kind);
         Held<CGEffectEvent> source(MakeEvent(kind));
-        CGMemFile file(256, kReadWrite);
-        ASSERT_TRUE(source->Save(&file));
-        const std::vector<uint8_t> bytes = Bytes(file);
-        for (size_t cut = 0; cut < bytes.size(); ++cut) {
-            CGMemFile part(256, kReadWrite);
-            effecttest::Fill(part, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut)));
-            EXPECT_EQ(CGEffectEvent::ReadFromFile(&part), nullptr) << kind << " cut at " << cut;
-        }
+        auto write = [&](CGFile& f) { return source->Save(&f); };
+        testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+            Held<CGEffectEvent> read(CGEffectEvent::ReadFromFile(&in));
+            return read.get() && read->Save(&out);
+        });
+        testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+            Held<CGEffectEvent> read(CGEffectEvent::ReadFromFile(&prefix));
+            return read.get() != nullptr;
+        });
     }
     const std::string text = log.Text();
     EXPECT_NE(text.find("unknown event kind 3"), std::string::npos);
@@ -311,6 +314,26 @@ TEST(CGEffectEventArray, RecordRoundTripAppends) {
     ASSERT_EQ(read.GetCount(), 4);
     for (int32_t i = 0; i < 3; ++i) ExpectSameEvent(source.PeekAt(i), read.PeekAt(i + 1));
     EXPECT_FALSE(CGEffectEventArray::Read(nullptr, &read));
+}
+
+TEST(CGEffectEventArray, RecordKitHoldsWithEveryKind) {
+    CGEffectEventArray source;
+    for (const int32_t kind : kKinds) {
+        CGEffectEvent* event = MakeEvent(kind);
+        source.Add(event);
+        event->Release();
+    }
+    auto write = [&](CGFile& f) { return source.Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+        CGEffectEventArray read;
+        return CGEffectEventArray::Read(&in, &read) && read.Save(&out);
+    });
+    LogCapture log;
+    testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+        CGEffectEventArray read;
+        return CGEffectEventArray::Read(&prefix, &read);
+    });
+    EXPECT_NE(log.Text().find("CGEffectEventArray::Read() ->> damaged event list"), std::string::npos);
 }
 
 TEST(CGEffectEventArray, DamagedListsFail) {
