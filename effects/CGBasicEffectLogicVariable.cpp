@@ -1,29 +1,16 @@
 #include "effects/CGBasicEffectLogicVariable.h"
 
+#include "effects/EffectRecordParts.h"
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum EBaseProperty : int32_t {
-    nBP_Begin,
-    nBP_CLSID,
-    nBP_Name,
-    nBP_Flags,
-    nBP_End,
-};
-
-constexpr SEditPropertyInfo kBaseRows[] = {
-    {u"Common properties", nEPT_GroupBegin, nullptr},
-    {u"m_nCLSID", nEPT_String, u"ClassID"},
-    {u"m_strName", nEPT_String, u"Name"},
-    {u"m_nFlags", nEPT_Flags, u"Flags"},
-    {u"__Common properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBaseBlock(kBaseRows);
 
 constexpr int32_t kFlagCount = 3;
 constexpr const char16_t* kFlagNames[kFlagCount] = {u"WantTU", u"Constant", u"External"};
@@ -31,7 +18,7 @@ constexpr int32_t kFlagValues[kFlagCount] = {CGBasicEffectLogicVariable::kFlagWa
                                              CGBasicEffectLogicVariable::kFlagConstant,
                                              CGBasicEffectLogicVariable::kFlagExternal};
 
-bool IsFlagsName(const char16_t* name) { return kBaseBlock.Find(name) == nBP_Flags; }
+bool IsFlagsName(const char16_t* name) { return name && Str_Compare(name, u"m_nFlags") == 0; }
 
 }  // namespace
 
@@ -62,17 +49,22 @@ bool CGBasicEffectLogicVariable::Toggle(ExtVarChangedCallback callback, void* us
     return GetValue();
 }
 
+bool CGBasicEffectLogicVariable::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.String(m_strName) && t.Int32(m_nFlags) && TransferOwn(t);
+}
+
+bool CGBasicEffectLogicVariable::TransferOwn(CRecordTransfer&) { return true; }
+
 bool CGBasicEffectLogicVariable::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, m_nKind) && Record_WriteInt32(*file, kVersion) &&
-           Record_WriteString(*file, m_strName) && Record_WriteInt32(*file, m_nFlags);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGBasicEffectLogicVariable::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && Record_ReadString(*file, m_strName) &&
-           Record_ReadInt32(*file, m_nFlags);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
 void CGBasicEffectLogicVariable::Tick(float) {}
@@ -88,71 +80,25 @@ void CGBasicEffectLogicVariable::ReportChange(bool value, ExtVarChangedCallback 
     callback(m_strName.GetText(), user, value ? 1 : 0);
 }
 
-// Int32 booleans share the form of present flags.
-bool CGBasicEffectLogicVariable::WriteBoolWord(CGFile& file, bool value) {
-    return Record_WritePresentFlag(file, value);
-}
-
-bool CGBasicEffectLogicVariable::ReadBoolWord(CGFile& file, bool& value) {
-    return Record_ReadPresentFlag(file, value);
-}
-
-int32_t CGBasicEffectLogicVariable::GetPropertyCount() {
-    return CEditParams::GetPropertyCount() + kBaseBlock.GetCount();
-}
-
-const char16_t* CGBasicEffectLogicVariable::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CEditParams::GetPropertyCount();
-    if (index < baseCount) return CEditParams::GetPropertyName(index);
-    return kBaseBlock.GetName(index - baseCount);
-}
-
-int32_t CGBasicEffectLogicVariable::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBaseBlock.GetType(name);
-    return type != nEPT_None ? type : CEditParams::GetPropertyType(name);
-}
-
-const char16_t* CGBasicEffectLogicVariable::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBaseBlock.GetCaption(name);
-    return caption ? caption : CEditParams::GetPropertyCaption(name);
-}
-
-bool CGBasicEffectLogicVariable::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBaseBlock.Find(name)) {
-        case nBP_Name:
-            if (value.m_nType != nEPT_String) return false;
-            m_strName.Assign(value.m_strValue);
-            return true;
-        case nBP_Flags:
-            if (value.m_nType != nEPT_Int) return false;
-            m_nFlags = value.m_nValue;
-            return true;
-        case nBP_Begin:
-        case nBP_CLSID:
-        case nBP_End:
-            return false;
-        default:
-            return CEditParams::SetProperty(name, value);
+struct CGBasicEffectLogicVariable::Rows {
+    static bool GetKind(CGBasicEffectLogicVariable& v, CEditParamValue& value) {
+        value.SetString(GetKindName(v.m_nKind));
+        return true;
     }
-}
+};
 
-bool CGBasicEffectLogicVariable::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBaseBlock.Find(name)) {
-        case nBP_CLSID:
-            value.SetString(GetKindName(m_nKind));
-            return true;
-        case nBP_Name:
-            value.SetString(m_strName.GetText());
-            return true;
-        case nBP_Flags:
-            value.SetInt(m_nFlags);
-            return true;
-        case nBP_Begin:
-        case nBP_End:
-            return false;
-        default:
-            return CEditParams::GetProperty(name, value);
-    }
+const CPropertyRowTable& CGBasicEffectLogicVariable::GetPropertyRows() {
+    using R = TPropertyRows<CGBasicEffectLogicVariable>;
+    using V = CGBasicEffectLogicVariable;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Common properties"),
+        R::Custom<nEPT_String, Rows::GetKind>(u"m_nCLSID", u"ClassID"),
+        R::Field<nEPT_String, &V::m_strName>(u"m_strName", u"Name"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &V::m_nFlags>(u"m_nFlags", u"Flags"), nEPT_Flags),
+        R::End(u"__Common properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGBasicEffectLogicVariable::GetFlagCount(const char16_t* name) {

@@ -4,6 +4,7 @@
 #include "effects/EffectTypes.h"
 #include "foundation/CEditParams.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -11,6 +12,7 @@ template <class Base, class... Args>
 class TKindTable;
 
 class CGFile;
+class CRecordTransfer;
 class CEditParamValue;
 
 // A named boolean of an effect's logic (or of an event handler's local
@@ -22,6 +24,8 @@ class CEditParamValue;
 // kind's part (its own int32 version 1 first). Load reads what follows the
 // kind word; a record that ends early fails the load.
 class CGBasicEffectLogicVariable : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kKindBasic = -1;
     static constexpr int32_t kKindPlain = 0;
@@ -79,12 +83,6 @@ public:
     const char16_t* GetNameText() const { return m_strName.GetBuffer(); }
     void SetName(const char16_t* name) { m_strName.Assign(name); }
 
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetFlagCount(const char16_t* name) override;
     const char16_t* const* GetFlagNames(const char16_t* name) override;
     const int32_t* GetFlagValues(const char16_t* name) override;
@@ -94,13 +92,17 @@ protected:
 
     // Calls the callback when the variable is External and a callback is given.
     void ReportChange(bool value, ExtVarChangedCallback callback, void* user);
-    // Booleans of the record: int32 0 or 1 written, any non-zero word read as true.
-    static bool WriteBoolWord(CGFile& file, bool value);
-    static bool ReadBoolWord(CGFile& file, bool& value);
+    // The record after its kind word: the common part, then TransferOwn.
+    bool Transfer(CRecordTransfer& t);
+    // The kind's own part; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
     int32_t m_nKind;
     int32_t m_nFlags = 0;
     CGString m_strName;
+
+private:
+    struct Rows;
 };
 
 }  // namespace KV3

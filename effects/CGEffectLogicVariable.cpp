@@ -2,29 +2,11 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/RecordIO.h"
+#include "foundation/PropertyRowBuilder.h"
 
 namespace KV3 {
-namespace {
-
-enum EPlainProperty : int32_t {
-    nPP_Begin,
-    nPP_InitValue,
-    nPP_Value,
-    nPP_End,
-};
-
-constexpr SEditPropertyInfo kPlainRows[] = {
-    {u"Logic properties", nEPT_GroupBegin, nullptr},
-    {u"m_blInitValue", nEPT_Bool, u"Init Value"},
-    {u"m_blValue", nEPT_Bool, u"Value"},
-    {u"__Logic properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kPlainBlock(kPlainRows);
-
-}  // namespace
-
 CGEffectLogicVariable::CGEffectLogicVariable() : CGBasicEffectLogicVariable(kKindPlain, u"var") {}
 
 void CGEffectLogicVariable::SetValue(bool value, ExtVarChangedCallback callback, void* user) {
@@ -39,16 +21,9 @@ CGEffectLogicVariable* CGEffectLogicVariable::Clone() {
     return clone;
 }
 
-bool CGEffectLogicVariable::Save(CGFile* file) {
-    if (!CGBasicEffectLogicVariable::Save(file)) return false;
-    return Record_WriteInt32(*file, kVersion) && WriteBoolWord(*file, m_blInitValue) &&
-           WriteBoolWord(*file, m_blValue);
-}
-
-bool CGEffectLogicVariable::Load(CGFile* file) {
-    if (!CGBasicEffectLogicVariable::Load(file)) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && ReadBoolWord(*file, m_blInitValue) && ReadBoolWord(*file, m_blValue);
+bool CGEffectLogicVariable::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.Bool32(m_blInitValue) && own.Bool32(m_blValue));
 }
 
 void CGEffectLogicVariable::Reset(ExtVarChangedCallback callback, void* user) {
@@ -67,58 +42,16 @@ void CGEffectLogicVariable::CopyFrom(CGBasicEffectLogicVariable* source) {
     m_blValue = other->m_blValue;
 }
 
-int32_t CGEffectLogicVariable::GetPropertyCount() {
-    return CGBasicEffectLogicVariable::GetPropertyCount() + kPlainBlock.GetCount();
-}
-
-const char16_t* CGEffectLogicVariable::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CGBasicEffectLogicVariable::GetPropertyCount();
-    if (index < baseCount) return CGBasicEffectLogicVariable::GetPropertyName(index);
-    return kPlainBlock.GetName(index - baseCount);
-}
-
-int32_t CGEffectLogicVariable::GetPropertyType(const char16_t* name) {
-    const int32_t type = kPlainBlock.GetType(name);
-    return type != nEPT_None ? type : CGBasicEffectLogicVariable::GetPropertyType(name);
-}
-
-const char16_t* CGEffectLogicVariable::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kPlainBlock.GetCaption(name);
-    return caption ? caption : CGBasicEffectLogicVariable::GetPropertyCaption(name);
-}
-
-bool CGEffectLogicVariable::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kPlainBlock.Find(name)) {
-        case nPP_InitValue:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blInitValue = value.m_blValue;
-            return true;
-        case nPP_Value:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blValue = value.m_blValue;
-            return true;
-        case nPP_Begin:
-        case nPP_End:
-            return false;
-        default:
-            return CGBasicEffectLogicVariable::SetProperty(name, value);
-    }
-}
-
-bool CGEffectLogicVariable::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kPlainBlock.Find(name)) {
-        case nPP_InitValue:
-            value.SetBool(m_blInitValue);
-            return true;
-        case nPP_Value:
-            value.SetBool(m_blValue);
-            return true;
-        case nPP_Begin:
-        case nPP_End:
-            return false;
-        default:
-            return CGBasicEffectLogicVariable::GetProperty(name, value);
-    }
+const CPropertyRowTable& CGEffectLogicVariable::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectLogicVariable>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Logic properties"),
+        R::Field<nEPT_Bool, &CGEffectLogicVariable::m_blInitValue>(u"m_blInitValue", u"Init Value"),
+        R::Field<nEPT_Bool, &CGEffectLogicVariable::m_blValue>(u"m_blValue", u"Value"),
+        R::End(u"__Logic properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 }  // namespace KV3

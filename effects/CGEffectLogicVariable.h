@@ -2,12 +2,15 @@
 #include <cstdint>
 
 #include "effects/CGBasicEffectLogicVariable.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
 // The plain boolean logic variable of effects, named "var" when new.
 // Kind part of its record: int32 version 1, int32 initial value, int32 value.
 class CGEffectLogicVariable : public CGBasicEffectLogicVariable {
+    KV3_PROPERTY_INTERFACE(CGBasicEffectLogicVariable)
+
 public:
     static constexpr int32_t kClassID = 0x1000;
 
@@ -16,8 +19,6 @@ public:
     void SetValue(bool value, ExtVarChangedCallback callback, void* user) override;
     bool GetValue() override { return m_blValue; }
     CGEffectLogicVariable* Clone() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     void Reset(ExtVarChangedCallback callback, void* user) override;
     void DumpToLog(const char16_t* logFile) override;
     void CopyFrom(CGBasicEffectLogicVariable* source) override;
@@ -26,14 +27,10 @@ public:
     void SetInitValue(bool value) { m_blInitValue = value; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
+
     bool m_blInitValue = false;
     bool m_blValue = false;
 };

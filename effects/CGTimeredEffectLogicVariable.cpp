@@ -2,34 +2,12 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/MathFunctions.h"
-#include "foundation/RecordIO.h"
+#include "foundation/PropertyRowBuilder.h"
 
 namespace KV3 {
-namespace {
-
-enum ETimerProperty : int32_t {
-    nTP_Begin,
-    nTP_Value,
-    nTP_InitValue,
-    nTP_DelayMin,
-    nTP_DelayMax,
-    nTP_End,
-};
-
-constexpr SEditPropertyInfo kTimerRows[] = {
-    {u"Timer properties", nEPT_GroupBegin, nullptr},
-    {u"m_blValue", nEPT_Bool, u"Value"},
-    {u"m_blInitValue", nEPT_Bool, u"Init Value"},
-    {u"m_fDelayMin", nEPT_Float, u"Delay min (s)"},
-    {u"m_fDelayMax", nEPT_Float, u"Delay max (s)"},
-    {u"__Timer properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kTimerBlock(kTimerRows);
-
-}  // namespace
-
 CGTimeredEffectLogicVariable::CGTimeredEffectLogicVariable()
     : CGBasicEffectLogicVariable(kKindTimered, u"timevar") {
     m_nFlags |= kFlagWantTU;
@@ -59,21 +37,10 @@ CGTimeredEffectLogicVariable* CGTimeredEffectLogicVariable::Clone() {
     return clone;
 }
 
-bool CGTimeredEffectLogicVariable::Save(CGFile* file) {
-    if (!CGBasicEffectLogicVariable::Save(file)) return false;
-    return Record_WriteInt32(*file, kVersion) && Record_WriteFloat(*file, m_fElapsed) &&
-           Record_WriteFloat(*file, m_fCurrentDelay) && Record_WriteFloat(*file, m_fDelayMin) &&
-           Record_WriteFloat(*file, m_fDelayMax) && WriteBoolWord(*file, m_blInitValue) &&
-           WriteBoolWord(*file, m_blValue);
-}
-
-bool CGTimeredEffectLogicVariable::Load(CGFile* file) {
-    if (!CGBasicEffectLogicVariable::Load(file)) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && Record_ReadFloat(*file, m_fElapsed) &&
-           Record_ReadFloat(*file, m_fCurrentDelay) && Record_ReadFloat(*file, m_fDelayMin) &&
-           Record_ReadFloat(*file, m_fDelayMax) && ReadBoolWord(*file, m_blInitValue) &&
-           ReadBoolWord(*file, m_blValue);
+bool CGTimeredEffectLogicVariable::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.Float(m_fElapsed) && own.Float(m_fCurrentDelay) && own.Float(m_fDelayMin) &&
+                   own.Float(m_fDelayMax) && own.Bool32(m_blInitValue) && own.Bool32(m_blValue));
 }
 
 void CGTimeredEffectLogicVariable::Reset(ExtVarChangedCallback callback, void* user) {
@@ -100,78 +67,56 @@ void CGTimeredEffectLogicVariable::CopyFrom(CGBasicEffectLogicVariable* source) 
     m_fElapsed = other->m_fElapsed;
 }
 
+const CPropertyRowTable& CGTimeredEffectLogicVariable::GetPropertyRows() {
+    using R = TPropertyRows<CGTimeredEffectLogicVariable>;
+    using V = CGTimeredEffectLogicVariable;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Timer properties"),
+        R::Field<nEPT_Bool, &V::m_blValue>(u"m_blValue", u"Value"),
+        R::Field<nEPT_Bool, &V::m_blInitValue>(u"m_blInitValue", u"Init Value"),
+        R::Field<nEPT_Float, &V::m_fDelayMin>(u"m_fDelayMin", u"Delay min (s)").Then(R::Run<&V::RedrawDelay>),
+        R::Field<nEPT_Float, &V::m_fDelayMax>(u"m_fDelayMax", u"Delay max (s)").Then(R::Run<&V::RedrawDelay>),
+        R::End(u"__Timer properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// The interface is written out here rather than taken from the row macro:
+// whatever a write to the base rows does, the timer keeps wanting time
+// updates.
 int32_t CGTimeredEffectLogicVariable::GetPropertyCount() {
-    return CGBasicEffectLogicVariable::GetPropertyCount() + kTimerBlock.GetCount();
+    return CGBasicEffectLogicVariable::GetPropertyCount() + GetPropertyRows().GetCount();
 }
 
 const char16_t* CGTimeredEffectLogicVariable::GetPropertyName(int32_t index) {
     const int32_t baseCount = CGBasicEffectLogicVariable::GetPropertyCount();
     if (index < baseCount) return CGBasicEffectLogicVariable::GetPropertyName(index);
-    return kTimerBlock.GetName(index - baseCount);
+    const SPropertyRow* row = GetPropertyRows().At(index - baseCount);
+    return row ? row->name : nullptr;
 }
 
 int32_t CGTimeredEffectLogicVariable::GetPropertyType(const char16_t* name) {
-    const int32_t type = kTimerBlock.GetType(name);
-    return type != nEPT_None ? type : CGBasicEffectLogicVariable::GetPropertyType(name);
+    const int32_t type = GetPropertyRows().GetType(name);
+    return type < 0 ? CGBasicEffectLogicVariable::GetPropertyType(name) : type;
 }
 
 const char16_t* CGTimeredEffectLogicVariable::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kTimerBlock.GetCaption(name);
+    const char16_t* caption = GetPropertyRows().GetCaption(name);
     return caption ? caption : CGBasicEffectLogicVariable::GetPropertyCaption(name);
 }
 
 bool CGTimeredEffectLogicVariable::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kTimerBlock.Find(name);
-    if (index < 0) {
-        // Whatever the base properties set, the timer keeps wanting time updates.
-        const bool set = CGBasicEffectLogicVariable::SetProperty(name, value);
-        m_nFlags |= kFlagWantTU;
-        return set;
-    }
-    switch (index) {
-        case nTP_Value:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blValue = value.m_blValue;
-            return true;
-        case nTP_InitValue:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blInitValue = value.m_blValue;
-            return true;
-        case nTP_DelayMin:
-            if (value.m_nType != nEPT_Float) return false;
-            m_fDelayMin = value.m_fValue;
-            RedrawDelay();
-            return true;
-        case nTP_DelayMax:
-            if (value.m_nType != nEPT_Float) return false;
-            m_fDelayMax = value.m_fValue;
-            RedrawDelay();
-            return true;
-        default:  // the markers
-            return false;
-    }
+    const int32_t done = GetPropertyRows().Set(this, name, value);
+    if (done >= 0) return done != 0;
+    const bool set = CGBasicEffectLogicVariable::SetProperty(name, value);
+    m_nFlags |= kFlagWantTU;
+    return set;
 }
 
 bool CGTimeredEffectLogicVariable::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kTimerBlock.Find(name)) {
-        case nTP_Value:
-            value.SetBool(m_blValue);
-            return true;
-        case nTP_InitValue:
-            value.SetBool(m_blInitValue);
-            return true;
-        case nTP_DelayMin:
-            value.SetFloat(m_fDelayMin);
-            return true;
-        case nTP_DelayMax:
-            value.SetFloat(m_fDelayMax);
-            return true;
-        case nTP_Begin:
-        case nTP_End:
-            return false;
-        default:
-            return CGBasicEffectLogicVariable::GetProperty(name, value);
-    }
+    const int32_t done = GetPropertyRows().Get(this, name, value);
+    return done < 0 ? CGBasicEffectLogicVariable::GetProperty(name, value) : done != 0;
 }
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGBasicEffectLogicVariable.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -24,8 +25,6 @@ public:
     // Raw value true and the delay elapsed.
     bool GetValue() override;
     CGTimeredEffectLogicVariable* Clone() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     void Reset(ExtVarChangedCallback callback, void* user) override;
     // Counts time while the raw value is true.
     void Tick(float dt) override;
@@ -41,6 +40,9 @@ public:
     float GetElapsed() const { return m_fElapsed; }
 
     int32_t GetClassID() override { return kClassID; }
+    // The timer block after the common one; every write to the common rows
+    // keeps the time-update flag set.
+    static const CPropertyRowTable& GetPropertyRows();
     int32_t GetPropertyCount() override;
     const char16_t* GetPropertyName(int32_t index) override;
     int32_t GetPropertyType(const char16_t* name) override;
@@ -49,6 +51,7 @@ public:
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
     // current delay := min + (max - min) x one uniform draw in [0, 1).
     void RedrawDelay();
 

@@ -281,16 +281,9 @@ TEST(CGEffectLogicVariableRecordTest, AnyNonZeroWordReadsTrue) {
 TEST(CGEffectLogicVariableRecordTest, TruncatedRecordsAndUnknownKindsGiveNoVariable) {
     LogCapture log;
     for (const int32_t kind : {0, 1}) {
+        SCOPED_TRACE(kind);
         Held<Variable> variable(Make(kind, 0));
-        CGMemFile whole(64, kReadWrite);
-        ASSERT_TRUE(variable->Save(&whole));
-        const std::vector<uint8_t> bytes = Bytes(whole);
-        for (size_t n = 0; n < bytes.size(); ++n) {
-            SCOPED_TRACE(n);
-            CGMemFile file(64, kReadWrite);
-            Fill(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
-            EXPECT_EQ(Variable::ReadFromFile(&file), nullptr);
-        }
+        logictest::ExpectTaggedRecordKit(*variable.get(), [](CGFile& f) { return Variable::ReadFromFile(&f); });
     }
     EXPECT_NE(log.Text().find("CGBasicEffectLogicVariable::ReadFromFile: the GTimeredEffectLogicVariable record is "
                               "damaged"),

@@ -10,6 +10,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGMemFile.h"
 #include "tests/effects/ParticleSystemTestSupport.h"
+#include "tests/support/RecordKit.h"
 
 // Helpers of the effect-logic and dynamic-parameter tests.
 namespace KV3::logictest {
@@ -91,6 +92,22 @@ inline CEditParamValue Get(CEditParams& object, const char16_t* name) {
     CEditParamValue value;
     EXPECT_TRUE(object.GetProperty(name, value));
     return value;
+}
+
+// The record checks a logic object read through a kind-tagged reader owes:
+// saving, reading with read(file) (a new object, count 1, or null) and
+// saving again gives the same bytes; no proper prefix reads as an object.
+template <class T, class Read>
+void ExpectTaggedRecordKit(T& object, Read&& read) {
+    auto write = [&](CGFile& f) { return object.Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [&](CGFile& in, CGFile& out) {
+        Held<T> loaded(read(in));
+        return loaded.get() && loaded->Save(&out);
+    });
+    testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [&](CGFile& prefix) {
+        Held<T> loaded(read(prefix));
+        return loaded.get() != nullptr;
+    });
 }
 
 }  // namespace KV3::logictest
