@@ -3,6 +3,7 @@
 #include "effects/CGEffect.h"
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 // The smallest record of a name: its count word alone.
 constexpr uint32_t kMinNameBytes = 4;
-
-// The flag and negated words are int32 booleans, the form of present flags.
-bool WriteBoolWord(CGFile& file, bool value) { return Record_WritePresentFlag(file, value); }
-bool ReadBoolWord(CGFile& file, bool& value) { return Record_ReadPresentFlag(file, value); }
 
 }  // namespace
 
@@ -38,18 +35,26 @@ CGEffectLetter* CGEffectLetter::ReadFromFile(CGFile* file) {
 
 CGEffectLetter::~CGEffectLetter() { Unbind(); }
 
+// The flag and negated words are int32 booleans; the kind's part follows
+// with a version word of its own.
+bool CGEffectLetter::Transfer(CRecordTransfer& t) {
+    if (!(t.Version() && t.Bool32(m_blFlag) && t.Bool32(m_blNegated))) return false;
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && TransferOwn(own));
+}
+
+bool CGEffectLetter::TransferOwn(CRecordTransfer&) { return true; }
+
 bool CGEffectLetter::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, m_nKind) && Record_WriteInt32(*file, kVersion) &&
-           WriteBoolWord(*file, m_blFlag) && WriteBoolWord(*file, m_blNegated) &&
-           Record_WriteInt32(*file, kVersion);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGEffectLetter::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && ReadBoolWord(*file, m_blFlag) &&
-           ReadBoolWord(*file, m_blNegated) && Record_ReadInt32(*file, version);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
 void CGEffectLetter::CopyFrom(const CGEffectLetter& source) {
@@ -111,13 +116,7 @@ CGEffectLetter* CGSimpleEffectLetter::Clone() const {
     return clone;
 }
 
-bool CGSimpleEffectLetter::Save(CGFile* file) {
-    return CGEffectLetter::Save(file) && Record_WriteString(*file, m_strName);
-}
-
-bool CGSimpleEffectLetter::Load(CGFile* file) {
-    return CGEffectLetter::Load(file) && Record_ReadString(*file, m_strName);
-}
+bool CGSimpleEffectLetter::TransferOwn(CRecordTransfer& t) { return t.String(m_strName); }
 
 bool CGSimpleEffectLetter::Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) {
     const CGString* name = &m_strName;
@@ -149,24 +148,15 @@ CGEffectLetter* CGSetEffectLetter::Clone() const {
     return clone;
 }
 
-bool CGSetEffectLetter::Save(CGFile* file) {
-    if (!CGEffectLetter::Save(file)) return false;
-    if (!Record_WriteString(*file, m_strLabel) || !Record_WriteInt32(*file, m_arrNames.GetCount())) return false;
-    for (CGString* name : m_arrNames) {
-        if (!Record_WriteString(*file, *name)) return false;
-    }
-    return true;
-}
-
-bool CGSetEffectLetter::Load(CGFile* file) {
-    if (!CGEffectLetter::Load(file) || !Record_ReadString(*file, m_strLabel)) return false;
-    return Record_ReadList(*file, kMinNameBytes, [this](CGFile& f, int32_t) {
+// The label, then the counted names; a reader adds them to the set.
+bool CGSetEffectLetter::TransferOwn(CRecordTransfer& t) {
+    int32_t count = m_arrNames.GetCount();
+    return t.String(m_strLabel) && t.List(count, kMinNameBytes, [&](int32_t i) {
+        if (t.IsWriting()) return t.String(*m_arrNames.GetItems()[i]);
         auto* name = new CGString();
-        if (!Record_ReadString(f, *name)) {
-            delete name;
-            return false;
-        }
-        return InsertOwned(name);
+        if (t.String(*name)) return InsertOwned(name);
+        delete name;
+        return false;
     });
 }
 

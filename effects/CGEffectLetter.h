@@ -15,6 +15,7 @@ class TKindTable;
 
 class CGEffect;
 class CGFile;
+class CRecordTransfer;
 
 // The variable lists of effects and event handlers.
 using CGEffectLogicVariableList = CGRefArray<CGBasicEffectLogicVariable>;
@@ -98,8 +99,12 @@ protected:
     // Whether a variable name and a letter name match: ordinal, and a name
     // without text on either side matches every name.
     static bool NamesMatch(const char16_t* a, const char16_t* b);
+    // The kind's part of the record, inside its version block; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
 private:
+    // The record after its kind word.
+    bool Transfer(CRecordTransfer& t);
     // Whether the variable passes the value test of this letter.
     bool AcceptsValue(CGBasicEffectLogicVariable* variable, bool requireValue) const;
     // The first variable of the list named by one of the names (tried in
@@ -119,8 +124,6 @@ public:
     CGSimpleEffectLetter() : CGEffectLetter(kKindSimple, false) {}
 
     CGEffectLetter* Clone() const override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     bool Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) override;
     const char16_t* GetName() const override { return m_strName.GetBuffer(); }
     bool MatchesName(const char16_t* text) const override;
@@ -131,6 +134,8 @@ public:
     void SetName(const char16_t* name) { m_strName.Assign(name); }
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
+
     CGString m_strName;
 };
 
@@ -142,8 +147,6 @@ public:
     CGSetEffectLetter();
 
     CGEffectLetter* Clone() const override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     bool Evaluate(CGEffect* effect, CGEffectLogicVariableList* locals, bool requireValue) override;
     const char16_t* GetName() const override { return m_strLabel.GetBuffer(); }
     bool MatchesName(const char16_t* text) const override;
@@ -160,6 +163,7 @@ public:
     const char16_t* GetNameAt(int32_t index) const;
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
     // Takes a heap string into the set; deletes it when an equal name is
     // present or it cannot be stored.
     bool InsertOwned(CGString* name);

@@ -4,8 +4,9 @@
 #include "effects/CGEffectEvent.h"
 #include "effects/CGEffectLetter.h"
 #include "effects/CGEffectLogicVariable.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CGFile.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
 
 namespace KV3 {
 namespace {
@@ -40,17 +41,14 @@ void CGEffectLogicPredicate::Clear() {
     CGEffectLogicProc::Clear();
 }
 
-bool CGEffectLogicPredicate::Save(CGFile* file) {
-    if (!CGEffectLogicProc::Save(file)) return false;
-    return Record_WriteInt32(*file, kVersion) && SaveLetters(*file, m_arrConditions) &&
-           SaveLetters(*file, m_arrActions) && SaveEvents(*file);
-}
-
-bool CGEffectLogicPredicate::Load(CGFile* file) {
-    if (!CGEffectLogicProc::Load(file)) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && LoadLetters(*file, m_arrConditions) &&
-           LoadLetters(*file, m_arrActions) && LoadEvents(*file);
+// Its own version word, the conditions, the actions and the events; a
+// reader appends to each list.
+bool CGEffectLogicPredicate::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && TransferLetters(own, m_arrConditions) && TransferLetters(own, m_arrActions) &&
+                   Transfer_RecordList(own, m_arrEvents, kMinEventBytes, [this](CGFile& f) {
+                       return RecordList_Append(m_arrEvents, CGEffectEvent::ReadFromFile(&f));
+                   }));
 }
 
 void CGEffectLogicPredicate::CopyFrom(const CGEffectLogicProc& source) {
@@ -142,39 +140,13 @@ void CGEffectLogicPredicate::DeleteLetters(CGArray<CGEffectLetter*>& letters) {
     letters.Free();
 }
 
-bool CGEffectLogicPredicate::SaveLetters(CGFile& file, const CGArray<CGEffectLetter*>& letters) {
-    if (!Record_WriteInt32(file, letters.GetCount())) return false;
-    for (CGEffectLetter* letter : letters) {
-        if (!letter->Save(&file)) return false;
-    }
-    return true;
-}
-
-bool CGEffectLogicPredicate::LoadLetters(CGFile& file, CGArray<CGEffectLetter*>& letters) {
-    return Record_ReadList(file, kMinLetterBytes, [&letters](CGFile& f, int32_t) {
+bool CGEffectLogicPredicate::TransferLetters(CRecordTransfer& t, CGArray<CGEffectLetter*>& letters) {
+    return Transfer_RecordList(t, letters, kMinLetterBytes, [&letters](CGFile& f) {
         CGEffectLetter* letter = CGEffectLetter::ReadFromFile(&f);
         if (!letter) return false;
         if (letters.Push(letter)) return true;
         delete letter;
         return false;
-    });
-}
-
-bool CGEffectLogicPredicate::SaveEvents(CGFile& file) {
-    if (!Record_WriteInt32(file, m_arrEvents.GetCount())) return false;
-    for (CGEffectEvent* event : m_arrEvents) {
-        if (!event->Save(&file)) return false;
-    }
-    return true;
-}
-
-bool CGEffectLogicPredicate::LoadEvents(CGFile& file) {
-    return Record_ReadList(file, kMinEventBytes, [this](CGFile& f, int32_t) {
-        CGEffectEvent* event = CGEffectEvent::ReadFromFile(&f);
-        if (!event) return false;
-        const bool added = m_arrEvents.Add(event);
-        event->Release();
-        return added;
     });
 }
 

@@ -26,8 +26,6 @@ public:
 
     // Deletes both letter lists, releases the events, frees the name.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     // When the source is a predicate, also appends clones of its letters and
     // events to what this one holds.
     void CopyFrom(const CGEffectLogicProc& source) override;
@@ -52,10 +50,8 @@ public:
 private:
     // Deletes the letters and empties the list.
     static void DeleteLetters(CGArray<CGEffectLetter*>& letters);
-    static bool SaveLetters(CGFile& file, const CGArray<CGEffectLetter*>& letters);
-    static bool LoadLetters(CGFile& file, CGArray<CGEffectLetter*>& letters);
-    bool SaveEvents(CGFile& file);
-    bool LoadEvents(CGFile& file);
+    bool TransferOwn(CRecordTransfer& t) override;
+    static bool TransferLetters(CRecordTransfer& t, CGArray<CGEffectLetter*>& letters);
     void UnbindAll();
     // Step of a firing: sets the variable of one action letter.
     void ApplyAction(CGEffectLetter* action, CGEffect* effect, CGEffectLogicVariableList* locals,

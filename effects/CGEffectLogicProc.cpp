@@ -2,6 +2,7 @@
 
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -24,18 +25,22 @@ CGEffectLogicProc* CGEffectLogicProc::ReadFromFile(CGFile* file) {
 
 void CGEffectLogicProc::Clear() { m_strName.Free(); }
 
+bool CGEffectLogicProc::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.Int32(m_nInitFlags) && t.Int32(m_nFlags) && t.String(m_strName) && TransferOwn(t);
+}
+
+bool CGEffectLogicProc::TransferOwn(CRecordTransfer&) { return true; }
+
 bool CGEffectLogicProc::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, m_nKind) && Record_WriteInt32(*file, kVersion) &&
-           Record_WriteInt32(*file, m_nInitFlags) && Record_WriteInt32(*file, m_nFlags) &&
-           Record_WriteString(*file, m_strName);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGEffectLogicProc::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && Record_ReadInt32(*file, m_nInitFlags) &&
-           Record_ReadInt32(*file, m_nFlags) && Record_ReadString(*file, m_strName);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
 void CGEffectLogicProc::CopyFrom(const CGEffectLogicProc& source) {

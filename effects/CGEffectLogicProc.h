@@ -12,6 +12,7 @@ class TKindTable;
 
 class CGEffect;
 class CGFile;
+class CRecordTransfer;
 
 // A rule of an effect's logic (or of an event handler's). Owned outright by
 // one effect or handler; not counted.
@@ -71,11 +72,17 @@ public:
 
 protected:
     explicit CGEffectLogicProc(int32_t kind) : m_nKind(kind) {}
+    // The kind's part of the record; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
     int32_t m_nKind;
     int32_t m_nInitFlags = kFlagEnabled;
     int32_t m_nFlags = kFlagEnabled;
     CGString m_strName;
+
+private:
+    // The record after its kind word.
+    bool Transfer(CRecordTransfer& t);
 };
 
 }  // namespace KV3

@@ -10,6 +10,7 @@
 #include "tests/effects/EffectLogicTestSupport.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -263,15 +264,15 @@ TEST(CGEffectLetterRecordTest, TruncatedRecordsAndUnknownKindsGiveNoLetter) {
     auto simple = Simple(u"name");
     auto set = Set(u"L", {u"a", u"b"});
     for (CGEffectLetter* letter : {static_cast<CGEffectLetter*>(simple.get()), static_cast<CGEffectLetter*>(set.get())}) {
-        CGMemFile whole(64, kReadWrite);
-        ASSERT_TRUE(letter->Save(&whole));
-        const std::vector<uint8_t> bytes = Bytes(whole);
-        for (size_t n = 0; n < bytes.size(); ++n) {
-            SCOPED_TRACE(n);
-            CGMemFile file(64, kReadWrite);
-            Fill(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
-            EXPECT_EQ(CGEffectLetter::ReadFromFile(&file), nullptr);
-        }
+        SCOPED_TRACE(letter->GetKind());
+        auto write = [&](CGFile& f) { return letter->Save(&f); };
+        testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+            std::unique_ptr<CGEffectLetter> read(CGEffectLetter::ReadFromFile(&in));
+            return read && read->Save(&out);
+        });
+        testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+            return std::unique_ptr<CGEffectLetter>(CGEffectLetter::ReadFromFile(&prefix)) != nullptr;
+        });
     }
     EXPECT_NE(log.Text().find("CGEffectLetter::ReadFromFile: the letter record of kind 2 is damaged"),
               std::string::npos);

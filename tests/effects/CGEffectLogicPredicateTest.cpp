@@ -15,6 +15,7 @@
 #include "tests/effects/EffectLogicTestSupport.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -304,13 +305,14 @@ TEST(CGEffectLogicPredicateRecordTest, ClonesAreDeepAndCopiesAppend) {
 TEST(CGEffectLogicPredicateRecordTest, EveryTruncatedRecordGivesNoPredicate) {
     CGEffectLogicPredicate predicate;
     Fill(predicate);
-    const std::vector<uint8_t> bytes = Saved(predicate);
-    for (size_t n = 0; n < bytes.size(); ++n) {
-        SCOPED_TRACE(n);
-        CGMemFile file(64, kReadWrite);
-        logictest::Fill(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
-        EXPECT_EQ(CGEffectLogicProc::ReadFromFile(&file), nullptr);
-    }
+    auto write = [&](CGFile& f) { return predicate.Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+        std::unique_ptr<CGEffectLogicProc> read(CGEffectLogicProc::ReadFromFile(&in));
+        return read && read->Save(&out);
+    });
+    testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+        return std::unique_ptr<CGEffectLogicProc>(CGEffectLogicProc::ReadFromFile(&prefix)) != nullptr;
+    });
 }
 
 TEST(CGEffectLogicPredicateRecordTest, AnUnreadableLetterOrEventFailsThePredicate) {
