@@ -1,29 +1,16 @@
 #include "effects/CGEffectDynParamProc.h"
 
+#include "effects/EffectRecordParts.h"
 #include "effects/KindTaggedRecord.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum EBaseProperty : int32_t {
-    nBP_Begin,
-    nBP_ClassID,
-    nBP_ID,
-    nBP_ResultField,
-    nBP_End,
-};
-
-constexpr SEditPropertyInfo kBaseRows[] = {
-    {u"Common properties", nEPT_GroupBegin, nullptr},
-    {u"m_nClassID", nEPT_String, u"ClassID"},
-    {u"m_strID", nEPT_String, u"ID"},
-    {u"m_nResultFieldID", nEPT_Enum, u"Result Field ID"},
-    {u"__Common properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBaseBlock(kBaseRows);
 
 constexpr const char16_t* kResultFieldNames[nERF_Count] = {
     u"All)",           u"[VECTOR] vPos", u"vPos.x",   u"vPos.y",  u"vPos.z",       u"[VECTOR] vScale",
@@ -55,7 +42,7 @@ int32_t ScalarFieldIndex(int32_t field) {
     }
 }
 
-bool IsResultFieldName(const char16_t* name) { return kBaseBlock.Find(name) == nBP_ResultField; }
+bool IsResultFieldName(const char16_t* name) { return name && Str_Compare(name, u"m_nResultFieldID") == 0; }
 
 }  // namespace
 
@@ -112,17 +99,22 @@ void CGEffectDynParamProc::Clear() {
     m_fElapsed = 0.0f;
 }
 
+bool CGEffectDynParamProc::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.Int32(m_nResultFieldID) && t.String(m_strID) && TransferOwn(t);
+}
+
+bool CGEffectDynParamProc::TransferOwn(CRecordTransfer&) { return true; }
+
 bool CGEffectDynParamProc::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, m_nKind) && Record_WriteInt32(*file, kVersion) &&
-           Record_WriteInt32(*file, m_nResultFieldID) && Record_WriteString(*file, m_strID);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGEffectDynParamProc::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && Record_ReadInt32(*file, m_nResultFieldID) &&
-           Record_ReadString(*file, m_strID);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
 void CGEffectDynParamProc::CopyFrom(const CGEffectDynParamProc& source) {
@@ -130,62 +122,35 @@ void CGEffectDynParamProc::CopyFrom(const CGEffectDynParamProc& source) {
     m_strID.Assign(source.m_strID);
 }
 
-int32_t CGEffectDynParamProc::GetPropertyCount() {
-    return CEditParams::GetPropertyCount() + kBaseBlock.GetCount();
-}
-
-const char16_t* CGEffectDynParamProc::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CEditParams::GetPropertyCount();
-    if (index < baseCount) return CEditParams::GetPropertyName(index);
-    return kBaseBlock.GetName(index - baseCount);
-}
-
-int32_t CGEffectDynParamProc::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBaseBlock.GetType(name);
-    return type != nEPT_None ? type : CEditParams::GetPropertyType(name);
-}
-
-const char16_t* CGEffectDynParamProc::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBaseBlock.GetCaption(name);
-    return caption ? caption : CEditParams::GetPropertyCaption(name);
-}
-
-bool CGEffectDynParamProc::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBaseBlock.Find(name)) {
-        case nBP_ID:
-            if (value.m_nType != nEPT_String) return false;
-            SetID(value.m_strValue.GetText());
-            return true;
-        case nBP_ResultField:
-            if (value.m_nType != nEPT_Int) return false;
-            m_nResultFieldID = value.m_nValue;
-            return true;
-        case nBP_Begin:
-        case nBP_ClassID:
-        case nBP_End:
-            return false;
-        default:
-            return CEditParams::SetProperty(name, value);
+struct CGEffectDynParamProc::Rows {
+    static bool GetKind(CGEffectDynParamProc& p, CEditParamValue& value) {
+        value.SetString(GetKindName(p.m_nKind));
+        return true;
     }
-}
-
-bool CGEffectDynParamProc::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBaseBlock.Find(name)) {
-        case nBP_ClassID:
-            value.SetString(GetKindName(m_nKind));
-            return true;
-        case nBP_ID:
-            value.SetString(GetID());
-            return true;
-        case nBP_ResultField:
-            value.SetInt(m_nResultFieldID);
-            return true;
-        case nBP_Begin:
-        case nBP_End:
-            return false;
-        default:
-            return CEditParams::GetProperty(name, value);
+    // The id goes through the kind's GetID and SetID.
+    static bool GetID(CGEffectDynParamProc& p, CEditParamValue& value) {
+        value.SetString(p.GetID());
+        return true;
     }
+    static bool SetID(CGEffectDynParamProc& p, const CEditParamValue& value) {
+        p.SetID(value.m_strValue.GetText());
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGEffectDynParamProc::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectDynParamProc>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Common properties"),
+        R::Custom<nEPT_String, Rows::GetKind>(u"m_nClassID", u"ClassID"),
+        R::Custom<nEPT_String, Rows::GetID, Rows::SetID>(u"m_strID", u"ID"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &CGEffectDynParamProc::m_nResultFieldID>(u"m_nResultFieldID",
+                                                                                         u"Result Field ID"),
+                             nEPT_Enum),
+        R::End(u"__Common properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGEffectDynParamProc::GetEnumCount(const char16_t* name) {

@@ -5,6 +5,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGString.h"
 #include "foundation/CGVector3.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -12,6 +13,7 @@ template <class Base, class... Args>
 class TKindTable;
 
 class CGFile;
+class CRecordTransfer;
 class CEditParamValue;
 
 // Fields of the effect's parameter block a proc can write.
@@ -38,6 +40,8 @@ enum EEffectResultField : int32_t {
 // Record: int32 kind, int32 version 1, int32 result field, string id, then
 // the kind's part. Load reads what follows the kind word.
 class CGEffectDynParamProc : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kKindBasic = -1;
     static constexpr int32_t kKindTimeFunc = 0;
@@ -95,12 +99,6 @@ public:
     float GetElapsed() const { return m_fElapsed; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
@@ -108,11 +106,18 @@ public:
 
 protected:
     explicit CGEffectDynParamProc(int32_t kind) : m_nKind(kind) {}
+    // The kind's part of the record; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
     int32_t m_nKind;
     CGString m_strID;
     float m_fElapsed = 0.0f;
     int32_t m_nResultFieldID = nERF_AngleZ;
+
+private:
+    struct Rows;
+    // The record after its kind word.
+    bool Transfer(CRecordTransfer& t);
 };
 
 }  // namespace KV3

@@ -3,28 +3,17 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGBaseScalarFunction.h"
 #include "foundation/CGFile.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
 
-enum EScalarFuncProperty : int32_t {
-    nSP_Begin,
-    nSP_Func,
-    nSP_End,
-};
-
-constexpr SEditPropertyInfo kScalarFuncRows[] = {
-    {u"ScalarFunc properties", nEPT_GroupBegin, nullptr},
-    {u"m_pFunc", nEPT_Object, u"Function"},
-    {u"__ScalarFunc properties", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kScalarFuncBlock(kScalarFuncRows);
-
 // The curve kinds a proc can be given through the property interface.
 constexpr int32_t kFuncKindCount = 2;
 
-bool IsFuncName(const char16_t* name) { return kScalarFuncBlock.Find(name) == nSP_Func; }
+bool IsFuncName(const char16_t* name) { return name && Str_Compare(name, u"m_pFunc") == 0; }
 
 }  // namespace
 
@@ -36,22 +25,17 @@ CGEffectDynParamProcScalarFunc* CGEffectDynParamProcScalarFunc::Clone() {
     return clone;
 }
 
-bool CGEffectDynParamProcScalarFunc::Save(CGFile* file) {
-    if (!CGEffectDynParamProc::Save(file) || !Record_WriteInt32(*file, kVersion)) return false;
-    return Record_WriteOptional(*file, m_Func.Peek(), [](IGScalarFunction* func, CGFile& f) { return func->Write(&f); });
-}
-
-bool CGEffectDynParamProcScalarFunc::Load(CGFile* file) {
-    if (!CGEffectDynParamProc::Load(file)) return false;
-    int32_t version = 0;
-    if (!Record_ReadInt32(*file, version)) return false;
-    bool present = false;
-    return Record_ReadOptional(*file, present, [this](CGFile& f) {
-        CGBaseScalarFunction* func = CGBaseScalarFunction::ReadFromFile(&f);
+// Its own version word, then the optional curve.
+bool CGEffectDynParamProcScalarFunc::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    bool present = m_Func.Peek() != nullptr;
+    return t.Check(own.Version() && own.Optional(present, [&] {
+        if (own.IsWriting()) return m_Func->Write(&own.File());
+        CGBaseScalarFunction* func = CGBaseScalarFunction::ReadFromFile(&own.File());
         if (!func) return false;
         m_Func.Adopt(func);
         return true;
-    });
+    }));
 }
 
 void CGEffectDynParamProcScalarFunc::Update(float dt, EffectParamBlock& block) {
@@ -73,53 +57,34 @@ void CGEffectDynParamProcScalarFunc::CopyFrom(const CGEffectDynParamProc& source
     m_Func.Assign(static_cast<const CGEffectDynParamProcScalarFunc&>(source).m_Func.Peek());
 }
 
-int32_t CGEffectDynParamProcScalarFunc::GetPropertyCount() {
-    return CGEffectDynParamProc::GetPropertyCount() + kScalarFuncBlock.GetCount();
-}
-
-const char16_t* CGEffectDynParamProcScalarFunc::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CGEffectDynParamProc::GetPropertyCount();
-    if (index < baseCount) return CGEffectDynParamProc::GetPropertyName(index);
-    return kScalarFuncBlock.GetName(index - baseCount);
-}
-
-int32_t CGEffectDynParamProcScalarFunc::GetPropertyType(const char16_t* name) {
-    const int32_t type = kScalarFuncBlock.GetType(name);
-    return type != nEPT_None ? type : CGEffectDynParamProc::GetPropertyType(name);
-}
-
-const char16_t* CGEffectDynParamProcScalarFunc::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kScalarFuncBlock.GetCaption(name);
-    return caption ? caption : CGEffectDynParamProc::GetPropertyCaption(name);
-}
-
-bool CGEffectDynParamProcScalarFunc::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kScalarFuncBlock.Find(name);
-    if (index < 0) return CGEffectDynParamProc::SetProperty(name, value);
-    if (index != nSP_Func || value.m_nType != nEPT_Object) return false;
-    CEditParams* object = value.m_Object.Peek();
-    if (!object) {
-        m_Func.Release();
+struct CGEffectDynParamProcScalarFunc::Rows {
+    static bool GetFunc(CGEffectDynParamProcScalarFunc& p, CEditParamValue& value) {
+        value.SetObjectRef(p.m_Func.Peek());
         return true;
     }
-    // Only a scalar curve can drive the proc.
-    CEditParams* curve = object->QueryInterface(nEPIID_ScalarFunction);
-    if (!curve) return false;
-    m_Func.Adopt(static_cast<IGScalarFunction*>(curve));
-    return true;
-}
-
-bool CGEffectDynParamProcScalarFunc::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kScalarFuncBlock.Find(name)) {
-        case nSP_Func:
-            value.SetObjectRef(m_Func.Peek());
+    // Null drops the curve; only a scalar curve can drive the proc.
+    static bool SetFunc(CGEffectDynParamProcScalarFunc& p, const CEditParamValue& value) {
+        CEditParams* object = value.m_Object.Peek();
+        if (!object) {
+            p.m_Func.Release();
             return true;
-        case nSP_Begin:
-        case nSP_End:
-            return false;
-        default:
-            return CGEffectDynParamProc::GetProperty(name, value);
+        }
+        CEditParams* curve = object->QueryInterface(nEPIID_ScalarFunction);
+        if (!curve) return false;
+        p.m_Func.Adopt(static_cast<IGScalarFunction*>(curve));
+        return true;
     }
+};
+
+const CPropertyRowTable& CGEffectDynParamProcScalarFunc::GetPropertyRows() {
+    using R = TPropertyRows<CGEffectDynParamProcScalarFunc>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"ScalarFunc properties"),
+        R::Custom<nEPT_Object, Rows::GetFunc, Rows::SetFunc>(u"m_pFunc", u"Function"),
+        R::End(u"__ScalarFunc properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 const char16_t* CGEffectDynParamProcScalarFunc::GetEditorKind(const char16_t* name) {

@@ -4,6 +4,7 @@
 #include "effects/CGEffectDynParamProc.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/IGScalarFunction.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -15,14 +16,14 @@ namespace KV3 {
 // Kind part of its record: int32 version 1, int32 function present, then
 // the curve's own record when present.
 class CGEffectDynParamProcScalarFunc : public CGEffectDynParamProc {
+    KV3_PROPERTY_INTERFACE(CGEffectDynParamProc)
+
 public:
     CGEffectDynParamProcScalarFunc() : CGEffectDynParamProc(kKindScalarFunc) {}
 
     // Releases the curve.
     void Clear() override;
     CGEffectDynParamProcScalarFunc* Clone() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     void Update(float dt, EffectParamBlock& block) override;
     void CopyFrom(const CGEffectDynParamProc& source) override;
 
@@ -31,12 +32,6 @@ public:
     // Holds the curve (null clears) with a reference of its own.
     void SetFunction(IGScalarFunction* function) { m_Func.Assign(function); }
 
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     const char16_t* GetEditorKind(const char16_t* name) override;
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
@@ -45,6 +40,9 @@ public:
     bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
 private:
+    struct Rows;
+    bool TransferOwn(CRecordTransfer& t) override;
+
     CGCountedRef<IGScalarFunction> m_Func;
 };
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGEffectDynParamProc.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -22,6 +23,8 @@ enum EEffectTimeFunc : int32_t {
 // Kind part of its record: int32 version 1, int32 function id, float A, B,
 // C, D, byte convert argument, byte convert result.
 class CGEffectDynParamProcTimeFunc : public CGEffectDynParamProc {
+    KV3_PROPERTY_INTERFACE(CGEffectDynParamProc)
+
 public:
     CGEffectDynParamProcTimeFunc() : CGEffectDynParamProc(kKindTimeFunc) {}
 
@@ -29,26 +32,20 @@ public:
     // and id stay).
     void Clear() override;
     CGEffectDynParamProcTimeFunc* Clone() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
     void Update(float dt, EffectParamBlock& block) override;
     void CopyFrom(const CGEffectDynParamProc& source) override;
 
     // The formula's value at time t.
     float Evaluate(float t) const;
 
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
+
     bool m_blConvertArgToRadians = false;
     bool m_blConvertResultToRadians = false;
     int32_t m_nFuncID = nETF_Sin;

@@ -306,15 +306,8 @@ TEST(CGEffectDynParamProcRecordTest, EveryTruncatedRecordGivesNoProc) {
     Held<CGEffectDynParamProcTimeFunc> time(new CGEffectDynParamProcTimeFunc());
     for (CGEffectDynParamProc* proc : {static_cast<CGEffectDynParamProc*>(scalar.get()),
                                        static_cast<CGEffectDynParamProc*>(time.get())}) {
-        CGMemFile whole(64, kReadWrite);
-        ASSERT_TRUE(proc->Save(&whole));
-        const std::vector<uint8_t> bytes = Bytes(whole);
-        for (size_t n = 0; n < bytes.size(); ++n) {
-            SCOPED_TRACE(n);
-            CGMemFile file(64, kReadWrite);
-            Fill(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
-            EXPECT_EQ(CGEffectDynParamProc::ReadFromFile(&file), nullptr);
-        }
+        SCOPED_TRACE(proc->GetKind());
+        logictest::ExpectTaggedRecordKit(*proc, [](CGFile& f) { return CGEffectDynParamProc::ReadFromFile(&f); });
     }
 }
 
