@@ -2,41 +2,12 @@
 
 #include "audio/CGSndCmdArray.h"
 #include "effects/CGSpriteAnimFrameLayer.h"
+#include "effects/CGSpriteAnimation.h"
 #include "foundation/CEditParamValue.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 
 namespace KV3 {
-namespace {
-
-enum EFrameProperty : int32_t {
-    nFP_Begin,
-    nFP_Delay,
-    nFP_Pos,
-    nFP_Scale,
-    nFP_AngleZ,
-    nFP_MarkerID,
-    nFP_MarkerPos,
-    nFP_SndCmdEnable,
-    nFP_SndCmd,
-    nFP_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Sprite Animation", nEPT_GroupBegin, nullptr},
-    {u"m_fDelay", nEPT_Float, u"Delay (s)"},
-    {u"m_vPos", nEPT_Vector3, u"Position"},
-    {u"m_vScale", nEPT_Vector3, u"Scale"},
-    {u"m_fAngleZ", nEPT_Float, u"Angle Z"},
-    {u"m_strMarkerID", nEPT_String, u"Marker ID"},
-    {u"m_vMarkerPos", nEPT_Vector3, u"Marker Pos"},
-    {u"m_arrSndCmdEnable", nEPT_Bool, u"Enable Sound Cmd"},
-    {u"m_arrSndCmd", nEPT_Object, u"Sound Cmd"},
-    {u"__Sprite Animation", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
-}  // namespace
-
 CGSpriteAnimFrame::CGSpriteAnimFrame() = default;
 
 CGSpriteAnimFrame::~CGSpriteAnimFrame() { SetSndCmd(nullptr); }
@@ -102,163 +73,119 @@ void CGSpriteAnimFrame::SetSndCmd(CGSndCmdArray* list) {
     if (old) old->Release();
 }
 
-bool CGSpriteAnimFrame::ReadSndCmd(CGFile* file) {
-    bool present = false;
-    return Record_ReadOptional(*file, present, [this](CGFile& f) {
+// A reader makes the command list when the record has one and there is
+// none yet.
+bool CGSpriteAnimFrame::TransferSndCmd(CRecordTransfer& t) {
+    bool present = m_pSndCmd != nullptr;
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return m_pSndCmd->Save(&t.File());
         if (!m_pSndCmd) {
             auto* list = new CGSndCmdArray();
             SetSndCmd(list);
             list->Release();
         }
-        return m_pSndCmd->Load(&f);
+        return m_pSndCmd->Load(&t.File());
     });
 }
 
-bool CGSpriteAnimFrame::WriteSndCmd(CGFile* file) const {
-    return Record_WriteOptional(*file, m_pSndCmd, [](CGSndCmdArray* list, CGFile& f) { return list->Save(&f); });
-}
-
-bool CGSpriteAnimFrame::ReadLayers(CGFile* file, bool state, int32_t version, CGSpriteAnimation* animation) {
-    const uint32_t minBytes = state ? CGSpriteAnimFrameLayer::kMinStateBytes : CGSpriteAnimFrameLayer::kMinFileBytes;
-    return Record_ReadList(*file, minBytes, [&](CGFile& f, int32_t) {
-        auto* layer = new CGSpriteAnimFrameLayer();
-        const bool read = state ? CGSpriteAnimFrameLayer::LoadState(layer, &f, animation)
-                                : layer->Load(&f, version, animation);
+// A reader appends the layers; the file layout of a layer follows the
+// animation's version.
+bool CGSpriteAnimFrame::TransferLayers(CRecordTransfer& t, bool state, CGSpriteAnimation* animation) {
+    using Layer = CGSpriteAnimFrameLayer;
+    int32_t count = m_arrLayers.GetCount();
+    const uint32_t minBytes = state ? Layer::kMinStateBytes : Layer::kMinFileBytes;
+    return t.List(count, minBytes, [&](int32_t i) {
+        CGFile* file = &t.File();
+        if (t.IsWriting()) {
+            Layer* layer = m_arrLayers.GetItems()[i];
+            return state ? Layer::SaveState(file, layer) : layer->Save(file);
+        }
+        auto* layer = new Layer();
+        const bool read = state ? Layer::LoadState(layer, file, animation) : layer->Load(file, t.GetVersion(), animation);
         const bool kept = read && AddLayer(layer);
         layer->Release();
         return kept;
     });
 }
 
-bool CGSpriteAnimFrame::SaveState(CGFile* file, CGSpriteAnimFrame* frame, CGSpriteAnimation* /*animation*/) {
+// The file layout follows the animation's version (marker id from 2, sound
+// commands from 6, marker position from 7); the state record holds every
+// field.
+bool CGSpriteAnimFrame::TransferFields(CRecordTransfer& t, bool state, CGSpriteAnimation* animation) {
+    if (!(t.Float(m_fDelay) && t.Vector3(m_vPos) && t.Vector3(m_vScale) && t.Float(m_fAngleZ))) return false;
+    if (state || t.From(kMarkerFrom)) {
+        CGString markerID(m_strMarkerID);
+        if (!t.String(markerID)) return false;
+        if (t.IsReading()) SetMarkerID(markerID.GetText());
+    }
+    return (!(state || t.From(kSoundFrom)) || TransferSndCmd(t)) &&
+           (!(state || t.From(kMarkerPosFrom)) || t.Vector3(m_vMarkerPos)) && TransferLayers(t, state, animation);
+}
+
+bool CGSpriteAnimFrame::SaveState(CGFile* file, CGSpriteAnimFrame* frame, CGSpriteAnimation* animation) {
     if (!file || !frame) return false;
-    if (!Record_WriteInt32(*file, kStateVersion) || !Record_WriteFloat(*file, frame->m_fDelay) ||
-        !Record_WriteVector3(*file, frame->m_vPos) || !Record_WriteVector3(*file, frame->m_vScale) ||
-        !Record_WriteFloat(*file, frame->m_fAngleZ) || !Record_WriteString(*file, frame->m_strMarkerID) ||
-        !frame->WriteSndCmd(file) || !Record_WriteVector3(*file, frame->m_vMarkerPos) ||
-        !Record_WriteInt32(*file, frame->GetLayerCount())) {
-        return false;
-    }
-    for (CGSpriteAnimFrameLayer* layer : frame->m_arrLayers) {
-        if (!CGSpriteAnimFrameLayer::SaveState(file, layer)) return false;
-    }
-    return true;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kStateVersion);
+    return t.Version() && frame->TransferFields(t, true, animation);
 }
 
 bool CGSpriteAnimFrame::LoadState(CGFile* file, CGSpriteAnimFrame* frame, CGSpriteAnimation* animation) {
     if (!file || !frame) return false;
-    int32_t version = 0;
-    CGString markerID;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadFloat(*file, frame->m_fDelay) ||
-        !Record_ReadVector3(*file, frame->m_vPos) || !Record_ReadVector3(*file, frame->m_vScale) ||
-        !Record_ReadFloat(*file, frame->m_fAngleZ) || !Record_ReadString(*file, markerID)) {
-        return false;
-    }
-    frame->SetMarkerID(markerID.GetText());
-    return frame->ReadSndCmd(file) && Record_ReadVector3(*file, frame->m_vMarkerPos) &&
-           frame->ReadLayers(file, true, kStateVersion, animation);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return t.Version() && frame->TransferFields(t, true, animation);
 }
 
-bool CGSpriteAnimFrame::Save(CGFile* file) const {
-    CGString markerID(m_strMarkerID);
-    if (!Record_WriteFloat(*file, m_fDelay) || !Record_WriteVector3(*file, m_vPos) ||
-        !Record_WriteVector3(*file, m_vScale) || !Record_WriteFloat(*file, m_fAngleZ) ||
-        !Record_WriteString(*file, markerID) || !WriteSndCmd(file) || !Record_WriteVector3(*file, m_vMarkerPos) ||
-        !Record_WriteInt32(*file, GetLayerCount())) {
-        return false;
-    }
-    for (CGSpriteAnimFrameLayer* layer : m_arrLayers) {
-        if (!layer->Save(file)) return false;
-    }
-    return true;
+bool CGSpriteAnimFrame::Save(CGFile* file) {
+    CRecordTransfer t(*file, CRecordTransfer::kWrite, CGSpriteAnimation::kFileVersion);
+    return TransferFields(t, false, nullptr);
 }
 
 bool CGSpriteAnimFrame::Load(CGFile* file, int32_t version, CGSpriteAnimation* animation) {
-    if (!Record_ReadFloat(*file, m_fDelay) || !Record_ReadVector3(*file, m_vPos) ||
-        !Record_ReadVector3(*file, m_vScale) || !Record_ReadFloat(*file, m_fAngleZ)) {
-        return false;
-    }
-    if (version > 1) {
-        CGString markerID;
-        if (!Record_ReadString(*file, markerID)) return false;
-        SetMarkerID(markerID.GetText());
-    }
-    if (version > 5 && !ReadSndCmd(file)) return false;
-    if (version > 6 && !Record_ReadVector3(*file, m_vMarkerPos)) return false;
-    return ReadLayers(file, false, version, animation);
+    CRecordTransfer t(*file, CRecordTransfer::kRead, version);
+    return TransferFields(t, false, animation);
 }
 
-int32_t CGSpriteAnimFrame::GetPropertyCount() { return kBlock.GetCount(); }
-const char16_t* CGSpriteAnimFrame::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-int32_t CGSpriteAnimFrame::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-const char16_t* CGSpriteAnimFrame::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGSpriteAnimFrame::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
-    if (index < 0 || value.m_nType != kBlock.GetType(name)) return false;
-    switch (index) {
-        case nFP_Delay:
-            m_fDelay = value.m_fValue;
-            return true;
-        case nFP_Pos:
-            m_vPos = value.m_vVector3;
-            return true;
-        case nFP_Scale:
-            m_vScale = value.m_vVector3;
-            return true;
-        case nFP_AngleZ:
-            m_fAngleZ = value.m_fValue * kEditRadiansPerDegree;
-            return true;
-        case nFP_MarkerID:
-            SetMarkerID(value.m_strValue.GetText());
-            return true;
-        case nFP_MarkerPos:
-            m_vMarkerPos = value.m_vVector3;
-            return true;
-        case nFP_SndCmdEnable:
-            if (value.m_blValue && !m_pSndCmd) {
-                auto* list = new CGSndCmdArray();
-                SetSndCmd(list);
-                list->Release();
-            } else if (!value.m_blValue && m_pSndCmd) {
-                m_pSndCmd->Clear();
-                SetSndCmd(nullptr);
-            }
-            return true;
-        default:
-            return false;
+struct CGSpriteAnimFrame::Rows {
+    // The angle is kept in radians and edited in degrees.
+    static float AngleDegrees(CGSpriteAnimFrame& f) { return f.m_fAngleZ * kEditDegreesPerRadian; }
+    static void SetAngleDegrees(CGSpriteAnimFrame& f, float degrees) { f.m_fAngleZ = degrees * kEditRadiansPerDegree; }
+    static CGString MarkerID(CGSpriteAnimFrame& f) { return CGString(f.m_strMarkerID.GetText()); }
+    static void SetMarkerID(CGSpriteAnimFrame& f, const CGString& id) { f.SetMarkerID(id.GetText()); }
+    static bool HasSndCmd(CGSpriteAnimFrame& f) { return f.m_pSndCmd != nullptr; }
+    // Switching the commands on makes an empty list; switching them off
+    // clears and drops the list.
+    static void EnableSndCmd(CGSpriteAnimFrame& f, bool on) {
+        if (on && !f.m_pSndCmd) {
+            auto* list = new CGSndCmdArray();
+            f.SetSndCmd(list);
+            list->Release();
+        } else if (!on && f.m_pSndCmd) {
+            f.m_pSndCmd->Clear();
+            f.SetSndCmd(nullptr);
+        }
     }
-}
-
-bool CGSpriteAnimFrame::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nFP_Delay:
-            value.SetFloat(m_fDelay);
-            return true;
-        case nFP_Pos:
-            value.SetVector3(m_vPos);
-            return true;
-        case nFP_Scale:
-            value.SetVector3(m_vScale);
-            return true;
-        case nFP_AngleZ:
-            value.SetFloat(m_fAngleZ * kEditDegreesPerRadian);
-            return true;
-        case nFP_MarkerID:
-            value.SetString(m_strMarkerID.GetText());
-            return true;
-        case nFP_MarkerPos:
-            value.SetVector3(m_vMarkerPos);
-            return true;
-        case nFP_SndCmdEnable:
-            value.SetBool(m_pSndCmd != nullptr);
-            return true;
-        case nFP_SndCmd:
-            value.SetObjectRef(m_pSndCmd);
-            return true;
-        default:
-            return false;
+    static bool GetSndCmd(CGSpriteAnimFrame& f, CEditParamValue& value) {
+        value.SetObjectRef(f.m_pSndCmd);
+        return true;
     }
+};
+
+const CPropertyRowTable& CGSpriteAnimFrame::GetPropertyRows() {
+    using R = TPropertyRows<CGSpriteAnimFrame>;
+    using F = CGSpriteAnimFrame;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Sprite Animation"),
+        R::Field<nEPT_Float, &F::m_fDelay>(u"m_fDelay", u"Delay (s)"),
+        R::Field<nEPT_Vector3, &F::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Vector3, &F::m_vScale>(u"m_vScale", u"Scale"),
+        R::Access<nEPT_Float, Rows::AngleDegrees, Rows::SetAngleDegrees>(u"m_fAngleZ", u"Angle Z"),
+        R::Access<nEPT_String, Rows::MarkerID, Rows::SetMarkerID>(u"m_strMarkerID", u"Marker ID"),
+        R::Field<nEPT_Vector3, &F::m_vMarkerPos>(u"m_vMarkerPos", u"Marker Pos"),
+        R::Access<nEPT_Bool, Rows::HasSndCmd, Rows::EnableSndCmd>(u"m_arrSndCmdEnable", u"Enable Sound Cmd"),
+        R::Custom<nEPT_Object, Rows::GetSndCmd>(u"m_arrSndCmd", u"Sound Cmd"),
+        R::End(u"__Sprite Animation"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 }  // namespace KV3

@@ -7,10 +7,12 @@
 #include "foundation/CGString.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
 class CGFile;
+class CRecordTransfer;
 class CGSndCmdArray;
 class CGSpriteAnimation;
 class CGSpriteAnimFrameLayer;
@@ -29,6 +31,8 @@ class CGSpriteAnimFrameLayer;
 // sound-command present flag and list, marker position, layer count and the
 // layers' state records.
 class CGSpriteAnimFrame : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x101;
     static constexpr int32_t kStateVersion = 1;
@@ -72,17 +76,11 @@ public:
     static bool LoadState(CGFile* file, CGSpriteAnimFrame* frame, CGSpriteAnimation* animation);
 
     // The frame's part of the animation file (always the newest version).
-    bool Save(CGFile* file) const;
+    bool Save(CGFile* file);
     // Reads the fields the version has; layers are appended.
     bool Load(CGFile* file, int32_t version, CGSpriteAnimation* animation);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
     float m_fDelay = 0.0f;
     CGVector3 m_vPos;
@@ -93,9 +91,16 @@ public:
     uint8_t m_blSoundsDone = 0;
 
 private:
-    bool ReadSndCmd(CGFile* file);
-    bool WriteSndCmd(CGFile* file) const;
-    bool ReadLayers(CGFile* file, bool state, int32_t version, CGSpriteAnimation* animation);
+    struct Rows;
+    // Versions of the file layout that brought the marker id, the sound
+    // commands and the marker position.
+    static constexpr int32_t kMarkerFrom = 2;
+    static constexpr int32_t kSoundFrom = 6;
+    static constexpr int32_t kMarkerPosFrom = 7;
+
+    bool TransferFields(CRecordTransfer& t, bool state, CGSpriteAnimation* animation);
+    bool TransferSndCmd(CRecordTransfer& t);
+    bool TransferLayers(CRecordTransfer& t, bool state, CGSpriteAnimation* animation);
 
     uint8_t m_blHasMarker = 0;
     CGString m_strMarkerID;

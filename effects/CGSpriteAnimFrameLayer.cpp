@@ -4,38 +4,12 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGString.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 namespace {
-
-enum ELayerProperty : int32_t {
-    nLP_Begin,
-    nLP_GeomID,
-    nLP_RealZ,
-    nLP_Pos,
-    nLP_Scale,
-    nLP_AngleZ,
-    nLP_Visible,
-    nLP_Alpha,
-    nLP_Color,
-    nLP_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Animation Frame Layer", nEPT_GroupBegin, nullptr},
-    {u"m_strGeomID", nEPT_String, u"Geometry"},
-    {u"f_real_z", nEPT_Float, u"Real Z[Read only]"},
-    {u"m_vPos", nEPT_Vector3, u"Position"},
-    {u"m_vScale", nEPT_Vector3, u"Scale"},
-    {u"m_fAngleZ", nEPT_Float, u"Angle Z"},
-    {u"m_nVisible", nEPT_Int, u"Visible"},
-    {u"m_fAlpha", nEPT_Float, u"Alpha"},
-    {u"m_dwColor", nEPT_Color, u"Color"},
-    {u"__Animation Frame Layer", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr float kNoDepth = 1.0e38f;
 
@@ -91,116 +65,85 @@ float CGSpriteAnimFrameLayer::GetRealZ() const {
     return m_pGeometry->GetMinDepth() * m_vScale.z + m_vPos.z;
 }
 
-bool CGSpriteAnimFrameLayer::ReadGeometryName(CGFile* file, CGSpriteAnimation* animation) {
-    CGString name;
-    if (!Record_ReadString(*file, name)) return false;
-    CGExpSimpleGeometryR* geometry = animation ? animation->FindGeometry(name.GetText()) : nullptr;
-    SetGeometry(geometry);
+// The geometry is stored by its name in the animation's palette; a name the
+// palette lacks leaves the layer without geometry.
+bool CGSpriteAnimFrameLayer::TransferGeometryName(CRecordTransfer& t, CGSpriteAnimation* animation) {
+    CGString name(t.IsWriting() && m_pGeometry ? CGSpriteAnimation::GeometryName(m_pGeometry) : u"");
+    if (!t.String(name)) return false;
+    if (t.IsReading()) SetGeometry(animation ? animation->FindGeometry(name.GetText()) : nullptr);
     return true;
 }
 
-bool CGSpriteAnimFrameLayer::WriteGeometryName(CGFile* file) const {
-    CGString name(m_pGeometry ? CGSpriteAnimation::GeometryName(m_pGeometry) : u"");
-    return Record_WriteString(*file, name);
+// The file layout follows the animation's version (alpha from 4, colour
+// from 5); the state record holds every field.
+bool CGSpriteAnimFrameLayer::TransferFields(CRecordTransfer& t, bool state, CGSpriteAnimation* animation) {
+    return t.Vector3(m_vPos) && t.Vector3(m_vScale) && t.Float(m_fAngleZ) && t.Int32(m_nVisible) &&
+           (!(state || t.From(kAlphaFrom)) || t.Float(m_fAlpha)) &&
+           (!(state || t.From(kColorFrom)) || t.UInt32(m_dwColor)) && TransferGeometryName(t, animation);
 }
 
 bool CGSpriteAnimFrameLayer::SaveState(CGFile* file, CGSpriteAnimFrameLayer* layer) {
     if (!file || !layer) return false;
-    return Record_WriteInt32(*file, kStateVersion) && Record_WriteVector3(*file, layer->m_vPos) &&
-           Record_WriteVector3(*file, layer->m_vScale) && Record_WriteFloat(*file, layer->m_fAngleZ) &&
-           Record_WriteInt32(*file, layer->m_nVisible) && Record_WriteFloat(*file, layer->m_fAlpha) &&
-           Record_WriteUInt32(*file, layer->m_dwColor) && layer->WriteGeometryName(file);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kStateVersion);
+    return t.Version() && layer->TransferFields(t, true, nullptr);
 }
 
 bool CGSpriteAnimFrameLayer::LoadState(CGSpriteAnimFrameLayer* layer, CGFile* file, CGSpriteAnimation* animation) {
     if (!file || !layer) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && Record_ReadVector3(*file, layer->m_vPos) &&
-           Record_ReadVector3(*file, layer->m_vScale) && Record_ReadFloat(*file, layer->m_fAngleZ) &&
-           Record_ReadInt32(*file, layer->m_nVisible) && Record_ReadFloat(*file, layer->m_fAlpha) &&
-           Record_ReadUInt32(*file, layer->m_dwColor) && layer->ReadGeometryName(file, animation);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return t.Version() && layer->TransferFields(t, true, animation);
 }
 
-bool CGSpriteAnimFrameLayer::Save(CGFile* file) const {
-    return Record_WriteVector3(*file, m_vPos) && Record_WriteVector3(*file, m_vScale) &&
-           Record_WriteFloat(*file, m_fAngleZ) && Record_WriteInt32(*file, m_nVisible) &&
-           Record_WriteFloat(*file, m_fAlpha) && Record_WriteUInt32(*file, m_dwColor) && WriteGeometryName(file);
+bool CGSpriteAnimFrameLayer::Save(CGFile* file) {
+    CRecordTransfer t(*file, CRecordTransfer::kWrite, CGSpriteAnimation::kFileVersion);
+    return TransferFields(t, false, nullptr);
 }
 
 bool CGSpriteAnimFrameLayer::Load(CGFile* file, int32_t version, CGSpriteAnimation* animation) {
-    if (!Record_ReadVector3(*file, m_vPos) || !Record_ReadVector3(*file, m_vScale) ||
-        !Record_ReadFloat(*file, m_fAngleZ) || !Record_ReadInt32(*file, m_nVisible)) {
-        return false;
-    }
-    if (version > 3 && !Record_ReadFloat(*file, m_fAlpha)) return false;
-    if (version > 4 && !Record_ReadUInt32(*file, m_dwColor)) return false;
-    return ReadGeometryName(file, animation);
+    CRecordTransfer t(*file, CRecordTransfer::kRead, version);
+    return TransferFields(t, false, animation);
 }
 
-int32_t CGSpriteAnimFrameLayer::GetPropertyCount() { return kBlock.GetCount(); }
-const char16_t* CGSpriteAnimFrameLayer::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-int32_t CGSpriteAnimFrameLayer::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-const char16_t* CGSpriteAnimFrameLayer::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGSpriteAnimFrameLayer::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
-    if (index < 0 || value.m_nType != kBlock.GetType(name)) return false;
-    switch (index) {
-        case nLP_Pos:
-            m_vPos = value.m_vVector3;
-            return true;
-        case nLP_Scale:
-            m_vScale = value.m_vVector3;
-            return true;
-        case nLP_AngleZ:
-            m_fAngleZ = value.m_fValue * kEditRadiansPerDegree;
-            return true;
-        case nLP_Visible:
-            m_nVisible = value.m_nValue;
-            return true;
-        case nLP_Alpha:
-            m_fAlpha = value.m_fValue;
-            return true;
-        case nLP_Color:
-            m_dwColor = value.m_Color.ToARGB();
-            return true;
-        default:
-            return false;
+struct CGSpriteAnimFrameLayer::Rows {
+    static bool GetGeometryName(CGSpriteAnimFrameLayer& l, CEditParamValue& value) {
+        if (!l.m_pGeometry) return false;
+        value.SetString(CGSpriteAnimation::GeometryName(l.m_pGeometry));
+        return true;
     }
-}
-
-bool CGSpriteAnimFrameLayer::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nLP_GeomID:
-            if (!m_pGeometry) return false;
-            value.SetString(CGSpriteAnimation::GeometryName(m_pGeometry));
-            return true;
-        case nLP_RealZ:
-            value.SetFloat(GetRealZ());
-            return true;
-        case nLP_Pos:
-            value.SetVector3(m_vPos);
-            return true;
-        case nLP_Scale:
-            value.SetVector3(m_vScale);
-            return true;
-        case nLP_AngleZ:
-            value.SetFloat(m_fAngleZ * kEditDegreesPerRadian);
-            return true;
-        case nLP_Visible:
-            value.SetInt(m_nVisible);
-            return true;
-        case nLP_Alpha:
-            value.SetFloat(m_fAlpha);
-            return true;
-        case nLP_Color: {
-            CGColor color;
-            value.SetColor(CGColor::FromARGB(color, m_dwColor));
-            return true;
-        }
-        default:
-            return false;
+    static bool GetRealZ(CGSpriteAnimFrameLayer& l, CEditParamValue& value) {
+        value.SetFloat(l.GetRealZ());
+        return true;
     }
+    // The angle is kept in radians and edited in degrees.
+    static float AngleDegrees(CGSpriteAnimFrameLayer& l) { return l.m_fAngleZ * kEditDegreesPerRadian; }
+    static void SetAngleDegrees(CGSpriteAnimFrameLayer& l, float degrees) {
+        l.m_fAngleZ = degrees * kEditRadiansPerDegree;
+    }
+    // The colour is kept as an ARGB word.
+    static CGColor Color(CGSpriteAnimFrameLayer& l) {
+        CGColor color;
+        return CGColor::FromARGB(color, l.m_dwColor);
+    }
+    static void SetColor(CGSpriteAnimFrameLayer& l, const CGColor& color) { l.m_dwColor = color.ToARGB(); }
+};
+
+const CPropertyRowTable& CGSpriteAnimFrameLayer::GetPropertyRows() {
+    using R = TPropertyRows<CGSpriteAnimFrameLayer>;
+    using L = CGSpriteAnimFrameLayer;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Animation Frame Layer"),
+        R::Custom<nEPT_String, Rows::GetGeometryName>(u"m_strGeomID", u"Geometry"),
+        R::Custom<nEPT_Float, Rows::GetRealZ>(u"f_real_z", u"Real Z[Read only]"),
+        R::Field<nEPT_Vector3, &L::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Vector3, &L::m_vScale>(u"m_vScale", u"Scale"),
+        R::Access<nEPT_Float, Rows::AngleDegrees, Rows::SetAngleDegrees>(u"m_fAngleZ", u"Angle Z"),
+        R::Field<nEPT_Int, &L::m_nVisible>(u"m_nVisible", u"Visible"),
+        R::Field<nEPT_Float, &L::m_fAlpha>(u"m_fAlpha", u"Alpha"),
+        R::Access<nEPT_Color, Rows::Color, Rows::SetColor>(u"m_dwColor", u"Color"),
+        R::End(u"__Animation Frame Layer"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 }  // namespace KV3

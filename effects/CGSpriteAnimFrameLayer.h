@@ -5,11 +5,13 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
 class CGExpSimpleGeometryR;
 class CGFile;
+class CRecordTransfer;
 class CGSpriteAnimation;
 
 // One layer of a sprite-animation frame: a geometry of the animation's
@@ -23,6 +25,8 @@ class CGSpriteAnimation;
 // without geometry).
 // State record: int32 version 1 and the same fields without version gates.
 class CGSpriteAnimFrameLayer : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x100;
     static constexpr int32_t kStateVersion = 1;
@@ -63,18 +67,12 @@ public:
     static bool LoadState(CGSpriteAnimFrameLayer* layer, CGFile* file, CGSpriteAnimation* animation);
 
     // The layer's part of the animation file (always the newest version).
-    bool Save(CGFile* file) const;
+    bool Save(CGFile* file);
     // Reads the fields the version has; the geometry is looked up by name in
     // the animation's palette.
     bool Load(CGFile* file, int32_t version, CGSpriteAnimation* animation);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
     CGVector3 m_vPos;
     CGVector3 m_vScale{1.0f, 1.0f, 1.0f};
@@ -84,8 +82,13 @@ public:
     uint32_t m_dwColor = 0xFFFFFFFFu;
 
 private:
-    bool ReadGeometryName(CGFile* file, CGSpriteAnimation* animation);
-    bool WriteGeometryName(CGFile* file) const;
+    struct Rows;
+    // Versions of the file layout that brought the alpha and the colour.
+    static constexpr int32_t kAlphaFrom = 4;
+    static constexpr int32_t kColorFrom = 5;
+
+    bool TransferFields(CRecordTransfer& t, bool state, CGSpriteAnimation* animation);
+    bool TransferGeometryName(CRecordTransfer& t, CGSpriteAnimation* animation);
 
     CGExpSimpleGeometryR* m_pGeometry = nullptr;
 };
