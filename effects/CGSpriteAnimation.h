@@ -7,12 +7,14 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/CGVector3.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
 class CGERenderer;
 class CGExpSimpleGeometryR;
 class CGFile;
+class CRecordTransfer;
 class CGSndManager;
 class CGSoundPalette;
 class CGSpriteAnimFrame;
@@ -33,6 +35,8 @@ using SpriteFrameMarkerCallback = void (*)(void* hostData);
 // {int32 geometry count, geometry records, int32 frame count, frame state
 // records, palette present flag, palette record}.
 class CGSpriteAnimation : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x102;
     static constexpr int32_t kFileVersion = 7;
@@ -142,12 +146,6 @@ public:
     CGSndManager* PeekSoundManager() const { return m_pSndManager; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     const char16_t* GetEditorKind(const char16_t* name) override;
     int32_t GetFlagCount(const char16_t* name) override;
     const char16_t* const* GetFlagNames(const char16_t* name) override;
@@ -161,6 +159,7 @@ public:
     bool ClearArray(const char16_t* name) override;
 
 private:
+    struct Rows;
     enum class EStep { Next, Wrapped, Ended };
     // One step away from the current frame, collecting the flags it sets.
     EStep StepFrame(int32_t& collected);
@@ -170,11 +169,13 @@ private:
     // Logs (once) that a looping cycle took no time and stepping stopped.
     void NoteEmptyCycle();
     void VisitFrame(CGSpriteAnimFrame* frame, bool& result, SpriteFrameMarkerCallback callback, void* hostData);
-    bool ReadGeometries(CGFile* file, CGERenderer* renderer, bool createNow);
-    bool ReadFrames(CGFile* file, bool state, int32_t version);
-    bool ReadSoundPalette(CGFile* file, CGSndManager* manager);
-    bool WriteGeometries(CGFile* file);
-    bool WriteSoundPalette(CGFile* file);
+    // The records in parts; a reader appends the geometries and frames.
+    bool TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
+    bool TransferFrames(CRecordTransfer& t, bool state);
+    bool TransferSoundPalette(CRecordTransfer& t, CGSndManager* manager);
+    const char16_t* TransferFile(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* manager, bool createNow);
+    const char16_t* TransferState(CRecordTransfer& header, CRecordTransfer& data, CGERenderer* renderer,
+                                  CGSndManager* manager, bool createNow);
     void UpdateBoundCache();
     bool UniteFrameBounds(int32_t index, const CGMatrix* matrix, CGRect& rect, bool& any) const;
     bool RenderLayers(CGERenderer* renderer, bool outline);

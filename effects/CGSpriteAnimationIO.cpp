@@ -5,6 +5,7 @@
 #include "effects/CGSpriteAnimation.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/DataFileOpen.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "render/CGExpGeometry.h"
@@ -35,11 +36,14 @@ CGSpriteAnimation* CGSpriteAnimation::LoadFromFile(const char16_t* fileName, CGE
     return nullptr;
 }
 
-bool CGSpriteAnimation::ReadGeometries(CGFile* file, CGERenderer* renderer, bool createNow) {
-    return Record_ReadList(*file, kMinGeometryBytes, [&](CGFile& f, int32_t) {
-        // Only the simple kind makes a geometry; any other kind is skipped
-        // (its kind word alone is consumed), while a damaged simple record
-        // fails the whole animation.
+// Only the simple kind makes a geometry; any other kind is skipped (its
+// kind word alone is consumed), while a damaged simple record fails the
+// whole animation.
+bool CGSpriteAnimation::TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
+    int32_t count = m_arrGeometry.GetCount();
+    return t.List(count, kMinGeometryBytes, [&](int32_t i) {
+        CGFile& f = t.File();
+        if (t.IsWriting()) return m_arrGeometry.GetItems()[i]->SaveAsExpGeometry(&f);
         int32_t kind = 0;
         if (!Record_ReadInt32(f, kind) || f.Seek(-4, FILE_CURRENT) == 0xFFFFFFFFu) return false;
         CGExpGeometry* record = CGExpGeometry::Read(&f);
@@ -53,20 +57,32 @@ bool CGSpriteAnimation::ReadGeometries(CGFile* file, CGERenderer* renderer, bool
     });
 }
 
-bool CGSpriteAnimation::ReadFrames(CGFile* file, bool state, int32_t version) {
+// A reader appends the frames; their file layout follows the version `t`
+// carries.
+bool CGSpriteAnimation::TransferFrames(CRecordTransfer& t, bool state) {
+    int32_t count = GetFrameCount();
     const uint32_t minBytes = state ? CGSpriteAnimFrame::kMinStateBytes : CGSpriteAnimFrame::kMinFileBytes;
-    return Record_ReadList(*file, minBytes, [&](CGFile& f, int32_t) {
+    return t.List(count, minBytes, [&](int32_t i) {
+        CGFile* file = &t.File();
+        if (t.IsWriting()) {
+            CGSpriteAnimFrame* frame = m_arrFrames.GetItems()[i];
+            return state ? CGSpriteAnimFrame::SaveState(file, frame, this) : frame->Save(file);
+        }
         auto* frame = new CGSpriteAnimFrame();
-        const bool read = state ? CGSpriteAnimFrame::LoadState(&f, frame, this) : frame->Load(&f, version, this);
+        const bool read = state ? CGSpriteAnimFrame::LoadState(file, frame, this) : frame->Load(file, t.GetVersion(), this);
         const bool kept = read && AddFrame(frame);
         frame->Release();
         return kept;
     });
 }
 
-bool CGSpriteAnimation::ReadSoundPalette(CGFile* file, CGSndManager* manager) {
-    bool present = false;
-    return Record_ReadOptional(*file, present, [&](CGFile& f) {
+// A reader makes the palette when the record has one and there is none
+// yet; a palette record shorter than its version and count fails first.
+bool CGSpriteAnimation::TransferSoundPalette(CRecordTransfer& t, CGSndManager* manager) {
+    bool present = m_pArrSndPalette != nullptr;
+    return t.Optional(present, [&] {
+        CGFile& f = t.File();
+        if (t.IsWriting()) return m_pArrSndPalette->Save(&f);
         if (Record_BytesLeft(f) < kMinPaletteBytes) return false;
         if (!m_pArrSndPalette) {
             auto* palette = new CGSoundPalette();
@@ -77,88 +93,65 @@ bool CGSpriteAnimation::ReadSoundPalette(CGFile* file, CGSndManager* manager) {
     });
 }
 
+// The file record (flags from version 3, the sound palette from 6); the
+// part that failed, or null.
+const char16_t* CGSpriteAnimation::TransferFile(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* manager,
+                                                bool createNow) {
+    if (!(t.Version() && t.String(m_strID))) return u"header";
+    if (!TransferGeometries(t, renderer, createNow)) return u"geometries";
+    if (t.From(3) && !t.Int32(m_nFlags)) return u"flags";
+    if (!TransferFrames(t, false)) return u"frames";
+    if (t.From(6) && !TransferSoundPalette(t, manager)) return u"sound palette";
+    return nullptr;
+}
+
+// The state record: its header in one file, the geometries, frames and
+// palette in the other; the part that failed, or null.
+const char16_t* CGSpriteAnimation::TransferState(CRecordTransfer& header, CRecordTransfer& data,
+                                                 CGERenderer* renderer, CGSndManager* manager, bool createNow) {
+    if (!(header.Version() && header.String(m_strID) && header.Int32(m_nFlags))) return u"state header";
+    if (!(TransferGeometries(data, renderer, createNow) && TransferFrames(data, true) &&
+          TransferSoundPalette(data, manager))) {
+        return u"state";
+    }
+    return nullptr;
+}
+
 bool CGSpriteAnimation::Load(CGFile* file, CGSpriteAnimation* animation, CGERenderer* renderer,
                              CGSndManager* manager, bool createNow) {
     if (!file || !file->IsOpen() || !animation) return false;
     animation->SetSoundManager(manager);
     animation->m_blReady = 1;
-    int32_t version = 0;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadString(*file, animation->m_strID)) {
-        LogLoadFailure(u"header", animation->m_strID);
-        return false;
-    }
-    if (!animation->ReadGeometries(file, renderer, createNow)) {
-        LogLoadFailure(u"geometries", animation->m_strID);
-        return false;
-    }
-    if (version > 2 && !Record_ReadInt32(*file, animation->m_nFlags)) {
-        LogLoadFailure(u"flags", animation->m_strID);
-        return false;
-    }
-    if (!animation->ReadFrames(file, false, version)) {
-        LogLoadFailure(u"frames", animation->m_strID);
-        return false;
-    }
-    if (version > 5 && !animation->ReadSoundPalette(file, manager)) {
-        LogLoadFailure(u"sound palette", animation->m_strID);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (const char16_t* damaged = animation->TransferFile(t, renderer, manager, createNow)) {
+        LogLoadFailure(damaged, animation->m_strID);
         return false;
     }
     animation->UpdateBoundCache();
     return true;
 }
 
-bool CGSpriteAnimation::WriteGeometries(CGFile* file) {
-    if (!Record_WriteInt32(*file, m_arrGeometry.GetCount())) return false;
-    for (CGExpSimpleGeometryR* geometry : m_arrGeometry) {
-        if (!geometry->SaveAsExpGeometry(file)) return false;
-    }
-    return true;
-}
-
-bool CGSpriteAnimation::WriteSoundPalette(CGFile* file) {
-    return Record_WriteOptional(*file, m_pArrSndPalette,
-                                [](CGSoundPalette* palette, CGFile& f) { return palette->Save(&f); });
-}
-
 bool CGSpriteAnimation::Save(CGFile* file, CGSpriteAnimation* animation) {
     if (!file || !file->IsOpen() || !animation) return false;
-    if (!Record_WriteInt32(*file, kFileVersion) || !Record_WriteString(*file, animation->m_strID) ||
-        !animation->WriteGeometries(file) || !Record_WriteInt32(*file, animation->m_nFlags) ||
-        !Record_WriteInt32(*file, animation->GetFrameCount())) {
-        return false;
-    }
-    for (CGSpriteAnimFrame* frame : animation->m_arrFrames) {
-        if (!frame->Save(file)) return false;
-    }
-    return animation->WriteSoundPalette(file);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kFileVersion);
+    return animation->TransferFile(t, nullptr, nullptr, false) == nullptr;
 }
 
 bool CGSpriteAnimation::SaveState(CGFile* data, CGFile* header, CGSpriteAnimation* animation) {
     if (!data || !header || !data->IsOpen() || !header->IsOpen() || !animation) return false;
-    if (!Record_WriteInt32(*header, kStateVersion) || !Record_WriteString(*header, animation->m_strID) ||
-        !Record_WriteInt32(*header, animation->m_nFlags)) {
-        return false;
-    }
-    if (!animation->WriteGeometries(data) || !Record_WriteInt32(*data, animation->GetFrameCount())) return false;
-    for (CGSpriteAnimFrame* frame : animation->m_arrFrames) {
-        if (!CGSpriteAnimFrame::SaveState(data, frame, animation)) return false;
-    }
-    return animation->WriteSoundPalette(data);
+    CRecordTransfer head = CRecordTransfer::Writer(*header, kStateVersion);
+    CRecordTransfer body = CRecordTransfer::Writer(*data, kStateVersion);
+    return animation->TransferState(head, body, nullptr, nullptr, false) == nullptr;
 }
 
 bool CGSpriteAnimation::LoadState(CGFile* header, CGSpriteAnimation* animation, CGFile* data,
                                   CGERenderer* renderer, CGSndManager* manager, bool createNow) {
     if (!header || !data || !header->IsOpen() || !data->IsOpen() || !animation) return false;
     animation->m_blReady = 1;
-    int32_t version = 0;
-    if (!Record_ReadInt32(*header, version) || !Record_ReadString(*header, animation->m_strID) ||
-        !Record_ReadInt32(*header, animation->m_nFlags)) {
-        LogLoadFailure(u"state header", animation->m_strID);
-        return false;
-    }
-    if (!animation->ReadGeometries(data, renderer, createNow) || !animation->ReadFrames(data, true, version) ||
-        !animation->ReadSoundPalette(data, manager)) {
-        LogLoadFailure(u"state", animation->m_strID);
+    CRecordTransfer head = CRecordTransfer::Reader(*header);
+    CRecordTransfer body = CRecordTransfer::Reader(*data);
+    if (const char16_t* damaged = animation->TransferState(head, body, renderer, manager, createNow)) {
+        LogLoadFailure(damaged, animation->m_strID);
         return false;
     }
     animation->UpdateBoundCache();

@@ -3,39 +3,21 @@
 
 #include "audio/CGSoundPalette.h"
 #include "effects/CGSpriteAnimation.h"
+#include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 namespace {
 
-enum EAnimationProperty : int32_t {
-    nAP_Begin,
-    nAP_ID,
-    nAP_Flags,
-    nAP_Geometry,
-    nAP_SndPaletteEnable,
-    nAP_SndPalette,
-    nAP_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Sprite Animation", nEPT_GroupBegin, nullptr},
-    {u"m_strID", nEPT_String, u"Animation ID"},
-    {u"m_nFlags", nEPT_Flags, u"Flags"},
-    {u"m_arrGeometry", nEPT_Array, u"Geometryes Palette"},
-    {u"m_pArrSndPalette_ENABLE", nEPT_Bool, u"Sound Pallete Enable"},
-    {u"m_pArrSndPalette", nEPT_Object, u"Sound Pallete"},
-    {u"__Sprite Animation", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
 constexpr const char16_t* kFlagNames[] = {u"Paused", u"PlayReversed", u"PlayLooping"};
 constexpr int32_t kFlagValues[] = {CGSpriteAnimation::kFlagPaused, CGSpriteAnimation::kFlagPlayReversed,
                                    CGSpriteAnimation::kFlagPlayLooping};
 
-bool IsGeometryArray(const char16_t* name) { return kBlock.Find(name) == nAP_Geometry; }
-bool IsFlags(const char16_t* name) { return kBlock.Find(name) == nAP_Flags; }
+bool IsGeometryArray(const char16_t* name) { return name && Str_Compare(name, u"m_arrGeometry") == 0; }
+bool IsFlags(const char16_t* name) { return name && Str_Compare(name, u"m_nFlags") == 0; }
 
 // The drawable geometry a value carries, or null.
 CGExpSimpleGeometryR* GeometryOf(const CEditParamValue& value) {
@@ -45,54 +27,50 @@ CGExpSimpleGeometryR* GeometryOf(const CEditParamValue& value) {
 
 }  // namespace
 
-int32_t CGSpriteAnimation::GetPropertyCount() { return kBlock.GetCount(); }
-const char16_t* CGSpriteAnimation::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-int32_t CGSpriteAnimation::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-const char16_t* CGSpriteAnimation::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGSpriteAnimation::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nAP_ID:
-            if (value.m_nType != nEPT_String) return false;
-            m_strID.Assign(value.m_strValue);
-            return true;
-        case nAP_Flags:
-            if (value.m_nType != nEPT_Int && value.m_nType != nEPT_Flags) return false;
-            m_nFlags = value.m_nValue;
-            return true;
-        case nAP_SndPaletteEnable:
-            if (value.m_nType != nEPT_Bool) return false;
-            if (value.m_blValue && !m_pArrSndPalette) {
-                auto* palette = new CGSoundPalette();
-                SetSoundPalette(palette);
-                palette->Release();
-            } else if (!value.m_blValue && m_pArrSndPalette) {
-                m_pArrSndPalette->Clear();
-                SetSoundPalette(nullptr);
-            }
-            return true;
-        default:
-            return false;
+struct CGSpriteAnimation::Rows {
+    // The flags are read as an int and written as an int or a flag set.
+    static bool GetFlags(CGSpriteAnimation& a, CEditParamValue& value) {
+        value.SetInt(a.m_nFlags);
+        return true;
     }
-}
-
-bool CGSpriteAnimation::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nAP_ID:
-            value.SetString(m_strID.GetText());
-            return true;
-        case nAP_Flags:
-            value.SetInt(m_nFlags);
-            return true;
-        case nAP_SndPaletteEnable:
-            value.SetBool(m_pArrSndPalette != nullptr);
-            return true;
-        case nAP_SndPalette:
-            value.SetObjectRef(m_pArrSndPalette);
-            return true;
-        default:
-            return false;
+    static bool SetFlags(CGSpriteAnimation& a, const CEditParamValue& value) {
+        if (value.m_nType != nEPT_Int && value.m_nType != nEPT_Flags) return false;
+        a.m_nFlags = value.m_nValue;
+        return true;
     }
+    static bool HasPalette(CGSpriteAnimation& a) { return a.m_pArrSndPalette != nullptr; }
+    // Switching the palette on makes an empty one; switching it off clears
+    // and drops it.
+    static void EnablePalette(CGSpriteAnimation& a, bool on) {
+        if (on && !a.m_pArrSndPalette) {
+            auto* palette = new CGSoundPalette();
+            a.SetSoundPalette(palette);
+            palette->Release();
+        } else if (!on && a.m_pArrSndPalette) {
+            a.m_pArrSndPalette->Clear();
+            a.SetSoundPalette(nullptr);
+        }
+    }
+    static bool GetPalette(CGSpriteAnimation& a, CEditParamValue& value) {
+        value.SetObjectRef(a.m_pArrSndPalette);
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGSpriteAnimation::GetPropertyRows() {
+    using R = TPropertyRows<CGSpriteAnimation>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Sprite Animation"),
+        R::Field<nEPT_String, &CGSpriteAnimation::m_strID>(u"m_strID", u"Animation ID"),
+        PropertyRow_AnyTag(R::Custom<nEPT_Flags, Rows::GetFlags, Rows::SetFlags>(u"m_nFlags", u"Flags")),
+        R::Plain(u"m_arrGeometry", nEPT_Array, u"Geometryes Palette"),
+        R::Access<nEPT_Bool, Rows::HasPalette, Rows::EnablePalette>(u"m_pArrSndPalette_ENABLE",
+                                                                    u"Sound Pallete Enable"),
+        R::Custom<nEPT_Object, Rows::GetPalette>(u"m_pArrSndPalette", u"Sound Pallete"),
+        R::End(u"__Sprite Animation"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 const char16_t* CGSpriteAnimation::GetEditorKind(const char16_t* name) {

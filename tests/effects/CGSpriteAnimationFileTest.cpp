@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/SearchFolders.h"
 #include "tests/effects/SpriteTestSupport.h"
 #include "tests/render/RendererTestSupport.h"
+#include "tests/support/RecordKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace KV3 {
@@ -118,6 +120,35 @@ TEST_F(SpriteFileTest, SavedRecordsReadBackAndSaveTheSame) {
         << "a layer without geometry saves an empty name";
 }
 
+// With a sound palette, frame sound commands and a marker, both records
+// save, load and save again the same bytes; the state's data stream is
+// read after its header.
+TEST_F(SpriteFileTest, FileAndStateRecordsRoundTripWithEveryOptionalPart) {
+    Held animation(new CGSpriteAnimation());
+    ASSERT_TRUE(LoadBytes(Record(7), animation.get()));
+    CEditParamValue on;
+    on.SetBool(true);
+    ASSERT_TRUE(animation->SetProperty(u"m_pArrSndPalette_ENABLE", on));
+    ASSERT_TRUE(animation->PeekFrame(0)->SetProperty(u"m_arrSndCmdEnable", on));
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return CGSpriteAnimation::Save(&f, animation.get()); },
+        [&](CGFile& in, CGFile& out) {
+            Held loaded(new CGSpriteAnimation());
+            return CGSpriteAnimation::Load(&in, loaded.get(), renderer.get(), nullptr, false) &&
+                   CGSpriteAnimation::Save(&out, loaded.get());
+        });
+    CGMemFile header(64, kReadWrite);
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& data) { return CGSpriteAnimation::SaveState(&data, &header, animation.get()); },
+        [&](CGFile& in, CGFile& out) {
+            header.Seek(0, FILE_BEGIN);
+            Held loaded(new CGSpriteAnimation());
+            CGMemFile again(64, kReadWrite);
+            return CGSpriteAnimation::LoadState(&header, loaded.get(), &in, renderer.get(), nullptr, false) &&
+                   CGSpriteAnimation::SaveState(&out, &again, loaded.get());
+        });
+}
+
 TEST_F(SpriteFileTest, LoadingAppendsToWhatTheAnimationHolds) {
     Held animation(new CGSpriteAnimation());
     ASSERT_TRUE(LoadBytes(Record(7), animation.get()));
@@ -128,11 +159,10 @@ TEST_F(SpriteFileTest, LoadingAppendsToWhatTheAnimationHolds) {
 
 TEST_F(SpriteFileTest, DamagedRecordsFailWithALogLine) {
     const std::vector<uint8_t> whole = Record(7);
-    for (size_t size = 0; size < whole.size(); ++size) {
+    testing_support::ExpectEveryTruncationFails(whole, [&](CGFile& prefix) {
         Held animation(new CGSpriteAnimation());
-        EXPECT_FALSE(LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + size), animation.get()))
-            << "cut at " << size;
-    }
+        return CGSpriteAnimation::Load(&prefix, animation.get(), renderer.get(), nullptr, false);
+    });
     EXPECT_NE(log.Text().find("CGSpriteAnimation::Load() ->> damaged"), std::string::npos);
 
     struct Case {
@@ -222,15 +252,11 @@ TEST_F(SpriteFileTest, StateRecordsKeepPlaceAndLayers) {
     EXPECT_EQ(copy->PeekLayer(1)->PeekGeometry(), nullptr);
 
     // Cut anywhere, the data stream fails.
-    const std::vector<uint8_t> whole = Bytes(data);
-    for (size_t size = 0; size < whole.size(); size += 7) {
-        CGMemFile cut(256, kReadWrite);
-        Fill(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+    testing_support::ExpectEveryTruncationFails(Bytes(data), [&](CGFile& cut) {
         header.Seek(0, FILE_BEGIN);
         Held broken(new CGSpriteAnimation());
-        EXPECT_FALSE(CGSpriteAnimation::LoadState(&header, broken.get(), &cut, renderer.get(), nullptr, false))
-            << "cut at " << size;
-    }
+        return CGSpriteAnimation::LoadState(&header, broken.get(), &cut, renderer.get(), nullptr, false);
+    });
 }
 
 TEST_F(SpriteFileTest, LayerStateRecordsLookTheirGeometryUp) {
