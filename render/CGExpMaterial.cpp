@@ -1,6 +1,7 @@
 #include "render/CGExpMaterial.h"
 
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/KindTable.h"
 #include "foundation/RecordIO.h"
 #include "render/RecordByteField.h"
@@ -69,11 +70,18 @@ int32_t CGExpMaterial::TypeFromIndex(int32_t index) {
 const char16_t* CGExpMaterial::GetTypeName(int32_t type) { return Kinds().GetName(type); }
 
 bool CGExpMaterial::Save(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    return Record_WriteInt32(*file, m_nType);
+    if (!IsOpen(file) || !Record_WriteInt32(*file, m_nType)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file);
+    return TransferOwn(t);
 }
 
-bool CGExpMaterial::Load(CGFile*) { return true; }
+bool CGExpMaterial::Load(CGFile* file) {
+    if (!IsOpen(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return TransferOwn(t);
+}
+
+bool CGExpMaterial::TransferOwn(CRecordTransfer&) { return true; }
 
 // ---------------------------------------------------------------------------
 // CGSimpleExpMaterial
@@ -84,23 +92,11 @@ void CGSimpleExpMaterial::Clear() {
     m_blDrawFiltered = 0;
 }
 
-bool CGSimpleExpMaterial::Save(CGFile* file) {
-    if (!CGExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kVersion) && Record_WriteString(f, m_pTexDiffuse) &&
-           Record_WriteString(f, m_pTexDiffuse_mask) && Record_WriteUInt8(f, m_blDrawFiltered) &&
-           Record_WriteColor(f, m_vColor);
-}
-
-bool CGSimpleExpMaterial::Load(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version)) return false;
-    if (!Record_ReadString(f, m_pTexDiffuse) || !Record_ReadString(f, m_pTexDiffuse_mask)) return false;
-    if (version > 1 && !Record_ReadUInt8(f, m_blDrawFiltered)) return false;
-    if (version > 2 && !Record_ReadColor(f, m_vColor)) return false;
-    return true;
+// The filter byte from version 2, the colour from 3.
+bool CGSimpleExpMaterial::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.String(m_pTexDiffuse) && own.String(m_pTexDiffuse_mask) &&
+                   (!own.From(2) || Transfer_UInt8(own, m_blDrawFiltered)) && (!own.From(3) || own.Color(m_vColor)));
 }
 
 // ---------------------------------------------------------------------------
@@ -120,31 +116,18 @@ void CGParticleExpMaterial::Clear() {
     m_vColor = kWhite;
 }
 
-bool CGParticleExpMaterial::Save(CGFile* file) {
-    if (!CGExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kVersion) && Record_WriteInt32(f, g_dwTexFilter) &&
-           Record_WriteInt32(f, g_dwZEnable) && Record_WriteInt32(f, g_dwZWriteEnable) &&
-           Record_WriteInt32(f, g_dwAlphaBlendEnable) && Record_WriteInt32(f, g_dwAlphaBlendSrc) &&
-           Record_WriteInt32(f, g_dwAlphaBlendDst) && Record_WriteString(f, m_pTexDiffuse) &&
-           Record_WriteString(f, m_pTexDiffuse_mask) && Record_WriteColor(f, m_vColor) &&
-           Record_WriteFloat(f, m_fFactorRGB) && Record_WriteFloat(f, m_fFactorAlpha);
-}
-
-bool CGParticleExpMaterial::Load(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    if (!Record_ReadInt32(f, version)) return false;
-    const bool statesRead = Record_ReadInt32(f, g_dwTexFilter) && Record_ReadInt32(f, g_dwZEnable) &&
-                            Record_ReadInt32(f, g_dwZWriteEnable) && Record_ReadInt32(f, g_dwAlphaBlendEnable) &&
-                            Record_ReadInt32(f, g_dwAlphaBlendSrc) && Record_ReadInt32(f, g_dwAlphaBlendDst);
-    if (!statesRead) return false;
-    if (version < 3 && !ReadOldStageValues(f, m_fFactorRGB, m_fFactorAlpha)) return false;
-    if (!Record_ReadString(f, m_pTexDiffuse) || !Record_ReadString(f, m_pTexDiffuse_mask)) return false;
-    if (version >= 2 && !Record_ReadColor(f, m_vColor)) return false;
-    if (version >= 3 && !(Record_ReadFloat(f, m_fFactorRGB) && Record_ReadFloat(f, m_fFactorAlpha))) return false;
-    return true;
+// Records below version 3 hold six older stage values after the states,
+// read into the two factors; the colour comes from version 2, the factors
+// themselves from 3.
+bool CGParticleExpMaterial::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    const bool states = own.Version() && own.Int32(g_dwTexFilter) && own.Int32(g_dwZEnable) &&
+                        own.Int32(g_dwZWriteEnable) && own.Int32(g_dwAlphaBlendEnable) &&
+                        own.Int32(g_dwAlphaBlendSrc) && own.Int32(g_dwAlphaBlendDst);
+    if (!t.Check(states)) return false;
+    if (!own.From(3) && !t.Check(ReadOldStageValues(own.File(), m_fFactorRGB, m_fFactorAlpha))) return false;
+    return t.Check(own.String(m_pTexDiffuse) && own.String(m_pTexDiffuse_mask) && (!own.From(2) || own.Color(m_vColor)) &&
+                   (!own.From(3) || (own.Float(m_fFactorRGB) && own.Float(m_fFactorAlpha))));
 }
 
 // ---------------------------------------------------------------------------
@@ -158,21 +141,10 @@ void CGMaskExpMaterial::Clear() {
     m_pTexTop_mask.Clear();
 }
 
-bool CGMaskExpMaterial::Save(CGFile* file) {
-    if (!CGExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kVersion) && Record_WriteColor(f, m_vColor) && Record_WriteString(f, m_pTexBtm) &&
-           Record_WriteString(f, m_pTexBtm_mask) && Record_WriteString(f, m_pTexMask) &&
-           Record_WriteString(f, m_pTexTop) && Record_WriteString(f, m_pTexTop_mask);
-}
-
-bool CGMaskExpMaterial::Load(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;  // every version holds the same fields
-    return Record_ReadInt32(f, version) && Record_ReadColor(f, m_vColor) && Record_ReadString(f, m_pTexBtm) &&
-           Record_ReadString(f, m_pTexBtm_mask) && Record_ReadString(f, m_pTexMask) &&
-           Record_ReadString(f, m_pTexTop) && Record_ReadString(f, m_pTexTop_mask);
+bool CGMaskExpMaterial::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.Color(m_vColor) && own.String(m_pTexBtm) && own.String(m_pTexBtm_mask) &&
+                   own.String(m_pTexMask) && own.String(m_pTexTop) && own.String(m_pTexTop_mask));
 }
 
 // ---------------------------------------------------------------------------
@@ -180,28 +152,13 @@ bool CGMaskExpMaterial::Load(CGFile* file) {
 
 void CGElectricExpMaterial::Clear() { m_pTexNoise.Clear(); }
 
-bool CGElectricExpMaterial::Save(CGFile* file) {
-    if (!CGExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kVersion) && Record_WriteFloat(f, m_fGlowStrength) && Record_WriteFloat(f, m_fHeight) &&
-           Record_WriteFloat(f, m_fGlowFallOff) && Record_WriteFloat(f, m_fSpeed) &&
-           Record_WriteFloat(f, m_fSampleDist) && Record_WriteFloat(f, m_fAmbientGlow) &&
-           Record_WriteFloat(f, m_fAmbientGlowHeightScale) && Record_WriteFloat(f, m_fVertNoise) &&
-           Record_WriteColor(f, m_vColor) && Record_WriteString(f, m_pTexNoise);
-}
-
-bool CGElectricExpMaterial::Load(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;
-    const bool read = Record_ReadInt32(f, version) && Record_ReadFloat(f, m_fGlowStrength) &&
-                      Record_ReadFloat(f, m_fHeight) && Record_ReadFloat(f, m_fGlowFallOff) &&
-                      Record_ReadFloat(f, m_fSpeed) && Record_ReadFloat(f, m_fSampleDist) &&
-                      Record_ReadFloat(f, m_fAmbientGlow) && Record_ReadFloat(f, m_fAmbientGlowHeightScale) &&
-                      Record_ReadFloat(f, m_fVertNoise) && Record_ReadColor(f, m_vColor);
-    if (!read) return false;
-    if (version > 1 && !Record_ReadString(f, m_pTexNoise)) return false;
-    return true;
+// The noise texture from version 2.
+bool CGElectricExpMaterial::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.Float(m_fGlowStrength) && own.Float(m_fHeight) && own.Float(m_fGlowFallOff) &&
+                   own.Float(m_fSpeed) && own.Float(m_fSampleDist) && own.Float(m_fAmbientGlow) &&
+                   own.Float(m_fAmbientGlowHeightScale) && own.Float(m_fVertNoise) && own.Color(m_vColor) &&
+                   (!own.From(2) || own.String(m_pTexNoise)));
 }
 
 // ---------------------------------------------------------------------------
@@ -209,41 +166,23 @@ bool CGElectricExpMaterial::Load(CGFile* file) {
 
 void CGSpotLightExpMaterial::Clear() {}
 
-bool CGSpotLightExpMaterial::Save(CGFile* file) {
-    if (!CGExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kVersion) && Record_WriteColor(f, m_vColorDark) &&
-           Record_WriteColor(f, m_vColorLight) && Record_WriteFloat(f, m_fRadius);
-}
-
-bool CGSpotLightExpMaterial::Load(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;  // every version holds the same fields
-    return Record_ReadInt32(f, version) && Record_ReadColor(f, m_vColorDark) && Record_ReadColor(f, m_vColorLight) &&
-           Record_ReadFloat(f, m_fRadius);
+// Every version holds the same fields.
+bool CGSpotLightExpMaterial::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.Color(m_vColorDark) && own.Color(m_vColorLight) && own.Float(m_fRadius));
 }
 
 // ---------------------------------------------------------------------------
 // CGWaveExpMaterial
 
-bool CGWaveExpMaterial::Save(CGFile* file) {
-    if (!CGParticleExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kWaveVersion) && Record_WriteVector2(f, m_vWaveSize) &&
-           Record_WriteVector2(f, m_vWaveSpeed) && Record_WriteFloat(f, m_fAlphaBase) &&
-           Record_WriteFloat(f, m_fSinAlphaFactor) && Record_WriteFloat(f, m_fSinAlphaArg1) &&
-           Record_WriteFloat(f, m_fSinAlphaTimeSpeed) && Record_WriteFloat(f, m_fCommonSpeed);
-}
-
-bool CGWaveExpMaterial::Load(CGFile* file) {
-    if (!CGParticleExpMaterial::Load(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;  // every version of the wave part holds the same fields
-    return Record_ReadInt32(f, version) && Record_ReadVector2(f, m_vWaveSize) && Record_ReadVector2(f, m_vWaveSpeed) &&
-           Record_ReadFloat(f, m_fAlphaBase) && Record_ReadFloat(f, m_fSinAlphaFactor) &&
-           Record_ReadFloat(f, m_fSinAlphaArg1) && Record_ReadFloat(f, m_fSinAlphaTimeSpeed) &&
-           Record_ReadFloat(f, m_fCommonSpeed);
+// The particle part, then the wave part with its own version word (every
+// version of it holds the same fields).
+bool CGWaveExpMaterial::TransferOwn(CRecordTransfer& t) {
+    if (!CGParticleExpMaterial::TransferOwn(t)) return false;
+    CRecordTransfer own = t.Sub(kWaveVersion);
+    return t.Check(own.Version() && own.Vector2(m_vWaveSize) && own.Vector2(m_vWaveSpeed) && own.Float(m_fAlphaBase) &&
+                   own.Float(m_fSinAlphaFactor) && own.Float(m_fSinAlphaArg1) && own.Float(m_fSinAlphaTimeSpeed) &&
+                   own.Float(m_fCommonSpeed));
 }
 
 // ---------------------------------------------------------------------------
@@ -251,19 +190,10 @@ bool CGWaveExpMaterial::Load(CGFile* file) {
 
 void CGAlphaBlendExpMaterial::Clear() {}
 
-bool CGAlphaBlendExpMaterial::Save(CGFile* file) {
-    if (!CGExpMaterial::Save(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, kVersion) && Record_WriteVector2(f, m_vRGB_size) && Record_WriteColor(f, m_vColor) &&
-           Record_WriteUInt8(f, m_blARGB);
-}
-
-bool CGAlphaBlendExpMaterial::Load(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    int32_t version = 0;  // every version holds the same fields
-    return Record_ReadInt32(f, version) && Record_ReadVector2(f, m_vRGB_size) && Record_ReadColor(f, m_vColor) &&
-           Record_ReadUInt8(f, m_blARGB);
+// Every version holds the same fields.
+bool CGAlphaBlendExpMaterial::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    return t.Check(own.Version() && own.Vector2(m_vRGB_size) && own.Color(m_vColor) && Transfer_UInt8(own, m_blARGB));
 }
 
 }  // namespace KV3

@@ -9,6 +9,7 @@
 namespace KV3 {
 
 class CGFile;
+class CRecordTransfer;
 template <class Base, class... Args>
 class TKindTable;
 
@@ -66,6 +67,9 @@ public:
 
 protected:
     explicit CGExpMaterial(int32_t type) : m_nType(type) {}
+    // The type's own part of the record, after the type word; the base
+    // part is empty.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
 private:
     int32_t m_nType;
@@ -81,8 +85,6 @@ public:
 
     // Empties both names and clears the filter switch; the colour stays.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     CGString m_pTexDiffuse;
     // Image whose pixels supply the diffuse image's alpha.
@@ -90,6 +92,9 @@ public:
     // Linear filtering when set, point filtering when clear.
     uint8_t m_blDrawFiltered = 1;
     CGColor m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+protected:
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 // Type 2: a textured material with its own depth and blend states (Direct3D
@@ -106,8 +111,6 @@ public:
     // States 2, 1, 0, 1, 5, 6 (depth test on, unlike construction), both
     // names empty, both factors and every colour component 1.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     int32_t g_dwTexFilter = 2;
     int32_t g_dwZEnable = 0;
@@ -125,6 +128,7 @@ public:
 
 protected:
     explicit CGParticleExpMaterial(int32_t type) : CGExpMaterial(type) {}
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 // Type 3: a bottom and a top image, each with an optional alpha image,
@@ -138,8 +142,6 @@ public:
 
     // Empties the five names; the colour stays.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     CGString m_pTexBtm;
     CGString m_pTexBtm_mask;
@@ -147,6 +149,9 @@ public:
     CGString m_pTexTop;
     CGString m_pTexTop_mask;
     CGColor m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+protected:
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 // Type 4: an animated glow over a noise image. Record version 2 (2 added the
@@ -159,8 +164,6 @@ public:
 
     // Empties the noise image's name only.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     float m_fGlowStrength = 2.5f;
     float m_fHeight = 0.35f;
@@ -172,6 +175,9 @@ public:
     float m_fVertNoise = 0.01f;
     CGColor m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
     CGString m_pTexNoise;
+
+protected:
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 // Type 5: a lit circle that follows the mouse over a darkened plane. Record
@@ -184,12 +190,13 @@ public:
 
     // Changes nothing.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     CGColor m_vColorDark{0.0f, 0.0f, 0.0f, 1.0f};
     CGColor m_vColorLight{1.0f, 1.0f, 1.0f, 0.0f};
     float m_fRadius = 64.0f;
+
+protected:
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 // Type 6: a particle material with moving waves. Its record is a complete
@@ -204,8 +211,6 @@ public:
     CGWaveExpMaterial() : CGParticleExpMaterial(kTypeWave) {}
 
     // Clear is the particle material's: the wave values stay.
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     CGVector2 m_vWaveSize{2.0f, 1.55f};
     CGVector2 m_vWaveSpeed{3.0f, 5.0f};
@@ -214,6 +219,9 @@ public:
     float m_fSinAlphaFactor = 0.1f;
     float m_fSinAlphaArg1 = 150.0f;
     float m_fSinAlphaTimeSpeed = 2.0f;
+
+protected:
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 // Type 7: draws a texture its owner supplies (video frames), as colour only
@@ -226,12 +234,13 @@ public:
 
     // Changes nothing.
     void Clear() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file) override;
 
     CGVector2 m_vRGB_size{1.0f, 1.0f};
     CGColor m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
     uint8_t m_blARGB = 0;
+
+protected:
+    bool TransferOwn(CRecordTransfer& t) override;
 };
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 
 namespace KV3 {
 
@@ -15,6 +16,12 @@ inline bool Record_ReadUInt8(CGFile& file, uint8_t& value) {
     if (file.Read(&read, 1) != 1) return false;
     value = read;
     return true;
+}
+
+// The same byte as one field of a record transfer.
+inline bool Transfer_UInt8(CRecordTransfer& t, uint8_t& value) {
+    if (!t.Ok()) return false;
+    return t.Check(t.IsReading() ? Record_ReadUInt8(t.File(), value) : Record_WriteUInt8(t.File(), value));
 }
 
 }  // namespace KV3

@@ -10,6 +10,7 @@
 #include "tests/render/ExpRecordFiles.h"
 #include "tests/render/RenderTestFiles.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -382,10 +383,23 @@ TEST(CGExpMaterial, RecordsCutShortGiveNone) {
     old.record.Int(5).Int(0).Int(0).Int(5).Int(0).Int(0).Text(u"p").Text(u"");
     cases.push_back(std::move(old));
     for (const MaterialCase& c : cases) {
-        for (size_t size = 0; size < c.record.Size(); ++size) {
-            auto file = c.record.File(size);
-            EXPECT_EQ(CGExpMaterial::Read(file.get()), nullptr) << c.name << " cut to " << size << " bytes";
-        }
+        SCOPED_TRACE(c.name);
+        testing_support::ExpectEveryTruncationFails(c.record.Bytes(), [](CGFile& prefix) {
+            return MaterialPtr(CGExpMaterial::Read(&prefix)) != nullptr;
+        });
+    }
+}
+
+TEST(CGExpMaterial, RecordKitRoundTripsEveryType) {
+    for (const MaterialCase& c : CurrentRecords()) {
+        SCOPED_TRACE(c.name);
+        MaterialPtr original = ReadMaterial(c.record);
+        ASSERT_NE(original, nullptr);
+        testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return original->Save(&f); },
+                                               [](CGFile& in, CGFile& out) {
+                                                   MaterialPtr read(CGExpMaterial::Read(&in));
+                                                   return read && read->Save(&out);
+                                               });
     }
 }
 
