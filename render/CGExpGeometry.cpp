@@ -1,6 +1,7 @@
 #include "render/CGExpGeometry.h"
 
 #include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 #include "render/RecordByteField.h"
 
@@ -40,16 +41,21 @@ bool CGExpGeometry::SetNameAnsi(const char* name) {
 void CGExpGeometry::Clear() { m_strName.Clear(); }
 
 bool CGExpGeometry::Save(CGFile* file) {
-    if (!IsOpen(file)) return false;
-    CGFile& f = *file;
-    return Record_WriteInt32(f, m_nKind) && Record_WriteInt32(f, kVersion) && Record_WriteString(f, m_strName);
+    if (!IsOpen(file) || !Record_WriteInt32(*file, m_nKind)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGExpGeometry::Load(CGFile* file) {
     if (!IsOpen(file)) return false;
-    int32_t version = 0;  // every version holds the same fields
-    return Record_ReadInt32(*file, version) && Record_ReadString(*file, m_strName);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
+
+// Every version of the common part holds the same fields.
+bool CGExpGeometry::Transfer(CRecordTransfer& t) { return t.Version() && t.String(m_strName) && TransferOwn(t); }
+
+bool CGExpGeometry::TransferOwn(CRecordTransfer&) { return true; }
 
 // ---------------------------------------------------------------------------
 // CGExpSimpleGeometry
@@ -74,34 +80,23 @@ float CGExpSimpleGeometry::GetMinDepth() const {
     return m_pVFG->GetMinDepth();
 }
 
-bool CGExpSimpleGeometry::Save(CGFile* file) {
-    if (!CGExpGeometry::Save(file)) return false;
-    CGFile& f = *file;
-    if (!Record_WriteUInt32(f, kSimpleVersion) || !Record_WriteMatrix(f, m_mtrxWorld)) return false;
-    const bool meshWritten =
-        Record_WriteOptional(f, m_pVFG.Peek(), [](TVFG* mesh, CGFile& out) { return mesh->Save(&out); });
-    return meshWritten && Record_WriteUInt32(f, m_dwColor) && Record_WriteFloat(f, m_fAlpha) &&
-           Record_WriteUInt8(f, m_blDynamicVB);
-}
-
-bool CGExpSimpleGeometry::Load(CGFile* file) {
-    if (!CGExpGeometry::Load(file)) return false;
-    CGFile& f = *file;
-    uint32_t version = 0;
-    bool meshPresent = false;
-    if (!Record_ReadUInt32(f, version) || !Record_ReadMatrix(f, m_mtrxWorld)) return false;
-    if (!Record_ReadPresentFlag(f, meshPresent)) return false;
-    if (meshPresent) {
+// The version is an unsigned word, compared as such; a reader keeps a mesh
+// only when its whole record loads.
+bool CGExpSimpleGeometry::TransferOwn(CRecordTransfer& t) {
+    uint32_t version = kSimpleVersion;
+    bool meshPresent = m_pVFG.Peek() != nullptr;
+    const bool head = t.UInt32(version) && t.Matrix(m_mtrxWorld) && t.Optional(meshPresent, [&] {
+        if (t.IsWriting()) return m_pVFG->Save(&t.File());
         TVFG* mesh = new TVFG;
-        if (!mesh->Load(file)) {
+        if (!mesh->Load(&t.File())) {
             mesh->Release();
             return false;
         }
         m_pVFG.Adopt(mesh);
-    }
-    if (version > 1 && !(Record_ReadUInt32(f, m_dwColor) && Record_ReadFloat(f, m_fAlpha))) return false;
-    if (version > 2 && !Record_ReadUInt8(f, m_blDynamicVB)) return false;
-    return true;
+        return true;
+    });
+    return head && (version <= 1 || (t.UInt32(m_dwColor) && t.Float(m_fAlpha))) &&
+           (version <= 2 || Transfer_UInt8(t, m_blDynamicVB));
 }
 
 bool CGExpSimpleGeometry::SetMesh(TVFG* mesh) {

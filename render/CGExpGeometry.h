@@ -9,6 +9,7 @@
 namespace KV3 {
 
 class CGFile;
+class CRecordTransfer;
 
 // A geometry as its owner's record holds it, without any device object: a
 // kind and a name (the geometry's id). Only the simple kind is ever read
@@ -48,8 +49,13 @@ public:
 
 protected:
     explicit CGExpGeometry(int32_t kind) : m_nKind(kind) {}
+    // The kind's part of the record, after the common part; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
 private:
+    // The record after the kind word.
+    bool Transfer(CRecordTransfer& t);
+
     int32_t m_nKind;
     CGString m_strName;
 };
@@ -77,10 +83,6 @@ public:
     // The smallest z over all vertices as stored (no matrix at all);
     // TVFG::kNoDepth without mesh or faces.
     float GetMinDepth() const override;
-    bool Save(CGFile* file) override;
-    // Reads into a fresh geometry; a mesh that fails to load fails the whole
-    // geometry and is not kept.
-    bool Load(CGFile* file) override;
 
     // Holds the mesh (count raised) in place of the current one; null leaves
     // the geometry without mesh and answers false.
@@ -108,6 +110,11 @@ public:
     // the values it was read with.
     uint32_t m_dwColor = 0xFFFFFFFFu;
     float m_fAlpha = 1.0f;
+
+protected:
+    // Reads into a fresh geometry; a mesh that fails to load fails the whole
+    // geometry and is not kept.
+    bool TransferOwn(CRecordTransfer& t) override;
 
 private:
     CGCountedRef<TVFG> m_pVFG;

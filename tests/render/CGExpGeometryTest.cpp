@@ -11,6 +11,7 @@
 #include "foundation/CGMemFile.h"
 #include "tests/render/ExpRecordFiles.h"
 #include "tests/render/RenderTestFiles.h"
+#include "tests/support/RecordKit.h"
 #include "tests/support/Counted.h"
 
 namespace KV3 {
@@ -275,8 +276,23 @@ TEST(CGExpGeometry, FaceCountIsCheckedAgainstTheBytesLeftBeforeAnyFaceIsRead) {
 
 TEST(CGExpGeometry, RecordsCutShortGiveNone) {
     const RecordBytes record = CurrentRecord();
-    for (size_t size = 0; size < record.Size(); ++size) {
-        EXPECT_EQ(ReadGeometry(record, size), nullptr) << "cut to " << size << " bytes";
+    testing_support::ExpectEveryTruncationFails(record.Bytes(), [](CGFile& prefix) {
+        return GeometryPtr(CGExpGeometry::Read(&prefix)) != nullptr;
+    });
+}
+
+// The current record with its mesh, material and trailing fields, and a
+// geometry without mesh, each save, load and save again the same bytes.
+TEST(CGExpGeometry, RecordKitRoundTripsWithAndWithoutMesh) {
+    GeometryPtr withMesh = ReadGeometry(CurrentRecord());
+    ASSERT_NE(withMesh, nullptr);
+    GeometryPtr bare(new CGExpSimpleGeometry());
+    for (CGExpGeometry* geometry : {withMesh.get(), bare.get()}) {
+        testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return geometry->Save(&f); },
+                                               [](CGFile& in, CGFile& out) {
+                                                   GeometryPtr read(CGExpGeometry::Read(&in));
+                                                   return read && read->Save(&out);
+                                               });
     }
 }
 
