@@ -4,6 +4,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -18,6 +19,8 @@ struct CGRect;
 // ("m_nCLSID": the class name, read only; "m_strID": the name). The simple
 // kind (CGExpSimpleGeometryR) does the drawing.
 class CGExpGeometryR : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kKindBase = 0;
     static constexpr int32_t kKindSimple = 1;
@@ -50,18 +53,11 @@ public:
     virtual void SetColor(uint32_t color) = 0;
     virtual void SetMaterialFiltered(bool filtered) = 0;
 
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 protected:
     explicit CGExpGeometryR(int32_t kind);
 
-    // The rows of the whole class, the common group first.
-    virtual const CEditPropertyBlock& PropertyBlock() const;
+    static bool GetKindRow(CGExpGeometryR& geometry, CEditParamValue& value);
 
     CGCountedRef<CGERenderer> m_pRenderer;
     int32_t m_nKind;

@@ -6,6 +6,8 @@
 #include "foundation/CGBounds2D.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGRect.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -15,42 +17,8 @@
 namespace KV3 {
 namespace {
 
-enum ESimpleGeometryProperty : int32_t {
-    nSG_CommonBegin,
-    nSG_CLSID,
-    nSG_ID,
-    nSG_CommonEnd,
-    nSG_Begin,
-    nSG_DynamicVB,
-    nSG_DeleteMaterial,
-    nSG_Material,
-    nSG_World,
-    nSG_Faces,
-    nSG_SwapXY,
-    nSG_SwapXZ,
-    nSG_SwapYZ,
-    nSG_Wireframe,
-    nSG_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"Common properties", nEPT_GroupBegin, nullptr},
-    {u"m_nCLSID", nEPT_String, u"Geometry class"},
-    {u"m_strID", nEPT_String, u"Geometry ID"},
-    {u"__Common properties", nEPT_GroupEnd, nullptr},
-    {u"GExpSimpleGeometryR", nEPT_GroupBegin, nullptr},
-    {u"m_blDynamicVB", nEPT_Bool, u"Dynamic VB"},
-    {u"cmd_delete_material", nEPT_Command, u"DELETE Material"},
-    {u"m_pVFGR->m_pMaterial", nEPT_Object, u"Material"},
-    {u"m_mtrxWorld", nEPT_Matrix, u"World matrix"},
-    {u"m_pVFGR->m_pVFG->m_arrayFaces", nEPT_Array, u"Faces"},
-    {u"cmd_swap_XY", nEPT_Command, u"Swap vertex X <-> Y"},
-    {u"cmd_swap_XZ", nEPT_Command, u"Swap vertex X <-> Z"},
-    {u"cmd_swap_YZ", nEPT_Command, u"Swap vertex Y <-> Z"},
-    {u"m_blForceDrawWireframe", nEPT_Bool, u"Draw Wireframe"},
-    {u"__GExpSimpleGeometryR", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
+bool IsMaterial(const char16_t* name) { return name && Str_Compare(name, u"m_pVFGR->m_pMaterial") == 0; }
+bool IsFaces(const char16_t* name) { return name && Str_Compare(name, u"m_pVFGR->m_pVFG->m_arrayFaces") == 0; }
 static_assert(sizeof(CTVFGFace_) == CEditParamValue::kFaceWords * sizeof(uint32_t));
 
 CGBounds2D ToBounds(const CGRect& rect) { return CGBounds2D{{rect.left, rect.top}, {rect.right, rect.bottom}}; }
@@ -329,92 +297,79 @@ bool CGExpSimpleGeometryR::SaveName(CGFile* file) {
 
 // Property reflection ---------------------------------------------------------------
 
-const CEditPropertyBlock& CGExpSimpleGeometryR::PropertyBlock() const { return kBlock; }
-
-bool CGExpSimpleGeometryR::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nSG_DynamicVB:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blDynamicVB = value.m_blValue ? 1 : 0;
-            return true;
-        case nSG_DeleteMaterial:
-            if (m_pVFGR) m_pVFGR->SetMaterial(nullptr);
-            return true;
-        case nSG_World:
-            if (value.m_nType != nEPT_Matrix) return false;
-            m_mtrxWorld = value.m_mtrx;
-            return true;
-        case nSG_SwapXY:
-            SwapAxesXY();
-            return true;
-        case nSG_SwapXZ:
-            SwapAxesXZ();
-            return true;
-        case nSG_SwapYZ:
-            SwapAxesYZ();
-            return true;
-        case nSG_Wireframe:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blForceDrawWireframe = value.m_blValue ? 1 : 0;
-            return true;
-        default:  // the material is refused; the common group goes to the base
-            return CGExpGeometryR::SetProperty(name, value);
+struct CGExpSimpleGeometryR::Rows {
+    static bool DeleteMaterial(CGExpSimpleGeometryR& g) {
+        if (g.m_pVFGR) g.m_pVFGR->SetMaterial(nullptr);
+        return true;
     }
-}
-
-bool CGExpSimpleGeometryR::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nSG_DynamicVB:
-            value.SetBool(m_blDynamicVB != 0);
-            return true;
-        case nSG_DeleteMaterial:
-        case nSG_SwapXY:
-        case nSG_SwapXZ:
-        case nSG_SwapYZ:
-            value.SetBool(true);
-            return true;
-        case nSG_Material:
-            value.SetObjectRef(PeekMaterial());
-            return true;
-        case nSG_World:
-            value.SetMatrix(m_mtrxWorld);
-            return true;
-        case nSG_Wireframe:
-            value.SetBool(m_blForceDrawWireframe != 0);
-            return true;
-        default:
-            return CGExpGeometryR::GetProperty(name, value);
+    // The swaps run on any write and answer true whatever they did.
+    static bool SwapXY(CGExpSimpleGeometryR& g) {
+        g.SwapAxesXY();
+        return true;
     }
+    static bool SwapXZ(CGExpSimpleGeometryR& g) {
+        g.SwapAxesXZ();
+        return true;
+    }
+    static bool SwapYZ(CGExpSimpleGeometryR& g) {
+        g.SwapAxesYZ();
+        return true;
+    }
+    // The material is read here and made by kind, never written.
+    static bool GetMaterial(CGExpSimpleGeometryR& g, CEditParamValue& value) {
+        value.SetObjectRef(g.PeekMaterial());
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGExpSimpleGeometryR::GetPropertyRows() {
+    using R = TPropertyRows<CGExpSimpleGeometryR>;
+    using G = CGExpSimpleGeometryR;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GExpSimpleGeometryR"),
+        R::Field<nEPT_Bool, &G::m_blDynamicVB>(u"m_blDynamicVB", u"Dynamic VB"),
+        R::Command<Rows::DeleteMaterial>(u"cmd_delete_material", u"DELETE Material"),
+        R::Custom<nEPT_Object, Rows::GetMaterial>(u"m_pVFGR->m_pMaterial", u"Material"),
+        R::Field<nEPT_Matrix, &G::m_mtrxWorld>(u"m_mtrxWorld", u"World matrix"),
+        R::Plain(u"m_pVFGR->m_pVFG->m_arrayFaces", nEPT_Array, u"Faces"),
+        R::Command<Rows::SwapXY>(u"cmd_swap_XY", u"Swap vertex X <-> Y"),
+        R::Command<Rows::SwapXZ>(u"cmd_swap_XZ", u"Swap vertex X <-> Z"),
+        R::Command<Rows::SwapYZ>(u"cmd_swap_YZ", u"Swap vertex Y <-> Z"),
+        R::Field<nEPT_Bool, &G::m_blForceDrawWireframe>(u"m_blForceDrawWireframe", u"Draw Wireframe"),
+        R::End(u"__GExpSimpleGeometryR"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGExpSimpleGeometryR::GetPropertyClassID(const char16_t* name) {
-    if (kBlock.Find(name) != nSG_Material) return CGExpGeometryR::GetPropertyClassID(name);
+    if (!IsMaterial(name)) return CGExpGeometryR::GetPropertyClassID(name);
     CGERMaterial* material = PeekMaterial();
     return material ? material->GetClassID() : 0;
 }
 
 const char16_t* CGExpSimpleGeometryR::GetEditorKind(const char16_t* name) {
-    if (kBlock.Find(name) != nSG_Material) return CGExpGeometryR::GetEditorKind(name);
+    if (!IsMaterial(name)) return CGExpGeometryR::GetEditorKind(name);
     return u"Material_Convert";
 }
 
 int32_t CGExpSimpleGeometryR::GetObjectKindCount(const char16_t* name) {
-    if (kBlock.Find(name) != nSG_Material) return CGExpGeometryR::GetObjectKindCount(name);
+    if (!IsMaterial(name)) return CGExpGeometryR::GetObjectKindCount(name);
     return CGExpMaterial::GetTypeCount();
 }
 
 int32_t CGExpSimpleGeometryR::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (kBlock.Find(name) != nSG_Material) return CGExpGeometryR::GetObjectKindByIndex(name, index);
+    if (!IsMaterial(name)) return CGExpGeometryR::GetObjectKindByIndex(name, index);
     return CGExpMaterial::TypeFromIndex(index);
 }
 
 const char16_t* CGExpSimpleGeometryR::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (kBlock.Find(name) != nSG_Material) return CGExpGeometryR::GetObjectKindName(name, kind);
+    if (!IsMaterial(name)) return CGExpGeometryR::GetObjectKindName(name, kind);
     return CGExpMaterial::GetTypeName(kind);
 }
 
 bool CGExpSimpleGeometryR::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (kBlock.Find(name) != nSG_Material) return CGExpGeometryR::CreatePropertyObject(name, kind);
+    if (!IsMaterial(name)) return CGExpGeometryR::CreatePropertyObject(name, kind);
     if (!m_pVFGR) return false;
     CGExpMaterial* record = CGExpMaterial::Create(kind);
     if (!record) return false;
@@ -427,18 +382,18 @@ bool CGExpSimpleGeometryR::CreatePropertyObject(const char16_t* name, int32_t ki
 }
 
 int32_t CGExpSimpleGeometryR::GetArrayElementType(const char16_t* name) {
-    if (kBlock.Find(name) != nSG_Faces) return CGExpGeometryR::GetArrayElementType(name);
+    if (!IsFaces(name)) return CGExpGeometryR::GetArrayElementType(name);
     return nEPT_Face;
 }
 
 int32_t CGExpSimpleGeometryR::GetArraySize(const char16_t* name) {
-    if (kBlock.Find(name) != nSG_Faces) return CGExpGeometryR::GetArraySize(name);
+    if (!IsFaces(name)) return CGExpGeometryR::GetArraySize(name);
     const TVFG* mesh = PeekVFG();
     return mesh ? mesh->GetFaceCount() : 0;
 }
 
 bool CGExpSimpleGeometryR::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
-    if (kBlock.Find(name) != nSG_Faces) return CGExpGeometryR::SetArrayElement(name, index, value);
+    if (!IsFaces(name)) return CGExpGeometryR::SetArrayElement(name, index, value);
     TVFG* mesh = PeekVFG();
     CTVFGFace_* face = mesh ? mesh->GetFaces().GetItemAddress(index) : nullptr;
     if (!face || value.m_nType != nEPT_Face) return false;
@@ -447,7 +402,7 @@ bool CGExpSimpleGeometryR::SetArrayElement(const char16_t* name, int32_t index, 
 }
 
 bool CGExpSimpleGeometryR::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (kBlock.Find(name) != nSG_Faces) return CGExpGeometryR::GetArrayElement(name, index, value);
+    if (!IsFaces(name)) return CGExpGeometryR::GetArrayElement(name, index, value);
     const TVFG* mesh = PeekVFG();
     const CTVFGFace_* face = mesh ? mesh->GetFaces().GetItemAddress(index) : nullptr;
     if (!face) return false;

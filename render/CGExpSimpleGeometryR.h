@@ -24,6 +24,9 @@ class CGFile;
 // being applied, so a geometry saved again writes the values it was read
 // with until SetColor or SetAlpha changes them.
 class CGExpSimpleGeometryR : public CGExpGeometryR {
+    // The common block, then the simple block.
+    KV3_PROPERTY_INTERFACE(CGExpGeometryR)
+
 public:
     static constexpr int32_t kClassID = 0x300;
     static constexpr uint32_t kWireframeColor = 0xFF20FF40u;
@@ -101,8 +104,6 @@ public:
     bool SaveName(CGFile* file);
 
     int32_t GetClassID() override { return kClassID; }
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
     const char16_t* GetEditorKind(const char16_t* name) override;
     int32_t GetObjectKindCount(const char16_t* name) override;
@@ -118,10 +119,8 @@ public:
     uint8_t m_blDynamicVB = 0;
     uint8_t m_blForceDrawWireframe = 0;
 
-protected:
-    const CEditPropertyBlock& PropertyBlock() const override;
-
 private:
+    struct Rows;
     // The mesh of the render mesh, or null.
     TVFG* PeekVFG() const;
     CGMatrix WorldTimes(const CGMatrix& matrix) const;
