@@ -3,76 +3,46 @@
 #include <iterator>
 
 #include "foundation/CEditParamValue.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/PropertyRowTags.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum ECmdProperty : int32_t { nCP_SndID, nCP_Cmd };
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"m_strSndID", nEPT_String, u"Sound ID"},
-    {u"m_nCmd", nEPT_Enum, u"Command"},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr const char16_t* kCommandNames[] = {u"NOP", u"PlayFX", u"PlayMusic", u"Stop"};
 constexpr int32_t kCommandValues[] = {CGSndCmd::nSC_NOP, CGSndCmd::nSC_PlayFX, CGSndCmd::nSC_PlayMusic,
                                       CGSndCmd::nSC_Stop};
 
-bool IsCommand(const char16_t* name) { return kBlock.Find(name) == nCP_Cmd; }
+bool IsCommand(const char16_t* name) { return name && Str_Compare(name, u"m_nCmd") == 0; }
 
 }  // namespace
 
 CGSndCmd::CGSndCmd(const CGSndCmd& other) : CEditParams(), m_strSndID(other.m_strSndID), m_nCmd(other.m_nCmd) {}
 
+bool CGSndCmd::Transfer(CRecordTransfer& t) { return t.Version() && t.Int32(m_nCmd) && t.String(m_strSndID); }
+
 bool CGSndCmd::Save(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, kVersion) && Record_WriteInt32(*file, m_nCmd) &&
-           Record_WriteString(*file, m_strSndID);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGSndCmd::Load(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    return Record_ReadInt32(*file, version) && Record_ReadInt32(*file, m_nCmd) &&
-           Record_ReadString(*file, m_strSndID);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
-int32_t CGSndCmd::GetPropertyCount() { return kBlock.GetCount(); }
-
-const char16_t* CGSndCmd::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-
-int32_t CGSndCmd::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-
-const char16_t* CGSndCmd::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGSndCmd::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nCP_SndID:
-            if (value.m_nType != nEPT_String) return false;
-            m_strSndID.Assign(value.m_strValue);
-            return true;
-        case nCP_Cmd:
-            if (value.m_nType != nEPT_Int) return false;
-            m_nCmd = value.m_nValue;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool CGSndCmd::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nCP_SndID:
-            value.SetString(m_strSndID.GetText());
-            return true;
-        case nCP_Cmd:
-            value.SetInt(m_nCmd);
-            return true;
-        default:
-            return false;
-    }
+const CPropertyRowTable& CGSndCmd::GetPropertyRows() {
+    using R = TPropertyRows<CGSndCmd>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_String, &CGSndCmd::m_strSndID>(u"m_strSndID", u"Sound ID"),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &CGSndCmd::m_nCmd>(u"m_nCmd", u"Command"), nEPT_Enum),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSndCmd::GetEnumCount(const char16_t* name) {

@@ -3,8 +3,11 @@
 
 #include "foundation/CEditParams.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 class CGFile;
 
@@ -12,6 +15,8 @@ class CGFile;
 //
 // Record: int32 version 1, int32 command, string id (the command first).
 class CGSndCmd : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x902;
     static constexpr int32_t kVersion = 1;
@@ -38,18 +43,14 @@ public:
     void SetCmd(int32_t command) { m_nCmd = command; }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
 private:
+    bool Transfer(CRecordTransfer& t);
+
     CGString m_strSndID;
     int32_t m_nCmd = nSC_NOP;
 };

@@ -4,7 +4,8 @@
 #include "audio/CGSndManager.h"
 #include "audio/CGSoundPalette.h"
 #include "foundation/CEditParamValue.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 
 namespace KV3 {
@@ -87,47 +88,38 @@ bool CGSndCmdArray::RunOnSoundManager(CGSndCmdArray* list, CGSndManager* manager
     return false;
 }
 
-bool CGSndCmdArray::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    if (!Record_WriteInt32(*file, kVersion) || !Record_WriteInt32(*file, GetCount())) return false;
-    for (CGSndCmd* command : m_arrCmd) {
-        if (!command->Save(file)) return false;
-    }
-    return true;
-}
-
-bool CGSndCmdArray::Load(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    if (!Record_ReadInt32(*file, version)) return false;
-    return Record_ReadList(*file, CGSndCmd::kMinRecordBytes, [this](CGFile& in, int32_t) {
+// A reader appends the commands.
+bool CGSndCmdArray::Transfer(CRecordTransfer& t) {
+    int32_t count = GetCount();
+    return t.Version() && t.List(count, CGSndCmd::kMinRecordBytes, [&](int32_t i) {
+        if (t.IsWriting()) return m_arrCmd.GetItems()[i]->Save(&t.File());
         auto* command = new CGSndCmd();
-        const bool loaded = command->Load(&in) && Add(command);
+        const bool loaded = command->Load(&t.File()) && Add(command);
         command->Release();
         return loaded;
     });
 }
 
+bool CGSndCmdArray::Save(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
+}
+
+bool CGSndCmdArray::Load(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
+}
+
 // Properties ----------------------------------------------------------------------------
 
-int32_t CGSndCmdArray::GetPropertyCount() { return 1; }
-
-const char16_t* CGSndCmdArray::GetPropertyName(int32_t index) { return index == 0 ? kArrayName : nullptr; }
-
-int32_t CGSndCmdArray::GetPropertyType(const char16_t* name) {
-    return IsArray(name) ? nEPT_Array : CEditParams::GetPropertyType(name);
-}
-
-const char16_t* CGSndCmdArray::GetPropertyCaption(const char16_t* name) {
-    return IsArray(name) ? u"Sound Commands" : CEditParams::GetPropertyCaption(name);
-}
-
-bool CGSndCmdArray::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    return IsArray(name) ? false : CEditParams::SetProperty(name, value);
-}
-
-bool CGSndCmdArray::GetProperty(const char16_t* name, CEditParamValue& value) {
-    return IsArray(name) ? false : CEditParams::GetProperty(name, value);
+// The commands are edited through the array operations only.
+const CPropertyRowTable& CGSndCmdArray::GetPropertyRows() {
+    using R = TPropertyRows<CGSndCmdArray>;
+    static constexpr SPropertyRow kRows[] = {R::Plain(kArrayName, nEPT_Array, u"Sound Commands")};
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSndCmdArray::GetArrayElementType(const char16_t* name) {

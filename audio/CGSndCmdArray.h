@@ -3,8 +3,11 @@
 
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 class CGFile;
 class CGSndCmd;
@@ -15,6 +18,8 @@ class CGSoundPalette;
 //
 // Record: int32 version 1, int32 count, that many command records.
 class CGSndCmdArray : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x903;
     static constexpr int32_t kVersion = 1;
@@ -48,12 +53,6 @@ public:
     bool Add(CGSndCmd* command);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
@@ -63,6 +62,8 @@ public:
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
 private:
+    // The version word and the counted commands.
+    bool Transfer(CRecordTransfer& t);
     CGRefArray<CGSndCmd> m_arrCmd{8};
 };
 

@@ -3,7 +3,8 @@
 #include "audio/CGSndManager.h"
 #include "audio/CGSoundCPI.h"
 #include "foundation/CEditParamValue.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 
 namespace KV3 {
@@ -114,50 +115,40 @@ void CGSoundPalette::ResumeAll() {
 
 // Records -----------------------------------------------------------------------
 
-bool CGSoundPalette::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    if (!Record_WriteInt32(*file, kVersion) || !Record_WriteInt32(*file, m_arrSounds.GetCount())) return false;
-    for (CGSoundCPI* entry : m_arrSounds) {
-        if (!entry->Save(file)) return false;
-    }
-    return true;
-}
-
-bool CGSoundPalette::Load(CGFile* file, CGSndManager* manager) {
-    if (!file || !file->IsOpen()) return false;
-    SetManager(manager);
-    int32_t version = 0;
-    if (!Record_ReadInt32(*file, version)) return false;
-    return Record_ReadList(*file, CGSoundCPI::kMinRecordBytes, [&](CGFile& in, int32_t) {
+// A reader inserts the entries it loads.
+bool CGSoundPalette::Transfer(CRecordTransfer& t, CGSndManager* manager) {
+    int32_t count = m_arrSounds.GetCount();
+    return t.Version() && t.List(count, CGSoundCPI::kMinRecordBytes, [&](int32_t i) {
+        if (t.IsWriting()) return m_arrSounds.GetItems()[i]->Save(&t.File());
         auto* entry = new CGSoundCPI();
-        const bool loaded = entry->Load(&in, manager);
+        const bool loaded = entry->Load(&t.File(), manager);
         if (loaded) Insert(entry);
         entry->Release();
         return loaded;
     });
 }
 
+bool CGSoundPalette::Save(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t, nullptr);
+}
+
+bool CGSoundPalette::Load(CGFile* file, CGSndManager* manager) {
+    if (!file || !file->IsOpen()) return false;
+    SetManager(manager);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t, manager);
+}
+
 // Properties ----------------------------------------------------------------------
 
-int32_t CGSoundPalette::GetPropertyCount() { return 1; }
-
-const char16_t* CGSoundPalette::GetPropertyName(int32_t index) { return index == 0 ? kArrayName : nullptr; }
-
-int32_t CGSoundPalette::GetPropertyType(const char16_t* name) {
-    return IsArray(name) ? nEPT_Array : CEditParams::GetPropertyType(name);
-}
-
-const char16_t* CGSoundPalette::GetPropertyCaption(const char16_t* name) {
-    return IsArray(name) ? u"Sound palette" : CEditParams::GetPropertyCaption(name);
-}
-
-bool CGSoundPalette::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    // The array itself takes no value: its elements are edited one by one.
-    return IsArray(name) ? false : CEditParams::SetProperty(name, value);
-}
-
-bool CGSoundPalette::GetProperty(const char16_t* name, CEditParamValue& value) {
-    return IsArray(name) ? false : CEditParams::GetProperty(name, value);
+// The array itself takes no value: its elements are edited one by one.
+const CPropertyRowTable& CGSoundPalette::GetPropertyRows() {
+    using R = TPropertyRows<CGSoundPalette>;
+    static constexpr SPropertyRow kRows[] = {R::Plain(kArrayName, nEPT_Array, u"Sound palette")};
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSoundPalette::GetArrayElementType(const char16_t* name) {

@@ -3,8 +3,11 @@
 
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 class CGFile;
 class CGSndManager;
@@ -15,6 +18,8 @@ class CGSoundCPI;
 //
 // Record: int32 version 1, int32 entry count, then each entry's record.
 class CGSoundPalette : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x901;
     static constexpr int32_t kVersion = 1;
@@ -51,12 +56,6 @@ public:
     CGSoundCPI* GetAt(int32_t index) const;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
@@ -65,6 +64,8 @@ public:
     bool ClearArray(const char16_t* name) override;
 
 private:
+    // The version word and the counted entries.
+    bool Transfer(CRecordTransfer& t, CGSndManager* manager);
     // Where an entry of that id is or would go; `found` tells which.
     int32_t Locate(const char16_t* id, bool& found) const;
     // Inserts at its place and returns the index, or -1.

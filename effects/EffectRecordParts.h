@@ -3,25 +3,12 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/PropertyRows.h"
+#include "foundation/PropertyRowTags.h"
 
 namespace KV3 {
 
-// Pieces the effect families share when they declare their records and
-// property rows.
-
-// A row over an int32 listed under another tag (an enumeration, a flag
-// set) that the editor still reads and writes as an int.
-constexpr SPropertyRow PropertyRow_ListedAs(SPropertyRow row, int32_t type) {
-    row.type = type;
-    return row;
-}
-
-// A row whose own set function checks the tag of what it is written.
-constexpr SPropertyRow PropertyRow_AnyTag(SPropertyRow row) {
-    row.acceptTag = nEPT_None;
-    return row;
-}
+// Pieces the effect families share when they declare their records (and,
+// through foundation/PropertyRowTags.h, their property rows).
 
 // A counted list of owned records: a writer stores the count and each
 // item's Save(CGFile*); a reader checks the count against `minItemBytes`

@@ -10,6 +10,7 @@
 #include "foundation/RecordIO.h"
 #include "tests/audio/AudioTestBed.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -209,6 +210,22 @@ TEST_F(SoundPalette, RecordsRoundTripThroughPlainAndScrambledFiles) {
     }
 }
 
+// Entries of every group with fades, a volume and a playing one; the
+// palette record saves, loads and saves again the same bytes.
+TEST_F(SoundPalette, RecordKitRoundTrips) {
+    CGSoundCPI* a = AddEntry(u"a", u"a.wav", nSndGroup_Voice, kSndCPI_Static | kSndCPI_OnPlayFadeIn);
+    a->SetFadeTimes(1.5f, 2.5f);
+    AddEntry(u"b", u"b.wav", nSndGroup_Music, kSndCPI_PlayLooping);
+    AddEntry(u"c", u"c.wav", nSndGroup_FX, 0)->Play();
+    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return m_pPalette->Save(&f); },
+                                           [&](CGFile& in, CGFile& out) {
+                                               auto* loaded = new CGSoundPalette();
+                                               const bool done = loaded->Load(&in, m_pManager) && loaded->Save(&out);
+                                               loaded->Release();
+                                               return done;
+                                           });
+}
+
 TEST_F(SoundPalette, VersionOneRecordsKeepTheDefaultFadesAndAutoPlayPlays) {
     std::vector<uint8_t> bytes;
     PutInt(bytes, 1);  // palette version
@@ -247,13 +264,12 @@ TEST_F(SoundPalette, DamagedRecordsFailWithoutHugeAllocations) {
     ASSERT_TRUE(m_pPalette->Save(&record.File()));
     const CGMemFile& whole = record.File();
     const std::vector<uint8_t> bytes(whole.GetData(), whole.GetData() + record.File().GetSize(false));
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        CGMemFile file(64, kReadWrite);
-        FillFile(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+    testing_support::ExpectEveryTruncationFails(bytes, [&](CGFile& prefix) {
         auto* loaded = new CGSoundPalette();
-        EXPECT_FALSE(loaded->Load(&file, m_pManager)) << "cut at " << cut;
+        const bool accepted = loaded->Load(&prefix, m_pManager);
         loaded->Release();
-    }
+        return accepted;
+    });
     for (const int32_t count : {0x7FFFFFFF, -1, 3}) {
         std::vector<uint8_t> huge;
         PutInt(huge, 1);
