@@ -6,41 +6,13 @@
 #include "audio/CGSndManager.h"
 #include "audio/SoundFlags.h"
 #include "foundation/CEditParamValue.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/PropertyRowTags.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum ECPIProperty : int32_t {
-    nCP_Begin,
-    nCP_ID,
-    nCP_Duration,
-    nCP_FadeInTime,
-    nCP_FadeOutTime,
-    nCP_LocalVolumeFactor,
-    nCP_Filename,
-    nCP_SndType,
-    nCP_SndFlags,
-    nCP_Play,
-    nCP_Stop,
-    nCP_End,
-};
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"CGSoundCPI", nEPT_GroupBegin, nullptr},
-    {u"m_strID", nEPT_String, u"ObjectID"},
-    {u"m_fDuration", nEPT_Float, u"Duration"},
-    {u"m_fFadeInTime", nEPT_Float, u"FadeIn Time"},
-    {u"m_fFadeOutTime", nEPT_Float, u"FadeOut Time"},
-    {u"m_fLocalVolumeFactor", nEPT_Float, u"Local Volume Factor"},
-    {u"m_strFilename", nEPT_FileName, u"Filename"},
-    {u"m_dwSndType", nEPT_Enum, u"Sound Type"},
-    {u"m_dwSndFlags", nEPT_Flags, u"Sound Flags"},
-    {u"m_btnSoundPlay", nEPT_Command, u"Play"},
-    {u"m_btnSoundStop", nEPT_Command, u"Stop"},
-    {u"__CGSoundCPI", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr const char16_t* kTypeNames[] = {u"SndType_Music", u"SndType_FX", u"SndType_Ambient", u"SndType_Voice"};
 constexpr int32_t kTypeValues[] = {nSndGroup_Music, nSndGroup_FX, nSndGroup_Ambient, nSndGroup_Voice};
@@ -52,7 +24,7 @@ constexpr int32_t kFlagValues[] = {
     static_cast<int32_t>(kSndCPI_PlayLooping),   static_cast<int32_t>(kSndCPI_OnPlayFadeIn),
     static_cast<int32_t>(kSndCPI_OnStopFadeOut), static_cast<int32_t>(kSndCPI_PlayMulti)};
 
-bool IsName(const char16_t* name, ECPIProperty property) { return kBlock.Find(name) == property; }
+bool IsName(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
 
 }  // namespace
 
@@ -164,178 +136,139 @@ float CGSoundCPI::GetDuration() const { return m_pSound ? m_pSound->GetLength() 
 
 // Records -----------------------------------------------------------------------
 
-bool CGSoundCPI::Save(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    const bool playing = m_pSound && (m_pSound->IsPlaying() || m_blWasPlaying);
-    return Record_WriteInt32(*file, kVersion) && Record_WriteUInt32(*file, m_dwSndFlags) &&
-           Record_WriteInt32(*file, m_dwSndType) && Record_WriteString(*file, m_strID) &&
-           Record_WriteString(*file, m_strFilename) && Record_WriteBool(*file, playing) &&
-           Record_WriteFloat(*file, m_fFadeInTime) && Record_WriteFloat(*file, m_fFadeOutTime) &&
-           Record_WriteFloat(*file, m_fLocalVolumeFactor);
+// The playing byte from version 2, the fades and the volume from 3.
+bool CGSoundCPI::TransferFields(CRecordTransfer& t, SRecordFields& f) {
+    return t.Version() && t.UInt32(f.flags) && t.Int32(f.group) && t.String(f.id) && t.String(f.name) &&
+           (!t.From(2) || t.Bool(f.playing)) &&
+           (!t.From(3) || (t.Float(f.fadeIn) && t.Float(f.fadeOut) && t.Float(f.volume)));
 }
 
+bool CGSoundCPI::Save(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    SRecordFields fields{m_dwSndFlags,
+                         m_dwSndType,
+                         m_strID,
+                         m_strFilename,
+                         m_pSound && (m_pSound->IsPlaying() || m_blWasPlaying),
+                         m_fFadeInTime,
+                         m_fFadeOutTime,
+                         m_fLocalVolumeFactor};
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return TransferFields(t, fields);
+}
+
+// The whole record or nothing: the fields are read apart and taken over
+// once every one came through; then the entry plays when it was saved
+// playing or plays on its own.
 bool CGSoundCPI::Load(CGFile* file, CGSndManager* manager) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    uint32_t flags = 0;
-    int32_t group = nSndGroup_FX;
-    CGString id;
-    CGString name;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadUInt32(*file, flags) || !Record_ReadInt32(*file, group) ||
-        !Record_ReadString(*file, id) || !Record_ReadString(*file, name)) {
-        return false;
-    }
-    bool playing = false;
-    if (version > 1 && !Record_ReadBool(*file, playing)) return false;
-    float fades[3] = {m_fFadeInTime, m_fFadeOutTime, m_fLocalVolumeFactor};
-    if (version > 2) {
-        for (float& value : fades) {
-            if (!Record_ReadFloat(*file, value)) return false;
-        }
-    }
+    SRecordFields f{0, nSndGroup_FX, {}, {}, false, m_fFadeInTime, m_fFadeOutTime, m_fLocalVolumeFactor};
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!TransferFields(t, f)) return false;
     ReleaseSound();
-    m_dwSndFlags = flags;
-    m_dwSndType = group;
-    m_strID = std::move(id);
-    m_strFilename = std::move(name);
-    m_fFadeInTime = fades[0];
-    m_fFadeOutTime = fades[1];
-    m_fLocalVolumeFactor = fades[2];
+    m_dwSndFlags = f.flags;
+    m_dwSndType = f.group;
+    m_strID = std::move(f.id);
+    m_strFilename = std::move(f.name);
+    m_fFadeInTime = f.fadeIn;
+    m_fFadeOutTime = f.fadeOut;
+    m_fLocalVolumeFactor = f.volume;
     m_Manager.Assign(manager);
-    if (playing || (m_dwSndFlags & kSndCPI_AutoPlay)) Play();
+    if (f.playing || (m_dwSndFlags & kSndCPI_AutoPlay)) Play();
     return true;
 }
 
 // Properties ----------------------------------------------------------------------
 
-int32_t CGSoundCPI::GetPropertyCount() { return kBlock.GetCount(); }
-
-const char16_t* CGSoundCPI::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-
-int32_t CGSoundCPI::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-
-const char16_t* CGSoundCPI::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGSoundCPI::StoreProperty(int32_t index, const CEditParamValue& value) {
-    const int32_t tag = value.m_nType;
-    switch (index) {
-        case nCP_FadeInTime:
-            if (tag != nEPT_Float) return false;
-            m_fFadeInTime = value.m_fValue;
-            return true;
-        case nCP_FadeOutTime:
-            if (tag != nEPT_Float) return false;
-            m_fFadeOutTime = value.m_fValue;
-            return true;
-        case nCP_LocalVolumeFactor:
-            if (tag != nEPT_Float) return false;
-            m_fLocalVolumeFactor = value.m_fValue;
-            return true;
-        case nCP_Filename:
-            if (tag != nEPT_String && tag != nEPT_FileName) return false;
-            m_strFilename.Assign(value.m_strValue);
-            return true;
-        case nCP_SndType:
-            if (tag != nEPT_Int) return false;
-            m_dwSndType = value.m_nValue;
-            return true;
-        case nCP_SndFlags:
-            if (tag != nEPT_Int && tag != nEPT_Flags) return false;
-            m_dwSndFlags = static_cast<uint32_t>(value.m_nValue);
-            return true;
-        default:
-            return false;
+struct CGSoundCPI::Rows {
+    static bool GetDuration(CGSoundCPI& e, CEditParamValue& value) {
+        value.SetFloat(e.GetDuration());
+        return true;
     }
-}
-
-bool CGSoundCPI::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
-    switch (index) {
-        case nCP_ID:
-            if (value.m_nType != nEPT_String) return false;
-            m_strID.Assign(value.m_strValue);
-            return true;
-        case nCP_Play:
-            Play();
-            return true;
-        case nCP_Stop:
-            FadeOut();
-            return true;
-        case nCP_FadeInTime:
-        case nCP_FadeOutTime:
-        case nCP_LocalVolumeFactor:
-        case nCP_Filename:
-        case nCP_SndType:
-        case nCP_SndFlags:
-            if (!StoreProperty(index, value)) return false;
-            LoadSound();
-            return true;
-        default:  // markers and the read-only duration
-            return false;
+    // The file name is read as a file name and written as one or as a string.
+    static bool GetFilename(CGSoundCPI& e, CEditParamValue& value) {
+        value.SetFileName(e.m_strFilename.GetText(), nullptr, 0);
+        return true;
     }
-}
-
-bool CGSoundCPI::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
-        case nCP_ID:
-            value.SetString(m_strID.GetText());
-            return true;
-        case nCP_Duration:
-            value.SetFloat(GetDuration());
-            return true;
-        case nCP_FadeInTime:
-            value.SetFloat(m_fFadeInTime);
-            return true;
-        case nCP_FadeOutTime:
-            value.SetFloat(m_fFadeOutTime);
-            return true;
-        case nCP_LocalVolumeFactor:
-            value.SetFloat(m_fLocalVolumeFactor);
-            return true;
-        case nCP_Filename:
-            value.SetFileName(m_strFilename.GetText(), nullptr, 0);
-            return true;
-        case nCP_SndType:
-            value.SetInt(m_dwSndType);
-            return true;
-        case nCP_SndFlags:
-            value.SetInt(static_cast<int32_t>(m_dwSndFlags));
-            return true;
-        case nCP_Play:
-        case nCP_Stop:
-            value.SetBool(true);
-            return true;
-        default:
-            return false;
+    static bool SetFilename(CGSoundCPI& e, const CEditParamValue& value) {
+        if (value.m_nType != nEPT_String && value.m_nType != nEPT_FileName) return false;
+        e.m_strFilename.Assign(value.m_strValue);
+        return true;
     }
+    // The flags are read as an int and written as an int or a flag set.
+    static bool GetFlags(CGSoundCPI& e, CEditParamValue& value) {
+        value.SetInt(static_cast<int32_t>(e.m_dwSndFlags));
+        return true;
+    }
+    static bool SetFlags(CGSoundCPI& e, const CEditParamValue& value) {
+        if (value.m_nType != nEPT_Int && value.m_nType != nEPT_Flags) return false;
+        e.m_dwSndFlags = static_cast<uint32_t>(value.m_nValue);
+        return true;
+    }
+    static bool Play(CGSoundCPI& e) {
+        e.Play();
+        return true;
+    }
+    static bool Stop(CGSoundCPI& e) {
+        e.FadeOut();
+        return true;
+    }
+    // A change of what the sound is made from loads it anew.
+    static void Reload(void* owner) { static_cast<CGSoundCPI*>(owner)->LoadSound(); }
+};
+
+const CPropertyRowTable& CGSoundCPI::GetPropertyRows() {
+    using R = TPropertyRows<CGSoundCPI>;
+    using E = CGSoundCPI;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"CGSoundCPI"),
+        R::Field<nEPT_String, &E::m_strID>(u"m_strID", u"ObjectID"),
+        R::Custom<nEPT_Float, Rows::GetDuration>(u"m_fDuration", u"Duration"),
+        R::Field<nEPT_Float, &E::m_fFadeInTime>(u"m_fFadeInTime", u"FadeIn Time").Then(Rows::Reload),
+        R::Field<nEPT_Float, &E::m_fFadeOutTime>(u"m_fFadeOutTime", u"FadeOut Time").Then(Rows::Reload),
+        R::Field<nEPT_Float, &E::m_fLocalVolumeFactor>(u"m_fLocalVolumeFactor", u"Local Volume Factor")
+            .Then(Rows::Reload),
+        PropertyRow_AnyTag(R::Custom<nEPT_FileName, Rows::GetFilename, Rows::SetFilename>(u"m_strFilename",
+                                                                                          u"Filename"))
+            .Then(Rows::Reload),
+        PropertyRow_ListedAs(R::Field<nEPT_Int, &E::m_dwSndType>(u"m_dwSndType", u"Sound Type"), nEPT_Enum)
+            .Then(Rows::Reload),
+        PropertyRow_AnyTag(R::Custom<nEPT_Flags, Rows::GetFlags, Rows::SetFlags>(u"m_dwSndFlags", u"Sound Flags"))
+            .Then(Rows::Reload),
+        R::Command<Rows::Play>(u"m_btnSoundPlay", u"Play"),
+        R::Command<Rows::Stop>(u"m_btnSoundStop", u"Stop"),
+        R::End(u"__CGSoundCPI"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSoundCPI::GetEnumCount(const char16_t* name) {
-    return IsName(name, nCP_SndType) ? static_cast<int32_t>(std::size(kTypeValues)) : CEditParams::GetEnumCount(name);
+    return IsName(name, u"m_dwSndType") ? static_cast<int32_t>(std::size(kTypeValues)) : CEditParams::GetEnumCount(name);
 }
 
 int32_t CGSoundCPI::GetEnumValueType(const char16_t* name) {
-    return IsName(name, nCP_SndType) ? nEPT_Int : CEditParams::GetEnumValueType(name);
+    return IsName(name, u"m_dwSndType") ? nEPT_Int : CEditParams::GetEnumValueType(name);
 }
 
 const char16_t* const* CGSoundCPI::GetEnumNames(const char16_t* name) {
-    return IsName(name, nCP_SndType) ? kTypeNames : CEditParams::GetEnumNames(name);
+    return IsName(name, u"m_dwSndType") ? kTypeNames : CEditParams::GetEnumNames(name);
 }
 
 const int32_t* CGSoundCPI::GetEnumValues(const char16_t* name) {
-    return IsName(name, nCP_SndType) ? kTypeValues : CEditParams::GetEnumValues(name);
+    return IsName(name, u"m_dwSndType") ? kTypeValues : CEditParams::GetEnumValues(name);
 }
 
 int32_t CGSoundCPI::GetFlagCount(const char16_t* name) {
-    return IsName(name, nCP_SndFlags) ? static_cast<int32_t>(std::size(kFlagValues)) : CEditParams::GetFlagCount(name);
+    return IsName(name, u"m_dwSndFlags") ? static_cast<int32_t>(std::size(kFlagValues)) : CEditParams::GetFlagCount(name);
 }
 
 const char16_t* const* CGSoundCPI::GetFlagNames(const char16_t* name) {
-    return IsName(name, nCP_SndFlags) ? kFlagNames : CEditParams::GetFlagNames(name);
+    return IsName(name, u"m_dwSndFlags") ? kFlagNames : CEditParams::GetFlagNames(name);
 }
 
 const int32_t* CGSoundCPI::GetFlagValues(const char16_t* name) {
-    return IsName(name, nCP_SndFlags) ? kFlagValues : CEditParams::GetFlagValues(name);
+    return IsName(name, u"m_dwSndFlags") ? kFlagValues : CEditParams::GetFlagValues(name);
 }
 
 }  // namespace KV3

@@ -3,8 +3,11 @@
 
 #include "foundation/CEditParams.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 class CGBassSound;
 class CGFile;
@@ -21,6 +24,8 @@ class CGSndManager;
 // file; from version 2 a byte "playing"; from version 3 float fade-in time,
 // fade-out time and volume factor.
 class CGSoundCPI : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x900;
     static constexpr int32_t kVersion = 3;
@@ -86,12 +91,6 @@ public:
     float GetDuration() const;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
@@ -103,8 +102,20 @@ public:
 private:
     bool Start(bool looped, int32_t loopLimit);
     void ReleaseSound();
-    // Stores a property value of the right tag; false for any other tag.
-    bool StoreProperty(int32_t index, const CEditParamValue& value);
+    struct Rows;
+    // The record's fields apart from the entry, so that a reader takes them
+    // over only once the whole record came through.
+    struct SRecordFields {
+        uint32_t flags;
+        int32_t group;
+        CGString id;
+        CGString name;
+        bool playing;
+        float fadeIn;
+        float fadeOut;
+        float volume;
+    };
+    static bool TransferFields(CRecordTransfer& t, SRecordFields& fields);
 
     CGCountedRef<CGSndManager> m_Manager;
     CGBassSound* m_pSound = nullptr;
