@@ -12,18 +12,14 @@
 #include "foundation/CGDiskFile.h"
 #include "foundation/MathConvert.h"
 #include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "platform/os/Random.h"
 #include "platform/os/Text.h"
 
 namespace KV3 {
 namespace {
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"CGAmbientSndPlayer", nEPT_GroupBegin, nullptr},
-    {u"__CGAmbientSndPlayer", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 // The smallest entry in a player record: its present flag.
 constexpr uint32_t kMinEntryBytes = 4;
@@ -49,13 +45,13 @@ std::u16string Trimmed(const std::u16string& text) {
     return text.substr(first, last - first);
 }
 
-bool WriteList(CGFile& file, CGAmbientValueList& list) {
-    return Record_WriteFloat(file, list.m_fCurrent) && Record_WriteValueList(file, list.m_arrValues);
-}
-
-bool ReadList(CGFile& file, CGAmbientValueList& list) {
-    if (!Record_ReadFloat(file, list.m_fCurrent) || !Record_ReadValueList(file, list.m_arrValues)) return false;
-    for (SAmbientValue& value : list.m_arrValues) std::memset(value.m_arrReserved, 0, sizeof value.m_arrReserved);
+// The current value, then the counted values; a reader clears the reserved
+// words of what it read.
+bool TransferList(CRecordTransfer& t, CGAmbientValueList& list) {
+    if (!(t.Float(list.m_fCurrent) && t.ValueList(list.m_arrValues))) return false;
+    if (t.IsReading()) {
+        for (SAmbientValue& value : list.m_arrValues) std::memset(value.m_arrReserved, 0, sizeof value.m_arrReserved);
+    }
     return true;
 }
 
@@ -389,71 +385,71 @@ void CGAmbientSndPlayer::Update(float dt) {
 
 // Records ------------------------------------------------------------------------------
 
+bool CGAmbientSndPlayer::TransferEntry(CRecordTransfer& t, CGAmbientSndEntry& entry) {
+    CRecordTransfer own = t.Sub(kEntryVersion);
+    return t.Check(own.Version() && own.String(entry.m_strID) && own.String(entry.m_strFile) &&
+                   own.Int32(entry.m_nState) && own.Float(entry.m_fSeconds) && own.Bool(entry.m_blLoop) &&
+                   own.Float(entry.m_fFade) && TransferList(own, entry.m_Volume) && TransferList(own, entry.m_Pan) &&
+                   TransferList(own, entry.m_InitialDelay) && TransferList(own, entry.m_RepeatDelay) &&
+                   TransferList(own, entry.m_StopTime));
+}
+
 bool CGAmbientSndPlayer::SaveEntry(CGFile& file, CGAmbientSndEntry& entry) {
-    return Record_WriteInt32(file, kEntryVersion) && Record_WriteString(file, entry.m_strID) &&
-           Record_WriteString(file, entry.m_strFile) && Record_WriteInt32(file, entry.m_nState) &&
-           Record_WriteFloat(file, entry.m_fSeconds) && Record_WriteBool(file, entry.m_blLoop) &&
-           Record_WriteFloat(file, entry.m_fFade) && WriteList(file, entry.m_Volume) && WriteList(file, entry.m_Pan) &&
-           WriteList(file, entry.m_InitialDelay) && WriteList(file, entry.m_RepeatDelay) &&
-           WriteList(file, entry.m_StopTime);
+    CRecordTransfer t = CRecordTransfer::Writer(file);
+    return TransferEntry(t, entry);
 }
 
 bool CGAmbientSndPlayer::LoadEntry(CGFile& file, CGAmbientSndEntry& entry) {
-    int32_t version = 0;
-    return Record_ReadInt32(file, version) && Record_ReadString(file, entry.m_strID) &&
-           Record_ReadString(file, entry.m_strFile) && Record_ReadInt32(file, entry.m_nState) &&
-           Record_ReadFloat(file, entry.m_fSeconds) && Record_ReadBool(file, entry.m_blLoop) &&
-           Record_ReadFloat(file, entry.m_fFade) && ReadList(file, entry.m_Volume) && ReadList(file, entry.m_Pan) &&
-           ReadList(file, entry.m_InitialDelay) && ReadList(file, entry.m_RepeatDelay) &&
-           ReadList(file, entry.m_StopTime);
+    CRecordTransfer t = CRecordTransfer::Reader(file);
+    return TransferEntry(t, entry);
+}
+
+// Version 1 holds nothing after its version word. The writer always stores
+// the palette and every entry; a reader appends the entries present.
+bool CGAmbientSndPlayer::Transfer(CRecordTransfer& t, CGSndManager* manager) {
+    if (!t.Version()) return false;
+    if (!t.From(2)) return true;
+    bool active = m_blActive;
+    bool hasPalette = true;
+    if (!(t.Bool(active) && t.Bool32(hasPalette))) return false;
+    m_blActive = active;
+    if (hasPalette && !t.Check(t.IsWriting() ? m_pPalette->Save(&t.File()) : m_pPalette->Load(&t.File(), manager))) {
+        return false;
+    }
+    int32_t count = GetEntryCount();
+    return t.List(count, kMinEntryBytes, [&](int32_t i) {
+        bool present = true;
+        return t.Optional(present, [&] {
+            if (t.IsWriting()) return TransferEntry(t, *m_arrEntries[i]);
+            auto entry = std::make_unique<CGAmbientSndEntry>();
+            if (!TransferEntry(t, *entry)) return false;
+            m_arrEntries.push_back(std::move(entry));
+            return true;
+        });
+    });
 }
 
 bool CGAmbientSndPlayer::Save(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    if (!Record_WriteInt32(*file, kVersion) || !Record_WriteBool(*file, m_blActive) ||
-        !Record_WritePresentFlag(*file, true) || !m_pPalette->Save(file) || !Record_WriteInt32(*file, GetEntryCount())) {
-        return false;
-    }
-    for (const auto& entry : m_arrEntries) {
-        if (!Record_WritePresentFlag(*file, true) || !SaveEntry(*file, *entry)) return false;
-    }
-    return true;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t, nullptr);
 }
 
 bool CGAmbientSndPlayer::Load(CGFile* file, CGSndManager* manager) {
     if (!file || !file->IsOpen()) return false;
     SndPlayer_SetManager(this, manager);
-    int32_t version = 0;
-    if (!Record_ReadInt32(*file, version)) return false;
-    if (version < 2) return true;
-    bool active = true;
-    bool hasPalette = false;
-    if (!Record_ReadBool(*file, active) || !Record_ReadPresentFlag(*file, hasPalette)) return false;
-    m_blActive = active;
-    if (hasPalette && !m_pPalette->Load(file, manager)) return false;
-    return Record_ReadList(*file, kMinEntryBytes, [&](CGFile& in, int32_t) {
-        bool present = false;
-        if (!Record_ReadPresentFlag(in, present)) return false;
-        if (!present) return true;
-        auto entry = std::make_unique<CGAmbientSndEntry>();
-        if (!LoadEntry(in, *entry)) return false;
-        m_arrEntries.push_back(std::move(entry));
-        return true;
-    });
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t, manager);
 }
 
 // Properties ----------------------------------------------------------------------------
 
-int32_t CGAmbientSndPlayer::GetPropertyCount() { return kBlock.GetCount(); }
-
-const char16_t* CGAmbientSndPlayer::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-
-int32_t CGAmbientSndPlayer::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-
-const char16_t* CGAmbientSndPlayer::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGAmbientSndPlayer::SetProperty(const char16_t*, const CEditParamValue&) { return false; }
-
-bool CGAmbientSndPlayer::GetProperty(const char16_t*, CEditParamValue&) { return false; }
+// The player lists only its group markers.
+const CPropertyRowTable& CGAmbientSndPlayer::GetPropertyRows() {
+    using R = TPropertyRows<CGAmbientSndPlayer>;
+    static constexpr SPropertyRow kRows[] = {R::Group(u"CGAmbientSndPlayer"), R::End(u"__CGAmbientSndPlayer")};
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
 
 }  // namespace KV3

@@ -6,8 +6,11 @@
 
 #include "audio/CGAmbientSndEntry.h"
 #include "audio/CGSndTextPlayer.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 // A scene's background sounds: each entry starts after a random delay, plays
 // at a random volume and pan, loops for a random time or plays once, and
@@ -27,6 +30,8 @@ namespace KV3 {
 // delay, repeat delay and stop time: float current value, int32 count and
 // that many 12-byte values.
 class CGAmbientSndPlayer : public CGSndTextPlayer {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x906;
     static constexpr int32_t kVersion = 2;
@@ -67,14 +72,12 @@ public:
     static bool LoadEntry(CGFile& file, CGAmbientSndEntry& entry);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
+    // The player record: version, active byte, palette and
+    // entries; an entry inside a block with its own version word.
+    bool Transfer(CRecordTransfer& t, CGSndManager* manager);
+    static bool TransferEntry(CRecordTransfer& t, CGAmbientSndEntry& entry);
     void ParseText(const std::u16string& text);
     void BuildPalette();
     void StartEntry(CGAmbientSndEntry& entry);

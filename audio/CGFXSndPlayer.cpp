@@ -5,22 +5,11 @@
 #include "audio/CGSoundPalette.h"
 #include "audio/SoundFlags.h"
 #include "foundation/CEditParamValue.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
-namespace {
-
-enum EFXProperty : int32_t { nFX_Begin, nFX_Palette, nFX_End };
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"CGFXSndPlayer", nEPT_GroupBegin, nullptr},
-    {u"m_pSndPalette", nEPT_Object, u"Snd Palette"},
-    {u"__CGFXSndPlayer", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
-
-}  // namespace
-
 CGFXSndPlayer::~CGFXSndPlayer() = default;
 
 void CGFXSndPlayer::Clear() {
@@ -87,40 +76,38 @@ bool CGFXSndPlayer::IsPlaying(const char16_t* name) const { return m_blActive &&
 
 bool CGFXSndPlayer::Save(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, kVersion) && Record_WriteBool(*file, m_blActive);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return t.Version() && t.Bool(m_blActive);
 }
 
 bool CGFXSndPlayer::Load(CGFile* file, CGSndManager* manager) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = 0;
-    bool active = true;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadBool(*file, active)) return false;
-    m_blActive = active;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!(t.Version() && t.Bool(m_blActive))) return false;
     SndPlayer_SetManager(this, manager);
     return true;
 }
 
-int32_t CGFXSndPlayer::GetPropertyCount() { return kBlock.GetCount(); }
+bool CGFXSndPlayer::GetPaletteRow(CGFXSndPlayer& player, CEditParamValue& value) {
+    value.SetObjectRef(player.m_pPalette);
+    return true;
+}
 
-const char16_t* CGFXSndPlayer::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-
-int32_t CGFXSndPlayer::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-
-const char16_t* CGFXSndPlayer::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
+// The palette is read only and the markers take no value.
+const CPropertyRowTable& CGFXSndPlayer::GetPropertyRows() {
+    using R = TPropertyRows<CGFXSndPlayer>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"CGFXSndPlayer"),
+        R::Custom<nEPT_Object, GetPaletteRow>(u"m_pSndPalette", u"Snd Palette"),
+        R::End(u"__CGFXSndPlayer"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
 
 int32_t CGFXSndPlayer::GetPropertyClassID(const char16_t* name) {
-    return kBlock.Find(name) == nFX_Palette ? CGSoundPalette::kClassID : CEditParams::GetPropertyClassID(name);
-}
-
-bool CGFXSndPlayer::SetProperty(const char16_t*, const CEditParamValue&) {
-    // The palette is read only and the markers take no value.
-    return false;
-}
-
-bool CGFXSndPlayer::GetProperty(const char16_t* name, CEditParamValue& value) {
-    if (kBlock.Find(name) != nFX_Palette) return false;
-    value.SetObjectRef(m_pPalette);
-    return true;
+    const bool palette = name && Str_Compare(name, u"m_pSndPalette") == 0;
+    return palette ? CGSoundPalette::kClassID : CEditParams::GetPropertyClassID(name);
 }
 
 }  // namespace KV3

@@ -5,8 +5,11 @@
 
 #include "audio/CGSndPlayer.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 class CGFile;
 
@@ -25,6 +28,8 @@ struct CGFXSndRequest {
 //
 // Record: int32 version 1, byte active. The palette is not saved.
 class CGFXSndPlayer : public CGSndPlayer {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x904;
     static constexpr int32_t kVersion = 1;
@@ -52,15 +57,10 @@ public:
     int32_t GetRequestCount() const { return static_cast<int32_t>(m_arrRequests.size()); }
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
+    static bool GetPaletteRow(CGFXSndPlayer& player, CEditParamValue& value);
     bool PlayEntry(const char16_t* name, int32_t group, bool looped, int32_t loopLimit);
 
     std::vector<std::unique_ptr<CGFXSndRequest>> m_arrRequests;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "audio/CGAmbientSndPlayer.h"
 #include "audio/CGBassSound.h"
@@ -14,6 +15,7 @@
 #include "platform/os/Text.h"
 #include "tests/audio/AudioTestBed.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -406,6 +408,37 @@ TEST_F(AmbientPlayer, RecordsKeepTheScheduleAndSurviveScrambling) {
         loaded->Clear();
         loaded->Release();
     }
+    Finish(player);
+}
+
+// A started player with its palette and two entries saves, loads and saves
+// again the same bytes, and no cut of its record loads.
+TEST_F(AmbientPlayer, RecordKitHolds) {
+    WriteSound("a.wav", {{4410, 0.5f}});
+    WriteSound("b.wav", {{4410, 0.5f}});
+    plat::Random::Seed(5);
+    CGAmbientSndPlayer* player = Started("[a.wav]\r\nvolume=0.5/1\r\nloop=1\r\n[b.wav]\r\ndelay=9\r\npan=-1, 1\r\n");
+    auto loadInto = [&](CGFile& in) {
+        auto* loaded = new CGAmbientSndPlayer();
+        const bool done = loaded->Load(&in, m_pManager);
+        return std::pair<CGAmbientSndPlayer*, bool>(loaded, done);
+    };
+    auto drop = [](CGAmbientSndPlayer* loaded) {
+        loaded->Clear();
+        loaded->Release();
+    };
+    auto write = [&](CGFile& f) { return player->Save(&f); };
+    testing_support::ExpectRecordRoundTrip(write, [&](CGFile& in, CGFile& out) {
+        auto [loaded, done] = loadInto(in);
+        done = done && loaded->Save(&out);
+        drop(loaded);
+        return done;
+    });
+    testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [&](CGFile& prefix) {
+        auto [loaded, done] = loadInto(prefix);
+        drop(loaded);
+        return done;
+    });
     Finish(player);
 }
 
