@@ -9,6 +9,7 @@
 #include "audio/CGSoundPalette.h"
 #include "audio/SoundFlags.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/GLog.h"
@@ -17,12 +18,6 @@
 
 namespace KV3 {
 namespace {
-
-constexpr SEditPropertyInfo kRows[] = {
-    {u"CGMusicListPlayer", nEPT_GroupBegin, nullptr},
-    {u"__CGMusicListPlayer", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBlock(kRows);
 
 constexpr std::u16string_view kBlockBegin = u"<MUSIC_BLOCK";
 constexpr std::u16string_view kBlockEnd = u"</MUSIC_BLOCK>";
@@ -396,16 +391,12 @@ bool CGMusicListPlayer::Load(CGFile* file, CGSndManager* manager) {
 
 // Properties ----------------------------------------------------------------------------
 
-int32_t CGMusicListPlayer::GetPropertyCount() { return kBlock.GetCount(); }
-
-const char16_t* CGMusicListPlayer::GetPropertyName(int32_t index) { return kBlock.GetName(index); }
-
-int32_t CGMusicListPlayer::GetPropertyType(const char16_t* name) { return kBlock.GetType(name); }
-
-const char16_t* CGMusicListPlayer::GetPropertyCaption(const char16_t* name) { return kBlock.GetCaption(name); }
-
-bool CGMusicListPlayer::SetProperty(const char16_t*, const CEditParamValue&) { return false; }
-
-bool CGMusicListPlayer::GetProperty(const char16_t*, CEditParamValue&) { return false; }
+// The player lists only its group markers.
+const CPropertyRowTable& CGMusicListPlayer::GetPropertyRows() {
+    using R = TPropertyRows<CGMusicListPlayer>;
+    static constexpr SPropertyRow kRows[] = {R::Group(u"CGMusicListPlayer"), R::End(u"__CGMusicListPlayer")};
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
 
 }  // namespace KV3

@@ -5,6 +5,7 @@
 
 #include "audio/CGSndTextPlayer.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -52,6 +53,8 @@ int32_t MusicBlock_ParseAttributes(const char16_t* text, int32_t length, CStrLoc
 // palette id and file, int32 kind, int32 loop, floats fade, volume, pan and
 // pause.
 class CGMusicListPlayer : public CGSndTextPlayer {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x905;
     static constexpr int32_t kVersion = 1;
@@ -88,12 +91,6 @@ public:
     static bool LoadItem(CGFile& file, CGMusicItem& item);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
     void ParseBlock(const std::u16string& text);
