@@ -6,6 +6,8 @@
 #include "foundation/GLog.h"
 #include "foundation/KindTable.h"
 #include "foundation/MathConvert.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -15,35 +17,6 @@ namespace {
 constexpr float kDirectionStep = 0.1f;
 // Tolerance of the "at the end of the range" test of the cached integral.
 constexpr float kRangeEndTolerance = 0.00001f;
-
-enum EBaseProperty : int32_t {
-    nBP_Begin,
-    nBP_CLSID,
-    nBP_NormInterval,
-    nBP_MinX,
-    nBP_MaxX,
-    nBP_MinY,
-    nBP_MaxY,
-    nBP_CashSize,
-    nBP_IntegralEpsilon,
-    nBP_Integral,
-    nBP_End,
-};
-
-constexpr SEditPropertyInfo kBaseRows[] = {
-    {u"Base Scalar Function", nEPT_GroupBegin, nullptr},
-    {u"m_nCLSID", nEPT_String, u"Class ID"},
-    {u"m_blNormInterval", nEPT_Bool, u"Norm Interval"},
-    {u"m_fMinX", nEPT_Float, u"MinX"},
-    {u"m_fMaxX", nEPT_Float, u"MaxX"},
-    {u"m_fMinY", nEPT_Float, u"MinY"},
-    {u"m_fMaxY", nEPT_Float, u"MaxY"},
-    {u"m_nCashSize", nEPT_Int, u"CashSize"},
-    {u"m_fIntegralEpsilon", nEPT_Float, u"Integral Epsilon"},
-    {u"m_fIntegral", nEPT_Float, u"Integral[Read Only]"},
-    {u"__Base Scalar Function", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBaseBlock(kBaseRows);
 
 float EffectiveEpsilon(float epsilon) {
     return epsilon > 0.0f ? epsilon : CGBaseScalarFunction::kMinIntegralEpsilon;
@@ -138,23 +111,25 @@ void CGBaseScalarFunction::SetRangeY(float min, float max) {
     RemapKeysY(oldMin, oldMax, m_fMinY, m_fMaxY);
 }
 
+// Any version reads as this one.
+bool CGBaseScalarFunction::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.Bool(m_blNormInterval) && t.Float(m_fMinX) && t.Float(m_fMaxX) && t.Float(m_fMinY) &&
+           t.Float(m_fMaxY) && t.Float(m_fIntegralEpsilon) && t.Int32(m_nCashSize) && TransferOwn(t);
+}
+
+bool CGBaseScalarFunction::TransferOwn(CRecordTransfer&) { return true; }
+
 bool CGBaseScalarFunction::Write(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    return Record_WriteInt32(*file, m_nCLSID) && Record_WriteInt32(*file, kVersion) &&
-           Record_WriteBool(*file, m_blNormInterval) && Record_WriteFloat(*file, m_fMinX) &&
-           Record_WriteFloat(*file, m_fMaxX) && Record_WriteFloat(*file, m_fMinY) &&
-           Record_WriteFloat(*file, m_fMaxY) && Record_WriteFloat(*file, m_fIntegralEpsilon) &&
-           Record_WriteInt32(*file, m_nCashSize);
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nCLSID)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGBaseScalarFunction::Read(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
     InvalidateCache();
-    int32_t version = kVersion;  // any version reads as this one
-    return Record_ReadInt32(*file, version) && Record_ReadBool(*file, m_blNormInterval) &&
-           Record_ReadFloat(*file, m_fMinX) && Record_ReadFloat(*file, m_fMaxX) &&
-           Record_ReadFloat(*file, m_fMinY) && Record_ReadFloat(*file, m_fMaxY) &&
-           Record_ReadFloat(*file, m_fIntegralEpsilon) && Record_ReadInt32(*file, m_nCashSize);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
 float CGBaseScalarFunction::IntegrateSegment(float a, float b, float epsilon) {
@@ -248,95 +223,57 @@ float CGBaseScalarFunction::ClampY(float value) const {
     return value;
 }
 
-int32_t CGBaseScalarFunction::GetPropertyCount() {
-    return CEditParams::GetPropertyCount() + kBaseBlock.GetCount();
-}
-
-const char16_t* CGBaseScalarFunction::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CEditParams::GetPropertyCount();
-    if (index < baseCount) return CEditParams::GetPropertyName(index);
-    return kBaseBlock.GetName(index - baseCount);
-}
-
-int32_t CGBaseScalarFunction::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBaseBlock.GetType(name);
-    return type != nEPT_None ? type : CEditParams::GetPropertyType(name);
-}
-
-const char16_t* CGBaseScalarFunction::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBaseBlock.GetCaption(name);
-    return caption ? caption : CEditParams::GetPropertyCaption(name);
-}
-
-bool CGBaseScalarFunction::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBaseBlock.Find(name);
-    if (index < 0) return CEditParams::SetProperty(name, value);
-    if (value.m_nType != kBaseRows[index].type) return false;
-    switch (index) {
-        case nBP_NormInterval:
-            m_blNormInterval = value.m_blValue;
-            return true;
-        case nBP_MinX:
-            if (!(value.m_fValue > m_fMaxX)) SetRangeX(value.m_fValue, m_fMaxX);
-            return true;
-        case nBP_MaxX:
-            if (!(value.m_fValue < m_fMinX)) SetRangeX(m_fMinX, value.m_fValue);
-            return true;
-        case nBP_MinY:
-            if (!(value.m_fValue > m_fMaxY)) SetRangeY(value.m_fValue, m_fMaxY);
-            return true;
-        case nBP_MaxY:
-            if (!(value.m_fValue < m_fMinY)) SetRangeY(m_fMinY, value.m_fValue);
-            return true;
-        case nBP_CashSize:
-            // The cache's steps follow its size: a cache of the old size
-            // would answer with the wrong steps.
-            m_nCashSize = value.m_nValue;
-            InvalidateCache();
-            return true;
-        case nBP_IntegralEpsilon:
-            m_fIntegralEpsilon = value.m_fValue;
-            return true;
-        default:  // markers, the class id and the integral are read only
-            return false;
+struct CGBaseScalarFunction::Rows {
+    using F = CGBaseScalarFunction;
+    static bool GetKind(F& f, CEditParamValue& value) {
+        value.SetString(GetKindName(f.m_nCLSID));
+        return true;
     }
-}
-
-bool CGBaseScalarFunction::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBaseBlock.Find(name)) {
-        case nBP_CLSID:
-            value.SetString(GetKindName(m_nCLSID));
-            return true;
-        case nBP_NormInterval:
-            value.SetBool(m_blNormInterval);
-            return true;
-        case nBP_MinX:
-            value.SetFloat(m_fMinX);
-            return true;
-        case nBP_MaxX:
-            value.SetFloat(m_fMaxX);
-            return true;
-        case nBP_MinY:
-            value.SetFloat(m_fMinY);
-            return true;
-        case nBP_MaxY:
-            value.SetFloat(m_fMaxY);
-            return true;
-        case nBP_CashSize:
-            value.SetInt(m_nCashSize);
-            return true;
-        case nBP_IntegralEpsilon:
-            value.SetFloat(m_fIntegralEpsilon);
-            return true;
-        case nBP_Integral:
-            value.SetFloat(Integral(m_fMaxX));
-            return true;
-        case nBP_Begin:
-        case nBP_End:
-            return false;
-        default:
-            return CEditParams::GetProperty(name, value);
+    static bool GetIntegral(F& f, CEditParamValue& value) {
+        value.SetFloat(f.Integral(f.m_fMaxX));
+        return true;
     }
+    // A bound is taken only while it keeps min <= max; a refused bound still
+    // answers true.
+    static float MinX(F& f) { return f.m_fMinX; }
+    static float MaxX(F& f) { return f.m_fMaxX; }
+    static float MinY(F& f) { return f.m_fMinY; }
+    static float MaxY(F& f) { return f.m_fMaxY; }
+    static void SetMinX(F& f, float v) {
+        if (!(v > f.m_fMaxX)) f.SetRangeX(v, f.m_fMaxX);
+    }
+    static void SetMaxX(F& f, float v) {
+        if (!(v < f.m_fMinX)) f.SetRangeX(f.m_fMinX, v);
+    }
+    static void SetMinY(F& f, float v) {
+        if (!(v > f.m_fMaxY)) f.SetRangeY(v, f.m_fMaxY);
+    }
+    static void SetMaxY(F& f, float v) {
+        if (!(v < f.m_fMinY)) f.SetRangeY(f.m_fMinY, v);
+    }
+    // The cache's steps follow its size: a cache of the old size would
+    // answer with the wrong steps.
+    static void DropCache(void* owner) { static_cast<F*>(owner)->InvalidateCache(); }
+};
+
+const CPropertyRowTable& CGBaseScalarFunction::GetPropertyRows() {
+    using R = TPropertyRows<CGBaseScalarFunction>;
+    using F = CGBaseScalarFunction;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Base Scalar Function"),
+        R::Custom<nEPT_String, Rows::GetKind>(u"m_nCLSID", u"Class ID"),
+        R::Field<nEPT_Bool, &F::m_blNormInterval>(u"m_blNormInterval", u"Norm Interval"),
+        R::Access<nEPT_Float, Rows::MinX, Rows::SetMinX>(u"m_fMinX", u"MinX"),
+        R::Access<nEPT_Float, Rows::MaxX, Rows::SetMaxX>(u"m_fMaxX", u"MaxX"),
+        R::Access<nEPT_Float, Rows::MinY, Rows::SetMinY>(u"m_fMinY", u"MinY"),
+        R::Access<nEPT_Float, Rows::MaxY, Rows::SetMaxY>(u"m_fMaxY", u"MaxY"),
+        R::Field<nEPT_Int, &F::m_nCashSize>(u"m_nCashSize", u"CashSize").Then(Rows::DropCache),
+        R::Field<nEPT_Float, &F::m_fIntegralEpsilon>(u"m_fIntegralEpsilon", u"Integral Epsilon"),
+        R::Custom<nEPT_Float, Rows::GetIntegral>(u"m_fIntegral", u"Integral[Read Only]"),
+        R::End(u"__Base Scalar Function"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 CEditParams* CGBaseScalarFunction::QueryInterface(int32_t id) {

@@ -3,8 +3,11 @@
 
 #include "foundation/CGArray.h"
 #include "foundation/IGScalarFunction.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 template <class Base, class... Args>
 class TKindTable;
@@ -23,6 +26,8 @@ class TKindTable;
 // min x to the end of each of its steps, the last step included, so the
 // cached integral grows with x over the whole range.
 class CGBaseScalarFunction : public IGScalarFunction {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kKindSpline = 0;
     static constexpr int32_t kKindLinear = 1;
@@ -60,12 +65,6 @@ public:
     void RemapKeysX(float oldMin, float oldMax, float newMin, float newMax) override;
     void RemapKeysY(float oldMin, float oldMax, float newMin, float newMax) override;
 
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     CEditParams* QueryInterface(int32_t id) override;
 
     int32_t GetKind() const { return m_nCLSID; }
@@ -77,6 +76,8 @@ public:
 
 protected:
     explicit CGBaseScalarFunction(int32_t kind) : m_nCLSID(kind) {}
+    // The kind's part of the record, after the common part; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
     // The integral from min x to x served from the cache plus one short
     // numeric integration.
@@ -101,6 +102,11 @@ protected:
     float m_fIntegralEpsilon = 0.1f;
     int32_t m_nCashSize = 10;
     CGArray<float> m_arrCache{8};
+
+private:
+    struct Rows;
+    // The record after the kind word: the common part, then TransferOwn.
+    bool Transfer(CRecordTransfer& t);
 };
 
 }  // namespace KV3

@@ -2,12 +2,17 @@
 #include <cstdint>
 
 #include "foundation/CGBaseScalarFunction.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 // The straight line y = K x + B (kind 1, class id 0x605), unclamped, with
 // the exact integral. Its record adds int32 version 1, float K, float B.
 class CGLinearScalarFinction : public CGBaseScalarFunction {
+    KV3_PROPERTY_INTERFACE(CGBaseScalarFunction)
+
 public:
     static constexpr int32_t kClassID = 0x605;
 
@@ -16,16 +21,8 @@ public:
     float Evaluate(float x) override;
     // The trapezoid (f(min x) + f(x)) / 2 * (x - min x).
     float Integral(float x) override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file) override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
     float GetK() const { return m_fK; }
     float GetB() const { return m_fB; }
@@ -33,6 +30,8 @@ public:
     void SetB(float b) { m_fB = b; }
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
+
     float m_fK = 1.0f;
     float m_fB = 0.0f;
 };

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "foundation/CEditParamValue.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/MathFunctions.h"
-#include "foundation/RecordIO.h"
 
 namespace KV3 {
 namespace {
@@ -215,33 +215,23 @@ void CGSplineScalarFinction::RemapKeysY(float oldMin, float oldMax, float newMin
     }
 }
 
-bool CGSplineScalarFinction::Write(CGFile* file) {
-    if (!CGBaseScalarFunction::Write(file)) return false;
-    const int32_t count = m_arrPoints.GetCount();
-    if (!Record_WriteInt32(*file, kVersion) || !Record_WriteInt32(*file, m_nSplineType) ||
-        !Record_WriteBool(*file, m_blLooped) || !Record_WriteInt32(*file, count)) {
+// The keys travel as one block of packed records after their count; a
+// reader replaces them, keeping none when the block is cut short.
+bool CGSplineScalarFinction::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    int32_t count = m_arrPoints.GetCount();
+    if (!t.Check(own.Version() && own.Int32(m_nSplineType) && own.Bool(m_blLooped) &&
+                 own.Count(count, sizeof(SScalarKey)))) {
         return false;
     }
+    if (t.IsReading()) m_arrPoints.Reset();
     if (count == 0) return true;
     const uint32_t bytes = static_cast<uint32_t>(count) * sizeof(SScalarKey);
-    return file->Write(m_arrPoints.GetItems(), bytes) == bytes;
-}
-
-bool CGSplineScalarFinction::Read(CGFile* file) {
-    if (!CGBaseScalarFunction::Read(file)) return false;
-    int32_t version = kVersion;
-    int32_t count = 0;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadInt32(*file, m_nSplineType) ||
-        !Record_ReadBool(*file, m_blLooped) || !Record_ReadCount(*file, count, sizeof(SScalarKey))) {
-        return false;
-    }
+    if (t.IsWriting()) return t.Check(t.File().Write(m_arrPoints.GetItems(), bytes) == bytes);
+    if (!t.Check(m_arrPoints.AddCount(count))) return false;
+    if (t.File().Read(m_arrPoints.GetItems(), bytes) == bytes) return true;
     m_arrPoints.Reset();
-    if (count == 0) return true;
-    if (!m_arrPoints.AddCount(count)) return false;
-    const uint32_t bytes = static_cast<uint32_t>(count) * sizeof(SScalarKey);
-    if (file->Read(m_arrPoints.GetItems(), bytes) == bytes) return true;
-    m_arrPoints.Reset();
-    return false;
+    return t.Check(false);
 }
 
 int32_t CGSplineScalarFinction::GetPropertyCount() {

@@ -7,6 +7,8 @@
 
 namespace KV3 {
 
+class CRecordTransfer;
+
 // A key-based curve (kind 0, class id 0x604) whose segments are linear,
 // Bezier (quadratic, cubic, quartic) or uniform cubic B-spline curves
 // (ESplineType). Keys lie in increasing x; SetKey pins the first key to min
@@ -29,8 +31,6 @@ public:
     bool GetKey(int32_t index, SScalarKey& out) override;
     // Pins the ends; an inner key must lie strictly between its neighbours.
     bool SetKey(int32_t index, const SScalarKey& key) override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file) override;
     // Exact for linear segments, numeric for the others.
     float IntegrateSegment(float a, float b, float epsilon) override;
     void BuildCache() override;
@@ -68,6 +68,8 @@ public:
     bool AppendKey(const SScalarKey& key);
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
+
     // Start key of the segment holding x (binary search by segment).
     int32_t FindSegment(float x);
     // The key, or an all-zero key outside the list.

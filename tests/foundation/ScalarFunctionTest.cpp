@@ -12,6 +12,7 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -626,6 +627,30 @@ TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
     CGBaseScalarFunction* read = CGBaseScalarFunction::ReadFromFile(&intact);
     ASSERT_NE(read, nullptr);
     read->Release();
+}
+
+// Both kinds save, read and save again the same bytes, and no cut of their
+// records reads as a function.
+TEST(ScalarFunctionRecords, RecordKitHoldsForBothKinds) {
+    Counted<CGSplineScalarFinction> spline(new CGSplineScalarFinction());
+    Fill(*spline.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
+    Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
+    CEditParamValue value;
+    value.SetFloat(2.5f);
+    ASSERT_TRUE(line->SetProperty(u"m_fK", value));
+    LogCapture log;
+    for (CGBaseScalarFunction* function : {static_cast<CGBaseScalarFunction*>(spline.p),
+                                           static_cast<CGBaseScalarFunction*>(line.p)}) {
+        SCOPED_TRACE(function->GetKind());
+        auto write = [&](CGFile& f) { return function->Write(&f); };
+        testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+            Counted<CGBaseScalarFunction> read(CGBaseScalarFunction::ReadFromFile(&in));
+            return read.p && read->Write(&out);
+        });
+        testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+            return Counted<CGBaseScalarFunction>(CGBaseScalarFunction::ReadFromFile(&prefix)).p != nullptr;
+        });
+    }
 }
 
 TEST(ScalarFunctionConformance, BothKindsConform) {
