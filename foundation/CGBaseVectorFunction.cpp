@@ -3,6 +3,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/GLog.h"
 #include "foundation/KindTable.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -99,38 +100,35 @@ bool CGBaseVectorFunction::GetKeyPoint(int32_t, CGVector3&, CGVector3&) { return
 
 bool CGBaseVectorFunction::SetKeyPoint(int32_t, const CGVector3&, const CGVector3&) { return false; }
 
+// Any version reads as this one. A reader adds the markers, dropping one at
+// the length of a marker already present.
+bool CGBaseVectorFunction::Transfer(CRecordTransfer& t) {
+    int32_t count = m_arrMarkers.GetCount();
+    const bool common =
+        t.Version() && t.Bool(m_blClosed) && t.Bool(m_blLoopedMotion) && t.Float(m_fEpsilon) &&
+        t.List(count, CGVFMarker::kMinRecordBytes, [&](int32_t i) {
+            if (t.IsWriting()) return m_arrMarkers.GetItems()[i]->Write(&t.File());
+            CGVFMarker* marker = new CGVFMarker();
+            const bool read = marker->Read(&t.File());
+            if (read) AddMarker(marker);
+            marker->Release();
+            return read;
+        });
+    return common && TransferOwn(t);
+}
+
+bool CGBaseVectorFunction::TransferOwn(CRecordTransfer&) { return true; }
+
 bool CGBaseVectorFunction::Write(CGFile* file) {
-    if (!file || !file->IsOpen()) return false;
-    if (!Record_WriteInt32(*file, m_nCLSID) || !Record_WriteInt32(*file, kVersion) ||
-        !Record_WriteBool(*file, m_blClosed) || !Record_WriteBool(*file, m_blLoopedMotion) ||
-        !Record_WriteFloat(*file, m_fEpsilon) || !Record_WriteInt32(*file, m_arrMarkers.GetCount())) {
-        return false;
-    }
-    for (CGVFMarker* marker : m_arrMarkers) {
-        if (!marker->Write(file)) return false;
-    }
-    return true;
+    if (!file || !file->IsOpen() || !Record_WriteInt32(*file, m_nCLSID)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    return Transfer(t);
 }
 
 bool CGBaseVectorFunction::Read(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
-    int32_t version = kVersion;  // any version reads as this one
-    return Record_ReadInt32(*file, version) && Record_ReadBool(*file, m_blClosed) &&
-           Record_ReadBool(*file, m_blLoopedMotion) && Record_ReadFloat(*file, m_fEpsilon) && ReadMarkers(file);
-}
-
-bool CGBaseVectorFunction::ReadMarkers(CGFile* file) {
-    int32_t count = 0;
-    if (!Record_ReadCount(*file, count, CGVFMarker::kMinRecordBytes)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        CGVFMarker* marker = new CGVFMarker();
-        const bool read = marker->Read(file);
-        // A marker at the length of one already present is dropped.
-        if (read) AddMarker(marker);
-        marker->Release();
-        if (!read) return false;
-    }
-    return true;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return Transfer(t);
 }
 
 int32_t CGBaseVectorFunction::AddMarker(CGVFMarker* marker) {

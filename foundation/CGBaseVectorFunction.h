@@ -8,6 +8,8 @@
 
 namespace KV3 {
 
+class CRecordTransfer;
+
 template <class Base, class... Args>
 class TKindTable;
 
@@ -85,6 +87,8 @@ public:
 
 protected:
     CGBaseVectorFunction(int32_t kind, bool closed) : m_nCLSID(kind), m_blClosed(closed) {}
+    // The kind's part of the record, after the common part; the base has none.
+    virtual bool TransferOwn(CRecordTransfer& t);
 
     bool IsMarkersName(const char16_t* name) const;
 
@@ -97,7 +101,8 @@ protected:
     MarkerArray m_arrMarkers{&CGVFMarker::CompareByLength, 8};
 
 private:
-    bool ReadMarkers(CGFile* file);
+    // The record after the kind word: the common part, then TransferOwn.
+    bool Transfer(CRecordTransfer& t);
 };
 
 }  // namespace KV3

@@ -2,7 +2,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/MathFunctions.h"
-#include "foundation/RecordIO.h"
+#include "foundation/CRecordTransfer.h"
 
 namespace KV3 {
 namespace {
@@ -28,16 +28,10 @@ CGVector3& CGCircleVectorFinction::Evaluate(CGVector3& out, float l) {
     return out;
 }
 
-bool CGCircleVectorFinction::Write(CGFile* file) {
-    if (!CGBaseVectorFunction::Write(file)) return false;
-    return Record_WriteInt32(*file, kVersion) && Record_WriteFloat(*file, m_fRadius);
-}
-
-bool CGCircleVectorFinction::Read(CGFile* file) {
-    if (!CGBaseVectorFunction::Read(file)) return false;
-    int32_t version = kVersion;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadFloat(*file, m_fRadius)) return false;
-    RecalcLength();
+bool CGCircleVectorFinction::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    if (!t.Check(own.Version() && own.Float(m_fRadius))) return false;
+    if (t.IsReading()) RecalcLength();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 namespace KV3 {
 
+class CRecordTransfer;
+
 // A circle of radius r about the origin (kind 0, class id 0x600): the point
 // at distance l is (r cos(l / r), r sin(l / r), 0), starting at (r, 0, 0) and
 // turning towards +y; the length is 2 pi r. A circle of radius 0 is the
@@ -17,8 +19,6 @@ public:
     CGCircleVectorFinction() : CGBaseVectorFunction(kKindCircle, true) {}
 
     CGVector3& Evaluate(CGVector3& out, float l) override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file) override;
     void RecalcLength() override;
 
     int32_t GetClassID() override { return kClassID; }
@@ -34,6 +34,8 @@ public:
     void SetRadius(float radius);
 
 private:
+    bool TransferOwn(CRecordTransfer& t) override;
+
     float m_fRadius = 100.0f;
 };
 

@@ -4,6 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/MathFunctions.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 
 namespace KV3 {
@@ -59,37 +60,20 @@ bool CGSplineVectorFunction::SetKeyPoint(int32_t index, const CGVector3& pos, co
     return true;
 }
 
-bool CGSplineVectorFunction::Write(CGFile* file) {
-    if (!CGBaseVectorFunction::Write(file)) return false;
-    if (!Record_WriteInt32(*file, kVersion) || !Record_WriteInt32(*file, m_nSplineType) ||
-        !Record_WriteInt32(*file, m_arrPoints.GetCount())) {
-        return false;
-    }
-    for (CGVFVSplineKey* key : m_arrPoints) {
-        if (!key->Write(file)) return false;
-    }
-    return true;
-}
-
-bool CGSplineVectorFunction::Read(CGFile* file) {
-    if (!CGBaseVectorFunction::Read(file)) return false;
-    int32_t version = kVersion;
-    if (!Record_ReadInt32(*file, version) || !Record_ReadInt32(*file, m_nSplineType) || !ReadKeys(file)) {
-        return false;
-    }
-    RecalcLength();
-    return true;
-}
-
-bool CGSplineVectorFunction::ReadKeys(CGFile* file) {
-    int32_t count = 0;
-    if (!Record_ReadCount(*file, count, CGVFVSplineKey::kRecordBytes)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        CGVFVSplineKey* key = new CGVFVSplineKey();
-        const bool read = key->Read(file) && m_arrPoints.Add(key);
-        key->Release();
-        if (!read) return false;
-    }
+// A reader appends the keys and measures the path anew.
+bool CGSplineVectorFunction::TransferOwn(CRecordTransfer& t) {
+    CRecordTransfer own = t.Sub(kVersion);
+    int32_t count = m_arrPoints.GetCount();
+    const bool done = own.Version() && own.Int32(m_nSplineType) &&
+                      own.List(count, CGVFVSplineKey::kRecordBytes, [&](int32_t i) {
+                          if (own.IsWriting()) return m_arrPoints.GetItems()[i]->Write(&own.File());
+                          CGVFVSplineKey* key = new CGVFVSplineKey();
+                          const bool read = key->Read(&own.File()) && m_arrPoints.Add(key);
+                          key->Release();
+                          return read;
+                      });
+    if (!t.Check(done)) return false;
+    if (t.IsReading()) RecalcLength();
     return true;
 }
 

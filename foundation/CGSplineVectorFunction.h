@@ -8,6 +8,8 @@
 
 namespace KV3 {
 
+class CRecordTransfer;
+
 // A path through keys (kind 1, class id 0x603) whose segments are linear,
 // Bezier (quadratic, cubic, quartic) or uniform cubic B-spline curves
 // (ESplineType). Segments start at keys 0, s, 2s, ... with s the keys per
@@ -35,8 +37,6 @@ public:
     bool GetKeyPoint(int32_t index, CGVector3& pos, CGVector3& normal) override;
     // No wrap; the length is not recomputed.
     bool SetKeyPoint(int32_t index, const CGVector3& pos, const CGVector3& normal) override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file) override;
     void RecalcLength() override;
 
     int32_t GetClassID() override { return kClassID; }
@@ -80,7 +80,7 @@ private:
     CGVector3 SegmentPoint(const CGVector3* points, float t) const;
     float SegmentLength(const CGVector3* points) const;
     bool IsPointsName(const char16_t* name) const;
-    bool ReadKeys(CGFile* file);
+    bool TransferOwn(CRecordTransfer& t) override;
 
     int32_t m_nSplineType = nSplineType_Linear;
     CGRefArray<CGVFVSplineKey> m_arrPoints{8};

@@ -11,6 +11,7 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -472,6 +473,32 @@ TEST(VectorFunctionRecords, CircleRoundTrip) {
 
 // Markers read from a file are kept in increasing length, whatever the order
 // in the file, and one at a length already present is dropped.
+// A closed spline with markers and a circle save, read and save again the
+// same bytes, and no cut of their records reads as a path.
+TEST(VectorFunctionRecords, RecordKitHoldsForBothKinds) {
+    Counted<CGSplineVectorFunction> spline(new CGSplineVectorFunction());
+    spline->SetClosed(true);
+    Fill(*spline.p, {{0, 0, 1}, {100, 0, 2}, {100, 100, 3}}, nSplineType_BezierQuadratic);
+    CGVFMarker* marker = new CGVFMarker(u"mark", 40.0f);
+    spline->AddMarker(marker);
+    marker->Release();
+    Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
+    circle->SetRadius(25.0f);
+    LogCapture log;
+    for (CGBaseVectorFunction* path : {static_cast<CGBaseVectorFunction*>(spline.p),
+                                       static_cast<CGBaseVectorFunction*>(circle.p)}) {
+        SCOPED_TRACE(path->GetClassID());
+        auto write = [&](CGFile& f) { return path->Write(&f); };
+        testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {
+            Counted<CGBaseVectorFunction> read(CGBaseVectorFunction::ReadFromFile(&in));
+            return read.p && read->Write(&out);
+        });
+        testing_support::ExpectEveryTruncationFails(testing_support::RecordBytes(write), [](CGFile& prefix) {
+            return Counted<CGBaseVectorFunction>(CGBaseVectorFunction::ReadFromFile(&prefix)).p != nullptr;
+        });
+    }
+}
+
 TEST(VectorFunctionRecords, MarkersReadOutOfOrderAreSorted) {
     Counted<CGCircleVectorFinction> circle(new CGCircleVectorFinction());
     const float lengths[] = {1, 2, 3};
