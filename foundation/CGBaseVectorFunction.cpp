@@ -4,36 +4,15 @@
 #include "foundation/GLog.h"
 #include "foundation/KindTable.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
 
 // Offset of the direction probe.
 constexpr float kDirectionStep = 0.1f;
-
-enum EBaseProperty : int32_t {
-    nBP_Begin,
-    nBP_CLSID,
-    nBP_Closed,
-    nBP_LoopedMotion,
-    nBP_Epsilon,
-    nBP_Length,
-    nBP_Markers,
-    nBP_End,
-};
-
-constexpr SEditPropertyInfo kBaseRows[] = {
-    {u"Base Vector Function", nEPT_GroupBegin, nullptr},
-    {u"m_nCLSID", nEPT_String, u"Class ID"},
-    {u"m_blClosed", nEPT_Bool, u"Closed"},
-    {u"m_blLoopedMotion", nEPT_Bool, u"LoopedMotion"},
-    {u"m_fEpsilon", nEPT_Float, u"Epsilon"},
-    {u"m_fLength", nEPT_Float, u"Length[ReadOnly]"},
-    {u"m_arrMarkers", nEPT_Array, u"Markers"},
-    {u"__Base Vector Function", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kBaseBlock(kBaseRows);
 
 }  // namespace
 
@@ -138,72 +117,36 @@ int32_t CGBaseVectorFunction::AddMarker(CGVFMarker* marker) {
 }
 
 bool CGBaseVectorFunction::IsMarkersName(const char16_t* name) const {
-    return kBaseBlock.Find(name) == nBP_Markers;
+    return name && Str_Compare(name, u"m_arrMarkers") == 0;
 }
 
-int32_t CGBaseVectorFunction::GetPropertyCount() {
-    return CEditParams::GetPropertyCount() + kBaseBlock.GetCount();
-}
-
-const char16_t* CGBaseVectorFunction::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CEditParams::GetPropertyCount();
-    if (index < baseCount) return CEditParams::GetPropertyName(index);
-    return kBaseBlock.GetName(index - baseCount);
-}
-
-int32_t CGBaseVectorFunction::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBaseBlock.GetType(name);
-    return type != nEPT_None ? type : CEditParams::GetPropertyType(name);
-}
-
-const char16_t* CGBaseVectorFunction::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBaseBlock.GetCaption(name);
-    return caption ? caption : CEditParams::GetPropertyCaption(name);
-}
-
-bool CGBaseVectorFunction::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBaseBlock.Find(name);
-    if (index < 0) return CEditParams::SetProperty(name, value);
-    if (value.m_nType != kBaseRows[index].type) return false;
-    switch (index) {
-        case nBP_Closed:
-            m_blClosed = value.m_blValue;
-            return true;
-        case nBP_LoopedMotion:
-            m_blLoopedMotion = value.m_blValue;
-            return true;
-        case nBP_Epsilon:
-            m_fEpsilon = value.m_fValue;
-            return true;
-        default:  // markers, the class id, the length and the array are not set here
-            return false;
+struct CGBaseVectorFunction::Rows {
+    static bool GetKind(CGBaseVectorFunction& f, CEditParamValue& value) {
+        value.SetString(GetKindName(f.m_nCLSID));
+        return true;
     }
-}
-
-bool CGBaseVectorFunction::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBaseBlock.Find(name)) {
-        case nBP_CLSID:
-            value.SetString(GetKindName(m_nCLSID));
-            return true;
-        case nBP_Closed:
-            value.SetBool(m_blClosed);
-            return true;
-        case nBP_LoopedMotion:
-            value.SetBool(m_blLoopedMotion);
-            return true;
-        case nBP_Epsilon:
-            value.SetFloat(m_fEpsilon);
-            return true;
-        case nBP_Length:
-            value.SetFloat(GetLength());
-            return true;
-        case nBP_Begin:
-        case nBP_Markers:
-        case nBP_End:
-            return false;
-        default:
-            return CEditParams::GetProperty(name, value);
+    static bool GetLength(CGBaseVectorFunction& f, CEditParamValue& value) {
+        value.SetFloat(f.GetLength());
+        return true;
     }
+};
+
+// The markers are edited through the array operations only.
+const CPropertyRowTable& CGBaseVectorFunction::GetPropertyRows() {
+    using R = TPropertyRows<CGBaseVectorFunction>;
+    using F = CGBaseVectorFunction;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Base Vector Function"),
+        R::Custom<nEPT_String, Rows::GetKind>(u"m_nCLSID", u"Class ID"),
+        R::Field<nEPT_Bool, &F::m_blClosed>(u"m_blClosed", u"Closed"),
+        R::Field<nEPT_Bool, &F::m_blLoopedMotion>(u"m_blLoopedMotion", u"LoopedMotion"),
+        R::Field<nEPT_Float, &F::m_fEpsilon>(u"m_fEpsilon", u"Epsilon"),
+        R::Custom<nEPT_Float, Rows::GetLength>(u"m_fLength", u"Length[ReadOnly]"),
+        R::Plain(u"m_arrMarkers", nEPT_Array, u"Markers"),
+        R::End(u"__Base Vector Function"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 CEditParams* CGBaseVectorFunction::QueryInterface(int32_t id) {

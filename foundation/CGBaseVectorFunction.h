@@ -5,6 +5,7 @@
 #include "foundation/CGSortedArray.h"
 #include "foundation/CGVFMarker.h"
 #include "foundation/IGVectorFunction.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -21,6 +22,8 @@ class TKindTable;
 // float epsilon, int32 marker count, the markers' records, then the kind's
 // own part. The length is never read from a file.
 class CGBaseVectorFunction : public IGVectorFunction {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     using CGVFMarker = KV3::CGVFMarker;
     using MarkerArray = CGSortedArray<CGRefArray<CGVFMarker>>;
@@ -56,12 +59,6 @@ public:
     int32_t GetMarkerCount() override { return m_arrMarkers.GetCount(); }
     CGVFMarker* GetMarker(int32_t index) override { return m_arrMarkers.GetAt(index); }
 
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     CEditParams* QueryInterface(int32_t id) override;
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
@@ -101,6 +98,7 @@ protected:
     MarkerArray m_arrMarkers{&CGVFMarker::CompareByLength, 8};
 
 private:
+    struct Rows;
     // The record after the kind word: the common part, then TransferOwn.
     bool Transfer(CRecordTransfer& t);
 };

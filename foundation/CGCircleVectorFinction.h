@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "foundation/CGBaseVectorFunction.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -12,6 +13,8 @@ class CRecordTransfer;
 // turning towards +y; the length is 2 pi r. A circle of radius 0 is the
 // origin. Its record adds int32 version 1 and float radius.
 class CGCircleVectorFinction : public CGBaseVectorFunction {
+    KV3_PROPERTY_INTERFACE(CGBaseVectorFunction)
+
 public:
     static constexpr int32_t kClassID = 0x600;
     static constexpr float kTwoPi = 6.2831855f;
@@ -22,12 +25,6 @@ public:
     void RecalcLength() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
     float GetRadius() const { return m_fRadius; }
     // Stores the radius and recomputes the length.
