@@ -5,20 +5,12 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathFunctions.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/PropertyRowTags.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum ESplineProperty : int32_t { nSP_Begin, nSP_SplineType, nSP_Looped, nSP_Points, nSP_End };
-
-constexpr SEditPropertyInfo kSplineRows[] = {
-    {u"Spline Scalar Function", nEPT_GroupBegin, nullptr},
-    {kSplineTypePropertyName, nEPT_Enum, u"Spline Type"},
-    {u"m_blLooped", nEPT_Bool, u"Looped"},
-    {u"m_arrPoints", nEPT_Array, u"Control Points"},
-    {u"__Spline Scalar Function", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kSplineBlock(kSplineRows);
 
 // (x - from) / (to - from); 0 when the two coincide, so a segment of zero
 // width evaluates at its first key instead of giving a value that is not a
@@ -234,60 +226,21 @@ bool CGSplineScalarFinction::TransferOwn(CRecordTransfer& t) {
     return t.Check(false);
 }
 
-int32_t CGSplineScalarFinction::GetPropertyCount() {
-    return CGBaseScalarFunction::GetPropertyCount() + kSplineBlock.GetCount();
-}
-
-const char16_t* CGSplineScalarFinction::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CGBaseScalarFunction::GetPropertyCount();
-    if (index < baseCount) return CGBaseScalarFunction::GetPropertyName(index);
-    return kSplineBlock.GetName(index - baseCount);
-}
-
-int32_t CGSplineScalarFinction::GetPropertyType(const char16_t* name) {
-    const int32_t type = kSplineBlock.GetType(name);
-    return type != nEPT_None ? type : CGBaseScalarFunction::GetPropertyType(name);
-}
-
-const char16_t* CGSplineScalarFinction::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kSplineBlock.GetCaption(name);
-    return caption ? caption : CGBaseScalarFunction::GetPropertyCaption(name);
-}
-
-bool CGSplineScalarFinction::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kSplineBlock.Find(name)) {
-        case nSP_SplineType:
-            if (value.m_nType != nEPT_Int) return false;
-            SetSplineType(value.m_nValue);
-            return true;
-        case nSP_Looped:
-            if (value.m_nType != nEPT_Bool) return false;
-            m_blLooped = value.m_blValue;
-            return true;
-        case nSP_Begin:
-        case nSP_Points:
-        case nSP_End:
-            return false;
-        default:
-            return CGBaseScalarFunction::SetProperty(name, value);
-    }
-}
-
-bool CGSplineScalarFinction::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kSplineBlock.Find(name)) {
-        case nSP_SplineType:
-            value.SetInt(m_nSplineType);
-            return true;
-        case nSP_Looped:
-            value.SetBool(m_blLooped);
-            return true;
-        case nSP_Begin:
-        case nSP_Points:
-        case nSP_End:
-            return false;
-        default:
-            return CGBaseScalarFunction::GetProperty(name, value);
-    }
+// The points are edited through the array operations only.
+const CPropertyRowTable& CGSplineScalarFinction::GetPropertyRows() {
+    using R = TPropertyRows<CGSplineScalarFinction>;
+    using F = CGSplineScalarFinction;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Spline Scalar Function"),
+        PropertyRow_ListedAs(R::Access<nEPT_Int, &F::GetSplineType, &F::SetSplineType>(kSplineTypePropertyName,
+                                                                                    u"Spline Type"),
+                             nEPT_Enum),
+        R::Field<nEPT_Bool, &F::m_blLooped>(u"m_blLooped", u"Looped"),
+        R::Plain(u"m_arrPoints", nEPT_Array, u"Control Points"),
+        R::End(u"__Spline Scalar Function"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSplineScalarFinction::GetEnumCount(const char16_t* name) {
@@ -309,9 +262,7 @@ const int32_t* CGSplineScalarFinction::GetEnumValues(const char16_t* name) {
     return CGBaseScalarFunction::GetEnumValues(name);
 }
 
-bool CGSplineScalarFinction::IsPointsName(const char16_t* name) const {
-    return kSplineBlock.Find(name) == nSP_Points;
-}
+bool CGSplineScalarFinction::IsPointsName(const char16_t* name) const { return name && Str_Compare(name, u"m_arrPoints") == 0; }
 
 int32_t CGSplineScalarFinction::GetArrayElementType(const char16_t* name) {
     if (IsPointsName(name)) return nEPT_Vector3;

@@ -4,6 +4,7 @@
 #include "foundation/CGArray.h"
 #include "foundation/CGBaseScalarFunction.h"
 #include "foundation/SplineFormulas.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -20,6 +21,8 @@ class CRecordTransfer;
 // Its record adds int32 version 1, int32 spline type, uint8 looped flag,
 // int32 key count n and the n keys as one block of n x 24 bytes.
 class CGSplineScalarFinction : public CGBaseScalarFunction {
+    KV3_PROPERTY_INTERFACE(CGBaseScalarFunction)
+
 public:
     static constexpr int32_t kClassID = 0x604;
 
@@ -38,12 +41,6 @@ public:
     void RemapKeysY(float oldMin, float oldMax, float newMin, float newMax) override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     // "m_nSplineType" has 5 entries; every other name answers -1.
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;

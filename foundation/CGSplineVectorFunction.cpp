@@ -3,22 +3,15 @@
 #include <cmath>
 
 #include "foundation/CEditParamValue.h"
-#include "foundation/MathFunctions.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathFunctions.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/PropertyRowTags.h"
 #include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
-
-enum ESplineProperty : int32_t { nSP_Begin, nSP_SplineType, nSP_Points, nSP_End };
-
-constexpr SEditPropertyInfo kSplineRows[] = {
-    {u"Spline Vector Function", nEPT_GroupBegin, nullptr},
-    {kSplineTypePropertyName, nEPT_Enum, u"Spline Type"},
-    {u"m_arrPoints", nEPT_Array, u"Control Points"},
-    {u"__Spline Vector Function", nEPT_GroupEnd, nullptr},
-};
-constexpr CEditPropertyBlock kSplineBlock(kSplineRows);
 
 // The most points one segment's formula reads (a quartic Bezier segment).
 constexpr int32_t kMaxSegmentPoints = 5;
@@ -222,53 +215,20 @@ CGVector3& CGSplineVectorFunction::Evaluate(CGVector3& out, float l) {
     return out;
 }
 
-int32_t CGSplineVectorFunction::GetPropertyCount() {
-    return CGBaseVectorFunction::GetPropertyCount() + kSplineBlock.GetCount();
-}
-
-const char16_t* CGSplineVectorFunction::GetPropertyName(int32_t index) {
-    const int32_t baseCount = CGBaseVectorFunction::GetPropertyCount();
-    if (index < baseCount) return CGBaseVectorFunction::GetPropertyName(index);
-    return kSplineBlock.GetName(index - baseCount);
-}
-
-int32_t CGSplineVectorFunction::GetPropertyType(const char16_t* name) {
-    const int32_t type = kSplineBlock.GetType(name);
-    return type != nEPT_None ? type : CGBaseVectorFunction::GetPropertyType(name);
-}
-
-const char16_t* CGSplineVectorFunction::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kSplineBlock.GetCaption(name);
-    return caption ? caption : CGBaseVectorFunction::GetPropertyCaption(name);
-}
-
-bool CGSplineVectorFunction::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    switch (kSplineBlock.Find(name)) {
-        case nSP_SplineType:
-            if (value.m_nType != nEPT_Int) return false;
-            SetSplineType(value.m_nValue);
-            return true;
-        case nSP_Begin:
-        case nSP_Points:
-        case nSP_End:
-            return false;
-        default:
-            return CGBaseVectorFunction::SetProperty(name, value);
-    }
-}
-
-bool CGSplineVectorFunction::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kSplineBlock.Find(name)) {
-        case nSP_SplineType:
-            value.SetInt(m_nSplineType);
-            return true;
-        case nSP_Begin:
-        case nSP_Points:
-        case nSP_End:
-            return false;
-        default:
-            return CGBaseVectorFunction::GetProperty(name, value);
-    }
+// The points are edited through the array operations only.
+const CPropertyRowTable& CGSplineVectorFunction::GetPropertyRows() {
+    using R = TPropertyRows<CGSplineVectorFunction>;
+    using F = CGSplineVectorFunction;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Spline Vector Function"),
+        PropertyRow_ListedAs(R::Access<nEPT_Int, &F::GetSplineType, &F::SetSplineType>(kSplineTypePropertyName,
+                                                                                    u"Spline Type"),
+                             nEPT_Enum),
+        R::Plain(u"m_arrPoints", nEPT_Array, u"Control Points"),
+        R::End(u"__Spline Vector Function"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
 }
 
 int32_t CGSplineVectorFunction::GetEnumCount(const char16_t* name) {
@@ -290,9 +250,7 @@ const int32_t* CGSplineVectorFunction::GetEnumValues(const char16_t* name) {
     return CGBaseVectorFunction::GetEnumValues(name);
 }
 
-bool CGSplineVectorFunction::IsPointsName(const char16_t* name) const {
-    return kSplineBlock.Find(name) == nSP_Points;
-}
+bool CGSplineVectorFunction::IsPointsName(const char16_t* name) const { return name && Str_Compare(name, u"m_arrPoints") == 0; }
 
 int32_t CGSplineVectorFunction::GetArrayElementType(const char16_t* name) {
     if (IsPointsName(name)) return nEPT_Object;

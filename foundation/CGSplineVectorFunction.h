@@ -5,6 +5,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGVFVSplineKey.h"
 #include "foundation/SplineFormulas.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -25,6 +26,8 @@ class CRecordTransfer;
 // Its record adds int32 version 1, int32 spline type, int32 key count and
 // the keys' records; reading appends the keys and measures the path.
 class CGSplineVectorFunction : public CGBaseVectorFunction {
+    KV3_PROPERTY_INTERFACE(CGBaseVectorFunction)
+
 public:
     static constexpr int32_t kClassID = 0x603;
 
@@ -40,12 +43,6 @@ public:
     void RecalcLength() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
     // "m_nSplineType" has 5 entries; every other name answers -1.
     int32_t GetEnumCount(const char16_t* name) override;
     int32_t GetEnumValueType(const char16_t* name) override;
