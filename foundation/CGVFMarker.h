@@ -3,8 +3,11 @@
 
 #include "foundation/CEditParams.h"
 #include "foundation/CGString.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
+
+class CRecordTransfer;
 
 class CGFile;
 
@@ -15,6 +18,8 @@ class CGFile;
 //
 // Record: int32 version 1, the id in the string file form, float length.
 class CGVFMarker : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x602;
     static constexpr int32_t kVersion = 1;
@@ -37,14 +42,10 @@ public:
     static int32_t CompareByLength(const void* key, const void* element);
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
+    bool Transfer(CRecordTransfer& t);
+
     CGString m_strMarkerID;
     float m_fLength = 0.0f;
 };

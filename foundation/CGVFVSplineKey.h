@@ -3,6 +3,7 @@
 
 #include "foundation/CEditParams.h"
 #include "foundation/CGVector3.h"
+#include "foundation/PropertyRows.h"
 
 namespace KV3 {
 
@@ -17,6 +18,8 @@ class CGFile;
 //
 // Record: int32 version 1, then position and normal as one 24-byte block.
 class CGVFVSplineKey : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
 public:
     static constexpr int32_t kClassID = 0x601;
     static constexpr int32_t kVersion = 1;
@@ -46,12 +49,6 @@ public:
     // " (x, y, z)" with the numbers in "%g" form, built in one text shared by
     // all keys and overwritten by the next call.
     const char16_t* GetDisplaySuffix() override;
-    int32_t GetPropertyCount() override;
-    const char16_t* GetPropertyName(int32_t index) override;
-    int32_t GetPropertyType(const char16_t* name) override;
-    const char16_t* GetPropertyCaption(const char16_t* name) override;
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
     float m_fKeyTime = 0.0f;
