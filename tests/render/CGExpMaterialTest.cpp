@@ -393,9 +393,9 @@ TEST(CGExpMaterial, RecordsCutShortGiveNone) {
 TEST(CGExpMaterial, RecordKitRoundTripsEveryType) {
     for (const MaterialCase& c : CurrentRecords()) {
         SCOPED_TRACE(c.name);
-        MaterialPtr original = ReadMaterial(c.record);
-        ASSERT_NE(original, nullptr);
-        testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return original->Save(&f); },
+        MaterialPtr source = ReadMaterial(c.record);
+        ASSERT_NE(source, nullptr);
+        testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return source->Save(&f); },
                                                [](CGFile& in, CGFile& out) {
                                                    MaterialPtr read(CGExpMaterial::Read(&in));
                                                    return read && read->Save(&out);
