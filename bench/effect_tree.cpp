@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "effects/CGEffectContainer.h"
-#include "effects/CGEffectLetter.h"
-#include "effects/CGEffectLogicPredicate.h"
-#include "effects/CGEffectLogicVariable.h"
+#include "effects/logic/CGEffectLetter.h"
+#include "effects/logic/CGEffectLogicPredicate.h"
+#include "effects/logic/CGEffectLogicVariable.h"
 #include "effects/CGStaticEffect.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "effects/C3StateParticleSystem.h"
-#include "effects/CGeneralParticleSystem.h"
+#include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/RecordIO.h"
 #include "render/CGERenderer.h"

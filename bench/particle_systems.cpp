@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "effects/C3StateParticleSystem.h"
-#include "effects/CExtParticleSystem.h"
-#include "effects/CGCompositeParticleSystem.h"
-#include "effects/CGPSParticleSource.h"
+#include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
+#include "effects/particles/CGCompositeParticleSystem.h"
+#include "effects/particles/CGPSParticleSource.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 

@@ -13,10 +13,10 @@
 
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
-#include "effects/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/EffectsKinds.h"
-#include "effects/CGSpriteAnimFrameLayer.h"
-#include "effects/CGSpriteAnimation.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/SearchFolders.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/ImageEncoder.h"

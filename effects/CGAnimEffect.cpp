@@ -1,6 +1,6 @@
 #include "effects/CGAnimEffect.h"
 
-#include "effects/CGSpriteAnimation.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "effects/EffectChildQueries.h"
 #include "foundation/CGStringArray.h"
 #include "render/CGERenderer.h"

@@ -1,6 +1,6 @@
 // The animation effect's own record and reflected properties.
 #include "effects/CGAnimEffect.h"
-#include "effects/CGSpriteAnimation.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/CGSoundPalette.h"
-#include "effects/CGEffectEvent.h"
+#include "effects/logic/CGEffectEvent.h"
 #include "effects/EffectChildQueries.h"
 #include "foundation/StrFunctions.h"
 

@@ -1,9 +1,9 @@
 // The effect base's addressing, event routing, named events and logic hooks.
-#include "effects/CGBasicEffectLogicVariable.h"
+#include "effects/logic/CGBasicEffectLogicVariable.h"
 #include "effects/CGEffect.h"
-#include "effects/CGEffectEvent.h"
-#include "effects/CGEffectEventHandler.h"
-#include "effects/CGEffectLogicProc.h"
+#include "effects/logic/CGEffectEvent.h"
+#include "effects/logic/CGEffectEventHandler.h"
+#include "effects/logic/CGEffectLogicProc.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/GLog.h"

@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "effects/CGEffect.h"
-#include "effects/CGEffectDynParamProc.h"
+#include "effects/logic/CGEffectDynParamProc.h"
 #include "effects/EffectRecordParts.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/PropertyRowBuilder.h"

@@ -1,7 +1,7 @@
 // The effect base per frame: fades, visibility, mouse following, dynamic
 // parameters, ticks, the render check and the reset.
 #include "effects/CGEffect.h"
-#include "effects/CGEffectDynParamProc.h"
+#include "effects/logic/CGEffectDynParamProc.h"
 #include "foundation/CGVector2.h"
 #include "render/CGERenderer.h"
 

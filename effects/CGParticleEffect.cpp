@@ -1,8 +1,8 @@
 #include "effects/CGParticleEffect.h"
 
-#include "effects/CGEffectEvent.h"
+#include "effects/logic/CGEffectEvent.h"
 #include "effects/EffectChildQueries.h"
-#include "effects/CParticleSystem.h"
+#include "effects/particles/CParticleSystem.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/CGVector2.h"
 #include "render/CGERenderer.h"

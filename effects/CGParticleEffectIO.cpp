@@ -1,6 +1,6 @@
 // The particle effect's own record and reflected properties.
 #include "effects/CGParticleEffect.h"
-#include "effects/CParticleSystem.h"
+#include "effects/particles/CParticleSystem.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"

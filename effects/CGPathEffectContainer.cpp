@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/CGEffectEvent.h"
+#include "effects/logic/CGEffectEvent.h"
 #include "effects/EffectChildQueries.h"
 #include "foundation/IGScalarFunction.h"
 #include "foundation/IGVectorFunction.h"

@@ -1,6 +1,6 @@
 #include "effects/CGStaticEffect.h"
 
-#include "effects/CGEffectEvent.h"
+#include "effects/logic/CGEffectEvent.h"
 #include "effects/EffectChildQueries.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"

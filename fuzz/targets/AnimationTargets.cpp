@@ -1,12 +1,12 @@
 // Sprite animations, particle systems and effects: the animated objects a
 // scene loads, each read on a renderer without a device and then run for a
 // few frames so what was read is used.
-#include "effects/CExtParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
 #include "effects/CGEffect.h"
-#include "effects/CGSpriteAnimFrame.h"
-#include "effects/CGSpriteAnimFrameLayer.h"
-#include "effects/CGSpriteAnimation.h"
-#include "effects/CParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "effects/particles/CParticleSystem.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "render/CGERenderer.h"

@@ -5,7 +5,7 @@
 #include "effects/CGAnimEffect.h"
 #include "effects/CGEffectContainer.h"
 #include "tests/effects/EffectKindsTestSupport.h"
-#include "tests/effects/SpriteTestSupport.h"
+#include "tests/effects/sprites/SpriteTestSupport.h"
 
 namespace KV3 {
 namespace {

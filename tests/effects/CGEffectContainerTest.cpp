@@ -9,7 +9,7 @@
 #include "effects/CGStaticEffect.h"
 #include "foundation/CEditParamValue.h"
 #include "tests/effects/EffectKindsTestSupport.h"
-#include "tests/effects/SpriteTestSupport.h"
+#include "tests/effects/sprites/SpriteTestSupport.h"
 
 namespace KV3 {
 namespace {

@@ -1,7 +1,7 @@
 // The reflected properties of the effect base.
 #include <gtest/gtest.h>
 
-#include "effects/CGEffectDynParamProc.h"
+#include "effects/logic/CGEffectDynParamProc.h"
 #include "foundation/CEditParamValue.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"

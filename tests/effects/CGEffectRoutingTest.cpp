@@ -2,10 +2,10 @@
 // hooks of the effect base.
 #include <gtest/gtest.h>
 
-#include "effects/CGEffectDynParamProc.h"
-#include "effects/CGEffectLetter.h"
-#include "effects/CGEffectLogicPredicate.h"
-#include "effects/CGEffectLogicVariable.h"
+#include "effects/logic/CGEffectDynParamProc.h"
+#include "effects/logic/CGEffectLetter.h"
+#include "effects/logic/CGEffectLogicPredicate.h"
+#include "effects/logic/CGEffectLogicVariable.h"
 #include "foundation/CGStringArray.h"
 #include "tests/effects/EffectTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "effects/CGEffectDynParamProc.h"
-#include "effects/CGEffectLogicVariable.h"
-#include "effects/CGTimeredEffectLogicVariable.h"
+#include "effects/logic/CGEffectDynParamProc.h"
+#include "effects/logic/CGEffectLogicVariable.h"
+#include "effects/logic/CGTimeredEffectLogicVariable.h"
 #include "foundation/CEditParamValue.h"
 #include "render/CGERenderer.h"
 #include "tests/effects/EffectTestSupport.h"

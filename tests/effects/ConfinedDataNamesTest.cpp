@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "effects/CGAlphaMaskBornRegion.h"
-#include "effects/CGSpriteAnimation.h"
+#include "effects/particles/CGAlphaMaskBornRegion.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGMemFile.h"
-#include "tests/effects/BornRegionTestSupport.h"
-#include "tests/effects/SpriteTestSupport.h"
+#include "tests/effects/particles/BornRegionTestSupport.h"
+#include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/ConfinedNameFolder.h"
 #include "tests/render/RendererTestSupport.h"
 #include "tests/render/TextureTestSupport.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/CExtParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
 #include "effects/CGEffect.h"
 #include "effects/CGParticleEffect.h"
-#include "effects/CParticleSystem.h"
+#include "effects/particles/CParticleSystem.h"
 #include "foundation/CGMemFile.h"
 #include "render/CGERenderer.h"
 #include "tests/effects/EffectKindsTestSupport.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "effects/CGEffect.h"
-#include "effects/CGEffectEvent.h"
-#include "effects/CGEffectEventArray.h"
-#include "effects/CGEffectEventHandler.h"
+#include "effects/logic/CGEffectEvent.h"
+#include "effects/logic/CGEffectEventArray.h"
+#include "effects/logic/CGEffectEventHandler.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "effects/IGEffectGUIServices.h"
 #include "foundation/CGMemFile.h"

@@ -1,0 +1,210 @@
+#include "effects/particles/CGAnimPSBornRegion.h"
+
+#include "effects/particles/CGGeometryPSBornRegion.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGFile.h"
+#include "foundation/MathFunctions.h"
+#include "foundation/RecordIO.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+
+namespace {
+
+enum ERow : int32_t { kBegin, kAnim, kEnd };
+
+constexpr SEditPropertyInfo kRows[] = {
+    {u"Anim Region", nEPT_GroupBegin, nullptr},
+    {u"m_pAnim", nEPT_Object, u"Anim"},
+    {u"__Anim Region", nEPT_GroupEnd, nullptr},
+};
+constexpr CEditPropertyBlock kBlock(kRows);
+
+// The layer's and the frame's scale in x and y, multiplied together.
+float LayerScale(const CGSpriteAnimFrameLayer& layer, const CGSpriteAnimFrame& frame) {
+    return layer.m_vScale.x * layer.m_vScale.y * frame.m_vScale.x * frame.m_vScale.y;
+}
+
+}  // namespace
+
+CGAnimPSBornRegion::CGAnimPSBornRegion() : CGPSBornRegion(kKindSpriteAnim) {}
+
+CGAnimPSBornRegion::~CGAnimPSBornRegion() { CGAnimPSBornRegion::Clear(); }
+
+void CGAnimPSBornRegion::Clear() {
+    m_pAnim.Release();
+    FreeAreaTables();
+}
+
+void CGAnimPSBornRegion::FreeAreaTables() {
+    for (SAreaTable* table : m_arrAreaTables) delete table;
+    m_arrAreaTables.Free();
+}
+
+void CGAnimPSBornRegion::SetAnimation(CGSpriteAnimation* animation) {
+    if (animation) animation->AddRef();  // the old animation may be the same object
+    Clear();
+    if (!animation) return;
+    m_pAnim.Adopt(animation);
+    for (int32_t i = 0; i < animation->GetGeometryCount(); ++i) {
+        auto* table = new SAreaTable();
+        table->nGeometryIndex = i;
+        table->fTotalArea = CGGeometryPSBornRegion::BuildAreaTable(animation->PeekGeometry(i), table->arrAreas);
+        if (!m_arrAreaTables.Push(table)) delete table;
+    }
+    Reset();
+}
+
+int32_t CGAnimPSBornRegion::FindGeometryIndex(const CGExpSimpleGeometryR* geometry) const {
+    if (!m_pAnim || !geometry) return -1;
+    for (int32_t i = 0; i < m_pAnim->GetGeometryCount(); ++i) {
+        if (m_pAnim->PeekGeometry(i) == geometry) return i;
+    }
+    return -1;
+}
+
+const CGAnimPSBornRegion::SAreaTable* CGAnimPSBornRegion::FindAreaTable(int32_t geometryIndex) const {
+    for (const SAreaTable* table : m_arrAreaTables) {
+        if (table->nGeometryIndex == geometryIndex) return table;
+    }
+    return nullptr;
+}
+
+const CGAnimPSBornRegion::SAreaTable* CGAnimPSBornRegion::TableOfLayer(const CGSpriteAnimFrameLayer& layer) const {
+    const int32_t index = FindGeometryIndex(layer.PeekGeometry());
+    return index >= 0 ? FindAreaTable(index) : nullptr;
+}
+
+bool CGAnimPSBornRegion::PointOnFrame(const CGSpriteAnimFrame& frame, CGVector3& point) const {
+    const int32_t layers = frame.GetLayerCount();
+    auto weight = [&](const CGSpriteAnimFrameLayer& layer) {
+        const SAreaTable* table = TableOfLayer(layer);
+        if (!table) return 0.0f;
+        return table->fTotalArea * layer.m_vScale.x * layer.m_vScale.y * frame.m_vScale.x * frame.m_vScale.y;
+    };
+    float total = 0.0f;
+    for (int32_t i = 0; i < layers; ++i) total += weight(*frame.PeekLayer(i));
+    const float r = Math_Random01() * total;
+    float before = 0.0f;
+    for (int32_t i = 0; i < layers; ++i) {
+        const CGSpriteAnimFrameLayer& layer = *frame.PeekLayer(i);
+        const float w = weight(layer);
+        if (r > before + w) {
+            before += w;
+            continue;
+        }
+        const SAreaTable* table = TableOfLayer(layer);
+        const CGArray<CTVFGFace_>* faces = CGGeometryPSBornRegion::FacesOf(layer.PeekGeometry());
+        if (!table || !faces) return false;
+        const int32_t k = CGGeometryPSBornRegion::FindFace(table->arrAreas, r, before, LayerScale(layer, frame));
+        const CTVFGFace_* face = faces->GetItemAddress(k);
+        if (!face) return false;
+        point = CGGeometryPSBornRegion::RandomPointInFace(*face);
+        CGMatrix geometryAndLayer;
+        CGMatrix placement;
+        layer.PeekGeometry()->m_mtrxWorld.Multiply(geometryAndLayer, layer.BuildMatrix());
+        geometryAndLayer.Multiply(placement, frame.BuildMatrix());
+        point.TransformCoord(placement);
+        return true;
+    }
+    return false;
+}
+
+CGVector3& CGAnimPSBornRegion::GetRandomPoint(CGVector3& out) {
+    CGVector3 point;
+    const CGSpriteAnimFrame* frame = m_pAnim ? m_pAnim->PeekFrame(m_pAnim->GetCurrentFrameIndex()) : nullptr;
+    // Without a frame, a layer or a triangle the point stays at the origin.
+    if (frame) PointOnFrame(*frame, point);
+    return point.TransformCoordTo(out, GetMatrix());
+}
+
+bool CGAnimPSBornRegion::Update(float dt) {
+    if (!m_pAnim || (m_pAnim->GetFlags() & CGSpriteAnimation::kFlagPaused)) return false;
+    m_pAnim->Update(dt, nullptr, nullptr);
+    return true;
+}
+
+void CGAnimPSBornRegion::Reset() {
+    if (m_pAnim) m_pAnim->Rewind();
+}
+
+bool CGAnimPSBornRegion::RenderDebug(CGERenderer* renderer) {
+    if (!renderer || !IsDrawingEnabled() || !m_pAnim) return false;
+    BeginDebugDrawing(*renderer);
+    m_pAnim->RenderOutline(renderer);
+    EndDebugDrawing(*renderer);
+    return true;
+}
+
+bool CGAnimPSBornRegion::Save(CGFile* file) {
+    if (!CGPSBornRegion::Save(file)) return false;
+    CGFile& f = *file;
+    return Record_WriteInt32(f, kRecordVersion) &&
+           Record_WriteOptional(f, m_pAnim.Peek(),
+                                [](CGSpriteAnimation* a, CGFile& out) { return CGSpriteAnimation::Save(&out, a); });
+}
+
+bool CGAnimPSBornRegion::Load(CGFile* file, CGERenderer* renderer) {
+    if (!CGPSBornRegion::Load(file, renderer)) return false;
+    int32_t version = 0;
+    bool present = false;
+    return Record_ReadInt32(*file, version) && Record_ReadOptional(*file, present, [&](CGFile& in) {
+               auto* animation = new CGSpriteAnimation();
+               const bool loaded = CGSpriteAnimation::Load(&in, animation, renderer, nullptr, false);
+               if (loaded) SetAnimation(animation);
+               animation->Release();
+               return loaded;
+           });
+}
+
+void CGAnimPSBornRegion::CopyFrom(CGPSBornRegion* other) {
+    CGPSBornRegion::CopyFrom(other);
+    if (!other || other->GetKind() != GetKind()) return;
+    SetAnimation(static_cast<CGAnimPSBornRegion*>(other)->PeekAnimation());
+}
+
+int32_t CGAnimPSBornRegion::GetPropertyCount() { return kBasePropertyCount + kBlock.GetCount(); }
+
+const char16_t* CGAnimPSBornRegion::GetPropertyName(int32_t index) {
+    if (index < kBasePropertyCount) return CGPSBornRegion::GetPropertyName(index);
+    return kBlock.GetName(index - kBasePropertyCount);
+}
+
+int32_t CGAnimPSBornRegion::GetPropertyType(const char16_t* name) {
+    const int32_t type = kBlock.GetType(name);
+    return type != nEPT_None ? type : CGPSBornRegion::GetPropertyType(name);
+}
+
+const char16_t* CGAnimPSBornRegion::GetPropertyCaption(const char16_t* name) {
+    const char16_t* caption = kBlock.GetCaption(name);
+    return caption ? caption : CGPSBornRegion::GetPropertyCaption(name);
+}
+
+int32_t CGAnimPSBornRegion::GetPropertyClassID(const char16_t* name) {
+    if (kBlock.Find(name) == kAnim) return CGSpriteAnimation::kClassID;
+    return CGPSBornRegion::GetPropertyClassID(name);
+}
+
+bool CGAnimPSBornRegion::SetProperty(const char16_t* name, const CEditParamValue& value) {
+    const int32_t row = kBlock.Find(name);
+    if (row < 0) return CGPSBornRegion::SetProperty(name, value);
+    if (row != kAnim || value.m_nType != nEPT_Object) return false;
+    CEditParams* object = value.m_Object.Peek();
+    // A null object leaves the animation; an object of another class is refused.
+    if (!object) return true;
+    if (object->GetClassID() != CGSpriteAnimation::kClassID) return false;
+    SetAnimation(static_cast<CGSpriteAnimation*>(object));
+    return true;
+}
+
+bool CGAnimPSBornRegion::GetProperty(const char16_t* name, CEditParamValue& value) {
+    const int32_t row = kBlock.Find(name);
+    if (row < 0) return CGPSBornRegion::GetProperty(name, value);
+    if (row != kAnim) return false;
+    value.SetObjectRef(m_pAnim.Peek());
+    return true;
+}
+
+}  // namespace KV3

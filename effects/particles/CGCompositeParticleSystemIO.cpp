@@ -1,0 +1,201 @@
+#include <algorithm>
+
+#include "effects/particles/CGCompositeParticleSystem.h"
+#include "effects/particles/CGPSParticleSource.h"
+#include "foundation/CEditParamValue.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/RecordIO.h"
+
+namespace KV3 {
+
+namespace {
+
+// The levels of composite systems being read, one inside the other (each
+// level is read by a call inside the one above, so the depth is bounded
+// rather than left to the data).
+int32_t g_nNesting = 0;
+
+// Counts one level of nesting while a palette is read.
+class CNestingLevel {
+public:
+    CNestingLevel() { ++g_nNesting; }
+    ~CNestingLevel() { --g_nNesting; }
+    CNestingLevel(const CNestingLevel&) = delete;
+    CNestingLevel& operator=(const CNestingLevel&) = delete;
+    bool TooDeep(const char16_t* operation) const {
+        if (g_nNesting <= CGCompositeParticleSystem::kMaxNesting) return false;
+        GLog_Write(nullptr, u"CGCompositeParticleSystem::%s: composite systems nest deeper than %i levels", operation,
+                   CGCompositeParticleSystem::kMaxNesting);
+        return true;
+    }
+};
+
+// Reads `count` palette entries through `read` into `entries`; false at the
+// first entry that does not load.
+template <class Read>
+bool ReadEntries(int32_t count, CGRefArray<CGParticleSource>& entries, Read&& read) {
+    for (int32_t i = 0; i < count; ++i) {
+        CGParticleSource* entry = read();
+        if (!entry) return false;
+        entries.Add(entry);
+        entry->Release();
+    }
+    return true;
+}
+
+constexpr int64_t kTooMany = int64_t{CGCompositeParticleSystem::kMaxParticles} + 1;
+
+// The particles a nested system makes at a reset, its own nested ones
+// included.
+int64_t SystemLoad(CParticleSystem& system) {
+    if (system.GetKind() == CParticleSystem::kKindComposite) {
+        return static_cast<CGCompositeParticleSystem&>(system).GetParticleLoad();
+    }
+    CEditParamValue count;
+    if (!system.GetProperty(u"m_nParticlesCount", count)) return 0;
+    return std::clamp<int64_t>(count.m_nValue, 0, kTooMany);
+}
+
+// The largest load among the systems that the entries nest.
+int64_t NestedLoad(const CGRefArray<CGParticleSource>& entries) {
+    int64_t most = 0;
+    for (CGParticleSource* entry : entries) {
+        if (entry->GetKind() != CGParticleSource::kKindPS) continue;
+        CParticleSystem* nested = static_cast<CGPSParticleSource*>(entry)->PeekSystem();
+        if (nested) most = std::max(most, SystemLoad(*nested));
+    }
+    return most;
+}
+
+// Each of `count` particles with a clone of a system of `nested` particles.
+int64_t ParticleLoad(int32_t count, int64_t nested) {
+    return std::min(std::max<int64_t>(count, 0) * (1 + nested), kTooMany);
+}
+
+}  // namespace
+
+int64_t CGCompositeParticleSystem::GetParticleLoad() const {
+    return ParticleLoad(m_Params.m_nParticlesCount, NestedLoad(m_arrPSPalette));
+}
+
+bool CGCompositeParticleSystem::TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
+                                                 const char16_t* operation) const {
+    const int64_t nested = std::max(NestedLoad(m_arrPSPalette), NestedLoad(added));
+    if (ParticleLoad(count, nested) <= kMaxParticles) return false;
+    GLog_Write(nullptr,
+               u"CGCompositeParticleSystem::%s: with its nested systems a reset makes more than %i particles",
+               operation, kMaxParticles);
+    return true;
+}
+
+// The three-state block in its newest layout, then (from block version 2)
+// the spare flag. A reader fails, logged, for a particle count outside
+// 0 .. kMaxParticles.
+bool CGCompositeParticleSystem::TransferParams(CRecordTransfer& t, S3StateParticleParams& p, uint8_t& spare) {
+    CRecordTransfer b = t.Sub(kParamsVersion);
+    if (t.IsReading()) spare = spare != 0 ? 1 : 0;
+    if (!t.Check(b.Version() && ThreeStateParams_Transfer(b, p, kThreeStateParamsLayout) &&
+                 (!b.From(2) || b.Bool(spare)))) {
+        return false;
+    }
+    if (t.IsWriting() || (p.m_nParticlesCount >= 0 && p.m_nParticlesCount <= kMaxParticles)) return true;
+    GLog_Write(nullptr, u"CGCompositeParticleSystem: %i particles cannot be made", p.m_nParticlesCount);
+    return t.Check(false);
+}
+
+bool CGCompositeParticleSystem::LoadFailed(const char16_t* operation) {
+    GLog_Write(nullptr, u"CGCompositeParticleSystem::%s: the record is cut short or damaged", operation);
+    return false;
+}
+
+bool CGCompositeParticleSystem::Save(CGFile* file) {
+    if (!CParticleSystem::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    if (!(t.Version() && TransferParams(t, m_Params, m_blSpareFlag) &&
+          Record_WriteInt32(*file, m_arrPSPalette.GetCount()))) {
+        return false;
+    }
+    for (CGParticleSource* entry : m_arrPSPalette) {
+        if (!entry->Save(file)) return false;
+    }
+    return true;
+}
+
+bool CGCompositeParticleSystem::Load(CGFile* file, bool createResources) {
+    if (!CParticleSystem::Load(file, createResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    S3StateParticleParams params = m_Params;
+    uint8_t spare = m_blSpareFlag;
+    int32_t count = 0;
+    if (!(t.Version() && TransferParams(t, params, spare) &&
+          Record_ReadCount(*file, count, CGParticleSource::kMinRecordBytes))) {
+        return LoadFailed(u"Load");
+    }
+    const CNestingLevel level;
+    if (level.TooDeep(u"Load")) return false;
+    CGRefArray<CGParticleSource> entries(kGrowStep);
+    CGERenderer* renderer = m_pRenderer.Peek();
+    auto readEntry = [&] { return CGParticleSource::ReadFromStream(file, renderer, createResources); };
+    if (!ReadEntries(count, entries, readEntry)) return LoadFailed(u"Load");
+    if (TooManyParticles(params.m_nParticlesCount, entries, u"Load")) return false;
+    m_Params = params;
+    m_blSpareFlag = spare;
+    return m_arrPSPalette.CopyFrom(entries);
+}
+
+bool CGCompositeParticleSystem::SaveState(CGFile* first, CGFile* second) {
+    if (!CParticleSystem::SaveState(first, second)) return false;
+    const bool hasFirst = first && first->IsOpen();
+    bool ok = true;
+    if (hasFirst) {
+        ok = Record_WriteInt32(*first, kStateVersion) && Record_WriteInt32(*first, m_arrPSPalette.GetCount());
+    }
+    if (second && second->IsOpen()) {
+        CRecordTransfer t = CRecordTransfer::Writer(*second, kStateVersion);
+        ok = t.Version() && TransferParams(t, m_Params, m_blSpareFlag) && ok;
+    }
+    if (!hasFirst) return ok;
+    for (CGParticleSource* entry : m_arrPSPalette) ok = entry->SaveState(first, second) && ok;
+    return ok;
+}
+
+// With a first stream the palette entries it lists are read and appended;
+// with the second stream alone the entries present read their part of it.
+bool CGCompositeParticleSystem::LoadState(CGFile* first, CGFile* second, bool createResources) {
+    if (!CParticleSystem::LoadState(first, second, createResources)) return false;
+    const bool hasFirst = first && first->IsOpen();
+    const bool hasSecond = second && second->IsOpen();
+    int32_t version = 0;
+    int32_t count = 0;
+    if (hasFirst && !(Record_ReadInt32(*first, version) &&
+                      Record_ReadCount(*first, count, CGParticleSource::kMinStateBytes))) {
+        return LoadFailed(u"LoadState");
+    }
+    S3StateParticleParams params = m_Params;
+    uint8_t spare = m_blSpareFlag;
+    if (hasSecond) {
+        CRecordTransfer t = CRecordTransfer::Reader(*second);
+        if (!(t.Version() && TransferParams(t, params, spare))) return LoadFailed(u"LoadState");
+    }
+    const CNestingLevel level;
+    if (level.TooDeep(u"LoadState")) return false;
+    CGRefArray<CGParticleSource> entries(kGrowStep);
+    CGERenderer* renderer = m_pRenderer.Peek();
+    auto readEntry = [&] { return CGParticleSource::ReadStateFromStreams(first, second, renderer, createResources); };
+    const bool read = hasFirst ? ReadEntries(count, entries, readEntry) : ReloadPaletteState(second, createResources);
+    if (!read) return LoadFailed(u"LoadState");
+    if (TooManyParticles(params.m_nParticlesCount, entries, u"LoadState")) return false;
+    m_Params = params;
+    m_blSpareFlag = spare;
+    return m_arrPSPalette.CopyFrom(entries);
+}
+
+bool CGCompositeParticleSystem::ReloadPaletteState(CGFile* second, bool createResources) {
+    for (CGParticleSource* entry : m_arrPSPalette) {
+        if (!entry->LoadState(nullptr, second, m_pRenderer.Peek(), createResources)) return false;
+    }
+    return true;
+}
+
+}  // namespace KV3

@@ -1,0 +1,190 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/particles/CGPSBornRegion.h"
+#include "foundation/CEditParams.h"
+#include "foundation/CGArray.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CGVector3.h"
+#include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
+
+namespace KV3 {
+
+template <class Base, class... Args>
+class TKindTable;
+
+class CEditParamValue;
+class CGERMaterial;
+class CGERenderer;
+class CGFile;
+class CRecordTransfer;
+
+// What a particle system reports for each birth and death.
+struct SParticleEvent {
+    int32_t event;  // kParticleBorn or kParticleDead
+    float x;
+    float y;
+    float z;
+};
+constexpr int32_t kParticleBorn = 0;
+constexpr int32_t kParticleDead = 1;
+using ParticleEventCallback = void (*)(const SParticleEvent* event, void* user);
+
+// The abstract particle emitter: kind number, renderer, emission schedule
+// (bursts of a random number of births separated by random delays), colour
+// modulation, finishing flags and the base record every kind writes first.
+class CParticleSystem : public CEditParams {
+    // The base block. Its closing marker is answered by name but not listed.
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
+public:
+    static constexpr int32_t kKindGeneral = 0;
+    static constexpr int32_t kKindThreeState = 1;
+    static constexpr int32_t kKindExtended = 2;
+    static constexpr int32_t kKindComposite = 3;
+    static constexpr int32_t kKindCount = 4;
+    // What a failed kind read or an index past the kinds stands for.
+    static constexpr int32_t kNoKind = 5;
+    static constexpr int32_t kRecordVersion = 4;
+    static constexpr int32_t kStateVersion = 1;
+    // The pre-run on reset covers at most this much of the asked time, and
+    // its steps times the particles stay within kMaxPreRunParticleSteps.
+    static constexpr float kMaxPreRunTime = 60.0f;
+    static constexpr int64_t kMaxPreRunParticleSteps = 1000000;
+
+    // "General particle system" .. "Composite particle system"; null otherwise.
+    static const char16_t* GetKindName(int32_t kind);
+    // The kinds, filled by Effects_RegisterKinds.
+    static TKindTable<CParticleSystem, CGERenderer*>& Kinds();
+    // A new system (count 1) of that kind on the renderer; null, logged, for
+    // a kind outside 0..3.
+    static CParticleSystem* CreateByKind(int32_t kind, CGERenderer* renderer);
+    // Indices below 4 stand for themselves; every other index gives kNoKind.
+    static int32_t GetKindIdByIndex(int32_t index);
+    // Kind word, then the system's own record; null on any failure.
+    static CParticleSystem* ReadFromStream(CGFile* file, CGERenderer* renderer, bool createResources);
+    // Opens the emitter file through the search folders under its plain name
+    // only and reads it with device resources created; null when it cannot
+    // be opened or read.
+    static CParticleSystem* LoadFromFile(const char16_t* name, CGERenderer* renderer);
+    static bool WriteToStream(CParticleSystem* system, CGFile* file);
+    static CParticleSystem* CreateAndLoadState(CGFile* first, CGERenderer* renderer, CGFile* second,
+                                               bool createResources);
+    static bool SaveStateChecked(CParticleSystem* system, CGFile* first, CGFile* second);
+
+    ~CParticleSystem() override;
+
+    virtual int32_t Clear();
+    virtual void Reset();
+    // Advances the system by dt; true when no particle is alive or waiting.
+    virtual bool Update(float dt, ParticleEventCallback callback, void* user);
+    virtual bool Render() = 0;
+    // n updates without callback; a dt within +-0.00001 becomes 0.1. True
+    // only when every update reported the system finished (true for n <= 0).
+    virtual bool RunSteps(int32_t n, float dt);
+    virtual bool GetDrawRect(CGRect& out) = 0;
+    virtual bool GetClipRect(CGRect& out) = 0;
+    virtual int32_t GetParticleCount() = 0;
+    virtual bool SetParticleCount(int32_t n) = 0;
+    CEditParams* Clone() override = 0;
+    virtual void SetAlpha(float alpha) { m_vColor.a = alpha; }
+    virtual float GetAlpha() { return m_vColor.a; }
+    virtual void SetColor(const CGColor& color) { m_vColor = color; }
+    virtual void GetColor(CGColor& out) { out = m_vColor; }
+    virtual void CreateVBs() = 0;
+    virtual void OnCreateResources(int32_t resourceType) = 0;
+    virtual void OnReleaseResources(int32_t resourceType) = 0;
+    virtual void SetParticleBornEnabled(bool enabled) { m_blEnableParticleBorn = enabled; }
+    virtual bool IsParticleBornEnabled() { return m_blEnableParticleBorn; }
+    virtual void SetDeadIfNoAliveParticles(bool on) { m_blDeadIfNoAliveParticles = on; }
+    virtual bool GetDeadIfNoAliveParticles() { return m_blDeadIfNoAliveParticles; }
+    virtual bool Save(CGFile* file);
+    // Reads the base record after the kind word. False for a closed file or
+    // a born-region record that cannot be read whole (logged); other fields
+    // a short file lacks keep their values.
+    virtual bool Load(CGFile* file, bool createResources);
+    virtual bool SaveState(CGFile* first, CGFile* second);
+    virtual bool LoadState(CGFile* first, CGFile* second, bool createResources);
+    virtual bool CopyFrom(CParticleSystem* source);
+
+    // Draws the emission timer and the size of the next burst.
+    void NextEmission();
+
+    int32_t GetKind() const { return m_nKind; }
+    CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
+    CGPSBornRegion* PeekBornRegion() const { return m_pBornRegion.Peek(); }
+
+    // "m_pBornRegion" offers the four region kinds; making one replaces the
+    // present region (kind 1, "Spline", has no class and leaves none).
+    int32_t GetObjectKindCount(const char16_t* name) override;
+    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
+    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
+    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
+
+    float m_fOnResetForceTimeUpdateTime = -1.0f;
+    bool m_blRunning = true;
+    CGVector3 m_vPos{0.0f, 0.0f, 0.0f};
+    CGColor m_vColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_blEnableParticleBorn = true;
+    bool m_blDeadIfNoAliveParticles = false;
+    int32_t m_nMinBornParticlesCount = -1;
+    int32_t m_nMaxBornParticlesCount = -1;
+    int32_t m_nBurstRemaining = 0;
+    CGVector2 m_vEmissionDelay{-1.0f, -1.0f};
+    float m_fEmissionTimer = -1.0f;
+    bool m_blSaveDynamicParams = false;
+
+protected:
+    CParticleSystem(int32_t kind, CGERenderer* renderer);
+
+    // Where a particle is born: a random point of the born region or, without
+    // one, of the born area (draws uy, then ux), plus the emitter position.
+    CGVector3 BirthPosition(const CGRect& bornArea);
+    // Draws the born region for inspection when it asks to be drawn.
+    void RenderBornRegion();
+
+    // The emission gate at the start of an update: true when births are open.
+    bool OpenEmissionGate(float dt);
+    // Counts one birth against the burst; false when births close.
+    bool CountBirth();
+
+    // The update and drawing that every kind with its own particle record
+    // shares (effects/CParticleSystemLoop.h): births and rebirths of waiting
+    // particles, motion and death of living ones with their events; and the
+    // born region (when it asks to be drawn), then the living particles'
+    // quads drawn through the material in chunks that fill the renderer's
+    // dynamic buffer.
+    template <class Kind, class Particle>
+    bool UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
+                         ParticleEventCallback callback, void* user);
+    template <class Kind, class Particle>
+    bool RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material);
+
+    int32_t m_nKind;
+    CGCountedRef<CGERenderer> m_pRenderer;
+    CGCountedRef<CGPSBornRegion> m_pBornRegion;
+
+private:
+    // The update steps of the pre-run on reset: one per 0.04 s of the asked
+    // time, within the bounds above (logged once when cut).
+    int32_t PreRunSteps();
+    // The base record after the kind word: version, the emission fields
+    // (from version 2), the born region (from 3), the dynamic flag and block
+    // (from 4). A born region that cannot be read fails the transfer, sets
+    // `damaged` and is logged under `caller`.
+    bool TransferRecord(CRecordTransfer& t, const char16_t* caller, bool& damaged);
+    // The state's part of the first stream after the kind word.
+    bool TransferState(CRecordTransfer& t);
+    bool TransferDynamicBlock(CRecordTransfer& t);
+    // The born-region present flag and the region's record. A reader
+    // replaces the born region by the one the record carries and keeps it
+    // when the record carries none.
+    bool TransferBornRegion(CRecordTransfer& t, const char16_t* caller, bool& damaged);
+
+    bool m_blPreRunCutLogged = false;
+};
+
+}  // namespace KV3
