@@ -51,6 +51,8 @@ void SetAngleDegrees(CGMoveEvent& event, float degrees) { event.m_fAngleZ = degr
 
 }  // namespace
 
+const SEditChoices* EventPosSrc_FindEnum(const char16_t* name) { return EditChoices_Find(kPosSrcEnums, name); }
+
 // ---- Particle-system event ----
 
 CGCreatePSLOEvent::CGCreatePSLOEvent()

@@ -16,6 +16,10 @@ enum EGPosSrc : int32_t {
     EGPosSrc_Default = 5,
 };
 
+// The position-source enumeration "m_nPosSrc" the placing events share;
+// null for other names.
+const SEditChoices* EventPosSrc_FindEnum(const char16_t* name);
+
 // Kind 5: creates a particle-system object from an emitter file and places
 // it.
 // Own record: int32 version 2, created name, emitter file name, int32

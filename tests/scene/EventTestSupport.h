@@ -22,9 +22,10 @@ namespace eventtest {
 
 constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
-// The kinds this library builds a class for.
+// The kinds this library builds a class for: every kind.
 inline const std::vector<int32_t>& BuiltKinds() {
-    static const std::vector<int32_t> kinds = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 18, 21, 22, 24, 25, 26};
+    static const std::vector<int32_t> kinds = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                               14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
     return kinds;
 }
 
