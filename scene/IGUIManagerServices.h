@@ -28,4 +28,5 @@ public:
     // The GUI side of a channel; refused for a non-zero flag.
     virtual bool DeliverChanelData(CGChanelData* channel, int32_t flag) = 0;
 };
+
 }  // namespace KV3
