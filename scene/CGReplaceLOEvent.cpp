@@ -1,5 +1,6 @@
 #include "scene/CGReplaceLOEvent.h"
 
+#include <array>
 #include <string>
 
 #include "foundation/CEditParamValue.h"
@@ -181,29 +182,42 @@ bool CGFlightEvent::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
     return added;
 }
 
-// The rows every flight kind lists after its own names, in this order.
-#define KV3_FLIGHT_ROWS(R, K)                                                                                     \
-    EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nOnStartEventExec>(u"m_nOnStartEventExec",                          \
-                                                                u"Extended OnStartEvents Exec Type"),            \
-                    nEPT_Enum),                                                                                   \
-        R::Plain(kStartName, nEPT_Array, u"Extended OnStartEvents"),                                              \
-        EditRow_ShownAs(                                                                                          \
-            R::Field<nEPT_Int, &K::m_nOnFlyEventExec>(u"m_nOnFlyEventExec", u"Extended OnFlyEvents Exec Type"),   \
-            nEPT_Enum),                                                                                           \
-        R::Plain(kFlyName, nEPT_Array, u"Extended OnFlyEvents"),                                                  \
-        EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nOnDropEventExec>(u"m_nOnDropEventExec",                        \
-                                                                   u"Extended OnDropEvents Exec Type"),          \
-                        nEPT_Enum),                                                                               \
-        R::Plain(kDropName, nEPT_Array, u"Extended OnDropEvents"),                                                \
-        EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nSysReplaceLOAddr>(u"m_nSysReplaceLOAddr", u"Sys ReplaceLO Addr"), \
-                        nEPT_Enum),                                                                               \
-        R::Field<nEPT_String, &K::m_strSysReplaceLOID>(u"m_strSysReplaceLOID", u"SysReplaceLOID")
+// The four flight switches, in the order every flight kind lists them.
+template <class K>
+constexpr std::array<SPropertyRow, 4> FlySwitchRows() {
+    using R = TPropertyRows<K>;
+    return {
+        R::template Field<nEPT_Bool, &K::m_blDelFlyLO>(u"m_blDelFlyLO", u"Delete Flying Object"),
+        R::template Field<nEPT_Bool, &K::m_blCloneFlyLO>(u"m_blCloneFlyLO", u"Clone Flying Object"),
+        R::template Field<nEPT_Bool, &K::m_blRotateFlyLO>(u"m_blRotateFlyLO", u"Rotate Flying Object"),
+        R::template Field<nEPT_Bool, &K::m_blScaleFlyLO>(u"m_blScaleFlyLO", u"Scale Flying Object"),
+    };
+}
 
-#define KV3_FLY_SWITCH_ROWS(R, K)                                                         \
-    R::Field<nEPT_Bool, &K::m_blDelFlyLO>(u"m_blDelFlyLO", u"Delete Flying Object"),      \
-        R::Field<nEPT_Bool, &K::m_blCloneFlyLO>(u"m_blCloneFlyLO", u"Clone Flying Object"), \
-        R::Field<nEPT_Bool, &K::m_blRotateFlyLO>(u"m_blRotateFlyLO", u"Rotate Flying Object"), \
-        R::Field<nEPT_Bool, &K::m_blScaleFlyLO>(u"m_blScaleFlyLO", u"Scale Flying Object")
+// The execution types with their lists and the template fields, in the
+// order every flight kind lists them.
+template <class K>
+constexpr std::array<SPropertyRow, 8> FlightRows() {
+    using R = TPropertyRows<K>;
+    return {
+        EditRow_ShownAs(R::template Field<nEPT_Int, &K::m_nOnStartEventExec>(u"m_nOnStartEventExec",
+                                                                             u"Extended OnStartEvents Exec Type"),
+                        nEPT_Enum),
+        R::Plain(kStartName, nEPT_Array, u"Extended OnStartEvents"),
+        EditRow_ShownAs(R::template Field<nEPT_Int, &K::m_nOnFlyEventExec>(u"m_nOnFlyEventExec",
+                                                                           u"Extended OnFlyEvents Exec Type"),
+                        nEPT_Enum),
+        R::Plain(kFlyName, nEPT_Array, u"Extended OnFlyEvents"),
+        EditRow_ShownAs(R::template Field<nEPT_Int, &K::m_nOnDropEventExec>(u"m_nOnDropEventExec",
+                                                                            u"Extended OnDropEvents Exec Type"),
+                        nEPT_Enum),
+        R::Plain(kDropName, nEPT_Array, u"Extended OnDropEvents"),
+        EditRow_ShownAs(
+            R::template Field<nEPT_Int, &K::m_nSysReplaceLOAddr>(u"m_nSysReplaceLOAddr", u"Sys ReplaceLO Addr"),
+            nEPT_Enum),
+        R::template Field<nEPT_String, &K::m_strSysReplaceLOID>(u"m_strSysReplaceLOID", u"SysReplaceLOID"),
+    };
+}
 
 // ---- Replace ----
 
@@ -231,16 +245,15 @@ bool CGReplaceLOEvent::TransferOwn(CRecordTransfer& t) {
 const CPropertyRowTable& CGReplaceLOEvent::GetPropertyRows() {
     using R = TPropertyRows<CGReplaceLOEvent>;
     using K = CGReplaceLOEvent;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"ReplaceLO properties"),
         R::Field<nEPT_String, &K::m_strReplacedLOID>(u"m_strReplacedLOID", u"Replaced ObjID"),
         R::Field<nEPT_String, &K::m_strNewLOID>(u"m_strNewLOID", u"New ObjID"),
         R::Field<nEPT_String, &K::m_strFlyLOID>(u"m_strFlyLOID", u"Flying ObjID"),
         R::Field<nEPT_Bool, &K::m_blDelReplacedLO>(u"m_blDelReplacedLO", u"Delete Replaced Object"),
-        KV3_FLY_SWITCH_ROWS(R, K),
-        KV3_FLIGHT_ROWS(R, K),
-        R::End(u"__ReplaceLO properties"),
     };
+    static constexpr SPropertyRow kTail[] = {R::End(u"__ReplaceLO properties")};
+    static constexpr auto kRows = PropertyRows_Join(kHead, FlySwitchRows<K>(), FlightRows<K>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
@@ -272,17 +285,18 @@ bool CGAutoReplaceLOEvent::TransferOwn(CRecordTransfer& t) {
 const CPropertyRowTable& CGAutoReplaceLOEvent::GetPropertyRows() {
     using R = TPropertyRows<CGAutoReplaceLOEvent>;
     using K = CGAutoReplaceLOEvent;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"AutoReplaceLO properties"),
         R::Field<nEPT_String, &K::m_strReplacedLOIDSuff>(u"m_strReplacedLOIDSuff", u"Replaced Obj Suffix"),
         R::Field<nEPT_String, &K::m_strNewLOIDSuff>(u"m_strNewLOIDSuff", u"New Obj Suffix"),
         R::Field<nEPT_Bool, &K::m_blCutPrefix>(u"m_blCutPrefix", u"Cut Prefix"),
         R::Field<nEPT_Bool, &K::m_blDelReplacedLO>(u"m_blDelReplacedLO", u"Delete Replaced Object"),
-        KV3_FLY_SWITCH_ROWS(R, K),
-        KV3_FLIGHT_ROWS(R, K),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::Field<nEPT_String, &K::m_strISpyListContainerID>(u"m_strISpyListContainerID", u"ISpyList Container"),
         R::End(u"__AutoReplaceLO properties"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, FlySwitchRows<K>(), FlightRows<K>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
@@ -318,15 +332,16 @@ const SEditChoices* CGAddToInventoryEvent::FindEnum(const char16_t* name) {
 const CPropertyRowTable& CGAddToInventoryEvent::GetPropertyRows() {
     using R = TPropertyRows<CGAddToInventoryEvent>;
     using K = CGAddToInventoryEvent;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"AddToInventory properties"),
         R::Field<nEPT_String, &K::m_strNewLOID>(u"m_strNewLOID", u"New ObjID"),
         R::Field<nEPT_String, &K::m_strFlyLOID>(u"m_strFlyLOID", u"Flying ObjID"),
-        KV3_FLY_SWITCH_ROWS(R, K),
-        EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nInvPosType>(u"m_nInvPosType", u"Pos Type"), nEPT_Enum),
-        KV3_FLIGHT_ROWS(R, K),
-        R::End(u"__AddToInventory properties"),
     };
+    static constexpr SPropertyRow kPosType[] = {
+        EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nInvPosType>(u"m_nInvPosType", u"Pos Type"), nEPT_Enum),
+    };
+    static constexpr SPropertyRow kTail[] = {R::End(u"__AddToInventory properties")};
+    static constexpr auto kRows = PropertyRows_Join(kHead, FlySwitchRows<K>(), kPosType, FlightRows<K>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
@@ -367,14 +382,15 @@ const SEditChoices* CGAutoAddToInventoryEvent::FindEnum(const char16_t* name) {
 const CPropertyRowTable& CGAutoAddToInventoryEvent::GetPropertyRows() {
     using R = TPropertyRows<CGAutoAddToInventoryEvent>;
     using K = CGAutoAddToInventoryEvent;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"AutoAddToInventory properties"),
         R::Field<nEPT_String, &K::m_strNewLOIDSuff>(u"m_strNewLOIDSuff", u"New Obj Suffix"),
-        KV3_FLY_SWITCH_ROWS(R, K),
-        EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nInvPosType>(u"m_nInvPosType", u"Pos Type"), nEPT_Enum),
-        KV3_FLIGHT_ROWS(R, K),
-        R::End(u"__AutoAddToInventory properties"),
     };
+    static constexpr SPropertyRow kPosType[] = {
+        EditRow_ShownAs(R::Field<nEPT_Int, &K::m_nInvPosType>(u"m_nInvPosType", u"Pos Type"), nEPT_Enum),
+    };
+    static constexpr SPropertyRow kTail[] = {R::End(u"__AutoAddToInventory properties")};
+    static constexpr auto kRows = PropertyRows_Join(kHead, FlySwitchRows<K>(), kPosType, FlightRows<K>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -1,7 +1,5 @@
 #include "scene/CGShowDialogEvent.h"
 
-#include <utility>
-
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -37,8 +35,6 @@ constexpr SEditorKind kSysCmdEditorKinds[] = {
 
 bool Is(const char16_t* name, const char16_t* own) { return name && Str_Compare(name, own) == 0; }
 
-// A string row exchanged as plain text (the record's string form is kept
-// by the array itself).
 bool IsTargets(const char16_t* name) { return Is(name, kTargetsName); }
 
 }  // namespace
