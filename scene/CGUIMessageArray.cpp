@@ -14,6 +14,76 @@ namespace {
 
 constexpr const char16_t* kMessagesName = u"m_arrMessages";
 
+constexpr const char16_t* kMsgNames[] = {
+    u"c_nGUIMsg3_None",
+    u"c_nGUIMsg3_MouseMoved",
+    u"c_nGUIMsg3_MouseClicked",
+    u"c_nGUIMsg3_MouseRClicked",
+    u"c_nGUIMsg3_KeyEsc",
+    u"c_nGUIMsg3_KeyReturn",
+    u"c_nGUIMsg3_Command",
+    u"c_nGUIMsg3_RangeCtrlChangePos",
+    u"c_nGUIMsg3_RangeCtrlChangePosMouseUp",
+    u"c_nGUIMsg3_MovieCtrlPlayEnd",
+    u"c_nGUIMsg3_Anim3DEndCycle",
+    u"c_nGUIMsg3_MapOnAddZoomPercent",
+    u"c_nGUIMsg3_FillComplete",
+    u"c_nGUIMsg3_CloseWnd",
+    u"c_nGUIMsg3_CreateWnd",
+    u"c_nGUIMsg3_SetText",
+    u"c_nGUIMsg3_PlayMusic",
+    u"c_nGUIMsg3_PlayFx",
+    u"c_nGUIMsg3_StopSound",
+    u"c_nGUIMsg3_ChangeLeverState",
+};
+constexpr int32_t kMsgValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+
+constexpr const char16_t* kSysCmdNames[] = {
+    u"None",
+    u"UserCommand",
+    u"FixHidePanel",
+    u"SetTabPanelSheet",
+    u"DoFill",
+    u"Show",
+    u"Hide",
+    u"RecalcLayout",
+    u"ShowTabPanelSheet",
+    u"Set FullScreenRect",
+    u"Set NormalRect",
+    u"Invert Show//Hide",
+    u"Reset",
+    u"Scroll Left",
+    u"Scroll Right",
+    u"Scroll Up",
+    u"Scroll Down",
+    u"Set Blink Mode On",
+    u"Set Blink Mode Off",
+    u"Command <On>",
+    u"Command <Off>",
+    u"Visible",
+    u"Enable",
+    u"Disable",
+    u"AnimStop",
+    u"AnimPlay",
+    u"AnimReverse",
+    u"AnimResetAndPlay",
+    u"WantUI_On",
+    u"WantUI_Off",
+    u"WantTU_On",
+    u"WantTU_Off",
+    u"Freeze",
+    u"UnFreeze",
+    u"SysToolTipEnable",
+    u"SysToolTipDisable",
+};
+constexpr int32_t kSysCmdValues[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                     18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+
+constexpr SEditChoices kMessageEnums[] = {
+    EditChoices(u"m_nMsgID", kMsgNames, kMsgValues),
+    EditChoices(u"m_nSysCmdID", kSysCmdNames, kSysCmdValues),
+};
+
 bool IsMessages(const char16_t* name) { return name && Str_Compare(name, kMessagesName) == 0; }
 
 // Takes a new message into the list (released either way).
@@ -75,6 +145,25 @@ const CPropertyRowTable& CGUIMessage3CPI::GetPropertyRows() {
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
+}
+
+int32_t CGUIMessage3CPI::GetEnumCount(const char16_t* name) {
+    const SEditChoices* choices = EditChoices_Find(kMessageEnums, name);
+    return choices ? choices->count : -1;
+}
+
+int32_t CGUIMessage3CPI::GetEnumValueType(const char16_t* name) {
+    return EditChoices_Find(kMessageEnums, name) ? nEPT_Int : CEditParams::GetEnumValueType(name);
+}
+
+const char16_t* const* CGUIMessage3CPI::GetEnumNames(const char16_t* name) {
+    const SEditChoices* choices = EditChoices_Find(kMessageEnums, name);
+    return choices ? choices->names : CEditParams::GetEnumNames(name);
+}
+
+const int32_t* CGUIMessage3CPI::GetEnumValues(const char16_t* name) {
+    const SEditChoices* choices = EditChoices_Find(kMessageEnums, name);
+    return choices ? choices->values : CEditParams::GetEnumValues(name);
 }
 
 // ---- Array ----

@@ -40,6 +40,13 @@ public:
     // as it was.
     bool Read(CGFile* file);
 
+    // The message ids "m_nMsgID" (20) and system commands "m_nSysCmdID"
+    // (36); -1 for other names.
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+
     CGUIMessage3 m_Msg;
 
 private:

@@ -288,6 +288,15 @@ TEST(CGUIMessageArrayTest, RecordsCopiesAndAppendingReads) {
     Held<CGUIMessage3CPI> message = Message(1, u"x");
     ExpectEditParamsConformance(*message);
     EXPECT_EQ(message->GetClassID(), 0x718);
+    ASSERT_EQ(message->GetEnumCount(u"m_nMsgID"), 20);
+    EXPECT_EQ(Narrow(message->GetEnumNames(u"m_nMsgID")[19]), "c_nGUIMsg3_ChangeLeverState");
+    ASSERT_EQ(message->GetEnumCount(u"m_nSysCmdID"), 36);
+    EXPECT_EQ(Narrow(message->GetEnumNames(u"m_nSysCmdID")[11]), "Invert Show//Hide");
+    EXPECT_EQ(message->GetEnumValues(u"m_nSysCmdID")[35], 35);
+    EXPECT_EQ(message->GetEnumCount(u"m_nFlags"), -1);
+    CEditParamValue text;
+    text.SetString(u"6");
+    EXPECT_FALSE(message->SetProperty(u"m_nMsgID", text)) << "ids are set from ints only";
     EXPECT_EQ(array.GetClassID(), 0x719);
 }
 
