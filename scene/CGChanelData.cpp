@@ -360,7 +360,6 @@ bool SetReturnRow(CGGUIButtonChanelData& channel, const CEditParamValue& value) 
     CGChanelData* held = dynamic_cast<CGChanelData*>(value.m_Object.Peek());
     if (value.m_Object && !held) return false;
     channel.m_pReturnChanelData.Assign(held);
-    if (!held) channel.m_pReturnChanelData.Release();
     return true;
 }
 

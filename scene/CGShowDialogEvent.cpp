@@ -100,7 +100,6 @@ void CGChanelDataEvent::CopyFrom(CGEvent* source) {
     if (!other) return;
     m_strChanelID.Assign(other->m_strChanelID);
     CGChanelData* clone = other->m_pChanelData ? other->m_pChanelData->Clone() : nullptr;
-    m_pChanelData.Release();
     m_pChanelData.Assign(clone);
     if (clone) clone->Release();
 }
@@ -158,11 +157,7 @@ bool GetChanelRow(CGChanelDataEvent& event, CEditParamValue& value) {
 bool SetChanelRow(CGChanelDataEvent& event, const CEditParamValue& value) {
     CGChanelData* channel = dynamic_cast<CGChanelData*>(value.m_Object.Peek());
     if (value.m_Object && !channel) return false;
-    if (channel) {
-        event.m_pChanelData.Assign(channel);
-    } else {
-        event.m_pChanelData.Release();
-    }
+    event.m_pChanelData.Assign(channel);
     return true;
 }
 

@@ -124,6 +124,18 @@ TEST(CGBasicLogicVariableTest, TimerDrawsItsDelayFromTheEngineGenerator) {
     timer->SetValue(true);
     EXPECT_FLOAT_EQ(timer->GetDelay(), expected);
     EXPECT_EQ(timer->GetElapsed(), 0.0f);
+
+    timer->Update(1, 0.5f);
+    plat::Random::Seed(5);
+    const float redrawn = 1.0f + 4.0f * static_cast<float>(plat::Random::Next()) / 32768.0f;
+    plat::Random::Seed(5);
+    CEditParamValue bound;
+    bound.SetFloat(5.0f);
+    ASSERT_TRUE(timer->SetProperty(u"m_fDelayMax", bound));
+    EXPECT_EQ(timer->m_fDelayMax, 5.0f);
+    EXPECT_FLOAT_EQ(timer->GetDelay(), redrawn) << "a new bound draws a new delay";
+    EXPECT_EQ(timer->GetElapsed(), 0.5f) << "the elapsed time and the running flag stay";
+    EXPECT_TRUE(timer->m_blValue);
 }
 
 TEST(CGBasicLogicVariableTest, CounterIsTrueInsideItsIntervals) {
