@@ -63,7 +63,8 @@ public:
     CGRefArray<CGEvent> m_arrOnDropEventsExt{8};
 
 protected:
-    CGFlightEvent(int32_t kind, const char16_t* name) : CGEvent(kind, name, EGFrameAddr_FramePath, EGEventHandler_System) {}
+    CGFlightEvent(int32_t kind, const char16_t* name)
+        : CGEvent(kind, name, EGFrameAddr_FramePath, EGEventHandler_System) {}
 
     // The four flight switches, a byte each.
     bool TransferFlySwitches(CRecordTransfer& t);

@@ -319,7 +319,8 @@ void CGSysCommandEvent::CopyFrom(CGEvent* source) {
 bool CGSysCommandEvent::TransferOwn(CRecordTransfer& t) {
     bool present = static_cast<bool>(m_pSysCmd);
     return TransferVersion(t, kVersion) && t.Int32(m_nOpCode) &&
-           t.Optional(present, [&] { return t.IsWriting() ? t.Object(*m_pSysCmd.Peek()) : t.Object(EnsureCommand()); }) &&
+           t.Optional(present,
+                      [&] { return t.IsWriting() ? t.Object(*m_pSysCmd.Peek()) : t.Object(EnsureCommand()); }) &&
            (!t.From(2) || (t.String(m_strSubRoutineID) && t.String(m_strCallFrame) && t.String(m_strSubRoutineFrame)));
 }
 

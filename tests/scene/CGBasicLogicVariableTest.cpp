@@ -21,7 +21,9 @@ using eventtest::Narrow;
 using eventtest::RecordBuilder;
 using Counter = CGRefCounterLogicVariable;
 
-Held<CGBasicLogicVariable> Make(int32_t kind) { return Held<CGBasicLogicVariable>(CGBasicLogicVariable::CreateByKind(kind)); }
+Held<CGBasicLogicVariable> Make(int32_t kind) {
+    return Held<CGBasicLogicVariable>(CGBasicLogicVariable::CreateByKind(kind));
+}
 
 std::vector<uint8_t> Bytes(CGBasicLogicVariable& variable) {
     return testing_support::RecordBytes([&](CGFile& file) { return variable.Write(&file); });

@@ -183,7 +183,9 @@ TEST(CGChanelDataTest, ClearEmptiesTheAddressAndThePayload) {
 // A button channel whose return channel is a button channel, `depth` deep.
 std::vector<uint8_t> NestedButtons(int32_t depth) {
     RecordBuilder record;
-    for (int32_t i = 0; i < depth; ++i) record.Int(2).Int(1).Int(1).Int(0).Str(u"").Str(u"").Int(1).Str(u"").Int(0).Byte(false).Int(1);
+    for (int32_t i = 0; i < depth; ++i) {
+        record.Int(2).Int(1).Int(1).Int(0).Str(u"").Str(u"").Int(1).Str(u"").Int(0).Byte(false).Int(1);
+    }
     record.Int(3).Int(1).Int(1).Int(0).Str(u"").Str(u"").Int(1).Str(u"").Str(u"");
     return record.Bytes();
 }
