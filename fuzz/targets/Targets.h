@@ -36,5 +36,6 @@ FuzzTarget SpritesTarget();
 FuzzTarget ParticlesTarget();
 FuzzTarget EffectsTarget();
 FuzzTarget EventsTarget();
+FuzzTarget LevelRecordsTarget();
 
 }  // namespace KV3::fuzz
