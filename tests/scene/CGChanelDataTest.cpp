@@ -129,12 +129,12 @@ TEST(CGChanelDataTest, ClonesShareEventsAndDeepCopyReturnChannels) {
 
     Held<CGChanelData> button(channels[1]->Clone());
     auto* copy = As<CGGUIButtonChanelData>(button);
-    auto* original = As<CGGUIButtonChanelData>(channels[1]);
+    auto* sourceButton = As<CGGUIButtonChanelData>(channels[1]);
     EXPECT_EQ(copy->m_strChanelID.GetLength(), 0) << "the channel id is not copied";
-    EXPECT_EQ(copy->m_nCmdFlags, original->m_nCmdFlags);
+    EXPECT_EQ(copy->m_nCmdFlags, sourceButton->m_nCmdFlags);
     EXPECT_TRUE(copy->m_blVisible);
     ASSERT_TRUE(copy->m_pReturnChanelData);
-    EXPECT_NE(copy->m_pReturnChanelData.Peek(), original->m_pReturnChanelData.Peek());
+    EXPECT_NE(copy->m_pReturnChanelData.Peek(), sourceButton->m_pReturnChanelData.Peek());
     EXPECT_EQ(copy->m_pReturnChanelData->GetKind(), CGChanelData::kCmdString);
 
     Held<CGChanelData> messages(channels[3]->Clone());
