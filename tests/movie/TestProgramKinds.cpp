@@ -1,0 +1,5 @@
+#include "tests/support/TestProgramKinds.h"
+
+#include "effects/EffectsKinds.h"
+
+void RegisterTestProgramKinds() { KV3::Effects_RegisterKinds(); }
