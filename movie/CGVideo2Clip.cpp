@@ -76,6 +76,16 @@ constexpr const char16_t* kLogPrefix = u"CGVideo2Clip";
 
 bool g_tablesPending = true;
 
+// The next complete page in the sync buffer, stepping over damaged or
+// unsynchronised bytes; false when no complete page is left.
+bool TakePage(VideoDecodingState& s) {
+    for (;;) {
+        const int result = ogg_sync_pageout(&s.sync, &s.page);
+        if (result > 0) return true;
+        if (result == 0) return false;
+    }
+}
+
 }  // namespace
 
 CGVideo2Clip::CGVideo2Clip()
@@ -178,7 +188,7 @@ bool CGVideo2Clip::ReadBosPages() {
     bool done = false;
     while (!done) {
         if (ReadBlock() == 0) break;
-        while (!done && ogg_sync_pageout(&s.sync, &s.page) > 0) {
+        while (!done && TakePage(s)) {
             if (!ogg_page_bos(&s.page)) {
                 done = true;
                 if (m_nHeaderCount != 0) ogg_stream_pagein(&s.stream, &s.page);
@@ -218,7 +228,7 @@ bool CGVideo2Clip::ReadRemainingHeaders() {
             if (th_decode_headerin(&s.info, &s.comment, setup, &s.packet) != 0) ++m_nHeaderCount;
             continue;
         }
-        if (ogg_sync_pageout(&s.sync, &s.page) > 0) {
+        if (TakePage(s)) {
             ogg_stream_pagein(&s.stream, &s.page);
             continue;
         }
@@ -291,7 +301,7 @@ bool CGVideo2Clip::ScanChunk(int64_t size, int64_t chunk) {
     ogg_sync_wrote(&s.sync, static_cast<long>(read));
     ogg_sync_pageseek(&s.sync, &s.page);
     bool found = false;
-    while (ogg_sync_pageout(&s.sync, &s.page) > 0) {
+    while (TakePage(s)) {
         if (ogg_page_serialno(&s.page) != s.stream.serialno) continue;
         const ogg_int64_t granule = ogg_page_granulepos(&s.page);
         if (granule < 0) continue;
@@ -389,7 +399,7 @@ bool CGVideo2Clip::ReadMoreData() {
         return false;
     }
     VideoDecodingState& s = *m_pState;
-    while (ogg_sync_pageout(&s.sync, &s.page) > 0) ogg_stream_pagein(&s.stream, &s.page);
+    while (TakePage(s)) ogg_stream_pagein(&s.stream, &s.page);
     return true;
 }
 
@@ -400,6 +410,19 @@ bool CGVideo2Clip::NextPacket() {
         if (taken < 0) continue;
         if (!ReadMoreData()) return false;
     }
+}
+
+// libtheora numbers frames by the packets it was fed; a packet that carries
+// its granule position puts that count back in step, so frames dropped while
+// catching up do not make the numbers lag behind the stream.
+int CGVideo2Clip::FeedPacket(int64_t* granule) {
+    VideoDecodingState& s = *m_pState;
+    ogg_int64_t position = s.packet.granulepos;
+    if (position >= 0) th_decode_ctl(s.decoder, TH_DECCTL_SET_GRANPOS, &position, sizeof position);
+    ogg_int64_t decoded = 0;
+    const int result = th_decode_packetin(s.decoder, &s.packet, &decoded);
+    if (granule != nullptr) *granule = decoded;
+    return result;
 }
 
 void CGVideo2Clip::NoteFrameTime(int64_t granule, double* time, int64_t* frame) {
@@ -423,10 +446,10 @@ void CGVideo2Clip::SkipToFrame(int32_t target) {
             n /= 2;
             for (int64_t i = 0; i < n; ++i) {
                 if (!NextPacket()) return;
-                if (th_packet_iskeyframe(&s.packet) == 1) th_decode_packetin(s.decoder, &s.packet, nullptr);
+                if (th_packet_iskeyframe(&s.packet) == 1) FeedPacket(nullptr);
             }
-            ogg_int64_t granule = 0;
-            if (th_decode_packetin(s.decoder, &s.packet, &granule) != 0) continue;
+            int64_t granule = 0;
+            if (FeedPacket(&granule) != 0) continue;
             NoteFrameTime(granule, &time, &frame);
             decoded = frame;
             if (frame >= int64_t{target} - 1) return;
@@ -436,8 +459,8 @@ void CGVideo2Clip::SkipToFrame(int32_t target) {
     }
     while (decoded < int64_t{target} - 1) {
         if (!NextPacket()) return;
-        ogg_int64_t granule = 0;
-        if (th_decode_packetin(s.decoder, &s.packet, &granule) != 0) continue;
+        int64_t granule = 0;
+        if (FeedPacket(&granule) != 0) continue;
         NoteFrameTime(granule, &time, &frame);
         m_nCurrentFrame = static_cast<int32_t>(frame);
         decoded = frame;
@@ -449,11 +472,10 @@ void CGVideo2Clip::SkipToFrame(int32_t target) {
 // and converts it.
 void CGVideo2Clip::DecodeFrame() {
     if (m_blEnd || !CanDecode()) return;
-    VideoDecodingState& s = *m_pState;
     for (;;) {
         if (!NextPacket()) return;
-        ogg_int64_t granule = 0;
-        const int result = th_decode_packetin(s.decoder, &s.packet, &granule);
+        int64_t granule = 0;
+        const int result = FeedPacket(&granule);
         if (result != 0) {
             if (result < 0 && !m_blBadPacketLogged) {
                 GLog_Write(nullptr, u"%s ->> \"%s\": undecodable packets skipped", kLogPrefix, m_strName.GetText());

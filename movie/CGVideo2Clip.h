@@ -92,6 +92,9 @@ private:
     // Takes the next packet of the video stream into the state's packet,
     // reading more data when the stream has none; false when the data end.
     bool NextPacket();
+    // Feeds the packet taken last to the decoder; its result, the decoded
+    // frame's granule position into `granule` when given.
+    int FeedPacket(int64_t* granule);
     void NoteFrameTime(int64_t granule, double* time, int64_t* frame);
     void SkipToFrame(int32_t target);
     void DecodeFrame();

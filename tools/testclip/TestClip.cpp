@@ -79,7 +79,8 @@ public:
                                               : TestClip_FrameColour(index).cr;
             for (int y = 0; y < p.height; ++y) {
                 for (int x = 0; x < p.width; ++x) {
-                    p.data[y * p.stride + x] = content == ClipContent::kFlat ? flat : Textured(plane, x, y, index);
+                    p.data[y * p.stride + x] = content == ClipContent::kFlat ? Flat(plane, x, y, p, flat)
+                                                                             : Textured(plane, x, y, index);
                 }
             }
         }
@@ -94,6 +95,16 @@ private:
         m_buffer[plane].height = height;
         m_buffer[plane].stride = width;
         m_buffer[plane].data = m_storage[plane].data();
+    }
+
+    // The frame's colour, with a still patch of fine detail in the
+    // bottom-right corner: costly to code afresh, free to predict, so the
+    // encoder keeps to inter frames between the forced key frames.
+    static uint8_t Flat(int plane, int x, int y, const th_img_plane& p, uint8_t colour) {
+        const int cornerX = p.width - p.width / 4;
+        const int cornerY = p.height - p.height / 3;
+        if (x < cornerX || y < cornerY) return colour;
+        return static_cast<uint8_t>(64 + ((x * 37 + y * 91 + plane * 17) * 13 & 127));
     }
 
     // Diagonal bands moving with the frame, with a fine checker over them.

@@ -1,0 +1,53 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/SearchFolders.h"
+#include "movie/CGVideo2Clip.h"
+#include "tests/support/TempFolder.h"
+#include "tools/testclip/TestClip.h"
+
+namespace kv3test {
+
+// A temporary folder made current for the test, where clips are written
+// under relative names (video names from data must stay inside their folder).
+class VideoClipTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Valid());
+        m_previousCurrent = KV3::Dir_GetCurrent();
+        m_previousRemembered = KV3::Dir_GetRemembered();
+        ASSERT_TRUE(KV3::Dir_SetCurrent(folder.Path16().c_str(), true));
+        KV3::SearchFolders_Clear();
+    }
+    void TearDown() override {
+        KV3::Dir_SetCurrent(m_previousRemembered.c_str(), true);
+        KV3::Dir_SetCurrent(m_previousCurrent.c_str(), false);
+    }
+
+    // Encodes the clip and writes it under the name; the clip's bytes.
+    kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSpec& spec = {}) {
+        kv3tools::TestClip clip;
+        EXPECT_TRUE(kv3tools::TestClip_Make(spec, &clip));
+        folder.WriteBytes(name, clip.bytes);
+        return clip;
+    }
+
+    // The frame the clip shows, told by the luma of a flat clip's pixel in
+    // the Y'CbCr layout (-1 without a new frame or pixels).
+    static int32_t ShownFrame(const KV3::CGVideo2Clip& clip) {
+        KV3::CGVideo2FrameView view;
+        if (!clip.GetFrame(&view) || view.pixels == nullptr) return -1;
+        const uint8_t* pixel = view.pixels + (view.rowWidth * 20 + 30) * 3;
+        return kv3tools::TestClip_FrameOfLuma(pixel[0]);
+    }
+
+    TempFolder folder{"kv3video"};
+
+private:
+    std::u16string m_previousCurrent;
+    std::u16string m_previousRemembered;
+};
+
+}  // namespace kv3test
