@@ -237,10 +237,13 @@ public:
     // Copies height rows of width 32-bit pixels into level 0.
     bool UploadTexturePixels(CGERTexture* texture, const void* pixels, int32_t rowStride, int32_t pixelStride,
                              int32_t width, int32_t height);
-    // Writes level 0 from a width x height picture that carries its alpha as
-    // a second picture, height rows below or width columns to the right:
-    // the rows from the start row and the columns from the start column on,
-    // at the same places in picture and texture.
+    // Writes the width x height block at (start column, start row) of level
+    // 0 from the same block of a picture that carries its alpha as a second
+    // picture: texel (x, y) takes the low 24 bits of source pixel (x, y) and,
+    // as its alpha, the first byte of the source pixel width columns to the
+    // right (or, with alpha below, height rows below). False for a block
+    // that leaves level 0 or a texture not of 32-bit texels; the source must
+    // hold both blocks.
     bool UploadSplitAlphaImage(CGERTexture* texture, const void* pixels, int32_t rowStride, int32_t pixelStride,
                                int32_t startRow, int32_t startColumn, int32_t width, int32_t height,
                                bool alphaBelow);

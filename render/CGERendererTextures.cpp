@@ -118,16 +118,17 @@ bool CGERenderer::UploadSplitAlphaImage(CGERTexture* texture, const void* pixels
     texture->MarkUsed(m_nFrameCounter);
     Texture* target = texture->GetD3DTexture();
     if (target == nullptr || plat::gfx::BytesPerPixel(target->GetFormat()) != 4) return false;
-    if (startRow < 0 || startColumn < 0 || !BlockFits(*target, 0, 0, width, height)) return false;
+    if (!BlockFits(*target, startColumn, startRow, width, height)) return false;
     plat::gfx::LockedRect locked;
     if (plat::gfx::Failed(target->LockRect(0, &locked, nullptr, 0))) return false;
     const auto* source = static_cast<const uint8_t*>(pixels);
     const ptrdiff_t alphaOffset = alphaBelow ? static_cast<ptrdiff_t>(height) * rowStride
                                              : static_cast<ptrdiff_t>(width) * pixelStride;
-    for (int32_t y = startRow; y < height; ++y) {
+    for (int32_t y = startRow; y < startRow + height; ++y) {
         auto* row = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch;
-        for (int32_t x = startColumn; x < width; ++x) {
-            const uint8_t* colour = source + static_cast<ptrdiff_t>(y) * rowStride + static_cast<ptrdiff_t>(x) * pixelStride;
+        const uint8_t* sourceRow = source + static_cast<ptrdiff_t>(y) * rowStride;
+        for (int32_t x = startColumn; x < startColumn + width; ++x) {
+            const uint8_t* colour = sourceRow + static_cast<ptrdiff_t>(x) * pixelStride;
             uint32_t texel = 0;
             std::memcpy(&texel, colour, static_cast<size_t>(pixelStride < 3 ? pixelStride : 3));
             texel |= uint32_t{colour[alphaOffset]} << 24;

@@ -93,44 +93,54 @@ TEST_F(TextureUploadTest, PixelUploadsStepThroughTheSource) {
     EXPECT_FALSE(renderer->UploadTexturePixels(texture, nullptr, 32, 8, 2, 2));
 }
 
-TEST_F(TextureUploadTest, SplitAlphaTakesTheSecondPicturesFirstByte) {
+TEST_F(TextureUploadTest, SplitAlphaFillsABlockFromTheSecondPicturesFirstByte) {
     CGERTexture* texture = Dynamic(4, 4);
     ASSERT_NE(texture, nullptr);
     const plat::gfx::Texture& level = *texture->GetD3DTexture();
 
-    // A 2 x 2 colour picture with its alpha picture to the right (32-bit pixels).
-    const uint32_t right[] = {
-        0x00112233u, 0x00445566u, 0xFFFFFF80u, 0xFFFFFF40u,
-        0x00778899u, 0x00AABBCCu, 0xFFFFFF20u, 0xFFFFFF10u,
+    // 32-bit pixels in rows of six, three rows: pixel (c, r) has bytes
+    // (r << 4 | c), 0x33, 0x00, 0xEE; its alpha picture lies width columns right.
+    uint32_t right[3 * 6] = {};
+    for (uint32_t r = 0; r < 3; ++r) {
+        for (uint32_t c = 0; c < 6; ++c) right[r * 6 + c] = 0xEE003300u | r << 4 | c;
+    }
+    // The 2 x 2 block at column 1, row 1 (start row first): colour of source
+    // (x, y), alpha the first byte of source (x + 2, y).
+    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, right, 24, 4, 1, 1, 2, 2, false));
+    const struct {
+        uint32_t x, y, texel;
+    } expected[] = {
+        {1, 1, 0x13003311u}, {2, 1, 0x14003312u}, {1, 2, 0x23003321u}, {2, 2, 0x24003322u},
+        // Outside the block nothing changes.
+        {0, 1, 0u}, {3, 1, 0u}, {1, 0, 0u}, {1, 3, 0u}, {0, 0, 0u},
     };
-    // From row 1, column 1 on: one texel, at the same place in source and texture.
-    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 1, 1, 2, 2, false));
-    EXPECT_EQ(TexelAt(level, 1, 1), 0x10AABBCCu);
-    EXPECT_EQ(TexelAt(level, 0, 0), 0u);
-    EXPECT_EQ(TexelAt(level, 1, 0), 0u);
-    EXPECT_EQ(TexelAt(level, 0, 1), 0u);
-    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, 0, 2, 2, false));
-    EXPECT_EQ(TexelAt(level, 0, 0), 0x80112233u);
-    EXPECT_EQ(TexelAt(level, 1, 0), 0x40445566u);
-    EXPECT_EQ(TexelAt(level, 0, 1), 0x20778899u);
-    EXPECT_EQ(TexelAt(level, 1, 1), 0x10AABBCCu);
-    EXPECT_EQ(TexelAt(level, 2, 0), 0u);
+    for (const auto& e : expected) EXPECT_EQ(TexelAt(level, e.x, e.y), e.texel) << e.x << "," << e.y;
 
-    // 24-bit pixels (B, G, R) of a 2 x 1 picture with its alpha picture below.
+    // 24-bit pixels (B, G, R) with the alpha picture height rows below: the
+    // 2 x 1 block at row 1, column 0 takes its alpha from row 2.
     const uint8_t below[] = {
-        1, 2, 3, 4, 5, 6,              // colour
-        0x99, 0, 0, 0x55, 0xFF, 0xFF,  // alpha: the first byte of each pixel
+        9, 9, 9, 9, 9, 9,              // row 0: not part of the block
+        1, 2, 3, 4, 5, 6,              // row 1: colour
+        0x99, 0, 0, 0x55, 0xFF, 0xFF,  // row 2: alpha, the first byte of each pixel
     };
-    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, below, 6, 3, 0, 0, 2, 1, true));
-    EXPECT_EQ(TexelAt(level, 0, 0), 0x99030201u);
-    EXPECT_EQ(TexelAt(level, 1, 0), 0x55060504u);
+    ASSERT_TRUE(renderer->UploadSplitAlphaImage(texture, below, 6, 3, 1, 0, 2, 1, true));
+    EXPECT_EQ(TexelAt(level, 0, 1), 0x99030201u);
+    EXPECT_EQ(TexelAt(level, 1, 1), 0x55060504u);
+    EXPECT_EQ(TexelAt(level, 0, 0), 0u);
 
-    // A picture larger than the level, or a start before the picture, is refused.
-    EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, 0, 5, 2, false));
-    EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, -1, 2, 2, false));
+    // Blocks that leave level 0 on any side are refused and change nothing.
+    const struct {
+        int32_t row, column, width, height;
+    } outside[] = {{0, 3, 2, 1}, {3, 0, 1, 2}, {0, -1, 2, 2}, {-1, 0, 2, 2}, {0, 0, 5, 1}, {0, 0, 1, 5}};
+    for (const auto& o : outside) {
+        EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 24, 4, o.row, o.column, o.width, o.height, false))
+            << o.row << "," << o.column << " " << o.width << "x" << o.height;
+    }
+    EXPECT_EQ(TexelAt(level, 3, 0), 0u);
+    EXPECT_EQ(TexelAt(level, 0, 3), 0u);
     // It does not bring back a missing texture.
     texture->ReleaseTexture();
-    EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 16, 4, 0, 0, 2, 2, false));
+    EXPECT_FALSE(renderer->UploadSplitAlphaImage(texture, right, 24, 4, 0, 0, 2, 2, false));
     EXPECT_EQ(texture->GetD3DTexture(), nullptr);
     EXPECT_EQ(texture->GetLastUse(), renderer->GetFrameCounter());
 }
