@@ -156,10 +156,7 @@ Result FilterLevel(Texture& texture, uint32_t level) {
 
 }  // namespace
 
-uint32_t MemoryBytesPerPixel(Format format) {
-    if (format == Format::R8G8B8) return 3;
-    return BytesPerPixel(format);
-}
+uint32_t MemoryBytesPerPixel(Format format) { return BytesPerPixel(format); }
 
 Result LoadSurfaceFromMemory(Texture& destination, uint32_t level, const PixelRect* destinationRect,
                              const void* source, Format sourceFormat, uint32_t sourcePitch,

@@ -13,8 +13,8 @@ namespace plat::gfx {
 // opaque, A8 reads as black with its alpha, and writing A8 keeps the alpha.
 
 // Bytes per pixel of the formats pixels in memory may come in: those
-// textures store, and packed 24-bit R8G8B8 (bytes B, G, R) of video frames.
-// 0 for the others.
+// textures store, packed 24-bit R8G8B8 (bytes B, G, R) of video frames
+// among them. 0 for the others.
 uint32_t MemoryBytesPerPixel(Format format);
 
 // Loads pixels from memory (rows `sourcePitch` bytes apart, the rectangle

@@ -18,6 +18,7 @@ uint32_t BytesPerPixel(Format format) {
     switch (format) {
     case Format::A8R8G8B8:
     case Format::X8R8G8B8: return 4;
+    case Format::R8G8B8: return 3;
     case Format::A8: return 1;
     default: return 0;
     }

@@ -11,7 +11,7 @@ namespace plat::gfx {
 // Pixel formats, numbered as the engine stores them in its settings.
 enum class Format : uint32_t {
     Unknown = 0,
-    R8G8B8 = 20,
+    R8G8B8 = 20,    // 24 bits: bytes B, G, R in memory, rows packed; reads as opaque
     A8R8G8B8 = 21,  // 32 bits: bytes B, G, R, A in memory (0xAARRGGBB as a little-endian word)
     X8R8G8B8 = 22,  // as A8R8G8B8 with the alpha byte ignored (reads as opaque)
     R5G6B5 = 23,

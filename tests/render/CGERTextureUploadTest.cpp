@@ -145,6 +145,42 @@ TEST_F(TextureUploadTest, SplitAlphaFillsABlockFromTheSecondPicturesFirstByte) {
     EXPECT_EQ(texture->GetLastUse(), renderer->GetFrameCounter());
 }
 
+// Video frames go up as 24-bit pixels: dynamic R8G8B8 textures in system
+// memory, copied into default-pool ones of the same format.
+TEST_F(TextureUploadTest, PackedRgbDynamicTexturesLoadCopyAndClear) {
+    CGERTexture* frame = Hold(renderer->CreateDynamicTexture(3, 2, Format::R8G8B8, Pool::SystemMemory));
+    CGERTexture* shown = Hold(renderer->CreateDynamicTexture(3, 2, Format::R8G8B8, Pool::Default));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(shown, nullptr);
+    plat::gfx::SurfaceDesc desc;
+    ASSERT_TRUE(frame->GetDesc(&desc));
+    EXPECT_EQ(desc.format, Format::R8G8B8);
+    ASSERT_GE(desc.width, 3u);
+    ASSERT_GE(desc.height, 2u);
+    // Rows of 9 bytes (B, G, R per pixel).
+    uint8_t pixels[18];
+    for (uint8_t i = 0; i < 18; ++i) pixels[i] = static_cast<uint8_t>(0x40 + i);
+    ASSERT_TRUE(renderer->LoadTextureFromMemory(frame, pixels, Format::R8G8B8, 9, CGImgRect{0, 0, 3, 2}, nullptr));
+    ASSERT_TRUE(renderer->UpdateTexture(frame, shown));
+    const plat::gfx::Texture& level = *shown->GetD3DTexture();
+    const size_t pitch = size_t{level.LevelWidth(0)} * 3;
+    EXPECT_EQ(std::memcmp(level.LevelBits(0), pixels, 9), 0);
+    EXPECT_EQ(std::memcmp(level.LevelBits(0) + pitch, pixels + 9, 9), 0);
+    ASSERT_TRUE(renderer->ClearTexture(shown));
+    for (size_t i = 0; i < pitch * level.LevelHeight(0); ++i) ASSERT_EQ(level.LevelBits(0)[i], 0) << i;
+    // A free texture of another format is not handed out for this one.
+    CGERTexture* argb = renderer->CreateDynamicTexture(3, 2, Format::A8R8G8B8, Pool::SystemMemory);
+    ASSERT_NE(argb, nullptr);
+    argb->Release();
+    CGERTexture* again = Hold(renderer->CreateDynamicTexture(3, 2, Format::R8G8B8, Pool::SystemMemory));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, argb);
+    ASSERT_TRUE(again->GetDesc(&desc));
+    EXPECT_EQ(desc.format, Format::R8G8B8);
+    // Split-alpha uploads want 32-bit texels.
+    EXPECT_FALSE(renderer->UploadSplitAlphaImage(again, pixels, 9, 3, 0, 0, 1, 1, false));
+}
+
 TEST_F(TextureUploadTest, ClearBlackensEveryLevelAndReloadsFirst) {
     auto* image = new CGImg32();
     ASSERT_TRUE(image->Create(4, 4, 0xFFFFFFFFu));

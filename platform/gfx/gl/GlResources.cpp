@@ -10,9 +10,12 @@ struct TextureLayout {
 };
 
 // Memory bytes B, G, R, A upload as GL_BGRA; X8R8G8B8 reads its alpha as
-// one; A8 is a red channel shown as alpha over black.
+// one; R8G8B8 rows of bytes B, G, R upload as GL_BGR (rows are packed, the
+// unpack alignment is 1) and read their alpha as one; A8 is a red channel
+// shown as alpha over black.
 TextureLayout LayoutOf(Format format) {
     if (format == Format::A8) return {GL_R8, GL_RED, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}};
+    if (format == Format::R8G8B8) return {GL_RGB8, GL_BGR, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}};
     if (format == Format::X8R8G8B8) return {GL_RGBA8, GL_BGRA, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}};
     return {GL_RGBA8, GL_BGRA, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
 }

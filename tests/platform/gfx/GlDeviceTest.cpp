@@ -1,4 +1,5 @@
 #include "platform/gfx/Device.h"
+#include "platform/gfx/SurfaceOps.h"
 
 #include "tests/platform/gfx/GfxTestSupport.h"
 
@@ -327,6 +328,46 @@ TEST_F(GlDeviceTest, TextureChangesReachLaterDraws) {
     EXPECT_EQ(At(pixels, 10, 2), Texel(2, 2));
 }
 
+// Three 24-bit texels a row: rows of 9 bytes upload packed, whole and in part.
+TEST_F(GlDeviceTest, PackedRgbTexturesUploadUnalignedRows) {
+    const auto texel = [](uint32_t x, uint32_t y) {
+        return 0xFF000000u | (0x20 + 0x40 * x) << 16 | (0x30 + 0x50 * y) << 8 | (x * 3 + y * 7);
+    };
+    std::unique_ptr<Texture> source;
+    ASSERT_EQ(device->CreateTexture(3, 2, 1, 0, Format::R8G8B8, Pool::SystemMemory, &source), Result::Ok);
+    LockedRect locked;
+    ASSERT_EQ(source->LockRect(0, &locked, nullptr, 0), Result::Ok);
+    for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < 3; ++x) {
+            const uint32_t colour = texel(x, y);
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 3, &colour, 3);
+        }
+    }
+    ASSERT_EQ(source->UnlockRect(0), Result::Ok);
+    std::unique_ptr<Texture> shown;
+    ASSERT_EQ(device->CreateTexture(3, 2, 1, kUsageDynamic, Format::R8G8B8, Pool::Default, &shown), Result::Ok);
+    ASSERT_EQ(UpdateTexture(*source, *shown), Result::Ok);
+    ASSERT_EQ(device->SetTexture(0, shown.get()), Result::Ok);
+    Draw(PixelQuad(2, 1, 5, 3, kWhite));
+    // One texel of the second row changed after the first draw.
+    const PixelRect one{2, 1, 3, 2};
+    ASSERT_EQ(shown->LockRect(0, &locked, &one, 0), Result::Ok);
+    const uint8_t blue[] = {0xFF, 0x00, 0x00};
+    std::memcpy(locked.bits, blue, 3);
+    ASSERT_EQ(shown->UnlockRect(0), Result::Ok);
+    Draw(PixelQuad(10, 1, 13, 3, kWhite));
+    const auto pixels = Pixels();
+    for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(At(pixels, 2 + x, 1 + y), texel(x, y)) << x << "," << y;
+            const uint32_t changed = x == 2 && y == 1 ? 0xFF0000FFu : texel(x, y);
+            EXPECT_EQ(At(pixels, 10 + x, 1 + y), changed) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(At(pixels, 5, 1), kBlack);
+    EXPECT_EQ(At(pixels, 2, 3), kBlack);
+}
+
 TEST_F(GlDeviceTest, QuadsInASmallerViewportMapToItsPixels) {
     // Letterboxing: a 16 x 16 viewport at (8, 4) with its own pixel projection.
     ASSERT_EQ(device->SetViewport({8, 4, 16, 16, 0.0f, 1.0f}), Result::Ok);
@@ -385,6 +426,7 @@ TEST_F(GlDeviceTest, TextureFormatsReadAsTheyShould) {
         uint32_t stored, read;
     } cases[] = {{Format::A8R8G8B8, 0x40A0B0C0, 0x40A0B0C0},
                  {Format::X8R8G8B8, 0x40A0B0C0, 0xFFA0B0C0},
+                 {Format::R8G8B8, 0x40A0B0C0, 0xFFA0B0C0},
                  {Format::A8, 0x7F, 0x7F000000}};
     ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaOp, TextureOpModulate), Result::Ok);
     ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaArg2, TextureArgDiffuse), Result::Ok);

@@ -191,5 +191,40 @@ TEST_F(SurfaceOpsTest, UpdateCopiesEveryLevelOfMatchingTextures) {
     EXPECT_EQ(UpdateTexture(*source, *source), Result::InvalidCall);
 }
 
+// Rows of three 24-bit texels are 9 bytes: not a multiple of 4.
+TEST_F(SurfaceOpsTest, PackedRgbTexturesLockFillCopyAndUpdate) {
+    std::unique_ptr<Texture> source = Make(3, 2, Format::R8G8B8);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(BytesPerPixel(Format::R8G8B8), 3u);
+    LockedRect locked;
+    ASSERT_EQ(source->LockRect(0, &locked, nullptr, 0), Result::Ok);
+    EXPECT_EQ(locked.pitch, 9);
+    for (uint8_t i = 0; i < 18; ++i) static_cast<uint8_t*>(locked.bits)[i] = static_cast<uint8_t>(0x10 + i);
+    ASSERT_EQ(source->UnlockRect(0), Result::Ok);
+    // A locked rectangle starts at its texel: (1, 1) is bytes 12 to 14.
+    const PixelRect one{1, 1, 2, 2};
+    ASSERT_EQ(source->LockRect(0, &locked, &one, 0), Result::Ok);
+    EXPECT_EQ(static_cast<uint8_t*>(locked.bits)[0], 0x1C);
+    ASSERT_EQ(source->UnlockRect(0), Result::Ok);
+
+    // The device copy into a dynamic default-pool texture of the same format.
+    std::unique_ptr<Texture> target;
+    ASSERT_EQ(device->CreateTexture(3, 2, 1, kUsageDynamic, Format::R8G8B8, Pool::Default, &target), Result::Ok);
+    ASSERT_EQ(UpdateTexture(*source, *target), Result::Ok);
+    EXPECT_EQ(std::memcmp(target->LevelBits(0), source->LevelBits(0), 18), 0);
+
+    // Read as opaque colours (bytes B, G, R), written back as B, G, R.
+    std::unique_ptr<Texture> argb = Make(3, 2, Format::A8R8G8B8);
+    ASSERT_EQ(LoadSurfaceFromSurface(*argb, 0, nullptr, *target, 0, nullptr), Result::Ok);
+    EXPECT_EQ(Word(*argb, 0, 0), 0xFF121110u);
+    EXPECT_EQ(Word(*argb, 2, 1), 0xFF21201Fu);
+    ASSERT_EQ(FillTexture(*target, 0x80336699u), Result::Ok);
+    const uint8_t filled[] = {0x99, 0x66, 0x33, 0x99, 0x66, 0x33};
+    EXPECT_EQ(std::memcmp(target->LevelBits(0) + 12, filled, 6), 0);
+    ASSERT_EQ(LoadSurfaceFromSurface(*target, 0, nullptr, *argb, 0, nullptr), Result::Ok);
+    const uint8_t back[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+    EXPECT_EQ(std::memcmp(target->LevelBits(0), back, 6), 0);
+}
+
 }  // namespace
 }  // namespace plat::gfx
