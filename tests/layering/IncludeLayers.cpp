@@ -31,6 +31,11 @@ constexpr std::array<std::string_view, 18> kPlatformOnlyHeaders = {
     "sndfile.",   "filesystem", "cstdio",  "stdio.h", "platform/gfx/gl/", "platform/gfx/null/",
 };
 
+// Headers of the video libraries, included by movie/ alone among the
+// engine's folders (the platform layer included).
+constexpr std::array<std::string_view, 2> kMovieOnlyHeaders = {"ogg/", "theora/"};
+constexpr std::string_view kMovieFolder = "movie";
+
 struct Include {
     int line;
     std::string name;    // as written
@@ -76,6 +81,11 @@ std::optional<std::string_view> PlatformOnly(const Include& include) {
 }
 
 std::optional<std::string> Reason(const Layer& from, const Include& include, const PlatformExposure& exposure) {
+    for (std::string_view video : kMovieOnlyHeaders) {
+        if (from.folder != kMovieFolder && include.name.starts_with(video)) {
+            return "only movie/ includes " + std::string(video);
+        }
+    }
     if (from.rank > 0) {
         if (std::optional<std::string_view> banned = PlatformOnly(include)) {
             return "only platform/ includes " + std::string(*banned);

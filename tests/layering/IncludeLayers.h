@@ -16,7 +16,8 @@ namespace kv3test {
 //   libsndfile header, nor <filesystem> or <cstdio> (files and paths go
 //   through platform/os), nor the drawing backends under platform/gfx, nor
 //   a platform header that brings one of these in;
-// - folders above render include nothing from platform/gfx.
+// - folders above render include nothing from platform/gfx;
+// - libogg and libtheora headers are included by movie/ only.
 struct IncludeViolation {
     std::string file;  // relative to the source root
     int line = 0;

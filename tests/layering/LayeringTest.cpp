@@ -65,6 +65,12 @@ TEST(Layering, IncludesAreCheckedByTheIncludingFolder) {
         {"render/CGImg32.cpp", "#include <jpeglib.h>", true},
         {"audio/CGBassSound.cpp", "#include <sndfile.h>", true},
         {"render/CGERenderer.cpp", "#include \"platform/gfx/gl/GlFunctions.h\"", true},
+        // The video libraries belong to movie/.
+        {"movie/CGVideo2Clip.cpp", "#include <theora/theoradec.h>", false},
+        {"movie/CGVideo2Clip.cpp", "#include <ogg/ogg.h>", false},
+        {"render/CGERTexture.cpp", "#include <theora/theoradec.h>", true},
+        {"gui/Video.cpp", "#include <ogg/ogg.h>", true},
+        {"platform/sound/Decoder.cpp", "#include <ogg/ogg.h>", true},
         // Drawing above render.
         {"effects/CParticleSystem.h", "#include \"platform/gfx/Device.h\"", true},
         {"gui/Control.h", "#include \"platform/gfx/Types.h\"", true},
