@@ -100,17 +100,21 @@ CGVideo2Clip::~CGVideo2Clip() = default;
 
 void CGVideo2Clip::Open(const char16_t* name, int32_t pixelFormat, bool inMemory) {
     if (name == nullptr) return;
-    m_pSource.reset();
-    m_pFrameBuffer.reset();
-    m_nFrameBufferSize = 0;
-    m_nHeaderCount = 0;
-    m_nPixelFormat = pixelFormat;
     std::unique_ptr<CGVideo2DataSource> source;
     if (inMemory) {
         source = std::make_unique<CGVideo2MemoryFileDataSource>(name);
     } else {
         source = std::make_unique<CGVideo2DiskFileDataSource>(name);
     }
+    OpenSource(std::move(source), pixelFormat);
+}
+
+void CGVideo2Clip::OpenSource(std::unique_ptr<CGVideo2DataSource> source, int32_t pixelFormat) {
+    m_pSource.reset();
+    m_pFrameBuffer.reset();
+    m_nFrameBufferSize = 0;
+    m_nHeaderCount = 0;
+    m_nPixelFormat = pixelFormat;
     Load(std::move(source));
 }
 

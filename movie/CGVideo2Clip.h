@@ -46,6 +46,8 @@ public:
     // Replaces source and frame buffer and loads the file; `inMemory` reads
     // the whole file into memory first. A null name does nothing.
     void Open(const char16_t* name, int32_t pixelFormat, bool inMemory);
+    // The same over a source made by the caller (null leaves the clip closed).
+    void OpenSource(std::unique_ptr<CGVideo2DataSource> source, int32_t pixelFormat);
     bool IsOpen() const;
     // Fills the view while a frame is new; false otherwise.
     bool GetFrame(CGVideo2FrameView* view) const;

@@ -37,5 +37,6 @@ FuzzTarget ParticlesTarget();
 FuzzTarget EffectsTarget();
 FuzzTarget EventsTarget();
 FuzzTarget LevelRecordsTarget();
+FuzzTarget VideoTarget();
 
 }  // namespace KV3::fuzz

@@ -124,6 +124,7 @@ const SFixture kFixtures[] = {
       'K', 0, '>', 0, '<', 0, '/', 0, 'M', 0, 'U', 0, 'S', 0, 'I', 0, 'C', 0, '_', 0, 'B', 0, 'L', 0, 'O', 0, 'C',
       0, 'K', 0, '>', 0},
      true},
+    {"video", "an Ogg capture pattern and a version byte, no page", {'O', 'g', 'g', 'S', 0x00, 0x02}, false},
     {"string_table", "one key=value line without its line end", {'k', 0, '=', 0, 'v', 0}, true},
     {"languages", "a file without a language list is an empty list", {'<', 0, 'x', 0, '/', 0, '>', 0}, true},
 };
