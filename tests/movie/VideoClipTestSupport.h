@@ -10,21 +10,23 @@
 
 namespace kv3test {
 
-// A temporary folder made current for the test, where clips are written
-// under relative names (video names from data must stay inside their folder).
-class VideoClipTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.Valid());
-        m_previousCurrent = KV3::Dir_GetCurrent();
-        m_previousRemembered = KV3::Dir_GetRemembered();
-        ASSERT_TRUE(KV3::Dir_SetCurrent(folder.Path16().c_str(), true));
+// A temporary folder made current while the object lives, where clips are
+// written under relative names (video names from data must stay inside
+// their folder).
+class ClipFolder {
+public:
+    ClipFolder() : m_previousCurrent(KV3::Dir_GetCurrent()), m_previousRemembered(KV3::Dir_GetRemembered()) {
+        m_current = folder.Valid() && KV3::Dir_SetCurrent(folder.Path16().c_str(), true);
         KV3::SearchFolders_Clear();
     }
-    void TearDown() override {
+    ~ClipFolder() {
         KV3::Dir_SetCurrent(m_previousRemembered.c_str(), true);
         KV3::Dir_SetCurrent(m_previousCurrent.c_str(), false);
     }
+    ClipFolder(const ClipFolder&) = delete;
+    ClipFolder& operator=(const ClipFolder&) = delete;
+
+    bool Ok() const { return m_current; }
 
     // Encodes the clip and writes it under the name; the clip's bytes.
     kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSpec& spec = {}) {
@@ -32,6 +34,22 @@ protected:
         EXPECT_TRUE(kv3tools::TestClip_Make(spec, &clip));
         folder.WriteBytes(name, clip.bytes);
         return clip;
+    }
+
+    TempFolder folder{"kv3video"};
+
+private:
+    std::u16string m_previousCurrent;
+    std::u16string m_previousRemembered;
+    bool m_current = false;
+};
+
+class VideoClipTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_files.Ok()); }
+
+    kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSpec& spec = {}) {
+        return m_files.Write(name, spec);
     }
 
     // The frame the clip shows, told by the luma of a flat clip's pixel in
@@ -43,11 +61,11 @@ protected:
         return kv3tools::TestClip_FrameOfLuma(pixel[0]);
     }
 
-    TempFolder folder{"kv3video"};
-
 private:
-    std::u16string m_previousCurrent;
-    std::u16string m_previousRemembered;
+    ClipFolder m_files;
+
+protected:
+    TempFolder& folder = m_files.folder;
 };
 
 }  // namespace kv3test
