@@ -423,6 +423,7 @@ int CGVideo2Clip::FeedPacket(int64_t* granule) {
     VideoDecodingState& s = *m_pState;
     ogg_int64_t position = s.packet.granulepos;
     if (position >= 0) th_decode_ctl(s.decoder, TH_DECCTL_SET_GRANPOS, &position, sizeof position);
+    ++m_nFedPackets;
     ogg_int64_t decoded = 0;
     const int result = th_decode_packetin(s.decoder, &s.packet, &decoded);
     if (granule != nullptr) *granule = decoded;

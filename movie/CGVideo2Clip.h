@@ -77,6 +77,9 @@ public:
     bool HasDecoder() const;
     int32_t GetHeaderCount() const { return m_nHeaderCount; }
     CGVideo2Timer* GetTimer() const { return m_pTimer.get(); }
+    // Packets handed to the decoder since the clip was made: the work that
+    // playing and catching up cost.
+    int64_t GetFedPacketCount() const { return m_nFedPackets; }
     // The frame buffer (null when none) and its size in bytes.
     const uint8_t* GetFrameBuffer() const { return m_pFrameBuffer.get(); }
     size_t GetFrameBufferSize() const { return m_nFrameBufferSize; }
@@ -127,6 +130,7 @@ private:
     // Logged once per open: a frame whose planes do not match the header.
     bool m_blPlaneMismatchLogged = false;
     bool m_blBadPacketLogged = false;
+    int64_t m_nFedPackets = 0;
 };
 
 }  // namespace KV3

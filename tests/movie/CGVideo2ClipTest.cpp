@@ -85,6 +85,24 @@ TEST_F(VideoClipPlayTest, SetTimeBackWaitsAndForwardCatchesUp) {
     EXPECT_EQ(Step(*clip, 0.0f), 28);
 }
 
+// Key frames every 8: 0, 8, 16, 24. From frame 0 to 28 the distance halves
+// three times (14, 7, 3 packets taken), feeding key frames and each round's
+// last packet only (8 and 14, 16 and 21, 24 twice), then 25 to 27 one by
+// one, then 28 is shown: 10 packets decoded instead of 28.
+TEST_F(VideoClipPlayTest, FarBehindItHalvesThroughKeyFrames) {
+    Counted<CGVideo2Clip> clip(new CGVideo2Clip());
+    clip->Open(u"clip.ogv", VPF_YUV, true);
+    ASSERT_EQ(Step(*clip, 0.05f), 0);
+    const int64_t before = clip->GetFedPacketCount();
+    ASSERT_TRUE(clip->SetTime(2.85f));
+    EXPECT_EQ(Step(*clip, 0.0f), 28);
+    EXPECT_EQ(clip->GetFedPacketCount() - before, 10);
+    // Eight behind or less goes frame by frame: 29 after 28, nothing skipped.
+    ASSERT_TRUE(clip->SetTime(2.95f));
+    EXPECT_EQ(Step(*clip, 0.0f), 29);
+    EXPECT_EQ(clip->GetFedPacketCount() - before, 11);
+}
+
 TEST_F(VideoClipPlayTest, AnEndingClipKeepsItsLastFrameAndItsTimerRuns) {
     Counted<CGVideo2Clip> clip(new CGVideo2Clip());
     clip->Open(u"clip.ogv", VPF_YUV, true);
