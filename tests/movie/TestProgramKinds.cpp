@@ -1,5 +1,5 @@
 #include "tests/support/TestProgramKinds.h"
 
-#include "effects/EffectsKinds.h"
+#include "scene/SceneKinds.h"
 
-void RegisterTestProgramKinds() { KV3::Effects_RegisterKinds(); }
+void RegisterTestProgramKinds() { KV3::Scene_RegisterKinds(); }
