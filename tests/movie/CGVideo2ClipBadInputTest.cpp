@@ -153,5 +153,27 @@ TEST_F(VideoClipBadInputTest, DamagedPagesAreSkippedAndPlayGoesOn) {
     EXPECT_GE(clip->GetLoopCount(), 2);
 }
 
+TEST_F(VideoClipBadInputTest, AnUndecodablePacketIsSkippedWithOneLogLine) {
+    TestClipSpec spec;
+    spec.garbledFrame = 5;
+    Write("garbled.ogv", spec);
+    const LogCapture log;
+    Counted<CGVideo2Clip> clip(new CGVideo2Clip());
+    clip->Open(u"garbled.ogv", VPF_YUV, true);
+    ASSERT_TRUE(clip->HasDecoder());
+    // Frame 5 never comes: the update that aims at it shows frame 6.
+    clip->Update(0.45f);
+    EXPECT_EQ(ShownFrame(*clip), 4);
+    clip->ClearNewFrame();
+    clip->Update(0.1f);
+    EXPECT_EQ(ShownFrame(*clip), 6);
+    clip->ClearNewFrame();
+    EXPECT_TRUE(PlaysAnything(*clip, true));
+    const std::string text = log.Text();
+    const char* line = "undecodable packets skipped";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+}
+
 }  // namespace
 }  // namespace KV3

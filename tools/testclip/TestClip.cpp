@@ -200,8 +200,13 @@ private:
             if (th_encode_ycbcr_in(m_context, planes.Buffer()) != 0) return false;
             ogg_packet packet;
             const int last = index + 1 == m_spec.frames ? 1 : 0;
+            std::vector<uint8_t> garbled;
             while (th_encode_packetout(m_context, last, &packet) > 0) {
                 if (th_packet_iskeyframe(&packet) == 1) ++clip->keyFrames;
+                if (index == m_spec.garbledFrame) {
+                    garbled.assign(static_cast<size_t>(packet.bytes), 0xFF);
+                    packet.packet = garbled.data();
+                }
                 ogg_stream_packetin(&m_stream, &packet);
             }
             Flush(&m_stream, &clip->bytes);

@@ -39,6 +39,9 @@ struct TestClipSpec {
     // When above 0, the identification header claims this many 16-pixel
     // macroblocks across and down (the frames stay as encoded).
     int32_t claimedMacroblocks = 0;
+    // When 0 or above, that frame's packet is replaced by as many 0xFF
+    // bytes (a packet no decoder takes) in a page with a valid checksum.
+    int32_t garbledFrame = -1;
     int32_t quality = 48;
 };
 
