@@ -30,15 +30,15 @@ constexpr float kFrameTime = 1.0f / kFps;
 class ClipFile {
 public:
     ClipFile() {
-        kv3tools::TestClipSpec spec;
-        spec.width = 1366;
-        spec.height = 768;
-        spec.fps = kFps;
-        spec.frames = kFrames;
-        spec.keyFrameInterval = 32;
-        spec.content = kv3tools::ClipContent::kTextured;
+        kv3tools::TestClipSettings settings;
+        settings.width = 1366;
+        settings.height = 768;
+        settings.fps = kFps;
+        settings.frames = kFrames;
+        settings.keyFrameInterval = 32;
+        settings.content = kv3tools::ClipContent::kTextured;
         kv3tools::TestClip clip;
-        if (!kv3tools::TestClip_Make(spec, &clip) || m_folder.path().empty()) return;
+        if (!kv3tools::TestClip_Make(settings, &clip) || m_folder.path().empty()) return;
         std::FILE* file = std::fopen((m_folder.path() + "/bench.ogv").c_str(), "wb");
         if (file == nullptr) return;
         m_ok = std::fwrite(clip.bytes.data(), 1, clip.bytes.size(), file) == clip.bytes.size();

@@ -52,16 +52,16 @@ bool PlayVideo(const uint8_t* data, size_t size) {
 }
 
 void WriteVideoSeeds(Seeds& seeds) {
-    kv3tools::TestClipSpec small;
+    kv3tools::TestClipSettings small;
     small.width = 16;
     small.height = 16;
     small.frames = 6;
     small.keyFrameInterval = 2;
-    kv3tools::TestClipSpec mixed = small;
+    kv3tools::TestClipSettings mixed = small;
     mixed.otherStream = true;
-    for (const kv3tools::TestClipSpec& spec : {small, mixed}) {
+    for (const kv3tools::TestClipSettings& settings : {small, mixed}) {
         kv3tools::TestClip clip;
-        if (kv3tools::TestClip_Make(spec, &clip)) seeds.push_back(clip.bytes);
+        if (kv3tools::TestClip_Make(settings, &clip)) seeds.push_back(clip.bytes);
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using kv3test::Counted;
 using kv3tools::TestClip;
-using kv3tools::TestClipSpec;
+using kv3tools::TestClipSettings;
 
 class VideoClipBadInputTest : public kv3test::VideoClipTest {
 protected:
@@ -35,18 +35,18 @@ protected:
 };
 
 TEST_F(VideoClipBadInputTest, FilesThatCannotBeDecodedOpenWithoutADecoderAndOneLogLine) {
-    TestClipSpec plain;
+    TestClipSettings plain;
     const TestClip good = Write("good.ogv", plain);
     // Cut after the comment header's page: the setup header never comes.
     folder.WriteBytes("cut.ogv", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() +
                                                                            static_cast<ptrdiff_t>(good.headerPageEnds[1])));
-    TestClipSpec noVideo;
+    TestClipSettings noVideo;
     noVideo.videoStream = false;
     Write("audio_only.ogv", noVideo);
-    TestClipSpec full;
+    TestClipSettings full;
     full.chroma = kv3tools::ClipChroma::k444;
     Write("full_chroma.ogv", full);
-    TestClipSpec huge;
+    TestClipSettings huge;
     huge.claimedMacroblocks = 300;  // claims 4800 x 4800
     Write("huge.ogv", huge);
     folder.WriteBytes("garbage.ogv", std::vector<uint8_t>(9000, 0x5A));
@@ -114,7 +114,7 @@ TEST_F(VideoClipBadInputTest, MissingAndEscapingNamesLeaveTheClipClosed) {
 }
 
 TEST_F(VideoClipBadInputTest, ATinyFileHasNoLengthAndALoopingOneShowsItsFirstFrameAgain) {
-    TestClipSpec tiny;
+    TestClipSettings tiny;
     tiny.width = 16;
     tiny.height = 16;
     tiny.frames = 2;
@@ -154,9 +154,9 @@ TEST_F(VideoClipBadInputTest, DamagedPagesAreSkippedAndPlayGoesOn) {
 }
 
 TEST_F(VideoClipBadInputTest, AnUndecodablePacketIsSkippedWithOneLogLine) {
-    TestClipSpec spec;
-    spec.garbledFrame = 5;
-    Write("garbled.ogv", spec);
+    TestClipSettings settings;
+    settings.garbledFrame = 5;
+    Write("garbled.ogv", settings);
     const LogCapture log;
     Counted<CGVideo2Clip> clip(new CGVideo2Clip());
     clip->Open(u"garbled.ogv", VPF_YUV, true);

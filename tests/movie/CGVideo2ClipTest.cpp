@@ -11,7 +11,7 @@ namespace KV3 {
 namespace {
 
 using kv3test::Counted;
-using kv3tools::TestClipSpec;
+using kv3tools::TestClipSettings;
 
 class VideoClipPlayTest : public kv3test::VideoClipTest {
 protected:
@@ -168,9 +168,9 @@ TEST_F(VideoClipPlayTest, StopFreesTheBufferAndPlayBringsItBack) {
 }
 
 TEST_F(VideoClipPlayTest, AnotherLogicalStreamIsIgnored) {
-    TestClipSpec spec;
-    spec.otherStream = true;
-    Write("mixed.ogv", spec);
+    TestClipSettings settings;
+    settings.otherStream = true;
+    Write("mixed.ogv", settings);
     Counted<CGVideo2Clip> clip(new CGVideo2Clip());
     clip->Open(u"mixed.ogv", VPF_YUV, false);
     ASSERT_TRUE(clip->HasDecoder());
@@ -182,7 +182,7 @@ TEST_F(VideoClipPlayTest, AnotherLogicalStreamIsIgnored) {
 
 TEST_F(VideoClipPlayTest, TheLowQualityFileWinsUnderTheSwitch) {
     // The low-quality name is the whole name followed by "_low.ogv".
-    TestClipSpec low;
+    TestClipSettings low;
     low.width = 32;
     low.height = 32;
     Write("clip.ogv_low.ogv", low);

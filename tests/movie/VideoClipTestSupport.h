@@ -29,9 +29,9 @@ public:
     bool Ok() const { return m_current; }
 
     // Encodes the clip and writes it under the name; the clip's bytes.
-    kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSpec& spec = {}) {
+    kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSettings& settings = {}) {
         kv3tools::TestClip clip;
-        EXPECT_TRUE(kv3tools::TestClip_Make(spec, &clip));
+        EXPECT_TRUE(kv3tools::TestClip_Make(settings, &clip));
         folder.WriteBytes(name, clip.bytes);
         return clip;
     }
@@ -48,8 +48,8 @@ class VideoClipTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_files.Ok()); }
 
-    kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSpec& spec = {}) {
-        return m_files.Write(name, spec);
+    kv3tools::TestClip Write(const std::string& name, const kv3tools::TestClipSettings& settings = {}) {
+        return m_files.Write(name, settings);
     }
 
     // The frame the clip shows, told by the luma of a flat clip's pixel in

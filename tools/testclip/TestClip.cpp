@@ -132,19 +132,19 @@ void ClaimSize(ogg_packet* header, int32_t macroblocks, std::vector<uint8_t>* co
 
 class Encoder {
 public:
-    explicit Encoder(const TestClipSpec& spec) : m_spec(spec) {
+    explicit Encoder(const TestClipSettings& settings) : m_settings(settings) {
         th_info_init(&m_info);
-        m_info.frame_width = static_cast<uint32_t>(RoundUp16(spec.width));
-        m_info.frame_height = static_cast<uint32_t>(RoundUp16(spec.height));
-        m_info.pic_width = static_cast<uint32_t>(spec.width);
-        m_info.pic_height = static_cast<uint32_t>(spec.height);
-        m_info.fps_numerator = static_cast<uint32_t>(spec.fps);
+        m_info.frame_width = static_cast<uint32_t>(RoundUp16(settings.width));
+        m_info.frame_height = static_cast<uint32_t>(RoundUp16(settings.height));
+        m_info.pic_width = static_cast<uint32_t>(settings.width);
+        m_info.pic_height = static_cast<uint32_t>(settings.height);
+        m_info.fps_numerator = static_cast<uint32_t>(settings.fps);
         m_info.fps_denominator = 1;
         m_info.aspect_numerator = 1;
         m_info.aspect_denominator = 1;
         m_info.colorspace = TH_CS_UNSPECIFIED;
-        m_info.pixel_fmt = PixelFormatOf(spec.chroma);
-        m_info.quality = spec.quality;
+        m_info.pixel_fmt = PixelFormatOf(settings.chroma);
+        m_info.quality = settings.quality;
         m_context = th_encode_alloc(&m_info);
         th_comment_init(&m_comment);
         ogg_stream_init(&m_stream, kVideoSerial);
@@ -159,22 +159,22 @@ public:
     Encoder& operator=(const Encoder&) = delete;
 
     bool Make(TestClip* clip) {
-        if (m_context == nullptr || m_spec.frames < 1 || m_spec.fps < 1) return false;
-        int interval = m_spec.keyFrameInterval;
+        if (m_context == nullptr || m_settings.frames < 1 || m_settings.fps < 1) return false;
+        int interval = m_settings.keyFrameInterval;
         if (th_encode_ctl(m_context, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &interval, sizeof interval) != 0) {
             return false;
         }
         OtherStream other;
-        if (!m_spec.videoStream) {
+        if (!m_settings.videoStream) {
             other.Page(0, true, false, &clip->bytes);
             other.Page(int64_t{1} << 20, false, true, &clip->bytes);
             return true;
         }
-        if (m_spec.otherStream) other.Page(0, true, false, &clip->bytes);
+        if (m_settings.otherStream) other.Page(0, true, false, &clip->bytes);
         if (!Headers(clip)) return false;
-        if (m_spec.otherStream) other.Page(0, false, false, &clip->bytes);
+        if (m_settings.otherStream) other.Page(0, false, false, &clip->bytes);
         if (!Frames(clip)) return false;
-        if (m_spec.otherStream) other.Page(int64_t{1} << 40, false, true, &clip->bytes);
+        if (m_settings.otherStream) other.Page(int64_t{1} << 40, false, true, &clip->bytes);
         return true;
     }
 
@@ -184,7 +184,7 @@ private:
         std::vector<uint8_t> claimed;
         int made = 0;
         while (th_encode_flushheader(m_context, &m_comment, &packet) > 0) {
-            if (made == 0 && m_spec.claimedMacroblocks > 0) ClaimSize(&packet, m_spec.claimedMacroblocks, &claimed);
+            if (made == 0 && m_settings.claimedMacroblocks > 0) ClaimSize(&packet, m_settings.claimedMacroblocks, &claimed);
             ogg_stream_packetin(&m_stream, &packet);
             Flush(&m_stream, &clip->bytes);
             clip->headerPageEnds.push_back(clip->bytes.size());
@@ -194,16 +194,16 @@ private:
     }
 
     bool Frames(TestClip* clip) {
-        FramePlanes planes(m_info, m_spec.chroma);
-        for (int32_t index = 0; index < m_spec.frames; ++index) {
-            planes.Fill(index, m_spec.content);
+        FramePlanes planes(m_info, m_settings.chroma);
+        for (int32_t index = 0; index < m_settings.frames; ++index) {
+            planes.Fill(index, m_settings.content);
             if (th_encode_ycbcr_in(m_context, planes.Buffer()) != 0) return false;
             ogg_packet packet;
-            const int last = index + 1 == m_spec.frames ? 1 : 0;
+            const int last = index + 1 == m_settings.frames ? 1 : 0;
             std::vector<uint8_t> garbled;
             while (th_encode_packetout(m_context, last, &packet) > 0) {
                 if (th_packet_iskeyframe(&packet) == 1) ++clip->keyFrames;
-                if (index == m_spec.garbledFrame) {
+                if (index == m_settings.garbledFrame) {
                     garbled.assign(static_cast<size_t>(packet.bytes), 0xFF);
                     packet.packet = garbled.data();
                 }
@@ -214,7 +214,7 @@ private:
         return true;
     }
 
-    TestClipSpec m_spec;
+    TestClipSettings m_settings;
     th_info m_info{};
     th_comment m_comment{};
     th_enc_ctx* m_context = nullptr;
@@ -230,9 +230,9 @@ ClipColour TestClip_FrameColour(int32_t frame) {
 
 int32_t TestClip_FrameOfLuma(int32_t luma) { return (luma - 40 + 3) / 6; }
 
-bool TestClip_Make(const TestClipSpec& spec, TestClip* clip) {
+bool TestClip_Make(const TestClipSettings& settings, TestClip* clip) {
     *clip = TestClip{};
-    Encoder encoder(spec);
+    Encoder encoder(settings);
     return encoder.Make(clip);
 }
 

@@ -22,7 +22,7 @@ enum class ClipContent {
     kTextured,
 };
 
-struct TestClipSpec {
+struct TestClipSettings {
     // The picture; the coded frame rounds each side up to a multiple of 16.
     int32_t width = 64;
     int32_t height = 48;
@@ -61,6 +61,6 @@ ClipColour TestClip_FrameColour(int32_t frame);
 int32_t TestClip_FrameOfLuma(int32_t luma);
 
 // False when the encoder refuses the settings.
-bool TestClip_Make(const TestClipSpec& spec, TestClip* clip);
+bool TestClip_Make(const TestClipSettings& settings, TestClip* clip);
 
 }  // namespace kv3tools

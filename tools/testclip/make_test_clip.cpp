@@ -12,17 +12,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUT.ogv [width height fps frames key-interval [textured]]\n", argv[0]);
         return 2;
     }
-    kv3tools::TestClipSpec spec;
+    kv3tools::TestClipSettings settings;
     if (argc >= 7) {
-        spec.width = std::atoi(argv[2]);
-        spec.height = std::atoi(argv[3]);
-        spec.fps = std::atoi(argv[4]);
-        spec.frames = std::atoi(argv[5]);
-        spec.keyFrameInterval = std::atoi(argv[6]);
+        settings.width = std::atoi(argv[2]);
+        settings.height = std::atoi(argv[3]);
+        settings.fps = std::atoi(argv[4]);
+        settings.frames = std::atoi(argv[5]);
+        settings.keyFrameInterval = std::atoi(argv[6]);
     }
-    if (argc == 8 && std::strcmp(argv[7], "textured") == 0) spec.content = kv3tools::ClipContent::kTextured;
+    if (argc == 8 && std::strcmp(argv[7], "textured") == 0) settings.content = kv3tools::ClipContent::kTextured;
     kv3tools::TestClip clip;
-    if (!kv3tools::TestClip_Make(spec, &clip)) {
+    if (!kv3tools::TestClip_Make(settings, &clip)) {
         std::fprintf(stderr, "the encoder refused these settings\n");
         return 1;
     }
