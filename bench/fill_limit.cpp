@@ -44,6 +44,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/IGERenderCallback.h"
+#include "render/RenderKinds.h"
 #include "render/TVFG.h"
 
 namespace {
@@ -375,6 +376,7 @@ struct Engine {
     }
 
     bool Make(const plat::gfx::Image& atlas, int sprites, std::string* error) {
+        KV3::Render_RegisterKinds();
         setenv("KV3_HEADLESS", "1", 1);
         if (!WriteAtlas(atlas)) {
             *error = "the atlas cannot be written";
