@@ -1,5 +1,7 @@
 #include "platform/gfx/EffectSource.h"
 
+#include <cctype>
+
 namespace plat::gfx {
 namespace {
 
@@ -93,6 +95,113 @@ std::string Stage(const EffectDesc& desc, const char* prelude, const EffectSourc
     return text;
 }
 
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+std::string UniformDeclaration(const std::string& name) { return "uniform vec4 " + name + ";"; }
+
+// The text with its comments turned into spaces, so positions stay.
+std::string WithoutComments(const std::string& text) {
+    std::string out = text;
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] != '/' || (out[i + 1] != '/' && out[i + 1] != '*')) continue;
+        const bool line = out[i + 1] == '/';
+        size_t end = line ? out.find('\n', i) : out.find("*/", i + 2);
+        end = end == std::string::npos ? out.size() : (line ? end : end + 2);
+        for (size_t j = i; j < end; ++j) out[j] = out[j] == '\n' ? '\n' : ' ';
+        i = end - 1;
+    }
+    return out;
+}
+
+// Where `name` stands as a whole identifier.
+std::vector<size_t> Uses(const std::string& text, const std::string& name) {
+    std::vector<size_t> uses;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at > 0 && IsNameChar(text[at - 1])) || (end < text.size() && IsNameChar(text[end]))) continue;
+        uses.push_back(at);
+    }
+    return uses;
+}
+
+// The last character before `end` that is not a space; 0 when none.
+char LastSolid(const std::string& text, size_t begin, size_t end) {
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) --end;
+    return end > begin ? text[end - 1] : '\0';
+}
+
+char FirstSolid(const std::string& text, size_t begin, size_t end) {
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])) != 0) ++begin;
+    return begin < end ? text[begin] : '\0';
+}
+
+// Whether text[begin, end) is a product of factors at its top level: only
+// names, numbers, member selections and '*' outside brackets.
+bool PlainProduct(const std::string& text, size_t begin, size_t end, size_t factor) {
+    int depth = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (i == factor && depth != 0) return false;
+        if (c == '(' || c == '[') ++depth;
+        if (c == ')' || c == ']') --depth;
+        if (depth < 0) return false;
+        const bool allowed = IsNameChar(c) || c == '.' || c == '*' || c == '(' || c == '[' || c == ')' ||
+                             c == ']' || std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (depth == 0 && !allowed) return false;
+    }
+    return depth == 0;
+}
+
+// Whether the statement ending at `semicolon` is the last one of the body of
+// a function named main.
+bool LastStatementOfMain(const std::string& text, size_t semicolon) {
+    if (FirstSolid(text, semicolon + 1, text.size()) != '}') return false;
+    int depth = 0;
+    size_t opening = std::string::npos;
+    for (size_t i = 0; i < semicolon; ++i) {
+        if (text[i] == '{' && depth++ == 0) opening = i;
+        if (text[i] == '}') --depth;
+    }
+    if (depth != 1 || opening == std::string::npos) return false;
+    // The head before the brace: `main ( )` or `main ( void )`.
+    size_t end = opening;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) --end;
+    if (end == 0 || text[end - 1] != ')') return false;
+    const size_t open = text.rfind('(', end - 1);
+    if (open == std::string::npos) return false;
+    std::string inside;
+    for (size_t i = open + 1; i + 1 < end; ++i) {
+        if (std::isspace(static_cast<unsigned char>(text[i])) == 0) inside += text[i];
+    }
+    if (!inside.empty() && inside != "void") return false;
+    size_t nameEnd = open;
+    while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(text[nameEnd - 1])) != 0) --nameEnd;
+    const std::string main = "main";
+    if (nameEnd < main.size() || text.compare(nameEnd - main.size(), main.size(), main) != 0) return false;
+    return nameEnd == main.size() || !IsNameChar(text[nameEnd - main.size() - 1]);
+}
+
+// Whether the use at `at` is a whole factor of `o_color = ...;`, the last
+// statement of main.
+bool ScalesOutput(const std::string& text, size_t at, size_t length) {
+    const size_t semicolon = text.find(';', at);
+    const size_t start = text.find_last_of(";{}", at);
+    if (semicolon == std::string::npos || start == std::string::npos) return false;
+    const std::string target = "o_color";
+    size_t i = start + 1;
+    while (i < at && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+    if (text.compare(i, target.size(), target) != 0) return false;
+    i += target.size();
+    while (i < at && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+    if (i >= at || text[i] != '=' || text[i + 1] == '=') return false;
+    const size_t expression = i + 1;
+    const char before = LastSolid(text, expression, at);
+    const char after = FirstSolid(text, at + length, semicolon);
+    return (before == '\0' || before == '*') && (after == '\0' || after == '*') &&
+           PlainProduct(text, expression, semicolon, at) && LastStatementOfMain(text, semicolon);
+}
+
 }  // namespace
 
 EffectProgramSource BuildEffectPassSource(const EffectDesc& desc, const EffectPassDesc& pass) {
@@ -109,6 +218,30 @@ EffectProgramSource EffectVariantSource(const EffectProgramSource& source, bool 
         return text.substr(0, line + 1) + defines + text.substr(line + 1);
     };
     return EffectProgramSource{withDefines(source.vertex), withDefines(source.fragment)};
+}
+
+bool EffectParameterOnlyScalesOutput(const std::string& fragment, const std::string& name) {
+    const std::string text = WithoutComments(fragment);
+    const size_t declaration = text.find(UniformDeclaration(name));
+    if (declaration == std::string::npos) return false;
+    bool used = false;
+    for (const size_t at : Uses(text, name)) {
+        if (at == declaration + UniformDeclaration(name).size() - name.size() - 1) continue;
+        if (!ScalesOutput(text, at, name.size())) return false;
+        used = true;
+    }
+    return used;
+}
+
+EffectProgramSource EffectOnesSource(const EffectProgramSource& source, const std::vector<std::string>& names) {
+    EffectProgramSource out = source;
+    for (const std::string& name : names) {
+        const std::string declaration = UniformDeclaration(name);
+        const size_t at = out.fragment.find(declaration);
+        if (at == std::string::npos) continue;
+        out.fragment.replace(at, declaration.size(), "const vec4 " + name + " = vec4(1.0);");
+    }
+    return out;
 }
 
 uint32_t EffectTextureStage(const EffectDesc& desc, size_t parameter) {

@@ -3,6 +3,9 @@
 #include "platform/gfx/EffectFile.h"
 #include "platform/gfx/EffectProgram.h"
 
+#include <string>
+#include <vector>
+
 namespace plat::gfx {
 
 // Builds the GLSL 330 of one pass. Both stages get a uniform per effect
@@ -26,6 +29,19 @@ EffectProgramSource BuildEffectPassSource(const EffectDesc& desc, const EffectPa
 // The pass's text with KV3_CLIP and KV3_ALPHA_TEST defined after its
 // #version line.
 EffectProgramSource EffectVariantSource(const EffectProgramSource& source, bool clip, bool alphaTest);
+
+// Whether the vector parameter `name` only ever multiplies the fragment
+// stage's output: every use of it in `fragment` (a pass's fragment text) is
+// a whole factor of a plain product, `o_color = a * b * name;`, that is the
+// last statement of the effect's main. A program built with such a
+// parameter fixed at (1, 1, 1, 1) (see EffectOnesSource) then gives
+// exactly the bits the general one gives for that value: x * 1 is x, and
+// no sum follows the product for a compiler to fuse it with.
+bool EffectParameterOnlyScalesOutput(const std::string& fragment, const std::string& name);
+
+// The pass's text with the fragment stage's uniforms of the vectors in
+// `names` replaced by constants (1, 1, 1, 1).
+EffectProgramSource EffectOnesSource(const EffectProgramSource& source, const std::vector<std::string>& names);
 
 // Uniforms the added code declares; the backend sets them for every draw.
 constexpr const char* kEffectWorldUniform = "kv3_world";

@@ -7,7 +7,12 @@
 namespace plat::gfx {
 namespace {
 
-constexpr int kFullVariant = 3;
+constexpr uint32_t kFullVariant = 3;
+constexpr size_t kMostOnesParameters = 16;
+
+bool AllOnes(const EffectParameterValue& value) {
+    return value.floats[0] == 1.0f && value.floats[1] == 1.0f && value.floats[2] == 1.0f && value.floats[3] == 1.0f;
+}
 
 GLuint CompileStage(const GlFunctions& gl, GLenum kind, const std::string& source, std::string* errors) {
     std::string log;
@@ -32,8 +37,13 @@ std::unique_ptr<GlEffectProgram> GlEffectProgram::Create(std::shared_ptr<GlConte
     }
     program->m_parameters = parameters;
     program->m_source = source;
-    for (const EffectParameterDesc& parameter : parameters) {
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const EffectParameterDesc& parameter = parameters[i];
         if (parameter.type == EffectParameterType::Texture) ++program->m_textureStages;
+        if (parameter.type == EffectParameterType::Vector && program->m_onesParameters.size() < kMostOnesParameters &&
+            EffectParameterOnlyScalesOutput(source.fragment, parameter.name)) {
+            program->m_onesParameters.push_back(i);
+        }
     }
     if (!program->Build(program->m_variants[kFullVariant], EffectVariantSource(source, true, true), &text)) {
         if (errors != nullptr) *errors += text;
@@ -84,8 +94,8 @@ bool GlEffectProgram::Build(Variant& variant, const EffectProgramSource& source,
 
 GlEffectProgram::~GlEffectProgram() {
     if (!m_context->Bind()) return;
-    for (Variant& variant : m_variants) {
-        if (variant.program != 0) m_context->Bindings().DeleteProgram(variant.program);
+    for (auto& entry : m_variants) {
+        if (entry.second.program != 0) m_context->Bindings().DeleteProgram(entry.second.program);
     }
 }
 
@@ -94,6 +104,10 @@ void GlEffectProgram::Upload(const std::vector<EffectParameterDesc>& parameters,
     if (parameters.size() != m_parameters.size() || values.size() != parameters.size()) return;
     m_values = values;
     ++m_valuesVersion;
+    m_onesMask = 0;
+    for (size_t bit = 0; bit < m_onesParameters.size(); ++bit) {
+        if (AllOnes(m_values[m_onesParameters[bit]])) m_onesMask |= 1u << bit;
+    }
 }
 
 void GlEffectProgram::UploadValues(Variant& variant) const {
@@ -115,24 +129,36 @@ void GlEffectProgram::UploadValues(Variant& variant) const {
     }
 }
 
-GlEffectProgram::Variant* GlEffectProgram::Select(bool clip, bool alphaTest) const {
-    const int index = (clip ? 2 : 0) + (alphaTest ? 1 : 0);
-    Variant& variant = m_variants[index];
-    if (variant.program != 0) return &variant;
+uint32_t GlEffectProgram::Key(bool clip, bool alphaTest) const {
+    return m_onesMask << 2 | (clip ? 2u : 0u) | (alphaTest ? 1u : 0u);
+}
+
+GlEffectProgram::Variant* GlEffectProgram::Select(uint32_t key) const {
+    const auto found = m_variants.find(key);
+    if (found != m_variants.end()) return &found->second;
+    const auto full = m_variants.find(kFullVariant);
+    Variant* fallback = full != m_variants.end() && full->second.program != 0 ? &full->second : nullptr;
     // A variant only leaves code out; should it still fail, the full one draws.
-    std::string errors;
-    if (m_failed[index] || !Build(variant, EffectVariantSource(m_source, clip, alphaTest), &errors)) {
-        m_failed[index] = true;
-        return m_variants[kFullVariant].program != 0 ? &m_variants[kFullVariant] : nullptr;
+    if (m_failed.count(key) != 0) return fallback;
+    std::vector<std::string> ones;
+    for (size_t bit = 0; bit < m_onesParameters.size(); ++bit) {
+        if ((key >> 2 & 1u << bit) != 0) ones.push_back(m_parameters[m_onesParameters[bit]].name);
     }
-    return &variant;
+    Variant variant;
+    std::string errors;
+    const EffectProgramSource source = EffectOnesSource(m_source, ones);
+    if (!Build(variant, EffectVariantSource(source, (key & 2u) != 0, (key & 1u) != 0), &errors)) {
+        m_failed.insert(key);
+        return fallback;
+    }
+    return &m_variants.emplace(key, std::move(variant)).first->second;
 }
 
 bool GlEffectProgram::Prepare(const PipelineState& state, const DrawInput& input) const {
     const bool clip = (state.Get(RenderState::ClipPlaneEnable) & 1) != 0;
     const bool alphaTest =
         state.Get(RenderState::AlphaTestEnable) != 0 && state.Get(RenderState::AlphaFunc) != CompareAlways;
-    Variant* variant = Select(clip, alphaTest);
+    Variant* variant = Select(Key(clip, alphaTest));
     if (variant == nullptr) return false;
     const GlFunctions& gl = m_context->Gl();
     GlBindings& bindings = m_context->Bindings();

@@ -7,13 +7,18 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace plat::gfx {
 
 // One effect pass as linked GL programs, one per combination of the user
 // clip plane and the alpha test the draws have on (the one with both is
-// built at once, so faults show at creation; the others on first use). A
+// built at once, so faults show at creation; the others on first use), and
+// of the vector parameters that only scale the pass's output and hold
+// exactly (1, 1, 1, 1) (built with those as constants, which leaves their
+// multiplications out; see EffectParameterOnlyScalesOutput). A
 // uniform per effect parameter holds the values of the last Upload (the
 // pass's BeginPass and CommitChanges), sent to a program the next time it
 // draws; texture parameters are bound to the units of their stages, and
@@ -45,15 +50,24 @@ private:
     explicit GlEffectProgram(std::shared_ptr<GlContext> context) : m_context(std::move(context)) {}
     // Compiles and links one variant; false with the text in `errors`.
     bool Build(Variant& variant, const EffectProgramSource& source, std::string* errors) const;
-    Variant* Select(bool clip, bool alphaTest) const;
+    // The variant for the key (see Key), built on first use; the full one
+    // when it cannot be built.
+    Variant* Select(uint32_t key) const;
+    // clip * 2 + alpha test, and above them a bit per m_onesParameters entry
+    // whose value is (1, 1, 1, 1).
+    uint32_t Key(bool clip, bool alphaTest) const;
     void UploadValues(Variant& variant) const;
 
     std::shared_ptr<GlContext> m_context;
     std::vector<EffectParameterDesc> m_parameters;
     EffectProgramSource m_source;
-    // Index: clip * 2 + alpha test. Built lazily, hence mutable.
-    mutable Variant m_variants[4];
-    mutable bool m_failed[4] = {};
+    // By key; built lazily, hence mutable.
+    mutable std::unordered_map<uint32_t, Variant> m_variants;
+    mutable std::unordered_set<uint32_t> m_failed;
+    // Vector parameters that only scale the output (at most 16).
+    std::vector<size_t> m_onesParameters;
+    // Bits of m_onesParameters whose current value is (1, 1, 1, 1).
+    uint32_t m_onesMask = 0;
     std::vector<EffectParameterValue> m_values;
     uint64_t m_valuesVersion = 0;
     uint32_t m_textureStages = 0;

@@ -299,5 +299,48 @@ TEST(EffectFileTest, PassSourcesCarryTheConventionsAndTheFileLines) {
     EXPECT_NE(source.vertex.find("gl_Position.xy += kv3_pixelShift * gl_Position.w;"), std::string::npos);
 }
 
+// A vector parameter may be fixed at (1, 1, 1, 1) only where every use of
+// it is a whole factor of the product the effect's main ends by writing to
+// o_color; anything else could change the bits.
+TEST(EffectFileTest, OnlyOutputScalingVectorsAreFixedAtOne) {
+    struct Case {
+        const char* body;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"void main() { o_color = v_color * g_v; }", true},
+        {"void main() { o_color = g_v * texture(g_tex, vec2(0.5, 0.5)) * v_color; }", true},
+        {"void main()\n{\n  vec4 c = v_color;\n  o_color = c * g_v; // scaled\n}", true},
+        {"void main(void) { o_color = v_color * g_v; }", true},
+        {"void main() { o_color = v_color + g_v; }", false},
+        {"void main() { o_color = v_color * g_v + v_color; }", false},
+        {"void main() { o_color = v_color * g_v.bgra; }", false},
+        {"void main() { o_color = vec4(g_v.rgb, 1.0) * v_color; }", false},
+        {"void main() { o_color = v_color * g_v; o_color.a *= 0.5; }", false},
+        {"void main() { if (v_color.a > 0.5) { o_color = v_color * g_v; } }", false},
+        {"void main() { vec4 c = v_color * g_v; o_color = c; }", false},
+        {"vec4 f() { return g_v; }\nvoid main() { o_color = v_color * g_v; }", false},
+        {"void other() { o_color = v_color * g_v; }\nvoid main() { other(); }", false},
+        {"void main() { o_color = v_color; }", false},
+        {"void main() { o_color == v_color * g_v; }", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string text = std::string("effect 1\nparameter vector g_v = 1 1 1 1\nparameter texture g_tex\n"
+                                             "technique T\npass P\nvertex\nvoid main() { gl_Position = vec4(0.0); }\n"
+                                             "end\nfragment\nin vec4 v_color;\n") +
+                                 c.body + "\nend\n";
+        EffectDesc desc;
+        std::string errors;
+        ASSERT_TRUE(ParseEffectText(text, &desc, &errors)) << errors;
+        const EffectProgramSource source = BuildEffectPassSource(desc, desc.techniques[0].passes[0]);
+        EXPECT_EQ(EffectParameterOnlyScalesOutput(source.fragment, "g_v"), c.fixed);
+        const EffectProgramSource ones = EffectOnesSource(source, {"g_v"});
+        EXPECT_EQ(ones.vertex, source.vertex);
+        EXPECT_EQ(ones.fragment.find("uniform vec4 g_v;"), std::string::npos);
+        EXPECT_NE(ones.fragment.find("const vec4 g_v = vec4(1.0);\n"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace plat::gfx

@@ -284,6 +284,89 @@ TEST_F(GlProgramVariantTest, EachCombinationIsBuiltOnceOnFirstUse) {
     EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 1);
 }
 
+// The same texel x colour x scale product, once as the whole output (the
+// scale may then be fixed at one) and once through a variable (it may not).
+std::string ScaleEffect(bool outputOnly) {
+    return std::string("effect 1\nparameter matrix g_mtrxWVP\nparameter texture g_tex\n"
+                       "parameter vector g_vScale = 1 1 1 1\ntechnique T\npass P\n"
+                       "sampler g_tex MinFilter = Point\nsampler g_tex MagFilter = Point\n"
+                       "vertex\nout vec4 v_color;\nout vec2 v_uv;\n"
+                       "void main() { gl_Position = g_mtrxWVP * vec4(a_position, 1.0); v_color = a_color; "
+                       "v_uv = a_texcoord; }\nend\nfragment\nin vec4 v_color;\nin vec2 v_uv;\n") +
+           (outputOnly ? "void main() { o_color = texture(g_tex, v_uv) * v_color * g_vScale; }\n"
+                       : "void main() { vec4 c = texture(g_tex, v_uv) * v_color * g_vScale; o_color = c; }\n") +
+           "end\n";
+}
+
+// A scale of exactly one draws with a program that leaves it out; the
+// pixels are the bits the general program gives, for every texel and
+// vertex colour, and each program is built once.
+TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
+    std::unique_ptr<Texture> texture;
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Result::Ok);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), Result::Ok);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t v = (x * 17 + y * 5) & 0xFF;
+            static_cast<uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x] = (255 - v) << 24 | v << 16 | (v * 3 & 0xFF) << 8 | 0x7F;
+        }
+    }
+    ASSERT_EQ(texture->UnlockRect(0), Result::Ok);
+    // Colours differ at the corners, so every pixel meets another product.
+    const std::vector<Vertex> quad = {{-0.5f, kSize - 0.5f, 0.5f, 0x80FF4020, 0.0f, 1.0f},
+                                      {-0.5f, -0.5f, 0.5f, 0xFF10E0C0, 0.0f, 0.0f},
+                                      {kSize - 0.5f, kSize - 0.5f, 0.5f, 0x20C0C0C0, 1.0f, 1.0f},
+                                      {kSize - 0.5f, -0.5f, 0.5f, 0xC0339966, 1.0f, 0.0f}};
+    ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOff), Result::Ok);
+    std::string errors;
+    kv3test::EffectPtr outputOnly = kv3test::MakeEffect(*device, ScaleEffect(true), &errors);
+    ASSERT_TRUE(outputOnly) << errors;
+    kv3test::EffectPtr general = kv3test::MakeEffect(*device, ScaleEffect(false), &errors);
+    ASSERT_TRUE(general) << errors;
+    for (Effect* scaled : {outputOnly.get(), general.get()}) {
+        ASSERT_EQ(scaled->SetMatrix(scaled->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+                  Result::Ok);
+        ASSERT_EQ(scaled->SetTexture(scaled->GetParameterByName("g_tex"), texture.get()), Result::Ok);
+    }
+    const auto picture = [&](Effect* scaled, const float scale[4]) {
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(scaled->SetVector(scaled->GetParameterByName("g_vScale"), scale), Result::Ok);
+        EXPECT_EQ(device->Clear(kClearTarget, kBlack, 1.0f, 0), Result::Ok);
+        uint32_t passes = 0;
+        EXPECT_EQ(scaled->Begin(&passes, 0), Result::Ok);
+        EXPECT_EQ(scaled->BeginPass(0), Result::Ok);
+        Fill(*buffer, quad);
+        EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+        EXPECT_EQ(scaled->EndPass(), Result::Ok);
+        EXPECT_EQ(scaled->End(), Result::Ok);
+        EXPECT_TRUE(device->ReadBackBuffer(&pixels));
+        return pixels;
+    };
+    const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float almost[4] = {1.0f, 1.0f, 1.0f, 0.999f};
+    const std::vector<uint32_t> reference = picture(general.get(), one);
+    ASSERT_EQ(reference.size(), size_t{kSize} * kSize);
+    const std::vector<uint32_t> referenceAlmost = picture(general.get(), almost);
+    EXPECT_NE(referenceAlmost, reference);
+    // The general effect draws both values with one program; the
+    // output-only one builds a second program for one, once.
+    const uint64_t built = device->GetBackendCalls().programsBuilt;
+    EXPECT_EQ(picture(outputOnly.get(), almost), referenceAlmost);
+    EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 1);
+    EXPECT_EQ(picture(outputOnly.get(), one), reference);
+    EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(picture(outputOnly.get(), almost), referenceAlmost);
+        EXPECT_EQ(picture(outputOnly.get(), one), reference);
+    }
+    EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 2);
+    // The top left texel is 0xFF00007F: no red or green, blue from it times
+    // the vertex colour's (0xC0 at the corner, a little less inside).
+    EXPECT_EQ(reference[0] & 0x00FFFF00u, 0u);
+    EXPECT_NEAR(static_cast<int>(reference[0] & 0xFF), 0x7F * 0xC0 / 0xFF, 3);
+}
+
 // A depth clear waits for a depth-tested draw; clears of two viewports both
 // arrive, each with its own value.
 TEST_F(GlProgramVariantTest, DepthClearsReachTheFirstDepthTestedDraw) {
