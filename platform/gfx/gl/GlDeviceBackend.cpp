@@ -117,6 +117,9 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
     m_appliedValid = false;
     m_streamLayoutValid = false;
     m_depthClearPending = false;
+    m_depthModel.Forget();
+    m_depthReplays.clear();
+    m_depthReplayBytes = 0;
     m_clipping = -1;
     m_width = parameters.backBufferWidth;
     m_height = parameters.backBufferHeight;
@@ -193,6 +196,15 @@ void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t c
         if ((flags & kClearZBuffer) == 0) mask |= GL_STENCIL_BUFFER_BIT;
     }
     if ((flags & kClearZBuffer) != 0 && m_hasDepth) {
+        const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.width == m_width && viewport.height == m_height;
+        // Depth that draws left to be written is gone under a whole clear.
+        if (whole) {
+            m_depthReplays.clear();
+            m_depthReplayBytes = 0;
+        } else if (!m_depthReplays.empty()) {
+            FlushDepth();
+        }
+        m_depthModel.Cleared(whole, z);
         if (m_depthClearPending && !(m_depthClearViewport == viewport)) FlushDepthClear();
         m_depthClearPending = true;
         m_depthClearViewport = viewport;
@@ -208,9 +220,97 @@ void GlDeviceBackend::FlushDepthClear() {
     ClearNow(m_depthClearViewport, m_depthHasStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 }
 
-void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
+void GlDeviceBackend::FlushDepth() {
+    FlushDepthClear();
+    if (m_depthReplays.empty()) return;
     const GlFunctions& gl = m_context->Gl();
-    if (DepthTested(state)) {
+    // Every replayed fragment passed its test when it was drawn, so here
+    // each simply writes its depth, and nothing else.
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_ALWAYS);
+    gl.DepthMask(GL_TRUE);
+    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl.Disable(GL_BLEND);
+    for (const DepthReplay& replay : m_depthReplays) Replay(replay);
+    m_depthReplays.clear();
+    m_depthReplayBytes = 0;
+    m_appliedValid = false;
+    m_streamLayoutValid = false;
+}
+
+void GlDeviceBackend::Replay(const DepthReplay& replay) {
+    const GlFunctions& gl = m_context->Gl();
+    GlBindings& bindings = m_context->Bindings();
+    GlProgram* program = m_programs.Select(gl, replay.key, bindings.Calls(), nullptr);
+    if (program == nullptr) return;
+    SetViewport(replay.viewport);
+    SetCulling(replay.cullMode);
+    SetFillMode(replay.fillMode);
+    SetClipping(replay.key.clip);
+    bindings.UseProgram(program->Id());
+    BackendCalls& calls = bindings.Calls();
+    GlUniformCache& u = program->Uniforms();
+    u.Matrix(gl, calls, GlUniformCache::kWorld, &replay.world.m[0][0]);
+    u.Matrix(gl, calls, GlUniformCache::kViewProjection, &replay.viewProjection.m[0][0]);
+    u.Vector2(gl, calls, GlUniformCache::kPixelShift, 1.0f / static_cast<float>(replay.viewport.width),
+              -1.0f / static_cast<float>(replay.viewport.height));
+    if (replay.key.clip) u.Vector4(gl, calls, GlUniformCache::kClipPlane, replay.clipPlane);
+    DrawInput input;
+    input.stride = replay.stride;
+    input.layout = &replay.layout;
+    const GLint first = Stream(replay.vertices.data(), replay.vertexCount, replay.stride);
+    SetAttributes(input, 0);
+    gl.DrawArrays(PrimitiveMode(replay.primitive), first, static_cast<GLsizei>(replay.vertexCount));
+}
+
+bool GlDeviceBackend::SkipDepthTest(const PipelineState& state, const DrawInput& input) {
+    const GlProgramKey key = GlProgramKey::Of(state, input.textures[0] != nullptr);
+    // An alpha-tested fragment may be discarded: its depth depends on the texture.
+    if (input.program != nullptr || key.alphaTest) return false;
+    const std::optional<FlatDepth> depth = FlatDepth::Of(state, input, m_viewProjection);
+    if (!depth || !m_depthModel.Passes(*depth, state.Get(RenderState::ZFunc))) return false;
+    if (state.Get(RenderState::ZWriteEnable) == 0) return true;
+    constexpr size_t kMostReplayBytes = 8u << 20;
+    const size_t bytes = size_t{input.vertexCount} * input.stride;
+    if (m_depthReplayBytes + bytes > kMostReplayBytes) FlushDepth();
+    DepthReplay replay;
+    replay.key = key;
+    replay.viewport = state.viewport;
+    replay.cullMode = state.Get(RenderState::CullMode);
+    replay.fillMode = state.Get(RenderState::FillMode);
+    replay.world = state.Get(TransformKind::World);
+    replay.viewProjection = m_viewProjection;
+    std::copy_n(state.clipPlanes[0], 4, replay.clipPlane);
+    replay.primitive = input.primitive;
+    replay.stride = input.stride;
+    replay.vertexCount = input.vertexCount;
+    replay.layout = *input.layout;
+    const uint8_t* first = input.buffer->Bytes() + input.byteOffset;
+    replay.vertices.assign(first, first + bytes);
+    m_depthReplays.push_back(std::move(replay));
+    m_depthReplayBytes += bytes;
+    m_depthModel.Wrote(*depth);
+    return true;
+}
+
+void GlDeviceBackend::SetCulling(uint32_t cull) {
+    const GlFunctions& gl = m_context->Gl();
+    if (cull == CullClockwise || cull == CullCounterClockwise) {
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(cull == CullClockwise ? GL_FRONT : GL_BACK);
+    } else {
+        gl.Disable(GL_CULL_FACE);
+    }
+}
+
+void GlDeviceBackend::SetFillMode(uint32_t fill) {
+    m_context->Gl().PolygonMode(GL_FRONT_AND_BACK,
+                                fill == FillPoint ? GL_POINT : fill == FillWireframe ? GL_LINE : GL_FILL);
+}
+
+void GlDeviceBackend::ApplyRenderStates(const PipelineState& state, bool depthTest) {
+    const GlFunctions& gl = m_context->Gl();
+    if (depthTest) {
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(CompareFunction(state.Get(RenderState::ZFunc)));
     } else {
@@ -224,15 +324,8 @@ void GlDeviceBackend::ApplyRenderStates(const PipelineState& state) {
     } else {
         gl.Disable(GL_BLEND);
     }
-    const uint32_t cull = state.Get(RenderState::CullMode);
-    if (cull == CullClockwise || cull == CullCounterClockwise) {
-        gl.Enable(GL_CULL_FACE);
-        gl.CullFace(cull == CullClockwise ? GL_FRONT : GL_BACK);
-    } else {
-        gl.Disable(GL_CULL_FACE);
-    }
-    const uint32_t fill = state.Get(RenderState::FillMode);
-    gl.PolygonMode(GL_FRONT_AND_BACK, fill == FillPoint ? GL_POINT : fill == FillWireframe ? GL_LINE : GL_FILL);
+    SetCulling(state.Get(RenderState::CullMode));
+    SetFillMode(state.Get(RenderState::FillMode));
     const uint32_t mask = state.Get(RenderState::ColorWriteEnable);
     gl.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
 }
@@ -282,12 +375,12 @@ bool GlDeviceBackend::PrepareFixed(const PipelineState& state, const DrawInput& 
     return true;
 }
 
-GLint GlDeviceBackend::Stream(const DrawInput& input) {
+GLint GlDeviceBackend::Stream(const uint8_t* vertices, uint32_t vertexCount, uint32_t stride) {
     const GlFunctions& gl = m_context->Gl();
     constexpr uint32_t kMinimumSize = 4u << 20;
-    const uint32_t bytes = input.vertexCount * input.stride;
+    const uint32_t bytes = vertexCount * stride;
     // Whole vertices from the start of the buffer, so draws address them by index.
-    uint32_t start = (m_streamUsed + input.stride - 1) / input.stride * input.stride;
+    uint32_t start = (m_streamUsed + stride - 1) / stride * stride;
     gl.BindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
     if (m_streamSize == 0 || bytes > m_streamSize || start > m_streamSize - bytes) {
         while (m_streamSize < bytes || m_streamSize < kMinimumSize) {
@@ -299,11 +392,11 @@ GLint GlDeviceBackend::Stream(const DrawInput& input) {
     // Draws made before only read bytes below `start`: no waiting for them.
     void* target = gl.MapBufferRange(GL_ARRAY_BUFFER, start, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (target != nullptr) {
-        std::memcpy(target, input.buffer->Bytes() + input.byteOffset, bytes);
+        std::memcpy(target, vertices, bytes);
         gl.UnmapBuffer(GL_ARRAY_BUFFER);
     }
     m_streamUsed = start + bytes;
-    return static_cast<GLint>(start / input.stride);
+    return static_cast<GLint>(start / stride);
 }
 
 GLint GlDeviceBackend::BindVertices(const DrawInput& input) {
@@ -315,7 +408,7 @@ GLint GlDeviceBackend::BindVertices(const DrawInput& input) {
         SetAttributes(input, input.byteOffset);
         return 0;
     }
-    const GLint first = Stream(input);
+    const GLint first = Stream(input.buffer->Bytes() + input.byteOffset, input.vertexCount, input.stride);
     if (!m_streamLayoutValid || m_streamStride != input.stride || m_streamLayout != *input.layout) {
         SetAttributes(input, 0);
         m_streamLayoutValid = true;
@@ -356,12 +449,21 @@ void GlDeviceBackend::SetAttributes(const DrawInput& input, uintptr_t base) {
 void GlDeviceBackend::Draw(const PipelineState& state, const DrawInput& input) {
     if (!m_context->Bind() || m_framebuffer == 0) return;
     const GlFunctions& gl = m_context->Gl();
-    if (m_depthClearPending && DepthTested(state)) FlushDepthClear();
     const bool valid = m_appliedValid;
-    if (!valid || !(state.viewport == m_applied.viewport)) SetViewport(state.viewport);
-    if (!valid || !Same(state.renderStates, m_applied.renderStates)) ApplyRenderStates(state);
     if (!valid || !Same(state.transforms, m_applied.transforms)) {
         m_viewProjection = Multiply(state.Get(TransformKind::View), state.Get(TransformKind::Projection));
+    }
+    const bool depthTested = DepthTested(state);
+    const bool skipDepth = depthTested && SkipDepthTest(state, input);
+    if (depthTested && !skipDepth) {
+        FlushDepth();
+        if (state.Get(RenderState::ZWriteEnable) != 0) m_depthModel.Forget();
+    }
+    const bool reapply = !m_appliedValid;
+    if (reapply || !(state.viewport == m_applied.viewport)) SetViewport(state.viewport);
+    if (reapply || skipDepth != m_appliedSkipDepth || !Same(state.renderStates, m_applied.renderStates)) {
+        ApplyRenderStates(state, depthTested && !skipDepth);
+        m_appliedSkipDepth = skipDepth;
     }
     m_applied = state;
     m_appliedValid = true;

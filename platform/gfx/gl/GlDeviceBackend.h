@@ -2,6 +2,7 @@
 // Internal to the drawing layer.
 #include "platform/gfx/DeviceBackend.h"
 #include "platform/gfx/gl/GlContext.h"
+#include "platform/gfx/gl/GlDepthModel.h"
 #include "platform/gfx/gl/GlProgram.h"
 
 #include <memory>
@@ -41,7 +42,14 @@ private:
     // Clears the viewport's rectangle of the buffers in the mask now.
     void ClearNow(const Viewport& viewport, GLbitfield mask);
     void FlushDepthClear();
-    void ApplyRenderStates(const PipelineState& state);
+    // Brings the depth buffer up to date: the waiting clear, then the
+    // depth of the draws made without their test.
+    void FlushDepth();
+    // Whether a draw of the built-in program can go without its depth test:
+    // it passes for every fragment (see GlDepthModel). Its depth writes, if
+    // any, are kept to be made when something reads the depth buffer.
+    bool SkipDepthTest(const PipelineState& state, const DrawInput& input);
+    void ApplyRenderStates(const PipelineState& state, bool depthTest);
     bool DepthTested(const PipelineState& state) const;
     void SetClipping(bool on);
     // Makes the built-in program for the state current with its uniforms,
@@ -52,7 +60,27 @@ private:
     void SetAttributes(const DrawInput& input, uintptr_t base);
     // Copies the vertices a draw reads into the stream buffer; the index of
     // the first one there.
-    GLint Stream(const DrawInput& input);
+    GLint Stream(const uint8_t* bytes, uint32_t vertexCount, uint32_t stride);
+
+    // A draw made without its depth test, to be drawn into the depth
+    // buffer alone when the depth is read.
+    struct DepthReplay {
+        GlProgramKey key;
+        Viewport viewport;
+        uint32_t cullMode = 0;
+        uint32_t fillMode = 0;
+        Matrix4 world;
+        Matrix4 viewProjection;
+        float clipPlane[4] = {};
+        PrimitiveType primitive = PrimitiveType::TriangleList;
+        uint32_t stride = 0;
+        uint32_t vertexCount = 0;
+        std::vector<VertexElement> layout;
+        std::vector<uint8_t> vertices;
+    };
+    void Replay(const DepthReplay& replay);
+    void SetCulling(uint32_t cull);
+    void SetFillMode(uint32_t fill);
 
     std::shared_ptr<GlContext> m_context;
     GlProgramCache m_programs;
@@ -77,6 +105,11 @@ private:
     bool m_depthClearPending = false;
     Viewport m_depthClearViewport;
     float m_depthClearValue = 1.0f;
+    GlDepthModel m_depthModel;
+    std::vector<DepthReplay> m_depthReplays;
+    size_t m_depthReplayBytes = 0;
+    // Whether the applied render states have the depth test left out.
+    bool m_appliedSkipDepth = false;
     // Whether GL_CLIP_DISTANCE0 is on; -1 unknown.
     int m_clipping = -1;
     // View x projection of m_applied.
