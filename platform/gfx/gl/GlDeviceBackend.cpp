@@ -232,6 +232,7 @@ void GlDeviceBackend::FlushDepth() {
     gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     gl.Disable(GL_BLEND);
     for (const DepthReplay& replay : m_depthReplays) Replay(replay);
+    m_context->Bindings().Calls().depthReplays += m_depthReplays.size();
     m_depthReplays.clear();
     m_depthReplayBytes = 0;
     m_appliedValid = false;
@@ -269,6 +270,7 @@ bool GlDeviceBackend::SkipDepthTest(const PipelineState& state, const DrawInput&
     if (input.program != nullptr || key.alphaTest) return false;
     const std::optional<FlatDepth> depth = FlatDepth::Of(state, input, m_viewProjection);
     if (!depth || !m_depthModel.Passes(*depth, state.Get(RenderState::ZFunc))) return false;
+    ++m_context->Bindings().Calls().depthTestsLeftOut;
     if (state.Get(RenderState::ZWriteEnable) == 0) return true;
     constexpr size_t kMostReplayBytes = 8u << 20;
     const size_t bytes = size_t{input.vertexCount} * input.stride;

@@ -367,6 +367,71 @@ TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
     EXPECT_NEAR(static_cast<int>(reference[0] & 0xFF), 0x7F * 0xC0 / 0xFF, 3);
 }
 
+// After a whole depth clear to 1, a draw at one depth everywhere passes a
+// less-equal test at every pixel: it goes without the test, and its depth
+// is written into the depth buffer only when a later test reads it. Each
+// case draws white into the left half, then green over everything.
+TEST_F(GlProgramVariantTest, ADepthTestThatPassesEverywhereIsLeftOutAndItsDepthStillCounts) {
+    constexpr uint32_t kGreen = 0xFF00FF00;
+    struct Case {
+        const char* name;
+        float first, second;
+        uint32_t secondFunc;
+        bool clearBetween;
+        uint32_t left, right;  // pixels (2, 8) and (12, 8)
+        bool secondLeftOut;    // the second draw went without its test
+        uint64_t replays;      // depth writes made afterwards
+    };
+    const Case cases[] = {
+        {"farther behind", 0.25f, 0.5f, CompareLessEqual, false, kWhite, kGreen, false, 1},
+        {"nearer in front", 0.5f, 0.25f, CompareLessEqual, false, kGreen, kGreen, true, 0},
+        {"equal passes less-equal", 0.25f, 0.25f, CompareLessEqual, false, kGreen, kGreen, true, 0},
+        {"equal fails less", 0.25f, 0.25f, CompareLess, false, kWhite, kGreen, false, 1},
+        {"greater than the clear fails", 0.5f, 0.75f, CompareGreater, false, kGreen, kBlack, false, 1},
+        {"a whole clear drops the waiting depth", 0.25f, 0.5f, CompareLessEqual, true, kGreen, kGreen, true, 0},
+    };
+    ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::ZWriteEnable, 1), Result::Ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
+        ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
+        const BackendCalls before = device->GetBackendCalls();
+        Fill(*buffer, PixelQuad(0, 0, kSize / 2, kSize, kWhite, c.first));
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+        EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before.depthTestsLeftOut + 1);
+        if (c.clearBetween) {
+            ASSERT_EQ(device->Clear(kClearZBuffer, 0, 1.0f, 0), Result::Ok);
+        }
+        ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, c.secondFunc), Result::Ok);
+        Fill(*buffer, PixelQuad(0, 0, kSize, kSize, kGreen, c.second));
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+        const BackendCalls after = device->GetBackendCalls();
+        EXPECT_EQ(after.depthTestsLeftOut, before.depthTestsLeftOut + (c.secondLeftOut ? 2 : 1));
+        EXPECT_EQ(after.depthReplays, before.depthReplays + c.replays);
+        EXPECT_EQ(PixelAt(2, 8), c.left);
+        EXPECT_EQ(PixelAt(12, 8), c.right);
+    }
+}
+
+// Draws whose depth varies across them, and alpha-tested ones, keep the test.
+TEST_F(GlProgramVariantTest, SlopedOrAlphaTestedDrawsKeepTheirDepthTest) {
+    ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
+    const uint64_t before = device->GetBackendCalls().depthTestsLeftOut;
+    std::vector<Vertex> sloped = PixelQuad(0, 0, kSize, kSize, kWhite, 0.5f);
+    sloped[0].z = 0.25f;
+    Fill(*buffer, sloped);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+    EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, CompareGreater), Result::Ok);
+    Draw(0, 0, kSize, kSize, kWhite);
+    EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
+    EXPECT_EQ(PixelAt(8, 8), kWhite);
+}
+
 // A depth clear waits for a depth-tested draw; clears of two viewports both
 // arrive, each with its own value.
 TEST_F(GlProgramVariantTest, DepthClearsReachTheFirstDepthTestedDraw) {
