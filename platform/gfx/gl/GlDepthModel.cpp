@@ -6,6 +6,10 @@
 namespace plat::gfx {
 namespace {
 
+// The largest vertex coordinate and world matrix entry a flat draw may
+// have: their products and sums stay far from float's overflow.
+constexpr float kLargest = 1e18f;
+
 // Whether `compare` holds for a value near `value` (within the margin)
 // against `stored`.
 bool ComparePasses(uint32_t compare, double value, double stored) {
@@ -42,11 +46,22 @@ std::optional<FlatDepth> FlatDepth::Of(const PipelineState& state, const DrawInp
     for (const Matrix4* m : {&w, &vp}) {
         if (m->m[0][2] != 0.0f || m->m[1][2] != 0.0f || m->m[0][3] != 0.0f || m->m[1][3] != 0.0f) return std::nullopt;
     }
-    const uint8_t* bytes = input.buffer->Bytes() + input.byteOffset + position->offset + 8;
+    // x and y times those zeros are zero only while the world position
+    // stays finite: bounded inputs keep it so.
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            if (!(std::fabs(w.m[i][j]) <= kLargest) || !std::isfinite(vp.m[i][j])) return std::nullopt;
+        }
+    }
+    const uint8_t* bytes = input.buffer->Bytes() + input.byteOffset + position->offset;
     FlatDepth depth;
-    std::memcpy(&depth.z, bytes, sizeof(float));
-    for (uint32_t i = 1; i < input.vertexCount; ++i) {
-        if (std::memcmp(bytes + size_t{i} * input.stride, &depth.z, sizeof(float)) != 0) return std::nullopt;
+    std::memcpy(&depth.z, bytes + 8, sizeof(float));
+    for (uint32_t i = 0; i < input.vertexCount; ++i) {
+        const uint8_t* vertex = bytes + size_t{i} * input.stride;
+        float xyz[3];
+        std::memcpy(xyz, vertex, sizeof xyz);
+        if (!(std::fabs(xyz[0]) <= kLargest) || !(std::fabs(xyz[1]) <= kLargest)) return std::nullopt;
+        if (std::memcmp(&xyz[2], &depth.z, sizeof(float)) != 0) return std::nullopt;
     }
     depth.world[0] = w.m[2][2], depth.world[1] = w.m[3][2], depth.world[2] = w.m[2][3], depth.world[3] = w.m[3][3];
     depth.viewProjection[0] = vp.m[2][2], depth.viewProjection[1] = vp.m[3][2];

@@ -414,7 +414,8 @@ TEST_F(GlProgramVariantTest, ADepthTestThatPassesEverywhereIsLeftOutAndItsDepthS
     }
 }
 
-// Draws whose depth varies across them, and alpha-tested ones, keep the test.
+// Draws whose depth varies across them, with coordinates that could make
+// depth overflow, and alpha-tested ones keep the test.
 TEST_F(GlProgramVariantTest, SlopedOrAlphaTestedDrawsKeepTheirDepthTest) {
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
@@ -422,6 +423,12 @@ TEST_F(GlProgramVariantTest, SlopedOrAlphaTestedDrawsKeepTheirDepthTest) {
     std::vector<Vertex> sloped = PixelQuad(0, 0, kSize, kSize, kWhite, 0.5f);
     sloped[0].z = 0.25f;
     Fill(*buffer, sloped);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
+    EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
+    // A coordinate too large for x * 0 to stay 0 in depth.
+    std::vector<Vertex> huge = PixelQuad(0, 0, kSize, kSize, kWhite, 0.5f);
+    huge[3].x = 1e30f;
+    Fill(*buffer, huge);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
     EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
     ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
