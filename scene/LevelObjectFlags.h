@@ -38,6 +38,10 @@ enum EGLevObjFlags : uint32_t {
     EGLevObjFlags_OldUILogic = 0x80000000,
 };
 
+// The completion group: set together when an object is finished.
+constexpr uint32_t kLevObjCompletionFlags =
+    EGLevObjFlags_AutoLogic | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
+
 // The 28 named flags in the order the editor lists them.
 constexpr int32_t kLevObjFlagCount = 28;
 extern const char16_t* const kLevObjFlagNames[kLevObjFlagCount];

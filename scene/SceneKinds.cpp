@@ -1,5 +1,5 @@
 // The scene library's kinds: which number makes which event, logic
-// variable and channel class.
+// variable and channel class, and which factory id makes which scene object.
 #include "scene/SceneKinds.h"
 
 #include "effects/EffectsKinds.h"
@@ -10,11 +10,13 @@
 #include "scene/CGCmdEvent.h"
 #include "scene/CGColorEvent.h"
 #include "scene/CGCreatePSLOEvent.h"
+#include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/CGReplaceLOEvent.h"
 #include "scene/CGSetHintRuleEvent.h"
 #include "scene/CGShowDialogEvent.h"
 #include "scene/CGSoundEvent.h"
+#include "scene/LevelObjectClassIds.h"
 
 namespace KV3 {
 namespace {
@@ -69,6 +71,10 @@ void RegisterChannels() {
     kinds.Add<CGGUIMsgChanelData>(CGChanelData::kGUIMessage, CGChanelData::GetKindName(CGChanelData::kGUIMessage));
 }
 
+void RegisterLevelObjects() {
+    CGLevelObject::Kinds().Add<CGLevelObject>(EGLevObjCLSID_Base, CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Base));
+}
+
 }  // namespace
 
 void Scene_RegisterKinds() {
@@ -79,6 +85,7 @@ void Scene_RegisterKinds() {
     RegisterEvents();
     RegisterVariables();
     RegisterChannels();
+    RegisterLevelObjects();
 }
 
 }  // namespace KV3

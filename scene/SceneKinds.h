@@ -3,7 +3,7 @@
 namespace KV3 {
 
 // Fills the kind tables of the families whose kinds live in the scene
-// library (the event kinds), after those of the libraries below it. A second
+// library (the event kinds and the scene-object base), after those of the libraries below it. A second
 // call does nothing.
 void Scene_RegisterKinds();
 

@@ -1,0 +1,267 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGString.h"
+#include "foundation/CGVector3.h"
+#include "foundation/CRefCounter.h"
+#include "scene/IGLVCAPI.h"
+#include "scene/LevelObjectFlags.h"
+
+namespace KV3 {
+
+class CGERenderer;
+class CGEventArray;
+class CGFile;
+class CGLogicVM;
+class CGSndManager;
+class CRecordTransfer;
+
+template <class Base, class... Args>
+class TKindTable;
+
+// How an object is shown.
+enum EGLevObjViewMode : int32_t {
+    EGLevObjViewMode_Frame = 0,
+};
+
+// Inventory categories the base itself looks at.
+enum EGLevObjInventoryCategory : int32_t {
+    EGLevObjInventoryCategory_Default = 0,
+    EGLevObjInventoryCategory_InitialPlaceItems = 5,
+    EGLevObjInventoryCategory_CharacterItems = 6,
+};
+
+// The highest game mode in which an object is shown.
+enum EGLevObjVisibilityMode : int32_t {
+    EGLevObjVisibilityMode_NormOnly = 1,
+    EGLevObjVisibilityMode_AdvNorm = 2,
+    EGLevObjVisibilityMode_All = 0x7FFFFFFF,
+};
+
+// The base of every scene object: its factory class id, the flags and the
+// flags that may be switched, the alpha and scale fades, cursors, click
+// sounds and dialogs, the hint position, the initial place of inventory
+// items, four optional event arrays, and the links to the owning frame, the
+// parent container and an attached object. A frame owns its objects; every
+// kind derives from this class and starts from its defaults.
+//
+// Record (Save/Load): the int32 factory id, int32 version 38, then the
+// common fields, each present from the version that brought it (see
+// CGLevelObjectRecord.cpp); the kind's own block follows. The saved state
+// (SaveState/LoadState) holds the same fields without version gates.
+class CGLevelObject : public IGLVCAPI {
+public:
+    static constexpr int32_t kClassID = 0x43C;
+    static constexpr int32_t kRecordVersion = 38;
+    static constexpr int32_t kStateVersion = 1;
+    // Available flags after CleanUp: Visible, Enable and the alpha fades.
+    static constexpr uint32_t kCleanAvailableFlags = 0x18000006;
+    // The flags that count as shown: Visible and the four fade bits.
+    static constexpr uint32_t kShownFlags = 0x1B000002;
+    static constexpr float kNoInitialPos = -10000.0f;
+
+    CGLevelObject();
+    ~CGLevelObject() override;
+
+    // ---- Factory ----
+    // The kinds with a constructor, filled by the registration functions of
+    // the libraries that hold them (Scene_RegisterKinds for the base).
+    static TKindTable<CGLevelObject>& Kinds();
+    // A new object (count 1) of the id's kind; null for an id without one.
+    static CGLevelObject* CreateByClassID(int32_t clsid);
+    // The id's display name; null for 35 and ids outside the table.
+    static const char16_t* GetClassDisplayName(int32_t clsid);
+    // Reads the class id and the object's record. Null when the file is not
+    // open, and null with a log line when the id cannot be read, names no
+    // kind, or the record is damaged.
+    static CGLevelObject* CreateFromFile(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                         bool loadResources);
+    // The same from a saved state; null for a missing or closed state stream.
+    static CGLevelObject* CreateFromStateFile(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                              CGSndManager* sound, bool loadResources);
+
+    // ---- Flags ----
+    // Switches flags within the available ones and notifies the newly set
+    // and newly cleared bits; returns the new flags.
+    uint32_t SetFlags(uint32_t set, uint32_t clear);
+    // Sets AutoLogic, UILogicClick and UILogicDrag as far as available.
+    void SetCompleted();
+    // Visible or fading, not Replaced, and in the frame's game mode.
+    bool IsShown();
+    bool MatchesVisibilityMode();
+
+    // ---- Links ----
+    // The owning frame with a reference, or null.
+    CGLevelFrame* GetFrameRef();
+    // The logic machine of the owning frame with a reference, or null.
+    CGLogicVM* GetLogicVMRef();
+    // Stores the container as the parent (releasing the old one); false and
+    // no parent for null.
+    bool SetParentContainer(IGLVCAPI* container);
+    // Stores the category; initial-place and character items also remember
+    // their frame's path and their position as their initial place.
+    void SetInventoryCategory(int32_t category);
+    void MoveToInitialPos();
+    // The local matrix from GetPosition, GetScale and GetAngle (about z),
+    // row-vector convention: scale, turn, then move.
+    CGMatrix& BuildWorldMatrix(CGMatrix& out);
+
+    // ---- Scene-tree operations ----
+    int32_t GetClassID() override { return kClassID; }
+    // The base has no name; kinds keep their own.
+    const char16_t* GetName() override { return nullptr; }
+    void SetName(const char16_t* name) override;
+    // Appends "OnSetObjToCursor_" and the name.
+    bool CollectEventNames(CGStringArray& names) override;
+    // The parent container, else the frame, with a reference.
+    IGLVCAPI* GetParent() override;
+    CGVector3 GetWorldPosition() override;
+    CGMatrix* GetWorldMatrix(CGMatrix& out) override;
+    // This object (with a reference) when it has a name equal to the path.
+    CGLevelObject* FindByPath(const char16_t* path) override;
+    float GetDepth() override { return GetZ(); }
+    // The own alpha times the parent's, the parent left out while Replaced.
+    float GetEffectiveAlpha() override;
+    // Drops the event arrays and the links and resets the fields of a clean
+    // object; also run by the destructor.
+    void CleanUp() override;
+
+    // ---- Object operations ----
+    // Stores the frame with a reference; false and no frame for null.
+    virtual bool SetFrame(CGLevelFrame* frame);
+    virtual bool HasHintTarget() { return true; }
+    virtual CGVector3 GetHintPos() { return m_vHintPos; }
+    virtual bool IsSysHandler() { return false; }
+    virtual void SetViewMode(int32_t mode) { m_nViewMode = mode; }
+    virtual int32_t GetViewMode() { return m_nViewMode; }
+    virtual void SetPosition(const CGVector3&) {}
+    virtual void SetPositionRaw(const CGVector3&) {}
+    virtual CGVector3 GetPosition() { return {}; }
+    virtual CGVector3 GetPositionRaw() { return {}; }
+    virtual void SetScale(const CGVector3&) {}
+    virtual CGVector3 GetScale() { return {1.0f, 1.0f, 1.0f}; }
+    virtual void SetAngle(float) {}
+    virtual float GetAngle() { return 0.0f; }
+    // Detaches first; a non-null object then joins this object's frame,
+    // takes this object as its parent and is held here.
+    virtual void AttachObject(CGLevelObject* object);
+    virtual void DetachObject();
+    CGLevelObject* PeekAttached() const { return m_pAttached.Peek(); }
+    virtual int32_t GetCLSID() { return m_nCLSID; }
+    // A copy of the object named after it with "_clone"; each kind answers.
+    virtual CGLevelObject* Duplicate() { return nullptr; }
+    virtual void SetResourceContext(CGERenderer*, CGSndManager*) {}
+    virtual void OnLanguageChanged() {}
+    virtual void Reset() {}
+    virtual void Pause() {}
+    virtual void Resume() {}
+    virtual bool Render(CGERenderer*) { return false; }
+    // The per-frame update: true when the object was already updated with
+    // this frame id, else the id is stored and false returned.
+    virtual bool Update(int32_t frameId, float seconds);
+    virtual bool IsAlive() { return true; }
+    virtual void OnRecreateResources() {}
+    virtual void OnFreeResources() {}
+    virtual float GetZ() { return 1e38f; }
+
+    // The common record; false when the file is not open, a field cannot be
+    // written, or (Load) the record is cut or damaged.
+    virtual bool Save(CGFile* file);
+    virtual bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+    virtual void OnLoadResources() {}
+    // The saved state. With only a second stream SaveState writes int32 1
+    // there and LoadState reads one int32 at m_nStatePos; both answer false
+    // then, and false without either stream.
+    virtual bool SaveState(CGFile* state, CGFile* second);
+    virtual bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                           bool loadResources);
+    // Starts the fades when Visible changes; kinds extend it.
+    virtual void OnFlagsChanged(uint32_t newlySet, uint32_t newlyCleared);
+    // The common fields of another object (not the links, the user flags,
+    // the drop message, the set-to-cursor sound or the stamps); arrays the
+    // source has are replaced by clones of its events.
+    virtual void CopyFrom(CGLevelObject* source);
+
+    // The property block of scene objects comes with their property tables;
+    // until then an object answers as the root of the interface.
+    int32_t GetPropertyCount() override { return CEditParams::GetPropertyCount(); }
+    const char16_t* GetPropertyName(int32_t index) override { return CEditParams::GetPropertyName(index); }
+    int32_t GetPropertyType(const char16_t* name) override { return CEditParams::GetPropertyType(name); }
+    const char16_t* GetPropertyCaption(const char16_t* name) override {
+        return CEditParams::GetPropertyCaption(name);
+    }
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override {
+        return CEditParams::SetProperty(name, value);
+    }
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override {
+        return CEditParams::GetProperty(name, value);
+    }
+
+    int32_t m_nCLSID = 0;
+    uint32_t m_nFlags = 0;
+    uint32_t m_nAvailableFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+    uint32_t m_nUserExecFlags = 0;
+    float m_fVibroTime = 0.0f;
+    float m_fMinAlphaValue = 0.0f;
+    float m_fMaxAlphaValue = 1.0f;
+    float m_fCurAlpha = 1.0f;
+    float m_fFadeAlphaSpeedIn = 1.7f;
+    float m_fFadeAlphaSpeedOut = 1.7f;
+    float m_fFadeScale = 1.0f;
+    float m_fFadeScaleSpeedIn = 1.025f;
+    float m_fFadeScaleSpeedOut = 1.025f;
+    int32_t m_nScalePulseCount = 0;
+    float m_fHoverScale = 1.0f;
+    int32_t m_nHoverState = 0;
+    CGString m_strMouseCur;
+    CGString m_strMouseCurDisable;
+    CGString m_strDisableModalDialog;
+    CGString m_strEnableModalDialog;
+    CGString m_strEnableModalDlgOnCloseVarName;
+    CGString m_strDisableModalDlgOnCloseVarName;
+    CGString m_strDisableSound;
+    CGString m_strEnableSound;
+    CGString m_strOnIncorrectDropMsg;
+    CGString m_strOnSetToCursorSndID;
+    int32_t m_nViewMode = EGLevObjViewMode_Frame;
+    int32_t m_nInventoryCategory = EGLevObjInventoryCategory_Default;
+    CGVector3 m_vHintPos;
+    bool m_blHintPosEnable = false;
+    int32_t m_nLastUpdateID = -1;
+    CGVector3 m_vInitialPos{kNoInitialPos, kNoInitialPos, 0.0f};
+    CGString m_strInitialPosFramePath;
+    int32_t m_nVisibilityMode = EGLevObjVisibilityMode_All;
+    // Set from outside (containers on their children); not saved.
+    float m_fAlphaMul = 1.0f;
+    bool m_blStandardScaleInOut = false;
+    int32_t m_nInventoryOrder = -1;
+    CGVector3 m_vDragPosDelta;
+    // Optional event arrays: null when absent.
+    CGCountedRef<CGEventArray> m_pArrOnClickEvents;
+    CGCountedRef<CGEventArray> m_pArrOnSetToCursorEvents;
+    CGCountedRef<CGEventArray> m_pArrOnDropFromCursorEvents;
+    CGCountedRef<CGEventArray> m_pArrOnWrongDragEvents;
+    // Stamped by the automatic hint; not saved.
+    int32_t m_nGlintPass = -1;
+    // Where this object's data starts in the second stream of a saved state.
+    int32_t m_nStatePos = -1;
+
+protected:
+    // For kinds: their factory class id.
+    explicit CGLevelObject(int32_t clsid);
+
+private:
+    bool TransferFields(CRecordTransfer& t);
+    bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
+
+    CGCountedRef<CGLevelFrame> m_pFrame;
+    CGCountedRef<IGLVCAPI> m_pParent;
+    CGCountedRef<CGLevelObject> m_pAttached;
+};
+
+// Depth orders for sorting objects: the sign of a - b (ascending) or b - a
+// (descending); depths closer than 0.00001, and null objects, compare 0.
+int32_t LevelObj_CompareByDepthAsc(CGLevelObject* a, CGLevelObject* b);
+int32_t LevelObj_CompareByDepthDesc(CGLevelObject* a, CGLevelObject* b);
+
+}  // namespace KV3
