@@ -98,14 +98,14 @@ public:
     int32_t m_nRewinds = 0;
 };
 
-// The common record of a version, field by field with the engine's
-// writers, each field a value of its own: the version, flags 0x26, then
-// what the version holds. Event arrays are written by `events` when given
+// The common record of a version, field by field with the engine's writers,
+// each field a value of its own: the version (WriteFieldsOf starts after
+// it), flags 0x26, then what the version holds. Event arrays are written by `events` when given
 // (called with the builder and the array's field number: 28, 30, 32, 35),
 // else written absent.
 template <class Events>
-void WriteCommonFields(eventtest::RecordBuilder& b, int32_t version, Events&& events) {
-    b.Int(version).Int(0x26);
+void WriteFieldsOf(eventtest::RecordBuilder& b, int32_t version, Events&& events) {
+    b.Int(0x26);
     if (version >= 2) b.Int(0x2E);
     if (version >= 3) b.Str(u"cur");
     if (version >= 4) b.Float(2.0f).Float(3.0f);
@@ -136,8 +136,16 @@ void WriteCommonFields(eventtest::RecordBuilder& b, int32_t version, Events&& ev
     if (version >= 37) b.Byte(true);
 }
 
+template <class Events>
+void WriteCommonFields(eventtest::RecordBuilder& b, int32_t version, Events&& events) {
+    b.Int(version);
+    WriteFieldsOf(b, version, events);
+}
+
+inline void WriteAbsentArray(eventtest::RecordBuilder& b, int32_t) { b.Int(0); }
+
 inline void WriteCommonFields(eventtest::RecordBuilder& b, int32_t version) {
-    WriteCommonFields(b, version, [](eventtest::RecordBuilder& r, int32_t) { r.Int(0); });
+    WriteCommonFields(b, version, WriteAbsentArray);
 }
 
 inline std::vector<uint8_t> SaveBytes(CGLevelObject& object) {
