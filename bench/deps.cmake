@@ -14,6 +14,7 @@ set(KV3_BENCH_DEPS_particle_systems kv3_effects)
 set(KV3_BENCH_DEPS_particle_records kv3_effects)
 set(KV3_BENCH_DEPS_effect_tree kv3_effects)
 set(KV3_BENCH_DEPS_event_records kv3_scene)
+set(KV3_BENCH_DEPS_level_object_records kv3_scene)
 # The fill-rate benchmark draws its reference with OpenGL in an EGL context of its own.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KV3_BENCH_EGL REQUIRED IMPORTED_TARGET egl)
