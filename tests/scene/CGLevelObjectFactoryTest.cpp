@@ -14,7 +14,7 @@
 namespace KV3 {
 namespace {
 
-using eventtest::Held;
+using objtest::Held;
 using eventtest::Narrow;
 
 TEST(CGLevelObjectFactoryTest, TheBaseAndTheRegisteredVideoStandInAreTheOnlyKinds) {

@@ -17,7 +17,7 @@
 namespace KV3 {
 namespace {
 
-using eventtest::Held;
+using objtest::Held;
 using eventtest::Narrow;
 using objtest::FakeFrame;
 using objtest::NamedObject;

@@ -13,11 +13,13 @@
 #include "scene/CGLevelObject.h"
 #include "scene/IGVideoPlayback.h"
 #include "tests/scene/EventTestSupport.h"
+#include "tests/support/Counted.h"
 
 namespace KV3 {
 namespace objtest {
 
-using eventtest::Held;
+template <class T>
+using Held = kv3test::Counted<T>;
 
 // A frame with a name, an optional level game mode and a world position,
 // matrix and alpha set by the test.
