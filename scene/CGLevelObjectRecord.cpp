@@ -12,7 +12,9 @@ namespace {
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 // The old UILogic bit read from a record becomes UILogicClick and UILogicDrag.
-uint32_t ConvertOldUILogic(uint32_t flags) { return static_cast<uint32_t>(LevObjFlags_ConvertOld(static_cast<int32_t>(flags))); }
+uint32_t ConvertOldUILogic(uint32_t flags) {
+    return static_cast<uint32_t>(LevObjFlags_ConvertOld(static_cast<int32_t>(flags)));
+}
 
 void CopyEvents(CGCountedRef<CGEventArray>& target, const CGCountedRef<CGEventArray>& source) {
     if (!source) return;
@@ -34,33 +36,57 @@ bool CGLevelObject::TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray
 }
 
 // The fields after the version word, in stored order; a reader skips the
-// fields newer than the record's version. Fields 31-32 (version 38) come
-// before the drag delta (version 32).
+// fields newer than the record's version, which keep their values. Fields
+// 31-32 (the wrong-drag array, version 38) come before the drag delta
+// (version 32). After a failed field every later call does nothing, so the
+// list ends in one check of the transfer.
 bool CGLevelObject::TransferFields(CRecordTransfer& t) {
-    if (!t.UInt32(m_nFlags)) return false;
+    t.UInt32(m_nFlags);
     if (t.From(2)) t.UInt32(m_nAvailableFlags);
     if (t.From(3)) t.String(m_strMouseCur);
-    if (t.From(4) && t.Float(m_fFadeAlphaSpeedIn) && t.Float(m_fFadeScaleSpeedIn) && t.IsReading()) {
-        m_fFadeAlphaSpeedOut = m_fFadeAlphaSpeedIn;
-        m_fFadeScaleSpeedOut = m_fFadeScaleSpeedIn;
+    if (t.From(4)) {
+        t.Float(m_fFadeAlphaSpeedIn);
+        t.Float(m_fFadeScaleSpeedIn);
+        // Until the out-speeds are stored, the in-speeds serve both ways.
+        if (t.IsReading()) {
+            m_fFadeAlphaSpeedOut = m_fFadeAlphaSpeedIn;
+            m_fFadeScaleSpeedOut = m_fFadeScaleSpeedIn;
+        }
     }
     if (t.From(5)) t.Int32(m_nViewMode);
     if (t.From(6)) t.Float(m_fVibroTime);
-    if (t.From(7) && t.Float(m_fMinAlphaValue) && t.Float(m_fMaxAlphaValue) && t.IsReading()) {
-        m_fCurAlpha = m_fMaxAlphaValue;
+    if (t.From(7)) {
+        t.Float(m_fMinAlphaValue);
+        t.Float(m_fMaxAlphaValue);
+        if (t.IsReading()) m_fCurAlpha = m_fMaxAlphaValue;
     }
     if (t.From(8)) t.Int32(m_nInventoryCategory);
-    if (t.From(9)) t.Vector3(m_vHintPos) && t.Bool32(m_blHintPosEnable);
-    if (t.From(16)) t.Float(m_fFadeAlphaSpeedOut) && t.Float(m_fFadeScaleSpeedOut);
+    if (t.From(9)) {
+        t.Vector3(m_vHintPos);
+        t.Bool32(m_blHintPosEnable);
+    }
+    if (t.From(16)) {
+        t.Float(m_fFadeAlphaSpeedOut);
+        t.Float(m_fFadeScaleSpeedOut);
+    }
     if (t.From(17)) t.String(m_strDisableModalDialog);
     if (t.From(18)) t.String(m_strMouseCurDisable);
     if (t.From(19)) t.String(m_strEnableModalDialog);
-    if (t.From(20)) t.String(m_strEnableModalDlgOnCloseVarName) && t.String(m_strDisableModalDlgOnCloseVarName);
-    if (t.From(21)) t.String(m_strEnableSound) && t.String(m_strDisableSound);
+    if (t.From(20)) {
+        t.String(m_strEnableModalDlgOnCloseVarName);
+        t.String(m_strDisableModalDlgOnCloseVarName);
+    }
+    if (t.From(21)) {
+        t.String(m_strEnableSound);
+        t.String(m_strDisableSound);
+    }
     if (t.From(22)) t.UInt32(m_nUserExecFlags);
     if (t.From(23)) t.Vector3(m_vInitialPos);
     if (t.From(24)) t.String(m_strInitialPosFramePath);
-    if (t.From(25)) TransferEvents(t, m_pArrOnSetToCursorEvents) && TransferEvents(t, m_pArrOnDropFromCursorEvents);
+    if (t.From(25)) {
+        TransferEvents(t, m_pArrOnSetToCursorEvents);
+        TransferEvents(t, m_pArrOnDropFromCursorEvents);
+    }
     if (t.From(38)) TransferEvents(t, m_pArrOnWrongDragEvents);
     if (t.From(32)) t.Vector3(m_vDragPosDelta);
     if (t.From(33)) TransferEvents(t, m_pArrOnClickEvents);

@@ -72,7 +72,8 @@ void RegisterChannels() {
 }
 
 void RegisterLevelObjects() {
-    CGLevelObject::Kinds().Add<CGLevelObject>(EGLevObjCLSID_Base, CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Base));
+    const int32_t base = EGLevObjCLSID_Base;
+    CGLevelObject::Kinds().Add<CGLevelObject>(base, CGLevelObject::GetClassDisplayName(base));
 }
 
 }  // namespace
