@@ -19,7 +19,7 @@ class CRecordTransfer;
 template <class Base, class... Args>
 class TKindTable;
 
-// How an object is shown.
+// How an object is shown (the value a new object starts with).
 enum EGLevObjViewMode : int32_t {
     EGLevObjViewMode_Frame = 0,
 };

@@ -47,7 +47,8 @@ enum EGLevObjCLSID : int32_t {
 };
 
 // One factory id: its display name (null for an id without one), the
-// engine-wide class id its kind reports, and whether a kind exists for it.
+// engine-wide class id its kind reports, and whether the id names a kind at
+// all (whose library registers its constructor in CGLevelObject::Kinds).
 struct SLevObjClassInfo {
     int32_t id;
     const char16_t* displayName;
