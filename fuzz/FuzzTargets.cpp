@@ -17,7 +17,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         StringsTarget(),  StringTableTarget(), LanguagesTarget(),  RecordsTarget(),   CurvesTarget(),
         ImagesTarget(),   FontsTarget(),       EffectFileTarget(), SoundsTarget(),    AudioListsTarget(),
         GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
-        EventsTarget(),   LevelRecordsTarget(), VideoTarget(),
+        EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(),
     };
     return targets;
 }

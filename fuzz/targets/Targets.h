@@ -38,5 +38,6 @@ FuzzTarget EffectsTarget();
 FuzzTarget EventsTarget();
 FuzzTarget LevelRecordsTarget();
 FuzzTarget VideoTarget();
+FuzzTarget LevelObjectsTarget();
 
 }  // namespace KV3::fuzz

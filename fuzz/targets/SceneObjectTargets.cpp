@@ -1,0 +1,78 @@
+// Scene-object records read through the factory, as frames read their
+// objects, and scene objects re-created from a saved state.
+#include <cstdint>
+
+#include "foundation/CGMemFile.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "scene/CGEvent.h"
+#include "scene/CGEventArray.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3::fuzz {
+namespace {
+
+enum : uint8_t { kRecord, kState, kObjectForms };
+
+// What was read is written out in both forms and copied, so every field
+// loaded is used.
+void UseObject(CGLevelObject* object) {
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    object->Save(&out);
+    object->SaveState(&out, nullptr);
+    CGLevelObject* copy = new CGLevelObject();
+    copy->CopyFrom(object);
+    copy->Release();
+}
+
+bool ReadObjects(const uint8_t* data, size_t size) {
+    const uint32_t choice = TakeChoice(data, size, kObjectForms);
+    FuzzInputFile file(data, size);
+    CGLevelObject* object = choice == kRecord
+                                ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
+                                : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
+    if (!object) return false;
+    UseObject(object);
+    object->Release();
+    return true;
+}
+
+CGEventArray* EventsOfKind(int32_t kind) {
+    auto* array = new CGEventArray();
+    CGEvent* event = CGEvent::CreateByKind(kind);
+    if (!event) return array;
+    event->AddObjectId(u"obj_key");
+    array->Add(event);
+    event->Release();
+    return array;
+}
+
+// A new base object, and one with every field set and three of its four
+// event arrays; each as a record and as a saved state, plain and scrambled.
+void WriteObjectSeeds(Seeds& seeds) {
+    CGLevelObject* plain = new CGLevelObject();
+    CGLevelObject* full = new CGLevelObject();
+    full->m_nFlags = 0x26;
+    full->m_nAvailableFlags = 0x18000006;
+    full->m_strMouseCur.Assign(u"cur_hand");
+    full->m_strEnableSound.Assign(u"snd_click");
+    full->m_strInitialPosFramePath.Assign(u"Root\\Hall\\");
+    full->m_pArrOnClickEvents.Adopt(EventsOfKind(EGLEID_CmdEvent));
+    full->m_pArrOnSetToCursorEvents.Adopt(EventsOfKind(EGLEID_LogicEvent));
+    full->m_pArrOnWrongDragEvents.Adopt(EventsOfKind(EGLEID_ColorEvent));
+    for (CGLevelObject* object : {plain, full}) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+    }
+    plain->Release();
+    full->Release();
+}
+
+}  // namespace
+
+FuzzTarget LevelObjectsTarget() { return {"level_objects", ReadObjects, WriteObjectSeeds}; }
+
+}  // namespace KV3::fuzz
