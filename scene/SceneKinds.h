@@ -3,8 +3,8 @@
 namespace KV3 {
 
 // Fills the kind tables of the families whose kinds live in the scene
-// library (the event kinds and the scene-object base), after those of the libraries below it. A second
-// call does nothing.
+// library (events, logic variables, channels and the scene-object base),
+// after those of the libraries below it. A second call does nothing.
 void Scene_RegisterKinds();
 
 }  // namespace KV3
