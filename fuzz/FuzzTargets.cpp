@@ -1,5 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 
+#include <algorithm>
+
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "scene/SceneKinds.h"
@@ -7,8 +9,9 @@
 namespace KV3::fuzz {
 
 Bytes WithChoice(uint8_t choice, const Bytes& bytes) {
-    Bytes out{choice};
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    Bytes out(bytes.size() + 1);
+    out[0] = choice;
+    std::copy(bytes.begin(), bytes.end(), out.begin() + 1);
     return out;
 }
 

@@ -1,5 +1,7 @@
 // Cursor files (".cur", ".ico" and animated ".ani", with bitmap or PNG
 // images).
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,14 @@ void Put32(Bytes& out, uint32_t value) {
     Put16(out, value & 0xFFFFu);
     Put16(out, value >> 16);
 }
-void PutId(Bytes& out, const char* id) { out.insert(out.end(), id, id + 4); }
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void PutId(Bytes& out, const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
+}
+void Append(Bytes& out, const Bytes& more) {
+    const size_t at = out.size();
+    out.resize(at + more.size());
+    std::copy(more.begin(), more.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
 
 // A side x side 32-bit bitmap (info header, bottom-up BGRA rows, AND mask).
 Bytes Bitmap32(uint32_t side) {

@@ -213,7 +213,7 @@ void UseDotDecimalPoint(std::string& number) {
     if (!point || (point[0] == '.' && point[1] == 0)) return;
     const std::string localPoint = point;
     const size_t at = number.find(localPoint);
-    if (at != std::string::npos) number.replace(at, localPoint.size(), ".");
+    if (at != std::string::npos) number.erase(at, localPoint.size()).insert(at, 1, '.');
 }
 
 void AppendAscii(std::u16string& out, const std::string& text) {

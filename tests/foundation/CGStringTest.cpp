@@ -413,7 +413,7 @@ TEST(CGStringTimeStamp, ScalesTheRandomValueTo65533) {
     for (const Case c : {Case{0, u"0"}, Case{1, u"1"}, Case{16384, u"32767"}, Case{32767, u"65533"}}) {
         CGString s;
         ASSERT_TRUE(s.AppendTimeStampAt(c.random, 0));
-        EXPECT_EQ(Text(s).substr(0, Text(s).find(u'_', 1) + 1), u"_" + std::u16string(c.number) + u"_");
+        EXPECT_EQ(Text(s).substr(0, Text(s).find(u'_', 1) + 1), std::u16string(u"_") + c.number + u"_");
     }
 }
 
@@ -440,7 +440,7 @@ TEST(CGStringTimeStamp, DrawsOneEngineRandomValueAndTheCurrentTime) {
     const int64_t after = plat::SecondsSince1970();
 
     const std::u16string text = Text(s);
-    EXPECT_EQ(text.substr(0, text.find(u'_', 1) + 1), u"_" + Decimal(draw * 65535LL / 32768) + u"_");
+    EXPECT_EQ(text.substr(0, text.find(u'_', 1) + 1), std::u16string(u"_") + Decimal(draw * 65535LL / 32768) + u"_");
     const int32_t seconds = CGString(text.substr(text.rfind(u'_') + 1).c_str()).ScanInt(u"%d", -1);
     EXPECT_GE(seconds, static_cast<int32_t>(before));
     EXPECT_LE(seconds, static_cast<int32_t>(after));
