@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,47 @@ inline std::vector<Vertex> PixelQuad(float x0, float y0, float x1, float y1, uin
             {x1 - 0.5f, y1 - 0.5f, z, color, 1.0f, 1.0f},
             {x1 - 0.5f, y0 - 0.5f, z, color, 1.0f, 0.0f}};
 }
+
+// Real pixels through OpenGL in a surfaceless EGL context: one driver per
+// suite (OpenDriver from the suite's SetUpTestSuite), and per test a
+// size x size device cleared to black inside a scene, in pixel coordinates,
+// drawing Vertex from a dynamic buffer (StartDrawing from SetUp; the test is
+// skipped where no OpenGL 3.3 context can be made).
+class GlDrawTest : public testing::Test {
+protected:
+    static void OpenDriver(std::optional<bool> recording) {
+        plat::gfx::DriverOptions options;
+        options.backend = plat::gfx::Backend::Gl;
+        options.recording = recording;
+        s_driver = plat::gfx::Driver::Create(options, &s_reason);
+    }
+    static void TearDownTestSuite() { s_driver.reset(); }
+
+    void StartDrawing(uint32_t size, uint32_t bufferBytes) {
+        using plat::gfx::Result;
+        if (s_driver == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << s_reason;
+        ASSERT_EQ(MakeDevice(*s_driver, size, size, &device), Result::Ok);
+        ASSERT_EQ(device->CreateVertexBuffer(bufferBytes, plat::gfx::kUsageDynamic | plat::gfx::kUsageWriteOnly, 0,
+                                             plat::gfx::Pool::Default, &buffer),
+                  Result::Ok);
+        ASSERT_EQ(device->Clear(plat::gfx::kClearTarget | plat::gfx::kClearZBuffer, 0xFF000000u, 1.0f, 0),
+                  Result::Ok);
+        ASSERT_EQ(device->BeginScene(), Result::Ok);
+        ASSERT_EQ(device->SetTransform(plat::gfx::TransformKind::Projection,
+                                       PixelProjection(static_cast<float>(size), static_cast<float>(size))),
+                  Result::Ok);
+        ASSERT_EQ(device->SetFvf(kVertexFvf), Result::Ok);
+        ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
+    }
+    void TearDown() override {
+        buffer.reset();
+        device.reset();
+    }
+
+    static inline std::unique_ptr<plat::gfx::Driver> s_driver;
+    static inline std::string s_reason;
+    std::unique_ptr<plat::gfx::Device> device;
+    std::unique_ptr<plat::gfx::VertexBuffer> buffer;
+};
 
 }  // namespace kv3test

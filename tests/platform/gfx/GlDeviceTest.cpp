@@ -26,30 +26,12 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 int Channel(uint32_t color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
 // Real pixels through OpenGL in a surfaceless EGL context.
-class GlDeviceTest : public testing::Test {
+class GlDeviceTest : public kv3test::GlDrawTest {
 protected:
-    static void SetUpTestSuite() {
-        DriverOptions options;
-        options.backend = Backend::Gl;
-        options.recording = true;
-        s_driver = Driver::Create(options, &s_reason).release();
-    }
-    static void TearDownTestSuite() {
-        delete s_driver;
-        s_driver = nullptr;
-    }
+    static void SetUpTestSuite() { OpenDriver(true); }
 
     void SetUp() override {
-        if (s_driver == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << s_reason;
-        ASSERT_EQ(kv3test::MakeDevice(*s_driver, kSize, kSize, &device), Result::Ok);
-        ASSERT_EQ(device->CreateVertexBuffer(0x2000, kUsageDynamic | kUsageWriteOnly, 0, Pool::Default, &buffer),
-                  Result::Ok);
-        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
-        ASSERT_EQ(device->BeginScene(), Result::Ok);
-        ASSERT_EQ(device->SetTransform(TransformKind::Projection, kv3test::PixelProjection(kSize, kSize)),
-                  Result::Ok);
-        ASSERT_EQ(device->SetFvf(kVertexFvf), Result::Ok);
-        ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
+        StartDrawing(kSize, 0x2000);
     }
 
     void Draw(const std::vector<Vertex>& vertices, PrimitiveType primitive = PrimitiveType::TriangleStrip) {
@@ -86,15 +68,7 @@ protected:
     static uint32_t Texel(uint32_t x, uint32_t y) {
         return ((0xF0 - 8 * (x + y)) << 24) | ((40 * x + 10) << 16) | ((40 * y + 20) << 8) | (x * 16 + y);
     }
-
-    static std::string s_reason;
-    static Driver* s_driver;
-    std::unique_ptr<Device> device;
-    std::unique_ptr<VertexBuffer> buffer;
 };
-
-std::string GlDeviceTest::s_reason;
-Driver* GlDeviceTest::s_driver = nullptr;
 
 TEST_F(GlDeviceTest, ClearFillsTheViewportCountedFromTheTop) {
     ASSERT_EQ(device->SetViewport({4, 2, 8, 6, 0.0f, 1.0f}), Result::Ok);

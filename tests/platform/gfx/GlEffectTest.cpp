@@ -39,35 +39,17 @@ std::string ReadDataFile(const std::string& relative) {
 }
 
 // Effects drawing real pixels through OpenGL in a surfaceless EGL context.
-class GlEffectTest : public testing::Test {
+class GlEffectTest : public kv3test::GlDrawTest {
 protected:
-    static void SetUpTestSuite() {
-        DriverOptions options;
-        options.backend = Backend::Gl;
-        s_driver = Driver::Create(options, &s_reason).release();
-    }
-    static void TearDownTestSuite() {
-        delete s_driver;
-        s_driver = nullptr;
-    }
+    static void SetUpTestSuite() { OpenDriver(std::nullopt); }
 
     void SetUp() override {
-        if (s_driver == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << s_reason;
-        ASSERT_EQ(kv3test::MakeDevice(*s_driver, kSize, kSize, &device), Result::Ok);
-        ASSERT_EQ(device->CreateVertexBuffer(0x4000, kUsageDynamic | kUsageWriteOnly, 0, Pool::Default, &buffer),
-                  Result::Ok);
-        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
-        ASSERT_EQ(device->BeginScene(), Result::Ok);
-        ASSERT_EQ(device->SetTransform(TransformKind::Projection, kv3test::PixelProjection(kSize, kSize)),
-                  Result::Ok);
-        ASSERT_EQ(device->SetFvf(kv3test::kVertexFvf), Result::Ok);
-        ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
+        StartDrawing(kSize, 0x4000);
     }
 
     void TearDown() override {
         effect.reset();
-        buffer.reset();
-        device.reset();
+        GlDrawTest::TearDown();
     }
 
     void LoadText() {
@@ -125,15 +107,8 @@ protected:
 
     static uint32_t Texel(uint32_t x, uint32_t y) { return 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8 | 0x90u; }
 
-    static Driver* s_driver;
-    static std::string s_reason;
-    std::unique_ptr<Device> device;
-    std::unique_ptr<VertexBuffer> buffer;
     EffectPtr effect;
 };
-
-Driver* GlEffectTest::s_driver = nullptr;
-std::string GlEffectTest::s_reason;
 
 TEST_F(GlEffectTest, TextQuadMatchesTheBuiltInProgramTexelForTexel) {
     ASSERT_NO_FATAL_FAILURE(LoadText());

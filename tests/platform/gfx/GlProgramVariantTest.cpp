@@ -54,30 +54,13 @@ constexpr const char* kColourEffect =
     "void main() { o_color = v_color; }\n"
     "end\n";
 
-class GlProgramVariantTest : public testing::Test {
+class GlProgramVariantTest : public kv3test::GlDrawTest {
 protected:
-    static void SetUpTestSuite() {
-        DriverOptions options;
-        options.backend = Backend::Gl;
-        options.recording = false;
-        s_driver = Driver::Create(options, &s_reason).release();
-    }
-    static void TearDownTestSuite() {
-        delete s_driver;
-        s_driver = nullptr;
-    }
+    static void SetUpTestSuite() { OpenDriver(false); }
 
     void SetUp() override {
-        if (s_driver == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << s_reason;
-        ASSERT_EQ(kv3test::MakeDevice(*s_driver, kSize, kSize, &device), Result::Ok);
-        ASSERT_EQ(device->CreateVertexBuffer(0x2000, kUsageDynamic | kUsageWriteOnly, 0, Pool::Default, &buffer),
-                  Result::Ok);
-        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
-        ASSERT_EQ(device->BeginScene(), Result::Ok);
-        ASSERT_EQ(device->SetTransform(TransformKind::Projection, kv3test::PixelProjection(kSize, kSize)),
-                  Result::Ok);
-        ASSERT_EQ(device->SetFvf(kv3test::kVertexFvf), Result::Ok);
-        ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
+        StartDrawing(kSize, 0x2000);
+        if (IsSkipped() || HasFatalFailure()) return;
         texel = Texture1x1(kTexel);
     }
 
@@ -85,8 +68,7 @@ protected:
         effect.reset();
         texel.reset();
         other.reset();
-        buffer.reset();
-        device.reset();
+        GlDrawTest::TearDown();
     }
 
     std::unique_ptr<Texture> Texture1x1(uint32_t color) {
@@ -137,17 +119,10 @@ protected:
         ASSERT_EQ(device->SetTextureStageState(0, StageState::AlphaArg2, alphaArg2), Result::Ok);
     }
 
-    static Driver* s_driver;
-    static std::string s_reason;
-    std::unique_ptr<Device> device;
-    std::unique_ptr<VertexBuffer> buffer;
     std::unique_ptr<Texture> texel;
     std::unique_ptr<Texture> other;
     kv3test::EffectPtr effect;
 };
-
-Driver* GlProgramVariantTest::s_driver = nullptr;
-std::string GlProgramVariantTest::s_reason;
 
 TEST_F(GlProgramVariantTest, EachStageCombinationGivesItsColour) {
     struct Case {
