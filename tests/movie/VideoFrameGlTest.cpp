@@ -21,15 +21,8 @@ class VideoFrameGlTest : public kv3test::RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
-        plat::gfx::DriverOptions probe;
-        probe.backend = plat::gfx::Backend::Gl;
-        std::string reason;
-        if (!plat::gfx::Driver::Create(probe, &reason)) GTEST_SKIP() << "no OpenGL 3.3 context: " << reason;
-        callback->fitGameSize = false;
-        callback->windowedWidth = kSize;
-        callback->windowedHeight = kSize;
-        callback->translateView = false;
-        options.backend = plat::gfx::Backend::Gl;
+        UseGlPixelWindow(kSize, kSize);
+        if (IsSkipped()) return;
         ASSERT_NE(Create(), nullptr);
     }
 };

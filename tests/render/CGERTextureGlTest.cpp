@@ -20,15 +20,8 @@ class TextureGlTest : public kv3test::TextureTest {
 protected:
     void SetUp() override {
         TextureTest::SetUp();
-        plat::gfx::DriverOptions probe;
-        probe.backend = plat::gfx::Backend::Gl;
-        std::string reason;
-        if (!plat::gfx::Driver::Create(probe, &reason)) GTEST_SKIP() << "no OpenGL 3.3 context: " << reason;
-        callback->fitGameSize = false;
-        callback->windowedWidth = kSize;
-        callback->windowedHeight = kSize;
-        callback->translateView = false;
-        options.backend = plat::gfx::Backend::Gl;
+        UseGlPixelWindow(kSize, kSize);
+        if (IsSkipped()) return;
         ASSERT_TRUE(Create());
         manager = renderer->GetTextureManager();
     }

@@ -19,14 +19,8 @@ class RendererGlTest : public kv3test::RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
-        plat::gfx::DriverOptions probe;
-        probe.backend = plat::gfx::Backend::Gl;
-        std::string reason;
-        if (!plat::gfx::Driver::Create(probe, &reason)) GTEST_SKIP() << "no OpenGL 3.3 context: " << reason;
-        callback->fitGameSize = false;
-        callback->windowedWidth = kSize;
-        callback->windowedHeight = kSize;
-        callback->translateView = false;
+        UseGlPixelWindow(kSize, kSize);
+        if (IsSkipped()) return;
         options.recording = true;
     }
 

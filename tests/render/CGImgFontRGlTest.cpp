@@ -20,15 +20,8 @@ class FontRGlTest : public kv3test::FontRendererTest {
 protected:
     void SetUp() override {
         FontRendererTest::SetUp();
-        plat::gfx::DriverOptions probe;
-        probe.backend = plat::gfx::Backend::Gl;
-        std::string reason;
-        if (!plat::gfx::Driver::Create(probe, &reason)) GTEST_SKIP() << "no OpenGL 3.3 context: " << reason;
-        callback->fitGameSize = false;
-        callback->windowedWidth = kWidth;
-        callback->windowedHeight = kHeight;
-        callback->translateView = false;
-        options.backend = plat::gfx::Backend::Gl;
+        UseGlPixelWindow(kWidth, kHeight);
+        if (IsSkipped()) return;
         ASSERT_TRUE(Create());
     }
 

@@ -21,16 +21,9 @@ protected:
     void SetUp() override {
         MaterialTest::SetUp();
         if (HasFatalFailure()) return;
-        plat::gfx::DriverOptions probe;
-        probe.backend = plat::gfx::Backend::Gl;
-        std::string reason;
-        if (!plat::gfx::Driver::Create(probe, &reason)) GTEST_SKIP() << "no OpenGL 3.3 context: " << reason;
-        callback->fitGameSize = false;
-        callback->windowedWidth = kSize;
-        callback->windowedHeight = kSize;
-        callback->translateView = false;
+        UseGlPixelWindow(kSize, kSize);
+        if (IsSkipped()) return;
         gl = options;
-        gl.backend = plat::gfx::Backend::Gl;
         gl.recording = true;
         Remake(gl);
         ASSERT_EQ(renderer->GetClientSize(), (CGERSize{kSize, kSize}));

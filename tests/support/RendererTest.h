@@ -3,12 +3,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "foundation/CGMatrix.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Driver.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
@@ -131,6 +133,19 @@ private:
     EventLog* m_events;
 };
 
+// Why no OpenGL 3.3 context can be made here, or nothing when one can;
+// asked once per test program.
+inline const std::optional<std::string>& GlUnavailableReason() {
+    static const std::optional<std::string> reason = []() -> std::optional<std::string> {
+        plat::gfx::DriverOptions probe;
+        probe.backend = plat::gfx::Backend::Gl;
+        std::string why;
+        if (plat::gfx::Driver::Create(probe, &why)) return std::nullopt;
+        return why;
+    }();
+    return reason;
+}
+
 // A virtual display, one window and a log of its own per test; renderers on
 // the null backend unless a test asks for another.
 class RendererTest : public testing::Test {
@@ -162,6 +177,19 @@ protected:
     static void SetVirtualDisplayModes(plat::VirtualDisplay& display) {
         display.modes = {{640, 480, 60, 32},   {800, 600, 60, 32},   {1024, 768, 60, 32}, {1280, 720, 60, 32},
                          {1280, 1024, 60, 32}, {1366, 768, 60, 32},  {1920, 1080, 60, 32}};
+    }
+
+    // Readies a pixel test on the OpenGL backend (offscreen through EGL): a
+    // width x height window drawn in pixels, neither fitted to the game size
+    // nor translated. Skips the test where no OpenGL 3.3 context can be made
+    // (the caller returns when IsSkipped()).
+    void UseGlPixelWindow(int32_t width, int32_t height) {
+        if (const auto& reason = GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
+        callback->fitGameSize = false;
+        callback->windowedWidth = width;
+        callback->windowedHeight = height;
+        callback->translateView = false;
+        options.backend = plat::gfx::Backend::Gl;
     }
 
     // A renderer made by the factory (null when Initialize failed).
