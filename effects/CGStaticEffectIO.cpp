@@ -94,13 +94,7 @@ bool CGStaticEffect::SetArrayElement(const char16_t* name, int32_t index, const 
     CGExpSimpleGeometryR* geometry = GeometryOf(value);
     if (!geometry || index < 0) return false;
     if (index >= m_arrGeom.GetCount()) return m_arrGeom.Add(geometry);
-    CGExpSimpleGeometryR*& slot = *m_arrGeom.GetItemAddress(index);
-    if (slot == geometry) return true;
-    geometry->AddRef();
-    CGExpSimpleGeometryR* old = slot;
-    slot = geometry;
-    old->Release();
-    return true;
+    return m_arrGeom.ReplaceAt(index, geometry);
 }
 
 bool CGStaticEffect::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {

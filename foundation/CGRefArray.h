@@ -61,6 +61,19 @@ public:
         if (object) object->AddRef();
         return object;
     }
+    // Puts the object in place of the element at `index`: raises its count,
+    // then releases the element it replaces (putting an element back in its
+    // own place changes nothing); false for null or an index outside.
+    bool ReplaceAt(int32_t index, T* object) {
+        T** slot = this->GetItemAddress(index);
+        if (!object || !slot) return false;
+        if (*slot == object) return true;
+        object->AddRef();
+        T* old = *slot;
+        *slot = object;
+        old->Release();
+        return true;
+    }
     // Takes the element out of the array, then releases it.
     bool RemoveAt(int32_t index) {
         T* const* slot = this->GetItemAddress(index);

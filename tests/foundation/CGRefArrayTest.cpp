@@ -95,6 +95,37 @@ TEST_F(RefArrayTest, RemoveAtReleasesAndClosesTheGap) {
     EXPECT_EQ(Tags(array), (std::vector<int>{2}));
 }
 
+TEST_F(RefArrayTest, ReplaceAtSwapsTheReferenceInPlace) {
+    Tracked* a = Make(1);
+    Tracked* b = Make(2);
+    CGRefArray<Tracked> array;
+    array.Add(a);
+    array.Add(b);
+    EXPECT_TRUE(array.ReplaceAt(0, b));
+    EXPECT_EQ(Tags(array), (std::vector<int>{2, 2}));
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(b->GetRefCount(), 3);
+    EXPECT_TRUE(array.ReplaceAt(1, b));  // already there: no count changes
+    EXPECT_EQ(b->GetRefCount(), 3);
+    EXPECT_FALSE(array.ReplaceAt(2, a));
+    EXPECT_FALSE(array.ReplaceAt(-1, a));
+    EXPECT_FALSE(array.ReplaceAt(0, nullptr));
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(Tags(array), (std::vector<int>{2, 2}));
+}
+
+TEST_F(RefArrayTest, ReplaceAtGivesBackTheLastReferenceOfTheReplacedElement) {
+    auto* first = new Tracked(1, &m_deaths);
+    auto* second = new Tracked(2, &m_deaths);
+    CGRefArray<Tracked> array;
+    array.Add(first);
+    first->Release();
+    EXPECT_TRUE(array.ReplaceAt(0, second));
+    second->Release();
+    EXPECT_EQ(m_deaths, 1);  // the replaced element went with its last reference
+    EXPECT_EQ(Tags(array), (std::vector<int>{2}));
+}
+
 TEST_F(RefArrayTest, RemovingTheLastHolderDestroysTheObject) {
     CGRefArray<Tracked> array;
     auto* owned = new Tracked(7, &m_deaths);
