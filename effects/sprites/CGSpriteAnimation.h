@@ -191,7 +191,7 @@ private:
     float m_fFrameTime = 0.0f;
     float m_fCycleTime = 0.0f;
     CGRefArray<CGSpriteAnimFrame> m_arrFrames{8};
-    CGArray<CGExpSimpleGeometryR*> m_arrGeometry{8};
+    CGRefArray<CGExpSimpleGeometryR> m_arrGeometry{8};
     CGSoundPalette* m_pArrSndPalette = nullptr;
     CGSndManager* m_pSndManager = nullptr;
     CGRect m_rcBound;

@@ -70,15 +70,11 @@ int32_t CGSpriteAnimation::InsertGeometry(CGExpSimpleGeometryR* geometry) {
         if (order < 0) break;
         ++index;
     }
-    if (!m_arrGeometry.InsertValueAt(index, geometry)) return -1;
-    geometry->AddRef();
-    return index;
+    return m_arrGeometry.InsertAt(geometry, index) ? index : -1;
 }
 
 void CGSpriteAnimation::ReleaseGeometries() {
-    CGArray<CGExpSimpleGeometryR*> held(std::move(m_arrGeometry));
-    m_arrGeometry.SetGrowStep(8);
-    for (CGExpSimpleGeometryR* geometry : held) geometry->Release();
+    m_arrGeometry.Init();
 }
 
 void CGSpriteAnimation::CopyGeometryPalette(const CGSpriteAnimation* other) {

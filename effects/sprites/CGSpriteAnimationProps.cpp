@@ -102,13 +102,7 @@ bool CGSpriteAnimation::SetArrayElement(const char16_t* name, int32_t index, con
     CGExpSimpleGeometryR* geometry = GeometryOf(value);
     if (!geometry || index < 0) return false;
     if (index >= m_arrGeometry.GetCount()) return InsertGeometry(geometry) >= 0;
-    CGExpSimpleGeometryR*& slot = *m_arrGeometry.GetItemAddress(index);
-    if (slot == geometry) return true;
-    geometry->AddRef();
-    CGExpSimpleGeometryR* old = slot;
-    slot = geometry;
-    old->Release();
-    return true;
+    return m_arrGeometry.ReplaceAt(index, geometry);
 }
 
 bool CGSpriteAnimation::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
@@ -129,10 +123,7 @@ int32_t CGSpriteAnimation::AddNewArrayElement(const char16_t* name) {
 
 bool CGSpriteAnimation::RemoveArrayElement(const char16_t* name, int32_t index) {
     if (!IsGeometryArray(name)) return CEditParams::RemoveArrayElement(name, index);
-    CGExpSimpleGeometryR* geometry = PeekGeometry(index);
-    if (!geometry || !m_arrGeometry.RemoveAt(index)) return false;
-    geometry->Release();
-    return true;
+    return m_arrGeometry.RemoveAt(index);
 }
 
 bool CGSpriteAnimation::ClearArray(const char16_t* name) {
