@@ -43,7 +43,7 @@ std::string FirstEventName(const CGCountedRef<CGEventArray>& array) {
 // Writes each array present, holding one event named "f" and its field number.
 void WritePresentArray(RecordBuilder& b, int32_t field) {
     b.Int(1);
-    EXPECT_TRUE(ArrayNamed("f" + std::to_string(field))->Write(&b.File()));
+    EXPECT_TRUE(ArrayNamed(std::string("f") + std::to_string(field))->Write(&b.File()));
 }
 
 // The object WriteCommonFields describes at version 38, arrays absent.
