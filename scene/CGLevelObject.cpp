@@ -200,12 +200,6 @@ void CGLevelObject::AttachObject(CGLevelObject* object) {
 
 void CGLevelObject::DetachObject() { m_pAttached.Release(); }
 
-bool CGLevelObject::Update(int32_t frameId, float) {
-    if (frameId == m_nLastUpdateID) return true;
-    m_nLastUpdateID = frameId;
-    return false;
-}
-
 void CGLevelObject::CleanUp() {
     DropEvents(m_pArrOnClickEvents);
     DropEvents(m_pArrOnSetToCursorEvents);

@@ -9,8 +9,13 @@
 
 namespace KV3 {
 
+class CGChangePropertyEvent;
 class CGERenderer;
+class CGEvent;
 class CGEventArray;
+class CGLogicEvent;
+class CGMoveEvent;
+class CGRelocateToObjectEvent;
 class CGFile;
 class CGLogicVM;
 class CGSndManager;
@@ -59,6 +64,13 @@ public:
     // The flags that count as shown: Visible and the four fade bits.
     static constexpr uint32_t kShownFlags = 0x1B000002;
     static constexpr float kNoInitialPos = -10000.0f;
+    // The fade bits: alpha and scale, in and out.
+    static constexpr uint32_t kFadeFlags = 0x1B000000;
+    // Hover pulse states.
+    static constexpr int32_t kHoverIdle = 0;
+    static constexpr int32_t kHoverGrowing = 1;
+    static constexpr int32_t kHoverHeld = 2;
+    static constexpr int32_t kHoverShrinking = 3;
 
     CGLevelObject();
     ~CGLevelObject() override;
@@ -157,7 +169,10 @@ public:
     virtual void Resume() {}
     virtual bool Render(CGERenderer*) { return false; }
     // The per-frame update: true when the object was already updated with
-    // this frame id, else the id is stored and false returned.
+    // this frame id (nothing done). Otherwise runs down the vibration time,
+    // follows the mouse (MouseAttach), advances the alpha fades and the
+    // scale fade or pulse, updates the attached object (dropping it once it
+    // is dead) and answers false.
     virtual bool Update(int32_t frameId, float seconds);
     virtual bool IsAlive() { return true; }
     virtual void OnRecreateResources() {}
@@ -175,6 +190,33 @@ public:
     virtual bool SaveState(CGFile* state, CGFile* second);
     virtual bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                            bool loadResources);
+    // ---- Run-time operations ----
+    // Applies a logic, move, appear, change-property or relocate event to
+    // the object and marks it processed; other kinds are ignored.
+    void ExecuteEvent(CGEvent* event) override;
+    // Sets the frame's cursor for the object (ChangeMouseCursor): the
+    // enabled cursor, even empty, or a non-empty disabled one. True when one
+    // was set. The base does not use the position or the flags.
+    virtual bool UpdateMouseCursor(float x, float y, uint32_t flags);
+    // The enabled or disabled variant by the Enable flag; null when empty.
+    virtual const char16_t* GetClickDialogName();
+    virtual const char16_t* GetClickSoundName();
+    const char16_t* GetClickDialogCloseVar();
+    // The stored texts, empty or not.
+    virtual const char16_t* GetIncorrectDropMsg() { return m_strOnIncorrectDropMsg.GetText(); }
+    virtual const char16_t* GetSetToCursorSound() { return m_strOnSetToCursorSndID.GetText(); }
+    // The name followed by "_e" (Enable set) or "_d", in one buffer shared
+    // by all objects: each call overwrites the previous answer.
+    const char16_t* MakeStateStrID();
+    // Draws the attached object moved to this object's world position.
+    void RenderAttached(CGERenderer* renderer);
+    // The hover pulse: Start grows m_fHoverScale to 1.2 and holds it, Stop
+    // shrinks it back to 1, at 2 per second; frozen while a fade runs. Not
+    // part of Update: the logic machine and the inventories drive it.
+    void StartHoverPulse() { m_nHoverState = kHoverGrowing; }
+    void StopHoverPulse() { m_nHoverState = kHoverShrinking; }
+    void UpdateHoverPulse(float seconds);
+
     // Starts the fades when Visible changes; kinds extend it.
     virtual void OnFlagsChanged(uint32_t newlySet, uint32_t newlyCleared);
     // The common fields of another object (not the links, the user flags,
@@ -252,6 +294,15 @@ protected:
 
 private:
     bool TransferFields(CRecordTransfer& t);
+    void FollowMouse();
+    void UpdateAlphaFades(float seconds);
+    void UpdateStandardScale(float seconds);
+    void UpdateScalePulse(float seconds);
+    void UpdateAttached(int32_t frameId, float seconds);
+    void ApplyFlagEvent(const CGLogicEvent& event);
+    void ApplyMoveEvent(const CGMoveEvent& event);
+    void ApplyPropertyEvent(const CGChangePropertyEvent& event);
+    void ApplyRelocateEvent(const CGRelocateToObjectEvent& event);
     bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
 
     CGCountedRef<CGLevelFrame> m_pFrame;

@@ -121,8 +121,10 @@ TEST(CGLevelObjectTest, ShowingAndHidingStartTheAvailableFades) {
          0.2f, 0.7f, 0, true},
         {"show with ScaleFadeIn ends a scale fade-out and starts the pulse", base | kScaleIn, false, kScaleOut, true,
          kVisible | kScaleIn, 0.9f, 1.0f, 6, true},
+        // The forced update finds a scale fade-out with no pulse left: it ends
+        // the pulse at scale 1; the bits are not available, so they stay.
         {"show without ScaleFadeIn leaves a scale fade-out", base, false, kScaleOut, true, kVisible | kScaleOut,
-         0.9f, 0.7f, 0, true},
+         0.9f, 1.0f, 0, true},
         {"show with a standard scale fade grows from 0", base | kScaleIn, true, 0, true, kVisible | kScaleIn, 0.9f,
          0.0f, 0, true},
         {"hide without fades ends a fade-in", base, false, kVisible | kAlphaIn, false, 0, 0.9f, 0.7f, 0, false},

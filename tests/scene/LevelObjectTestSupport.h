@@ -22,7 +22,8 @@ template <class T>
 using Held = kv3test::Counted<T>;
 
 // A frame with a name, an optional level game mode and a world position,
-// matrix and alpha set by the test.
+// matrix and alpha set by the test; it lends the test's renderer, records
+// the cursors it is handed and answers one relocation target.
 class FakeFrame : public CGLevelFrame {
 public:
     explicit FakeFrame(const char16_t* name) : m_strName(name) {}
@@ -55,8 +56,29 @@ public:
         return &out;
     }
     float GetEffectiveAlpha() override { return m_fAlpha; }
+    CGERenderer* GetLevelRenderer() override { return m_pRenderer; }
+    void SetMouseCursor(const char16_t* name) override {
+        m_strCursor.Assign(name);
+        ++m_nCursorCalls;
+    }
+    bool GetTargetPosition(const char16_t* path, const char16_t* name, bool guiControl, CGVector3& out) override {
+        m_strAskedPath.Assign(path);
+        m_strAskedName.Assign(name);
+        m_blAskedGUI = guiControl;
+        if (!m_blHasTarget) return false;
+        out = m_vTarget;
+        return true;
+    }
 
     CGString m_strName;
+    CGERenderer* m_pRenderer = nullptr;
+    CGString m_strCursor;
+    int32_t m_nCursorCalls = 0;
+    bool m_blHasTarget = false;
+    CGVector3 m_vTarget;
+    CGString m_strAskedPath;
+    CGString m_strAskedName;
+    bool m_blAskedGUI = false;
     // Below 0: the frame belongs to no level.
     int32_t m_nGameMode = -1;
     CGVector3 m_vWorld;
