@@ -10,6 +10,8 @@
 namespace KV3 {
 
 class CGChangePropertyEvent;
+class CPropertyRowTable;
+struct SEditChoices;
 class CGERenderer;
 class CGEvent;
 class CGEventArray;
@@ -224,20 +226,27 @@ public:
     // source has are replaced by clones of its events.
     virtual void CopyFrom(CGLevelObject* source);
 
-    // The property block of scene objects comes with their property tables;
-    // until then an object answers as the root of the interface.
-    int32_t GetPropertyCount() override { return CEditParams::GetPropertyCount(); }
-    const char16_t* GetPropertyName(int32_t index) override { return CEditParams::GetPropertyName(index); }
-    int32_t GetPropertyType(const char16_t* name) override { return CEditParams::GetPropertyType(name); }
-    const char16_t* GetPropertyCaption(const char16_t* name) override {
-        return CEditParams::GetPropertyCaption(name);
-    }
-    bool SetProperty(const char16_t* name, const CEditParamValue& value) override {
-        return CEditParams::SetProperty(name, value);
-    }
-    bool GetProperty(const char16_t* name, CEditParamValue& value) override {
-        return CEditParams::GetProperty(name, value);
-    }
+    // ---- Properties ----
+    // The 42 common properties, group markers included; kinds list theirs
+    // after them and hand names they do not know to these.
+    static const CPropertyRowTable& GetPropertyRows();
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    // The caption, or the name itself when there is none; null for null.
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+    const char16_t* GetEditorKind(const char16_t* name) override;
+    // View mode, inventory category and visibility mode (int values).
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+    // The 28 object flags for "m_nFlags" and "m_nAvailableFlags".
+    int32_t GetFlagCount(const char16_t* name) override;
+    const char16_t* const* GetFlagNames(const char16_t* name) override;
+    const int32_t* GetFlagValues(const char16_t* name) override;
 
     int32_t m_nCLSID = 0;
     uint32_t m_nFlags = 0;
@@ -291,6 +300,10 @@ public:
 protected:
     // For kinds: their factory class id.
     explicit CGLevelObject(int32_t clsid);
+    // The enumerations and flag sets of a name; kinds add theirs and pass
+    // other names here. Null for names without one.
+    virtual const SEditChoices* FindEnum(const char16_t* name);
+    virtual const SEditChoices* FindFlags(const char16_t* name);
 
 private:
     bool TransferFields(CRecordTransfer& t);
