@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "foundation/CGString.h"
+#include "foundation/CGVector2.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
 #include "scene/IGLVCAPI.h"
@@ -210,6 +211,10 @@ public:
     // The name followed by "_e" (Enable set) or "_d", in one buffer shared
     // by all objects: each call overwrites the previous answer.
     const char16_t* MakeStateStrID();
+    // The offset a drawing kind adds to x and y this drawing: while the
+    // object vibrates, x then y drawn from [-1, 1) (two draws of the
+    // engine's generator); else zero without a draw.
+    CGVector2 DrawVibrationOffset();
     // Draws the attached object moved to this object's world position.
     void RenderAttached(CGERenderer* renderer);
     // The hover pulse: Start grows m_fHoverScale to 1.2 and holds it, Stop

@@ -5,6 +5,7 @@
 
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector2.h"
+#include "foundation/MathFunctions.h"
 #include "render/CGERenderer.h"
 #include "scene/CGAppearLOEvent.h"
 #include "scene/CGCreatePSLOEvent.h"
@@ -262,6 +263,14 @@ const char16_t* CGLevelObject::MakeStateStrID() {
     shared.Assign(GetName() ? GetName() : u"");
     shared.Append((m_nFlags & EGLevObjFlags_Enable) ? u"_e" : u"_d");
     return shared.GetText();
+}
+
+CGVector2 CGLevelObject::DrawVibrationOffset() {
+    if (!(m_fVibroTime > 0.0f)) return {};
+    // Two statements: x is drawn before y.
+    const float x = Math_RandomSigned();
+    const float y = Math_RandomSigned();
+    return {x, y};
 }
 
 void CGLevelObject::RenderAttached(CGERenderer* renderer) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "scene/CGAppearLOEvent.h"
 #include "scene/CGCmdEvent.h"
@@ -167,6 +168,21 @@ TEST(CGLevelObjectRuntimeTest, VibrationRunsDownAndMayEndBelowZero) {
     EXPECT_NEAR(object->m_fVibroTime, -0.01f, 1e-6f);
     object->Update(3, 0.03f);
     EXPECT_NEAR(object->m_fVibroTime, -0.01f, 1e-6f) << "no longer vibrating, no longer counted";
+}
+
+TEST(CGLevelObjectRuntimeTest, VibrationOffsetDrawsXThenYOnlyWhileVibrating) {
+    // The generator seeded with 1 yields 41, 18467, 6334.
+    auto signedOf = [](int value) { return value / 32768.0f * 2.0f - 1.0f; };
+    Held<CGLevelObject> object(new CGLevelObject());
+    plat::Random::Seed(1);
+    object->m_fVibroTime = 0.0f;
+    EXPECT_EQ(object->DrawVibrationOffset(), CGVector2{}) << "not vibrating";
+    object->m_fVibroTime = -0.01f;
+    EXPECT_EQ(object->DrawVibrationOffset(), CGVector2{}) << "run out below zero";
+    object->m_fVibroTime = 0.5f;
+    EXPECT_EQ(object->DrawVibrationOffset(), (CGVector2{signedOf(41), signedOf(18467)}))
+        << "no draws were spent while still";
+    EXPECT_EQ(object->DrawVibrationOffset().x, signedOf(6334)) << "drawn anew each time";
 }
 
 TEST(CGLevelObjectRuntimeTest, MouseAttachFollowsTheMouseKeepingZ) {
