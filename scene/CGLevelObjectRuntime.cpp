@@ -165,24 +165,36 @@ void CGLevelObject::UpdateHoverPulse(float seconds) {
 
 void CGLevelObject::ExecuteEvent(CGEvent* event) {
     if (!event) return;
+    // The class is checked as well as the kind: an event whose class does
+    // not match its kind is left alone.
     switch (event->GetKind()) {
         case EGLEID_LogicEvent:
-            ApplyFlagEvent(*static_cast<CGLogicEvent*>(event));
+        case EGLEID_AppearLOEvent: {
+            // The appear event's template step runs through the logic
+            // machine of the frame that sent it; the base changes the flags.
+            auto* flags = dynamic_cast<CGLogicEvent*>(event);
+            if (!flags) return;
+            ApplyFlagEvent(*flags);
             break;
-        case EGLEID_MoveEvent:
-            ApplyMoveEvent(*static_cast<CGMoveEvent*>(event));
+        }
+        case EGLEID_MoveEvent: {
+            auto* move = dynamic_cast<CGMoveEvent*>(event);
+            if (!move) return;
+            ApplyMoveEvent(*move);
             break;
-        case EGLEID_AppearLOEvent:
-            // The flag step; the appear template's events run through the
-            // logic machine of the frame that sent the event.
-            ApplyFlagEvent(*static_cast<CGAppearLOEvent*>(event));
+        }
+        case EGLEID_ChangePropertyEvent: {
+            auto* change = dynamic_cast<CGChangePropertyEvent*>(event);
+            if (!change) return;
+            ApplyPropertyEvent(*change);
             break;
-        case EGLEID_ChangePropertyEvent:
-            ApplyPropertyEvent(*static_cast<CGChangePropertyEvent*>(event));
+        }
+        case EGLEID_RelocateToObjectEvent: {
+            auto* relocate = dynamic_cast<CGRelocateToObjectEvent*>(event);
+            if (!relocate) return;
+            ApplyRelocateEvent(*relocate);
             break;
-        case EGLEID_RelocateToObjectEvent:
-            ApplyRelocateEvent(*static_cast<CGRelocateToObjectEvent*>(event));
-            break;
+        }
         default:
             return;
     }

@@ -491,13 +491,30 @@ TEST(CGLevelObjectRuntimeTest, RelocateEventMovesOntoTheTargetPlusTheOffset) {
     EXPECT_TRUE(event->IsProcessed());
 }
 
-TEST(CGLevelObjectRuntimeTest, OtherEventKindsAreIgnoredAndNotMarked) {
+// An event that claims a kind its class is not.
+class Impostor : public CGEvent {
+public:
+    explicit Impostor(int32_t kind) : CGEvent(kind, u"impostor", 0, EGEventHandler_LOID) {}
+    int32_t GetClassID() override { return 1; }
+
+protected:
+    bool TransferOwn(CRecordTransfer&) override { return true; }
+};
+
+TEST(CGLevelObjectRuntimeTest, OtherEventKindsAndMismatchedClassesAreIgnoredAndNotMarked) {
     Held<CGLevelObject> object(new CGLevelObject());
     object->m_nAvailableFlags = kVisible;
     Held<CGEvent> event = eventtest::Make(EGLEID_CmdEvent);
     object->ExecuteEvent(event.get());
     object->ExecuteEvent(nullptr);
     EXPECT_FALSE(event->IsProcessed());
+    for (int32_t kind : {EGLEID_LogicEvent, EGLEID_MoveEvent, EGLEID_AppearLOEvent, EGLEID_ChangePropertyEvent,
+                         EGLEID_RelocateToObjectEvent}) {
+        SCOPED_TRACE(kind);
+        Held<Impostor> impostor(new Impostor(kind));
+        object->ExecuteEvent(impostor.get());
+        EXPECT_FALSE(impostor->IsProcessed());
+    }
     EXPECT_EQ(object->m_nAvailableFlags, kVisible);
 }
 
