@@ -20,7 +20,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         StringsTarget(),  StringTableTarget(), LanguagesTarget(),  RecordsTarget(),   CurvesTarget(),
         ImagesTarget(),   FontsTarget(),       EffectFileTarget(), SoundsTarget(),    AudioListsTarget(),
         GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
-        EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(),
+        EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(), RulesTarget(),
     };
     return targets;
 }

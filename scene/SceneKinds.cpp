@@ -1,5 +1,5 @@
 // The scene library's kinds: which number makes which event, logic
-// variable and channel class, and which factory id makes which scene object.
+// variable, channel and letter class, and which factory id makes which scene object.
 #include "scene/SceneKinds.h"
 
 #include "effects/EffectsKinds.h"
@@ -10,6 +10,7 @@
 #include "scene/CGCmdEvent.h"
 #include "scene/CGColorEvent.h"
 #include "scene/CGCreatePSLOEvent.h"
+#include "scene/CGLetter.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/CGReplaceLOEvent.h"
@@ -71,6 +72,13 @@ void RegisterChannels() {
     kinds.Add<CGGUIMsgChanelData>(CGChanelData::kGUIMessage, CGChanelData::GetKindName(CGChanelData::kGUIMessage));
 }
 
+void RegisterLetters() {
+    auto& kinds = CGLetter::Kinds();
+    kinds.Add<CGSimpleLetter>(CGLetter::kSimple, u"CGSimpleLetter");
+    kinds.Add<CGSetLetter>(CGLetter::kSet, u"CGSetLetter");
+    kinds.Add<CGISpyLetter>(CGLetter::kISpy, u"CGISpyLetter");
+}
+
 void RegisterLevelObjects() {
     const int32_t base = EGLevObjCLSID_Base;
     CGLevelObject::Kinds().Add<CGLevelObject>(base, CGLevelObject::GetClassDisplayName(base));
@@ -86,6 +94,7 @@ void Scene_RegisterKinds() {
     RegisterEvents();
     RegisterVariables();
     RegisterChannels();
+    RegisterLetters();
     RegisterLevelObjects();
 }
 

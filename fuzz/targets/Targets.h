@@ -39,5 +39,6 @@ FuzzTarget EventsTarget();
 FuzzTarget LevelRecordsTarget();
 FuzzTarget VideoTarget();
 FuzzTarget LevelObjectsTarget();
+FuzzTarget RulesTarget();
 
 }  // namespace KV3::fuzz

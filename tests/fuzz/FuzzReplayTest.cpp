@@ -127,6 +127,15 @@ const SFixture kFixtures[] = {
      {0x01, /*state*/ 0, 0, 0, 0, /*class id 0*/ 1, 0, 0, 0, /*version*/ 0xFF, 0xFF, 0xFF, 0xFF, /*position*/
       0xFF, 0xFF, 0xFF, 0xFF /*second-stream position*/},
      false},
+    {"rules", "a letter of kind 4", {0x00, /*letter*/ 0x04, 0x00, 0x00, 0x00 /*kind 4*/}, false},
+    {"rules", "a production claiming 0x7FFFFFFF left letters",
+     {0x01, /*production*/ 3, 0, 0, 0, /*version*/ 0, 0, 0, 0, /*empty name*/ 2, 0, 0, 0, /*flags*/
+      0xFF, 0xFF, 0xFF, 0x7F /*count*/},
+     false},
+    {"rules", "an empty production of version 1 is read",
+     {0x01, /*production*/ 1, 0, 0, 0, /*version*/ 0, 0, 0, 0, /*empty name*/ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0 /*no letters, no events*/},
+     true},
     {"audio_lists", "a music block of no items is read",
      {0x00, /*music text*/ '<', 0, 'M', 0, 'U', 0, 'S', 0, 'I', 0, 'C', 0, '_', 0, 'B', 0, 'L', 0, 'O', 0, 'C', 0,
       'K', 0, '>', 0, '<', 0, '/', 0, 'M', 0, 'U', 0, 'S', 0, 'I', 0, 'C', 0, '_', 0, 'B', 0, 'L', 0, 'O', 0, 'C',
