@@ -9,6 +9,8 @@
 #include "foundation/StrFunctions.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevelObject.h"
+#include "scene/IGLetterScope.h"
+#include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
 namespace {
@@ -34,6 +36,13 @@ bool BeginForm(CGString* out, bool negated) {
     out->Free();
     if (negated) out->Append(u" NOT ");
     return true;
+}
+
+// Without `byValue` any value binds; with it a plain letter wants a true
+// variable and a negated one a false variable.
+EGVarWant VariableWant(bool negated, bool byValue) {
+    if (!byValue) return EGVarWant::Any;
+    return negated ? EGVarWant::False : EGVarWant::True;
 }
 
 }  // namespace
@@ -98,6 +107,41 @@ bool CGLetter::Read(CGFile* file) {
     if (ok) CopyFrom(read);
     delete read;
     return ok;
+}
+
+bool CGLetter::BindIn(IGLetterScope& scope, const char16_t* name, uint32_t mask, bool byValue) {
+    const uint32_t with = m_blNot ? mask & ~kLevObjCompletionFlags : mask;
+    const uint32_t without = m_blNot ? mask & kLevObjCompletionFlags : 0;
+    if (CGLevelObject* object = scope.FindLetterObject(name, with, without)) {
+        BindObject(object);
+        object->Release();
+        return true;
+    }
+    const EGVarWant want = VariableWant(m_blNot, byValue);
+    CGBasicLogicVariable* variable = scope.FindLetterVariable(name, want);
+    if (!variable) return false;
+    BindVariable(variable);
+    variable->Release();
+    return true;
+}
+
+bool CGLetter::Bind(IGLetterScope* scope, uint32_t mask, bool byValue) {
+    if (!scope) return false;
+    const int32_t count = GetNameCount();
+    for (IGLetterScope* frame = scope; frame; frame = frame->GetLetterParent()) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (BindIn(*frame, GetNameAt(i), mask, byValue)) return true;
+        }
+    }
+    const EGVarWant want = VariableWant(m_blNot, byValue);
+    for (int32_t i = 0; i < count; ++i) {
+        CGBasicLogicVariable* variable = scope->FindLevelVariable(GetNameAt(i), want);
+        if (!variable) continue;
+        BindVariable(variable);
+        variable->Release();
+        return true;
+    }
+    return false;
 }
 
 void CGLetter::Unbind() {

@@ -13,6 +13,7 @@ class CGFile;
 class CGLevelObject;
 class CGLogicVM;
 class CRecordTransfer;
+class IGLetterScope;
 
 template <class Base, class... Args>
 class TKindTable;
@@ -55,6 +56,16 @@ public:
     // record, which leaves the letter as it was.
     bool Read(CGFile* file);
 
+    // Resolves the letter from the scope up its parent chain: in each frame
+    // every name (sorted for sets) is tried, first as an object whose flags
+    // suit `mask`, then as a variable; the first that resolves in the
+    // nearest frame is bound. Then the level's global variables, name by
+    // name. A negated letter wants an object that holds the mask's bits
+    // outside the completion group and none of those inside it, and with
+    // `byValue` a false variable; a plain one an object with every bit of
+    // the mask and with `byValue` a true variable; without `byValue` any
+    // variable. True when bound; a failed Bind leaves the letter as it was.
+    bool Bind(IGLetterScope* scope, uint32_t mask, bool byValue);
     void Unbind();
     bool IsBound() const { return m_pObject || m_pVariable; }
     bool IsBoundToObject() const { return m_pObject != nullptr; }
@@ -100,6 +111,8 @@ protected:
 
 private:
     bool TransferCommon(CRecordTransfer& t);
+    // One name in one frame: an object, else a variable.
+    bool BindIn(IGLetterScope& scope, const char16_t* name, uint32_t mask, bool byValue);
 
     int32_t m_nKind;
     CGLevelObject* m_pObject = nullptr;
