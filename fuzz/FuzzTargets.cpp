@@ -4,7 +4,7 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
-#include "scene/SceneKinds.h"
+#include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
 
@@ -33,7 +33,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 }
 
 void FuzzSetUp() {
-    Scene_RegisterKinds();
+    Objects_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

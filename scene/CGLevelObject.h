@@ -20,6 +20,7 @@ class CGLogicEvent;
 class CGMoveEvent;
 class CGRelocateToObjectEvent;
 class CGFile;
+struct CGRect;
 class CGLogicVM;
 class CGSndManager;
 class CRecordTransfer;
@@ -181,6 +182,12 @@ public:
     virtual void OnRecreateResources() {}
     virtual void OnFreeResources() {}
     virtual float GetZ() { return 1e38f; }
+    // Whether the point (in the parent's space) lies on the object; z, when
+    // given, receives the depth of the hit. The base is never hit.
+    virtual bool HitTest(float, float, float*) { return false; }
+    // The object's area in the parent's space or, with `world`, in the
+    // world; false for the base, which has none.
+    virtual bool GetRect(CGRect&, bool) { return false; }
 
     // The common record; false when the file is not open, a field cannot be
     // written, or (Load) the record is cut or damaged.

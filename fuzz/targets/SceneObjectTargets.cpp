@@ -5,6 +5,7 @@
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "objects/CGActiveRectLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -23,6 +24,7 @@ void UseObject(CGLevelObject* object) {
     CGLevelObject* copy = new CGLevelObject();
     copy->CopyFrom(object);
     copy->Release();
+    if (CGLevelObject* duplicate = object->Duplicate()) duplicate->Release();
 }
 
 bool ReadObjects(const uint8_t* data, size_t size) {
@@ -47,8 +49,19 @@ CGEventArray* EventsOfKind(int32_t kind) {
     return array;
 }
 
-// A new base object, and one with every field set and three of its four
-// event arrays; each as a record and as a saved state, plain and scrambled.
+// A drawing active rect away from its defaults.
+CGLevelObject* FilledRect() {
+    auto* rect = new CGActiveRectLevelObject();
+    rect->SetName(u"rc_door");
+    rect->m_vPos = {10.0f, 20.0f, 3.0f};
+    rect->m_rcActiveRect = {-5.0f, -6.0f, 7.0f, 8.0f, 0.5f};
+    rect->m_blEnableDrawing = true;
+    return rect;
+}
+
+// A new base object, one with every field set and three of its four event
+// arrays, and each kind of the objects library; each as a record and as a
+// saved state, plain and scrambled.
 void WriteObjectSeeds(Seeds& seeds) {
     CGLevelObject* plain = new CGLevelObject();
     CGLevelObject* full = new CGLevelObject();
@@ -60,7 +73,8 @@ void WriteObjectSeeds(Seeds& seeds) {
     full->m_pArrOnClickEvents.Adopt(EventsOfKind(EGLEID_CmdEvent));
     full->m_pArrOnSetToCursorEvents.Adopt(EventsOfKind(EGLEID_LogicEvent));
     full->m_pArrOnWrongDragEvents.Adopt(EventsOfKind(EGLEID_ColorEvent));
-    for (CGLevelObject* object : {plain, full}) {
+    CGLevelObject* rect = FilledRect();
+    for (CGLevelObject* object : {plain, full, rect}) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(
@@ -69,6 +83,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     }
     plain->Release();
     full->Release();
+    rect->Release();
 }
 
 }  // namespace

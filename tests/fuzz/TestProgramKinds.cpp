@@ -1,5 +1,5 @@
 #include "tests/support/TestProgramKinds.h"
 
-#include "scene/SceneKinds.h"
+#include "objects/ObjectsKinds.h"
 
-void RegisterTestProgramKinds() { KV3::Scene_RegisterKinds(); }
+void RegisterTestProgramKinds() { KV3::Objects_RegisterKinds(); }

@@ -1,0 +1,27 @@
+// The objects library's kinds: which factory id makes which scene object.
+#include "objects/ObjectsKinds.h"
+
+#include "foundation/KindTable.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "scene/LevelObjectClassIds.h"
+#include "scene/SceneKinds.h"
+
+namespace KV3 {
+namespace {
+
+template <class Kind>
+void AddObject(int32_t clsid) {
+    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
+}
+
+}  // namespace
+
+void Objects_RegisterKinds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Scene_RegisterKinds();
+    AddObject<CGActiveRectLevelObject>(EGLevObjCLSID_ActiveRect);
+}
+
+}  // namespace KV3
