@@ -2,6 +2,7 @@
 #include "objects/ObjectsKinds.h"
 
 #include "foundation/KindTable.h"
+#include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
@@ -22,6 +23,7 @@ void Objects_RegisterKinds() {
     registered = true;
     Scene_RegisterKinds();
     AddObject<CGActiveRectLevelObject>(EGLevObjCLSID_ActiveRect);
+    AddObject<CGActiveMeshLevelObject>(EGLevObjCLSID_ActiveMesh);
 }
 
 }  // namespace KV3

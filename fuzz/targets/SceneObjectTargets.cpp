@@ -5,6 +5,7 @@
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
@@ -74,7 +75,12 @@ void WriteObjectSeeds(Seeds& seeds) {
     full->m_pArrOnSetToCursorEvents.Adopt(EventsOfKind(EGLEID_LogicEvent));
     full->m_pArrOnWrongDragEvents.Adopt(EventsOfKind(EGLEID_ColorEvent));
     CGLevelObject* rect = FilledRect();
-    for (CGLevelObject* object : {plain, full, rect}) {
+    // Geometries need a renderer, which seeds are written without: the mesh
+    // seed has none and the reader's geometry path starts from its flag.
+    auto* mesh = new CGActiveMeshLevelObject();
+    mesh->SetName(u"mesh_well");
+    mesh->m_vPos = {1.0f, 2.0f, 3.0f};
+    for (CGLevelObject* object : {plain, full, rect, static_cast<CGLevelObject*>(mesh)}) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(
@@ -84,6 +90,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     plain->Release();
     full->Release();
     rect->Release();
+    mesh->Release();
 }
 
 }  // namespace

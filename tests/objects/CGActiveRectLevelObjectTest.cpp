@@ -10,6 +10,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/RendererTest.h"
 
 namespace KV3 {
 namespace {
@@ -111,9 +112,28 @@ TEST(CGActiveRectLevelObjectTest, DuplicateIsANamedCloneWithTheSameFields) {
     EXPECT_EQ(Narrow(copy->m_strMouseCur.GetText()), "hand") << "the common fields come along";
 }
 
-TEST(CGActiveRectLevelObjectTest, RenderWithoutRendererDrawsNothing) {
+class ActiveRectDrawTest : public kv3test::RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        ASSERT_NE(Create(), nullptr);
+    }
+};
+
+TEST_F(ActiveRectDrawTest, DrawsTheOutlineOnlyWhileDrawingIsOn) {
     Held<CGActiveRectLevelObject> rect = FilledRect();
     EXPECT_FALSE(rect->Render(nullptr));
+    for (bool drawing : {true, false}) {
+        SCOPED_TRACE(drawing ? "drawing" : "drawing off");
+        rect->m_blEnableDrawing = drawing;
+        ASSERT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        EXPECT_EQ(rect->Render(renderer.get()), drawing);
+        EXPECT_TRUE(renderer->EndScene());
+        EXPECT_EQ(!Draws().empty(), drawing);
+        EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0) << "the world matrix is popped";
+        EXPECT_TRUE(rect->HitTest(10.0f, 20.0f, nullptr)) << "drawing does not change hitting";
+    }
 }
 
 TEST(CGActiveRectLevelObjectTest, RecordHasItsOwnBlockAfterTheCommonOne) {
