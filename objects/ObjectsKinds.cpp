@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGStaticLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
@@ -22,6 +23,7 @@ void Objects_RegisterKinds() {
     if (registered) return;
     registered = true;
     Scene_RegisterKinds();
+    AddObject<CGStaticLevelObject>(EGLevObjCLSID_Static);
     AddObject<CGActiveRectLevelObject>(EGLevObjCLSID_ActiveRect);
     AddObject<CGActiveMeshLevelObject>(EGLevObjCLSID_ActiveMesh);
 }

@@ -7,6 +7,7 @@
 #include "fuzz/targets/Targets.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGStaticLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -76,11 +77,17 @@ void WriteObjectSeeds(Seeds& seeds) {
     full->m_pArrOnWrongDragEvents.Adopt(EventsOfKind(EGLEID_ColorEvent));
     CGLevelObject* rect = FilledRect();
     // Geometries need a renderer, which seeds are written without: the mesh
-    // seed has none and the reader's geometry path starts from its flag.
+    // and static seeds have none and their geometry flags read 0.
     auto* mesh = new CGActiveMeshLevelObject();
     mesh->SetName(u"mesh_well");
     mesh->m_vPos = {1.0f, 2.0f, 3.0f};
-    for (CGLevelObject* object : {plain, full, rect, static_cast<CGLevelObject*>(mesh)}) {
+    auto* picture = new CGStaticLevelObject();
+    picture->m_vPos = {5.0f, 6.0f, 7.0f};
+    picture->m_vScale = {2.0f, 2.0f, 1.0f};
+    picture->m_rcActiveRect = {-1.0f, -2.0f, 3.0f, 4.0f, 0.0f};
+    picture->m_blEnableActiveRect = true;
+    for (CGLevelObject* object : {plain, full, rect, static_cast<CGLevelObject*>(mesh),
+                                  static_cast<CGLevelObject*>(picture)}) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(
@@ -91,6 +98,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     full->Release();
     rect->Release();
     mesh->Release();
+    picture->Release();
 }
 
 }  // namespace
