@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
@@ -24,6 +25,7 @@ void Objects_RegisterKinds() {
     registered = true;
     Scene_RegisterKinds();
     AddObject<CGStaticLevelObject>(EGLevObjCLSID_Static);
+    AddObject<CGContainerLevelObject>(EGLevObjCLSID_Container);
     AddObject<CGActiveRectLevelObject>(EGLevObjCLSID_ActiveRect);
     AddObject<CGActiveMeshLevelObject>(EGLevObjCLSID_ActiveMesh);
 }

@@ -7,6 +7,7 @@
 #include "fuzz/targets/Targets.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
@@ -26,7 +27,10 @@ void UseObject(CGLevelObject* object) {
     CGLevelObject* copy = new CGLevelObject();
     copy->CopyFrom(object);
     copy->Release();
-    if (CGLevelObject* duplicate = object->Duplicate()) duplicate->Release();
+    if (CGLevelObject* duplicate = object->Duplicate()) {
+        duplicate->CleanUp();
+        duplicate->Release();
+    }
 }
 
 bool ReadObjects(const uint8_t* data, size_t size) {
@@ -37,6 +41,8 @@ bool ReadObjects(const uint8_t* data, size_t size) {
                                 : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
     if (!object) return false;
     UseObject(object);
+    // Containers and their children hold each other until cleaned up.
+    object->CleanUp();
     object->Release();
     return true;
 }
@@ -86,8 +92,16 @@ void WriteObjectSeeds(Seeds& seeds) {
     picture->m_vScale = {2.0f, 2.0f, 1.0f};
     picture->m_rcActiveRect = {-1.0f, -2.0f, 3.0f, 4.0f, 0.0f};
     picture->m_blEnableActiveRect = true;
+    // A container holding the rect and a nested container with the picture.
+    auto* box = new CGContainerLevelObject();
+    auto* inner = new CGContainerLevelObject();
+    box->m_blRemoveIfDeadChilds = true;
+    box->AddChild(rect);
+    inner->AddChild(picture);
+    box->AddChild(inner);
+    inner->Release();
     for (CGLevelObject* object : {plain, full, rect, static_cast<CGLevelObject*>(mesh),
-                                  static_cast<CGLevelObject*>(picture)}) {
+                                  static_cast<CGLevelObject*>(picture), static_cast<CGLevelObject*>(box)}) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(
@@ -99,6 +113,8 @@ void WriteObjectSeeds(Seeds& seeds) {
     rect->Release();
     mesh->Release();
     picture->Release();
+    box->CleanUp();
+    box->Release();
 }
 
 }  // namespace
