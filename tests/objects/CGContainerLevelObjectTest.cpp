@@ -105,6 +105,38 @@ TEST(CGContainerLevelObjectTest, HidingClearsVisibleInChildrenThatHaveItAvailabl
     EXPECT_EQ(fixed->notes[0], (std::pair<uint32_t, uint32_t>{0u, 0u}));
 }
 
+TEST(CGContainerLevelObjectTest, UpdatesOnlyChildrenThatWantTimeOrFadeEvenWhenHidden) {
+    Held<CGContainerLevelObject> box(new CGContainerLevelObject());
+    CleanUpOnExit cleanup{box.get()};
+    struct SCase {
+        const char16_t* name;
+        uint32_t flags;
+        float vibration;
+        bool updated;
+    };
+    const SCase cases[] = {
+        {u"timed hidden", EGLevObjFlags_WantTU, 0.0f, true},
+        {u"fading", EGLevObjFlags_AlphaFadeOut, 0.0f, true},
+        {u"vibrating", EGLevObjFlags_Visible, 0.5f, true},
+        {u"idle", EGLevObjFlags_Visible, 0.0f, false},
+    };
+    std::vector<Held<NamedObject>> children;
+    for (const SCase& c : cases) {
+        children.emplace_back(new NamedObject(c.name));
+        children.back()->m_nFlags = c.flags;
+        children.back()->m_fVibroTime = c.vibration;
+        box->AddChild(children.back().get());
+    }
+    EXPECT_FALSE(box->Update(7, 0.01f));
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(Narrow(cases[i].name));
+        EXPECT_EQ(children[i]->m_nLastUpdateID == 7, cases[i].updated);
+    }
+    children[0]->m_nLastUpdateID = -1;
+    EXPECT_TRUE(box->Update(7, 0.01f)) << "the same frame id again";
+    EXPECT_EQ(children[0]->m_nLastUpdateID, -1) << "children are not visited twice";
+}
+
 TEST(CGContainerLevelObjectTest, HitTestsOffsetByXAndYOnlyAndTheNearestChildWins) {
     Held<CGContainerLevelObject> box = Box();
     CleanUpOnExit cleanup{box.get()};
