@@ -393,7 +393,9 @@ TEST_F(ContainerDrawTest, DrawsTheShownChildrenOnly) {
         EXPECT_TRUE(renderer->EndScene());
         if (!hideOne) both = Draws().size();
         EXPECT_GT(both, 0u);
-        if (hideOne) EXPECT_EQ(Draws().size() * 2, both);
+        if (hideOne) {
+            EXPECT_EQ(Draws().size() * 2, both);
+        }
         EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0);
     }
 }
