@@ -75,6 +75,10 @@ void CGContainerLevelObject::ExecuteEvent(CGEvent* event) {
     ForEachChild([&](CGLevelObject& child) { child.ExecuteEvent(event); });
 }
 
+void* CGContainerLevelObject::GetParamAddress(const char16_t* name) {
+    return name && Str_Compare(name, u"m_vPos") == 0 ? &m_vPos : nullptr;
+}
+
 bool CGContainerLevelObject::AddChild(CGLevelObject* child) {
     if (!child) return false;
     CGLevelFrame* frame = GetFrameRef();

@@ -41,6 +41,9 @@ public:
     // every child.
     void ExecuteEvent(CGEvent* event) override;
     bool IsContainer() override { return true; }
+    // Controller links may drive the position only.
+    bool IsControllableParam(const char16_t* name) override { return GetParamAddress(name) != nullptr; }
+    void* GetParamAddress(const char16_t* name) override;
     int32_t GetChildCount() override { return m_arrChildren.GetCount(); }
     CGLevelObject* GetChild(int32_t index) override { return m_arrChildren.GetAt(index); }
     // Gives the child this container's frame and this container as parent.

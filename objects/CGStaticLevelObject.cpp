@@ -360,6 +360,14 @@ const CPropertyRowTable& CGStaticLevelObject::GetPropertyRows() {
     return kTable;
 }
 
+void* CGStaticLevelObject::GetParamAddress(const char16_t* name) {
+    if (!name) return nullptr;
+    if (Str_Compare(name, u"m_vPos") == 0) return &m_vPos;
+    if (Str_Compare(name, u"m_vScale") == 0) return &m_vScale;
+    if (Str_Compare(name, u"m_fAngleZ") == 0) return &m_fAngleZ;
+    return nullptr;
+}
+
 int32_t CGStaticLevelObject::GetPropertyClassID(const char16_t* name) {
     if (!name) return 0;
     for (const char16_t* geometry : {u"m_pGeometry", u"m_pSmallGeometry", u"m_pMouseGeometry"}) {

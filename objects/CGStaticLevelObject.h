@@ -59,6 +59,9 @@ public:
     // Renames this object only; nothing without a frame geometry.
     void SetName(const char16_t* name) override;
     int32_t GetPropertyClassID(const char16_t* name) override;
+    // Controller links may drive the position, the scale and the angle.
+    bool IsControllableParam(const char16_t* name) override { return GetParamAddress(name) != nullptr; }
+    void* GetParamAddress(const char16_t* name) override;
     CGVector3 GetWorldPosition() override;
     CGMatrix* GetWorldMatrix(CGMatrix& out) override;
     void CleanUp() override;

@@ -351,6 +351,10 @@ TEST(CGContainerLevelObjectTest, StateCarriesTheChildrenInBothStreams) {
 TEST(CGContainerLevelObjectTest, PropertiesFollowTheCommonOnes) {
     Held<CGContainerLevelObject> box = Box();
     CleanUpOnExit cleanup{box.get()};
+    EXPECT_EQ(box->GetParamAddress(u"m_vPos"), &box->m_vPos);
+    EXPECT_TRUE(box->IsControllableParam(u"m_vPos"));
+    EXPECT_FALSE(box->IsControllableParam(u"m_vScale")) << "only the position may be driven";
+    EXPECT_EQ(box->GetParamAddress(u"m_fAngleZ"), nullptr);
     ASSERT_EQ(box->GetPropertyCount(), 49);
     EXPECT_EQ(Narrow(box->GetPropertyName(42)), "Container Level Object");
     EXPECT_EQ(Narrow(box->GetPropertyName(48)), "__Container Level Object");

@@ -262,6 +262,23 @@ TEST_F(StaticObjectTest, StateKeepsTheFieldsAndTheGeometriesInTheSecondStream) {
     EXPECT_EQ(back->PeekMouseGeometry(), nullptr);
 }
 
+TEST_F(StaticObjectTest, ControllersMayDrivePositionScaleAndAngleOnly) {
+    Held<CGStaticLevelObject> object = Vase();
+    struct SCase {
+        const char16_t* name;
+        void* address;
+    };
+    const SCase cases[] = {
+        {u"m_vPos", &object->m_vPos},     {u"m_vScale", &object->m_vScale}, {u"m_fAngleZ", &object->m_fAngleZ},
+        {u"m_rcActiveRect", nullptr},     {u"m_nFlags", nullptr},          {nullptr, nullptr},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name ? Narrow(c.name) : "(null)");
+        EXPECT_EQ(object->GetParamAddress(c.name), c.address);
+        EXPECT_EQ(object->IsControllableParam(c.name), c.address != nullptr);
+    }
+}
+
 TEST_F(StaticObjectTest, PropertiesShowTheAngleInDegreesAndTakeGeometries) {
     Held<CGStaticLevelObject> object = Vase();
     ASSERT_EQ(object->GetPropertyCount(), 54);
