@@ -58,8 +58,31 @@ public:
         notes.push_back({set, cleared});
         CGLevelObject::OnFlagsChanged(set, cleared);
     }
+    void ExecuteEvent(CGEvent* event) override {
+        ++events;
+        CGLevelObject::ExecuteEvent(event);
+    }
     std::vector<std::pair<uint32_t, uint32_t>> notes;
+    int events = 0;
 };
+
+TEST(CGContainerLevelObjectTest, EventsTheContainerLeavesUnprocessedReachEveryChild) {
+    Held<CGContainerLevelObject> box(new CGContainerLevelObject());
+    CleanUpOnExit cleanup{box.get()};
+    Held<NotedChild> first(new NotedChild(u"first"));
+    Held<NotedChild> second(new NotedChild(u"second"));
+    box->AddChild(first.get());
+    box->AddChild(second.get());
+    Held<CGEvent> command(CGEvent::CreateByKind(EGLEID_CmdEvent));
+    box->ExecuteEvent(command.get());
+    EXPECT_EQ(first->events, 1);
+    EXPECT_EQ(second->events, 1);
+    box->ExecuteEvent(nullptr);
+    EXPECT_EQ(first->events, 1) << "a null event goes nowhere";
+    command->SetProcessed(true);
+    box->ExecuteEvent(command.get());
+    EXPECT_EQ(first->events, 1) << "a processed event stops at the container";
+}
 
 TEST(CGContainerLevelObjectTest, ANewContainerIsVisibleTimedAndChildrenLinkBack) {
     Held<CGLevelObject> made(CGLevelObject::CreateByClassID(EGLevObjCLSID_Container));
