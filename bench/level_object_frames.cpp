@@ -1,0 +1,289 @@
+// Frames of a scene of objects at 1366 x 768: 300 static pictures and 20
+// containers of 10 static children, every picture fading in or out (a
+// finished fade starts the opposite one), updated and drawn on OpenGL
+// (llvmpipe without a GPU) and on the null backend; and hit tests of 500
+// static pictures. The counters give draw calls and allocations per frame,
+// and allocations per hit-test pass (expected 0). Run with KV3_TEST_DATA
+// naming the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/BenchRenderCallback.h"
+#include "bench/BenchTempFolder.h"
+#include "objects/CGContainerLevelObject.h"
+#include "objects/CGStaticLevelObject.h"
+#include "objects/ObjectsKinds.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/Window.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "scene/LevelObjectFlags.h"
+
+// Every allocation of the program is counted, so a loop can tell how many
+// it made.
+namespace {
+size_t g_allocations = 0;
+
+// Kept out of line so the compiler does not pair a visible malloc with the
+// deletes below.
+[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { FreeBlock(p); }
+void operator delete[](void* p) noexcept { FreeBlock(p); }
+void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
+void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
+
+namespace {
+
+using KV3::CGLevelObject;
+
+constexpr int kStatics = 300;
+constexpr int kContainers = 20;
+constexpr int kChildren = 10;
+constexpr int kHitObjects = 500;
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr uint32_t kFading = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable |
+                             KV3::EGLevObjFlags_AlphaFadeIn | KV3::EGLevObjFlags_AlphaFadeOut;
+
+// The compiled-effect folder: KV3_TEST_DATA/csh when it is set, else the
+// sample data beside this file.
+std::u16string ShaderFolder() {
+    const char* data = std::getenv("KV3_TEST_DATA");
+    const std::filesystem::path root =
+        data != nullptr ? std::filesystem::path(data) : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    const std::string path = std::filesystem::absolute(root / "csh").string();
+    return std::u16string(path.begin(), path.end());
+}
+
+// A 32 x 32 quad with a simple material over the benchmark's texture.
+KV3::CGExpSimpleGeometry* QuadRecord() {
+    auto* mesh = new KV3::TVFG();
+    const float s = 32.0f;
+    const KV3::CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{s, 0, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetName(u"picture");
+    record->SetMesh(mesh);
+    mesh->Release();
+    return record;
+}
+
+KV3::CGStaticLevelObject* Picture(KV3::CGExpSimpleGeometryR* geometry, int index) {
+    auto* object = new KV3::CGStaticLevelObject();
+    object->SetGeometry(geometry);
+    object->m_vPos = {static_cast<float>((index * 131) % (kWidth - 32)), static_cast<float>((index * 71) % (kHeight - 32)),
+                      0.0f};
+    object->m_nAvailableFlags = kFading;
+    object->m_nFlags = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
+    // Staggered alphas so the fades end on different frames.
+    object->m_fCurAlpha = static_cast<float>(index % 17) / 16.0f;
+    return object;
+}
+
+// A finished fade starts the opposite one: hidden objects show, shown ones hide.
+void KeepFading(CGLevelObject* object) {
+    if (object->m_nFlags & CGLevelObject::kFadeFlags) return;
+    if (object->m_nFlags & KV3::EGLevObjFlags_Visible) {
+        object->SetFlags(0, KV3::EGLevObjFlags_Visible);
+    } else {
+        object->SetFlags(KV3::EGLevObjFlags_Visible, 0);
+    }
+}
+
+struct Scene {
+    BenchTempFolder folder{"kv3objects"};
+    BenchRenderCallback callback{kWidth, kHeight, true};
+    std::unique_ptr<plat::Window> window;
+    KV3::CGERenderer* renderer = nullptr;
+    KV3::CGExpSimpleGeometryR* geometry = nullptr;
+    std::vector<CGLevelObject*> objects;
+    int32_t frameId = 0;
+
+    ~Scene() {
+        for (CGLevelObject* object : objects) {
+            object->CleanUp();
+            object->Release();
+        }
+        if (geometry != nullptr) geometry->Release();
+        if (renderer != nullptr) renderer->Release();
+    }
+
+    bool WriteTexture() {
+        plat::gfx::Image image;
+        image.width = 32;
+        image.height = 32;
+        image.pixels.assign(32 * 32, 0xC080A0FFu);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!plat::gfx::EncodePng(image, bytes, error)) return false;
+        const std::string path = folder.path() + "/picture.png";
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return std::fclose(out) == 0 && written;
+    }
+
+    bool Make(plat::gfx::Backend backend, std::string* error) {
+        KV3::Objects_RegisterKinds();
+        setenv("KV3_HEADLESS", "1", 1);
+        callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
+        callback.shaderFolder = ShaderFolder();
+        if (folder.path().empty() || !WriteTexture()) {
+            *error = "the texture cannot be written";
+            return false;
+        }
+        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+        plat::gfx::DriverOptions options;
+        options.backend = backend;
+        options.recording = false;
+        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        if (renderer == nullptr) {
+            *error = "the renderer cannot start on this backend";
+            return false;
+        }
+        callback.ChangeToDataFolder();
+        KV3::CGExpSimpleGeometry* record = QuadRecord();
+        geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+        record->Release();
+        if (geometry == nullptr) {
+            *error = "the geometry cannot be made";
+            return false;
+        }
+        return true;
+    }
+
+    void MakeFrameScene() {
+        for (int i = 0; i < kStatics; ++i) objects.push_back(Picture(geometry, i));
+        for (int c = 0; c < kContainers; ++c) {
+            auto* box = new KV3::CGContainerLevelObject();
+            box->m_vPos = {static_cast<float>(c * 60), static_cast<float>(c * 30), 0.0f};
+            box->m_nAvailableFlags = kFading;
+            box->m_nFlags = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
+            for (int i = 0; i < kChildren; ++i) {
+                KV3::CGStaticLevelObject* child = Picture(geometry, kStatics + c * kChildren + i);
+                box->AddChild(child);
+                child->Release();
+            }
+            objects.push_back(box);
+        }
+    }
+
+    void Frame() {
+        ++frameId;
+        renderer->Update(kFrameStep);
+        for (CGLevelObject* object : objects) {
+            KeepFading(object);
+            for (int32_t i = 0; i < object->GetChildCount(); ++i) KeepFading(object->GetChild(i));
+            object->Update(frameId, kFrameStep);
+        }
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        for (CGLevelObject* object : objects) {
+            if (object->IsShown()) object->Render(renderer);
+        }
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+
+    int64_t CountDraws() {
+        plat::gfx::Device* device = renderer->GetDevice();
+        device->ClearRecord();
+        device->SetRecording(true);
+        Frame();
+        int64_t draws = 0;
+        for (const plat::gfx::Command& command : device->Record()) {
+            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
+        }
+        device->SetRecording(false);
+        device->ClearRecord();
+        return draws;
+    }
+};
+
+void Frames(benchmark::State& state, plat::gfx::Backend backend) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    scene.MakeFrameScene();
+    const int64_t draws = scene.CountDraws();
+    const size_t before = g_allocations;
+    for (auto _ : state) scene.Frame();
+    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    state.counters["allocations_per_frame"] = allocations / static_cast<double>(state.iterations());
+}
+
+void LevelObjectFramesGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }
+void LevelObjectFramesNull(benchmark::State& state) { Frames(state, plat::gfx::Backend::Null); }
+
+// Every object asked about points on a 16-pixel grid across the screen row
+// by row; the nearest hit is kept, as a scene's pick does.
+void LevelObjectHitTests(benchmark::State& state) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(plat::gfx::Backend::Null, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < kHitObjects; ++i) scene.objects.push_back(Picture(scene.geometry, i));
+    int64_t hits = 0;
+    int point = 0;
+    const size_t before = g_allocations;
+    for (auto _ : state) {
+        const float x = static_cast<float>((point * 16) % kWidth);
+        const float y = static_cast<float>((point * 16 / kWidth * 16) % kHeight);
+        ++point;
+        CGLevelObject* nearest = nullptr;
+        float nearestZ = 1e38f;
+        for (CGLevelObject* object : scene.objects) {
+            float z = 1e38f;
+            if (object->HitTest(x, y, &z) && z < nearestZ) {
+                nearest = object;
+                nearestZ = z;
+            }
+        }
+        hits += nearest != nullptr;
+        benchmark::DoNotOptimize(nearest);
+    }
+    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["objects_per_pass"] = kHitObjects;
+    state.counters["hits_per_pass"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_pass"] = allocations / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(LevelObjectFramesGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelObjectFramesNull)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelObjectHitTests)->Unit(benchmark::kMicrosecond);
