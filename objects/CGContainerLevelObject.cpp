@@ -261,12 +261,12 @@ bool CGContainerLevelObject::IsAlive() {
     return alive;
 }
 
-void CGContainerLevelObject::OnRecreateResources() {
-    ForEachChild([](CGLevelObject& child) { child.OnRecreateResources(); });
+void CGContainerLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachChild([&](CGLevelObject& child) { child.OnRecreateResources(renderer, type); });
 }
 
-void CGContainerLevelObject::OnFreeResources() {
-    ForEachChild([](CGLevelObject& child) { child.OnFreeResources(); });
+void CGContainerLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    ForEachChild([&](CGLevelObject& child) { child.OnFreeResources(renderer, type); });
 }
 
 void CGContainerLevelObject::OnLoadResources() {

@@ -79,8 +79,8 @@ public:
     bool Update(int32_t frameId, float seconds) override;
     // With the remove-if-dead switch: alive while a child is.
     bool IsAlive() override;
-    void OnRecreateResources() override;
-    void OnFreeResources() override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
     float GetZ() override;
     // Offset by the position's x and y only; the nearest child's depth.
     bool HitTest(float x, float y, float* z) override;

@@ -211,6 +211,18 @@ void CGStaticLevelObject::OnLoadResources() {
     }
 }
 
+void CGStaticLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto* geometry : {m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+}
+
+void CGStaticLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto* geometry : {m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+}
+
 // A present flag and, when set, a geometry record. The frame geometry is
 // written under the object's own name. A record that gives no drawable
 // geometry leaves the field empty.
@@ -330,6 +342,10 @@ struct CGStaticLevelObject::Rows {
         }
         return true;
     }
+    static bool DeleteSmallGeometry(CGStaticLevelObject& o) {
+        o.m_pSmallGeometry.Assign(nullptr);
+        return true;
+    }
     static bool SetActiveByBounds(CGStaticLevelObject& o) {
         CGExpSimpleGeometryR* geometry = o.GetCurrentGeometry();
         if (geometry) geometry->GetBounds(o.m_rcActiveRect);
@@ -355,6 +371,8 @@ const CPropertyRowTable& CGStaticLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blShowActiveRect>(u"m_blShowActiveRect", u"ShowActiveRect"),
         R::Command<Rows::SetActiveByBounds>(u"cmd_set_active_by_bound_rect", u"SetActiveRectByBound"),
         R::End(u"__Static Level Object"),
+        // Not listed: a write of any value drops the inventory geometry.
+        R::Command<Rows::DeleteSmallGeometry>(u"m_pSmallGeometryDelete", nullptr).Unlisted(),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

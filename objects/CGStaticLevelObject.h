@@ -88,6 +88,10 @@ public:
     bool GetRect(CGRect& out, bool world) override;
     void SetResourceContext(CGERenderer* renderer, CGSndManager*) override { m_pRenderer = renderer; }
     void OnLoadResources() override;
+    // Frame, inventory and mouse geometry, in this order, make or free their
+    // resources of the type.
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
     bool SaveState(CGFile* state, CGFile* second) override;

@@ -179,8 +179,10 @@ public:
     // is dead) and answers false.
     virtual bool Update(int32_t frameId, float seconds);
     virtual bool IsAlive() { return true; }
-    virtual void OnRecreateResources() {}
-    virtual void OnFreeResources() {}
+    // The device's resources of the type (pure or managed) were made again
+    // or are about to be freed; kinds holding drawables pass it on.
+    virtual void OnRecreateResources(CGERenderer*, int32_t) {}
+    virtual void OnFreeResources(CGERenderer*, int32_t) {}
     virtual float GetZ() { return 1e38f; }
     // Whether the point (in the parent's space) lies on the object; z, when
     // given, receives the depth of the hit. The base is never hit.

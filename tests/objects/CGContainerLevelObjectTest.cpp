@@ -62,7 +62,13 @@ public:
         ++events;
         CGLevelObject::ExecuteEvent(event);
     }
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override {
+        resources.push_back({renderer, type});
+    }
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override { resources.push_back({renderer, -type}); }
     std::vector<std::pair<uint32_t, uint32_t>> notes;
+    // The renderer and type of each resource notice; freeing notes -type.
+    std::vector<std::pair<CGERenderer*, int32_t>> resources;
     int events = 0;
 };
 
@@ -82,6 +88,36 @@ TEST(CGContainerLevelObjectTest, EventsTheContainerLeavesUnprocessedReachEveryCh
     command->SetProcessed(true);
     box->ExecuteEvent(command.get());
     EXPECT_EQ(first->events, 1) << "a processed event stops at the container";
+}
+
+TEST(CGContainerLevelObjectTest, ResourceNoticesReachEveryChildWithTheirArguments) {
+    Held<CGContainerLevelObject> box(new CGContainerLevelObject());
+    CleanUpOnExit cleanup{box.get()};
+    Held<NotedChild> first(new NotedChild(u"first"));
+    Held<NotedChild> second(new NotedChild(u"second"));
+    box->AddChild(first.get());
+    box->AddChild(second.get());
+    // Only passed on, never used: any distinct address serves.
+    auto* renderer = reinterpret_cast<CGERenderer*>(uintptr_t{0x1000});
+    box->OnFreeResources(renderer, 16);
+    box->OnRecreateResources(renderer, 32);
+    const std::vector<std::pair<CGERenderer*, int32_t>> expected = {{renderer, -16}, {renderer, 32}};
+    EXPECT_EQ(first->resources, expected);
+    EXPECT_EQ(second->resources, expected);
+}
+
+TEST(CGContainerLevelObjectTest, AnswersTheCommonAndTheControllableInterfaceOnly) {
+    Held<CGContainerLevelObject> box(new CGContainerLevelObject());
+    for (int32_t id : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(id);
+        CEditParams* answer = box->QueryInterface(id);
+        if (id == 0 || id == 1) {
+            EXPECT_EQ(answer, box.get());
+            EXPECT_EQ(box->Release(), 1) << "the answer holds a reference";
+        } else {
+            EXPECT_EQ(answer, nullptr);
+        }
+    }
 }
 
 TEST(CGContainerLevelObjectTest, ANewContainerIsVisibleTimedAndChildrenLinkBack) {

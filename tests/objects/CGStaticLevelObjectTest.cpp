@@ -304,9 +304,66 @@ TEST_F(StaticObjectTest, PropertiesShowTheAngleInDegreesAndTakeGeometries) {
     EXPECT_TRUE(object->SetProperty(u"m_pMouseGeometry", value));
     EXPECT_EQ(object->PeekMouseGeometry(), cursor.get());
 
+    // An unlisted name whose write of any value drops the inventory picture.
+    value.SetInt(0);
+    EXPECT_TRUE(object->SetProperty(u"m_pSmallGeometryDelete", value));
+    EXPECT_EQ(object->PeekSmallGeometry(), nullptr);
+    EXPECT_NE(object->PeekGeometry(), nullptr);
+    EXPECT_EQ(object->PeekMouseGeometry(), cursor.get());
+    for (int32_t i = 0; i < object->GetPropertyCount(); ++i) {
+        EXPECT_NE(Narrow(object->GetPropertyName(i)), "m_pSmallGeometryDelete");
+    }
+
     testing_support::EditParamsConformanceOptions options;
     options.unknownCaptionIsName = true;
     testing_support::ExpectEditParamsConformance(*object, options);
+}
+
+// A geometry that notes the resource calls it gets, by its name.
+class NotingGeometry : public CGExpSimpleGeometryR {
+public:
+    NotingGeometry(const char* name, std::vector<std::string>* notes) : m_name(name), m_notes(notes) {}
+    bool OnCreateResources(CGERenderer*, int32_t type) override {
+        m_notes->push_back(m_name + " make " + std::to_string(type));
+        return true;
+    }
+    bool OnReleaseResources(CGERenderer*, int32_t type) override {
+        m_notes->push_back(m_name + " free " + std::to_string(type));
+        return true;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_notes;
+};
+
+TEST_F(StaticObjectTest, ResourceNoticesReachTheGeometriesInOrder) {
+    std::vector<std::string> notes;
+    Held<CGStaticLevelObject> object(new CGStaticLevelObject());
+    object->OnRecreateResources(renderer.get(), 16);
+    EXPECT_TRUE(notes.empty());
+    object->SetMouseGeometry(Held<NotingGeometry>(new NotingGeometry("mouse", &notes)).get());
+    object->SetSmallGeometry(Held<NotingGeometry>(new NotingGeometry("small", &notes)).get());
+    object->OnFreeResources(renderer.get(), 16);
+    object->SetGeometry(Held<NotingGeometry>(new NotingGeometry("frame", &notes)).get());
+    object->OnRecreateResources(renderer.get(), 32);
+    const std::vector<std::string> expected = {"small free 16", "mouse free 16", "frame make 32", "small make 32",
+                                               "mouse make 32"};
+    EXPECT_EQ(notes, expected);
+}
+
+TEST_F(StaticObjectTest, AnswersTheCommonAndTheControllableInterfaceOnly) {
+    Held<CGStaticLevelObject> object = Vase();
+    for (int32_t id : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(id);
+        CEditParams* answer = object->QueryInterface(id);
+        if (id == 0 || id == 1) {
+            EXPECT_EQ(answer, object.get());
+            EXPECT_EQ(object->Release(), 1) << "the answer holds a reference";
+        } else {
+            EXPECT_EQ(answer, nullptr);
+        }
+    }
 }
 
 }  // namespace
