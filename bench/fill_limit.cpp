@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchDataFolder.h"
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "platform/gfx/Device.h"
@@ -315,16 +316,6 @@ private:
 
 enum class Path { Rects, Triangles, Material };
 
-// The compiled-effect folder of the sample data: under KV3_TEST_DATA when
-// it is set, else beside this file.
-std::u16string ShaderFolder() {
-    const char* data = std::getenv("KV3_TEST_DATA");
-    const std::filesystem::path root =
-        data != nullptr ? std::filesystem::path(data) : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-    const std::string path = std::filesystem::absolute(root / "csh").string();
-    return std::u16string(path.begin(), path.end());
-}
-
 // A simple-material geometry of one quad in its own pixel coordinates.
 KV3::CGExpSimpleGeometryR* QuadGeometry(CGERenderer* renderer, const Quad& q) {
     const float w = q.right - q.left - 0.5f, h = q.bottom - q.top - 0.5f, o = -0.5f;
@@ -383,7 +374,7 @@ struct Engine {
             return false;
         }
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
-        callback.shaderFolder = ShaderFolder();
+        callback.shaderFolder = BenchShaderFolder();
         window = plat::Window::Create({u"bench", kWidth, kHeight, plat::kStyleOverlappedWindow, nullptr});
         plat::gfx::DriverOptions options;
         options.backend = plat::gfx::Backend::Gl;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchDataFolder.h"
 #include "bench/BenchRenderCallback.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/SearchFolders.h"
@@ -70,8 +71,7 @@ struct Scene {
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         setenv("KV3_HEADLESS", "1", 1);
-        const std::u16string effects =
-            (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "csh").u16string();
+        const std::u16string effects = BenchShaderFolder();
         KV3::Dir_SetCurrent(effects.c_str(), true);
         window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
         plat::gfx::DriverOptions options;

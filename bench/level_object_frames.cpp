@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/support/BenchDataFolder.h"
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "objects/CGContainerLevelObject.h"
@@ -65,16 +66,6 @@ constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr uint32_t kFading = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable |
                              KV3::EGLevObjFlags_AlphaFadeIn | KV3::EGLevObjFlags_AlphaFadeOut;
-
-// The compiled-effect folder: KV3_TEST_DATA/csh when it is set, else the
-// sample data beside this file.
-std::u16string ShaderFolder() {
-    const char* data = std::getenv("KV3_TEST_DATA");
-    const std::filesystem::path root =
-        data != nullptr ? std::filesystem::path(data) : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-    const std::string path = std::filesystem::absolute(root / "csh").string();
-    return std::u16string(path.begin(), path.end());
-}
 
 // A 32 x 32 quad with a simple material over the benchmark's texture.
 KV3::CGExpSimpleGeometry* QuadRecord() {
@@ -154,7 +145,7 @@ struct Scene {
         KV3::Objects_RegisterKinds();
         setenv("KV3_HEADLESS", "1", 1);
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
-        callback.shaderFolder = ShaderFolder();
+        callback.shaderFolder = BenchShaderFolder();
         if (folder.path().empty() || !WriteTexture()) {
             *error = "the texture cannot be written";
             return false;

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/support/BenchDataFolder.h"
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
@@ -40,12 +41,6 @@ constexpr int kGeometries = 8;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
-
-// The compiled-effect folder of the sample data beside this file.
-std::u16string ShaderFolder() {
-    const std::string path = (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "csh").string();
-    return std::u16string(path.begin(), path.end());
-}
 
 // A 32 x 32 quad with a simple material over the benchmark's texture.
 KV3::CGExpSimpleGeometry* QuadRecord(int index) {
@@ -98,7 +93,7 @@ struct Scene {
         KV3::Effects_RegisterKinds();
         setenv("KV3_HEADLESS", "1", 1);
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
-        callback.shaderFolder = ShaderFolder();
+        callback.shaderFolder = BenchShaderFolder();
         if (folder.path().empty() || !WriteTexture()) {
             *error = "the texture cannot be written";
             return false;
