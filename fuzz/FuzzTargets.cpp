@@ -21,6 +21,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ImagesTarget(),   FontsTarget(),       EffectFileTarget(), SoundsTarget(),    AudioListsTarget(),
         GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
         EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(), RulesTarget(),
+        SceneTreeTarget(),
     };
     return targets;
 }

@@ -300,6 +300,9 @@ public:
     float m_fAlphaMul = 1.0f;
     bool m_blStandardScaleInOut = false;
     int32_t m_nInventoryOrder = -1;
+    // The namespace the object was added through, so it returns there when
+    // the cursor lets it go; empty for the frame's own list. Not saved.
+    CGString m_strNamespaceID;
     CGVector3 m_vDragPosDelta;
     // Optional event arrays: null when absent.
     CGCountedRef<CGEventArray> m_pArrOnClickEvents;

@@ -40,5 +40,6 @@ FuzzTarget LevelRecordsTarget();
 FuzzTarget VideoTarget();
 FuzzTarget LevelObjectsTarget();
 FuzzTarget RulesTarget();
+FuzzTarget SceneTreeTarget();
 
 }  // namespace KV3::fuzz

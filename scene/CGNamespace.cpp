@@ -1,0 +1,299 @@
+#include "scene/CGNamespace.h"
+
+#include <algorithm>
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/GLog.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/RecordIO.h"
+#include "foundation/StrFunctions.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGProduction.h"
+
+namespace KV3 {
+namespace {
+
+constexpr int32_t kWantAny = 0;
+constexpr int32_t kWantTrue = 1;
+constexpr int32_t kWantFalse = 2;
+// The shortest object record: class id, version and nothing else would not
+// load, but a count only has to be bounded, so one class id word per object.
+constexpr uint32_t kMinObjectBytes = 4;
+
+// An element without a name matches any name.
+bool NameMatches(const CGString& own, const char16_t* name) {
+    return own.GetLength() == 0 || Str_Compare(own.GetText(), name) == 0;
+}
+
+bool NamedEqual(CGLevelObject* object, const char16_t* name) {
+    const char16_t* own = object->GetName();
+    return own && *own && name && Str_Compare(own, name) == 0;
+}
+
+int32_t DepthOrder(CGLevelObject* a, CGLevelObject* b, bool ascending) {
+    const float diff = ascending ? a->GetDepth() - b->GetDepth() : b->GetDepth() - a->GetDepth();
+    return static_cast<int32_t>(diff * CGNamespace::kSortFactor);
+}
+
+}  // namespace
+
+CGNamespace::CGNamespace() = default;
+
+CGNamespace::~CGNamespace() { CleanUp(); }
+
+void CGNamespace::SetOwnerFrame(CGLevelFrame* frame) { m_pOwner.Assign(frame); }
+
+IGLVCAPI* CGNamespace::GetParent() { return m_pOwner.Get(); }
+
+CGLevelObject* CGNamespace::GetChild(int32_t index) {
+    if (index < 0 || index >= GetChildCount()) return nullptr;
+    return m_Objects[index].Get();
+}
+
+bool CGNamespace::AddChild(CGLevelObject* child) {
+    if (!child) return false;
+    child->SetFrame(m_pOwner.Peek());
+    child->m_strNamespaceID.Assign(m_strID);
+    m_Objects.emplace_back(child);
+    return true;
+}
+
+bool CGNamespace::InsertChild(int32_t index, CGLevelObject* child) {
+    if (!child || index < 0 || index > GetChildCount()) return false;
+    child->SetFrame(m_pOwner.Peek());
+    if (child->m_nInventoryOrder != -1) child->m_nInventoryOrder = index * 100 - 1;
+    m_Objects.emplace(m_Objects.begin() + index, child);
+    return true;
+}
+
+bool CGNamespace::RemoveChildAt(int32_t index) {
+    if (index < 0 || index >= GetChildCount()) return false;
+    CGCountedRef<CGLevelObject> held = m_Objects[index];
+    m_Objects.erase(m_Objects.begin() + index);
+    held->SetFrame(nullptr);
+    return true;
+}
+
+bool CGNamespace::RemoveChild(CGLevelObject* child) { return RemoveChildAt(IndexOfChild(child)); }
+
+bool CGNamespace::SwapChildren(int32_t i, int32_t j) {
+    const int32_t count = GetChildCount();
+    if (i < 0 || j < 0 || i >= count || j >= count) return false;
+    std::swap(m_Objects[i], m_Objects[j]);
+    std::swap(m_Objects[i]->m_nInventoryOrder, m_Objects[j]->m_nInventoryOrder);
+    return true;
+}
+
+int32_t CGNamespace::IndexOfChild(CGLevelObject* child) {
+    if (!child) return -1;
+    for (size_t i = 0; i < m_Objects.size(); ++i) {
+        if (m_Objects[i].Peek() == child) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+CGLevelObject* CGNamespace::FindByPath(const char16_t* path) { return FindChildByName(path); }
+
+void CGNamespace::SortChildren(bool ascending) {
+    std::stable_sort(m_Objects.begin(), m_Objects.end(),
+                     [ascending](const CGCountedRef<CGLevelObject>& a, const CGCountedRef<CGLevelObject>& b) {
+                         return DepthOrder(a.Peek(), b.Peek(), ascending) < 0;
+                     });
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if (object->IsContainer()) object->SortChildren(ascending);
+    }
+}
+
+void CGNamespace::CleanUp() {
+    Objects objects;
+    objects.swap(m_Objects);
+    for (const CGCountedRef<CGLevelObject>& object : objects) object->SetFrame(nullptr);
+    objects.clear();
+    m_Variables.clear();
+    m_Productions.clear();
+    m_pOwner.Release();
+}
+
+CGLevelObject* CGNamespace::FindChildByName(const char16_t* name) {
+    return FindChildWithFlags(name, 0, 0);
+}
+
+CGLevelObject* CGNamespace::FindChildWithFlags(const char16_t* name, uint32_t with, uint32_t without) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        const uint32_t flags = object->m_nFlags;
+        if ((flags & with) != with || (flags & without) != 0) continue;
+        if (NamedEqual(object.Peek(), name)) return object.Get();
+    }
+    return nullptr;
+}
+
+CGBasicLogicVariable* CGNamespace::FindVariableHolding(const char16_t* name, int32_t want) {
+    for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
+        if (!NameMatches(variable->m_strName, name)) continue;
+        if (want == kWantAny || variable->GetValue() == (want == kWantTrue)) return variable.Get();
+    }
+    return nullptr;
+}
+
+CGBasicLogicVariable* CGNamespace::FindVariable(const char16_t* name) { return FindVariableHolding(name, kWantAny); }
+
+CGBasicLogicVariable* CGNamespace::FindTrueVariable(const char16_t* name) {
+    return FindVariableHolding(name, kWantTrue);
+}
+
+CGBasicLogicVariable* CGNamespace::FindFalseVariable(const char16_t* name) {
+    return FindVariableHolding(name, kWantFalse);
+}
+
+CGProduction* CGNamespace::FindProduction(const char16_t* name) {
+    for (const std::unique_ptr<CGProduction>& production : m_Productions) {
+        if (NameMatches(production->m_strName, name)) return production.get();
+    }
+    return nullptr;
+}
+
+CGBasicLogicVariable* CGNamespace::GetVariable(int32_t index) const {
+    if (index < 0 || index >= GetVariableCount()) return nullptr;
+    return m_Variables[index].Peek();
+}
+
+bool CGNamespace::AddVariable(CGBasicLogicVariable* variable) {
+    if (!variable) return false;
+    m_Variables.emplace_back(variable);
+    return true;
+}
+
+CGProduction* CGNamespace::GetProduction(int32_t index) const {
+    if (index < 0 || index >= GetProductionCount()) return nullptr;
+    return m_Productions[index].get();
+}
+
+bool CGNamespace::AddProduction(CGProduction* production) {
+    if (!production) return false;
+    m_Productions.emplace_back(production);
+    return true;
+}
+
+// ---- Record ----
+
+bool CGNamespace::Write(CGFile* file) {
+    if (!file || !file->IsOpen()) return false;
+    CGFile& f = *file;
+    if (!Record_WriteInt32(f, kVersion) || !Record_WriteString(f, m_strID) || !Record_WriteBool(f, m_blEnable != 0) ||
+        !Record_WriteBool(f, m_blCEBuildOnly != 0) || !Record_WriteInt32(f, GetChildCount())) {
+        return false;
+    }
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if (!object->Save(file)) return false;
+    }
+    if (!Record_WriteInt32(f, GetVariableCount())) return false;
+    for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
+        if (!variable->Write(file)) return false;
+    }
+    if (!Record_WriteInt32(f, GetProductionCount())) return false;
+    for (const std::unique_ptr<CGProduction>& production : m_Productions) {
+        if (!production->Write(file)) return false;
+    }
+    return true;
+}
+
+bool CGNamespace::ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
+                               Objects& objects, Variables& variables, Productions& productions) {
+    int32_t count = 0;
+    if (!Record_ReadCount(file, count, kMinObjectBytes)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        CGLevelObject* object = CGLevelObject::CreateFromFile(&file, renderer, sound, false);
+        if (!object) return false;
+        objects.emplace_back().Adopt(object);
+    }
+    if (version < 2) return true;
+    if (!Record_ReadCount(file, count, CGBasicLogicVariable::kMinRecordBytes)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        CGBasicLogicVariable* variable = CGBasicLogicVariable::ReadFromFile(&file);
+        if (!variable) return false;
+        variables.emplace_back().Adopt(variable);
+    }
+    if (!Record_ReadCount(file, count, CGProduction::kMinRecordBytes)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        auto production = std::make_unique<CGProduction>();
+        if (!production->Read(&file)) return false;
+        productions.push_back(std::move(production));
+    }
+    return true;
+}
+
+bool CGNamespace::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
+    if (!file || !file->IsOpen()) return false;
+    CGFile& f = *file;
+    int32_t version = 0;
+    CGString id;
+    bool enable = false;
+    bool buildOnly = false;
+    Objects objects;
+    Variables variables;
+    Productions productions;
+    const bool ok = Record_ReadInt32(f, version) && Record_ReadString(f, id) && Record_ReadBool(f, enable) &&
+                    (version < 3 || Record_ReadBool(f, buildOnly)) &&
+                    ReadContents(f, version, renderer, sound, objects, variables, productions);
+    if (!ok) {
+        GLog_Write(nullptr, u"CGNamespace::Read: damaged record of namespace '%s'", id.GetText());
+        return false;
+    }
+    m_strID.Assign(id);
+    m_blEnable = enable ? 1 : 0;
+    m_blCEBuildOnly = buildOnly ? 1 : 0;
+    for (const CGCountedRef<CGLevelObject>& object : objects) AddChild(object.Peek());
+    for (CGCountedRef<CGBasicLogicVariable>& variable : variables) m_Variables.push_back(variable);
+    for (std::unique_ptr<CGProduction>& production : productions) m_Productions.push_back(std::move(production));
+    return true;
+}
+
+void CGNamespace::OnLanguageChanged() {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) object->OnLanguageChanged();
+}
+
+// ---- Properties ----
+
+const CPropertyRowTable& CGNamespace::GetPropertyRows() {
+    using R = TPropertyRows<CGNamespace>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Namespace properties"),
+        R::Field<nEPT_String, &CGNamespace::m_strID>(u"m_strID", u"Namespace Name"),
+        R::Field<nEPT_Bool, &CGNamespace::m_blEnable>(u"m_blEnable", u"Enable"),
+        R::Field<nEPT_Bool, &CGNamespace::m_blCEBuildOnly>(u"m_blCEBuildOnly", u"CEBuildOnly"),
+        R::End(u"__Namespace properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+int32_t CGNamespace::GetPropertyCount() { return GetPropertyRows().GetCount(); }
+
+const char16_t* CGNamespace::GetPropertyName(int32_t index) {
+    const SPropertyRow* row = GetPropertyRows().At(index);
+    return row ? row->name : nullptr;
+}
+
+int32_t CGNamespace::GetPropertyType(const char16_t* name) {
+    const int32_t type = GetPropertyRows().GetType(name);
+    return type < 0 ? CEditParams::GetPropertyType(name) : type;
+}
+
+const char16_t* CGNamespace::GetPropertyCaption(const char16_t* name) {
+    const char16_t* caption = GetPropertyRows().GetCaption(name);
+    return caption ? caption : name;
+}
+
+bool CGNamespace::SetProperty(const char16_t* name, const CEditParamValue& value) {
+    const int32_t done = GetPropertyRows().Set(this, name, value);
+    return done < 0 ? CEditParams::SetProperty(name, value) : done != 0;
+}
+
+bool CGNamespace::GetProperty(const char16_t* name, CEditParamValue& value) {
+    const int32_t done = GetPropertyRows().Get(this, name, value);
+    return done < 0 ? CEditParams::GetProperty(name, value) : done != 0;
+}
+
+}  // namespace KV3
