@@ -1,24 +1,71 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "foundation/CGString.h"
+#include "foundation/CRefCounter.h"
+#include "scene/CGCmdListenerList.h"
 #include "scene/IGLVCAPI.h"
+#include "scene/IGLetterScope.h"
 
 namespace KV3 {
 
+class CGBasicLogicVariable;
 class CGERenderer;
+class CGEventArray;
 class CGLogicVM;
+class CGNamespace;
+class CGProduction;
+class CPropertyRowTable;
 struct CGVector3;
+struct SEditChoices;
 
-// A node of a level's scene tree that owns scene objects. Objects reach
-// their frame for its path, the game mode of its level and the logic
-// machine that plays it; the frame kind itself answers these.
-class CGLevelFrame : public IGLVCAPI {
+// What a frame is, for the logic machine, the map and the hints.
+enum EGFrameType : int32_t {
+    EGFrameType_Hub = 0,
+    EGFrameType_FullScreenZoom = 1,
+    EGFrameType_MiniZoom = 2,
+    EGFrameType_HO = 3,
+    EGFrameType_MG = 4,
+    EGFrameType_Inventory = 5,
+    EGFrameType_Dialog = 6,
+    EGFrameType_Note = 7,
+    EGFrameType_Big = 8,
+    EGFrameType_Construct = 9,
+    EGFrameType_SilhouetteHO = 10,
+};
+
+// A node of a level's scene tree: a screen of the game. It owns scene
+// objects (in drawing order), namespaces, logic variables, productions,
+// four optional event arrays and child frames, and answers the scene-tree
+// operations objects answer, so the logic machine and the GUI walk frames
+// and objects alike. A child holds its parent with a reference, so a tree
+// is freed only after CleanUp of its top.
+//
+// Letters bind against a frame (IGLetterScope): its objects and variables,
+// those of its enabled namespaces, then its parents.
+class CGLevelFrame : public IGLVCAPI, public IGLetterScope {
 public:
-    // The logic machine of the frame's tree with a reference, or null.
-    virtual CGLogicVM* GetLogicVMRef() = 0;
+    static constexpr int32_t kClassID = 0x400;
+    static constexpr uint32_t kDefaultFlags = 0x28;
+    static constexpr float kDefaultFadeInSpeed = 0.8f;
+    static constexpr float kDefaultFadeOutSpeed = 2.5f;
+    // The list-change command sent to the listeners.
+    static constexpr int32_t kCmdObjectsChanged = 0;
+    // Callback of CleanUp, called as the clean-up advances.
+    using CleanUpCallback = void (*)(void* user);
+
+    CGLevelFrame();
+    ~CGLevelFrame() override;
+
+    // ---- Links to the level and the logic machine ----
+    // The logic machine of the frame's tree with a reference, or null; the
+    // level's logic machine attaches itself through its own frame kind.
+    virtual CGLogicVM* GetLogicVMRef() { return nullptr; }
     // The game mode of the frame's level into `mode`; false (and `mode`
     // untouched) when the frame belongs to no level.
-    virtual bool GetLevelGameMode(int32_t& mode) = 0;
+    virtual bool GetLevelGameMode(int32_t& /*mode*/) { return false; }
     // The renderer of the frame's level (no reference); null outside a
     // level or before the level has one.
     virtual CGERenderer* GetLevelRenderer() { return nullptr; }
@@ -33,6 +80,189 @@ public:
                                    CGVector3& /*out*/) {
         return false;
     }
+
+    // ---- Scene-tree operations ----
+    int32_t GetClassID() override { return kClassID; }
+    const char16_t* GetName() override { return m_strName.GetText(); }
+    void SetName(const char16_t* name) override { m_strName.Assign(name); }
+    bool IsContainer() override { return true; }
+    // The parent frame with a reference, or null.
+    IGLVCAPI* GetParent() override;
+    // Appends the parent's path, the name and the separator.
+    bool GetPath(CGString& out, const char16_t* separator) override;
+    // The frame at the path ("Root\Hall\" or "Root\Hall"; the first
+    // element names this frame, a nameless frame matching any) with a
+    // reference, or null.
+    CGLevelFrame* FindFrameByPath(const char16_t* path) override { return FindFrame(path); }
+    CGLevelFrame* FindFrame(const char16_t* path);
+    // The alpha while a fade runs, else 1.
+    float GetEffectiveAlpha() override { return m_nFadeState != 0 ? m_fAlpha : 1.0f; }
+    // Lets go of everything the frame holds, child frames cleaned first
+    // (see CleanUp with a callback).
+    void CleanUp() override { CleanUp(nullptr, nullptr); }
+    // Releases the event arrays, the parent, the ambient sound; cleans and
+    // releases every own object (logging one other holders keep alive),
+    // frees the productions and variables, cleans every child frame, and
+    // releases the listeners and the namespaces (not cleaned). Hides the
+    // frame. The callback, when given, runs after each step and object.
+    void CleanUp(CleanUpCallback callback, void* user);
+
+    // ---- Own objects ----
+    int32_t GetChildCount() override { return static_cast<int32_t>(m_Objects.size()); }
+    CGLevelObject* GetChild(int32_t index) override;
+    // Gives the object this frame and appends it; an inventory order other
+    // than -1 drops by one. Listeners hear of the change.
+    bool AddChild(CGLevelObject* child) override;
+    // As AddChild at the index (0..count); an inventory order other than -1
+    // becomes index * 100 - 1.
+    bool InsertChild(int32_t index, CGLevelObject* child) override;
+    // The object loses its frame and leaves the list; listeners hear of it.
+    bool RemoveChildAt(int32_t index) override;
+    // From the own list, else from the first namespace (enabled or not)
+    // that holds the object.
+    bool RemoveChild(CGLevelObject* child) override;
+    bool SwapChildren(int32_t i, int32_t j) override;
+    int32_t IndexOfChild(CGLevelObject* child) override;
+    // Puts an object back where it belongs: into the namespace it remembers
+    // (false when the frame has none of that name), else the own list; then
+    // the inventory-order and listener steps of AddChild.
+    bool ReturnObject(CGLevelObject* object);
+
+    // ---- Child frames ----
+    int32_t GetChildFrameCount() const { return static_cast<int32_t>(m_Frames.size()); }
+    CGLevelFrame* GetChildFrame(int32_t index);
+    // The child gets this frame as parent and is appended.
+    bool AddChildFrame(CGLevelFrame* frame);
+    // Releases the child from the list; its parent stays set.
+    bool RemoveChildFrameAt(int32_t index);
+    bool RemoveChildFrame(CGLevelFrame* frame);
+    int32_t IndexOfChildFrame(CGLevelFrame* frame) const;
+    bool SwapChildFrames(int32_t i, int32_t j);
+    // 1 and the frames below.
+    int32_t CountFramesRecursive() const;
+    void SetParent(CGLevelFrame* parent) { m_pParent.Assign(parent); }
+    CGLevelFrame* PeekParent() const { return m_pParent.Peek(); }
+    // Whether the frame is met walking up from this frame's parent.
+    bool IsDescendantOf(CGLevelFrame* frame) const;
+    // The child frame named "c" (a nameless child matches) with a reference.
+    CGLevelFrame* FindConstructFrame();
+
+    // ---- Namespaces ----
+    int32_t GetNamespaceCount() const { return static_cast<int32_t>(m_Namespaces.size()); }
+    CGNamespace* GetNamespace(int32_t index);
+    // The first namespace of the name, enabled or not, with a reference.
+    CGNamespace* FindNamespace(const char16_t* name);
+    // The namespace gets this frame as owner and is appended.
+    bool AddNamespace(CGNamespace* ns);
+    bool RemoveNamespaceAt(int32_t index);
+    bool RemoveNamespace(CGNamespace* ns);
+    int32_t IndexOfNamespace(CGNamespace* ns) const;
+    bool SwapNamespaces(int32_t i, int32_t j);
+
+    // ---- Variables and productions ----
+    int32_t GetVariableCount() const { return static_cast<int32_t>(m_Variables.size()); }
+    // The variable with a reference; null out of range.
+    CGBasicLogicVariable* GetVariable(int32_t index);
+    bool AddVariable(CGBasicLogicVariable* variable);
+    int32_t GetProductionCount() const { return static_cast<int32_t>(m_Productions.size()); }
+    CGProduction* GetProduction(int32_t index) const;
+    // Takes ownership; false for null.
+    bool AddProduction(CGProduction* production);
+    // Applies the operation (0 set, 1 OR, 2 AND, 3 XOR, 4 NOT) to the
+    // variable FindVariable finds; false when there is none.
+    bool ApplyVariableOperation(const char16_t* name, int32_t operation, bool value);
+
+    // ---- Searches ----
+    // Objects: own first, then every enabled namespace; nameless objects
+    // never match. With a reference.
+    CGLevelObject* FindChildByName(const char16_t* name);
+    CGLevelObject* FindChildWithFlags(const char16_t* name, uint32_t mask);
+    CGLevelObject* FindChild(const char16_t* name, uint32_t mask, uint32_t excluded);
+    // Variables and productions: enabled namespaces first, then the own
+    // lists; a nameless element matches any name.
+    CGBasicLogicVariable* FindVariable(const char16_t* name);
+    CGBasicLogicVariable* FindTrueVariable(const char16_t* name);
+    CGBasicLogicVariable* FindFalseVariable(const char16_t* name);
+    CGProduction* FindProduction(const char16_t* name);
+
+    // ---- Letter binding ----
+    CGLevelObject* FindLetterObject(const char16_t* name, uint32_t with, uint32_t without) override;
+    CGBasicLogicVariable* FindLetterVariable(const char16_t* name, EGVarWant want) override;
+    IGLetterScope* GetLetterParent() override { return m_pParent.Peek(); }
+    // The level's global variables; a frame outside a level has none.
+    CGBasicLogicVariable* FindLevelVariable(const char16_t*, EGVarWant) override { return nullptr; }
+
+    // ---- Command listeners ----
+    // Registers the listener once (not counted).
+    void AddCmdListener(IGCmdListener* listener) { m_Listeners.Add(listener); }
+    void NotifyCmdListeners(int32_t command, void* data) const { m_Listeners.Notify(command, data); }
+    void EnableCmdListeners(bool on) { m_blListenersEnabled = on; }
+
+    // ---- Properties ----
+    static const CPropertyRowTable& GetPropertyRows();
+    int32_t GetPropertyCount() override;
+    const char16_t* GetPropertyName(int32_t index) override;
+    int32_t GetPropertyType(const char16_t* name) override;
+    const char16_t* GetPropertyCaption(const char16_t* name) override;
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override;
+    bool GetProperty(const char16_t* name, CEditParamValue& value) override;
+    const char16_t* GetEditorKind(const char16_t* name) override;
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+    int32_t GetFlagCount(const char16_t* name) override;
+    const char16_t* const* GetFlagNames(const char16_t* name) override;
+    const int32_t* GetFlagValues(const char16_t* name) override;
+
+    uint8_t m_blVisible = 1;
+    CGString m_strAmbientSndFrameID;
+    uint8_t m_blOnDemandLoading = 1;
+    uint8_t m_blResourcesPending = 1;
+    uint8_t m_blDrawWithParent = 0;
+    CGString m_strOnCloseSetActiveFramePath;
+    float m_fCloseTimer = -1.0f;
+    uint32_t m_nFlags = kDefaultFlags;
+    // 0 none, 1 fading in, 2 fading out.
+    int32_t m_nFadeState = 0;
+    float m_fAlpha = 1.0f;
+    CGString m_strLockedDialogId;
+    CGString m_strLockedDialogText;
+    float m_fLockBalloonTimer = -1.0f;
+    CGString m_strName;
+    CGString m_strDescription;
+    float m_fFadeInAlphaSpeed = kDefaultFadeInSpeed;
+    float m_fFadeOutAlphaSpeed = kDefaultFadeOutSpeed;
+    int32_t m_nFrameType = EGFrameType_Hub;
+    CGString m_strBorderID;
+    // Optional event arrays: null when absent.
+    CGCountedRef<CGEventArray> m_pOnActiveEvents;
+    CGCountedRef<CGEventArray> m_pOnCloseEvents;
+    CGCountedRef<CGEventArray> m_pRuntimeOnActiveEvents;
+    CGCountedRef<CGEventArray> m_pRuntimeOnCloseEvents;
+
+private:
+    using Objects = std::vector<CGCountedRef<CGLevelObject>>;
+    using Frames = std::vector<CGCountedRef<CGLevelFrame>>;
+    using Namespaces = std::vector<CGCountedRef<CGNamespace>>;
+    using Variables = std::vector<CGCountedRef<CGBasicLogicVariable>>;
+    using Productions = std::vector<std::unique_ptr<CGProduction>>;
+
+    void TakeObject(CGLevelObject* object);
+    void ObjectsChanged() const;
+    void CleanUpObjects(CleanUpCallback callback, void* user);
+    CGBasicLogicVariable* FindVariableHolding(const char16_t* name, EGVarWant want);
+    static const SEditChoices* FindEnum(const char16_t* name);
+    static const SEditChoices* FindFlags(const char16_t* name);
+
+    CGCountedRef<CGLevelFrame> m_pParent;
+    CGCmdListenerList m_Listeners;
+    bool m_blListenersEnabled = true;
+    Frames m_Frames;
+    Namespaces m_Namespaces;
+    Objects m_Objects;
+    Productions m_Productions;
+    Variables m_Variables;
 };
 
 }  // namespace KV3

@@ -15,9 +15,6 @@
 namespace KV3 {
 namespace {
 
-constexpr int32_t kWantAny = 0;
-constexpr int32_t kWantTrue = 1;
-constexpr int32_t kWantFalse = 2;
 // The shortest object record: class id, version and nothing else would not
 // load, but a count only has to be bounded, so one class id word per object.
 constexpr uint32_t kMinObjectBytes = 4;
@@ -129,22 +126,22 @@ CGLevelObject* CGNamespace::FindChildWithFlags(const char16_t* name, uint32_t wi
     return nullptr;
 }
 
-CGBasicLogicVariable* CGNamespace::FindVariableHolding(const char16_t* name, int32_t want) {
+CGBasicLogicVariable* CGNamespace::FindVariableWanting(const char16_t* name, EGVarWant want) {
     for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
         if (!NameMatches(variable->m_strName, name)) continue;
-        if (want == kWantAny || variable->GetValue() == (want == kWantTrue)) return variable.Get();
+        if (want == EGVarWant::Any || variable->GetValue() == (want == EGVarWant::True)) return variable.Get();
     }
     return nullptr;
 }
 
-CGBasicLogicVariable* CGNamespace::FindVariable(const char16_t* name) { return FindVariableHolding(name, kWantAny); }
+CGBasicLogicVariable* CGNamespace::FindVariable(const char16_t* name) { return FindVariableWanting(name, EGVarWant::Any); }
 
 CGBasicLogicVariable* CGNamespace::FindTrueVariable(const char16_t* name) {
-    return FindVariableHolding(name, kWantTrue);
+    return FindVariableWanting(name, EGVarWant::True);
 }
 
 CGBasicLogicVariable* CGNamespace::FindFalseVariable(const char16_t* name) {
-    return FindVariableHolding(name, kWantFalse);
+    return FindVariableWanting(name, EGVarWant::False);
 }
 
 CGProduction* CGNamespace::FindProduction(const char16_t* name) {

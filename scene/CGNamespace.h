@@ -6,6 +6,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
 #include "scene/IGLVCAPI.h"
+#include "scene/IGLetterScope.h"
 
 namespace KV3 {
 
@@ -89,6 +90,8 @@ public:
     CGBasicLogicVariable* FindVariable(const char16_t* name);
     CGBasicLogicVariable* FindTrueVariable(const char16_t* name);
     CGBasicLogicVariable* FindFalseVariable(const char16_t* name);
+    // The first variable of the name holding `want`, with a reference.
+    CGBasicLogicVariable* FindVariableWanting(const char16_t* name, EGVarWant want);
     CGProduction* FindProduction(const char16_t* name);
     int32_t GetVariableCount() const { return static_cast<int32_t>(m_Variables.size()); }
     // The variable (no reference); null out of range.
@@ -130,7 +133,6 @@ private:
     using Variables = std::vector<CGCountedRef<CGBasicLogicVariable>>;
     using Productions = std::vector<std::unique_ptr<CGProduction>>;
 
-    CGBasicLogicVariable* FindVariableHolding(const char16_t* name, int32_t want);
     bool ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
                       Objects& objects, Variables& variables, Productions& productions);
 
