@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/CGAmbientSndPlayer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -91,6 +92,7 @@ void CGLevelFrame::CleanUp(CleanUpCallback callback, void* user) {
     m_pRuntimeOnCloseEvents.Release();
     m_pParent.Release();
     m_strAmbientSndFrameID.Assign(u"");
+    m_pAmbientPlayer.Release();
     Call(callback, user);
     m_blVisible = 0;
     CleanUpObjects(callback, user);

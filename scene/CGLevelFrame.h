@@ -11,7 +11,11 @@
 
 namespace KV3 {
 
+class CGAmbientSndPlayer;
 class CGBasicLogicVariable;
+class CGFile;
+class CGSndManager;
+class CRecordTransfer;
 class CGERenderer;
 class CGEventArray;
 class CGLogicVM;
@@ -53,6 +57,16 @@ public:
     static constexpr float kDefaultFadeOutSpeed = 2.5f;
     // The list-change command sent to the listeners.
     static constexpr int32_t kCmdObjectsChanged = 0;
+    static constexpr int32_t kRecordVersion = 13;
+    // Records of older versions get ShowHintEnable added.
+    static constexpr int32_t kFirstPlainFlagsVersion = 12;
+    // Frame records nest at most this deep; deeper ones are refused.
+    static constexpr int32_t kMaxNesting = 64;
+    // The shortest frame record: version 1, empty name, visible and four
+    // empty counts.
+    static constexpr uint32_t kMinRecordBytes = 28;
+    // What Write adds to `done` for each frame.
+    static constexpr int32_t kWriteSteps = 4;
     // Callback of CleanUp, called as the clean-up advances.
     using CleanUpCallback = void (*)(void* user);
 
@@ -192,6 +206,24 @@ public:
     // The level's global variables; a frame outside a level has none.
     CGBasicLogicVariable* FindLevelVariable(const char16_t*, EGVarWant) override { return nullptr; }
 
+    // ---- Record ----
+    // The frame's record (version 13) and its child frames' records, each
+    // raising `done` by kWriteSteps when given; false for a closed file or a
+    // failed write.
+    bool Write(CGFile* file) override { return Write(file, nullptr); }
+    bool Write(CGFile* file, int32_t* done);
+    // Reads one frame record with its objects, namespaces, variables,
+    // productions and child frames (added to this frame). Versions 1 to 13;
+    // an unknown version, object class id or variable kind, a damaged child
+    // record, a count beyond the bytes left or nesting deeper than
+    // kMaxNesting fail with a log line, leaving what was read so far. The
+    // ambient sound is loaded through the sound manager when one is given.
+    using IGLVCAPI::Read;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound);
+    CGAmbientSndPlayer* PeekAmbientPlayer() const { return m_pAmbientPlayer.Peek(); }
+    // Loads the object resources; the level's frame kind does the work.
+    virtual void LoadResources(CGERenderer*, CGSndManager*) {}
+
     // ---- Command listeners ----
     // Registers the listener once (not counted).
     void AddCmdListener(IGCmdListener* listener) { m_Listeners.Add(listener); }
@@ -248,6 +280,11 @@ private:
     using Variables = std::vector<CGCountedRef<CGBasicLogicVariable>>;
     using Productions = std::vector<std::unique_ptr<CGProduction>>;
 
+    bool ReadNested(CGFile& file, CGERenderer* renderer, CGSndManager* sound, int32_t depth);
+    bool TransferHead(CRecordTransfer& t);
+    bool ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound, int32_t depth);
+    bool WriteContents(CGFile& file, int32_t* done);
+    void LoadAmbient(CGSndManager* sound);
     void TakeObject(CGLevelObject* object);
     void ObjectsChanged() const;
     void CleanUpObjects(CleanUpCallback callback, void* user);
@@ -256,6 +293,7 @@ private:
     static const SEditChoices* FindFlags(const char16_t* name);
 
     CGCountedRef<CGLevelFrame> m_pParent;
+    CGCountedRef<CGAmbientSndPlayer> m_pAmbientPlayer;
     CGCmdListenerList m_Listeners;
     bool m_blListenersEnabled = true;
     Frames m_Frames;

@@ -32,6 +32,8 @@ class CGNamespace : public IGLVCAPI {
 public:
     static constexpr int32_t kClassID = 0x400;
     static constexpr int32_t kVersion = 3;
+    // The shortest record: version 1, empty name, Enable, no objects.
+    static constexpr uint32_t kMinRecordBytes = 13;
     // Sorting by depth treats depths closer than 1/kSortFactor as equal.
     static constexpr float kSortFactor = 100000.0f;
 
