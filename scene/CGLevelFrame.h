@@ -8,6 +8,7 @@
 #include "scene/CGCmdListenerList.h"
 #include "scene/IGLVCAPI.h"
 #include "scene/IGLetterScope.h"
+#include "scene/LevelObjectList.h"
 
 namespace KV3 {
 
@@ -198,6 +199,33 @@ public:
     CGBasicLogicVariable* FindTrueVariable(const char16_t* name);
     CGBasicLogicVariable* FindFalseVariable(const char16_t* name);
     CGProduction* FindProduction(const char16_t* name);
+    // Every own object, then every enabled namespace, asked with its own
+    // FindByPath; the first answer, with a reference.
+    CGLevelObject* FindByPath(const char16_t* path) override;
+    // The production a click on the object fires: enabled namespaces first,
+    // then the own productions (see ProductionList_FindFor, mask 0x44).
+    CGProduction* FindClickProduction(CGLevelObject* object);
+    // The same for a drop of `dragged` on `target` (mask 0x84).
+    CGProduction* FindDropProduction(CGLevelObject* dragged, CGLevelObject* target);
+
+    // ---- Hit tests, collections and sorting ----
+    // The nearest own object at the point whose flags hold the mask (ties
+    // keep the earlier one); only when no own object is hit, the first
+    // answer of the enabled namespaces. With a reference.
+    CGLevelObject* HitTestChildren(float x, float y, uint32_t mask);
+    // Append the objects at the point (or all) whose flags hold the mask,
+    // own then enabled namespaces', sort the list nearest first and answer
+    // its count.
+    int32_t CollectObjectsAt(CGLevelObjectList& list, float x, float y, uint32_t mask);
+    int32_t CollectObjects(CGLevelObjectList& list, uint32_t mask);
+    // Appends the own objects of the class id that are Visible and Enable;
+    // answers the list's count.
+    int32_t CollectObjectsOfClass(CGLevelObjectList& list, int32_t clsid);
+    // The own shown objects of the inventory category.
+    int32_t CountShownObjects(int32_t category);
+    // Sorts the own objects by GetZ (equal within 1/10000), lets container
+    // objects, enabled namespaces and child frames sort theirs.
+    void SortChildren(bool ascending) override;
 
     // ---- Letter binding ----
     CGLevelObject* FindLetterObject(const char16_t* name, uint32_t with, uint32_t without) override;

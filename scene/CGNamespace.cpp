@@ -126,6 +126,46 @@ CGLevelObject* CGNamespace::FindChildWithFlags(const char16_t* name, uint32_t wi
     return nullptr;
 }
 
+CGLevelObject* CGNamespace::HitTestChildren(float x, float y, uint32_t mask) {
+    CGLevelObject* best = nullptr;
+    float bestDepth = 1e38f;
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if ((object->m_nFlags & mask) != mask) continue;
+        float depth = 0.0f;
+        if (!object->HitTest(x, y, &depth)) continue;
+        if (best && !(depth < bestDepth)) continue;
+        best = object.Peek();
+        bestDepth = depth;
+    }
+    if (best) best->AddRef();
+    return best;
+}
+
+int32_t CGNamespace::CollectObjectsAt(CGLevelObjectList& list, float x, float y, uint32_t mask) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if ((object->m_nFlags & mask) == mask && object->HitTest(x, y, nullptr)) list.push_back(object);
+    }
+    LevelObjectList_SortByDepth(list);
+    return static_cast<int32_t>(list.size());
+}
+
+int32_t CGNamespace::CollectObjects(CGLevelObjectList& list, uint32_t mask) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if ((object->m_nFlags & mask) == mask) list.push_back(object);
+    }
+    LevelObjectList_SortByDepth(list);
+    return static_cast<int32_t>(list.size());
+}
+
+CGProduction* CGNamespace::FindClickProduction(CGLevelObject* object) {
+    return ProductionList_FindFor(m_Productions, m_pOwner.Peek(), object, nullptr, kLetterClickMask);
+}
+
+CGProduction* CGNamespace::FindDropProduction(CGLevelObject* dragged, CGLevelObject* target) {
+    if (!target) return nullptr;
+    return ProductionList_FindFor(m_Productions, m_pOwner.Peek(), dragged, target, kLetterDropMask);
+}
+
 CGBasicLogicVariable* CGNamespace::FindVariableWanting(const char16_t* name, EGVarWant want) {
     for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
         if (!NameMatches(variable->m_strName, name)) continue;

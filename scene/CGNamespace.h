@@ -7,6 +7,7 @@
 #include "foundation/CRefCounter.h"
 #include "scene/IGLVCAPI.h"
 #include "scene/IGLetterScope.h"
+#include "scene/LevelObjectList.h"
 
 namespace KV3 {
 
@@ -85,6 +86,19 @@ public:
     // The first object of the name whose flags hold every bit of `with` and
     // none of `without`; with a reference.
     CGLevelObject* FindChildWithFlags(const char16_t* name, uint32_t with, uint32_t without);
+
+    // The nearest object at the point whose flags hold the mask (ties keep
+    // the earlier object), with a reference; null when none is hit.
+    CGLevelObject* HitTestChildren(float x, float y, uint32_t mask);
+    // Append the objects at the point (or all) whose flags hold the mask,
+    // sort the whole list nearest first and answer its count.
+    int32_t CollectObjectsAt(CGLevelObjectList& list, float x, float y, uint32_t mask);
+    int32_t CollectObjects(CGLevelObjectList& list, uint32_t mask);
+    // The production a click on the object, or a drop of `dragged` on
+    // `target`, fires among this namespace's, the letters binding in the
+    // owner frame.
+    CGProduction* FindClickProduction(CGLevelObject* object);
+    CGProduction* FindDropProduction(CGLevelObject* dragged, CGLevelObject* target);
 
     // ---- Variables and productions ----
     // The first element whose name equals `name` (an element without a name
