@@ -225,27 +225,23 @@ bool CGNamespace::Write(CGFile* file) {
     for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
         if (!object->Save(file)) return false;
     }
-    if (!Record_WriteInt32(f, GetVariableCount())) return false;
+    return WriteRules(f);
+}
+
+bool CGNamespace::WriteRules(CGFile& file) {
+    if (!Record_WriteInt32(file, GetVariableCount())) return false;
     for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
-        if (!variable->Write(file)) return false;
+        if (!variable->Write(&file)) return false;
     }
-    if (!Record_WriteInt32(f, GetProductionCount())) return false;
+    if (!Record_WriteInt32(file, GetProductionCount())) return false;
     for (const std::unique_ptr<CGProduction>& production : m_Productions) {
-        if (!production->Write(file)) return false;
+        if (!production->Write(&file)) return false;
     }
     return true;
 }
 
-bool CGNamespace::ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
-                               Objects& objects, Variables& variables, Productions& productions) {
+bool CGNamespace::ReadRules(CGFile& file, Variables& variables, Productions& productions) {
     int32_t count = 0;
-    if (!Record_ReadCount(file, count, kMinObjectBytes)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        CGLevelObject* object = CGLevelObject::CreateFromFile(&file, renderer, sound, false);
-        if (!object) return false;
-        objects.emplace_back().Adopt(object);
-    }
-    if (version < 2) return true;
     if (!Record_ReadCount(file, count, CGBasicLogicVariable::kMinRecordBytes)) return false;
     for (int32_t i = 0; i < count; ++i) {
         CGBasicLogicVariable* variable = CGBasicLogicVariable::ReadFromFile(&file);
@@ -259,6 +255,18 @@ bool CGNamespace::ReadContents(CGFile& file, int32_t version, CGERenderer* rende
         productions.push_back(std::move(production));
     }
     return true;
+}
+
+bool CGNamespace::ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
+                               Objects& objects, Variables& variables, Productions& productions) {
+    int32_t count = 0;
+    if (!Record_ReadCount(file, count, kMinObjectBytes)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        CGLevelObject* object = CGLevelObject::CreateFromFile(&file, renderer, sound, false);
+        if (!object) return false;
+        objects.emplace_back().Adopt(object);
+    }
+    return version < 2 || ReadRules(file, variables, productions);
 }
 
 bool CGNamespace::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
@@ -276,6 +284,62 @@ bool CGNamespace::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound)
                     ReadContents(f, version, renderer, sound, objects, variables, productions);
     if (!ok) {
         GLog_Write(nullptr, u"CGNamespace::Read: damaged record of namespace '%s'", id.GetText());
+        return false;
+    }
+    m_strID.Assign(id);
+    m_blEnable = enable ? 1 : 0;
+    m_blCEBuildOnly = buildOnly ? 1 : 0;
+    for (const CGCountedRef<CGLevelObject>& object : objects) AddChild(object.Peek());
+    for (CGCountedRef<CGBasicLogicVariable>& variable : variables) m_Variables.push_back(variable);
+    for (std::unique_ptr<CGProduction>& production : productions) m_Productions.push_back(std::move(production));
+    return true;
+}
+
+bool CGNamespace::SaveState(CGFile* structure, CGFile* state) {
+    if (!structure && !state) return false;
+    if (structure) {
+        CGFile& f = *structure;
+        if (!Record_WriteInt32(f, kVersion) || !Record_WriteString(f, m_strID) ||
+            !Record_WriteBool(f, m_blEnable != 0) || !Record_WriteBool(f, m_blCEBuildOnly != 0) ||
+            !Record_WriteInt32(f, GetChildCount()) || !WriteRules(f)) {
+            return false;
+        }
+    }
+    if (state && !Record_WriteInt32(*state, kVersion)) return false;
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if (!object->SaveState(structure, state)) return false;
+    }
+    return true;
+}
+
+bool CGNamespace::LoadState(CGFile* structure, CGFile* state, CGERenderer* renderer, CGSndManager* sound) {
+    if (!structure && !state) return false;
+    if (!structure) {
+        for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+            if (!object->LoadState(nullptr, state, renderer, sound, false)) return false;
+        }
+        return true;
+    }
+    CGFile& f = *structure;
+    int32_t version = 0;
+    int32_t stateVersion = 0;
+    int32_t count = 0;
+    CGString id;
+    bool enable = false;
+    bool buildOnly = false;
+    Objects objects;
+    Variables variables;
+    Productions productions;
+    bool ok = Record_ReadInt32(f, version) && Record_ReadString(f, id) && Record_ReadBool(f, enable) &&
+              Record_ReadBool(f, buildOnly) && Record_ReadCount(f, count, 0) &&
+              ReadRules(f, variables, productions) && (!state || Record_ReadInt32(*state, stateVersion));
+    for (int32_t i = 0; ok && i < count; ++i) {
+        CGLevelObject* object = CGLevelObject::CreateFromStateFile(structure, state, renderer, sound, false);
+        ok = object != nullptr;
+        if (ok) objects.emplace_back().Adopt(object);
+    }
+    if (!ok) {
+        GLog_Write(nullptr, u"CGNamespace::LoadState: damaged state of namespace '%s'", id.GetText());
         return false;
     }
     m_strID.Assign(id);

@@ -127,6 +127,16 @@ public:
     // record (an unknown object class id or variable kind included); the
     // namespace is then left as it was.
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound);
+    // The saved state. With a structure file: version 3, the name, the two
+    // bytes, the object count, the variables and the productions; with a
+    // state file its version word 3; then every object's saved state into
+    // both. False without either file or when a write fails.
+    bool SaveState(CGFile* structure, CGFile* state);
+    // Reads what SaveState wrote and appends the objects made from both
+    // files. Without a structure file every held object loads its state
+    // from the state file. False without either file or for a damaged
+    // state (a log line), the namespace then keeping what it had.
+    bool LoadState(CGFile* structure, CGFile* state, CGERenderer* renderer, CGSndManager* sound);
     // Tells every object the language changed.
     void OnLanguageChanged();
 
@@ -149,6 +159,8 @@ private:
     using Variables = std::vector<CGCountedRef<CGBasicLogicVariable>>;
     using Productions = std::vector<std::unique_ptr<CGProduction>>;
 
+    bool WriteRules(CGFile& file);
+    static bool ReadRules(CGFile& file, Variables& variables, Productions& productions);
     bool ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
                       Objects& objects, Variables& variables, Productions& productions);
 

@@ -236,6 +236,67 @@ TEST(CGNamespaceTest, RecordRoundTripsAndObjectsRememberTheNamespace) {
     });
 }
 
+struct StateBytes {
+    std::vector<uint8_t> structure;
+    std::vector<uint8_t> state;
+};
+
+StateBytes SaveStateBytes(CGNamespace& ns) {
+    CGMemFile structure(256, eventtest::kReadWrite);
+    CGMemFile state(256, eventtest::kReadWrite);
+    EXPECT_TRUE(ns.SaveState(&structure, &state));
+    return {testing_support::RecordKitBytes(structure), testing_support::RecordKitBytes(state)};
+}
+
+bool LoadStateInto(CGNamespace& ns, const StateBytes& bytes) {
+    CGMemFile structure(256, eventtest::kReadWrite);
+    CGMemFile state(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(structure, bytes.structure, bytes.structure.size());
+    testing_support::RecordKitFill(state, bytes.state, bytes.state.size());
+    const bool ok = ns.LoadState(&structure, &state, nullptr, nullptr);
+    EXPECT_EQ(structure.Tell(), bytes.structure.size());
+    EXPECT_EQ(state.Tell(), bytes.state.size());
+    return ok;
+}
+
+TEST(CGNamespaceTest, StateRoundTripsWithBothStreams) {
+    CGNamespace source;
+    Fill(source);
+    const StateBytes first = SaveStateBytes(source);
+    CGNamespace copy;
+    ASSERT_TRUE(LoadStateInto(copy, first));
+    EXPECT_EQ(std::u16string(copy.GetName()), u"rooms");
+    EXPECT_FALSE(copy.IsEnabled());
+    EXPECT_EQ(copy.m_blCEBuildOnly, 1);
+    ASSERT_EQ(copy.GetChildCount(), 2);
+    Held<CGLevelObject> second(copy.GetChild(1));
+    EXPECT_EQ(second->m_nFlags, 0x7u);
+    EXPECT_EQ(std::u16string(second->m_strNamespaceID.GetText()), u"rooms");
+    EXPECT_EQ(copy.GetVariableCount(), 2);
+    EXPECT_EQ(copy.GetProductionCount(), 1);
+    // Objects stamp where their state sits in the second stream, so the
+    // saved form is stable from the first reload on.
+    const StateBytes saved = SaveStateBytes(copy);
+    CGNamespace again;
+    ASSERT_TRUE(LoadStateInto(again, saved));
+    const StateBytes resaved = SaveStateBytes(again);
+    EXPECT_EQ(resaved.structure, saved.structure);
+    EXPECT_EQ(resaved.state, saved.state);
+
+    // Cut structures fail and leave the namespace as it was.
+    for (size_t size = 0; size < first.structure.size(); size += 7) {
+        CGMemFile structure(256, eventtest::kReadWrite);
+        CGMemFile state(256, eventtest::kReadWrite);
+        testing_support::RecordKitFill(structure, first.structure, size);
+        testing_support::RecordKitFill(state, first.state, first.state.size());
+        CGNamespace cut;
+        EXPECT_FALSE(cut.LoadState(&structure, &state, nullptr, nullptr)) << size;
+        EXPECT_EQ(cut.GetChildCount(), 0);
+    }
+    EXPECT_FALSE(copy.SaveState(nullptr, nullptr));
+    EXPECT_FALSE(copy.LoadState(nullptr, nullptr, nullptr, nullptr));
+}
+
 TEST(CGNamespaceTest, OlderVersionsLackBuildOnlyAndContents) {
     struct Case {
         int32_t version;
