@@ -351,6 +351,44 @@ bool CGNamespace::LoadState(CGFile* structure, CGFile* state, CGERenderer* rende
     return true;
 }
 
+void CGNamespace::Update(int32_t frameId, float seconds) {
+    constexpr uint32_t kTimedFlags = EGLevObjFlags_WantTU | CGLevelObject::kFadeFlags;
+    for (size_t i = m_Objects.size(); i-- > 0;) {
+        CGCountedRef<CGLevelObject> object = m_Objects[i];
+        if ((object->m_nFlags & kTimedFlags) != 0 || object->m_fVibroTime > 0.0f || object->PeekAttached()) {
+            object->Update(frameId, seconds);
+        }
+    }
+}
+
+void CGNamespace::RenderPass(CGERenderer* renderer, uint32_t mask) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if ((object->m_nFlags & mask) == mask && object->IsShown()) object->Render(renderer);
+    }
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        if ((object->m_nFlags & mask) == mask && object->IsShown()) object->RenderAttached(renderer);
+    }
+}
+
+void CGNamespace::Render(CGERenderer* renderer) { RenderPass(renderer, 0); }
+
+void CGNamespace::RenderOverGUI(CGERenderer* renderer) { RenderPass(renderer, EGLevObjFlags_DrawOverGUI); }
+
+void CGNamespace::LoadResources(CGERenderer* renderer, CGSndManager* sound) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
+        object->SetResourceContext(renderer, sound);
+        object->OnLoadResources();
+    }
+}
+
+void CGNamespace::OnRecreateResources(CGERenderer* renderer, int32_t flag) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) object->OnRecreateResources(renderer, flag);
+}
+
+void CGNamespace::OnFreeResources(CGERenderer* renderer, int32_t flag) {
+    for (const CGCountedRef<CGLevelObject>& object : m_Objects) object->OnFreeResources(renderer, flag);
+}
+
 void CGNamespace::OnLanguageChanged() {
     for (const CGCountedRef<CGLevelObject>& object : m_Objects) object->OnLanguageChanged();
 }

@@ -100,6 +100,19 @@ public:
     CGProduction* FindClickProduction(CGLevelObject* object);
     CGProduction* FindDropProduction(CGLevelObject* dragged, CGLevelObject* target);
 
+    // ---- Passes the owner frame runs while the namespace is enabled ----
+    // Updates, last to first, the objects with a fade or WantTU bit, a
+    // running vibration or an attached object; dead objects stay.
+    void Update(int32_t frameId, float seconds);
+    // Draws the shown objects, then the attached objects of the shown ones;
+    // RenderOverGUI only those flagged DrawOverGUI.
+    void Render(CGERenderer* renderer);
+    void RenderOverGUI(CGERenderer* renderer);
+    // Pass the resource calls to every object.
+    void LoadResources(CGERenderer* renderer, CGSndManager* sound);
+    void OnRecreateResources(CGERenderer* renderer, int32_t flag);
+    void OnFreeResources(CGERenderer* renderer, int32_t flag);
+
     // ---- Variables and productions ----
     // The first element whose name equals `name` (an element without a name
     // matches any name); variables with a reference, or null.
@@ -159,6 +172,7 @@ private:
     using Variables = std::vector<CGCountedRef<CGBasicLogicVariable>>;
     using Productions = std::vector<std::unique_ptr<CGProduction>>;
 
+    void RenderPass(CGERenderer* renderer, uint32_t mask);
     bool WriteRules(CGFile& file);
     static bool ReadRules(CGFile& file, Variables& variables, Productions& productions);
     bool ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,

@@ -197,6 +197,46 @@ TEST(CGNamespaceTest, VariableAndProductionSearches) {
     EXPECT_FALSE(ns.AddProduction(nullptr));
 }
 
+// Counts the updates and drawings it gets, in a shared order log.
+class CountingObject final : public NamedObject {
+public:
+    CountingObject(const char16_t* name, uint32_t flags, std::vector<std::u16string>& log)
+        : NamedObject(name), m_Log(log) {
+        m_nFlags = flags;
+    }
+    bool Update(int32_t, float) override {
+        m_Log.push_back(u"u:" + std::u16string(GetName()));
+        return false;
+    }
+    bool Render(CGERenderer*) override {
+        m_Log.push_back(u"r:" + std::u16string(GetName()));
+        return true;
+    }
+
+private:
+    std::vector<std::u16string>& m_Log;
+};
+
+TEST(CGNamespaceTest, PassesUpdateTimedObjectsAndDrawShownOnes) {
+    std::vector<std::u16string> log;
+    CGNamespace ns;
+    const uint32_t shown = EGLevObjFlags_Visible;
+    Held<CountingObject> idle(new CountingObject(u"idle", shown, log));
+    Held<CountingObject> wants(new CountingObject(u"wants", EGLevObjFlags_WantTU, log));
+    Held<CountingObject> shaking(new CountingObject(u"shaking", shown | EGLevObjFlags_DrawOverGUI, log));
+    shaking->m_fVibroTime = 0.5f;
+    Held<CountingObject> fading(new CountingObject(u"fading", 0x1000000u, log));
+    for (CountingObject* object : {idle.get(), wants.get(), shaking.get(), fading.get()}) ns.AddChild(object);
+    ns.Update(1, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::u16string>{u"u:fading", u"u:shaking", u"u:wants"}));
+    log.clear();
+    ns.Render(nullptr);
+    EXPECT_EQ(log, (std::vector<std::u16string>{u"r:idle", u"r:shaking", u"r:fading"}));
+    log.clear();
+    ns.RenderOverGUI(nullptr);
+    EXPECT_EQ(log, (std::vector<std::u16string>{u"r:shaking"}));
+}
+
 TEST(CGNamespaceTest, SortByDepthKeepsTheEqualBand) {
     CGNamespace ns;
     Held<NamedObject> far = Named(u"far", 0.5f);
