@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "bench/support/BenchDataFolder.h"
+#include "bench/BenchRendererHost.h"
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "objects/CGContainerLevelObject.h"
@@ -108,11 +108,8 @@ void KeepFading(CGLevelObject* object) {
     }
 }
 
-struct Scene {
-    BenchTempFolder folder{"kv3objects"};
-    BenchRenderCallback callback{kWidth, kHeight, true};
-    std::unique_ptr<plat::Window> window;
-    KV3::CGERenderer* renderer = nullptr;
+struct Scene : BenchRendererHost {
+    Scene() : BenchRendererHost("kv3objects", kWidth, kHeight) {}
     KV3::CGExpSimpleGeometryR* geometry = nullptr;
     std::vector<CGLevelObject*> objects;
     int32_t frameId = 0;
@@ -123,43 +120,11 @@ struct Scene {
             object->Release();
         }
         if (geometry != nullptr) geometry->Release();
-        if (renderer != nullptr) renderer->Release();
-    }
-
-    bool WriteTexture() {
-        plat::gfx::Image image;
-        image.width = 32;
-        image.height = 32;
-        image.pixels.assign(32 * 32, 0xC080A0FFu);
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!plat::gfx::EncodePng(image, bytes, error)) return false;
-        const std::string path = folder.path() + "/picture.png";
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        return std::fclose(out) == 0 && written;
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         KV3::Objects_RegisterKinds();
-        setenv("KV3_HEADLESS", "1", 1);
-        callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
-        callback.shaderFolder = BenchShaderFolder();
-        if (folder.path().empty() || !WriteTexture()) {
-            *error = "the texture cannot be written";
-            return false;
-        }
-        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
-        if (renderer == nullptr) {
-            *error = "the renderer cannot start on this backend";
-            return false;
-        }
-        callback.ChangeToDataFolder();
+        if (!Start(backend, "picture.png", error)) return false;
         KV3::CGExpSimpleGeometry* record = QuadRecord();
         geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
         record->Release();

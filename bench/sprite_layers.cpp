@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "bench/support/BenchDataFolder.h"
+#include "bench/BenchRendererHost.h"
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
@@ -62,52 +62,17 @@ KV3::CGExpSimpleGeometry* QuadRecord(int index) {
     return record;
 }
 
-struct Scene {
-    BenchTempFolder folder{"kv3sprites"};
-    BenchRenderCallback callback{kWidth, kHeight, true};
-    std::unique_ptr<plat::Window> window;
-    CGERenderer* renderer = nullptr;
+struct Scene : BenchRendererHost {
+    Scene() : BenchRendererHost("kv3sprites", kWidth, kHeight) {}
     std::vector<KV3::CGSpriteAnimation*> animations;
 
     ~Scene() {
         for (KV3::CGSpriteAnimation* animation : animations) animation->Release();
-        if (renderer != nullptr) renderer->Release();
-    }
-
-    bool WriteTexture() {
-        plat::gfx::Image image;
-        image.width = 32;
-        image.height = 32;
-        image.pixels.assign(32 * 32, 0xC080A0FFu);
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!plat::gfx::EncodePng(image, bytes, error)) return false;
-        const std::string path = folder.path() + "/sprite.png";
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        return std::fclose(out) == 0 && written;
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         KV3::Effects_RegisterKinds();
-        setenv("KV3_HEADLESS", "1", 1);
-        callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
-        callback.shaderFolder = BenchShaderFolder();
-        if (folder.path().empty() || !WriteTexture()) {
-            *error = "the texture cannot be written";
-            return false;
-        }
-        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
-        if (renderer == nullptr) {
-            *error = "the renderer cannot start on this backend";
-            return false;
-        }
-        callback.ChangeToDataFolder();
+        if (!Start(backend, "sprite.png", error)) return false;
         auto* prototype = new KV3::CGSpriteAnimation();
         for (int g = 0; g < kGeometries; ++g) {
             KV3::CGExpSimpleGeometry* record = QuadRecord(g);

@@ -1,0 +1,72 @@
+#pragma once
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRenderCallback.h"
+#include "bench/BenchTempFolder.h"
+#include "bench/support/BenchDataFolder.h"
+#include "platform/gfx/Driver.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/Window.h"
+#include "render/CGERenderer.h"
+
+// A renderer on a chosen backend in a hidden window, with a temporary data
+// folder that holds one 32 x 32 PNG texture for the benchmark's materials.
+// Scenes derive from it and release what they made before it releases the
+// renderer.
+struct BenchRendererHost {
+    BenchTempFolder folder;
+    BenchRenderCallback callback;
+    std::unique_ptr<plat::Window> window;
+    KV3::CGERenderer* renderer = nullptr;
+
+    BenchRendererHost(const char* folderPrefix, int32_t width, int32_t height)
+        : folder(folderPrefix), callback(width, height, true) {}
+    ~BenchRendererHost() {
+        if (renderer != nullptr) renderer->Release();
+    }
+
+    // Writes the texture `textureName` into the data folder, starts the
+    // renderer and makes the data folder current. False with `error` set.
+    bool Start(plat::gfx::Backend backend, const char* textureName, std::string* error) {
+        setenv("KV3_HEADLESS", "1", 1);
+        callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
+        callback.shaderFolder = BenchShaderFolder();
+        if (folder.path().empty() || !WriteTexture(textureName)) {
+            *error = "the texture cannot be written";
+            return false;
+        }
+        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+        plat::gfx::DriverOptions options;
+        options.backend = backend;
+        options.recording = false;
+        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        if (renderer == nullptr) {
+            *error = "the renderer cannot start on this backend";
+            return false;
+        }
+        callback.ChangeToDataFolder();
+        return true;
+    }
+
+private:
+    bool WriteTexture(const char* name) {
+        plat::gfx::Image image;
+        image.width = 32;
+        image.height = 32;
+        image.pixels.assign(32 * 32, 0xC080A0FFu);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!plat::gfx::EncodePng(image, bytes, error)) return false;
+        const std::string path = folder.path() + "/" + name;
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return std::fclose(out) == 0 && written;
+    }
+};
