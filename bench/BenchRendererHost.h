@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "bench/support/BenchDataFolder.h"
+#include "platform/gfx/Device.h"
 #include "platform/gfx/Driver.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Window.h"
@@ -52,6 +54,22 @@ struct BenchRendererHost {
         }
         callback.ChangeToDataFolder();
         return true;
+    }
+
+    // The draw calls that frame() makes, counted on the device's record.
+    template <class Frame>
+    int64_t CountDraws(Frame&& frame) {
+        plat::gfx::Device* device = renderer->GetDevice();
+        device->ClearRecord();
+        device->SetRecording(true);
+        frame();
+        int64_t draws = 0;
+        for (const plat::gfx::Command& command : device->Record()) {
+            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
+        }
+        device->SetRecording(false);
+        device->ClearRecord();
+        return draws;
     }
 
 private:

@@ -167,20 +167,6 @@ struct Scene : BenchRendererHost {
         renderer->EndScene();
         renderer->Present(false, false);
     }
-
-    int64_t CountDraws() {
-        plat::gfx::Device* device = renderer->GetDevice();
-        device->ClearRecord();
-        device->SetRecording(true);
-        Frame();
-        int64_t draws = 0;
-        for (const plat::gfx::Command& command : device->Record()) {
-            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
-        }
-        device->SetRecording(false);
-        device->ClearRecord();
-        return draws;
-    }
 };
 
 void Frames(benchmark::State& state, plat::gfx::Backend backend) {
@@ -191,7 +177,7 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
         return;
     }
     scene.MakeFrameScene();
-    const int64_t draws = scene.CountDraws();
+    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
     const size_t before = g_allocations;
     for (auto _ : state) scene.Frame();
     const double allocations = static_cast<double>(g_allocations - before);

@@ -117,21 +117,6 @@ struct Scene : BenchRendererHost {
         renderer->EndScene();
         renderer->Present(false, false);
     }
-
-    // The draw calls one frame makes, counted on the device's record.
-    int64_t CountDraws() {
-        plat::gfx::Device* device = renderer->GetDevice();
-        device->ClearRecord();
-        device->SetRecording(true);
-        Frame();
-        int64_t draws = 0;
-        for (const plat::gfx::Command& command : device->Record()) {
-            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
-        }
-        device->SetRecording(false);
-        device->ClearRecord();
-        return draws;
-    }
 };
 
 void Frames(benchmark::State& state, plat::gfx::Backend backend) {
@@ -141,7 +126,7 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int64_t draws = scene.CountDraws();
+    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
     for (auto _ : state) scene.Frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["layers_per_frame"] = kAnimations * kLayersPerFrame;
