@@ -12,6 +12,7 @@ class CGChanelData;
 class CGERenderer;
 class CGEvent;
 class CGEventArray;
+class CGLetter;
 class CGLevel;
 class CGLevelFrame;
 class CGLevelObject;
@@ -66,8 +67,21 @@ public:
     // Mark in m_nUserExecFlags of a silhouette item whose counterpart is
     // missing from the active frame.
     static constexpr uint32_t kCounterpartMissing = 0x1;
+    // The inventory category of silhouette items.
+    static constexpr int32_t kSilhouetteItems = 3;
     // The press position SendMouseLBtnDown uses for a text that is no number.
     static constexpr float kNoNumberPos = -1000.0f;
+    // The trace files.
+    static constexpr const char16_t* kScenarioLog = u"Scenario.log";
+    static constexpr const char16_t* kDragLog = u"DragLogic.log";
+    static constexpr const char16_t* kTextHelpLog = u"text_help.loc";
+    static constexpr const char16_t* kTextHelpNewLog = u"text_help_new.loc";
+
+    // Makes a particle-system scene object from an emitter file, reset and
+    // ready to place (the scene-object library registers it); null when the
+    // file does not load. Without one, CreatePSLO events do nothing.
+    using ParticleObjectFactory = CGLevelObject* (*)(CGERenderer* renderer, const char16_t* emitterFile);
+    static void SetParticleObjectFactory(ParticleObjectFactory factory);
 
     CGLogicVM();
     ~CGLogicVM() override;
@@ -244,8 +258,27 @@ public:
     bool OnMouseLBtnDown(float x, float y, uint32_t keys);
     // One frame's click road; stores the mouse and press position first.
     uint32_t ClickFrame(uint32_t extraMask, CGLevelFrame* frame, float x, float y, uint32_t keys);
-    // The cursor-shape test over the served frames.
+    // The cursor-shape test over the served frames: objects that change
+    // the cursor answer, else the root frame's level shows "default" (or
+    // "drag_object" while an object is on the cursor). True.
     bool TestMouseOver(float x, float y, uint32_t keys);
+    // The other entry points the level forwards, and the per-frame roads a
+    // frame shown by a GUI control forwards to.
+    bool TestMouseOverDrawOverGUI(float x, float y, uint32_t keys);
+    bool OnMouseMove(float x, float y, uint32_t keys);
+    bool OnMouseLBtnUp(float x, float y);
+    bool OnMouseRBtnDown(float x, float y);
+    bool OnMouseRBtnUp(float x, float y);
+    bool OnMouseMoveUnderGUI(float x, float y);
+    bool OnMouseLBtnDownUnderGUI(float x, float y);
+    bool OnMouseMoveDrawOverGUI(float x, float y, uint32_t keys);
+    bool OnMouseLBtnDownDrawOverGUI(float x, float y);
+    bool HoverFrame(CGLevelFrame* frame, float x, float y);
+    bool FrameLBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys);
+    bool FrameRBtnDown(CGLevelFrame* frame, float x, float y, uint32_t keys);
+    bool FrameRBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys);
+    // The object's set-to-cursor sound; true.
+    bool PlaySetToCursorSound(CGLevelObject* object);
 
     // ---- Hints, flights and dialogs (the parts the rules call) ----
     bool DoHint();
@@ -255,6 +288,12 @@ public:
     bool ExecAutoAddToInventoryEvent(CGEvent* event);
     bool ShowModalDialog(const char16_t* textId, const char16_t* templateName, float x, float y,
                          const char16_t* closeVar, bool drag, bool byAppendix);
+    // A balloon from the template with the text at (x, y), named `objectName`
+    // (a frame's locked message).
+    bool ShowDialogBalloon(const char16_t* templateName, const char16_t* textId, float x, float y,
+                           const char16_t* objectName);
+    // The paths of the frames holding work for the player (the map).
+    int32_t CollectActiveFramePaths(CGStringArray& list, bool flag);
     // A shown object of the frame (the active frame for null) of the name's
     // family ("hall_key_2" for "key_inv"), else a flying one of the handlers;
     // with a reference.
@@ -262,34 +301,63 @@ public:
 
 private:
     using Handlers = std::vector<CGSysHandler*>;
-    class CDepthGuard;
+
+    // One nesting level of SendEvent / ExecPredicate for its scope. Past
+    // kMaxLogicDepth it is refused with one log line, and every nested call
+    // after that is refused too until the outermost call returns, so a chain
+    // that fans out ends quickly.
+    class CDepthGuard {
+    public:
+        CDepthGuard(CGLogicVM& vm, const char16_t* what);
+        ~CDepthGuard();
+        CDepthGuard(const CDepthGuard&) = delete;
+        CDepthGuard& operator=(const CDepthGuard&) = delete;
+        bool Entered() const { return m_blEntered; }
+
+    private:
+        CGLogicVM& m_vm;
+        bool m_blEntered = false;
+    };
 
     // Frames and update helpers.
     void RunFrameArray(CGEventArray* events, CGLevelFrame* frame);
     void FireBorderProduction(const CGString& borderId, const char16_t* suffix);
-    void FireAutoProduction(CGProduction* production, CGLevelFrame* frame);
+    bool FireAutoProduction(CGProduction* production, CGLevelFrame* frame);
     void UpdateHandlers(int32_t frameId, float seconds);
     void AdvanceAutoHint(float seconds);
+    // The automatic hint's first marking and its later steps; the step
+    // answers whether it showed something.
+    bool AutoHintStart();
+    bool AutoHintStep();
     void DeleteHandlers();
     void NotifyRoot(int32_t command, void* data);
     void SetCursorVariable(CGLevelObject* object, bool value);
 
     // Routing helpers.
     bool DeliverToFrame(CGLevelFrame* frame, CGEvent* event);
-    bool DeliverToObject(CGLevelObject* object, CGEvent* event, const char16_t* mode);
+    void DeliverToObject(CGLevelFrame* frame, CGLevelObject* object, CGEvent* event, const char16_t* mode);
     bool DeliverChanelEvent(CGEvent* event);
     CGLevelFrame* FindFrameFromRoot(const char16_t* path);
 
     // System-event helpers.
+    bool MarkAndPass(CGEvent* event, bool result);
     bool ExecCommand(CGLevelFrame* frame, CGEvent* event);
+    void MoveTextHintsToTop(CGEvent& event);
+    bool DeleteNamedObject(CGLevelFrame* frame, CGEvent* event, const char16_t* name);
+    // The position a source gives; false when the source is not a moving one
+    // or its object is missing (`out` then holds the given position).
+    bool ResolvePosition(const CGVector3& pos, const char16_t* name, int32_t posSource, CGLevelFrame* frame,
+                         CGVector3& out);
+    bool PlaceCreatedObject(CGLevelObject* object, CGLevelFrame* frame, CGEvent* event, bool sortByZ);
+    bool ApplyRuleToProduction(CGEvent* event, CGProduction* production);
     bool ExecSoundEvent(CGEvent* event);
     bool ExecSysCommandEvent(CGEvent* event);
     bool ExecSubRoutine(CGEvent* event);
     bool ExecShowDialog(CGLevelFrame* frame, CGEvent* event);
     bool ExecCreatePSLO(CGLevelFrame* frame, CGEvent* event);
     bool ExecCloneTemplate(CGLevelFrame* frame, CGEvent* event);
-    bool ExecSetActiveFrameCommand(CGEvent* event);
-    bool ExecInvertConstructFrame(CGEvent* event);
+    void ExecSetActiveFrameCommand(CGEvent* event);
+    void ExecInvertConstructFrame(CGEvent* event);
     void SetCursorFromFrame(CGLevelFrame* frame, const CGString& name);
     void SetAutoHint(bool enabled);
     void CloseBalloons(CGLevelFrame* frame);
@@ -301,11 +369,23 @@ private:
     void ApplyRightPart(CGLevelFrame* frame, CGProduction* production);
     void SendProductionEvents(CGLevelFrame* frame, CGProduction* production);
     bool BindLeftPart(CGProduction* production, CGLevelFrame* frame, uint32_t mask);
+    // The letter a right-part letter acts through: a left-part letter of one
+    // of its names, else itself bound with mask 0; null when neither (an
+    // unknown simple letter becomes a true variable of the frame).
+    CGLetter* ResolveRightLetter(CGLevelFrame* frame, CGProduction* production, CGLetter* right);
+
+    // Mouse helpers: the root frame when an entry point serves it, the
+    // cursor-shape tests and the object part of the click road.
+    CGLevelFrame* PeekServedRoot() const;
+    bool HoverCursor(CGLevelFrame* frame, uint32_t extraMask, float x, float y, uint32_t keys);
+    bool HoverCursorIfFree(CGLevelFrame* frame, uint32_t extraMask, float x, float y, uint32_t keys);
+    uint32_t ClickObjectsAt(uint32_t extraMask, CGLevelFrame* frame, float x, float y, uint32_t keys);
 
     // Trace lines into "Scenario.log" (nothing while the switch is off).
     template <class... Args>
     void Trace(const char16_t* format, const Args&... args);
     void RecreateTraceFiles();
+    void TraceIndent(bool raise);
 
     int32_t m_nRootInputExternal = 0;
     CGCountedRef<CGLevelFrame> m_pRootFrame;
@@ -341,7 +421,7 @@ private:
     // The recursion bound: current nesting of SendEvent / ExecPredicate and
     // whether the chain now running was already cut (and logged).
     int32_t m_nLogicDepth = 0;
-    bool m_blDepthCutLogged = false;
+    bool m_blDepthCut = false;
     // The key DeleteProductionTextHint builds, kept to reuse its buffer.
     CGString m_strTextHintKey;
 };
