@@ -237,6 +237,14 @@ bool CGLevel::HasCursorObject() { return m_pLogicVM && m_pLogicVM->HasCursorObje
 
 bool CGLevel::DetachCursorObject() { return m_pLogicVM && m_pLogicVM->DetachCursorObject(); }
 
+bool CGLevel::PlaySetToCursorSound(CGLevelObject* object) {
+    return m_pLogicVM && m_pLogicVM->PlaySetToCursorSound(object);
+}
+
+int32_t CGLevel::CollectActiveFramePaths(CGStringArray& list, bool flag) {
+    return m_pLogicVM ? m_pLogicVM->CollectActiveFramePaths(list, flag) : 0;
+}
+
 bool CGLevel::IsLogicIdle() { return !m_pLogicVM || m_pLogicVM->IsLogicIdle(); }
 
 void CGLevel::SetAutoHintDelay(float seconds) {

@@ -334,6 +334,8 @@ private:
     void ShowCommandButtons(const char16_t* name, bool show);
     CGBasicLogicVariable* FindSysVariableHolding(const char16_t* name, int32_t want);
     void UpdateFrame(CGLevelFrame* frame, float dt, bool removeDead);
+    // The logic machine while the level takes input, else null.
+    CGLogicVM* InputMachine() const;
 
     int32_t m_nFrameCounter = 0;
     uint8_t m_blActive = 1;

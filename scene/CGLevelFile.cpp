@@ -246,6 +246,9 @@ void CGLevel::FinishLoad(IUserHandler* handler, SReadState& state) {
 
 bool CGLevel::WriteLevelDataToFile(CGFile* file, LevelProgressCallback progress, int32_t user) {
     if (!IsOpen(file)) return false;
+    // A save holds no half-done flight: the cursor object goes back and
+    // every running handler is brought to its end first.
+    if (m_pLogicVM) m_pLogicVM->FinishHandlers();
     int32_t total = 0;
     CountSaveSteps(total);
     total += kSaveStepsBase;

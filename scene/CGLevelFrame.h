@@ -339,7 +339,11 @@ public:
     // Mouse input for a frame a GUI control shows by itself: the logic
     // machine's click road for this frame alone; false without logic
     // machine or level, or while the level is inactive.
+    bool OnMouseMove(float x, float y);
     bool OnMouseLBtnDown(float x, float y, uint32_t keyState);
+    bool OnMouseLBtnUp(float x, float y, uint32_t keyState);
+    bool OnMouseRBtnDown(float x, float y, uint32_t keyState);
+    bool OnMouseRBtnUp(float x, float y, uint32_t keyState);
     // Sends "set active frame" to the close path through the logic machine.
     void FireCloseTimer();
     void ShowLock();
@@ -433,7 +437,8 @@ private:
     void ExecuteLogicVar(CGLogicVarEvent& event);
     // Command and I-spy events go on to the logic machine's rules.
     void PassToRules(CGEvent& event);
-    bool TakesInput() const;
+    // The logic machine while the frame takes input, else null.
+    CGLogicVM* InputMachine() const;
     void LoadAmbient(CGSndManager* sound);
     void TakeObject(CGLevelObject* object);
     void ObjectsChanged() const;

@@ -315,12 +315,33 @@ void CGLevelFrame::ExecuteLogicVar(CGLogicVarEvent& event) {
 
 // ---- Mouse input for a frame a GUI control shows ----
 
-bool CGLevelFrame::TakesInput() const { return m_pLogicVM && m_pLevel && m_pLevel->IsActive(); }
+CGLogicVM* CGLevelFrame::InputMachine() const {
+    return m_pLevel && m_pLevel->IsActive() ? m_pLogicVM.Peek() : nullptr;
+}
+
+bool CGLevelFrame::OnMouseMove(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->HoverFrame(this, x, y);
+}
 
 bool CGLevelFrame::OnMouseLBtnDown(float x, float y, uint32_t keyState) {
-    if (!TakesInput()) return false;
-    CGCountedRef<CGLogicVM> machine = m_pLogicVM;
-    return machine->ClickFrame(0, this, x, y, keyState) != 0;
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->ClickFrame(0, this, x, y, keyState) != 0;
+}
+
+bool CGLevelFrame::OnMouseLBtnUp(float x, float y, uint32_t keyState) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->FrameLBtnUp(this, x, y, keyState);
+}
+
+bool CGLevelFrame::OnMouseRBtnDown(float x, float y, uint32_t keyState) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->FrameRBtnDown(this, x, y, keyState);
+}
+
+bool CGLevelFrame::OnMouseRBtnUp(float x, float y, uint32_t keyState) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->FrameRBtnUp(this, x, y, keyState);
 }
 
 // ---- Closing and locking ----
@@ -354,6 +375,17 @@ void CGLevelFrame::ShowLock() {
 }
 
 void CGLevelFrame::HideLock() { SetLockObjectShown(false); }
+
+void CGLevelFrame::ShowLockBalloon() {
+    if (!m_pLogicVM) return;
+    CGCountedRef<CGLogicVM> machine = m_pLogicVM;
+    CGVector3 position{kLockBalloonDefaultPos, kLockBalloonDefaultPos, 0.0f};
+    CGCountedRef<CGLevelObject> lock;
+    lock.Adopt(FindChildByName(kLockObjectName));
+    if (lock) position = lock->GetPosition();
+    machine->ShowDialogBalloon(m_strLockedDialogId.GetText(), m_strLockedDialogText.GetText(), position.x, position.y,
+                               kLockBalloonName);
+}
 
 // ---- Discovery ----
 

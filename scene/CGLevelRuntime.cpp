@@ -65,17 +65,64 @@ void CGLevel::RenderOverGUI(CGERenderer* renderer) {
 }
 
 // ---- Input ----
+// Each answers false without logic machine or while the level is inactive,
+// else the logic machine's answer.
+
+CGLogicVM* CGLevel::InputMachine() const { return m_blActive ? m_pLogicVM.Peek() : nullptr; }
 
 bool CGLevel::TestMouseOver(float x, float y, uint32_t keyState) {
-    if (!m_pLogicVM || !m_blActive) return false;
-    CGCountedRef<CGLogicVM> machine = m_pLogicVM;
-    return machine->TestMouseOver(x, y, keyState);
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->TestMouseOver(x, y, keyState);
+}
+
+bool CGLevel::TestMouseOverDrawOverGUI(float x, float y, uint32_t keyState) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->TestMouseOverDrawOverGUI(x, y, keyState);
+}
+
+bool CGLevel::OnMouseMove(float x, float y, uint32_t keyState) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseMove(x, y, keyState);
 }
 
 bool CGLevel::OnMouseLBtnDown(float x, float y) {
-    if (!m_pLogicVM || !m_blActive) return false;
-    CGCountedRef<CGLogicVM> machine = m_pLogicVM;
-    return machine->OnMouseLBtnDown(x, y, 0);
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseLBtnDown(x, y, 0);
+}
+
+bool CGLevel::OnMouseLBtnUp(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseLBtnUp(x, y);
+}
+
+bool CGLevel::OnMouseRBtnDown(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseRBtnDown(x, y);
+}
+
+bool CGLevel::OnMouseRBtnUp(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseRBtnUp(x, y);
+}
+
+bool CGLevel::OnMouseMoveUnderGUI(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseMoveUnderGUI(x, y);
+}
+
+bool CGLevel::OnMouseLBtnDownUnderGUI(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseLBtnDownUnderGUI(x, y);
+}
+
+bool CGLevel::OnMouseMoveDrawOverGUI(float x, float y, uint32_t keyState) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseMoveDrawOverGUI(x, y, keyState);
+}
+
+bool CGLevel::OnMouseLBtnDownDrawOverGUI(float x, float y) {
+    CGCountedRef<CGLogicVM> machine(InputMachine());
+    return machine && machine->OnMouseLBtnDownDrawOverGUI(x, y);
 }
 
 // ---- Whole-tree notices ----
