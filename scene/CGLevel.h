@@ -28,7 +28,6 @@ class CTxtHelpArray;
 class IGResourceHolder;
 class IGUIManagerServices;
 class IUserHandler;
-struct CGEventAddress;
 struct CGVector2;
 struct CGVector3;
 
@@ -73,7 +72,7 @@ public:
     // False for a null renderer or a closed file; else stores the GUI
     // manager and reads the level file.
     bool Load(CGERenderer* renderer, IGUIManagerServices* gui, CGFile* file, CGSndManager* sound,
-              IUserHandler* handler, LevelProgressCallback progress, void* user);
+              IUserHandler* handler, LevelProgressCallback progress, int32_t user);
     // Lets go of the logic machine, the frames (cleaned), the variables, the
     // system commands and the services, with a log line at the start and the
     // end; the callback (may be null) runs between the frames' steps.
@@ -86,15 +85,15 @@ public:
     // buttons. False when a frame or sub-record fails, a count exceeds the
     // bytes left or the callback aborts; what was read stays in the level.
     bool ReadLevelDataFromFile(CGFile* file, CGERenderer* renderer, CGSndManager* sound, IUserHandler* handler,
-                               LevelProgressCallback progress, void* user);
+                               LevelProgressCallback progress, int32_t user);
     // Writes the level as version 13; false for a closed file, a failed write
     // or an aborting callback.
-    bool WriteLevelDataToFile(CGFile* file, LevelProgressCallback progress, void* user);
+    bool WriteLevelDataToFile(CGFile* file, LevelProgressCallback progress, int32_t user);
     // The callback's answer for the file's read progress; 0 without callback.
-    static int32_t ReportLoadProgress(CGFile* file, LevelProgressCallback progress, void* user);
+    static int32_t ReportLoadProgress(CGFile* file, LevelProgressCallback progress, int32_t user);
     // The callback's answer for done / total (1 when total is 0, never above
     // 1); 0 without callback.
-    static int32_t ReportSaveProgress(LevelProgressCallback progress, void* user, int32_t total, int32_t done);
+    static int32_t ReportSaveProgress(LevelProgressCallback progress, int32_t user, int32_t total, int32_t done);
     // Four for each frame of the root and templates trees into `total`;
     // false (total 0) without logic machine.
     bool CountSaveSteps(int32_t& total);
@@ -197,7 +196,8 @@ public:
     void SetAdvancedMode(bool on);
     void SetRootFrameInputExternal(bool on);
     void SetRootFrameDrawnExternal(bool on) { m_blRootDrawnExternally = on ? 1 : 0; }
-    bool DeliverChanelData(const CGEventAddress& address, CGChanelData* channel);
+    // The logic machine's delivery; false without one.
+    bool DeliverChanelData(const char16_t* address, CGChanelData* channel);
     bool DeliverChanelDataToGUI(uint32_t keyState, CGChanelData* channel);
     // Keeps the manager and tells the logic machine whether one is present.
     void SetGUIManager(IGUIManagerServices* gui);
@@ -291,6 +291,7 @@ public:
     bool RemoveTextHint(const char16_t* key);
     bool MoveTextHintToTop(const char16_t* key);
     bool MoveTextHintsToTop(const std::vector<const char16_t*>& keys);
+    bool MoveTextHintsToTop(const CGStringArray& keys);
     CTxtHelpArray* PeekTextHelp() const { return m_pTxtHelp.Peek(); }
 
     // ---- Whole-tree notices ----
@@ -305,19 +306,36 @@ public:
     void ClearDiscovered();
 
 private:
-    bool ReadBody(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
-                  LevelProgressCallback progress, void* user, CGString& activePath);
-    bool ReadFrame(CGFile& file, CGLevelFrame*& out, CGERenderer* renderer, CGSndManager* sound,
-                   LevelProgressCallback progress, void* user);
+    struct SReadState;
+    struct SWriteState {
+        CGFile& file;
+        LevelProgressCallback progress;
+        int32_t user;
+        int32_t total;
+        int32_t done;
+        // Adds the steps and reports done / total; false when the callback
+        // aborts.
+        bool Step(int32_t steps);
+    };
+
+    bool ReadLevel(CGFile& file, CGERenderer* renderer, CGSndManager* sound, IUserHandler* handler,
+                   LevelProgressCallback progress, int32_t user);
+    bool ReadFrame(SReadState& state, bool toRoot);
+    bool ReadFrames(SReadState& state);
     bool ReadTargetStrings(CGFile& file);
     bool ReadSysCommands(CGFile& file);
-    bool ReadTail(CGFile& file, int32_t version, CGSndManager* sound, CGString& modalPath);
-    void FinishLoad(IUserHandler* handler, const CGString& activePath, const CGString& modalPath);
-    bool WriteBody(CGFile& file, LevelProgressCallback progress, void* user, int32_t total, int32_t& done);
+    bool ReadLists(SReadState& state);
+    bool ReadTail(SReadState& state);
+    void FinishLoad(IUserHandler* handler, SReadState& state);
+    bool WriteFrame(SWriteState& state, CGLevelFrame* frame);
+    bool WriteLevel(SWriteState& state);
+    bool WriteTail(SWriteState& state);
     void PrepareStringTable();
     void ShowCommandButtons(const char16_t* name, bool show);
     CGBasicLogicVariable* FindSysVariableHolding(const char16_t* name, int32_t want);
     void UpdateFrame(CGLevelFrame* frame, float dt, bool removeDead);
+    // The logic machine while the level takes input, else null.
+    CGLogicVM* InputMachine() const;
 
     int32_t m_nFrameCounter = 0;
     uint8_t m_blActive = 1;
