@@ -3,6 +3,8 @@
 // silhouette marks of the inventory.
 #include <gtest/gtest.h>
 
+#include "foundation/CGRect.h"
+#include "scene/CGCreatePSLOEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/IGCmdListener.h"
@@ -310,6 +312,53 @@ TEST(LogicVMTest, ShownFamilyMembersAreFoundInTheFrameThenInFlight) {
     CGCountedRef<CGLevelObject> found;
     found.Adopt(rig.vm->FindShownObjectByBaseName(rig.zoom.get(), u"key_inv"));
     EXPECT_EQ(found.Peek(), flying.get()) << "an object in flight still counts";
+}
+
+// An object whose area is the given rect (in the world too).
+class AreaObject final : public objtest::NamedObject {
+public:
+    AreaObject(const char16_t* name, const CGRect& rect) : NamedObject(name), m_rcArea(rect) {}
+    bool GetRect(CGRect& out, bool) override {
+        out = m_rcArea;
+        return true;
+    }
+    CGRect m_rcArea;
+};
+
+TEST(LogicVMTest, PositionSourcesPlaceObjects) {
+    Rig rig;
+    Held<AreaObject> anchor(new AreaObject(u"anchor", CGRect{0.0f, 0.0f, 10.0f, 20.0f, 0.0f}));
+    rig.zoom->AddChild(anchor.get());
+    rig.vm->ClickFrame(0, nullptr, 30.0f, 40.0f, 0);
+    rig.vm->SetMousePos(10.0f, 20.0f);
+    EXPECT_EQ(rig.vm->GetPressX(), 30.0f);
+    struct Case {
+        int32_t source;
+        const char16_t* name;
+        bool result;
+        CGVector3 expected;
+    };
+    const CGVector3 given{1.0f, 2.0f, 0.5f};
+    const CGVector3 untouched{-7.0f, -7.0f, -7.0f};
+    const Case cases[] = {
+        {EGPosSrc_Coords, u"", true, given},
+        {EGPosSrc_LastMousePos, u"", true, {10.0f, 20.0f, 0.5f}},
+        {EGPosSrc_LastMouseClick, u"", true, {30.0f, 40.0f, 0.5f}},
+        {EGPosSrc_ObjectCenter, u"anchor", true, {5.0f, 10.0f, 0.5f}},
+        {EGPosSrc_ObjectCenter, u"nowhere", false, given},
+        {EGPosSrc_Default, u"", true, untouched},
+        {9, u"", true, untouched},
+    };
+    for (const Case& c : cases) {
+        Held<objtest::NamedObject> object(new objtest::NamedObject(u"moved"));
+        object->m_vPos = untouched;
+        EXPECT_EQ(rig.vm->ExecSysEventSetObjectPos(object.get(), given, c.name, c.source, rig.zoom.get()), c.result)
+            << c.source;
+        EXPECT_EQ(object->m_vPos.x, c.expected.x) << c.source;
+        EXPECT_EQ(object->m_vPos.y, c.expected.y) << c.source;
+        EXPECT_EQ(object->m_vPos.z, c.expected.z) << c.source;
+    }
+    EXPECT_FALSE(rig.vm->ExecSysEventSetObjectPos(nullptr, given, u"", EGPosSrc_Coords, rig.zoom.get()));
 }
 
 }  // namespace
