@@ -3,6 +3,11 @@
 // silhouette marks of the inventory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "foundation/CGRect.h"
 #include "scene/CGCreatePSLOEvent.h"
 #include "scene/CGEventArray.h"
@@ -359,6 +364,40 @@ TEST(LogicVMTest, PositionSourcesPlaceObjects) {
         EXPECT_EQ(object->m_vPos.z, c.expected.z) << c.source;
     }
     EXPECT_FALSE(rig.vm->ExecSysEventSetObjectPos(nullptr, given, u"", EGPosSrc_Coords, rig.zoom.get()));
+}
+
+std::u16string ReadLog(const char* name) {
+    const char* folder = std::getenv("KV3_TEST_LOG_FOLDER");
+    if (!folder) return {};
+    std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    return text;
+}
+
+TEST(LogicVMTest, TheTraceIsWrittenOnlyWhileItsSwitchIsOn) {
+    ASSERT_NE(std::getenv("KV3_TEST_LOG_FOLDER"), nullptr);
+    Rig rig;
+    rig.vm->SetTraceEnabled(true);
+    ASSERT_TRUE(rig.vm->Attach(rig.root.get(), rig.templates.get())) << "attaching recreates the trace files";
+    rig.vm->SetUserHandler(&rig.user);
+    CGProduction* rule = AddProduction(*rig.zoom, u"rule", {}, {u"made"});
+    rig.Activate(rig.zoom.get());
+    ASSERT_TRUE(rig.vm->ExecPredicate(rig.zoom.get(), rule));
+    rig.vm->SetTraceEnabled(false);
+    CGProduction* quiet = AddProduction(*rig.zoom, u"quiet", {}, {u"other"});
+    ASSERT_TRUE(rig.vm->ExecPredicate(rig.zoom.get(), quiet));
+    EXPECT_EQ(ReadLog("Scenario.log"),
+              u"ExecPredicate( <rule> ) started...\r\n"
+              u"\t\tExec right: letter <made> is not found, => add to frame as logic var <Zoom>...\r\n"
+              u"\t\tSend events:\r\n"
+              u"ExecPredicate( <rule> ) ended...\n\r\n");
+    for (const char* name : {"DragLogic.log", "text_help.loc", "text_help_new.loc"}) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::getenv("KV3_TEST_LOG_FOLDER")) / name)) << name;
+    }
 }
 
 }  // namespace
