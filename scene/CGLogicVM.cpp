@@ -1,4 +1,5 @@
 #include "scene/CGLogicVM.h"
+#include "scene/CGLogicVMTrace.h"
 
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"

@@ -6,6 +6,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "scene/CGLogicVMTrace.h"
 #include "scene/CGProduction.h"
 #include "scene/IUserHandler.h"
 

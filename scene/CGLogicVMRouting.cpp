@@ -4,6 +4,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "scene/CGLogicVMTrace.h"
 #include "scene/CGShowDialogEvent.h"
 #include "scene/CGSysHandler.h"
 #include "scene/IUserHandler.h"

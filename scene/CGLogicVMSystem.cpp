@@ -13,6 +13,7 @@
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/CGLogicVM.h"
+#include "scene/CGLogicVMTrace.h"
 #include "scene/CGProduction.h"
 #include "scene/CGSetHintRuleEvent.h"
 #include "scene/CGShowDialogEvent.h"
@@ -471,11 +472,11 @@ bool CGLogicVM::DelTarget(CGLevelFrame* root, CGEvent* event) {
 
 bool CGLogicVM::ExecSysCommandEvent(CGEvent* event) {
     auto* sys = static_cast<CGSysCommandEvent*>(event);
-    CGLevel* level = PeekLevel();
-    if (!level) return false;
-    CGSysCommand* command = sys->m_pSysCmd.Peek();
+    // A subroutine event holds no command (setting its operation drops it).
     if (sys->m_nOpCode == CGSysCommandEvent::kExecSubRoutine) return ExecSubRoutine(event);
-    if (!command) return false;
+    CGLevel* level = PeekLevel();
+    CGSysCommand* command = sys->m_pSysCmd.Peek();
+    if (!level || !command) return false;
     switch (sys->m_nOpCode) {
         case CGSysCommandEvent::kSetSysCommand: return level->AddSysCommand(command);
         case CGSysCommandEvent::kAddSysCommandEvents: return level->MergeSysCommand(command);
