@@ -7,6 +7,7 @@
 
 #include "scene/CGLogicEvent.h"
 #include "scene/CGNamespace.h"
+#include "scene/CGSysCommand.h"
 #include "scene/FrameFlags.h"
 #include "scene/IGBalloonClose.h"
 #include "scene/LevelObjectClassIds.h"
@@ -128,10 +129,11 @@ TEST(FrameRuntimeTest, RenderPassesAndNamespaces) {
         ns->AddChild(object.get());
     }
     t.journal.clear();
-    t.zoom->Render(nullptr);
-    EXPECT_EQ(Joined(t.journal), "render:lens render:box render:lid render:on");
+    leveltest::BareRenderer renderer;
+    t.zoom->Render(renderer.get());
+    EXPECT_EQ(Joined(t.journal), "load:lens load:box load:on load:off render:lens render:box render:lid render:on");
     t.journal.clear();
-    t.zoom->RenderOverGUI(nullptr);
+    t.zoom->RenderOverGUI(renderer.get());
     EXPECT_EQ(Joined(t.journal), "render:box render:lid");
 }
 
@@ -358,8 +360,8 @@ TEST(FrameRuntimeTest, CounterVariableAndParameterEvents) {
     EXPECT_FALSE(plain->IsProcessed());
 
     Held<CGLogicVarEvent> set = vmtest::NamedEvent<CGLogicVarEvent>(EGLEID_LogicVarEvent, u"v", 0, 0, u"door");
-    set->m_arrStrLOIDS.Add(new CGString(u"lamp"));
-    set->m_arrStrLOIDS.Add(new CGString(u"nothing"));
+    set->m_arrStrLOIDS.Push(new CGString(u"lamp"));
+    set->m_arrStrLOIDS.Push(new CGString(u"nothing"));
     t.zoom->ExecuteEvent(set.get());
     EXPECT_TRUE(vmtest::VariableValue(*t.zoom, u"door"));
     EXPECT_TRUE(vmtest::VariableValue(*t.zoom, u"lamp"));

@@ -14,6 +14,7 @@
 #include "scene/CGSysCommand.h"
 #include "scene/CTxtHelpArray.h"
 #include "scene/FrameFlags.h"
+#include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/scene/LevelFixture.h"
 #include "tests/support/TempFolder.h"
@@ -239,8 +240,7 @@ TEST(LevelFileTest, AbortingCallbackStopsReadsAndWritesAtEveryStep) {
         CGMemFile file(256, eventtest::kReadWrite);
         const bool written = t->WriteLevelDataToFile(&file, &AbortAt::Callback, at);
         // Frame writes report but never stop; the level's own steps do.
-        if (written) EXPECT_EQ(AbortAt::calls, writeCalls);
-        if (!written) EXPECT_EQ(AbortAt::calls, at);
+        EXPECT_EQ(AbortAt::calls, written ? writeCalls : at) << "abort at call " << at;
     }
 }
 

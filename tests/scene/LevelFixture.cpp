@@ -46,9 +46,11 @@ TracedObject::TracedObject(const char16_t* name, Journal& journal, uint32_t flag
 }
 
 bool TracedObject::Update(int32_t frameId, float seconds) {
+    const bool already = NamedObject::Update(frameId, seconds);
+    if (already) return true;
     ++m_nUpdates;
     Note("update");
-    return NamedObject::Update(frameId, seconds);
+    return false;
 }
 
 bool TracedObject::Render(CGERenderer*) {
@@ -95,6 +97,10 @@ std::vector<uint8_t> LevelBytes(CGLevel& level) {
 }
 
 CGERenderer* NewBareRenderer() { return new CGERenderer(); }
+
+BareRenderer::BareRenderer() : renderer(NewBareRenderer()) {}
+
+BareRenderer::~BareRenderer() { renderer->Release(); }
 
 LevelRef LoadLevel(const std::vector<uint8_t>& bytes, IUserHandler* handler, LevelProgressCallback progress,
                    int32_t user, int64_t size) {

@@ -66,7 +66,10 @@ class TracedObject final : public objtest::NamedObject {
 public:
     TracedObject(const char16_t* name, Journal& journal, uint32_t flags);
 
+    // Writes "update" only for a real update (once per frame id).
     bool Update(int32_t frameId, float seconds) override;
+    // Placed at its own position, in no parent's space.
+    CGVector3 GetWorldPosition() override { return m_vPos; }
     bool Render(CGERenderer*) override;
     bool IsAlive() override { return m_blAlive; }
     void Pause() override { Note("pause"); }
@@ -92,6 +95,14 @@ TracedObject* AddTraced(CGLevelFrame& frame, const char16_t* name, Journal& jour
                         uint32_t flags = 0x20000006u);
 // A new child frame of the name and type, answered without a reference.
 CGLevelFrame* AddFrame(CGLevelFrame& parent, const char16_t* name, int32_t type = EGFrameType_Hub);
+
+// A deviceless renderer for drawing passes that need one.
+struct BareRenderer {
+    BareRenderer();
+    ~BareRenderer();
+    CGERenderer* get() const { return renderer; }
+    CGERenderer* renderer;
+};
 
 // A level holder that cleans the level before it lets it go (its frames
 // hold it).

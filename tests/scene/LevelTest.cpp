@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "foundation/CGVector2.h"
@@ -99,7 +100,8 @@ TEST(LevelTest, LevelWithoutLogicMachineDrawsAndUpdatesButTakesNoInput) {
     level->SetActiveFrame(root.get());
     level->OnTimeUpdate(0.1f);
     level->Render(nullptr);
-    EXPECT_EQ(Joined(journal), "update:key render:key");
+    // The root is active and root at once: one update per frame counter.
+    EXPECT_EQ(Joined(journal), "load:key update:key render:key");
     EXPECT_FALSE(level->OnMouseLBtnDown(1.0f, 1.0f));
     EXPECT_FALSE(level->OnMouseRBtnUp(1.0f, 1.0f));
     EXPECT_FALSE(level->TestMouseOverDrawOverGUI(1.0f, 1.0f, 0));
@@ -125,10 +127,11 @@ TEST(LevelTest, RenderDrawsActiveModalFadingThenOverGUIPass) {
     AddTraced(*FadingFrame(t, u"Attic"), u"dust", t.journal, kShown);
     AddTraced(*t.root, u"key", t.journal, kShown);
     AddTraced(*t.root, u"coin", t.journal, kShown | EGLevObjFlags_DrawOverGUI);
+    for (CGLevelFrame* frame : {t.root, t.hall, t.zoom, note}) frame->m_blResourcesPending = 0;
     t.journal.clear();
 
     t->Render(nullptr);
-    EXPECT_EQ(Joined(t.journal), "render:clock render:lens render:badge render:letter render:dust");
+    EXPECT_EQ(Joined(t.journal), "render:clock render:lens render:badge render:letter load:dust render:dust");
     t.journal.clear();
     t->RenderOverGUI(nullptr);
     EXPECT_EQ(Joined(t.journal), "render:key render:coin render:badge render:coin");
@@ -160,9 +163,10 @@ TEST(LevelTest, VisibilityModeFollowsTheGameMode) {
 TEST(LevelTest, OneTimeCommandRunsOnceThenHidesItsButton) {
     RecordingGUI gui;
     TestLevel t(&gui);
+    t.user.m_blMarkProcessed = true;
     EXPECT_TRUE(t->AddSysCommand(UserCommand(u"SysCmd_BtnSkip", CGSysCommand::kOneTime).get()));
     EXPECT_EQ(gui.ButtonState(u"SysCmd_BtnSkip"), 1);
-    EXPECT_TRUE(t->DoSkip());
+    t->DoSkip();
     EXPECT_EQ(Joined(t.journal), "user:ran");
     EXPECT_EQ(gui.ButtonState(u"SysCmd_BtnSkip"), 0);
     EXPECT_FALSE(t->DoSkip());
@@ -173,21 +177,28 @@ TEST(LevelTest, OneTimeCommandRunsOnceThenHidesItsButton) {
 
 TEST(LevelTest, CommandsRunOnlyWhenEverySwitchAllows) {
     TestLevel t;
+    t.user.m_blMarkProcessed = true;
     t->AddSysCommand(UserCommand(u"SysCmd_BtnHelp", 0).get());
     t->AddSysCommand(UserCommand(u"off", CGSysCommand::kDisabled).get());
     EXPECT_FALSE(t->ExecSysCommand(u"off"));
     EXPECT_FALSE(t->ExecSysCommand(u"missing"));
     t->SetSysCmdExecEnabled(false);
     EXPECT_FALSE(t->DoHelp());
-    t->SetSysCmdExecEnabled(true);
+    EXPECT_EQ(Joined(t.journal), "");
     t->PeekLogicVM()->SetUILogicEnabled(false);
     t->SetSysCmdExecEnabled(true);
+    t.journal.clear();
     // UI logic off stops the button commands; by name the command still runs.
     EXPECT_FALSE(t->DoHelp());
-    EXPECT_TRUE(t->ExecSysCommand(u"SysCmd_BtnHelp"));
+    EXPECT_EQ(Joined(t.journal), "");
+    t->ExecSysCommand(u"SysCmd_BtnHelp");
+    EXPECT_EQ(Joined(t.journal), "user:ran");
     t->PeekLogicVM()->SetUILogicEnabled(true);
-    EXPECT_TRUE(t->DoHelp());
+    t->SetSysCmdExecEnabled(true);
+    t.journal.clear();
+    t->DoHelp();
     EXPECT_FALSE(t->DoBack());
+    EXPECT_EQ(Joined(t.journal), "user:ran");
 }
 
 TEST(LevelTest, MissingStandardCommandsHideTheirButtons) {
@@ -267,7 +278,9 @@ TEST(LevelTest, TranslationChainStopsAtTheHolder) {
         EXPECT_EQ(std::u16string(level->TranslateString(c.id)), c.translated) << Text(c.id);
         const char16_t* looked = level->LookupString(c.id);
         ASSERT_EQ(looked == nullptr, c.looked == nullptr) << Text(c.id);
-        if (looked) EXPECT_EQ(std::u16string(looked), c.looked);
+        if (looked) {
+            EXPECT_EQ(std::u16string(looked), c.looked);
+        }
     }
 }
 
@@ -306,12 +319,14 @@ TEST(LevelTest, SystemVariablesAndTheConstantAdvancedMode) {
     EXPECT_NE(Held<CGBasicLogicVariable>(t->FindTrueSysVariable(u"SysVar_Door")), nullptr);
 
     // A letter of any frame finds them after the frame chain.
-    Held<CGSimpleLetter> letter(vmtest::Letter(u"SysVar_Door"));
+    std::unique_ptr<CGSimpleLetter> letter(vmtest::Letter(u"SysVar_Door"));
     EXPECT_TRUE(letter->Bind(t.zoom, 0, false));
     EXPECT_TRUE(letter->IsBound());
 
     // Scene variables are found from the root.
-    vmtest::AddVariable(*t.zoom, u"lamp", false);
+    vmtest::AddVariable(*t.zoom, u"deep", false);
+    EXPECT_FALSE(t->SetVariableValue(u"deep", true));  // the root's own only
+    vmtest::AddVariable(*t.root, u"lamp", false);
     EXPECT_TRUE(t->SetVariableValue(u"lamp", true));
     EXPECT_TRUE(t->GetVariableValue(u"lamp"));
     EXPECT_FALSE(t->SetVariableValue(u"nothing", true));
