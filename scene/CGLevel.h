@@ -89,6 +89,10 @@ public:
     // Writes the level as version 13; false for a closed file, a failed write
     // or an aborting callback.
     bool WriteLevelDataToFile(CGFile* file, LevelProgressCallback progress, int32_t user);
+    // Writes the level into "<path>.tmp", flushes it to the disk and puts
+    // it in place of the file at the path in one step; on any failure the
+    // old file stays and the temporary one is removed.
+    bool SaveToFile(const char16_t* path, LevelProgressCallback progress, int32_t user);
     // The callback's answer for the file's read progress; 0 without callback.
     static int32_t ReportLoadProgress(CGFile* file, LevelProgressCallback progress, int32_t user);
     // The callback's answer for done / total (1 when total is 0, never above

@@ -5,11 +5,14 @@
 #include "audio/CGAmbientSndPlayer.h"
 #include "audio/CGFXSndPlayer.h"
 #include "audio/CGSndManager.h"
+#include "foundation/CGDiskFile.h"
 #include "foundation/CGFile.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFileName.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
+#include "foundation/SearchFolders.h"
+#include "platform/os/FileSystem.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
@@ -254,6 +257,23 @@ bool CGLevel::WriteLevelDataToFile(CGFile* file, LevelProgressCallback progress,
     total += kSaveStepsBase;
     SWriteState state{*file, progress, user, total, 0};
     return WriteLevel(state);
+}
+
+bool CGLevel::SaveToFile(const char16_t* path, LevelProgressCallback progress, int32_t user) {
+    if (!path || !*path) return false;
+    CGString tempName(path);
+    tempName.Append(u".tmp");
+    const std::string tempPath = Dir_ResolveName(tempName.GetText());
+    bool written = false;
+    {
+        CGDiskFile file;
+        written = file.Create(tempName.GetText(), GENERIC_WRITE) && WriteLevelDataToFile(&file, progress, user) &&
+                  file.Sync();
+    }
+    if (written && plat::RenameFile(tempPath, Dir_ResolveName(path))) return true;
+    plat::RemoveFile(tempPath);
+    GLog_Write(nullptr, u"CGLevel::SaveToFile(%s) failed\n", path);
+    return false;
 }
 
 bool CGLevel::SWriteState::Step(int32_t steps) {
