@@ -10,11 +10,13 @@
 #include "scene/CGCreatePSLOEvent.h"
 #include "scene/CGLevel.h"
 #include "scene/CGShowDialogEvent.h"
+#include "scene/CGSoundEvent.h"
 #include "scene/CGSysCommand.h"
 #include "scene/CTxtHelpArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/IGCmdListener.h"
 #include "tests/scene/LogicVMTestSupport.h"
+#include "tests/support/OfflineSoundTest.h"
 #include "tests/support/RendererTest.h"
 
 namespace KV3 {
@@ -453,6 +455,52 @@ TEST_F(LogicVMRendererTest, ParticleObjectsComeFromTheRegisteredMaker) {
     EXPECT_TRUE(static_cast<CopyableObject*>(sparks.Peek())->m_blPaused);
     EXPECT_EQ(sparks->GetPosition().x, 3.0f);
     EXPECT_EQ(sparks->GetPosition().z, 0.25f);
+}
+
+// A level whose sound manager mixes offline, with one effect file.
+class LogicVMSoundTest : public kv3test::OfflineSoundTest {
+protected:
+    void SetUp() override {
+        OfflineSoundTest::SetUp();
+        WriteSound("fx.wav", {{4 * 44100, 0.5f}});  // outlasts each case
+        rig = std::make_unique<LevelRig>();
+        rig->level->SetSoundManager(m_pManager);
+    }
+    void TearDown() override {
+        rig.reset();
+        OfflineSoundTest::TearDown();
+    }
+    bool Send(int32_t command, const char16_t* sound) {
+        Held<CGSoundEvent> event =
+            NamedEvent<CGSoundEvent>(EGLEID_SoundEvent, u"snd", EGFrameAddr_System, EGEventHandler_System);
+        event->m_nCmdID = command;
+        event->m_strSoundID.Assign(sound);
+        const bool result = rig->Send(event.get());
+        EXPECT_TRUE(event->IsProcessed()) << command;
+        return result;
+    }
+    std::unique_ptr<LevelRig> rig;
+};
+
+TEST_F(LogicVMSoundTest, SoundEventsPlayThroughTheLevelsSoundManager) {
+    struct Case {
+        int32_t command;
+        bool plays;
+    };
+    const Case cases[] = {
+        {CGSoundEvent::kCmdPause, false}, {6, false},
+        {99, false},                      {CGSoundEvent::kCmdPlay, true},
+        {CGSoundEvent::kCmdPlayVoice, true}, {CGSoundEvent::kCmdPlayFXLooped, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Send(c.command, u"fx.wav"));
+        EXPECT_EQ(m_pManager->IsSoundPlaying(u"fx.wav"), c.plays) << c.command;
+        Send(CGSoundEvent::kCmdStop, u"fx.wav");
+        MixAndUpdate(22050);
+        EXPECT_FALSE(m_pManager->IsSoundPlaying(u"fx.wav")) << "stopped after " << c.command;
+    }
+    rig->level->SetSoundManager(nullptr);
+    EXPECT_TRUE(Send(CGSoundEvent::kCmdPlay, u"fx.wav")) << "without a manager the event is still taken";
 }
 
 }  // namespace

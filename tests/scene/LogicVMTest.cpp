@@ -286,6 +286,35 @@ private:
     CGCountedRef<CGLevelObject> m_pFly;
 };
 
+TEST(LogicVMTest, AppearingInventoryObjectsTellTheInventory) {
+    ListenerLog listener;
+    Rig rig;
+    rig.root->AddCmdListener(&listener);
+    Held<objtest::NamedObject> inInventory(new objtest::NamedObject(u"item"));
+    Held<objtest::NamedObject> inScene(new objtest::NamedObject(u"item"));
+    rig.root->AddChild(inInventory.get());
+    rig.zoom->AddChild(inScene.get());
+    rig.Activate(rig.zoom.get());
+    struct Case {
+        int32_t kind;
+        CGLevelObject* object;
+        size_t told;
+    };
+    const Case cases[] = {
+        {EGLEID_AppearLOEvent, inInventory.get(), 1},
+        {EGLEID_AppearLOEvent, inScene.get(), 0},
+        {EGLEID_LogicEvent, inInventory.get(), 0},
+    };
+    for (const Case& c : cases) {
+        Held<CGLogicEvent> event = NamedEvent<CGLogicEvent>(c.kind, u"a", EGFrameAddr_System, EGEventHandler_LOID);
+        event->m_nOn = EGLevObjFlags_Visible;
+        listener.m_Commands.clear();
+        c.object->ExecuteEvent(event.get());
+        EXPECT_EQ(listener.m_Commands.size(), c.told) << c.kind;
+        EXPECT_TRUE(event->IsProcessed());
+    }
+}
+
 TEST(LogicVMTest, ShownFamilyMembersAreFoundInTheFrameThenInFlight) {
     Rig rig;
     rig.Activate(rig.zoom.get());
