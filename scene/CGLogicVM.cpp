@@ -238,14 +238,20 @@ void CGLogicVM::UpdateHandlers(int32_t frameId, float seconds) {
 }
 
 bool CGLogicVM::RenderOverlay(CGERenderer* renderer) {
-    for (size_t i = 0; i < m_Handlers.size(); ++i) m_Handlers[i]->Render(renderer);
+    for (size_t i = 0; i < m_Handlers.size(); ++i) {
+        CGCountedRef<CGSysHandler> handler(m_Handlers[i]);
+        handler->Render(renderer);
+    }
     CGCountedRef<CGLevelObject> cursor(m_pCursorObject.Peek());
     return cursor ? cursor->Render(renderer) : false;
 }
 
 void CGLogicVM::FinishHandlers() {
     DetachCursorObject();
-    for (size_t i = 0; i < m_Handlers.size(); ++i) m_Handlers[i]->Finish(static_cast<int32_t>(i));
+    for (size_t i = 0; i < m_Handlers.size(); ++i) {
+        CGCountedRef<CGSysHandler> handler(m_Handlers[i]);
+        handler->Finish(static_cast<int32_t>(i));
+    }
 }
 
 // ---- Handlers ----
