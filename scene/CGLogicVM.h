@@ -344,8 +344,9 @@ private:
     bool ExecCommand(CGLevelFrame* frame, CGEvent* event);
     void MoveTextHintsToTop(CGEvent& event);
     bool DeleteNamedObject(CGLevelFrame* frame, CGEvent* event, const char16_t* name);
-    // The position a source gives; false when the source is not a moving one
-    // or its object is missing (`out` then holds the given position).
+    // The position a source gives (the given one for sources that do not
+    // move); false when the object of an object-centre source is missing,
+    // and `out` then holds the given position.
     bool ResolvePosition(const CGVector3& pos, const char16_t* name, int32_t posSource, CGLevelFrame* frame,
                          CGVector3& out);
     bool PlaceCreatedObject(CGLevelObject* object, CGLevelFrame* frame, CGEvent* event, bool sortByZ);

@@ -254,25 +254,26 @@ bool CGLogicVM::DeleteNamedObject(CGLevelFrame* frame, CGEvent* event, const cha
 
 bool CGLogicVM::ResolvePosition(const CGVector3& pos, const char16_t* name, int32_t posSource, CGLevelFrame* frame,
                                 CGVector3& out) {
+    out = pos;
     switch (posSource) {
-        case EGPosSrc_Coords: out = pos; return true;
         case EGPosSrc_LastMousePos: out = {m_fMouseX, m_fMouseY, pos.z}; return true;
         case EGPosSrc_LastMouseClick: out = {m_fPressX, m_fPressY, pos.z}; return true;
         case EGPosSrc_ObjectCenter: {
-            out = pos;
             CGCountedRef<CGLevelObject> object;
             if (frame) object.Adopt(frame->FindChildWithFlags(name, 0));
-            CGRect rect;
-            if (object && object->GetRect(rect, true)) {
-                out = {(rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f, pos.z};
-                return true;
+            if (!object) {
+                Trace(u"\t\tExecSysEventSetObjectPos( vPos_ObjectCenter ) FAILED: Object <%s> not found in frame "
+                      u"<%s>...",
+                      name ? name : u"<NULL>", frame ? frame->GetName() : u"<NULL>");
+                return false;
             }
-            if (object) return true;
-            Trace(u"\t\tExecSysEventSetObjectPos( vPos_ObjectCenter ) FAILED: Object <%s> not found in frame <%s>...",
-                  name ? name : u"<NULL>", frame ? frame->GetName() : u"<NULL>");
-            return false;
+            CGRect rect;
+            if (object->GetRect(rect, true)) {
+                out = {(rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f, pos.z};
+            }
+            return true;
         }
-        default: return false;
+        default: return true;
     }
 }
 
@@ -281,8 +282,7 @@ bool CGLogicVM::ExecSysEventSetObjectPos(CGLevelObject* object, const CGVector3&
     if (!object) return false;
     CGVector3 at;
     const bool found = ResolvePosition(pos, name, posSource, frame, at);
-    const bool moves = posSource >= EGPosSrc_Coords && posSource <= EGPosSrc_ObjectCenter;
-    if (moves) object->SetPosition(found ? at : pos);
+    if (posSource >= EGPosSrc_Coords && posSource <= EGPosSrc_ObjectCenter) object->SetPosition(at);
     return found;
 }
 
@@ -385,8 +385,12 @@ bool CGLogicVM::ExecCloneTemplate(CGLevelFrame* frame, CGEvent* event) {
 
 bool CGLogicVM::ExecShowDialog(CGLevelFrame* frame, CGEvent* event) {
     auto* dialog = static_cast<CGShowDialogEvent*>(event);
+    // Where the dialog goes; sources that place nothing leave the origin.
     CGVector3 at;
-    ResolvePosition(dialog->m_vPos, dialog->m_strLOID.GetText(), dialog->m_nPosSrc, frame, at);
+    const int32_t source = dialog->m_nPosSrc;
+    if (source >= EGPosSrc_Coords && source <= EGPosSrc_ObjectCenter) {
+        ResolvePosition(dialog->m_vPos, dialog->m_strLOID.GetText(), source, frame, at);
+    }
     const bool result =
         ShowModalDialog(dialog->m_strLocID.GetText(), dialog->m_strTemplateDlgName.GetText(), at.x, at.y,
                         dialog->m_strOnCloseVarName.GetText(), false, dialog->m_blPosByAppendix);

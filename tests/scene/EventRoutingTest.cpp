@@ -258,6 +258,36 @@ TEST(EventRoutingTest, CommandsThatNeedNoLevel) {
     EXPECT_FALSE(rig.vm->ExecSystemEvent(rig.zoom.get(), nullptr));
 }
 
+TEST(EventRoutingTest, CursorCommandsTakeObjectsFromTheirFramesAndDropThemBack) {
+    struct Case {
+        int32_t command;
+        const char* home;
+    };
+    for (const Case c : {Case{EGCEC_SetCursorObjectFromInventory, "Root"},
+                         Case{EGCEC_SetCursorObjectFromActiveFrm, "Zoom"}}) {
+        Rig rig;
+        JournalFrame* home = std::string(c.home) == "Root" ? rig.root.get() : rig.zoom.get();
+        JournalObject* key = rig.AddObject(*home, u"key");
+        rig.Activate(rig.zoom.get());
+        Held<CGCmdEvent> missing = Command(c.command);
+        missing->m_strArg1.Assign(u"nothing");
+        rig.vm->SendEvent(missing.get(), rig.zoom.get());
+        EXPECT_FALSE(rig.vm->HasCursorObject());
+        Held<CGCmdEvent> take = Command(c.command);
+        take->m_strArg1.Assign(u"key");
+        rig.vm->SendEvent(take.get(), rig.zoom.get());
+        EXPECT_TRUE(take->IsProcessed());
+        EXPECT_EQ(rig.vm->PeekCursorObject(), key) << c.home;
+        EXPECT_EQ(home->IndexOfChild(key), -1) << "taken out of " << c.home;
+        EXPECT_EQ(key->GetViewMode(), 1) << "shown as the mouse cursor";
+        Held<CGCmdEvent> drop = Command(EGCEC_DropDraggedObjectToInventory);
+        rig.vm->SendEvent(drop.get(), rig.zoom.get());
+        EXPECT_FALSE(rig.vm->HasCursorObject());
+        EXPECT_GE(rig.root->IndexOfChild(key), 0) << "dropped into the inventory";
+        EXPECT_EQ(key->GetViewMode(), 2);
+    }
+}
+
 TEST(EventRoutingTest, SendMouseLBtnDownPressesAtItsArguments) {
     struct Case {
         const char16_t* x;

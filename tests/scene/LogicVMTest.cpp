@@ -3,6 +3,13 @@
 // silhouette marks of the inventory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/CGRect.h"
+#include "scene/CGCreatePSLOEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/IGCmdListener.h"
@@ -279,6 +286,35 @@ private:
     CGCountedRef<CGLevelObject> m_pFly;
 };
 
+TEST(LogicVMTest, AppearingInventoryObjectsTellTheInventory) {
+    ListenerLog listener;
+    Rig rig;
+    rig.root->AddCmdListener(&listener);
+    Held<objtest::NamedObject> inInventory(new objtest::NamedObject(u"item"));
+    Held<objtest::NamedObject> inScene(new objtest::NamedObject(u"item"));
+    rig.root->AddChild(inInventory.get());
+    rig.zoom->AddChild(inScene.get());
+    rig.Activate(rig.zoom.get());
+    struct Case {
+        int32_t kind;
+        CGLevelObject* object;
+        size_t told;
+    };
+    const Case cases[] = {
+        {EGLEID_AppearLOEvent, inInventory.get(), 1},
+        {EGLEID_AppearLOEvent, inScene.get(), 0},
+        {EGLEID_LogicEvent, inInventory.get(), 0},
+    };
+    for (const Case& c : cases) {
+        Held<CGLogicEvent> event = NamedEvent<CGLogicEvent>(c.kind, u"a", EGFrameAddr_System, EGEventHandler_LOID);
+        event->m_nOn = EGLevObjFlags_Visible;
+        listener.m_Commands.clear();
+        c.object->ExecuteEvent(event.get());
+        EXPECT_EQ(listener.m_Commands.size(), c.told) << c.kind;
+        EXPECT_TRUE(event->IsProcessed());
+    }
+}
+
 TEST(LogicVMTest, ShownFamilyMembersAreFoundInTheFrameThenInFlight) {
     Rig rig;
     rig.Activate(rig.zoom.get());
@@ -310,6 +346,87 @@ TEST(LogicVMTest, ShownFamilyMembersAreFoundInTheFrameThenInFlight) {
     CGCountedRef<CGLevelObject> found;
     found.Adopt(rig.vm->FindShownObjectByBaseName(rig.zoom.get(), u"key_inv"));
     EXPECT_EQ(found.Peek(), flying.get()) << "an object in flight still counts";
+}
+
+// An object whose area is the given rect (in the world too).
+class AreaObject final : public objtest::NamedObject {
+public:
+    AreaObject(const char16_t* name, const CGRect& rect) : NamedObject(name), m_rcArea(rect) {}
+    bool GetRect(CGRect& out, bool) override {
+        out = m_rcArea;
+        return true;
+    }
+    CGRect m_rcArea;
+};
+
+TEST(LogicVMTest, PositionSourcesPlaceObjects) {
+    Rig rig;
+    Held<AreaObject> anchor(new AreaObject(u"anchor", CGRect{0.0f, 0.0f, 10.0f, 20.0f, 0.0f}));
+    rig.zoom->AddChild(anchor.get());
+    rig.vm->ClickFrame(0, nullptr, 30.0f, 40.0f, 0);
+    rig.vm->SetMousePos(10.0f, 20.0f);
+    EXPECT_EQ(rig.vm->GetPressX(), 30.0f);
+    struct Case {
+        int32_t source;
+        const char16_t* name;
+        bool result;
+        CGVector3 expected;
+    };
+    const CGVector3 given{1.0f, 2.0f, 0.5f};
+    const CGVector3 untouched{-7.0f, -7.0f, -7.0f};
+    const Case cases[] = {
+        {EGPosSrc_Coords, u"", true, given},
+        {EGPosSrc_LastMousePos, u"", true, {10.0f, 20.0f, 0.5f}},
+        {EGPosSrc_LastMouseClick, u"", true, {30.0f, 40.0f, 0.5f}},
+        {EGPosSrc_ObjectCenter, u"anchor", true, {5.0f, 10.0f, 0.5f}},
+        {EGPosSrc_ObjectCenter, u"nowhere", false, given},
+        {EGPosSrc_Default, u"", true, untouched},
+        {9, u"", true, untouched},
+    };
+    for (const Case& c : cases) {
+        Held<objtest::NamedObject> object(new objtest::NamedObject(u"moved"));
+        object->m_vPos = untouched;
+        EXPECT_EQ(rig.vm->ExecSysEventSetObjectPos(object.get(), given, c.name, c.source, rig.zoom.get()), c.result)
+            << c.source;
+        EXPECT_EQ(object->m_vPos.x, c.expected.x) << c.source;
+        EXPECT_EQ(object->m_vPos.y, c.expected.y) << c.source;
+        EXPECT_EQ(object->m_vPos.z, c.expected.z) << c.source;
+    }
+    EXPECT_FALSE(rig.vm->ExecSysEventSetObjectPos(nullptr, given, u"", EGPosSrc_Coords, rig.zoom.get()));
+}
+
+std::u16string ReadLog(const char* name) {
+    const char* folder = std::getenv("KV3_TEST_LOG_FOLDER");
+    if (!folder) return {};
+    std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    return text;
+}
+
+TEST(LogicVMTest, TheTraceIsWrittenOnlyWhileItsSwitchIsOn) {
+    ASSERT_NE(std::getenv("KV3_TEST_LOG_FOLDER"), nullptr);
+    Rig rig;
+    rig.vm->SetTraceEnabled(true);
+    ASSERT_TRUE(rig.vm->Attach(rig.root.get(), rig.templates.get())) << "attaching recreates the trace files";
+    rig.vm->SetUserHandler(&rig.user);
+    CGProduction* rule = AddProduction(*rig.zoom, u"rule", {}, {u"made"});
+    rig.Activate(rig.zoom.get());
+    ASSERT_TRUE(rig.vm->ExecPredicate(rig.zoom.get(), rule));
+    rig.vm->SetTraceEnabled(false);
+    CGProduction* quiet = AddProduction(*rig.zoom, u"quiet", {}, {u"other"});
+    ASSERT_TRUE(rig.vm->ExecPredicate(rig.zoom.get(), quiet));
+    EXPECT_EQ(ReadLog("Scenario.log"),
+              u"ExecPredicate( <rule> ) started...\r\n"
+              u"\t\tExec right: letter <made> is not found, => add to frame as logic var <Zoom>...\r\n"
+              u"\t\tSend events:\r\n"
+              u"ExecPredicate( <rule> ) ended...\n\r\n");
+    for (const char* name : {"DragLogic.log", "text_help.loc", "text_help_new.loc"}) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::getenv("KV3_TEST_LOG_FOLDER")) / name)) << name;
+    }
 }
 
 }  // namespace
