@@ -63,6 +63,9 @@ public:
     static TKindTable<CGUIControl3>& Kinds();
     // The kind name of the kind table of the records (0-36), else null.
     static const char16_t* GetKindName(int32_t kind);
+    // The class id the objects of the kind report (kinds 6, 14 and 21 share
+    // 0x705); 0 for kind 0 and numbers outside 0-36.
+    static int32_t GetKindClassID(int32_t kind);
     // A new control of a registered kind 1-36; null for any other number.
     static CGUIControl3* CreateByKind(int32_t kind);
     // Reads an int32 kind, makes the control, gives it the parent and lets

@@ -53,6 +53,12 @@ constexpr const char16_t* kKindNames[GUIKind_Count] = {
     u"CGUIPlaceableInventory3",
 };
 
+constexpr int32_t kKindClassIDs[GUIKind_Count] = {
+    0,     0x700, 0x701, 0x702, 0x703, 0x704, 0x705, 0x706, 0x708, 0x709, 0x70A, 0x70B, 0x70C,
+    0x70D, 0x705, 0x70F, 0x710, 0x70E, 0x711, 0x713, 0x714, 0x705, 0x716, 0x717, 0x71A, 0x71B,
+    0x71D, 0x71E, 0x71F, 0x720, 0x721, 0x722, 0x723, 0x724, 0x712, 0x725, 0x726,
+};
+
 // How deep the controls being read are nested (children and tooltip
 // balloons) across the recursion of one read.
 int& ReadNesting() {
@@ -79,6 +85,10 @@ TKindTable<CGUIControl3>& CGUIControl3::Kinds() {
 
 const char16_t* CGUIControl3::GetKindName(int32_t kind) {
     return kind >= 0 && kind < GUIKind_Count ? kKindNames[kind] : nullptr;
+}
+
+int32_t CGUIControl3::GetKindClassID(int32_t kind) {
+    return kind >= 0 && kind < GUIKind_Count ? kKindClassIDs[kind] : 0;
 }
 
 CGUIControl3* CGUIControl3::CreateByKind(int32_t kind) {
