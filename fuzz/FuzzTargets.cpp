@@ -4,6 +4,7 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "gui/GuiKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -22,6 +23,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
         EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(), RulesTarget(),
         SceneTreeTarget(),
+        GuiTarget(),
     };
     return targets;
 }
@@ -35,6 +37,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 
 void FuzzSetUp() {
     Objects_RegisterKinds();
+    Gui_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();
