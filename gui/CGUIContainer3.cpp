@@ -119,7 +119,8 @@ CGUIControl3* CGUIContainer3::FindChildAt(float x, float y, bool visibleOnly, bo
         const uint32_t flags = child->GetGUIFlags();
         if (wantUIOnly && !(flags & GUICtrl_WantUI)) continue;
         if (visibleOnly && !(flags & GUICtrl_Visible)) continue;
-        float depth = nearest;
+        // A kind that reports no depth competes with its own.
+        float depth = child->GetDepth();
         if (!child->HitTest(x, y, &depth, visibleOnly) || !(depth < nearest)) continue;
         best = child;
         nearest = depth;
