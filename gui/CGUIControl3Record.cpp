@@ -3,11 +3,11 @@
 #include "foundation/CGDiskFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/DataFileOpen.h"
-#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIControlDataBlock.h"
 #include "gui/CGUIManager3.h"
+#include "gui/GUIReadScope.h"
 #include "render/CGERenderer.h"
 
 namespace KV3 {
@@ -59,20 +59,8 @@ constexpr int32_t kKindClassIDs[GUIKind_Count] = {
     0x71D, 0x71E, 0x71F, 0x720, 0x721, 0x722, 0x723, 0x724, 0x712, 0x725, 0x726,
 };
 
-// How deep the controls being read are nested (children and tooltip
-// balloons) across the recursion of one read.
-int& ReadNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SNestingGuard {
-    SNestingGuard() { ++ReadNesting(); }
-    ~SNestingGuard() { --ReadNesting(); }
-    SNestingGuard(const SNestingGuard&) = delete;
-    SNestingGuard& operator=(const SNestingGuard&) = delete;
-    bool TooDeep() const { return ReadNesting() > CGUIControl3::kMaxNesting; }
-};
+// Controls being read, nested as children and tooltip balloons.
+using SReadScope = TGUIReadScope<CGUIControl3>;
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
@@ -99,21 +87,21 @@ CGUIControl3* CGUIControl3::CreateByKind(int32_t kind) {
 CGUIControl3* CGUIControl3::ReadChild(CGFile* file, CGUIControl3* parent, CGERenderer* renderer,
                                       CGSndManager* sound) {
     if (!IsOpen(file)) return nullptr;
-    SNestingGuard nesting;
-    if (nesting.TooDeep()) {
-        GLog_Write(nullptr, u"CGUIControl3::ReadChild: controls nested deeper than %d", kMaxNesting);
+    SReadScope scope;
+    if (scope.Deeper(kMaxNesting)) {
+        SReadScope::Refuse(u"CGUIControl3::ReadChild: controls nested deeper than %d", kMaxNesting);
         return nullptr;
     }
     int32_t kind = -1;
     Record_ReadInt32(*file, kind);
     CGUIControl3* control = CreateByKind(kind);
     if (!control) {
-        GLog_Write(nullptr, u"CGUIControl3::ReadChild: no control kind %d", kind);
+        SReadScope::Refuse(u"CGUIControl3::ReadChild: no control kind %d", kind);
         return nullptr;
     }
     control->SetParent(parent);
     if (control->Read(file, renderer, sound)) return control;
-    GLog_Write(nullptr, u"CGUIControl3::ReadChild: damaged record of a %s", GetKindName(kind));
+    SReadScope::Refuse(u"CGUIControl3::ReadChild: damaged record of a %s", GetKindName(kind));
     control->Clear();
     control->Release();
     return nullptr;
@@ -152,13 +140,13 @@ bool CGUIControl3::TransferToolTip(CRecordTransfer& t, CGERenderer* renderer, CG
     }
     if (!present) return true;
     if (t.IsWriting()) return t.Check(m_pSysToolTipBalon->Write(&t.File()));
-    SNestingGuard nesting;
-    if (nesting.TooDeep()) {
-        GLog_Write(nullptr, u"CGUIControl3::Read: tooltip balloons nested deeper than %d", kMaxNesting);
+    SReadScope scope;
+    if (scope.Deeper(kMaxNesting)) {
+        SReadScope::Refuse(u"CGUIControl3::Read: tooltip balloons nested deeper than %d", kMaxNesting);
         return t.Check(false);
     }
     if (!m_pSysToolTipBalon && !CreateBalloon()) {
-        GLog_Write(nullptr, u"CGUIControl3::Read: \"%s\" has a tooltip balloon, which no control kind reads",
+        SReadScope::Refuse(u"CGUIControl3::Read: \"%s\" has a tooltip balloon, which no control kind reads",
                    m_strID.GetText());
         return t.Check(false);
     }
@@ -248,9 +236,10 @@ bool CGUIControl3::LoadToolTip(const char16_t* fileName) {
     options.disguised = false;
     if (!DataFile_Open(file, u"CGUIControl3::LoadToolTip", fileName, options)) return false;
     // A stored balloon replaces the contents of the present one.
+    SReadScope scope;
     CRecordTransfer t = CRecordTransfer::Reader(file);
     if (!TransferToolTip(t, renderer, sound, true)) {
-        GLog_Write(nullptr, u"CGUIControl3::LoadToolTip: damaged tooltip template \"%s\"", fileName);
+        SReadScope::Refuse(u"CGUIControl3::LoadToolTip: damaged tooltip template \"%s\"", fileName);
         return false;
     }
     m_nGUICtrlFlags |= GUICtrl_WantTU;

@@ -2,24 +2,14 @@
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
+#include "gui/GUIReadScope.h"
 
 namespace KV3 {
 namespace {
 
-int& ReadNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SNestingGuard {
-    SNestingGuard() { ++ReadNesting(); }
-    ~SNestingGuard() { --ReadNesting(); }
-    SNestingGuard(const SNestingGuard&) = delete;
-    SNestingGuard& operator=(const SNestingGuard&) = delete;
-    bool TooDeep() const { return ReadNesting() > CGUIControlDataBlock::kMaxNesting; }
-};
+// Blocks being read, nested in container blocks.
+using SReadScope = TGUIReadScope<CGUIControlDataBlock>;
 
 }  // namespace
 
@@ -32,20 +22,20 @@ CGUIControlDataBlock* CGUIControlDataBlock::Create(int32_t type) { return Kinds(
 
 CGUIControlDataBlock* CGUIControlDataBlock::ReadNew(CGFile* file) {
     if (!file || !file->IsOpen()) return nullptr;
-    SNestingGuard nesting;
-    if (nesting.TooDeep()) {
-        GLog_Write(nullptr, u"CGUIControlDataBlock::ReadNew: blocks nested deeper than %d", kMaxNesting);
+    SReadScope scope;
+    if (scope.Deeper(kMaxNesting)) {
+        SReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: blocks nested deeper than %d", kMaxNesting);
         return nullptr;
     }
     int32_t type = -1;
     Record_ReadInt32(*file, type);
     CGUIControlDataBlock* block = Create(type);
     if (!block) {
-        GLog_Write(nullptr, u"CGUIControlDataBlock::ReadNew: no data block type %d", type);
+        SReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: no data block type %d", type);
         return nullptr;
     }
     if (block->Read(file)) return block;
-    GLog_Write(nullptr, u"CGUIControlDataBlock::ReadNew: damaged data block of type %d", type);
+    SReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: damaged data block of type %d", type);
     delete block;
     return nullptr;
 }

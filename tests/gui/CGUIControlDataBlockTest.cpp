@@ -115,6 +115,7 @@ TEST(GuiDataBlock, BadInputGivesNoBlockAndALogLine) {
         std::memcpy(damaged.data() + c.offset, &c.value, sizeof c.value);
         EXPECT_EQ(ReadBlock(damaged), nullptr);
         EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIControlDataBlock::"), 1u) << "one line: " << log.Text();
     }
     LogCapture log;
     testing_support::ExpectEveryTruncationFails(good, [](CGFile& f) {

@@ -158,6 +158,7 @@ TEST(GuiControlRecord, ABalloonFailsTheLoadUntilItsKindExists) {
     record.balloonFlag = 1;
     EXPECT_EQ(ReadRecord(HandMadeRecord(record)), nullptr);
     EXPECT_NE(log.Text().find("tooltip balloon"), std::string::npos) << log.Text();
+    EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIControl3::"), 1u) << log.Text();
 }
 
 // A panel with every field away from its default.
@@ -247,8 +248,7 @@ TEST(GuiControlKinds, UnknownKindsGiveNoControlAndOneLogLine) {
         EXPECT_EQ(ReadRecord(bytes), nullptr) << kind;
         const std::string text = log.Text();
         EXPECT_NE(text.find("no control kind " + std::to_string(kind)), std::string::npos) << text;
-        EXPECT_EQ(text.find("no control kind", text.find("no control kind") + 1), std::string::npos)
-            << "one line";
+        EXPECT_EQ(guitest::CountOf(text, "CGUIControl3::"), 1u) << "one line: " << text;
     }
     LogCapture log;
     EXPECT_EQ(ReadRecord({0x12, 0x00}), nullptr) << "a kind cut short";

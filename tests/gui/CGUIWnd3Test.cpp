@@ -134,7 +134,7 @@ TEST(GuiWindowRecord, CutAtEachFieldBoundaryFailsWithOneLogLine) {
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.size));
         EXPECT_EQ(ReadRecord(cut), nullptr);
         const std::string text = log.Text();
-        EXPECT_NE(text.find("CGUIControl3::ReadChild"), std::string::npos) << text;
+        EXPECT_EQ(guitest::CountOf(text, "CGUIControl3::ReadChild"), 1u) << text;
     }
     EXPECT_EQ(at.total, bytes.size());
 }
@@ -189,6 +189,7 @@ TEST(GuiWindowRecord, BadChildCountsAndKindsFailTheWindow) {
         std::memcpy(damaged.data() + c.offset, &c.value, sizeof c.value);
         EXPECT_EQ(ReadRecord(damaged), nullptr);
         EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIControl3::"), 1u) << "one line: " << log.Text();
     }
 }
 
@@ -210,6 +211,7 @@ TEST(GuiWindowRecord, NestingStopsAtTheBound) {
     CountedTree<CGUIWnd3> deep(nested(CGUIControl3::kMaxNesting + 1));
     EXPECT_EQ(ReadRecord(RecordOf(deep.get())), nullptr);
     EXPECT_NE(log.Text().find("nested deeper than 64"), std::string::npos);
+    EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIControl3::"), 1u) << log.Text();
 }
 
 TEST(GuiWindowRecord, AChildOfCommonVersionSixReadsAsFive) {

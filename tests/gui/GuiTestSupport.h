@@ -193,6 +193,13 @@ inline CGUIControl3* ReadRecord(const std::vector<uint8_t>& bytes, CGUIControl3*
     return CGUIControl3::ReadChild(&file, parent, nullptr, nullptr);
 }
 
+// How often the needle occurs in the text (log lines name their reader).
+inline size_t CountOf(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
 inline std::u16string Text(const char16_t* text) { return text ? std::u16string(text) : std::u16string(u"(null)"); }
 
 }  // namespace guitest
