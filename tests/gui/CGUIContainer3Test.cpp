@@ -112,7 +112,7 @@ TEST(GuiContainerSort, ByDepthWithTheBandAndNoOverflow) {
         const char* what;
         std::vector<float> depths;
         bool ascending;
-        std::vector<int> order;  // original indices after sorting
+        std::vector<int> order;  // indices of the children as added, after sorting
     };
     const Case cases[] = {
         {"descending", {1, 3, 2}, false, {1, 2, 0}},
