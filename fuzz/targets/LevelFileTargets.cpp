@@ -32,10 +32,12 @@ bool ReadLevel(const uint8_t* data, size_t size) {
 }
 
 void WriteLevelSeeds(Seeds& seeds) {
-    CGLevel* level = kv3tools::SampleLevel_Build();
+    CGERenderer* renderer = new CGERenderer();
+    CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
     AddBothForms(seeds, [level](CGFile& file) { level->WriteLevelDataToFile(&file, nullptr, 0); });
     level->CleanUp(nullptr);
     level->Release();
+    renderer->Release();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/CGString.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -56,10 +57,12 @@ CGExpSimpleGeometry* Picture(const char16_t* name, const char16_t* texture, floa
     return record;
 }
 
-void AddStatic(CGLevelFrame& frame, const char16_t* name, const char16_t* texture, const CGVector3& position,
-               float w, float h, uint32_t flags, int32_t faces = 2) {
+// A picture object over its own geometry, made for the renderer (the
+// buffers come when the object loads its resources).
+void AddStatic(CGERenderer& renderer, CGLevelFrame& frame, const char16_t* name, const char16_t* texture,
+               const CGVector3& position, float w, float h, uint32_t flags, int32_t faces = 2) {
     CGExpSimpleGeometry* record = Picture(name, texture, w, h, faces);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, nullptr, false);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
     record->Release();
     auto* object = new CGStaticLevelObject();
     object->SetGeometry(geometry);
@@ -140,11 +143,11 @@ CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
     return root;
 }
 
-void FillManor(CGLevelFrame& manor) {
+void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     manor.m_strBorderID.Assign(u"manor");
-    AddStatic(manor, u"manor_wall", u"manor_wall.png", {0, 0, 10}, 1366, 768, kShown);
-    AddStatic(manor, u"manor_painting", u"manor_painting.png", {520, 140, 5}, 240, 180, kShown);
-    AddStatic(manor, u"manor_key", u"manor_key.png", {900, 610, 1}, 64, 32, kClickable);
+    AddStatic(renderer, manor, u"manor_wall", u"manor_wall.png", {0, 0, 10}, 1366, 768, kShown);
+    AddStatic(renderer, manor, u"manor_painting", u"manor_painting.png", {520, 140, 5}, 240, 180, kShown);
+    AddStatic(renderer, manor, u"manor_key", u"manor_key.png", {900, 610, 1}, 64, 32, kClickable);
     AddArea(manor, u"desk_area", {300, 420, 560, 620, 2});
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
@@ -156,10 +159,10 @@ void FillManor(CGLevelFrame& manor) {
     open->Release();
 }
 
-void FillDesk(CGLevelFrame& desk) {
+void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    AddStatic(desk, u"desk_top", u"desk_top.png", {283, 84, 10}, 800, 600, kShown);
-    AddStatic(desk, u"desk_letter", u"desk_letter.png", {600, 300, 1}, 160, 120, kClickable);
+    AddStatic(renderer, desk, u"desk_top", u"desk_top.png", {283, 84, 10}, 800, 600, kShown);
+    AddStatic(renderer, desk, u"desk_letter", u"desk_letter.png", {600, 300, 1}, 160, 120, kClickable);
     AddArea(desk, u"desk_close", {1000, 84, 1083, 160, 0});
     AddVariable(desk, u"letter_read", false);
     CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
@@ -188,17 +191,17 @@ void AddBackCommand(CGLevel& level) {
 
 }  // namespace
 
-CGLevel* SampleLevel_Build() {
+CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     auto* level = new CGLevel();
     level->SetLevelName(u"sample");
     CGLevelFrame* root = NewRootAndTemplates(*level);
     root->m_nFrameType = EGFrameType_Inventory;
-    AddStatic(*root, u"key_inv", u"key_inv.png", {0, 0, 1}, 64, 64, EGLevObjFlags_Enable);
+    AddStatic(renderer, *root, u"key_inv", u"key_inv.png", {0, 0, 1}, 64, 64, EGLevObjFlags_Enable);
     CGLevelFrame* templates = level->PeekTemplatesFrame();
     AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
     CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn);
-    FillManor(*manor);
-    FillDesk(*AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
+    FillManor(renderer, *manor);
+    FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
@@ -211,7 +214,7 @@ CGLevel* SampleLevel_Build() {
     return level;
 }
 
-CGLevel* SampleLevel_BuildSynthetic(const SyntheticLevelSettings& settings) {
+CGLevel* SampleLevel_BuildSynthetic(CGERenderer& renderer, const SyntheticLevelSettings& settings) {
     auto* level = new CGLevel();
     level->SetLevelName(u"synthetic");
     CGLevelFrame* root = NewRootAndTemplates(*level);
@@ -224,7 +227,7 @@ CGLevel* SampleLevel_BuildSynthetic(const SyntheticLevelSettings& settings) {
             const std::u16string name = u"pic_" + std::u16string(index.begin(), index.end());
             const CGVector3 position{static_cast<float>((i * 131) % 1300), static_cast<float>((i * 71) % 700),
                                      static_cast<float>(i % 10)};
-            AddStatic(*frame, name.c_str(), settings.texture, position, 64, 64, kClickable,
+            AddStatic(renderer, *frame, name.c_str(), settings.texture, position, 64, 64, kClickable,
                       settings.facesPerObject);
             if (i % 10 != 0) continue;
             const std::u16string flag = u"seen_" + std::u16string(index.begin(), index.end());

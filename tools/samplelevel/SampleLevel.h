@@ -2,6 +2,7 @@
 #include <cstdint>
 
 namespace KV3 {
+class CGERenderer;
 class CGLevel;
 }
 
@@ -13,9 +14,10 @@ namespace kv3tools {
 // the hub "Manor" (background, painting, key and the door's active rect,
 // its variables and rules) and its zoom "Desk" (desk, letter, the close
 // area), a target string, a text hint and the back-button command. Manor is
-// the active frame. The level is new (count 1); the caller cleans it up and
-// releases it.
-KV3::CGLevel* SampleLevel_Build();
+// the active frame. The pictures' geometries are made for the renderer (one
+// without a device will do) and hold it. The level is new (count 1); the
+// caller cleans it up and releases it before the renderer.
+KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
 
 // A large level of `frames` child frames of the root, each with `objects`
 // static pictures whose geometries hold `facesPerObject` triangles, plus
@@ -29,6 +31,6 @@ struct SyntheticLevelSettings {
     // The texture every picture's material names.
     const char16_t* texture = u"picture.png";
 };
-KV3::CGLevel* SampleLevel_BuildSynthetic(const SyntheticLevelSettings& settings);
+KV3::CGLevel* SampleLevel_BuildSynthetic(KV3::CGERenderer& renderer, const SyntheticLevelSettings& settings);
 
 }  // namespace kv3tools

@@ -5,6 +5,7 @@
 
 #include "objects/ObjectsKinds.h"
 #include "platform/os/Text.h"
+#include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
 #include "tools/samplelevel/SampleLevel.h"
 
@@ -15,10 +16,12 @@ int main(int argc, char** argv) {
     }
     KV3::Objects_RegisterKinds();
     const std::u16string path16 = plat::Utf8ToUtf16(argv[1]);
-    KV3::CGLevel* level = kv3tools::SampleLevel_Build();
+    KV3::CGERenderer* renderer = new KV3::CGERenderer();
+    KV3::CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
     const bool saved = level->SaveToFile(path16.c_str(), nullptr, 0);
     level->CleanUp(nullptr);
     level->Release();
+    renderer->Release();
     if (!saved) std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return saved ? 0 : 1;
 }
