@@ -111,6 +111,10 @@ TEST(LevelTest, LevelWithoutLogicMachineDrawsAndUpdatesButTakesNoInput) {
     int32_t total = -1;
     EXPECT_FALSE(level->CountSaveSteps(total));
     EXPECT_EQ(total, 0);
+    // The dialogs' area until the application sets its own.
+    EXPECT_EQ(level->GetScreenRect(), (CGRect{0.0f, 0.0f, 1024.0f, 768.0f, 0.0f}));
+    level->SetScreenRect({171.0f, 0.0f, 1195.0f, 768.0f, 0.0f});
+    EXPECT_EQ(level->GetScreenRect().left, 171.0f);
 }
 
 TEST(LevelTest, RenderDrawsActiveModalFadingThenOverGUIPass) {
