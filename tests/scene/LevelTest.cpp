@@ -218,6 +218,17 @@ TEST(LevelTest, MissingStandardCommandsHideTheirButtons) {
     t->AddSysCommand(UserCommand(u"SysCmd_BtnHelp", CGSysCommand::kDisabled).get());
     EXPECT_EQ(gui.ButtonState(u"SysCmd_BtnHelp"), 0);
     EXPECT_EQ(t->GetSysCommandCount(), 2);
+    // A held command added again replaces itself whole.
+    Held<CGSysCommand> stored(t->FindSysCommand(u"SysCmd_BtnHelp"));
+    EXPECT_TRUE(t->AddSysCommand(stored.get()));
+    Held<CGSysCommand> again(t->FindSysCommand(u"SysCmd_BtnHelp"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Text(again->m_strCmdID.GetText()), "SysCmd_BtnHelp");
+    ASSERT_NE(again->GetEvents(), nullptr);
+    EXPECT_EQ(again->GetEvents()->GetCount(), 1);
+    EXPECT_EQ(t->GetSysCommandCount(), 2);
+    EXPECT_TRUE(t->RemoveSysCommand(again->m_strCmdID.GetText()));
+    EXPECT_EQ(gui.ButtonState(u"SysCmd_BtnHelp"), 0);
     EXPECT_TRUE(t->RemoveSysCommand(u"SysCmd_Map"));
     EXPECT_FALSE(t->RemoveSysCommand(u"SysCmd_Map"));
     leveltest::LevelRef bare(new CGLevel());
