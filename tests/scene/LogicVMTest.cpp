@@ -211,6 +211,30 @@ TEST(LogicVMTest, HandlersRunFromTheLastAndLeaveInTheUpdateTheyFinish) {
     EXPECT_TRUE(rig.vm->IsLogicIdle());
 }
 
+// A handler whose update lets the machine go of everything.
+class DetachingHandler final : public CGSysHandler {
+public:
+    explicit DetachingHandler(CGLogicVM& vm) : m_vm(vm) {}
+    int32_t Update(int32_t, int32_t, float) override {
+        m_vm.Detach();
+        return 0;
+    }
+
+private:
+    CGLogicVM& m_vm;
+};
+
+TEST(LogicVMTest, AHandlerMayEmptyTheListDuringItsUpdate) {
+    Rig rig;
+    rig.vm->AddHandler(new JournalHandler("a", 5, rig.journal));
+    rig.vm->AddHandler(new DetachingHandler(*rig.vm));
+    rig.vm->AddHandler(new JournalHandler("c", 5, rig.journal));
+    rig.vm->OnTimeUpdate(1, 0.1f);
+    EXPECT_EQ(Joined(rig.journal), "c.update2") << "the handlers after the detach are gone";
+    EXPECT_EQ(rig.vm->GetHandlerCount(), 0);
+    EXPECT_TRUE(rig.vm->Attach(rig.root.get(), rig.templates.get()));
+}
+
 TEST(LogicVMTest, AutoHintTimerWaitsItsDelaysAndStopsInAdvancedMode) {
     Rig rig;
     rig.vm->SetAutoHintDelay(10.0f);
