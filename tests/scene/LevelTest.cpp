@@ -337,6 +337,13 @@ TEST(LevelTest, SystemVariablesAndTheConstantAdvancedMode) {
     std::unique_ptr<CGSimpleLetter> letter(vmtest::Letter(u"SysVar_Door"));
     EXPECT_TRUE(letter->Bind(t.zoom, 0, false));
     EXPECT_TRUE(letter->IsBound());
+    // By value the variable's state decides which letter binds.
+    std::unique_ptr<CGSimpleLetter> byValue(vmtest::Letter(u"SysVar_Door"));
+    EXPECT_TRUE(byValue->Bind(t.zoom, 0, true));
+    std::unique_ptr<CGSimpleLetter> negated(vmtest::Letter(u"SysVar_Door", true));
+    EXPECT_FALSE(negated->Bind(t.zoom, 0, true));
+    std::unique_ptr<CGSimpleLetter> falseByValue(vmtest::Letter(u"SysVar_HOTestMode", true));
+    EXPECT_TRUE(falseByValue->Bind(t.zoom, 0, true));
 
     // Scene variables are found from the root.
     vmtest::AddVariable(*t.zoom, u"deep", false);
