@@ -61,6 +61,11 @@ TEST_F(LevelSoundTest, AmbientAndMusicComeBackWithTheLevel) {
     level->SetActiveFrame(zoom.get());
     EXPECT_EQ(level->PeekAmbientPlayer(), ambient);
     EXPECT_TRUE(ambient->IsActive());
+    // The level's update steps the ambient sound, which then plays.
+    m_pManager->StopMusic();
+    EXPECT_EQ(Peak(Mix(441)), 0.0f);
+    level->OnTimeUpdate(0.01f);
+    EXPECT_NEAR(Peak(Mix(441)), 0.5f, 1e-3);
     level->Pause();
     EXPECT_FALSE(ambient->IsActive());
     level->Resume();
