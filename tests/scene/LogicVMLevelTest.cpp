@@ -345,7 +345,7 @@ public:
 IGERCursorAnimation* LoadQuietAnimation(const char16_t*, CGERenderer*) { return new QuietAnimation(); }
 
 // An object that copies itself, named after its source with "_clone", and
-// notes when it is paused.
+// keeps the "m_blPaused" property a particle object has.
 class CopyableObject final : public objtest::NamedObject {
 public:
     explicit CopyableObject(const char16_t* name) : NamedObject(name) {
@@ -357,8 +357,14 @@ public:
         name.Append(u"_clone");
         return new CopyableObject(name.GetText());
     }
-    void Pause() override { m_blPaused = true; }
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override {
+        if (Text(name) != "m_blPaused") return NamedObject::SetProperty(name, value);
+        m_blPaused = value.m_blValue;
+        return true;
+    }
+    void Pause() override { m_blGamePaused = true; }
     bool m_blPaused = false;
+    bool m_blGamePaused = false;
 };
 
 std::vector<std::string> g_emitters;
@@ -491,7 +497,8 @@ TEST_F(LogicVMRendererTest, ParticleObjectsComeFromTheRegisteredMaker) {
     CGCountedRef<CGLevelObject> sparks;
     sparks.Adopt(rig->zoom->FindChildByName(u"sparks"));
     ASSERT_TRUE(sparks);
-    EXPECT_TRUE(static_cast<CopyableObject*>(sparks.Peek())->m_blPaused);
+    EXPECT_TRUE(static_cast<CopyableObject*>(sparks.Peek())->m_blPaused) << "its own paused switch";
+    EXPECT_FALSE(static_cast<CopyableObject*>(sparks.Peek())->m_blGamePaused) << "not the game pause";
     EXPECT_EQ(sparks->GetPosition().x, 3.0f);
     EXPECT_EQ(sparks->GetPosition().z, 0.25f);
 }
