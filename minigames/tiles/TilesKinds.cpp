@@ -6,6 +6,7 @@
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
+#include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -26,6 +27,7 @@ void Tiles_RegisterKinds() {
     AddGame<CGGame15LevelObject>(9);
     AddGame<CGCatalogLevelObject>(11);
     AddGame<CGGameTripletsLevelObject>(12);
+    AddGame<CGPuzzleLevelObject>(14);
     AddGame<CGGameSimple15LevelObject>(24);
 }
 
