@@ -226,13 +226,12 @@ bool CGGame15LevelObject::TransferBoard(CRecordTransfer& t, bool counted) {
 
 // The checks of a read record: a board that fits rows x columns, an empty
 // cell on it or none.
-bool CGGame15LevelObject::AfterRead(CRecordTransfer& t) {
+bool CGGame15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!t.Ok()) {
         LogRefused(u"cut or unreadable");
         return false;
     }
     const int64_t n = CellCount(m_nRows, m_nCols);
-    const bool counted = t.From(4) || t.GetVersion() == kStateVersion;
     if (n > kMaxCells || (counted && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nEmptyCell, n)) {
         LogRefused(u"the board does not fit rows x columns");
         return false;
@@ -249,7 +248,7 @@ bool CGGame15LevelObject::Save(CGFile* file) {
 bool CGGame15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (!t.Version()) return AfterRead(t);
+    if (!t.Version()) return AfterRead(t, false);
     if (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion) {
         LogRefused(u"unknown version");
         return false;
@@ -260,7 +259,7 @@ bool CGGame15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     }
     TransferTail(t);
     if (t.From(2)) TransferBoard(t, t.From(4));
-    return AfterRead(t);
+    return AfterRead(t, t.From(4));
 }
 
 bool CGGame15LevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -288,8 +287,7 @@ bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     TransferHead(t);
     TransferTail(t);
     TransferBoard(t, true);
-    t.SetVersion(kStateVersion);
-    if (!AfterRead(t)) return false;
+    if (!AfterRead(t, true)) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
     int32_t word = 0;

@@ -99,7 +99,7 @@ private:
     bool TransferHead(CRecordTransfer& t);
     bool TransferTail(CRecordTransfer& t);
     bool TransferBoard(CRecordTransfer& t, bool counted);
-    bool AfterRead(CRecordTransfer& t);
+    bool AfterRead(CRecordTransfer& t, bool counted);
     void ShufflePass(int64_t n);
     void RecountMisplaced();
     void SwapCells(int32_t a, int32_t b);

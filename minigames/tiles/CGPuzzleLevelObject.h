@@ -150,6 +150,10 @@ public:
     float m_fPlaceEpsilon = 10.0f;
     CGString m_strSndFilename;
 
+protected:
+    // A hit on the play area reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
+
 private:
     bool IsPiecesArray(const char16_t* name) const;
     void MoveToTop(CGPuzzleElement* piece);
