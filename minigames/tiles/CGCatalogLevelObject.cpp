@@ -197,8 +197,10 @@ void CGCatalogLevelObject::ClickCell(int32_t cell) {
         *state = kCellRight;
         --m_nOpenCount;
         if (CGLevelFrame* frame = GetFrameRef()) {
+            // The search hands the variable out with a reference.
             if (CGBasicLogicVariable* variable = frame->FindVariable(tile->m_strLogicVarName.GetText())) {
                 variable->SetValue(true);
+                variable->Release();
             }
             frame->Release();
         }
