@@ -478,8 +478,11 @@ bool CGPuzzleLevelObject::TransferGeometry(CRecordTransfer& t, CGCountedRef<CGEx
         if (!record) return false;
         CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, m_pGeometryRenderer, false);
         record->Release();
-        field.Adopt(geometry);
-        return geometry != nullptr;
+        // Without a renderer no drawable geometry is made: the piece stays
+        // without one.
+        field.Assign(geometry && geometry->PeekMesh() ? geometry : nullptr);
+        if (geometry) geometry->Release();
+        return true;
     });
 }
 

@@ -33,10 +33,12 @@ Held<T> Make(int32_t kind) {
 
 // The game a level record of these bytes gives, or null.
 template <class T>
-Held<T> FromRecord(const std::vector<uint8_t>& bytes) {
-    Held<CGLevelObject> read = objtest::ObjectFromBytes(bytes);
-    T* game = dynamic_cast<T*>(read.get());
-    if (game) game->AddRef();
+Held<T> FromRecord(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
+    CGMemFile file(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    CGLevelObject* read = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
+    T* game = dynamic_cast<T*>(read);
+    if (!game && read) read->Release();
     return Held<T>(game);
 }
 
