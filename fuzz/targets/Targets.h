@@ -42,5 +42,6 @@ FuzzTarget LevelObjectsTarget();
 FuzzTarget RulesTarget();
 FuzzTarget SceneTreeTarget();
 FuzzTarget GuiTarget();
+FuzzTarget TileGamesTarget();
 
 }  // namespace KV3::fuzz
