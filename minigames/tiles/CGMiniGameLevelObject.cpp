@@ -8,7 +8,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
-#include "platform/gfx/Types.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
