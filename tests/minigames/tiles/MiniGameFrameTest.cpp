@@ -317,6 +317,21 @@ TEST_F(MiniGameDrawTest, TheBoardTremblesByLessThanOneUnitOnlyWhileVibrating) {
     }
 }
 
+TEST_F(MiniGameDrawTest, TextureNamesThatLeaveTheDataFolderGiveNoTexture) {
+    Held<CGGame15LevelObject> game = Board();
+    for (const char16_t* bad : {u"loc\\..\\tiles.png", u"../tiles.png", u"/tmp/tiles.png"}) {
+        SCOPED_TRACE(Narrow(bad));
+        CEditParamValue name;
+        name.SetFileName(bad, nullptr, 0);
+        ASSERT_TRUE(game->SetProperty(u"m_strStateTexFilename", name));
+        EXPECT_EQ(game->m_pStateTex.Peek(), nullptr);
+        EXPECT_NE(game->m_pOverTex.Peek(), nullptr) << "the other name still loads";
+        EXPECT_FALSE(game->LoadTextures());
+    }
+    game->m_strStateTexFilename.Assign(u"tiles.png");
+    EXPECT_TRUE(game->LoadTextures());
+}
+
 TEST_F(MiniGameDrawTest, QuadsAreWhiteWithTheEffectiveAlpha) {
     Held<CGGame15LevelObject> game = Board();
     for (float alpha : {1.0f, 0.5f}) {

@@ -59,12 +59,12 @@ protected:
         return pixels[static_cast<size_t>(y) * kSize + x] & 0x00FFFFFFu;
     }
 
-    // An 8 x 8 textured piece around its home (x, y).
+    // A 12 x 4 textured piece around its home (x, y): a turn shows.
     Held<CGExpSimpleGeometryR> Piece(float x, float y) {
         Held<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
         material->m_pTexDiffuse.Assign(u"diffuse.png");
         Held<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -4.0f, -4.0f, 4.0f, 4.0f, 0xFFFFFFFFu);
+        kv3test::AppendQuad(*mesh, -6.0f, -2.0f, 6.0f, 2.0f, 0xFFFFFFFFu);
         mesh->SetMaterial(material.get());
         Held<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
         Held<CGExpSimpleGeometryR> geometry(
@@ -121,16 +121,21 @@ TEST_F(TilesGlDrawTest, ASolvedJigsawShowsItsPiecesAtHomeInTheRightColour) {
     }
     plat::Random::Seed(9);
     game->Reset();
+    bool turned = false;
+    for (int32_t i = 0; i < 3; ++i) turned = turned || game->m_arrPuzzle.GetItems()[i]->m_nTurns % 2 != 0;
+    ASSERT_TRUE(turned) << "the scattering turned a piece across";
     game->Skip();
     const std::vector<uint32_t> pixels = Draw(*game);
     ASSERT_FALSE(pixels.empty());
-    // Homes (10, 10), (30, 10), (10, 40) in the play area from (4, 4).
+    // Homes (10, 10), (30, 10), (10, 40) in the play area from (4, 4); each
+    // piece lies across, 12 wide and 4 high, also the turned ones.
     struct Probe {
         int x, y;
         uint32_t colour;
     };
-    const Probe probes[] = {{14, 14, kDiffuse}, {11, 11, kDiffuse}, {34, 14, kDiffuse}, {16, 46, kDiffuse},
-                            {24, 14, 0u},       {14, 30, 0u},       {50, 50, 0u},       {34, 44, 0u}};
+    const Probe probes[] = {{14, 14, kDiffuse}, {9, 14, kDiffuse}, {19, 15, kDiffuse}, {29, 13, kDiffuse},
+                            {39, 14, kDiffuse}, {10, 44, kDiffuse}, {19, 45, kDiffuse}, {14, 18, 0u},
+                            {14, 10, 0u},       {34, 18, 0u},       {14, 40, 0u},       {50, 50, 0u}};
     for (const Probe& p : probes) {
         EXPECT_TRUE(kv3test::NearColour(Pixel(pixels, p.x, p.y), p.colour, 3))
             << std::hex << Pixel(pixels, p.x, p.y) << " at " << std::dec << p.x << "," << p.y;
