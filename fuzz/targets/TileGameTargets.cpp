@@ -23,8 +23,9 @@ namespace {
 
 enum : uint8_t { kRecord, kState, kBothStreams, kTileForms };
 
-// Points over and around a game: its rect's corners and middle, and beyond.
-void Play(CGMiniGameLevelObject& game) {
+// Points over and around a game: its rect's corners and middle, and beyond;
+// the game is drawn (without a device) between the moves.
+void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     CGRect area;
     game.GetRect(area, false);
     const float xs[] = {area.left, (area.left + area.right) / 2.0f, area.right, area.right + 1.0f};
@@ -41,12 +42,15 @@ void Play(CGMiniGameLevelObject& game) {
         }
     }
     game.OnMouseLeave(0.0f, 0.0f, 0);
+    game.Render(renderer);
     game.Update(1, 0.25f);
     game.Reset();
     game.OnMouseMove(xs[1], ys[1], 0);
     game.OnMouseLBtnDown(xs[1], ys[1], 0);
     game.Update(2, 1.0f);
+    game.Render(renderer);
     game.Skip();
+    game.Render(renderer);
 }
 
 bool ReadGames(const uint8_t* data, size_t size) {
@@ -73,7 +77,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
         CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
         object->Save(&out);
         object->SaveState(&out, &out);
-        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game);
+        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
         object->CleanUp();
         object->Release();
     }

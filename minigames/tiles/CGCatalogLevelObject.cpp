@@ -225,14 +225,15 @@ bool CGCatalogLevelObject::Render(CGERenderer* renderer) {
     const uint32_t color = QuadColor();
     const float w = m_fRealTileWidth;
     const float h = m_fRealTileHeight;
-    // Window cells beyond the catalogue's last row or column stay empty.
+    // Only window cells over the catalogue are drawn; the others stay empty.
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t{m_nRowScroll});
+    const int64_t firstColumn = std::max<int64_t>(0, -int64_t{m_nColScroll});
     const int64_t rows = std::min<int64_t>(m_nShowRows, int64_t{m_nRealRows} - m_nRowScroll);
     const int64_t columns = std::min<int64_t>(m_nShowCols, int64_t{m_nRealCols} - m_nColScroll);
-    for (int64_t wr = 0; wr < rows; ++wr) {
-        for (int64_t wc = 0; wc < columns; ++wc) {
+    for (int64_t wr = firstRow; wr < rows; ++wr) {
+        for (int64_t wc = firstColumn; wc < columns; ++wc) {
             const int64_t r = m_nRowScroll + wr;
             const int64_t c = m_nColScroll + wc;
-            if (r < 0 || c < 0) continue;
             const int64_t cell = r * m_nRealCols + c;
             CGERTexture* texture = cell == m_nHoverCell ? m_pOverTex.Peek() : m_pStateTex.Peek();
             if (!texture) continue;

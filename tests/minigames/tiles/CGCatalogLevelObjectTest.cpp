@@ -173,6 +173,17 @@ TEST_F(CatalogDrawTest, OnlyCatalogueCellsAreDrawnWithTheirMarks) {
     ASSERT_TRUE(renderer->EndScene());
     // Two catalogue columns remain in view over two rows, plus two marks.
     EXPECT_EQ(Draws().size(), 6u);
+    // A window far larger than the catalogue, scrolled before its first row:
+    // only the catalogue's own cells are drawn.
+    game->m_nShowRows = 0x7FFFFFFF;
+    game->m_nShowCols = 0x7FFFFFFF;
+    game->m_nRowScroll = -5;
+    game->m_nColScroll = 1;
+    ASSERT_TRUE(renderer->BeginScene());
+    Device().ClearRecord();
+    EXPECT_TRUE(game->Render(renderer.get()));
+    ASSERT_TRUE(renderer->EndScene());
+    EXPECT_EQ(Draws().size(), 8u + 2u) << "two rows of four columns and the two marks";
 }
 
 // ---- Records ----
