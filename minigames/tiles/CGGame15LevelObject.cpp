@@ -62,7 +62,7 @@ void CGGame15LevelObject::SwapCells(int32_t a, int32_t b) {
 }
 
 void CGGame15LevelObject::RecountMisplaced() {
-    const int64_t home = EmptyTile();
+    const uint64_t home = EmptyTile();
     m_nMisplaced = 0;
     for (int32_t c = 0; c < m_arrBoard.GetCount(); ++c) {
         const uint32_t t = m_arrBoard.GetItems()[c];
@@ -115,8 +115,8 @@ void CGGame15LevelObject::Skip() {
     FillIdentity(m_arrBoard, n);
     m_nHoverCell = -1;
     m_nMisplaced = 0;
-    const int64_t home = EmptyTile();
-    m_nEmptyCell = m_blShowEmptyTile || home >= n ? -1 : static_cast<int32_t>(home);
+    const uint64_t home = EmptyTile();
+    m_nEmptyCell = m_blShowEmptyTile || home >= static_cast<uint64_t>(n) ? -1 : static_cast<int32_t>(home);
     Complete();
 }
 

@@ -68,8 +68,9 @@ public:
     int32_t CellAt(float x, float y) const;
     // Whether the empty cell is an orthogonal neighbour of the cell.
     bool IsMovable(int32_t cell) const;
-    // The designed empty cell's tile: m_nEmptyRow x columns + m_nEmptyCol.
-    int64_t EmptyTile() const { return int64_t{m_nEmptyRow} * m_nCols + m_nEmptyCol; }
+    // The designed empty cell's tile: m_nEmptyRow x columns + m_nEmptyCol
+    // (in 64 bits, which hold it for any row, column and width).
+    uint64_t EmptyTile() const { return uint64_t{m_nEmptyRow} * m_nCols + m_nEmptyCol; }
     // Releases and takes both textures again; true when both exist.
     bool LoadTextures();
     bool LoadSounds() { return LoadSound(m_pSndEffect, m_strSndFilename); }

@@ -141,15 +141,15 @@ bool CGMiniGameLevelObject::IsOpen(CGFile* file) { return file && file->IsOpen()
 
 int32_t CGMiniGameLevelObject::GridCell(const CGVector2& point, float width, float height, uint32_t rows,
                                         uint32_t columns) {
-    if (rows == 0 || columns == 0 || point.x < 0.0f || point.y < 0.0f) return -1;
+    if (rows == 0 || columns == 0 || CellCount(rows, columns) > kMaxCells) return -1;
+    if (point.x < 0.0f || point.y < 0.0f) return -1;
     const float cellWidth = width / static_cast<float>(columns);
     const float cellHeight = height / static_cast<float>(rows);
     if (!(cellWidth > 0.0f) || !(cellHeight > 0.0f)) return -1;
     const double column = static_cast<double>(point.x / cellWidth);
     const double row = static_cast<double>(point.y / cellHeight);
     if (!(column < columns) || !(row < rows)) return -1;
-    const int64_t cell = static_cast<int64_t>(row) * columns + static_cast<int64_t>(column);
-    return cell < kMaxCells ? static_cast<int32_t>(cell) : -1;
+    return static_cast<int32_t>(static_cast<int64_t>(row) * columns + static_cast<int64_t>(column));
 }
 
 bool CGMiniGameLevelObject::BoardFits(const CGArray<uint32_t>& board, int64_t n) {

@@ -121,10 +121,14 @@ protected:
     // Board helpers of the grid games. The cell (row by row) of a board
     // point on a grid of rows x columns cells over width x height: -1 left
     // of or above the board, on or beyond its right or bottom edge, and for
-    // an empty grid.
+    // an empty grid or one beyond the largest board.
     static int32_t GridCell(const CGVector2& point, float width, float height, uint32_t rows, uint32_t columns);
-    // rows x columns without overflow.
-    static int64_t CellCount(uint32_t rows, uint32_t columns) { return int64_t{rows} * columns; }
+    // rows x columns, without overflow: counts beyond the largest board
+    // all answer kMaxCells + 1.
+    static int64_t CellCount(uint32_t rows, uint32_t columns) {
+        const uint64_t n = uint64_t{rows} * columns;
+        return n > uint64_t{kMaxCells} ? kMaxCells + 1 : static_cast<int64_t>(n);
+    }
     // Whether a stored board holds exactly n tiles, each a cell of the board.
     static bool BoardFits(const CGArray<uint32_t>& board, int64_t n);
     // Whether a stored cell index is -1 (none) or a cell below n.

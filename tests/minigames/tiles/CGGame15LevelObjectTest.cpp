@@ -121,6 +121,16 @@ TEST(CGGame15LevelObjectTest, CellsEndBeforeTheRightAndBottomEdges) {
     }
     Held<CGGame15LevelObject> empty = Board(0, 3);
     EXPECT_EQ(empty->CellAt(110.0f, 70.0f), -1) << "no rows: no cell and no division";
+    Held<CGGame15LevelObject> huge = Board(3, 3);
+    CEditParamValue size;
+    size.SetInt(-1);
+    ASSERT_TRUE(huge->SetProperty(u"m_nRows", size));
+    ASSERT_TRUE(huge->SetProperty(u"m_nCols", size));
+    EXPECT_EQ(huge->m_arrBoard.GetCount(), 0) << "no board beyond the largest";
+    EXPECT_EQ(huge->CellAt(1.0f, 1.0f), -1);
+    huge->OnMouseMove(1.0f, 1.0f, 0);
+    huge->Skip();
+    EXPECT_EQ(huge->m_nFlags, CGGame15LevelObject::kFlags);
 }
 
 TEST(CGGame15LevelObjectTest, InitNeverLeavesTheSolvedPicture) {
@@ -193,6 +203,17 @@ TEST(CGGame15LevelObjectTest, SkipSolvesAndCompletesAtOnce) {
     game->Reset();
     EXPECT_NE(game->m_nMisplaced, 0u) << "a new Init reopens the board";
     EXPECT_EQ(game->m_nFlags & 0xC1u, 0xC1u) << "and leaves the completion bits";
+    // An empty tile set beyond the board (Init would clamp it) leaves no
+    // cell empty after the skip.
+    game->m_blShowEmptyTile = false;
+    game->m_nEmptyRow = 0xFFFFFFFFu;
+    game->m_nEmptyCol = 0xFFFFFFFFu;
+    game->Skip();
+    EXPECT_EQ(game->m_nEmptyCell, -1);
+    game->m_nEmptyRow = 1;
+    game->m_nEmptyCol = 1;
+    game->Skip();
+    EXPECT_EQ(game->m_nEmptyCell, 4) << "kept empty when asked";
 }
 
 // ---- Records ----
@@ -308,6 +329,7 @@ TEST(CGGame15LevelObjectTest, RecordsWhoseBoardDoesNotFitAreRefused) {
         {"rows of 0 with tiles", 7, {0, 1}, -1, 0, 2, false},
         {"rows of 0 and no tiles", 7, {}, -1, 0, 2, true},
         {"a board beyond the largest", 3, {}, -1, 70000, 70000, false},
+        {"rows and columns of 0xFFFFFFFF", 7, {0, 1, 3, 2}, 3, 0xFFFFFFFFu, 0xFFFFFFFFu, false},
         {"a version above the newest", 8, {0, 1, 3, 2}, 3, 2, 2, false},
         {"version 0", 0, {}, -1, 2, 2, false},
     };
