@@ -202,6 +202,30 @@ TEST(MiniGameFrameTest, CompletionSetsOnlyAvailableBitsAndIsSilentWithoutThem) {
     EXPECT_EQ(silent->m_nSet, 0u);
 }
 
+TEST(MiniGameFrameTest, NullFilesEventsAndOutPointersAreRefusedQuietly) {
+    for (const SKind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        Held<CGLevelObject> made(CGLevelObject::CreateByClassID(k.kind));
+        auto* game = dynamic_cast<CGMiniGameLevelObject*>(made.get());
+        ASSERT_NE(game, nullptr);
+        game->m_rcGame = {0.0f, 0.0f, 50.0f, 50.0f, 0.0f};
+        EXPECT_FALSE(game->Save(nullptr));
+        EXPECT_FALSE(game->Load(nullptr, nullptr, nullptr, false));
+        EXPECT_FALSE(game->SaveState(nullptr, nullptr));
+        EXPECT_FALSE(game->LoadState(nullptr, nullptr, nullptr, nullptr, false));
+        EXPECT_FALSE(game->Render(nullptr));
+        game->ExecuteEvent(nullptr);
+        game->SetResourceContext(nullptr, nullptr);
+        game->OnLoadResources();
+        game->OnRecreateResources(nullptr, CGMiniGameLevelObject::kManagedResources);
+        game->OnFreeResources(nullptr, CGMiniGameLevelObject::kManagedResources);
+        const CGVector3 at = game->GetPosition();
+        float z = 0.0f;
+        EXPECT_EQ(game->HitTest(at.x + 5.0f, at.y + 5.0f, nullptr), game->HitTest(at.x + 5.0f, at.y + 5.0f, &z));
+        EXPECT_EQ(Narrow(game->GetName()), k.name) << "nothing of the above changed the game";
+    }
+}
+
 TEST(MiniGameFrameTest, HitTestsIncludeTheEdgesAndRectsMoveByPosition) {
     struct SCase {
         float x, y;
