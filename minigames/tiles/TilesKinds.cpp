@@ -4,6 +4,8 @@
 #include "foundation/KindTable.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/CGGameSimilarityLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
 #include "minigames/tiles/CGPuzzleLevelObject.h"
@@ -29,6 +31,8 @@ void Tiles_RegisterKinds() {
     AddGame<CGGameTripletsLevelObject>(12);
     AddGame<CGPuzzleLevelObject>(14);
     AddGame<CGGameSimple15LevelObject>(24);
+    AddGame<CGGameMemorizerLevelObject>(22);
+    AddGame<CGGameSimilarityLevelObject>(23);
 }
 
 }  // namespace KV3
