@@ -4,7 +4,9 @@
 #include "foundation/KindTable.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameGearWheelLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/CGGameRingsLevelObject.h"
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
@@ -33,6 +35,8 @@ void Tiles_RegisterKinds() {
     AddGame<CGGameSimple15LevelObject>(24);
     AddGame<CGGameMemorizerLevelObject>(22);
     AddGame<CGGameSimilarityLevelObject>(23);
+    AddGame<CGGameRingsLevelObject>(25);
+    AddGame<CGGameGearWheelLevelObject>(27);
 }
 
 }  // namespace KV3
