@@ -367,9 +367,12 @@ bool GetGameRect(Rings& o, CEditParamValue& value) {
     return true;
 }
 
-float GetClick(Rings& o) { return o.GetClickAngle(); }
+bool GetClick(Rings& o, CEditParamValue& value) {
+    value.SetFloat(o.GetClickAngle());
+    return true;
+}
 
-void SetClick(Rings& o, float angle) { o.SetClickAngle(angle); }
+bool SetClick(Rings& o, const CEditParamValue& value) { return o.SetClickAngle(value.m_fValue); }
 
 }  // namespace
 
@@ -382,7 +385,7 @@ const CPropertyRowTable& CGGameRingsLevelObject::GetPropertyRows() {
         R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
         R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
         R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
-        R::Access<nEPT_Float, &GetClick, &SetClick>(u"m_fClickAngle", u"Click angle"),
+        R::Custom<nEPT_Float, &GetClick, &SetClick>(u"m_fClickAngle", u"Click angle"),
         R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Solve>(u"m_btnSkip", u"Skip"),
