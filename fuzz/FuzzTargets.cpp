@@ -26,6 +26,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         SceneTreeTarget(),
         GuiTarget(),
         TileGamesTarget(),
+        GeometryGamesTarget(),
     };
     return targets;
 }

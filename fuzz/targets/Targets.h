@@ -43,5 +43,6 @@ FuzzTarget RulesTarget();
 FuzzTarget SceneTreeTarget();
 FuzzTarget GuiTarget();
 FuzzTarget TileGamesTarget();
+FuzzTarget GeometryGamesTarget();
 
 }  // namespace KV3::fuzz
