@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
@@ -76,7 +77,9 @@ bool CGGameRingsLevelObject::SetClickAngle(float angle) {
 // ---- Play ----
 
 void CGGameRingsLevelObject::Init() {
-    const int32_t steps = static_cast<int32_t>(kTwoPi / m_fClickAngle);
+    // A tiny click angle makes more steps than an int holds: they are capped.
+    const double ratio = static_cast<double>(kTwoPi / m_fClickAngle);
+    const int32_t steps = ratio < 2147483647.0 ? static_cast<int32_t>(ratio) : INT32_MAX;
     for (CRingEntry& ring : m_arrRings) {
         const int32_t k = static_cast<int32_t>(plat::Random::NextUnit() * static_cast<float>(steps));
         ring.m_fRingAngle = static_cast<float>(k) * m_fClickAngle;

@@ -162,6 +162,13 @@ TEST_F(RingsTest, ClickAnglesOfZeroOrBelowOrNotFiniteAreRefused) {
         EXPECT_FALSE(game->SetProperty(u"m_fClickAngle", value));
         EXPECT_EQ(game->GetClickAngle(), Game::kDefaultClickAngle);
     }
+    // A tiny step gives more steps than an int holds: the start stays on the grid.
+    CEditParamValue tiny;
+    tiny.SetFloat(1e-30f);
+    EXPECT_TRUE(game->SetProperty(u"m_fClickAngle", tiny));
+    game->Reset();
+    EXPECT_LT(game->m_arrRings[0].m_fRingAngle, 1e-20f);
+    EXPECT_GE(game->m_arrRings[0].m_fRingAngle, 0.0f);
     // A record with a click angle of 0 loads and keeps the default.
     Held<CGExpSimpleGeometryR> quad = Quad(u"ring", -40.0f, -30.0f, 40.0f, 30.0f);
     eventtest::RecordBuilder b;
