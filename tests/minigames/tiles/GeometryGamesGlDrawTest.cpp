@@ -84,6 +84,38 @@ TEST_F(GeometryGamesDrawTest, EachTileAndWheelIsOneDraw) {
     EXPECT_EQ(draws.size(), 4u) << "an open face, a back and two wheels";
 }
 
+TEST_F(GeometryGamesDrawTest, MemoryDrawsOpenFacesClosedBacksAndHidesBusyTiles) {
+    ASSERT_TRUE(Create());
+    Held<CGGameMemorizerLevelObject> game(new CGGameMemorizerLevelObject());
+    for (float left : {0.0f, 12.0f, 24.0f}) {
+        const int32_t index = game->AddNewArrayElement(u"m_arrTiles");
+        game->PeekTile(index)->m_pGeom.Assign(Textured(u"top.png", left, 0.0f).get());
+    }
+    game->m_pShirtGeometry.Assign(Textured(u"bottom.png", -4.0f, -4.0f).get());
+    Held<geomgame::TimedParticles> appear(new geomgame::TimedParticles(renderer.get(), 1.0f));
+    game->m_pPSTileAppear.Assign(appear.get());
+    game->Reset();
+    auto drawn = [&] {
+        renderer->BeginScene();
+        Device().ClearRecord();
+        EXPECT_TRUE(game->Render(renderer.get()));
+        renderer->EndScene();
+        return Draws().size();
+    };
+    EXPECT_EQ(drawn(), 3u) << "three backs";
+    game->OnMouseLBtnDown(4.0f, 4.0f, 0);
+    game->Update(1, 0.1f);
+    EXPECT_EQ(drawn(), 3u) << "a face and two backs";
+    game->m_nGameFlags = CGGameMemorizerLevelObject::kWaitParticles;
+    EXPECT_EQ(drawn(), 2u) << "the opening tile is hidden while its particles run";
+    game->m_nGameFlags = CGGameMemorizerLevelObject::kShowTiles | CGGameMemorizerLevelObject::kWaitParticles;
+    EXPECT_EQ(drawn(), 3u) << "the editing view shows every face";
+    game->PeekTile(1)->m_pShirtGeom.Release();
+    game->m_nGameFlags = 0;
+    EXPECT_EQ(drawn(), 2u) << "a closed tile without a back draws nothing";
+    EXPECT_FALSE(game->Render(nullptr));
+}
+
 class GeometryGamesGlDrawTest : public GeometryGamesDrawTest {
 protected:
     void SetUp() override {
