@@ -47,6 +47,17 @@ void Play(CGLevelObject* object) {
     game->HitTest(5.0f, 5.0f, nullptr);
 }
 
+// Whether the record or state in the file starts with the id of one of these
+// games (the other kinds have targets of their own); the file is left where
+// it was.
+bool HoldsGeometryGame(CGFile* file) {
+    const uint32_t at = file->Tell();
+    int32_t kind = 0;
+    const bool read = file->Read(&kind, sizeof(kind)) == sizeof(kind);
+    file->Seek(static_cast<int32_t>(at), FILE_BEGIN);
+    return read && (kind == 22 || kind == 23 || kind == 25 || kind == 27);
+}
+
 bool ReadGames(const uint8_t* data, size_t size) {
     const uint32_t choice = TakeChoice(data, size, kForms);
     CGLevelObject* object = nullptr;
@@ -54,9 +65,11 @@ bool ReadGames(const uint8_t* data, size_t size) {
         const size_t half = size / 2;
         FuzzInputFile state(data, half);
         FuzzInputFile second(data + half, size - half);
+        if (!HoldsGeometryGame(state.get())) return false;
         object = CGLevelObject::CreateFromStateFile(state.get(), second.get(), nullptr, nullptr, false);
     } else {
         FuzzInputFile file(data, size);
+        if (!HoldsGeometryGame(file.get())) return false;
         object = choice == kRecord ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
                                    : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
     }
