@@ -75,5 +75,34 @@ TEST(GeometryGameKinds, OnlyTheSkipCommandSkipsAndEveryCommandIsMarkedProcessed)
     }
 }
 
+TEST(GeometryGameKinds, NullFilesEventsRenderersAndOutPointersAreRefusedQuietly) {
+    // A new game is hit at (5, 5) only by the rings' default hit rect.
+    struct Case {
+        int32_t kind;
+        bool hit;
+    };
+    for (const Case& c : {Case{22, false}, Case{23, false}, Case{25, true}, Case{27, false}}) {
+        SCOPED_TRACE(c.kind);
+        Held<CGLevelObject> made(CGLevelObject::CreateByClassID(c.kind));
+        auto* game = dynamic_cast<CGMiniGameLevelObject*>(made.get());
+        ASSERT_NE(game, nullptr);
+        EXPECT_FALSE(game->Save(nullptr));
+        EXPECT_FALSE(game->Load(nullptr, nullptr, nullptr, false));
+        EXPECT_FALSE(game->SaveState(nullptr, nullptr));
+        EXPECT_FALSE(game->LoadState(nullptr, nullptr, nullptr, nullptr, false));
+        EXPECT_FALSE(game->Render(nullptr));
+        game->ExecuteEvent(nullptr);
+        game->SetResourceContext(nullptr, nullptr);
+        game->OnLoadResources();
+        game->OnRecreateResources(nullptr, CGMiniGameLevelObject::kManagedResources);
+        game->OnFreeResources(nullptr, CGMiniGameLevelObject::kManagedResources);
+        game->Reset();
+        game->Update(1, 0.5f);
+        EXPECT_EQ(game->HitTest(5.0f, 5.0f, nullptr), c.hit);
+        const char16_t* before = game->GetName();
+        EXPECT_TRUE(before && before[0]) << "nothing of the above emptied the game";
+    }
+}
+
 }  // namespace
 }  // namespace KV3
