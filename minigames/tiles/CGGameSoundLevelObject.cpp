@@ -170,6 +170,8 @@ void CGGameSoundLevelObject::LoadSounds() {
     for (CGSndDescriptor* descriptor : m_arrSndStates) {
         CGCountedRef<CGBassSound> sound;
         LoadSound(sound, descriptor->m_strSndFilename);
+        // A sound whose file did not load leaves its entry empty.
+        if (sound && !(sound->GetLength() > 0.0f)) sound.Release();
         m_arrSounds.push_back(std::move(sound));
         m_arrSoundPlaying.push_back(0);
     }
