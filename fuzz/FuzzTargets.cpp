@@ -27,6 +27,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GuiTarget(),
         TileGamesTarget(),
         GeometryGamesTarget(),
+        MechanismGamesTarget(),
     };
     return targets;
 }

@@ -44,5 +44,6 @@ FuzzTarget SceneTreeTarget();
 FuzzTarget GuiTarget();
 FuzzTarget TileGamesTarget();
 FuzzTarget GeometryGamesTarget();
+FuzzTarget MechanismGamesTarget();
 
 }  // namespace KV3::fuzz

@@ -35,7 +35,7 @@ public:
     static constexpr uint32_t kFlags = 0x20000006;
     static constexpr uint32_t kAvailableFlags = 0x200000C7;
     // Rings larger than this are refused (they would not fit a scene).
-    static constexpr uint32_t kMaxBalls = 4096;
+    static constexpr uint32_t kMaxBalls = 512;
     enum ETurn : int32_t { kNoTurn = 0, kRing1Left = 1, kRing1Right = 2, kRing2Left = 3, kRing2Right = 4 };
 
     CGGameEightLevelObject();
