@@ -66,7 +66,7 @@ CGGameDiceLevelObject::CGGameDiceLevelObject()
 CGGameDiceLevelObject::~CGGameDiceLevelObject() { CGGameDiceLevelObject::CleanUp(); }
 
 void CGGameDiceLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
+    GameCleanUp_KeepFlags(*this);
     m_pTexture.Release();
     m_pFont.Release();
     DropContexts();

@@ -59,7 +59,7 @@ CGGameEightLevelObject::CGGameEightLevelObject()
 CGGameEightLevelObject::~CGGameEightLevelObject() { CGGameEightLevelObject::CleanUp(); }
 
 void CGGameEightLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
+    GameCleanUp_KeepFlags(*this);
     m_pTexture.Release();
     DropContexts();
 }

@@ -135,7 +135,7 @@ CGGameSoundLevelObject::~CGGameSoundLevelObject() {
 }
 
 void CGGameSoundLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
+    GameCleanUp_KeepFlags(*this);
     DropSound(m_pWrongSound);
     DropContexts();
 }

@@ -222,7 +222,7 @@ CGLeverLevelObject::CGLeverLevelObject() : CGMiniGameLevelObject(15, u"lever_", 
 CGLeverLevelObject::~CGLeverLevelObject() { CGLeverLevelObject::CleanUp(); }
 
 void CGLeverLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
+    GameCleanUp_KeepFlags(*this);
     m_arrLeverStates.RemoveAll();
     m_arrDefaultEvents.RemoveAll();
     m_vPos = {};

@@ -36,6 +36,14 @@ bool GameEvents_Run(CGLevelObject& owner, const CGRefArray<CGEvent>& events) {
     return router != nullptr;
 }
 
+void GameCleanUp_KeepFlags(CGLevelObject& object) {
+    const uint32_t flags = object.m_nFlags;
+    const uint32_t available = object.m_nAvailableFlags;
+    object.CGLevelObject::CleanUp();
+    object.m_nFlags = flags;
+    object.m_nAvailableFlags = available;
+}
+
 bool GameEvents_Transfer(CRecordTransfer& t, CGRefArray<CGEvent>& events) {
     int32_t count = events.GetCount();
     return t.List(count, kMinEventEntryBytes, [&](int32_t index) {

@@ -82,6 +82,10 @@ struct TGameArrayOps {
     }
 };
 
+// The common clean-up (links, event arrays, common fields) for the games
+// whose own clean-up leaves the flags as they are.
+void GameCleanUp_KeepFlags(CGLevelObject& object);
+
 // Appends a new event of the kind; false for a kind without a class.
 bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind);
 

@@ -155,6 +155,28 @@ TEST(CGLeverLevelObjectTest, DefaultEventsFollowTheStateEventsOnlyWhenAskedOrWhe
     EXPECT_FALSE(empty.lever->HitTest(0.0f, 0.0f, nullptr));
 }
 
+TEST(CGLeverLevelObjectTest, CleanUpEmptiesTheStatesAndKeepsScaleAngleTrueStateAndFlags) {
+    LeverRig rig;
+    rig.lever->m_vPos = {1.0f, 2.0f, 3.0f};
+    rig.lever->m_vScale = {2.0f, 2.0f, 2.0f};
+    rig.lever->m_fAngleZ = 0.5f;
+    rig.lever->m_nCurrentState = 2;
+    rig.lever->m_blMouseOver = true;
+    const uint32_t flags = rig.lever->m_nFlags;
+    const uint32_t available = rig.lever->m_nAvailableFlags;
+    rig.lever->CleanUp();
+    EXPECT_EQ(rig.lever->m_arrLeverStates.GetCount(), 0);
+    EXPECT_EQ(rig.lever->m_arrDefaultEvents.GetCount(), 0);
+    EXPECT_EQ(rig.lever->m_vPos, CGVector3{});
+    EXPECT_EQ(rig.lever->m_nCurrentState, 0);
+    EXPECT_FALSE(rig.lever->m_blMouseOver);
+    EXPECT_EQ(rig.lever->m_vScale, (CGVector3{2.0f, 2.0f, 2.0f}));
+    EXPECT_FLOAT_EQ(rig.lever->m_fAngleZ, 0.5f);
+    EXPECT_EQ(rig.lever->m_nTrueStateID, 2);
+    EXPECT_EQ(rig.lever->m_nFlags, flags);
+    EXPECT_EQ(rig.lever->m_nAvailableFlags, available);
+}
+
 TEST(CGLeverLevelObjectTest, EventsRunOnlyWithAFrameAndARouter) {
     LeverRig rig;
     EXPECT_FALSE(rig.lever->RunEvents(rig.lever->m_arrDefaultEvents)) << "no router";
