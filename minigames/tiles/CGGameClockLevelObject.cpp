@@ -143,6 +143,7 @@ void CGGameClockLevelObject::DrawHand(CGERenderer* renderer, CGExpSimpleGeometry
     hand->m_mtrxWorld.m[1][1] *= m_fFadeScale;
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(TurnThenMove(angle, origin));
+    renderer->ApplyTransforms();
     hand->SetAlpha(GetEffectiveAlpha());
     result = hand->Render(renderer);
     hand->m_mtrxWorld = own;

@@ -381,6 +381,7 @@ bool CGLeverLevelObject::Render(CGERenderer* renderer) {
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(ObjectMatrix());
     renderer->MultiplyWorldMatrix(state->LocalMatrix());
+    renderer->ApplyTransforms();
     geometry->SetAlpha(GetEffectiveAlpha());
     const bool drawn = geometry->Render(renderer);
     renderer->PopWorldMatrix();
