@@ -122,7 +122,7 @@ void CGGameDiceLevelObject::SetVariable(const CGString& name) {
 
 void CGGameDiceLevelObject::Roll() {
     if (m_nUserWins >= 3) return;
-    if (TurnCount() - m_nUserWins >= 2) {
+    if (int64_t{TurnCount()} - m_nUserWins >= 2) {
         m_nUserDice1 = plat::Random::Next() % 5 + 2;
         m_nUserDice2 = Die(6);
         const int32_t sum = m_nUserDice1 + m_nUserDice2;
@@ -311,14 +311,15 @@ bool CGGameDiceLevelObject::TransferPlay(CRecordTransfer& t) {
 }
 
 // The checks of a read record: five turns at most (each has its mark
-// rects) and a known step.
+// rects), no more wins than turns and a known step.
 bool CGGameDiceLevelObject::CheckRead(bool read) {
     if (!read) {
         LogRefused(u"cut or unreadable");
         return false;
     }
-    if (TurnCount() > kMaxTurns || m_nStep < kIdle || m_nStep > kBothShown) {
-        LogRefused(u"more than five turns or an unknown step");
+    if (TurnCount() > kMaxTurns || m_nStep < kIdle || m_nStep > kBothShown || m_nUserWins < 0 ||
+        m_nUserWins > TurnCount()) {
+        LogRefused(u"more than five turns, more wins than turns or an unknown step");
         return false;
     }
     return true;

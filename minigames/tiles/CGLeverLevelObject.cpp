@@ -257,8 +257,11 @@ int32_t CGLeverLevelObject::NextState() const {
 }
 
 int32_t CGLeverLevelObject::PreviousState() const {
-    const int32_t from = m_nCurrentState == 0 ? m_arrLeverStates.GetCount() : m_nCurrentState;
-    return from - 1;
+    // Unsigned, as the state compares are: any stored state steps back
+    // without overflow.
+    const uint32_t from = m_nCurrentState == 0 ? static_cast<uint32_t>(m_arrLeverStates.GetCount())
+                                               : static_cast<uint32_t>(m_nCurrentState);
+    return static_cast<int32_t>(from - 1u);
 }
 
 void CGLeverLevelObject::CompletionTest() {

@@ -3,6 +3,7 @@
 // places, the step timer, the area, records and properties.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -226,8 +227,8 @@ TEST(CGGameDiceLevelObjectTest, TheAreaJoinsEveryRectIncludingEmptyOnes) {
 }
 
 // A dice record of the version with the turn count `turns` (and at most
-// eight results written) and step `step`.
-std::vector<uint8_t> OldDice(int32_t version, int32_t turns, int32_t step) {
+// eight results written), step `step` and `wins` won turns.
+std::vector<uint8_t> OldDice(int32_t version, int32_t turns, int32_t step, int32_t wins = 1) {
     RecordBuilder b;
     b.Int(21);
     objtest::WriteCommonFields(b, 38);
@@ -237,7 +238,7 @@ std::vector<uint8_t> OldDice(int32_t version, int32_t turns, int32_t step) {
     if (version >= 2) {
         b.Int(turns);
         for (int32_t i = 0; i < turns && i < 8; ++i) b.Int(i % 2 == 0 ? 7 : 0);
-        b.Int(step).Float(0.25f).Int(2).Int(1).Int(2).Int(3).Int(4);
+        b.Int(step).Float(0.25f).Int(wins).Int(1).Int(2).Int(3).Int(4);
         for (int32_t i = 0; i < 4; ++i) b.Vec({5.0f, 6.0f, 0.0f});
         b.Str(u"4");
     }
@@ -252,23 +253,26 @@ TEST(CGGameDiceLevelObjectTest, RecordsAtEachVersionAndTheirRefusals) {
     EXPECT_EQ(old->TurnCount(), 0);
     EXPECT_EQ(old->m_nStep, CGGameDiceLevelObject::kIdle);
 
-    Held<CGGameDiceLevelObject> played = mechtest::ReadBack<CGGameDiceLevelObject>(OldDice(2, 3, 2));
+    Held<CGGameDiceLevelObject> played = mechtest::ReadBack<CGGameDiceLevelObject>(OldDice(2, 3, 2, 2));
     ASSERT_NE(played, nullptr);
     ASSERT_EQ(played->TurnCount(), 3);
     EXPECT_EQ(played->m_arrTurnResults.GetItems()[0], 1) << "any non-zero value is a won turn";
     EXPECT_EQ(played->m_nStep, 2);
     EXPECT_EQ(played->m_nCompDice2, 4);
+    EXPECT_EQ(played->m_nUserWins, 2);
 
     struct SCase {
         const char* what;
-        int32_t version, turns, step;
+        int32_t version, turns, step, wins;
     };
     const SCase refused[] = {
-        {"six turns", 2, 6, 1}, {"huge turn count", 2, 0x7FFFFFFF, 1}, {"step 3", 2, 1, 3},
-        {"step -1", 2, 1, -1},  {"version 3", 3, 0, 0},
+        {"six turns", 2, 6, 1, 1},       {"huge turn count", 2, 0x7FFFFFFF, 1, 1}, {"step 3", 2, 1, 3, 1},
+        {"step -1", 2, 1, -1, 1},        {"version 3", 3, 0, 0, 0},               {"more wins than turns", 2, 3, 1, 4},
+        {"negative wins", 2, 3, 1, -1}, {"the lowest wins", 2, 3, 1, INT32_MIN},
     };
     for (const SCase& c : refused) {
-        EXPECT_EQ(mechtest::ReadBack<CGGameDiceLevelObject>(OldDice(c.version, c.turns, c.step)), nullptr) << c.what;
+        EXPECT_EQ(mechtest::ReadBack<CGGameDiceLevelObject>(OldDice(c.version, c.turns, c.step, c.wins)), nullptr)
+            << c.what;
     }
 
     plat::Random::Seed(8);

@@ -4,6 +4,7 @@
 // geometries, the saved state in two streams and the properties.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ TEST(CGLeverLevelObjectTest, CommandsStepSetOrTestTheState) {
         {0, true, u"x", 0, true, {}, false},
         // An empty text is equal to the first command of the table.
         {0, true, u"", 1, false, {"s1", "d"}, true},
+        // States compare unsigned: the lowest state steps back past the top.
+        {INT32_MIN, true, u"prev_state", INT32_MAX, true, {}, true},
+        {-1, true, u"next_state", 0, true, {}, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(Narrow(c.text) + " from " + std::to_string(c.from));
