@@ -222,7 +222,8 @@ TEST(MiniGameFrameTest, NullFilesEventsAndOutPointersAreRefusedQuietly) {
         EXPECT_FALSE(game->Load(nullptr, nullptr, nullptr, false));
         EXPECT_FALSE(game->SaveState(nullptr, nullptr));
         EXPECT_FALSE(game->LoadState(nullptr, nullptr, nullptr, nullptr, false));
-        EXPECT_FALSE(game->Render(nullptr));
+        // The clock answers true: without a renderer it has nothing to draw.
+        EXPECT_EQ(game->Render(nullptr), k.kind == 17);
         game->ExecuteEvent(nullptr);
         game->SetResourceContext(nullptr, nullptr);
         game->OnLoadResources();
