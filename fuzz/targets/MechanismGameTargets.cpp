@@ -1,4 +1,5 @@
-// Lever, clock, ball, lights, sound and dice game records read through the
+// Lever, clock, ball, lights, sound and dice game records (factory ids 15
+// and 17 to 21; other kinds have targets of their own) read through the
 // factory, from a level record or a saved state, and then played: their
 // command texts, mouse moves and presses over their area, updates with
 // playback and turns, and the skip. A saved state with both streams is a
@@ -67,6 +68,17 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     game.Render(renderer);
 }
 
+// Whether the record or state in the file starts with the id of one of
+// these games (the other kinds have targets of their own); the file is left
+// where it was.
+bool HoldsMechanismGame(CGFile* file) {
+    const uint32_t at = file->Tell();
+    int32_t kind = 0;
+    const bool read = file->Read(&kind, sizeof(kind)) == sizeof(kind);
+    file->Seek(static_cast<int32_t>(at), FILE_BEGIN);
+    return read && (kind == 15 || (kind >= 17 && kind <= 21));
+}
+
 bool ReadGames(const uint8_t* data, size_t size) {
     Tiles_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kMechanismForms);
@@ -80,6 +92,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
     }
     FuzzInputFile file(data, firstSize);
     FuzzInputFile second(data + firstSize, size - firstSize);
+    if (!HoldsMechanismGame(file.get())) return false;
     auto* renderer = new CGERenderer();
     CGLevelObject* object = nullptr;
     if (choice == kRecord) {
