@@ -261,6 +261,21 @@ TEST_F(LeverDrawTest, AHoveredStateWithoutAnOverGeometryIsInvisibleButStillHit) 
     lever->CleanUp();
 }
 
+TEST_F(LeverDrawTest, ThePositionFollowsTheShownGeometrysOrigin) {
+    Held<CGLeverLevelObject> lever = TwoStateLever();
+    lever->m_arrLeverStates.GetItems()[0]->Geometry(false)->m_mtrxWorld.SetTranslation(4.0f, 6.0f, 0.5f);
+    EXPECT_EQ(lever->GetPosition(), (CGVector3{104.0f, 56.0f, 2.5f}));
+    EXPECT_EQ(lever->GetPositionRaw(), (CGVector3{100.0f, 50.0f, 2.0f}));
+    lever->SetPosition({10.0f, 20.0f, 30.0f});
+    EXPECT_EQ(lever->GetPosition(), (CGVector3{10.0f, 20.0f, 30.0f})) << "the requested point";
+    EXPECT_EQ(lever->m_vPos, (CGVector3{6.0f, 14.0f, 29.5f}));
+    lever->m_blMouseOver = true;
+    EXPECT_EQ(lever->GetPosition(), lever->m_vPos) << "no over geometry in state 0";
+    lever->SetPositionRaw({1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(lever->m_vPos, (CGVector3{1.0f, 1.0f, 1.0f}));
+    lever->CleanUp();
+}
+
 TEST_F(LeverDrawTest, ADuplicateSharesTheGeometriesAndClonesTheEvents) {
     Held<CGLeverLevelObject> lever = TwoStateLever();
     lever->m_nCurrentState = 1;
