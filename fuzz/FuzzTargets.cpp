@@ -28,6 +28,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GuiTarget(),
         LevelLogicTarget(),
         TileGamesTarget(),
+        GeometryGamesTarget(),
+        MechanismGamesTarget(),
     };
     return targets;
 }

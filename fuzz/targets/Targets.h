@@ -45,5 +45,7 @@ FuzzTarget LevelFileTarget();
 FuzzTarget GuiTarget();
 FuzzTarget LevelLogicTarget();
 FuzzTarget TileGamesTarget();
+FuzzTarget GeometryGamesTarget();
+FuzzTarget MechanismGamesTarget();
 
 }  // namespace KV3::fuzz
