@@ -13,6 +13,7 @@
 #include "foundation/SearchFolders.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUICtrlHandler3.h"
+#include "gui/CGUILevelLink.h"
 #include "gui/CGUIWnd3.h"
 #include "gui/GUIReadScope.h"
 #include "render/CGERenderer.h"
@@ -58,6 +59,7 @@ bool CGUIManager3::Init(CGSndManager* sound, CGERenderer* renderer, const char16
 }
 
 void CGUIManager3::CleanUp() {
+    m_pLevelLink.Release();
     m_pLevel.Release();
     m_pActiveWindow.Release();
     m_pKeyWindow.Release();
@@ -83,8 +85,16 @@ void CGUIManager3::EnterGUIFolder() {
 }
 
 void CGUIManager3::SetLevel(CGLevel* level) {
+    m_pLevelLink.Release();
     m_pLevel.Assign(level);
-    if (level) level->SetGUIManager(this);
+    if (!level) return;
+    m_pLevelLink.Adopt(new CGUILevelLink(level));
+    level->SetGUIManager(this);
+}
+
+void CGUIManager3::SetLevelLink(IGUILevelLink* link) {
+    m_pLevel.Release();
+    m_pLevelLink.Assign(link);
 }
 
 uint32_t CGUIManager3::ModifyFlags(uint32_t set, uint32_t clear) {

@@ -19,6 +19,7 @@ class CGUIControl3;
 class CGUICtrlHandler3;
 class CGUIWnd3;
 class CStrLocTable;
+class IGUILevelLink;
 struct CGVector2;
 
 // The window manager: the open windows in front-to-back order (each holding
@@ -90,6 +91,10 @@ public:
     // without telling the old one.
     void SetLevel(CGLevel* level);
     CGLevel* PeekLevel() const { return m_pLevel.Peek(); }
+    // Hosts the level behind its own link in place of a CGLevel's (the
+    // level set before is let go); null detaches.
+    void SetLevelLink(IGUILevelLink* link);
+    IGUILevelLink* PeekLevelLink() const { return m_pLevelLink.Peek(); }
     // flags := (flags | set) & ~clear; the new flags.
     uint32_t ModifyFlags(uint32_t set, uint32_t clear);
     uint32_t GetFlags() const { return m_nFlags; }
@@ -204,7 +209,7 @@ public:
 
 private:
     using WindowButton = int32_t (CGUIControl3::*)(float, float, uint32_t);
-    using LevelButton = bool (CGLevel::*)(float, float);
+    using LevelButton = bool (IGUILevelLink::*)(float, float);
 
     void Switch(uint32_t flag, bool on) { ModifyFlags(on ? flag : 0, on ? 0 : flag); }
     // The place a window takes in the list, or -1 when a listed window
@@ -233,6 +238,7 @@ private:
     CGMatrix m_mtrxScreen = CGMatrix::Identity();
     CGMatrix m_mtrxInvScreen = CGMatrix::Identity();
     CGCountedRef<CGLevel> m_pLevel;
+    CGCountedRef<IGUILevelLink> m_pLevelLink;
 };
 
 }  // namespace KV3

@@ -6,9 +6,7 @@
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
 #include "render/CGERenderer.h"
-#include "scene/CGLevel.h"
-#include "scene/CGLevelObject.h"
-#include "scene/CGLogicVM.h"
+#include "gui/IGUILevelLink.h"
 
 namespace KV3 {
 namespace {
@@ -36,7 +34,7 @@ CGUIWnd3* CGUIManager3::HitTestWindows(float x, float y) {
 }
 
 bool CGUIManager3::UpdateMouseOver(CGUIWnd3* window, float x, float y, uint32_t keys) {
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     const bool levelInput = level && (m_nFlags & kLevelInput);
     int32_t cursor = 0;
     if (levelInput && level->TestMouseOverDrawOverGUI(x, y, keys)) cursor = GUIMouse_CursorSet;
@@ -52,7 +50,7 @@ bool CGUIManager3::UpdateMouseOver(CGUIWnd3* window, float x, float y, uint32_t 
 
 int32_t CGUIManager3::OnMouseMove(float x, float y, uint32_t keys) {
     CGCountedRef<CGUIManager3> self(this);
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     const bool levelInput = level && (m_nFlags & kLevelInput);
     bool over = levelInput && level->OnMouseMoveDrawOverGUI(x, y, keys);
     int32_t win = 0;
@@ -84,7 +82,7 @@ int32_t CGUIManager3::OnMouseMove(float x, float y, uint32_t keys) {
             taken = level->OnMouseMove(x, y, keys);
         } else {
             level->OnMouseMoveUnderGUI(x, y);
-            if (CGLogicVM* logic = level->PeekLogicVM()) logic->SetMousePos(x, y);
+            level->SetMousePos(x, y);
         }
     }
     UpdateMouseOver(target.Peek(), x, y, keys);
@@ -93,14 +91,12 @@ int32_t CGUIManager3::OnMouseMove(float x, float y, uint32_t keys) {
 
 int32_t CGUIManager3::OnLButtonDown(float x, float y, uint32_t keys) {
     CGCountedRef<CGUIManager3> self(this);
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     const bool levelInput = level && (m_nFlags & kLevelInput);
-    const CGLevelObject* before = nullptr;
+    const void* before = nullptr;
     bool over = false;
     if (levelInput) {
-        CGCountedRef<CGLevelObject> cursorObject;
-        cursorObject.Adopt(level->GetCursorObject());
-        before = cursorObject.Peek();
+        before = level->PeekCursorObject();
         over = level->OnMouseLBtnDownDrawOverGUI(x, y);
     }
     int32_t win = 0;
@@ -127,9 +123,8 @@ int32_t CGUIManager3::OnLButtonDown(float x, float y, uint32_t keys) {
         } else if (!over) {
             level->OnMouseLBtnDownUnderGUI(x, y);
         }
-        CGCountedRef<CGLevelObject> after;
-        after.Adopt(level->GetCursorObject());
-        if (after && after.Peek() != before) level->PlaySetToCursorSound(after.Peek());
+        const void* after = level->PeekCursorObject();
+        if (after && after != before) level->PlaySetToCursorSound();
     }
     return over || Caught(win) ? 1 : 0;
 }
@@ -142,21 +137,21 @@ bool CGUIManager3::ButtonToActive(float x, float y, uint32_t keys, WindowButton 
         win = (active.Peek()->*op)(x, y, keys);
         if (IsModal(active.Peek())) return Caught(win);
     }
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     if (level && (m_nFlags & kLevelInput) && !Caught(win)) return (level.Peek()->*levelOp)(x, y);
     return false;
 }
 
 bool CGUIManager3::OnLButtonUp(float x, float y, uint32_t keys) {
-    return ButtonToActive(x, y, keys, &CGUIControl3::OnLButtonUp, &CGLevel::OnMouseLBtnUp);
+    return ButtonToActive(x, y, keys, &CGUIControl3::OnLButtonUp, &IGUILevelLink::OnMouseLBtnUp);
 }
 
 bool CGUIManager3::OnRButtonDown(float x, float y, uint32_t keys) {
-    return ButtonToActive(x, y, keys, &CGUIControl3::OnRButtonDown, &CGLevel::OnMouseRBtnDown);
+    return ButtonToActive(x, y, keys, &CGUIControl3::OnRButtonDown, &IGUILevelLink::OnMouseRBtnDown);
 }
 
 bool CGUIManager3::OnRButtonUp(float x, float y, uint32_t keys) {
-    return ButtonToActive(x, y, keys, &CGUIControl3::OnRButtonUp, &CGLevel::OnMouseRBtnUp);
+    return ButtonToActive(x, y, keys, &CGUIControl3::OnRButtonUp, &IGUILevelLink::OnMouseRBtnUp);
 }
 
 // ---- Keys ----
@@ -182,7 +177,7 @@ void CGUIManager3::Update(float seconds) {
             if (window->GetGUIFlags() & GUICtrl_WantTU) window->Update(seconds);
         }
     }
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     if (level && (m_nFlags & kLevelUpdate)) level->OnTimeUpdate(seconds);
 }
 
@@ -255,7 +250,7 @@ bool CGUIManager3::Render() {
     if (!renderer) return false;
     CGCountedRef<CGUIManager3> self(this);
     renderer->SetViewMatrix(m_mtrxScreen);
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     if (level && (m_nFlags & kLevelDraw)) {
         renderer->SetWorldMatrix(CGMatrix::Identity());
         level->Render(renderer.Peek());

@@ -11,8 +11,7 @@
 #include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGChanelData.h"
-#include "scene/CGLevel.h"
-#include "scene/CGLogicVM.h"
+#include "gui/IGUILevelLink.h"
 
 namespace KV3 {
 namespace {
@@ -101,18 +100,17 @@ bool CGUIManager3::DeliverChanelDataTo(CGChanelData* channel, const char16_t* ad
 }
 
 bool CGUIManager3::SendChanelDataToLevel(const char16_t* address, CGChanelData* channel) {
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     return level && level->DeliverChanelData(address, channel);
 }
 
 bool CGUIManager3::ExecLevelSysCommand(const char16_t* name) {
-    CGCountedRef<CGLevel> level(m_pLevel.Peek());
+    CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     return level && level->ExecSysCommand(name);
 }
 
 bool CGUIManager3::IsDraggingLevelObject() {
-    CGLogicVM* logic = m_pLevel ? m_pLevel->PeekLogicVM() : nullptr;
-    return logic && logic->HasCursorObject();
+    return m_pLevelLink && m_pLevelLink->PeekCursorObject() != nullptr;
 }
 
 // ---- Cursor ----
