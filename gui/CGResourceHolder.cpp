@@ -47,7 +47,7 @@ CGImgFontR* CGResourceHolder::GetFont(const char16_t* name) {
         return font;
     }
     if (!m_pRenderer) return nullptr;
-    if (m_strFolder.IsNotEmpty()) Dir_SetCurrent(m_strFolder.GetText(), false);
+    if (m_strFolder.IsNotEmpty()) Dir_SetCurrent(m_strFolder.GetText(), true);
     CGCountedRef<CGImgFont> loaded;
     loaded.Adopt(new CGImgFont());
     if (!loaded->Load(fileName)) {

@@ -81,7 +81,7 @@ CGERenderer* CGUIManager3::GetRenderer() const { return m_pRenderer.Get(); }
 CGSndManager* CGUIManager3::GetSoundManager() const { return m_pSndManager.Get(); }
 
 void CGUIManager3::EnterGUIFolder() {
-    if (m_strGUIFolder.IsNotEmpty()) Dir_SetCurrent(m_strGUIFolder.GetText(), false);
+    if (m_strGUIFolder.IsNotEmpty()) Dir_SetCurrent(m_strGUIFolder.GetText(), true);
 }
 
 void CGUIManager3::SetLevel(CGLevel* level) {
