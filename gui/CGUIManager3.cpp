@@ -203,6 +203,7 @@ bool CGUIManager3::ActivateWindow(CGUIWnd3* window) {
         depth += kDepthStep;
     }
     window->m_vPos.z = kActiveDepth;
+    m_blActiveOnlyFocused = false;
     return true;
 }
 
@@ -213,6 +214,7 @@ bool CGUIManager3::FocusWindow(CGUIWnd3* window) {
     window->Activate();
     m_pActiveWindow.Assign(window);
     m_pKeyWindow.Assign(window);
+    m_blActiveOnlyFocused = true;
     return true;
 }
 

@@ -132,7 +132,8 @@ public:
     CGUIWnd3* PeekKeyWindow() const { return m_pKeyWindow.Peek(); }
     // Makes the window active and key, re-sorts and rewrites the depths.
     bool ActivateWindow(CGUIWnd3* window);
-    // Makes the window active and key without re-sorting.
+    // Makes the window active and key without re-sorting; a later press on
+    // it activates it.
     bool FocusWindow(CGUIWnd3* window);
     // qsort-style order of two windows (0 when either is missing).
     static int32_t CompareWindows(CGUIWnd3* a, CGUIWnd3* b);
@@ -234,6 +235,9 @@ private:
     CGRect m_rcScreen;
     CGCountedRef<CGUIWnd3> m_pActiveWindow;
     CGCountedRef<CGUIWnd3> m_pKeyWindow;
+    // The active window came from a focus by the mouse, not an activation:
+    // a press on it still brings it to the front.
+    bool m_blActiveOnlyFocused = false;
     uint32_t m_nFlags = kAllFlags;
     CGMatrix m_mtrxScreen = CGMatrix::Identity();
     CGMatrix m_mtrxInvScreen = CGMatrix::Identity();
