@@ -15,6 +15,7 @@
 #include "gui/CGUIWndHandler3.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGChanelData.h"
+#include "tests/gui/GuiFontSupport.h"
 #include "tests/gui/GuiManagerTestSupport.h"
 #include "tests/support/RendererTest.h"
 #include "tests/support/TempFolder.h"
@@ -274,33 +275,13 @@ TEST(GuiScreenHandler, AttachFadeScaleAndTheOpenCount) {
 
 // ---- With a renderer: the screen rect, loading files, fonts, strings ----
 
-// The bytes of a small bitmap font: line height 16, spacing 1, glyphs ' '
-// to 'z' 6 pixels wide over an 8 x 8 white atlas. Header (16 bytes: line
-// height, base, spacing, one more word), markup flag, one group (first,
-// last, count, 28-byte glyph records), atlas flag, width, height, pixel
-// flag and the pixels.
-std::vector<uint8_t> SmallFontBytes() {
-    std::vector<int32_t> words = {16, 3, 1, 1, 1, 1, u' ', u'z', u'z' - u' ' + 1};
-    for (int32_t code = u' '; code <= u'z'; ++code) {
-        const int32_t glyph[7] = {0, 0, 6, 8, 0, 0, 0};
-        words.insert(words.end(), glyph, glyph + 7);
-    }
-    words.insert(words.end(), {1, 8, 8, 1});
-    for (int i = 0; i < 64; ++i) words.push_back(-1);
-    std::vector<uint8_t> bytes(words.size() * 4);
-    for (size_t i = 0; i < words.size(); ++i) {
-        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(words[i]) >> (8 * b));
-    }
-    return bytes;
-}
-
 class GuiManagerFiles : public kv3test::RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
         ASSERT_NE(Create(), nullptr);
         previous = Dir_GetCurrent();
-        folder.WriteBytes("small.fnt", SmallFontBytes());
+        folder.WriteBytes("small.fnt", guitest::SmallFontBytes());
         manager->Init(nullptr, renderer.get(), folder.Path16().c_str());
     }
     void TearDown() override {
