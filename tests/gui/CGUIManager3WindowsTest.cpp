@@ -12,6 +12,7 @@
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
 #include "foundation/CGVector2.h"
+#include "gui/CGResourceHolder.h"
 #include "gui/CGUIWndHandler3.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGChanelData.h"
@@ -400,6 +401,37 @@ TEST_F(GuiManagerFiles, StringTablesMergeAndTellEveryWindow) {
     EXPECT_EQ(manager->LookupString(u"a"), nullptr) << "without merging the table starts empty";
     h1.Detach();
     h2.Detach();
+}
+
+}  // namespace
+}  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+TEST_F(GuiManagerFiles, AResourceHolderFindsFontsAndStringsLikeTheManager) {
+    Counted<CGResourceHolder> holder(new CGResourceHolder());
+    EXPECT_EQ(holder->GetFont(u"small.fnt"), nullptr) << "no renderer";
+    int32_t value = 0;
+    EXPECT_FALSE(holder->GetInt(u"n", value)) << "no table";
+    EXPECT_EQ(guitest::Text(holder->Localize(u"k")), u"k");
+    Counted<CStrLocTable> table(new CStrLocTable());
+    table->SetString(u"Font_small", u"small.fnt");
+    table->SetString(u"n", u"42");
+    holder->SetStringTable(table.get());
+    holder->SetRenderer(renderer.get());
+    holder->SetFolder(folder.Path16().c_str());
+    Counted<CGImgFontR> byKey(holder->GetFont(u"Font_small"));
+    ASSERT_NE(byKey.get(), nullptr);
+    Counted<CGImgFontR> again(holder->GetFont(u"small.fnt"));
+    EXPECT_EQ(again.get(), byKey.get());
+    EXPECT_EQ(holder->GetFontCount(), 1);
+    ASSERT_TRUE(holder->GetInt(u"n", value));
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(holder->LookupString(u"missing"), nullptr);
+    EXPECT_EQ(guitest::Text(holder->Localize(u"n")), u"42");
+    holder->CleanUp();
+    EXPECT_EQ(holder->GetFontCount(), 0);
 }
 
 }  // namespace
