@@ -25,6 +25,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         SceneTreeTarget(),
         LevelFileTarget(),
         GuiTarget(),
+        LevelLogicTarget(),
     };
     return targets;
 }

@@ -291,6 +291,7 @@ void CGLevel::SetResourceHolder(IGResourceHolder* holder) { m_pResourceHolder.As
 // ---- Services ----
 
 const char16_t* CGLevel::TranslateString(const char16_t* id) {
+    if (!id) return nullptr;
     if (m_pStringTable) {
         if (const char16_t* text = m_pStringTable->GetString(id)) return text;
     }
@@ -300,6 +301,7 @@ const char16_t* CGLevel::TranslateString(const char16_t* id) {
 }
 
 const char16_t* CGLevel::LookupString(const char16_t* id) {
+    if (!id) return nullptr;
     if (m_pStringTable) {
         if (const char16_t* text = m_pStringTable->GetString(id)) return text;
     }

@@ -25,6 +25,7 @@ namespace KV3 {
 namespace {
 
 constexpr const char16_t* kTemplatesFrameName = u"Templates";
+constexpr const char16_t* kReaderName = u"CGLevel::ReadLevelDataFromFile()";
 // What the level writer adds to `done` after each of its five blocks.
 constexpr int32_t kSaveBlockSteps = 5;
 // The shortest FX sound player record: version and the active byte.
@@ -217,7 +218,8 @@ bool CGLevel::ReadTail(SReadState& state) {
     if (state.version >= 11) {
         CGString music;
         if (!Record_ReadString(file, music)) return false;
-        if (m_pSndManager && music.GetLength() > 0 && DataFileName_IsConfined(music.GetText(), u"CGLevel")) {
+        const bool named = music.GetLength() > 0;
+        if (m_pSndManager && named && DataFileName_IsConfined(music.GetText(), kReaderName)) {
             m_pSndManager->PlayMusicList(music.GetText());
         }
     }
@@ -313,7 +315,8 @@ bool CGLevel::WriteLevel(SWriteState& state) {
 bool CGLevel::WriteTail(SWriteState& state) {
     CGFile& file = state.file;
     const bool written =
-        Record_WriteOptional(file, m_pTxtHelp.Peek(), [](CTxtHelpArray* table, CGFile& out) { return table->Write(&out); }) &&
+        Record_WriteOptional(file, m_pTxtHelp.Peek(),
+                             [](CTxtHelpArray* table, CGFile& out) { return table->Write(&out); }) &&
         Record_WriteOptional(file, m_pAmbientPlayer.Peek(),
                              [](CGAmbientSndPlayer* player, CGFile& out) { return player->Save(&out); }) &&
         Record_WriteBool(file, m_blSysCmdExecEnabled != 0);

@@ -113,7 +113,7 @@ void CGLevelFrame::SortChildren(bool ascending) {
     std::stable_sort(m_Objects.begin(), m_Objects.end(),
                      [ascending](const CGCountedRef<CGLevelObject>& a, const CGCountedRef<CGLevelObject>& b) {
                          const float diff = ascending ? a->GetZ() - b->GetZ() : b->GetZ() - a->GetZ();
-                         return static_cast<int32_t>(diff * kZFactor) < 0;
+                         return LevelObjectList_DepthSign(diff, kZFactor) < 0;
                      });
     for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
         if (object->IsContainer()) object->SortChildren(ascending);

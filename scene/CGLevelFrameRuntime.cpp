@@ -369,9 +369,11 @@ void CGLevelFrame::SetLockObjectShown(bool shown) {
     }
 }
 
+// The balloon waits for the fade-in to end; a frame that cannot fade in
+// (speed 0 or below) never arms it.
 void CGLevelFrame::ShowLock() {
     SetLockObjectShown(true);
-    m_fLockBalloonTimer = 1.0f / m_fFadeInAlphaSpeed;
+    m_fLockBalloonTimer = m_fFadeInAlphaSpeed > 0.0f ? 1.0f / m_fFadeInAlphaSpeed : -1.0f;
 }
 
 void CGLevelFrame::HideLock() { SetLockObjectShown(false); }

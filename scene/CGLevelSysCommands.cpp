@@ -71,9 +71,10 @@ bool CGLevel::DoBack() {
 
 bool CGLevel::AddSysCommand(CGSysCommand* command) {
     if (!command) return false;
-    RemoveSysCommand(command->m_strCmdID.GetText());
+    // The copy comes first: the command given may be the one replaced.
     CGCountedRef<CGSysCommand> copy;
     copy.Adopt(CGSysCommand::CreateCopy(command));
+    RemoveSysCommand(copy->m_strCmdID.GetText());
     m_arrSysCommands.Add(copy.Peek());
     ShowCommandButtons(copy->m_strCmdID.GetText(), !IsDisabled(*copy.Peek()));
     return true;
@@ -92,13 +93,15 @@ bool CGLevel::RemoveSysCommand(const char16_t* name) {
     CGCountedRef<CGSysCommand> command;
     command.Adopt(FindSysCommand(name));
     if (!command) return false;
+    // The name may be the command's own text, which Clear empties.
+    const CGString buttons(name);
     command->Clear();
     for (int32_t i = 0; i < m_arrSysCommands.GetCount(); ++i) {
         if (m_arrSysCommands.CGArray<CGSysCommand*>::GetAt(i) != command.Peek()) continue;
         m_arrSysCommands.RemoveAt(i);
         break;
     }
-    ShowCommandButtons(name, false);
+    ShowCommandButtons(buttons.GetText(), false);
     return true;
 }
 

@@ -223,28 +223,35 @@ void CGLogicVM::AdvanceAutoHint(float seconds) {
 void CGLogicVM::UpdateHandlers(int32_t frameId, float seconds) {
     for (int32_t i = static_cast<int32_t>(m_Handlers.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int32_t>(m_Handlers.size())) continue;
-        CGSysHandler* handler = m_Handlers[static_cast<size_t>(i)];
+        // Held for the update: what it sends may empty the list.
+        CGCountedRef<CGSysHandler> handler(m_Handlers[static_cast<size_t>(i)]);
         handler->Update(frameId, i, seconds);
         if (!handler->IsFinished()) continue;
         // The update may have changed the list; remove this very handler.
         for (size_t at = 0; at < m_Handlers.size(); ++at) {
-            if (m_Handlers[at] != handler) continue;
+            if (m_Handlers[at] != handler.Peek()) continue;
             m_Handlers.erase(m_Handlers.begin() + static_cast<std::ptrdiff_t>(at));
-            handler->Release();
+            handler.Peek()->Release();  // the list's reference
             break;
         }
     }
 }
 
 bool CGLogicVM::RenderOverlay(CGERenderer* renderer) {
-    for (size_t i = 0; i < m_Handlers.size(); ++i) m_Handlers[i]->Render(renderer);
+    for (size_t i = 0; i < m_Handlers.size(); ++i) {
+        CGCountedRef<CGSysHandler> handler(m_Handlers[i]);
+        handler->Render(renderer);
+    }
     CGCountedRef<CGLevelObject> cursor(m_pCursorObject.Peek());
     return cursor ? cursor->Render(renderer) : false;
 }
 
 void CGLogicVM::FinishHandlers() {
     DetachCursorObject();
-    for (size_t i = 0; i < m_Handlers.size(); ++i) m_Handlers[i]->Finish(static_cast<int32_t>(i));
+    for (size_t i = 0; i < m_Handlers.size(); ++i) {
+        CGCountedRef<CGSysHandler> handler(m_Handlers[i]);
+        handler->Finish(static_cast<int32_t>(i));
+    }
 }
 
 // ---- Handlers ----

@@ -91,7 +91,7 @@ public:
     // holds the templates frame and the root frame and gives each (and its
     // descendants) this machine; UI logic and the automatic hint on,
     // auto-hint state 0, text-help counter 0. True only when both frames
-    // were given and both took the machine.
+    // were given (what was given is kept either way).
     bool Attach(CGLevelFrame* root, CGLevelFrame* templates);
     // Releases the hovered and cursor objects and the active and modal
     // frames (no events run), takes the machine back from the root and

@@ -31,7 +31,7 @@ bool NamedEqual(CGLevelObject* object, const char16_t* name) {
 
 int32_t DepthOrder(CGLevelObject* a, CGLevelObject* b, bool ascending) {
     const float diff = ascending ? a->GetDepth() - b->GetDepth() : b->GetDepth() - a->GetDepth();
-    return static_cast<int32_t>(diff * CGNamespace::kSortFactor);
+    return LevelObjectList_DepthSign(diff, CGNamespace::kSortFactor);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr float kDepthFactor = 100000.0f;
 
 bool Nearer(const CGCountedRef<CGLevelObject>& a, const CGCountedRef<CGLevelObject>& b) {
     if (!a || !b) return false;
-    return static_cast<int32_t>((a->GetDepth() - b->GetDepth()) * kDepthFactor) < 0;
+    return LevelObjectList_DepthSign(a->GetDepth() - b->GetDepth(), kDepthFactor) < 0;
 }
 
 bool Qualifies(CGProduction& production, IGLetterScope* scope, CGLevelObject* first, CGLevelObject* second,
@@ -35,6 +35,13 @@ bool Qualifies(CGProduction& production, IGLetterScope* scope, CGLevelObject* fi
 }
 
 }  // namespace
+
+int32_t LevelObjectList_DepthSign(float difference, float factor) {
+    const float scaled = difference * factor;
+    if (scaled <= -1.0f) return -1;
+    if (scaled >= 1.0f) return 1;
+    return 0;
+}
 
 void LevelObjectList_SortByDepth(CGLevelObjectList& list) { std::stable_sort(list.begin(), list.end(), Nearer); }
 

@@ -21,6 +21,11 @@ using CGLevelObjectList = std::vector<CGCountedRef<CGLevelObject>>;
 // Productions owned by their frame or namespace.
 using CGProductionList = std::vector<std::unique_ptr<CGProduction>>;
 
+// The sign of difference x factor truncated toward zero: -1, 0 or 1, and 0
+// for NaN, so depths closer than 1/factor compare equal. Any float is safe
+// (no conversion of an out-of-range value).
+int32_t LevelObjectList_DepthSign(float difference, float factor);
+
 // Sorts the list by increasing depth; depths closer than 1/100000 compare
 // equal and keep no defined order between them.
 void LevelObjectList_SortByDepth(CGLevelObjectList& list);

@@ -43,5 +43,6 @@ FuzzTarget RulesTarget();
 FuzzTarget SceneTreeTarget();
 FuzzTarget LevelFileTarget();
 FuzzTarget GuiTarget();
+FuzzTarget LevelLogicTarget();
 
 }  // namespace KV3::fuzz

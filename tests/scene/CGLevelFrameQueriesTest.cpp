@@ -130,6 +130,15 @@ TEST(CGLevelFrameQueriesTest, SortingOrdersByZWithItsBand) {
     EXPECT_EQ(scene.frame.IndexOfChild(a.get()), 2);
     scene.frame.SortChildren(false);
     EXPECT_EQ(scene.frame.IndexOfChild(a.get()), 0);
+
+    // Depths far apart still order by their sign, not a wrapped integer.
+    Held<SpotObject> far = Spot(u"far", 0.0f, 1e30f);
+    Held<SpotObject> near = Spot(u"near", 0.0f, -1e30f);
+    scene.frame.AddChild(far.get());
+    scene.frame.AddChild(near.get());
+    scene.frame.SortChildren(true);
+    EXPECT_EQ(scene.frame.IndexOfChild(near.get()), 0);
+    EXPECT_EQ(scene.frame.IndexOfChild(far.get()), 4);
 }
 
 TEST(CGLevelFrameQueriesTest, IteratorPassesEmptyAndDisabledNamespaces) {

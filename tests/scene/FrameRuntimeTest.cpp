@@ -274,6 +274,10 @@ TEST(FrameRuntimeTest, LockShowsTheLockObjectAndArmsTheBalloon) {
     EXPECT_FLOAT_EQ(t.zoom->m_fLockBalloonTimer, 0.25f);
     t.zoom->OnTimeUpdate(2, 1.0f, false, true);
     EXPECT_EQ(t.zoom->m_fLockBalloonTimer, -1.0f);
+    // A frame that cannot fade in never arms it.
+    t.zoom->m_fFadeInAlphaSpeed = 0.0f;
+    t.zoom->ShowLock();
+    EXPECT_EQ(t.zoom->m_fLockBalloonTimer, -1.0f);
 }
 
 // Close Frame: 0 closes at once unless the timer runs; another value only

@@ -103,12 +103,12 @@ BareRenderer::BareRenderer() : renderer(NewBareRenderer()) {}
 BareRenderer::~BareRenderer() { renderer->Release(); }
 
 LevelRef LoadLevel(const std::vector<uint8_t>& bytes, IUserHandler* handler, LevelProgressCallback progress,
-                   int32_t user, int64_t size) {
+                   int32_t user, int64_t size, CGSndManager* sound) {
     CGMemFile file(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(file, bytes, size < 0 ? bytes.size() : static_cast<size_t>(size));
     Held<CGERenderer> renderer(NewBareRenderer());
     LevelRef level(new CGLevel());
-    if (level->Load(renderer.get(), nullptr, &file, nullptr, handler, progress, user)) return level;
+    if (level->Load(renderer.get(), nullptr, &file, sound, handler, progress, user)) return level;
     return LevelRef();
 }
 

@@ -20,6 +20,7 @@
 
 namespace KV3 {
 class CGERenderer;
+class CGSndManager;
 
 namespace leveltest {
 
@@ -143,7 +144,8 @@ std::vector<uint8_t> LevelBytes(CGLevel& level);
 // that has no device; null when the read fails (the level is then cleaned
 // and released).
 LevelRef LoadLevel(const std::vector<uint8_t>& bytes, IUserHandler* handler = nullptr,
-                   LevelProgressCallback progress = nullptr, int32_t user = 0, int64_t size = -1);
+                   LevelProgressCallback progress = nullptr, int32_t user = 0, int64_t size = -1,
+                   CGSndManager* sound = nullptr);
 // A renderer without a device: enough for a level's load.
 CGERenderer* NewBareRenderer();
 

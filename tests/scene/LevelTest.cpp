@@ -111,6 +111,10 @@ TEST(LevelTest, LevelWithoutLogicMachineDrawsAndUpdatesButTakesNoInput) {
     int32_t total = -1;
     EXPECT_FALSE(level->CountSaveSteps(total));
     EXPECT_EQ(total, 0);
+    // The dialogs' area until the application sets its own.
+    EXPECT_EQ(level->GetScreenRect(), (CGRect{0.0f, 0.0f, 1024.0f, 768.0f, 0.0f}));
+    level->SetScreenRect({171.0f, 0.0f, 1195.0f, 768.0f, 0.0f});
+    EXPECT_EQ(level->GetScreenRect().left, 171.0f);
 }
 
 TEST(LevelTest, RenderDrawsActiveModalFadingThenOverGUIPass) {
@@ -214,6 +218,17 @@ TEST(LevelTest, MissingStandardCommandsHideTheirButtons) {
     t->AddSysCommand(UserCommand(u"SysCmd_BtnHelp", CGSysCommand::kDisabled).get());
     EXPECT_EQ(gui.ButtonState(u"SysCmd_BtnHelp"), 0);
     EXPECT_EQ(t->GetSysCommandCount(), 2);
+    // A held command added again replaces itself whole.
+    Held<CGSysCommand> stored(t->FindSysCommand(u"SysCmd_BtnHelp"));
+    EXPECT_TRUE(t->AddSysCommand(stored.get()));
+    Held<CGSysCommand> again(t->FindSysCommand(u"SysCmd_BtnHelp"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Text(again->m_strCmdID.GetText()), "SysCmd_BtnHelp");
+    ASSERT_NE(again->GetEvents(), nullptr);
+    EXPECT_EQ(again->GetEvents()->GetCount(), 1);
+    EXPECT_EQ(t->GetSysCommandCount(), 2);
+    EXPECT_TRUE(t->RemoveSysCommand(again->m_strCmdID.GetText()));
+    EXPECT_EQ(gui.ButtonState(u"SysCmd_BtnHelp"), 0);
     EXPECT_TRUE(t->RemoveSysCommand(u"SysCmd_Map"));
     EXPECT_FALSE(t->RemoveSysCommand(u"SysCmd_Map"));
     leveltest::LevelRef bare(new CGLevel());
@@ -322,6 +337,13 @@ TEST(LevelTest, SystemVariablesAndTheConstantAdvancedMode) {
     std::unique_ptr<CGSimpleLetter> letter(vmtest::Letter(u"SysVar_Door"));
     EXPECT_TRUE(letter->Bind(t.zoom, 0, false));
     EXPECT_TRUE(letter->IsBound());
+    // By value the variable's state decides which letter binds.
+    std::unique_ptr<CGSimpleLetter> byValue(vmtest::Letter(u"SysVar_Door"));
+    EXPECT_TRUE(byValue->Bind(t.zoom, 0, true));
+    std::unique_ptr<CGSimpleLetter> negated(vmtest::Letter(u"SysVar_Door", true));
+    EXPECT_FALSE(negated->Bind(t.zoom, 0, true));
+    std::unique_ptr<CGSimpleLetter> falseByValue(vmtest::Letter(u"SysVar_HOTestMode", true));
+    EXPECT_TRUE(falseByValue->Bind(t.zoom, 0, true));
 
     // Scene variables are found from the root.
     vmtest::AddVariable(*t.zoom, u"deep", false);

@@ -283,7 +283,8 @@ TEST(LogicVMLevelTest, AnAutomaticFiringPutsTheCursorObjectBackWhileItStaysVisib
         }
         rig.listener.m_Commands.clear();
         EXPECT_TRUE(rig.vm->OnTimeUpdate(1, 0.1f));
-        EXPECT_EQ(std::count(rig.listener.m_Commands.begin(), rig.listener.m_Commands.end(), EGInvCmd_ObjectsChanged), 0)
+        const std::vector<int32_t>& told = rig.listener.m_Commands;
+        EXPECT_EQ(std::count(told.begin(), told.end(), EGInvCmd_ObjectsChanged), 0)
             << "the inventory is not told of the object going and coming back";
         EXPECT_EQ(rig.vm->PeekCursorObject() == held, c.backOnCursor);
         EXPECT_EQ(rig.root->IndexOfChild(held) >= 0, !c.backOnCursor);

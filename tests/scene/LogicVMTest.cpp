@@ -211,6 +211,30 @@ TEST(LogicVMTest, HandlersRunFromTheLastAndLeaveInTheUpdateTheyFinish) {
     EXPECT_TRUE(rig.vm->IsLogicIdle());
 }
 
+// A handler whose update lets the machine go of everything.
+class DetachingHandler final : public CGSysHandler {
+public:
+    explicit DetachingHandler(CGLogicVM& vm) : m_vm(vm) {}
+    int32_t Update(int32_t, int32_t, float) override {
+        m_vm.Detach();
+        return 0;
+    }
+
+private:
+    CGLogicVM& m_vm;
+};
+
+TEST(LogicVMTest, AHandlerMayEmptyTheListDuringItsUpdate) {
+    Rig rig;
+    rig.vm->AddHandler(new JournalHandler("a", 5, rig.journal));
+    rig.vm->AddHandler(new DetachingHandler(*rig.vm));
+    rig.vm->AddHandler(new JournalHandler("c", 5, rig.journal));
+    rig.vm->OnTimeUpdate(1, 0.1f);
+    EXPECT_EQ(Joined(rig.journal), "c.update2") << "the handlers after the detach are gone";
+    EXPECT_EQ(rig.vm->GetHandlerCount(), 0);
+    EXPECT_TRUE(rig.vm->Attach(rig.root.get(), rig.templates.get()));
+}
+
 TEST(LogicVMTest, AutoHintTimerWaitsItsDelaysAndStopsInAdvancedMode) {
     Rig rig;
     rig.vm->SetAutoHintDelay(10.0f);
@@ -426,6 +450,63 @@ TEST(LogicVMTest, TheTraceIsWrittenOnlyWhileItsSwitchIsOn) {
               u"ExecPredicate( <rule> ) ended...\n\r\n");
     for (const char* name : {"DragLogic.log", "text_help.loc", "text_help_new.loc"}) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::getenv("KV3_TEST_LOG_FOLDER")) / name)) << name;
+    }
+}
+
+// An object covering the whole scene at its depth that may change the
+// cursor, and notes when it is asked to.
+class CursorArea final : public objtest::NamedObject {
+public:
+    CursorArea(const char16_t* name, float z, uint32_t flags, bool answers, Journal& journal)
+        : NamedObject(name), m_blAnswers(answers), m_Journal(journal) {
+        m_vPos.z = z;
+        m_nAvailableFlags = 0xFFFFFFFFu;
+        m_nFlags = EGLevObjFlags_Visible | flags;
+    }
+    bool HitTest(float, float, float* depth) override {
+        if (depth) *depth = m_vPos.z;
+        return true;
+    }
+    bool UpdateMouseCursor(float, float, uint32_t) override {
+        m_Journal.push_back("cursor:" + Text(GetName()));
+        return m_blAnswers;
+    }
+
+private:
+    bool m_blAnswers;
+    Journal& m_Journal;
+};
+
+TEST(LogicVMTest, TheCursorTestAsksObjectsNearestFirstAtAnyDepth) {
+    struct Case {
+        bool advanced;
+        const char* asked;
+    };
+    // Depths far beyond the sort's factor must still order (and not
+    // overflow): near, mid, then "catch" (CatchUI) stops the walk before
+    // "far". In advanced mode "near" ignores the cursor and counts as
+    // answered without being asked.
+    const Case cases[] = {
+        {false, "cursor:near cursor:mid"},
+        {true, ""},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        Held<CursorArea> far(new CursorArea(u"far", 1e30f, EGLevObjFlags_ChangeMouseCursor, true, rig.journal));
+        Held<CursorArea> stop(new CursorArea(u"catch", 0.5f, EGLevObjFlags_CatchUI, false, rig.journal));
+        Held<CursorArea> mid(new CursorArea(u"mid", -2.0f, EGLevObjFlags_ChangeMouseCursor, false, rig.journal));
+        Held<CursorArea> near(new CursorArea(u"near", -1e30f,
+                                             EGLevObjFlags_ChangeMouseCursor | EGLevObjFlags_AdvModeIgnoreChangeMC,
+                                             false, rig.journal));
+        for (CGLevelObject* object : {static_cast<CGLevelObject*>(near.get()), static_cast<CGLevelObject*>(mid.get()),
+                                      static_cast<CGLevelObject*>(stop.get()),
+                                      static_cast<CGLevelObject*>(far.get())}) {
+            rig.zoom->AddChild(object);
+        }
+        rig.Activate(rig.zoom.get());
+        rig.vm->SetAdvancedMode(c.advanced);
+        EXPECT_TRUE(rig.vm->TestMouseOver(1.0f, 1.0f, 0));
+        EXPECT_EQ(Joined(rig.journal), c.asked) << "advanced " << c.advanced;
     }
 }
 

@@ -6,6 +6,7 @@
 // attached to a machine and taken apart again at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>

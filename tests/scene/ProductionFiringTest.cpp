@@ -36,7 +36,9 @@ TEST(ProductionFiringTest, ARuleWithoutLeftLettersFiresEveryUpdateUntilOneTime) 
         for (int32_t id = 1; id <= 3; ++id) updates += rig.vm->OnTimeUpdate(id, 0.1f) ? 1 : 0;
         EXPECT_EQ(updates, c.fires) << "flags " << c.flags;
         EXPECT_EQ(CountFired(rig.journal, "rule"), c.fires);
-        if (c.flags & CGProduction::kOneTime) EXPECT_EQ(rule->GetFlags() & CGProduction::kEnable, 0);
+        if (c.flags & CGProduction::kOneTime) {
+            EXPECT_EQ(rule->GetFlags() & CGProduction::kEnable, 0) << "OneTime clears Enable";
+        }
     }
 }
 
