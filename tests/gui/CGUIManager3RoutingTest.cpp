@@ -8,6 +8,7 @@
 
 #include "render/CGERenderer.h"
 #include "scene/CGChanelData.h"
+#include "scene/CGLevel.h"
 #include "tests/gui/GuiManagerTestSupport.h"
 #include "tests/support/RendererTest.h"
 
@@ -343,6 +344,39 @@ TEST_F(GuiPasses, WideScreenViewAndCentredWindows) {
     // (-171 + (1366 - 100) / 2) - 0, truncated
     EXPECT_FLOAT_EQ(probe->world.m[3][0], 462.0f);
     EXPECT_FLOAT_EQ(renderer->GetViewMatrix().m[3][0], 0.0f) << "the view is reset after the pass";
+}
+
+}  // namespace
+}  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+// A level built in code without a logic machine: the manager tells it its
+// GUI manager, drives its update and draws it; input it refuses.
+TEST(GuiLevel, SetLevelLinksAndDrivesACGLevel) {
+    Counted<CGUIManager3> manager(new CGUIManager3());
+    manager->Init(nullptr, nullptr);
+    Counted<CGLevel> level(new CGLevel());
+    manager->SetLevel(level.get());
+    EXPECT_EQ(manager->PeekLevel(), level.get());
+    EXPECT_EQ(level->PeekGUIManager(), manager.get()) << "the level knows its manager";
+    ASSERT_NE(manager->PeekLevelLink(), nullptr);
+    manager->Update(0.1f);
+    manager->Update(0.1f);
+    EXPECT_EQ(level->GetFrameCounter(), 2);
+    EXPECT_EQ(manager->OnLButtonDown(5, 5, 0), 0);
+    EXPECT_EQ(manager->OnMouseMove(5, 5, 0), 0);
+    EXPECT_FALSE(manager->OnLButtonUp(5, 5, 0));
+    EXPECT_FALSE(manager->ExecLevelSysCommand(u"skip")) << "no logic machine";
+    EXPECT_FALSE(manager->IsDraggingLevelObject());
+    manager->SetLevel(nullptr);
+    EXPECT_EQ(manager->PeekLevelLink(), nullptr);
+    EXPECT_EQ(level->PeekGUIManager(), manager.get()) << "not told when detached";
+    manager->SetLevel(level.get());
+    manager->CleanUp();
+    EXPECT_EQ(manager->PeekLevel(), nullptr);
+    level->CleanUp(nullptr);
 }
 
 }  // namespace

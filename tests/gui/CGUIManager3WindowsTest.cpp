@@ -210,6 +210,24 @@ TEST_F(GuiWindowOrder, ChannelsReachControlsOrTheirMessagePaths) {
     toSystem->m_parrGUIMsg->Add(hide.get());
     EXPECT_FALSE(manager->DeliverChanelData(toSystem.get(), 0)) << "a system channel answers false";
     EXPECT_FALSE(panel->GetGUIFlags() & GUICtrl_Visible) << "its messages were delivered by path";
+    // "Method Send" to an object: its own channel handling runs.
+    struct CChannelPanel : guitest::CTestPanel {
+        int channels = 0;
+        bool OnChanelData(CGChanelData*) override {
+            ++channels;
+            return true;
+        }
+    };
+    Counted<CGUIWnd3> w(manager->FindWindow(u"w"));
+    auto* channelPanel = guitest::Adopt(w.get(), new CChannelPanel());
+    channelPanel->SetID(u"listener");
+    toObject->m_strAddrPath.Assign(u"w\\");
+    toObject->m_strAddrObj.Assign(u"listener");
+    for (int32_t method : {CGChanelData::kPost, CGChanelData::kDoNothing, CGChanelData::kSend}) {
+        toObject->m_nMethod = method;
+        EXPECT_TRUE(manager->DeliverChanelData(toObject.get(), 0));
+    }
+    EXPECT_EQ(channelPanel->channels, 1) << "only a send reaches the control";
     Counted<CGCmdStringChanelData> toSystemText(new CGCmdStringChanelData());
     EXPECT_FALSE(manager->DeliverChanelData(toSystemText.get(), 0));
     Counted<CGCmdStringChanelData> command(new CGCmdStringChanelData());
