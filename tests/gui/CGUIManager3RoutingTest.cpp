@@ -142,6 +142,12 @@ TEST_F(GuiRouting, MovesFocusAClickActivatesLeavingKeepsTheKeyWindow) {
     EXPECT_EQ(level->Calls(), "move over,move,hover over,hover");
     EXPECT_TRUE(manager->OnChar(u'x', 1, 0));
     EXPECT_EQ(b->chars, 1);
+    guitest::CRecordingHandler keys;
+    keys.Attach(b);
+    manager->OnKeyDown(27, 1, 0);
+    ASSERT_EQ(keys.seen.size(), 1u) << "Escape reaches the key window";
+    EXPECT_EQ(keys.seen[0].msgID, GUIMsg_KeyEsc);
+    keys.Detach();
     level->calls.clear();
     level->takes = true;
     EXPECT_TRUE(manager->OnLButtonUp(700, 50, 0)) << "no active window: the level";

@@ -14,10 +14,12 @@
 #include "foundation/CGVector2.h"
 #include "gui/CGResourceHolder.h"
 #include "gui/CGUIWndHandler3.h"
+#include "render/CGERCursorList.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGChanelData.h"
 #include "tests/gui/GuiFontSupport.h"
 #include "tests/gui/GuiManagerTestSupport.h"
+#include "tests/render/TextureTestSupport.h"
 #include "tests/support/RendererTest.h"
 #include "tests/support/TempFolder.h"
 
@@ -450,6 +452,36 @@ TEST_F(GuiManagerFiles, AResourceHolderFindsFontsAndStringsLikeTheManager) {
     EXPECT_EQ(guitest::Text(holder->Localize(u"n")), u"42");
     holder->CleanUp();
     EXPECT_EQ(holder->GetFontCount(), 0);
+}
+
+}  // namespace
+}  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+TEST_F(GuiManagerFiles, CursorsBySetThroughTheAttachedCursorList) {
+    folder.WriteBytes("arrow.png", kv3test::PngBytes(8, 8, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
+    folder.WriteBytes("hand.png", kv3test::PngBytes(8, 8, [](uint32_t, uint32_t) { return 0xFF000000u; }));
+    manager->SetCursorName(u"arrow");  // no cursor list yet: nothing happens
+    CGERCursorList list(renderer.get());
+    Counted<CStrLocTable> table(new CStrLocTable());
+    table->SetString(u"arrow", u"arrow.png");
+    table->SetString(u"hand", u"hand.png");
+    list.LoadCursors(table.get());
+    ASSERT_EQ(list.GetCount(), 2);
+    renderer->SetCursorList(&list);
+    manager->SetCursorName(u"hand");
+    ASSERT_NE(list.GetCurrent(), nullptr);
+    EXPECT_EQ(list.GetCurrent(), &list.FindEntry(u"hand")->record);
+    manager->SetCursorID(CGString(u"arrow"));
+    EXPECT_EQ(list.GetCurrent(), &list.FindEntry(u"arrow")->record);
+    manager->SetCursorID(CGString());
+    EXPECT_EQ(list.GetCurrent(), nullptr) << "an empty name hides the cursor";
+    manager->SetCursorName(u"hand");
+    manager->SetCursorName(nullptr);
+    EXPECT_EQ(list.GetCurrent(), nullptr);
+    renderer->SetCursorList(nullptr);
 }
 
 }  // namespace
