@@ -194,7 +194,9 @@ TEST_F(GuiMessengers, TheProxyRecordByVersion) {
         ASSERT_TRUE(t.Version() && t.String(first));
         if (c.version == 2) {
             ASSERT_TRUE(t.Int32(count));
-            if (c.count == 1) ASSERT_TRUE(t.Int32(absent));
+            if (c.count == 1) {
+                ASSERT_TRUE(t.Int32(absent));
+            }
         }
         const std::vector<uint8_t> bytes = testing_support::RecordKitBytes(file);
         CountedTree<CGUIControl3> read(guitest::ReadRecord(bytes));

@@ -50,7 +50,10 @@ public:
     // The calls of the one kind, in order, joined by commas.
     std::string Calls() const {
         std::string out;
-        for (const std::string& call : calls) out += (out.empty() ? "" : ",") + call;
+        for (const std::string& call : calls) {
+            if (!out.empty()) out += ',';
+            out += call;
+        }
         return out;
     }
 
@@ -89,7 +92,8 @@ inline std::string Order(KV3::CGUIManager3& manager) {
     for (int32_t i = 0; i < manager.GetWindowCount(); ++i) {
         kv3test::Counted<KV3::CGUIWnd3> window(manager.GetWindow(i));
         const std::u16string id = window->GetID();
-        out += (out.empty() ? "" : ",") + std::string(id.begin(), id.end());
+        if (!out.empty()) out += ',';
+        for (const char16_t unit : id) out += static_cast<char>(unit);
     }
     return out;
 }
