@@ -38,7 +38,8 @@ bool CGResourceHolder::GetInt(const char16_t* key, int32_t& out) {
 }
 
 CGImgFontR* CGResourceHolder::GetFont(const char16_t* name) {
-    if (!name) return nullptr;
+    // An empty name is no name: a control without a font asks with one.
+    if (!name || !*name) return nullptr;
     const char16_t* fileName = Localize(name);
     for (CGImgFontR* font : m_arrFonts) {
         const CGString& own = font->GetName();

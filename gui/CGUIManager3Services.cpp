@@ -156,7 +156,8 @@ bool CGUIManager3::LoadStringTable(const char16_t* path, bool merge) {
 }
 
 CGImgFontR* CGUIManager3::GetFont(const char16_t* name) {
-    if (!name) return nullptr;
+    // An empty name is no name: a control without a font asks with one.
+    if (!name || !*name) return nullptr;
     const char16_t* fileName = Localize(name);
     for (CGImgFontR* font : m_arrFonts) {
         const CGString& own = font->GetName();

@@ -386,6 +386,8 @@ TEST_F(GuiManagerFiles, FontsAreLocalisedLoadedOnceAndKept) {
     EXPECT_EQ(manager->GetFont(u"nofile.fnt"), nullptr);
     EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIManager3::GetFont") - linesBefore, 2u);
     EXPECT_EQ(manager->GetFont(nullptr), nullptr);
+    EXPECT_EQ(manager->GetFont(u""), nullptr);
+    EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIManager3::GetFont") - linesBefore, 2u) << "no name is no failure";
     EXPECT_EQ(manager->GetFontCount(), 1);
     // A font without a file name answers every request that reaches it.
     ASSERT_EQ(guitest::Text(byKey->GetName().GetText()), u"small.fnt");
