@@ -6,6 +6,11 @@
 #include "gui/CGUIContainer3.h"
 #include "gui/CGUIContainerDataBlock.h"
 #include "gui/CGUIWnd3.h"
+#include "gui/CGUIBlackBar3.h"
+#include "gui/CGUICmdSender3.h"
+#include "gui/CGUIMsgProxy3.h"
+#include "gui/CGUIStatic3.h"
+#include "gui/CGUIStaticText3.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -25,9 +30,15 @@ void Gui_RegisterKinds() {
     Objects_RegisterKinds();
     AddControl<CGUIContainer3>(GUIKind_Container);
     AddControl<CGUIWnd3>(GUIKind_Wnd);
+    AddControl<CGUIStatic3>(GUIKind_Static);
+    AddControl<CGUIStaticText3>(GUIKind_StaticText);
+    AddControl<CGUIBlackBar3>(GUIKind_BlackBar);
+    AddControl<CGUICmdSender3>(GUIKind_CmdSender);
+    AddControl<CGUIMsgProxy3>(GUIKind_MsgProxy);
     auto& blocks = CGUIControlDataBlock::Kinds();
     blocks.Add<CGUIControlDataBlock>(GUIBlock_Control, u"CGUIControlDataBlock");
     blocks.Add<CGUIContainerDataBlock>(GUIBlock_Container, u"CGUIContainerDataBlock");
+    blocks.Add<CGUIStaticTextDataBlock>(GUIBlock_StaticText, u"CGUIStaticTextDataBlock");
 }
 
 }  // namespace KV3

@@ -2,19 +2,27 @@
 // children are (kind first), and a data block tree read through its
 // factory as a saved game's window state is.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "gui/CGUIContainer3.h"
+#include "gui/CGUIBlackBar3.h"
+#include "gui/CGUICmdSender3.h"
 #include "gui/CGUIContainerDataBlock.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIMsgProxy3.h"
+#include "gui/CGUIStatic3.h"
+#include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
+#include "scene/CGUIMessageArray.h"
 
 namespace KV3::fuzz {
 namespace {
 
-enum : uint8_t { kControl, kDataBlock, kGuiForms };
+enum : uint8_t { kControl, kDataBlock, kWindowFile, kGuiForms };
 
 // What was read is written out, sorted, copied and saved as a block, so
 // every part loaded is used; the tree is cleared, which breaks the links
@@ -33,6 +41,25 @@ void UseControl(CGUIControl3* control) {
     control->Clear();
 }
 
+// A window file read through the manager as the screens load them, then a
+// frame of updates, its messages and a close.
+bool ReadWindowFile(CGFile* file) {
+    auto* manager = new CGUIManager3();
+    manager->Init(nullptr, nullptr);
+    CGUIWnd3* window = manager->ReadWindowFile(file, GUIWnd_ModalMode);
+    const bool read = window != nullptr;
+    if (window) {
+        manager->Update(0.5f);
+        manager->OnLButtonDown(10.0f, 10.0f, 0);
+        manager->FlushMessageQueues();
+        manager->CloseWindow(window);
+        window->Release();
+    }
+    manager->CleanUp();
+    manager->Release();
+    return read;
+}
+
 bool ReadGui(const uint8_t* data, size_t size) {
     const uint32_t choice = TakeChoice(data, size, kGuiForms);
     FuzzInputFile file(data, size);
@@ -42,11 +69,42 @@ bool ReadGui(const uint8_t* data, size_t size) {
         CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
         return block->Write(&out);
     }
+    if (choice == kWindowFile) return ReadWindowFile(file.get());
     CGUIControl3* control = CGUIControl3::ReadChild(file.get(), nullptr, nullptr, nullptr);
     if (!control) return false;
     UseControl(control);
     control->Release();
     return true;
+}
+
+// One control of each basic kind: a static text keeping its text in a
+// data block, a black bar, a static without mesh, a command sender with a
+// message on each list and a proxy with two receivers.
+void AddKinds(CGUIWnd3* window) {
+    auto* text = new CGUIStaticText3();
+    text->SetID(u"text");
+    text->m_strTextID.Assign(u"key");
+    text->m_nGUICtrlFlags |= GUICtrl_SaveDataBlock;
+    auto* bar = new CGUIBlackBar3();
+    bar->m_nAnchor = CGUIBlackBar3::kAnchorBottom;
+    auto* image = new CGUIStatic3();
+    auto* sender = new CGUICmdSender3();
+    for (CGUIMessageArray* list : {sender->PeekOnList(), sender->PeekOffList()}) {
+        auto* message = new CGUIMessage3CPI();
+        message->m_Msg.m_strCtrlID.Assign(u"wnd_sample\\text\\");
+        message->m_Msg.m_nMsgID = GUIMsg_Command;
+        message->m_Msg.m_nSysCmdID = GUISysCmd_Hide;
+        list->Add(message);
+        message->Release();
+    }
+    auto* proxy = new CGUIMsgProxy3();
+    proxy->m_strRecieverID.Assign(u"wnd_sample\\text\\");
+    proxy->AddReceiver(u"wnd_sample\\");
+    proxy->AddReceiver(u"wnd_sample\\box\\");
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{text, bar, image, sender, proxy}) {
+        window->AddChild(control);
+        control->Release();
+    }
 }
 
 // A window with a child, a nested container with a child of its own and a
@@ -69,6 +127,7 @@ CGUIWnd3* SampleWindow() {
     inner->Release();
     window->AddChild(box);
     box->Release();
+    AddKinds(window);
     return window;
 }
 
@@ -82,6 +141,7 @@ void WriteGuiSeeds(Seeds& seeds) {
         seeds.push_back(WithChoice(kControl, WrittenBytes([&](CGFile& f) { window->Write(&f); }, scrambled)));
         seeds.push_back(WithChoice(kControl, WrittenBytes([&](CGFile& f) { bare->Write(&f); }, scrambled)));
         seeds.push_back(WithChoice(kDataBlock, WrittenBytes([&](CGFile& f) { block->Write(&f); }, scrambled)));
+        seeds.push_back(WithChoice(kWindowFile, WrittenBytes([&](CGFile& f) { window->Write(&f); }, scrambled)));
     }
     bare->Release();
     window->Clear();

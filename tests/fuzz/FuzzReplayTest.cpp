@@ -158,6 +158,8 @@ const SFixture kFixtures[] = {
      {0x01, /*block*/ 11, 0, 0, 0, /*type*/ 1, 0, 0, 0, /*version*/ 0, 0, 0, 0, /*flags*/ 0, 0, 0, 0 /*no ID*/}, false},
     {"gui_windows", "a type-0 data block with an empty ID is read",
      {0x01, /*block*/ 0, 0, 0, 0, /*type*/ 1, 0, 0, 0, /*version*/ 7, 0, 0, 0, /*flags*/ 0, 0, 0, 0 /*no ID*/}, true},
+    {"gui_windows", "a window file whose root is a container is refused by the manager",
+     {0x02, /*window file*/ 1, 0, 0, 0 /*kind 1*/}, false},
 };
 
 TEST(FuzzFixtures, EachLoaderAnswersAsExpected) {

@@ -156,13 +156,19 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                     {
                         {GUIKind_Container, u"CGUIContainer3", 0x700},
                         {GUIKind_Wnd, u"CGUIWnd3", 0x701},
+                        {GUIKind_Static, u"CGUIStatic3", 0x702},
+                        {GUIKind_StaticText, u"CGUIStaticText3", 0x703},
+                        {GUIKind_BlackBar, u"CGUIBlackBar3", 0x71A},
+                        {GUIKind_CmdSender, u"CGUICmdSender3", 0x71B},
+                        {GUIKind_MsgProxy, u"CGUIMsgProxy3", 0x722},
                         {guitest::kPanelKind, u"CGUIInventory3", 0x711},
                     },
-                    {0, GUIKind_Static, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
+                    {0, GUIKind_Button, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},
                         {GUIBlock_Container, u"CGUIContainerDataBlock", GUIBlock_Container},
+                        {GUIBlock_StaticText, u"CGUIStaticTextDataBlock", GUIBlock_StaticText},
                         {guitest::kPanelBlockType, u"CTestPanelBlock", guitest::kPanelBlockType},
                     },
                     {GUIBlock_FillButton, GUIBlock_Button, 11, -1},

@@ -1,0 +1,147 @@
+// One frame of the GUI manager on the null backend with its record off:
+// Update, a mouse move (alternating between two windows, so activation moves
+// every frame) and Render with its second pass, over 40 open windows that
+// hold 200 controls in all (per window a container of three static texts
+// and one static text beside it, each drawing its back box). The counters
+// give the draw calls and the heap allocations per frame after a first
+// frame (the aim is none), and the allocations left when those that the
+// renderer's own draw calls make (measured on one untextured rect) are
+// taken out: the GUI's share.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "bench/BenchRendererHost.h"
+#include "gui/CGUIContainer3.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIStaticText3.h"
+#include "gui/CGUIWnd3.h"
+#include "gui/GuiKinds.h"
+#include "render/CGERenderer.h"
+
+namespace {
+size_t g_allocations = 0;
+
+// Kept out of line so the compiler does not pair a visible malloc with the
+// deletes below.
+[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { FreeBlock(p); }
+void operator delete[](void* p) noexcept { FreeBlock(p); }
+void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
+void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
+
+namespace {
+
+constexpr int kWindows = 40;
+constexpr int kTextsInBox = 3;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+KV3::CGUIStaticText3* Text(float x, float y) {
+    auto* text = new KV3::CGUIStaticText3();
+    text->m_blDrawBack = true;
+    text->m_nGUICtrlFlags |= KV3::GUICtrl_WantTU | KV3::GUICtrl_WantUI;
+    text->SetTextArea({x, y, x + 60.0f, y + 20.0f, 0.0f});
+    return text;
+}
+
+struct Scene : BenchRendererHost {
+    Scene() : BenchRendererHost("kv3gui", 1366, 768) {}
+    KV3::CGUIManager3* manager = nullptr;
+    int32_t frame = 0;
+
+    ~Scene() {
+        if (manager == nullptr) return;
+        manager->CleanUp();
+        manager->Release();
+    }
+
+    bool Make(std::string* error) {
+        KV3::Gui_RegisterKinds();
+        if (!Start(plat::gfx::Backend::Null, "picture.png", error)) return false;
+        manager = new KV3::CGUIManager3();
+        manager->EnableWideScreen();
+        manager->Init(nullptr, renderer, nullptr);
+        for (int w = 0; w < kWindows; ++w) {
+            auto* window = new KV3::CGUIWnd3();
+            window->m_vPos = {static_cast<float>(w * 20), static_cast<float>(w * 10), static_cast<float>(w)};
+            window->SetID(std::u16string(u"wnd_").append(1, static_cast<char16_t>(u'A' + w)).c_str());
+            window->m_nGUIWndFlags = w == 0 ? int32_t{KV3::GUIWnd_ShadeOther} : 0;
+            window->m_nGUICtrlFlags |= KV3::GUICtrl_WantTU;
+            auto* box = new KV3::CGUIContainer3();
+            for (int t = 0; t < kTextsInBox; ++t) {
+                KV3::CGUIStaticText3* text = Text(0.0f, static_cast<float>(t * 24));
+                box->AddChild(text);
+                text->Release();
+            }
+            window->AddChild(box);
+            box->Release();
+            KV3::CGUIStaticText3* beside = Text(70.0f, 0.0f);
+            window->AddChild(beside);
+            beside->Release();
+            manager->AddWindow(window);
+            window->Release();
+        }
+        KV3::CGUIWnd3* first = manager->GetWindow(0);
+        manager->ActivateWindow(first);
+        first->Release();
+        return true;
+    }
+
+    void Frame() {
+        ++frame;
+        manager->Update(kFrameStep);
+        // Over the first window, then over the last one.
+        const float at = (frame & 1) ? 10.0f : kWindows * 20.0f - 10.0f;
+        manager->OnMouseMove(at, at * 0.5f + 5.0f, 0);
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        manager->Render();
+        manager->RenderSystemTopmost();
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+};
+
+void GuiManagerFrame(benchmark::State& state) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Frames alternate between two active windows: count a pair.
+    const double draws = static_cast<double>(scene.CountDraws([&] {
+                             scene.Frame();
+                             scene.Frame();
+                         })) / 2.0;
+    scene.Frame();
+    scene.renderer->BeginScene();
+    const size_t beforeRect = g_allocations;
+    scene.renderer->DrawTexturedRect(nullptr, {0.0f, 0.0f, 10.0f, 10.0f, 0.0f}, 0xFFFFFFFFu, 0.0f, 0.0f, 0.0f, 0.0f);
+    const double perDraw = static_cast<double>(g_allocations - beforeRect);
+    scene.renderer->EndScene();
+    const size_t before = g_allocations;
+    for (auto _ : state) scene.Frame();
+    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["draw_calls_per_frame"] = draws;
+    const double perFrame = allocations / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = perFrame;
+    state.counters["allocations_per_draw_call"] = perDraw;
+    state.counters["gui_allocations_per_frame"] = perFrame - perDraw * draws;
+    state.counters["windows"] = kWindows;
+    state.counters["controls"] = kWindows * (kTextsInBox + 2);
+}
+
+}  // namespace
+
+BENCHMARK(GuiManagerFrame)->Unit(benchmark::kMicrosecond);

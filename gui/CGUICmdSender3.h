@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+
+#include "gui/CGUIControl3.h"
+
+namespace KV3 {
+
+class CGUIMessageArray;
+
+// Kind 25: an invisible control holding two message lists, sent (not
+// posted) to controls of any window when it is told "on" or "off": by a
+// Command message with system command 19 or 20, or by a "Command String"
+// channel whose second text is exactly "CmdOn" or "CmdOff" (a channel that
+// never got a text counts as on).
+//
+// Record after the common one: int32 version 1 (not checked), then for the
+// on and the off list an int32 present flag and the list's record.
+class CGUICmdSender3 : public CGUIControl3 {
+    KV3_PROPERTY_INTERFACE(CGUIControl3)
+
+public:
+    static constexpr int32_t kClassID = 0x71B;
+    static constexpr int32_t kOwnVersion = 1;
+    static constexpr float kDepth = -10000.0f;
+
+    CGUICmdSender3();
+    ~CGUICmdSender3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    CGUICmdSender3* Clone() override;
+
+    virtual void CommandOn();
+    virtual void CommandOff();
+
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
+                   int32_t flags) override;
+    bool OnChanelData(CGChanelData* channel) override;
+    void CopyFrom(CGUIControl3* other) override;
+
+    CGUIMessageArray* PeekOnList() const { return m_pOnCmdOnMsgArray.Peek(); }
+    CGUIMessageArray* PeekOffList() const { return m_pOnCmdOffMsgArray.Peek(); }
+
+private:
+    struct Rows;
+    bool CopyOnToOff();
+
+    CGCountedRef<CGUIMessageArray> m_pOnCmdOnMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnCmdOffMsgArray;
+};
+
+}  // namespace KV3
