@@ -12,6 +12,7 @@
 #include "gui/CGUIStatic3.h"
 #include "gui/CGUIStaticText3.h"
 #include "objects/ObjectsKinds.h"
+#include "gui/CGUIButton3.h"
 
 namespace KV3 {
 namespace {
@@ -39,6 +40,8 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUIControlDataBlock>(GUIBlock_Control, u"CGUIControlDataBlock");
     blocks.Add<CGUIContainerDataBlock>(GUIBlock_Container, u"CGUIContainerDataBlock");
     blocks.Add<CGUIStaticTextDataBlock>(GUIBlock_StaticText, u"CGUIStaticTextDataBlock");
+    AddControl<CGUIButton3>(GUIKind_Button);
+    blocks.Add<CGUIButtonDataBlock>(GUIBlock_Button, u"CGUIButtonDataBlock");
 }
 
 }  // namespace KV3
