@@ -13,6 +13,8 @@
 #include "gui/CGUIStaticText3.h"
 #include "objects/ObjectsKinds.h"
 #include "gui/CGUIButton3.h"
+#include "gui/CGUICheckBox3.h"
+#include "gui/CGUIFillButton3.h"
 
 namespace KV3 {
 namespace {
@@ -42,6 +44,9 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUIStaticTextDataBlock>(GUIBlock_StaticText, u"CGUIStaticTextDataBlock");
     AddControl<CGUIButton3>(GUIKind_Button);
     blocks.Add<CGUIButtonDataBlock>(GUIBlock_Button, u"CGUIButtonDataBlock");
+    AddControl<CGUICheckBox3>(GUIKind_CheckBox);
+    AddControl<CGUIFillButton3>(GUIKind_FillButton);
+    blocks.Add<CGUIFillButtonDataBlock>(GUIBlock_FillButton, u"CGUIFillButtonDataBlock");
 }
 
 }  // namespace KV3
