@@ -15,6 +15,7 @@
 #include "gui/CGUIButton3.h"
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIFillButton3.h"
+#include "gui/CGUILever3.h"
 
 namespace KV3 {
 namespace {
@@ -47,6 +48,8 @@ void Gui_RegisterKinds() {
     AddControl<CGUICheckBox3>(GUIKind_CheckBox);
     AddControl<CGUIFillButton3>(GUIKind_FillButton);
     blocks.Add<CGUIFillButtonDataBlock>(GUIBlock_FillButton, u"CGUIFillButtonDataBlock");
+    AddControl<CGUILever3>(GUIKind_Lever);
+    blocks.Add<CGUILeverDataBlock>(GUIBlock_Lever, u"CGUILeverDataBlock");
 }
 
 }  // namespace KV3
