@@ -15,7 +15,9 @@
 #include "gui/CGUIButton3.h"
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIFillButton3.h"
+#include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
+#include "gui/CGUITabControl3.h"
 
 namespace KV3 {
 namespace {
@@ -50,6 +52,10 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUIFillButtonDataBlock>(GUIBlock_FillButton, u"CGUIFillButtonDataBlock");
     AddControl<CGUILever3>(GUIKind_Lever);
     blocks.Add<CGUILeverDataBlock>(GUIBlock_Lever, u"CGUILeverDataBlock");
+    AddControl<CGUITabControl3>(GUIKind_TabControl);
+    blocks.Add<CGUITabControlDataBlock>(GUIBlock_TabControl, u"CGUITabControlDataBlock");
+    AddControl<CGUIHidePanel3>(GUIKind_HidePanel);
+    blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
 }
 
 }  // namespace KV3
