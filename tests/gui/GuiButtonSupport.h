@@ -68,7 +68,7 @@ class ButtonWindowTest : public kv3test::MaterialTest {
 protected:
     void SetUp() override {
         MaterialTest::SetUp();
-        gui->Init(nullptr, nullptr);
+        gui->Init(nullptr, renderer.get());
         gui->SetLevelLink(level.get());
         window.reset(new KV3::CGUIWnd3());
         window->SetID(u"wnd");
