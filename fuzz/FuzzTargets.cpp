@@ -5,6 +5,7 @@
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "gui/GuiKinds.h"
+#include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -26,6 +27,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LevelFileTarget(),
         GuiTarget(),
         LevelLogicTarget(),
+        TileGamesTarget(),
+        GeometryGamesTarget(),
     };
     return targets;
 }
@@ -40,6 +43,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 void FuzzSetUp() {
     Objects_RegisterKinds();
     Gui_RegisterKinds();
+    Tiles_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -44,5 +44,7 @@ FuzzTarget SceneTreeTarget();
 FuzzTarget LevelFileTarget();
 FuzzTarget GuiTarget();
 FuzzTarget LevelLogicTarget();
+FuzzTarget TileGamesTarget();
+FuzzTarget GeometryGamesTarget();
 
 }  // namespace KV3::fuzz
