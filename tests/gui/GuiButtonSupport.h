@@ -26,7 +26,7 @@ inline KV3::CGExpSimpleGeometryR* Quad(KV3::CGERenderer* renderer, float l, floa
     kv3test::AppendQuad(*mesh, l, t, r, b, 0xFFFFFFFFu);
     mesh->SetMaterial(material.get());
     kv3test::Counted<KV3::CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-    return KV3::CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer, false);
+    return KV3::CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer, true);
 }
 
 // A Command message for the control at the path (count 1).
