@@ -100,8 +100,11 @@ TEST_F(GuiCheckBox, ARotatedBoxIsHitInTheBoundsOfItsArea) {
     EXPECT_TRUE(box->HitTest(0, 14, nullptr, false));
 }
 
-// A check-box part of the version, every field a distinct value.
-std::vector<uint8_t> BoxRecord(int32_t version) {
+enum class EDamage { kNone, kGeometryKind, kCheckCount, kCaptionCut };
+
+// A check-box part of the version, every field a distinct value; `damage`
+// puts one bad part in.
+std::vector<uint8_t> BoxRecord(int32_t version, EDamage damage = EDamage::kNone) {
     CountedTree<CGUICheckBox3> bare(new CGUICheckBox3());
     CGMemFile file(256, testing_support::kRecordKitAccess);
     bare->CGUIControl3::Write(&file);
@@ -112,9 +115,21 @@ std::vector<uint8_t> BoxRecord(int32_t version) {
     int32_t absent = 0;
     bool no = false;
     uint32_t color = 0xFF010203u;
+    int32_t present = 1;
+    int32_t minusOne = -1;
     t.Version() && t.Components(area) && t.Int32(sysCmd) && t.String(user);
-    for (int i = 0; i < 4; ++i) t.Int32(absent);
-    if (t.From(2)) t.Int32(absent) && t.Int32(absent);
+    // The check geometry: kind 0 in place of a simple geometry.
+    t.Int32(damage == EDamage::kGeometryKind ? present : absent);
+    if (damage == EDamage::kGeometryKind) t.Int32(absent);
+    t.Int32(absent) && t.Int32(absent);
+    // The caption: present, then a record that ends after its kind.
+    int32_t captionKind = GUIKind_StaticText;
+    t.Int32(damage == EDamage::kCaptionCut ? present : absent);
+    if (damage == EDamage::kCaptionCut) t.Int32(captionKind);
+    if (damage == EDamage::kCaptionCut) return testing_support::RecordKitBytes(file);
+    if (t.From(2)) t.Int32(damage == EDamage::kCheckCount ? present : absent);
+    if (damage == EDamage::kCheckCount) t.Int32(present) && t.Int32(minusOne);
+    if (t.From(2)) t.Int32(absent);
     if (t.From(3)) t.Bool(no);
     if (t.From(4)) {
         for (int i = 0; i < 4; ++i) t.UInt32(color);
@@ -133,6 +148,13 @@ TEST_F(GuiCheckBox, RecordsByVersion) {
         EXPECT_EQ(b->m_rcActiveArea, (CGRect{1, 2, 3, 4, 0}));
         EXPECT_EQ(b->m_blEnableUncheckByUI, version < 3);
         EXPECT_EQ(b->m_dwTextColorDis, version < 4 ? 0xFF959595u : 0xFF010203u);
+    }
+    for (EDamage damage : {EDamage::kGeometryKind, EDamage::kCheckCount, EDamage::kCaptionCut}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        LogCapture log;
+        CountedTree<CGUIControl3> read(guitest::ReadWith(BoxRecord(4, damage), renderer.get()));
+        EXPECT_EQ(read.get(), nullptr);
+        EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIControl3::"), 1u) << log.Text();
     }
     Counted<CGExpSimpleGeometryR> quad(Quad(0, 0, 10, 10));
     box->SetPart(1, quad.get());
