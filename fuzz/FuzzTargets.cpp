@@ -29,6 +29,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LevelLogicTarget(),
         TileGamesTarget(),
         GeometryGamesTarget(),
+        MechanismGamesTarget(),
     };
     return targets;
 }

@@ -46,5 +46,6 @@ FuzzTarget GuiTarget();
 FuzzTarget LevelLogicTarget();
 FuzzTarget TileGamesTarget();
 FuzzTarget GeometryGamesTarget();
+FuzzTarget MechanismGamesTarget();
 
 }  // namespace KV3::fuzz

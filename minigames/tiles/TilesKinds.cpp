@@ -4,12 +4,18 @@
 #include "foundation/KindTable.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameClockLevelObject.h"
+#include "minigames/tiles/CGGameDiceLevelObject.h"
+#include "minigames/tiles/CGGameEightLevelObject.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
 #include "minigames/tiles/CGGameRingsLevelObject.h"
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "minigames/tiles/CGGameSoundLevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
+#include "minigames/tiles/CGLeverLevelObject.h"
+#include "minigames/tiles/CGLightsTriggerLevelObject.h"
 #include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
@@ -37,6 +43,12 @@ void Tiles_RegisterKinds() {
     AddGame<CGGameSimilarityLevelObject>(23);
     AddGame<CGGameRingsLevelObject>(25);
     AddGame<CGGameGearWheelLevelObject>(27);
+    AddGame<CGLeverLevelObject>(15);
+    AddGame<CGGameClockLevelObject>(17);
+    AddGame<CGGameEightLevelObject>(18);
+    AddGame<CGLightsTriggerLevelObject>(19);
+    AddGame<CGGameSoundLevelObject>(20);
+    AddGame<CGGameDiceLevelObject>(21);
 }
 
 }  // namespace KV3

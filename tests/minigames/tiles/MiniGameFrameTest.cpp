@@ -41,6 +41,12 @@ constexpr SKind kKinds[] = {
     {12, 0x412, "triplets_", "GameTriplets Level Object", "Game Triplets", 0x40000006, 0x400000C7},
     {14, 0x40C, "puzzle_", "Puzzle Level Object", "Game Puzzle", 0x60000006, 0x60000007},
     {24, 0x40A, "simple15_", "GameSimple15 Level Object", "Game Simple 15", 0x60000006, 0x7B0000C7},
+    {15, 0x440, "lever_", "Lever Level Object", "Lever", 0x60000206, 0x60000206},
+    {17, 0x442, "game_clock_", "GameClock Level Object", "Game Clock", 0x40000006, 0x400000C7},
+    {18, 0x411, "game8_", "Game Eight Level Object", "Game Eight", 0x20000006, 0x200000C7},
+    {19, 0x445, "lights_trigger_", "LightsTrigger Level Object", "Game Lights Trigger", 0x60000006, 0x60000006},
+    {20, 0x44D, "game_snd_", "GameSound Level Object", "Game Sound", 0x60000006, 0x600000C7},
+    {21, 0x446, "game_dice_", "GameDice Level Object", "Game Dice", 0x200000D6, 0x200000D6},
 };
 
 TEST(MiniGameFrameTest, EachKindIsMadeByTheFactoryWithItsCodeNameAndFlags) {
@@ -63,7 +69,7 @@ TEST(MiniGameFrameTest, EachKindIsMadeByTheFactoryWithItsCodeNameAndFlags) {
         game->SetName(u"renamed");
         EXPECT_EQ(Narrow(game->GetName()), "renamed");
     }
-    EXPECT_EQ(CGLevelObject::Kinds().Find(15), nullptr) << "the later games are not built yet";
+    EXPECT_EQ(CGLevelObject::Kinds().Find(26), nullptr) << "the deprecated cleaning game has no class";
 }
 
 TEST(MiniGameFrameTest, TheOwnBlockFollowsTheCommonOneAndIsClosedByItsGroup) {
@@ -94,6 +100,9 @@ TEST(MiniGameFrameTest, FileNamesCarryTheImageOrSoundFilter) {
         {14, u"m_strSndFilename", 142, "Sound files (*.ogg, *.mp3, *.wav)"},
         {24, u"m_strSelectTexFilename", 116, "Image files (*.jpg, *.png)"},
         {24, u"m_strMoveSndFilename", 142, "Sound files (*.ogg, *.mp3, *.wav)"},
+        {18, u"m_strTexFilename", 116, "Image files (*.jpg, *.png)"},
+        {20, u"m_strWrongSndFilename", 142, "Sound files (*.ogg, *.mp3, *.wav)"},
+        {21, u"m_strTexFilename", 116, "Image files (*.jpg, *.png)"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
@@ -213,7 +222,8 @@ TEST(MiniGameFrameTest, NullFilesEventsAndOutPointersAreRefusedQuietly) {
         EXPECT_FALSE(game->Load(nullptr, nullptr, nullptr, false));
         EXPECT_FALSE(game->SaveState(nullptr, nullptr));
         EXPECT_FALSE(game->LoadState(nullptr, nullptr, nullptr, nullptr, false));
-        EXPECT_FALSE(game->Render(nullptr));
+        // The clock answers true: without a renderer it has nothing to draw.
+        EXPECT_EQ(game->Render(nullptr), k.kind == 17);
         game->ExecuteEvent(nullptr);
         game->SetResourceContext(nullptr, nullptr);
         game->OnLoadResources();
