@@ -86,7 +86,7 @@ int32_t MovieChunk_CompareMarkers(float a, float b) { return Math_TruncToInt((a 
 
 CGMovieChunk::CGMovieChunk() { m_Viewport.Adopt(new CGMovieViewport()); }
 
-CGMovieChunk::~CGMovieChunk() { Detach(); }
+CGMovieChunk::~CGMovieChunk() { ReleaseAll(); }
 
 const CPropertyRowTable& CGMovieChunk::GetPropertyRows() {
     using R = TPropertyRows<CGMovieChunk>;
@@ -173,7 +173,12 @@ CGMovieParamController* CGMovieChunk::PeekController(int32_t index) const {
 bool CGMovieChunk::AddController(CGMovieParamController* controller) { return m_arrControllers.Add(controller); }
 
 void CGMovieChunk::Detach() {
+    // Breaking the cycles may drop the last references to this chunk.
     const CGCountedRef<CGControlable> keep(this);
+    ReleaseAll();
+}
+
+void CGMovieChunk::ReleaseAll() {
     m_ParamStarts.clear();
     m_arrTimeMarkers.Free();
     for (int32_t i = 0; i < m_arrControllers.GetCount(); ++i) PeekController(i)->Reset();

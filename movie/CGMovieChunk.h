@@ -155,6 +155,8 @@ private:
     // first marker after it; the count when none is.
     int32_t MarkerPosition(float t) const;
     void SortMarkers();
+    // Detach without holding the chunk (the destructor runs it).
+    void ReleaseAll();
     static void ApplyViewport(CEditParams* target, const void* value);
 
     CGMovie* m_pMovie = nullptr;
