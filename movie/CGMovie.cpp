@@ -319,7 +319,7 @@ bool CGMovie::RestartChunk(int32_t index) {
     const CGCountedRef<CGMovieChunk> keep(chunk);
     chunk->LoadResources(m_Renderer.Peek());
     chunk->BindLinks();
-    chunk->SetTime(0.0f);
+    chunk->RewindClock();
     chunk->Update(0.0f);
     return true;
 }

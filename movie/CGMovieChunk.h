@@ -90,6 +90,8 @@ public:
     void SetMovie(CGMovie* movie) { m_pMovie = movie; }
     CGMovie* GetMovie() const { return m_pMovie; }
     float GetTime() const { return m_fTime; }
+    // Sets the clock to 0 without seeking the controllers.
+    void RewindClock() { m_fTime = 0.0f; }
     // Seeks: the earliest controller on each parameter writes its start
     // value, every controller recomputes its value at t, then Update(0).
     virtual void SetTime(float t);
