@@ -5,6 +5,7 @@
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "gui/GuiKinds.h"
+#include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -26,6 +27,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LevelFileTarget(),
         GuiTarget(),
         LevelLogicTarget(),
+        MovieTarget(),
     };
     return targets;
 }
@@ -40,6 +42,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 void FuzzSetUp() {
     Objects_RegisterKinds();
     Gui_RegisterKinds();
+    Movie_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -44,5 +44,6 @@ FuzzTarget SceneTreeTarget();
 FuzzTarget LevelFileTarget();
 FuzzTarget GuiTarget();
 FuzzTarget LevelLogicTarget();
+FuzzTarget MovieTarget();
 
 }  // namespace KV3::fuzz
