@@ -6,6 +6,7 @@
 #include "fuzz/targets/Targets.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -28,6 +29,9 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GuiTarget(),
         LevelLogicTarget(),
         MovieTarget(),
+        TileGamesTarget(),
+        GeometryGamesTarget(),
+        MechanismGamesTarget(),
     };
     return targets;
 }
@@ -43,6 +47,7 @@ void FuzzSetUp() {
     Objects_RegisterKinds();
     Gui_RegisterKinds();
     Movie_RegisterKinds();
+    Tiles_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -45,5 +45,8 @@ FuzzTarget LevelFileTarget();
 FuzzTarget GuiTarget();
 FuzzTarget LevelLogicTarget();
 FuzzTarget MovieTarget();
+FuzzTarget TileGamesTarget();
+FuzzTarget GeometryGamesTarget();
+FuzzTarget MechanismGamesTarget();
 
 }  // namespace KV3::fuzz

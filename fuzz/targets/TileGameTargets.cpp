@@ -1,0 +1,174 @@
+// Tile mini-game records read through the factory, from a level record or a
+// saved state, and then played: Init, mouse moves and presses over the game,
+// updates and the skip. A saved state with both streams is a uint32 length
+// of the first stream, the first stream, then the second.
+#include <cstdint>
+
+#include "foundation/CGMemFile.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "minigames/tiles/CGCatalogLevelObject.h"
+#include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "minigames/tiles/CGGameTripletsLevelObject.h"
+#include "minigames/tiles/CGPuzzleLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace KV3::fuzz {
+namespace {
+
+enum : uint8_t { kRecord, kState, kBothStreams, kTileForms };
+
+// Points over and around a game: its rect's corners and middle, and beyond;
+// the game is drawn (without a device) between the moves.
+void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+    CGRect area;
+    game.GetRect(area, false);
+    const float xs[] = {area.left, (area.left + area.right) / 2.0f, area.right, area.right + 1.0f};
+    const float ys[] = {area.top, (area.top + area.bottom) / 2.0f, area.bottom, area.top - 1.0f};
+    for (float x : xs) {
+        for (float y : ys) {
+            game.OnMouseMove(x, y, 0);
+            game.OnMouseLBtnDown(x, y, 0);
+            game.OnMouseMove(x + 3.0f, y + 2.0f, 0);
+            game.OnMouseLBtnUp(x + 3.0f, y + 2.0f, 0);
+            game.OnMouseRBtnDown(x, y, 0);
+            float z = 0.0f;
+            game.HitTest(x, y, &z);
+        }
+    }
+    game.OnMouseLeave(0.0f, 0.0f, 0);
+    game.Render(renderer);
+    game.Update(1, 0.25f);
+    game.Reset();
+    game.OnMouseMove(xs[1], ys[1], 0);
+    game.OnMouseLBtnDown(xs[1], ys[1], 0);
+    game.Update(2, 1.0f);
+    game.Render(renderer);
+    game.Skip();
+    game.Render(renderer);
+}
+
+bool ReadGames(const uint8_t* data, size_t size) {
+    const uint32_t choice = TakeChoice(data, size, kTileForms);
+    size_t firstSize = size;
+    if (choice == kBothStreams) {
+        if (size < 4) return false;
+        const uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+        data += 4;
+        size -= 4;
+        firstSize = stated < size ? stated : size;
+    }
+    FuzzInputFile file(data, firstSize);
+    FuzzInputFile second(data + firstSize, size - firstSize);
+    auto* renderer = new CGERenderer();
+    CGLevelObject* object = nullptr;
+    if (choice == kRecord) {
+        object = CGLevelObject::CreateFromFile(file.get(), renderer, nullptr, false);
+    } else {
+        object = CGLevelObject::CreateFromStateFile(file.get(), choice == kBothStreams ? second.get() : nullptr,
+                                                    renderer, nullptr, false);
+    }
+    if (object) {
+        CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+        object->Save(&out);
+        object->SaveState(&out, &out);
+        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
+        object->CleanUp();
+        object->Release();
+    }
+    renderer->Release();
+    return object != nullptr;
+}
+
+// A drawable square piece at its home, for the jigsaw seeds.
+CGExpSimpleGeometryR* NewPiece(CGERenderer* renderer, float x, float y) {
+    auto* material = new CGSimpleExpMaterial();
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{-5, -5, 0, 0xFFFFFFFFu, 0, 0}, b{5, -5, 0, 0xFFFFFFFFu, 1, 0}, c{5, 5, 0, 0xFFFFFFFFu, 1, 1},
+        d{-5, 5, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
+    mesh->SetMaterial(material);
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    geometry->m_mtrxWorld.SetTranslation(x, y, 0.5f);
+    record->Release();
+    mesh->Release();
+    material->Release();
+    return geometry;
+}
+
+// Both streams of a saved state behind the first stream's length.
+Bytes BothStreams(CGLevelObject* game) {
+    CGMemFile first(256, GENERIC_READ | GENERIC_WRITE);
+    CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);
+    game->SaveState(&first, &second);
+    const uint32_t size = first.GetSize(false);
+    Bytes out = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+                 static_cast<uint8_t>(size >> 24)};
+    out.insert(out.end(), first.GetData(), first.GetData() + size);
+    out.insert(out.end(), second.GetData(), second.GetData() + second.GetSize(false));
+    return out;
+}
+
+// Each game away from its defaults, as a record and as a saved state, plain
+// and scrambled, and as a saved state with both streams.
+void WriteTileSeeds(Seeds& seeds) {
+    auto* renderer = new CGERenderer();
+    auto* slider = new CGGame15LevelObject();
+    slider->m_rcGame = {0.0f, 0.0f, 90.0f, 90.0f, 0.0f};
+    slider->m_nRows = 3;
+    slider->m_nCols = 3;
+    slider->m_nEmptyRow = 2;
+    slider->m_nEmptyCol = 2;
+    slider->Reset();
+    auto* swapper = new CGGameSimple15LevelObject();
+    swapper->m_rcGame = {0.0f, 0.0f, 60.0f, 60.0f, 0.0f};
+    swapper->Reset();
+    swapper->OnMouseLBtnDown(10.0f, 10.0f, 0);
+    auto* catalogue = new CGCatalogLevelObject();
+    catalogue->m_rcGame = {0.0f, 0.0f, 192.0f, 192.0f, 0.0f};
+    catalogue->Reset();
+    catalogue->AddNewArrayElement(u"m_arrRightTiles");
+    catalogue->OnMouseLBtnDown(70.0f, 10.0f, 0);
+    auto* tokens = new CGGameTripletsLevelObject();
+    for (int32_t i = 0; i < CGGameTripletsLevelObject::kPlaces; ++i) {
+        tokens->m_rcTile[i] = {20.0f * static_cast<float>(i), 0.0f, 20.0f * static_cast<float>(i) + 10.0f, 10.0f,
+                               0.0f};
+    }
+    tokens->ClickPlace(2);
+    auto* jigsaw = new CGPuzzleLevelObject();
+    jigsaw->m_rcGame = {0.0f, 0.0f, 200.0f, 100.0f, 0.0f};
+    jigsaw->m_blRotate = true;
+    for (int32_t i = 0; i < 2; ++i) {
+        jigsaw->AddNewArrayElement(u"m_arrPuzzle");
+        CGExpSimpleGeometryR* piece = NewPiece(renderer, 30.0f + 60.0f * static_cast<float>(i), 50.0f);
+        jigsaw->m_arrPuzzle.GetItems()[i]->m_pGeometry.Adopt(piece);
+    }
+    jigsaw->Reset();
+    for (CGLevelObject* game : {static_cast<CGLevelObject*>(slider), static_cast<CGLevelObject*>(swapper),
+                                static_cast<CGLevelObject*>(catalogue), static_cast<CGLevelObject*>(tokens),
+                                static_cast<CGLevelObject*>(jigsaw)}) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([game](CGFile& f) { game->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([game](CGFile& f) { game->SaveState(&f, nullptr); }, scrambled)));
+        }
+        seeds.push_back(WithChoice(kBothStreams, BothStreams(game)));
+        game->CleanUp();
+        game->Release();
+    }
+    renderer->Release();
+}
+
+}  // namespace
+
+FuzzTarget TileGamesTarget() { return {"tile_games", ReadGames, WriteTileSeeds}; }
+
+}  // namespace KV3::fuzz

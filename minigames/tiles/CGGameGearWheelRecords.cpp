@@ -1,0 +1,218 @@
+// The gear train's level record and saved state.
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "minigames/tiles/CGGameGearWheelLevelObject.h"
+#include "minigames/tiles/GeometryGameParts.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest entries: a wheel's present word, an axis, a wheel's record
+// in the saved state (version, teeth, axis point, default position and
+// angle, carry switch, angle, chain switch, axis, position).
+constexpr uint32_t kWheelEntryBytes = 4;
+constexpr uint32_t kAxisBytes = sizeof(CGGearAxis);
+constexpr uint32_t kWheelStateBytes = 64;
+
+// A switch kept in a 4-byte word whose first byte holds it (1 or 0); the
+// other three bytes are written as 0 and not looked at.
+bool Switch4(CRecordTransfer& t, bool& value) {
+    uint32_t word = value ? 1u : 0u;
+    if (!t.UInt32(word)) return false;
+    if (t.IsReading()) value = (word & 0xFFu) != 0;
+    return true;
+}
+
+bool TransferLayout(CRecordTransfer& t, CGGearWheel& wheel) {
+    t.Int32(wheel.m_nTooth);
+    t.Vector3(wheel.m_vAxisPos);
+    t.Vector3(wheel.m_vDefPos);
+    t.Float(wheel.m_fDefAngle);
+    return Switch4(t, wheel.m_blDrag);
+}
+
+bool TransferRun(CRecordTransfer& t, CGGearWheel& wheel) {
+    t.Float(wheel.m_fCurAngle);
+    Switch4(t, wheel.m_blMeshed);
+    t.Int32(wheel.m_nAxis);
+    return t.Vector3(wheel.m_vCurPos);
+}
+
+}  // namespace
+
+// Name, position, game rect, module, the game rect again (the second copy
+// is the one kept), axis rect, texture name, both distances, sound name.
+bool CGGameGearWheelLevelObject::TransferHead(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Float(m_fModule);
+    t.Rect(m_rcGame);
+    t.Rect(m_rcAxis);
+    t.String(m_strAxisTexFilename);
+    t.Float(m_fPosEpsilon);
+    t.Float(m_fHookEpsilon);
+    return t.String(m_strSndFilename);
+}
+
+bool CGGameGearWheelLevelObject::TransferWheels(CRecordTransfer& t, bool createNow) {
+    int32_t count = m_arrWheels.GetCount();
+    if (!t.Count(count, kWheelEntryBytes)) return false;
+    if (t.IsWriting()) {
+        for (CGGearWheel* wheel : m_arrWheels) {
+            bool present = true;
+            t.Bool32(present);
+            GameParts_Geometry(t, wheel->m_pGeometry, nullptr, false);
+            TransferLayout(t, *wheel);
+        }
+        return t.Ok();
+    }
+    CGRefArray<CGGearWheel> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        bool present = false;
+        if (!t.Bool32(present) || !present) continue;
+        CGCountedRef<CGGearWheel> made;
+        made.Adopt(new CGGearWheel());
+        CGGearWheel* wheel = made.Peek();
+        GameParts_Geometry(t, wheel->m_pGeometry, m_pRenderer, createNow);
+        TransferLayout(t, *wheel);
+        read.Add(wheel);
+    }
+    if (t.Ok()) m_arrWheels = std::move(read);
+    return t.Ok();
+}
+
+bool CGGameGearWheelLevelObject::TransferAxes(CRecordTransfer& t) {
+    int32_t count = m_arrAxes.GetCount();
+    if (!t.Count(count, kAxisBytes)) return false;
+    if (t.IsWriting()) {
+        for (CGGearAxis& axis : m_arrAxes) {
+            t.Vector3(axis.m_vAxis);
+            t.Int32(axis.m_nWheel);
+            t.Float(axis.m_fDefAngle);
+        }
+        return t.Ok();
+    }
+    CGArray<CGGearAxis> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGGearAxis axis;
+        t.Vector3(axis.m_vAxis);
+        t.Int32(axis.m_nWheel);
+        t.Float(axis.m_fDefAngle);
+        read.AppendValue(axis);
+    }
+    if (t.Ok()) m_arrAxes = std::move(read);
+    return t.Ok();
+}
+
+bool CGGameGearWheelLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferHead(t);
+    TransferWheels(t, false);
+    for (CGGearWheel* wheel : m_arrWheels) TransferRun(t, *wheel);
+    TransferAxes(t);
+    return t.Bool32(m_blSolved);
+}
+
+bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                      bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
+        LogRefused(u"unknown version");
+        return false;
+    }
+    TransferHead(t);
+    TransferWheels(t, loadResources);
+    if (t.Ok()) {
+        SetResourceContext(renderer, sound);
+        LoadAxisTexture();
+        LoadSounds();
+    }
+    if (t.From(2)) {
+        for (CGGearWheel* wheel : m_arrWheels) TransferRun(t, *wheel);
+    }
+    if (t.From(3)) TransferAxes(t);
+    if (t.From(2)) t.Bool32(m_blSolved);
+    if (!t.Ok()) LogRefused(u"cut or unreadable");
+    return t.Ok();
+}
+
+bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state);
+    int32_t version = kStateVersion;
+    int32_t count = m_arrWheels.GetCount();
+    t.Int32(version);
+    TransferHead(t);
+    t.Count(count, kWheelStateBytes);
+    TransferAxes(t);
+    t.Bool32(m_blSolved);
+    const bool resources = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
+    if (resources) s.Int32(version);
+    for (CGGearWheel* wheel : m_arrWheels) {
+        t.Int32(version);
+        TransferLayout(t, *wheel);
+        TransferRun(t, *wheel);
+        if (!resources) continue;
+        s.Int32(version);
+        GameParts_Geometry(s, wheel->m_pGeometry, nullptr, false);
+    }
+    return t.Ok() && s.Ok();
+}
+
+bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                           CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t version = 0;
+    if (t.Int32(version) && version != kStateVersion) {
+        LogRefused(u"unknown state version");
+        return false;
+    }
+    TransferHead(t);
+    int32_t count = 0;
+    t.Count(count, kWheelStateBytes);
+    TransferAxes(t);
+    t.Bool32(m_blSolved);
+    if (t.Ok()) {
+        SetResourceContext(renderer, sound);
+        LoadSounds();
+    }
+    const bool resources = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
+    int32_t wordVersion = kStateVersion;
+    if (resources) s.Int32(wordVersion);
+    s.Check(wordVersion == kStateVersion);
+    CGRefArray<CGGearWheel> read;
+    for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
+        CGCountedRef<CGGearWheel> made;
+        made.Adopt(new CGGearWheel());
+        CGGearWheel* wheel = made.Peek();
+        t.Int32(wordVersion);
+        t.Check(wordVersion == kStateVersion);
+        TransferLayout(t, *wheel);
+        TransferRun(t, *wheel);
+        if (resources) {
+            s.Int32(wordVersion);
+            s.Check(wordVersion == kStateVersion);
+            GameParts_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
+        }
+        read.Add(wheel);
+    }
+    if (!t.Ok() || !s.Ok()) {
+        LogRefused(u"cut or unreadable");
+        return false;
+    }
+    m_pHeldWheel.Release();
+    m_arrWheels = std::move(read);
+    if (resources) LoadAxisTexture();
+    return true;
+}
+
+}  // namespace KV3

@@ -1,0 +1,234 @@
+// The pairs memory game's level record and saved state, and the checks
+// that keep a stored selection and partner list inside the tiles.
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/GeometryGameParts.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest tile entry of each list: a present word (level record), a
+// tile state record (version, state, flags, fade time and length).
+constexpr uint32_t kFaceBytes = 4;
+constexpr uint32_t kTileStateBytes = 20;
+
+}  // namespace
+
+bool CGGameMemorizerLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.UInt32(m_nGameFlags);
+    t.Float(m_fDelayAfterSecondSelect);
+    t.UInt32(m_dwSelectedTileColor);
+    t.UInt32(m_dwOpenedTileColor);
+    t.Int32(m_nAnimTileAppearCycles);
+    t.Int32(m_nAnimTileDisappearCycles);
+    t.Int32(m_nAnimOpenPairCycles);
+    t.String(m_strSndCloseTilesFilename);
+    t.String(m_strSndOpenTilesFilename);
+    if (t.From(2)) t.String(m_strSndSelectTileFilename);
+    return t.Ok();
+}
+
+bool CGGameMemorizerLevelObject::TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound,
+                                                 bool createNow) {
+    GameParts_Particles(t, m_pPSTileDisappear, renderer, createNow);
+    GameParts_Particles(t, m_pPSTileAppear, renderer, createNow);
+    GameParts_Particles(t, m_pPSOpenPair, renderer, createNow);
+    GameParts_Animation(t, m_pAnimTileDisappear, renderer, sound, createNow);
+    GameParts_Animation(t, m_pAnimTileAppear, renderer, sound, createNow);
+    GameParts_Animation(t, m_pAnimOpenPair, renderer, sound, createNow);
+    return t.Ok();
+}
+
+// The tile count and each tile's face; a reader makes the tiles anew.
+bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNow) {
+    int32_t count = m_arrTiles.GetCount();
+    if (!t.Count(count, kFaceBytes)) return false;
+    CGRefArray<CGMemorizerTile> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGMemorizerTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
+        if (t.IsReading()) tile.Adopt(new CGMemorizerTile());
+        GameParts_Geometry(t, tile->m_pGeom, m_pGeometryRenderer, createNow);
+        if (t.IsReading()) read.Add(tile.Peek());
+    }
+    if (t.Ok() && t.IsReading()) m_arrTiles = std::move(read);
+    return t.Ok();
+}
+
+bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {
+    for (CGMemorizerTile* tile : m_arrTiles) {
+        GameParts_Geometry(t, tile->m_pOverShirtGeom, m_pGeometryRenderer, true);
+        GameParts_Geometry(t, tile->m_pShirtGeom, m_pGeometryRenderer, true);
+        t.Int32(tile->m_nTileState);
+        t.UInt32(tile->m_dwTileFlags);
+        t.Float(tile->m_fFadeTime);
+        t.Float(tile->m_fFadeLength);
+    }
+    t.ValueList(m_arrPartners);
+    t.Int32(m_nFirstTile);
+    t.Int32(m_nSecondTile);
+    t.Float(m_fResolveTimer);
+    t.Int32(m_nPairsLeft);
+    t.Int32(m_nGameState);
+    return t.Ok();
+}
+
+// Stored states, the selection and the partners name tiles of the list.
+bool CGGameMemorizerLevelObject::RunStateFits() const {
+    const int32_t n = m_arrTiles.GetCount();
+    if (m_arrPartners.GetCount() > n) return false;
+    for (int32_t partner : m_arrPartners) {
+        if (partner < 0 || partner >= n) return false;
+    }
+    for (const CGMemorizerTile* tile : m_arrTiles) {
+        if (tile->m_nTileState < CGMemorizerTile::kClosed || tile->m_nTileState > CGMemorizerTile::kMatched) {
+            return false;
+        }
+    }
+    return CellOrNone(m_nFirstTile, n) && CellOrNone(m_nSecondTile, n) && m_nGameState >= kNoneOpen &&
+           m_nGameState <= kSolved;
+}
+
+bool CGGameMemorizerLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    GameParts_Geometry(t, m_pShirtGeometry, nullptr, false);
+    GameParts_Geometry(t, m_pOverGeometry, nullptr, false);
+    return TransferSettings(t) && TransferFaces(t, false) && TransferEffects(t, nullptr, nullptr, false) &&
+           TransferRunState(t);
+}
+
+bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                      bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
+        LogRefused(u"unknown version");
+        return false;
+    }
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    GameParts_Geometry(t, m_pShirtGeometry, renderer, loadResources);
+    GameParts_Geometry(t, m_pOverGeometry, renderer, loadResources);
+    TransferSettings(t);
+    m_nGameFlags &= ~kShowTiles;
+    // Before version 4 one switch waited for every effect.
+    if (!t.From(4)) {
+        const uint32_t waits = kWaitParticles | kWaitAnims;
+        m_nGameFlags = (m_nGameFlags & kWaitFade) ? (m_nGameFlags | waits) : (m_nGameFlags & ~waits);
+    }
+    TransferFaces(t, loadResources);
+    TransferEffects(t, renderer, sound, loadResources);
+    if (t.Ok()) {
+        SetResourceContext(renderer, sound);
+        LoadSounds();
+    }
+    if (t.From(3)) {
+        m_arrPartners.Reset();
+        if (TransferRunState(t) && !RunStateFits()) {
+            LogRefused(u"a stored tile, partner or game state lies outside the tiles");
+            return false;
+        }
+    }
+    if (!t.Ok()) LogRefused(u"cut or unreadable");
+    return t.Ok();
+}
+
+bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    int32_t version = kStateVersion;
+    int32_t count = m_arrTiles.GetCount();
+    t.Int32(version);
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    TransferSettings(t);
+    t.Count(count, kTileStateBytes);
+    const bool resources = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
+    if (resources) {
+        s.Int32(version);
+        GameParts_Geometry(s, m_pShirtGeometry, nullptr, false);
+        GameParts_Geometry(s, m_pOverGeometry, nullptr, false);
+        TransferEffects(s, nullptr, nullptr, false);
+    }
+    for (CGMemorizerTile* tile : m_arrTiles) {
+        t.Int32(version);
+        t.Int32(tile->m_nTileState);
+        t.UInt32(tile->m_dwTileFlags);
+        t.Float(tile->m_fFadeTime);
+        t.Float(tile->m_fFadeLength);
+        if (!resources) continue;
+        s.Int32(version);
+        GameParts_Geometry(s, tile->m_pGeom, nullptr, false);
+        GameParts_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
+        GameParts_Geometry(s, tile->m_pShirtGeom, nullptr, false);
+    }
+    return t.Ok() && s.Ok();
+}
+
+bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                           CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t version = 0;
+    if (t.Int32(version) && version != kStateVersion) {
+        LogRefused(u"unknown state version");
+        return false;
+    }
+    t.SetVersion(kRecordVersion);
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    TransferSettings(t);
+    m_nGameFlags &= ~kShowTiles;
+    int32_t count = 0;
+    t.Count(count, kTileStateBytes);
+    if (t.Ok()) {
+        SetResourceContext(renderer, sound);
+        LoadSounds();
+    }
+    const bool resources = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
+    if (resources) {
+        int32_t secondVersion = 0;
+        s.Int32(secondVersion);
+        s.Check(secondVersion == kStateVersion);
+        GameParts_Geometry(s, m_pShirtGeometry, renderer, loadResources);
+        GameParts_Geometry(s, m_pOverGeometry, renderer, loadResources);
+        TransferEffects(s, renderer, sound, loadResources);
+    }
+    CGRefArray<CGMemorizerTile> read;
+    for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
+        CGCountedRef<CGMemorizerTile> tile;
+        tile.Adopt(new CGMemorizerTile());
+        int32_t tileVersion = 0;
+        t.Int32(tileVersion);
+        t.Check(tileVersion == kStateVersion);
+        t.Int32(tile->m_nTileState);
+        t.UInt32(tile->m_dwTileFlags);
+        t.Float(tile->m_fFadeTime);
+        t.Float(tile->m_fFadeLength);
+        t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
+        if (resources) {
+            s.Int32(tileVersion);
+            s.Check(tileVersion == kStateVersion);
+            GameParts_Geometry(s, tile->m_pGeom, renderer, loadResources);
+            GameParts_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
+            GameParts_Geometry(s, tile->m_pShirtGeom, renderer, true);
+        }
+        read.Add(tile.Peek());
+    }
+    if (!t.Ok() || !s.Ok()) {
+        LogRefused(u"cut or unreadable");
+        return false;
+    }
+    m_arrTiles = std::move(read);
+    return true;
+}
+
+}  // namespace KV3

@@ -1,0 +1,402 @@
+// The rings game: rings clicked or dragged round until they line up.
+#include "minigames/tiles/CGGameRingsLevelObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/MiniGameRows.h"
+#include "platform/os/Random.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest ring entry: two present words.
+constexpr uint32_t kRingBytes = 8;
+// The depth a hover hit test starts from.
+constexpr float kFarDepth = 1e38f;
+
+CGMatrix Translation(const CGVector3& offset) {
+    CGMatrix move;
+    move.SetTranslationV(offset);
+    return move;
+}
+
+// Names compare equal when either ring lacks a named normal picture.
+int32_t CompareNames(const CGGameRingsLevelObject::CRingEntry& a, const CGGameRingsLevelObject::CRingEntry& b) {
+    if (!GameParts_HasName(a.m_pGeometry.Peek()) || !GameParts_HasName(b.m_pGeometry.Peek())) return 0;
+    return Str_Compare(a.m_pGeometry->GetName().GetText(), b.m_pGeometry->GetName().GetText());
+}
+
+}  // namespace
+
+CGGameRingsLevelObject::CGGameRingsLevelObject()
+    : CGMiniGameLevelObject(25, u"rings_", kFlags, kAvailableFlags, {}) {}
+
+CGGameRingsLevelObject::~CGGameRingsLevelObject() { CGGameRingsLevelObject::CleanUp(); }
+
+void CGGameRingsLevelObject::CleanUp() {
+    const uint32_t flags = m_nFlags;
+    const uint32_t available = m_nAvailableFlags;
+    CGLevelObject::CleanUp();
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+    m_vPos = {};
+    m_arrRings.clear();
+    m_nSelRing = -1;
+    m_blPressed = false;
+    m_blDragged = false;
+    m_blSolved = false;
+    DropContexts();
+}
+
+float CGGameRingsLevelObject::WrapAngle(float angle) {
+    if (angle > kTwoPi) return angle - kTwoPi;
+    if (angle < 0.0f) return kTwoPi - std::fabs(angle);
+    return angle;
+}
+
+bool CGGameRingsLevelObject::SetClickAngle(float angle) {
+    if (!std::isfinite(angle) || angle <= 0.0f) {
+        GLog_Write(nullptr, u"%s \"%s\": click angle %f refused, %f kept", GetClassDisplayName(GetCLSID()),
+                   GetName(), static_cast<double>(angle), static_cast<double>(m_fClickAngle));
+        return false;
+    }
+    m_fClickAngle = angle;
+    return true;
+}
+
+// ---- Play ----
+
+void CGGameRingsLevelObject::Init() {
+    // A tiny click angle makes more steps than an int holds: they are capped.
+    const double ratio = static_cast<double>(kTwoPi / m_fClickAngle);
+    const int32_t steps = ratio < 2147483647.0 ? static_cast<int32_t>(ratio) : INT32_MAX;
+    for (CRingEntry& ring : m_arrRings) {
+        const int32_t k = static_cast<int32_t>(plat::Random::NextUnit() * static_cast<float>(steps));
+        ring.m_fRingAngle = static_cast<float>(k) * m_fClickAngle;
+    }
+    m_blSolved = false;
+    UpdateGameRect();
+}
+
+void CGGameRingsLevelObject::Solve() {
+    if (m_blSolved) return;
+    m_blSolved = true;
+    for (CRingEntry& ring : m_arrRings) ring.m_fRingAngle = 0.0f;
+    Complete();
+}
+
+void CGGameRingsLevelObject::CheckSolved() {
+    float reference = 0.0f;
+    if (!m_blFixedZeroAngle && !m_arrRings.empty()) reference = m_arrRings.front().m_fRingAngle;
+    for (const CRingEntry& ring : m_arrRings) {
+        const float d = std::fabs(ring.m_fRingAngle - reference);
+        if (!(d <= m_fRingAngleEpsilon || d >= kTwoPi - m_fRingAngleEpsilon)) return;
+    }
+    m_nSelRing = -1;
+    Solve();
+}
+
+void CGGameRingsLevelObject::UpdateGameRect() {
+    bool first = true;
+    for (const CRingEntry& ring : m_arrRings) {
+        for (CGExpSimpleGeometryR* geometry : {ring.m_pGeometry.Peek(), ring.m_pOverGeometry.Peek()}) {
+            CGRect bounds;
+            if (!geometry || !geometry->GetBounds(bounds)) continue;
+            if (first) {
+                m_rcGame = bounds;
+                first = false;
+                continue;
+            }
+            m_rcGame.left = std::min(m_rcGame.left, bounds.left);
+            m_rcGame.top = std::min(m_rcGame.top, bounds.top);
+            m_rcGame.right = std::max(m_rcGame.right, bounds.right);
+            m_rcGame.bottom = std::max(m_rcGame.bottom, bounds.bottom);
+        }
+    }
+}
+
+// An insertion sort: safe with the order's equal band of unnamed rings.
+void CGGameRingsLevelObject::SortByName() {
+    for (size_t i = 1; i < m_arrRings.size(); ++i) {
+        for (size_t j = i; j > 0 && CompareNames(m_arrRings[j - 1], m_arrRings[j]) > 0; --j) {
+            std::swap(m_arrRings[j - 1], m_arrRings[j]);
+        }
+    }
+}
+
+CGMatrix CGGameRingsLevelObject::RingMatrix(const CRingEntry& ring) const {
+    CGMatrix rotation;
+    rotation.SetRotationZ(ring.m_fRingAngle);
+    CGMatrix matrix;
+    return rotation.Multiply(matrix, Translation(m_vPos));
+}
+
+// ---- Input ----
+
+void CGGameRingsLevelObject::Drag(float x, float y) {
+    m_blDragged = true;
+    if (m_nSelRing < 0 || m_nSelRing >= static_cast<int32_t>(m_arrRings.size())) return;
+    CRingEntry& ring = m_arrRings[m_nSelRing];
+    m_vCurMouse = {x, y};
+    CGRect area = m_rcGame;
+    area.OffsetByVector3(m_vPos);
+    CGVector2 centre;
+    area.GetCenter(centre);
+    const float dx = x - m_vLastMouse.x;
+    const float dy = y - m_vLastMouse.y;
+    float d = dy;
+    float sign = x < centre.x ? -1.0f : 1.0f;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        d = dx;
+        sign = y > centre.y ? -1.0f : 1.0f;
+    }
+    CGRect bounds;
+    if (ring.m_pGeometry && ring.m_pGeometry->GetBoundsTransformed(bounds, Translation(m_vPos))) {
+        const float width = bounds.right - bounds.left;
+        // A ring without width cannot be turned by dragging.
+        if (width != 0.0f && std::isfinite(width)) {
+            ring.m_fRingAngle = WrapAngle(ring.m_fRingAngle + (d * sign * kPi / 360.0f) * (360.0f / width));
+        }
+    }
+    m_vLastMouse = m_vCurMouse;
+}
+
+bool CGGameRingsLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (m_blSolved) return true;
+    if (m_blPressed) {
+        Drag(x, y);
+        return true;
+    }
+    m_nSelRing = -1;
+    for (int32_t i = static_cast<int32_t>(m_arrRings.size()) - 1; i >= 0; --i) {
+        const CRingEntry& ring = m_arrRings[i];
+        if (!ring.m_pGeometry) continue;
+        float depth = kFarDepth;
+        if (ring.m_pGeometry->HitTestTransformed(x, y, &depth, RingMatrix(ring))) {
+            m_nSelRing = i;
+            break;
+        }
+    }
+    return true;
+}
+
+bool CGGameRingsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_blSolved) return true;
+    m_vLastMouse = {x, y};
+    if (m_nSelRing >= 0 && m_nSelRing < static_cast<int32_t>(m_arrRings.size())) m_blPressed = true;
+    return true;
+}
+
+bool CGGameRingsLevelObject::OnMouseLBtnUp(float x, float y, uint32_t keys) {
+    if (m_blSolved) return true;
+    m_blPressed = false;
+    const bool click = !m_blDragged && x == m_vLastMouse.x && y == m_vLastMouse.y;
+    if (click && m_nSelRing >= 0 && m_nSelRing < static_cast<int32_t>(m_arrRings.size())) {
+        CRingEntry& ring = m_arrRings[m_nSelRing];
+        ring.m_fRingAngle = WrapAngle(ring.m_fRingAngle + m_fClickAngle);
+    }
+    m_blDragged = false;
+    OnMouseMove(x, y, keys);
+    CheckSolved();
+    return true;
+}
+
+bool CGGameRingsLevelObject::OnMouseLeave(float, float, uint32_t) {
+    if (m_blSolved) return true;
+    m_nSelRing = -1;
+    m_blPressed = false;
+    m_blDragged = false;
+    CheckSolved();
+    return true;
+}
+
+// ---- Drawing and resources ----
+
+bool CGGameRingsLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, m_vPos, true);
+    const float alpha = GetEffectiveAlpha();
+    for (size_t i = 0; i < m_arrRings.size(); ++i) {
+        const CRingEntry& ring = m_arrRings[i];
+        CGExpSimpleGeometryR* shown =
+            static_cast<int32_t>(i) == m_nSelRing ? ring.m_pOverGeometry.Peek() : ring.m_pGeometry.Peek();
+        if (!shown) continue;
+        renderer->PushWorldMatrix();
+        CGMatrix rotation;
+        rotation.SetRotationZ(ring.m_fRingAngle);
+        renderer->MultiplyWorldMatrix(rotation);
+        shown->SetAlpha(alpha);
+        shown->Render(renderer);
+        renderer->PopWorldMatrix();
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+bool CGGameRingsLevelObject::HitTest(float x, float y, float* z) {
+    if (x < m_vPos.x + m_rcCollizion.left || x > m_vPos.x + m_rcCollizion.right) return false;
+    if (y < m_vPos.y + m_rcCollizion.top || y > m_vPos.y + m_rcCollizion.bottom) return false;
+    if (z) *z = m_rcGame.z + m_vPos.z;
+    return true;
+}
+
+bool CGGameRingsLevelObject::GetRect(CGRect& out, bool world) {
+    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    out = m_rcCollizion;
+    out.OffsetByVector3(at);
+    return true;
+}
+
+void CGGameRingsLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (CRingEntry& ring : m_arrRings) {
+        if (ring.m_pGeometry) ring.m_pGeometry->OnCreateResources(renderer, type);
+        if (ring.m_pOverGeometry) ring.m_pOverGeometry->OnCreateResources(renderer, type);
+    }
+}
+
+void CGGameRingsLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (CRingEntry& ring : m_arrRings) {
+        if (ring.m_pGeometry) ring.m_pGeometry->OnReleaseResources(renderer, type);
+        if (ring.m_pOverGeometry) ring.m_pOverGeometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void CGGameRingsLevelObject::OnLoadResources() {
+    for (CRingEntry& ring : m_arrRings) {
+        if (ring.m_pGeometry) ring.m_pGeometry->CreateVB(m_pGeometryRenderer);
+        if (ring.m_pOverGeometry) ring.m_pOverGeometry->CreateVB(m_pGeometryRenderer);
+    }
+}
+
+// ---- Records ----
+
+// The ring count and each ring's two pictures; `kept` tells, per ring
+// read, whether it stayed (a ring with neither picture is dropped).
+bool CGGameRingsLevelObject::TransferRings(CRecordTransfer& t, bool createNow, std::vector<bool>& kept) {
+    int32_t count = static_cast<int32_t>(m_arrRings.size());
+    if (!t.Count(count, kRingBytes)) return false;
+    if (t.IsWriting()) {
+        for (CRingEntry& ring : m_arrRings) {
+            GameParts_Geometry(t, ring.m_pGeometry, nullptr, false);
+            GameParts_Geometry(t, ring.m_pOverGeometry, nullptr, false);
+        }
+        return t.Ok();
+    }
+    std::vector<CRingEntry> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CRingEntry ring;
+        GameParts_Geometry(t, ring.m_pGeometry, m_pGeometryRenderer, createNow);
+        GameParts_Geometry(t, ring.m_pOverGeometry, m_pGeometryRenderer, createNow);
+        const bool keep = ring.m_pGeometry || ring.m_pOverGeometry;
+        kept.push_back(keep);
+        if (keep) read.push_back(std::move(ring));
+    }
+    if (t.Ok()) m_arrRings = std::move(read);
+    return t.Ok();
+}
+
+bool CGGameRingsLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    std::vector<bool> kept;
+    t.Version();
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Float(m_fRingAngleEpsilon);
+    t.Float(m_fClickAngle);
+    t.Bool(m_blFixedZeroAngle);
+    TransferRings(t, false, kept);
+    t.Rect(m_rcCollizion);
+    for (CRingEntry& ring : m_arrRings) t.Float(ring.m_fRingAngle);
+    return t.Bool32(m_blSolved);
+}
+
+bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
+        LogRefused(u"unknown version");
+        return false;
+    }
+    float clickAngle = m_fClickAngle;
+    std::vector<bool> kept;
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Float(m_fRingAngleEpsilon);
+    t.Float(clickAngle);
+    t.Bool(m_blFixedZeroAngle);
+    if (t.Ok()) SetClickAngle(clickAngle);
+    if (!TransferRings(t, loadResources, kept)) {
+        LogRefused(u"cut or unreadable");
+        return false;
+    }
+    UpdateGameRect();
+    m_rcCollizion = m_rcGame;
+    if (t.From(3)) t.Rect(m_rcCollizion);
+    if (t.From(2)) {
+        size_t ring = 0;
+        for (bool keep : kept) {
+            float angle = 0.0f;
+            t.Float(angle);
+            if (keep && ring < m_arrRings.size()) m_arrRings[ring++].m_fRingAngle = angle;
+        }
+        t.Bool32(m_blSolved);
+    }
+    if (!t.Ok()) LogRefused(u"cut or unreadable");
+    return t.Ok();
+}
+
+// ---- Properties ----
+
+namespace {
+
+using Rings = CGGameRingsLevelObject;
+
+bool GetGameRect(Rings& o, CEditParamValue& value) {
+    value.SetRect(o.m_rcGame);
+    return true;
+}
+
+bool GetClick(Rings& o, CEditParamValue& value) {
+    value.SetFloat(o.GetClickAngle());
+    return true;
+}
+
+bool SetClick(Rings& o, const CEditParamValue& value) { return o.SetClickAngle(value.m_fValue); }
+
+}  // namespace
+
+const CPropertyRowTable& CGGameRingsLevelObject::GetPropertyRows() {
+    using O = CGGameRingsLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Rings Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
+        R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
+        R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
+        R::Custom<nEPT_Float, &GetClick, &SetClick>(u"m_fClickAngle", u"Click angle"),
+        R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Solve>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::SortByName>(u"m_btnSortByName", u"Sort By Name"),
+        R::End(u"__Rings Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,714 @@
+// The similar-tiles game: groups of tiles picked one after another.
+#include "minigames/tiles/CGGameSimilarityLevelObject.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "audio/CGBassSound.h"
+#include "audio/CGSndManager.h"
+#include "effects/particles/CParticleSystem.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/MiniGameRows.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGLevelFrame.h"
+
+namespace KV3 {
+namespace {
+
+constexpr const char16_t* kTilesName = u"m_arrTiles";
+constexpr const char16_t* kVarsName = u"m_arrOnCompleteGroupVars";
+// The smallest entries of the lists: a present word, a string, a tile's
+// state and group in the saved state.
+constexpr uint32_t kWordBytes = 4;
+constexpr uint32_t kTileRunBytes = 8;
+
+CGMatrix Translation(const CGVector3& offset) {
+    CGMatrix move;
+    move.SetTranslationV(offset);
+    return move;
+}
+
+bool GetGroupId(CGSimilarityTile& tile, CEditParamValue& value) {
+    value.SetInt(tile.m_nGroupId);
+    return true;
+}
+
+}  // namespace
+
+// ---- Tiles ----
+
+CGSimilarityTile::CGSimilarityTile() = default;
+
+CGSimilarityTile::~CGSimilarityTile() = default;
+
+int32_t CGSimilarityTile::GetPropertyClassID(const char16_t* name) {
+    const int32_t type = GetPropertyRows().GetType(name);
+    return type == nEPT_Object ? CGExpSimpleGeometryR::kClassID : CEditParams::GetPropertyClassID(name);
+}
+
+const CPropertyRowTable& CGSimilarityTile::GetPropertyRows() {
+    using O = CGSimilarityTile;
+    using R = TPropertyRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Custom<nEPT_Int, &GetGroupId>(u"m_nGroupId", u"Group Id( Read only )"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pNormGeometry>, &G::SetGeometry<&O::m_pNormGeometry>>(
+            u"m_pNormGeometry", u"Normal Geometry"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOverGeometry>, &G::SetGeometry<&O::m_pOverGeometry>>(
+            u"m_pOverGeometry", u"Over Geometry"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pSelectGeometry>, &G::SetGeometry<&O::m_pSelectGeometry>>(
+            u"m_pSelectGeometry", u"Select Geometry"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- The game ----
+
+CGGameSimilarityLevelObject::CGGameSimilarityLevelObject()
+    : CGMiniGameLevelObject(23, u"similarity_", kFlags, kAvailableFlags, {}) {}
+
+CGGameSimilarityLevelObject::~CGGameSimilarityLevelObject() { CGGameSimilarityLevelObject::CleanUp(); }
+
+void CGGameSimilarityLevelObject::CleanUp() {
+    const uint32_t flags = m_nFlags;
+    const uint32_t available = m_nAvailableFlags;
+    CGLevelObject::CleanUp();
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+    m_arrRemovalEffects.Clear();
+    m_arrSelectionEffects.Clear();
+    m_pPSTileDisappear.Release();
+    m_pPSWrongSelect.Release();
+    m_pPSSelectedTile.Release();
+    DropSound(m_pSndClose);
+    DropSound(m_pSndOpen);
+    DropSound(m_pSndSelect);
+    DropContexts();
+    m_arrTiles.RemoveAll();
+    m_arrOnCompleteGroupVars.Clear();
+}
+
+void CGGameSimilarityLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) { m_pSound.Assign(sound); }
+
+bool CGGameSimilarityLevelObject::LoadSounds() {
+    const bool close = LoadSound(m_pSndClose, m_strSndCloseTilesFilename);
+    const bool open = LoadSound(m_pSndOpen, m_strSndOpenTilesFilename);
+    const bool select = LoadSound(m_pSndSelect, m_strSndSelectTileFilename);
+    return close && open && select;
+}
+
+CGSimilarityTile* CGGameSimilarityLevelObject::PeekTile(int32_t index) const {
+    if (index < 0 || index >= m_arrTiles.GetCount()) return nullptr;
+    return m_arrTiles.GetItems()[index];
+}
+
+// ---- Groups and selection ----
+
+// Groups are numbered from the end of the list: the last named tile and
+// every earlier tile of its stem make group 0, and so on.
+void CGGameSimilarityLevelObject::BuildGroups() {
+    std::vector<std::pair<CGString, int32_t>> work;
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        CGExpSimpleGeometryR* geometry = m_arrTiles.GetItems()[i]->m_pNormGeometry.Peek();
+        if (GameParts_HasName(geometry)) work.emplace_back(GameParts_Stem(geometry), i);
+    }
+    m_nOpenGroups = 0;
+    m_arrGroupSizes.Reset();
+    int32_t group = 0;
+    while (!work.empty()) {
+        const auto last = std::move(work.back());
+        work.pop_back();
+        m_arrTiles.GetItems()[last.second]->m_nGroupId = group;
+        uint32_t size = 1;
+        for (auto it = work.begin(); it != work.end();) {
+            if (Str_Compare(it->first.GetText(), last.first.GetText()) != 0) {
+                ++it;
+                continue;
+            }
+            m_arrTiles.GetItems()[it->second]->m_nGroupId = group;
+            ++size;
+            it = work.erase(it);
+        }
+        m_arrGroupSizes.AppendValue(size);
+        if (size > 1) ++m_nOpenGroups;
+        ++group;
+    }
+}
+
+void CGGameSimilarityLevelObject::Init() {
+    m_arrRemovalEffects.Clear();
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        m_arrTiles.GetItems()[i]->m_nTileState = CGSimilarityTile::kNormal;
+        m_arrTiles.GetItems()[i]->m_nGroupId = i;
+    }
+    BuildGroups();
+    m_nSelectedCount = 0;
+    m_blCompleted = false;
+    m_nCurGroup = -1;
+}
+
+void CGGameSimilarityLevelObject::SetTileState(int32_t index, int32_t state) {
+    CGSimilarityTile* tile = PeekTile(index);
+    if (!tile) return;
+    tile->m_nTileState = state;
+    tile->m_dwTileFlags = 0;
+    const CGVector3 at = GameParts_Centre(tile->m_pNormGeometry.Peek(), GetZ());
+    auto start = [&at](CParticleSystem* system, CGPSEntryArray& into) {
+        if (!system) return;
+        CEditParams* copy = system->Clone();
+        auto* copied = dynamic_cast<CParticleSystem*>(copy);
+        if (copied) {
+            copied->Reset();
+            into.Add(at, copied, u"", false);
+        }
+        if (copy) copy->Release();
+    };
+    if (state == CGSimilarityTile::kNormal) {
+        start(m_pPSWrongSelect.Peek(), m_arrRemovalEffects);
+    } else if (state == CGSimilarityTile::kSelected) {
+        start(m_pPSSelectedTile.Peek(), m_arrSelectionEffects);
+        PlaySound(m_pSndSelect.Peek());
+    } else if (state == CGSimilarityTile::kRemoved) {
+        start(m_pPSTileDisappear.Peek(), m_arrRemovalEffects);
+    }
+}
+
+bool CGGameSimilarityLevelObject::JoinCurrentGroup(int32_t index) {
+    const int32_t group = m_arrTiles.GetItems()[index]->m_nGroupId;
+    if (m_nCurGroup == -1) m_nCurGroup = group;
+    return group == m_nCurGroup;
+}
+
+void CGGameSimilarityLevelObject::OnTileClicked(int32_t index) {
+    SetTileState(index, CGSimilarityTile::kSelected);
+    if (!JoinCurrentGroup(index)) {
+        CancelSelection();
+        PlaySound(m_pSndOpen.Peek());
+        return;
+    }
+    ++m_nSelectedCount;
+    if (m_nCurGroup < 0 || m_nCurGroup >= m_arrGroupSizes.GetCount()) return;
+    const uint32_t size = m_arrGroupSizes.GetItems()[m_nCurGroup];
+    if (size != static_cast<uint32_t>(m_nSelectedCount) || size <= 1) return;
+    CompleteGroup();
+    PlaySound(m_pSndClose.Peek());
+}
+
+void CGGameSimilarityLevelObject::CancelSelection() {
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        if (m_arrTiles.GetItems()[i]->m_nTileState == CGSimilarityTile::kSelected) {
+            SetTileState(i, CGSimilarityTile::kNormal);
+        }
+    }
+    m_arrSelectionEffects.ResetAll();
+    m_arrSelectionEffects.Clear();
+    m_nCurGroup = -1;
+    m_nSelectedCount = 0;
+}
+
+void CGGameSimilarityLevelObject::CompleteGroup() {
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        if (m_arrTiles.GetItems()[i]->m_nTileState == CGSimilarityTile::kSelected) {
+            SetTileState(i, CGSimilarityTile::kRemoved);
+        }
+    }
+    const CGString* var = m_nCurGroup >= 0 ? m_arrOnCompleteGroupVars.GetAt(m_nCurGroup) : nullptr;
+    if (var && var->IsNotEmpty()) {
+        CGCountedRef<CGLevelFrame> frame;
+        frame.Adopt(GetFrameRef());
+        if (frame) frame->ApplyVariableOperation(var->GetText(), 0, true);
+    }
+    m_arrSelectionEffects.ResetAll();
+    m_arrSelectionEffects.Clear();
+    --m_nOpenGroups;
+    m_nCurGroup = -1;
+    m_nSelectedCount = 0;
+}
+
+void CGGameSimilarityLevelObject::Skip() {
+    Complete();
+    m_nOpenGroups = 0;
+    for (CGSimilarityTile* tile : m_arrTiles) tile->m_nTileState = CGSimilarityTile::kRemoved;
+}
+
+// ---- Input ----
+
+int32_t CGGameSimilarityLevelObject::FindTileAt(float x, float y) {
+    const CGMatrix move = Translation(m_vPos);
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        CGSimilarityTile* tile = m_arrTiles.GetItems()[i];
+        CGExpSimpleGeometryR* geometry = tile->m_pNormGeometry.Peek();
+        if (tile->m_nTileState != CGSimilarityTile::kNormal || !geometry) continue;
+        if (geometry->HitTestTransformed(x, y, nullptr, move)) return i;
+    }
+    return -1;
+}
+
+bool CGGameSimilarityLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_nOpenGroups == 0) return false;
+    const int32_t found = FindTileAt(x, y);
+    if (found >= 0) OnTileClicked(found);
+    return true;
+}
+
+bool CGGameSimilarityLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (CGSimilarityTile* over = PeekTile(m_nOverTile)) {
+        if (over->m_nTileState == CGSimilarityTile::kNormal && over->m_pNormGeometry) {
+            over->m_dwTileFlags &= ~CGSimilarityTile::kMouseOver;
+        }
+        m_nOverTile = -1;
+    }
+    const int32_t found = FindTileAt(x, y);
+    if (CGSimilarityTile* tile = PeekTile(found)) {
+        m_nOverTile = found;
+        tile->m_dwTileFlags |= CGSimilarityTile::kMouseOver;
+    }
+    return true;
+}
+
+bool CGGameSimilarityLevelObject::OnMouseLeave(float, float, uint32_t) {
+    if (CGSimilarityTile* over = PeekTile(m_nOverTile)) {
+        if (over->m_nTileState == CGSimilarityTile::kNormal) over->m_dwTileFlags &= ~CGSimilarityTile::kMouseOver;
+    }
+    m_nOverTile = -1;
+    return true;
+}
+
+// ---- Update and drawing ----
+
+bool CGGameSimilarityLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    m_arrRemovalEffects.Update(seconds);
+    m_arrSelectionEffects.Update(seconds);
+    if (!m_blCompleted && m_nOpenGroups == 0 && m_arrRemovalEffects.GetCount() == 0) {
+        SetFlags(0xC1, 0);
+        m_blCompleted = true;
+    }
+    return false;
+}
+
+bool CGGameSimilarityLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, m_vPos, true);
+    const float alpha = GetEffectiveAlpha();
+    for (CGSimilarityTile* tile : m_arrTiles) {
+        CGExpSimpleGeometryR* normal = tile->m_pNormGeometry.Peek();
+        if (tile->m_nTileState == CGSimilarityTile::kNormal && normal) {
+            CGExpSimpleGeometryR* over = tile->m_pOverGeometry.Peek();
+            if (over && (tile->m_dwTileFlags & CGSimilarityTile::kMouseOver)) {
+                over->SetAlpha(alpha);
+                over->Render(renderer);
+                continue;
+            }
+            normal->SetAlpha(alpha);
+            normal->SetColor(m_dwNormalTileColor);
+            normal->Render(renderer);
+        } else if (tile->m_nTileState == CGSimilarityTile::kSelected) {
+            CGExpSimpleGeometryR* shown = tile->m_pSelectGeometry ? tile->m_pSelectGeometry.Peek() : normal;
+            if (!shown) continue;
+            shown->SetAlpha(alpha);
+            shown->SetColor(m_dwSelectedTileColor);
+            shown->Render(renderer);
+        }
+    }
+    m_arrSelectionEffects.Render(renderer, 1.0f);
+    m_arrRemovalEffects.Render(renderer, 1.0f);
+    PopOrigin(renderer);
+    return true;
+}
+
+bool CGGameSimilarityLevelObject::HitTest(float x, float y, float* z) {
+    const CGMatrix move = Translation(m_vPos);
+    for (CGSimilarityTile* tile : m_arrTiles) {
+        CGExpSimpleGeometryR* geometry = tile->m_pNormGeometry.Peek();
+        if (!geometry || !geometry->HitTestTransformed(x, y, nullptr, move)) continue;
+        if (z) *z = m_vPos.z;
+        return true;
+    }
+    return false;
+}
+
+bool CGGameSimilarityLevelObject::GetRect(CGRect& out, bool world) {
+    CGRect bounds;
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        CGRect own;
+        CGExpSimpleGeometryR* geometry = m_arrTiles.GetItems()[i]->m_pNormGeometry.Peek();
+        if (!geometry || !geometry->GetBounds(own)) own = {};
+        if (i == 0) {
+            bounds = own;
+            continue;
+        }
+        bounds.left = std::min(bounds.left, own.left);
+        bounds.top = std::min(bounds.top, own.top);
+        bounds.right = std::max(bounds.right, own.right);
+        bounds.bottom = std::max(bounds.bottom, own.bottom);
+    }
+    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    out = {bounds.left + at.x, bounds.top + at.y, bounds.right + at.x, bounds.bottom + at.y, bounds.z + at.z};
+    return true;
+}
+
+// ---- Resources ----
+
+template <class Work>
+void CGGameSimilarityLevelObject::ForEachGeometry(Work&& work) {
+    for (CGSimilarityTile* tile : m_arrTiles) {
+        for (CGExpSimpleGeometryR* g :
+             {tile->m_pNormGeometry.Peek(), tile->m_pOverGeometry.Peek(), tile->m_pSelectGeometry.Peek()}) {
+            if (g) work(g);
+        }
+    }
+}
+
+void CGGameSimilarityLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
+        if (s) s->OnCreateResources(type);
+    }
+    m_arrRemovalEffects.OnCreateResources(type);
+    m_arrSelectionEffects.OnCreateResources(type);
+    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnCreateResources(renderer, type); });
+}
+
+void CGGameSimilarityLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
+        if (s) s->OnReleaseResources(type);
+    }
+    m_arrRemovalEffects.OnReleaseResources(type);
+    m_arrSelectionEffects.OnReleaseResources(type);
+    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnReleaseResources(renderer, type); });
+}
+
+void CGGameSimilarityLevelObject::OnLoadResources() {
+    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
+        if (s) s->CreateVBs();
+    }
+    m_arrRemovalEffects.RecreateMaterials();
+    m_arrSelectionEffects.RecreateMaterials();
+    CGERenderer* renderer = m_pGeometryRenderer;
+    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->CreateVB(renderer); });
+}
+
+// ---- Records ----
+
+// The tile count and each tile's geometries (the hover and selected ones
+// from 5); a reader makes the tiles anew.
+bool CGGameSimilarityLevelObject::TransferTiles(CRecordTransfer& t, bool createNow) {
+    int32_t count = m_arrTiles.GetCount();
+    if (!t.Count(count, kWordBytes)) return false;
+    CGRefArray<CGSimilarityTile> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGSimilarityTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
+        if (t.IsReading()) tile.Adopt(new CGSimilarityTile());
+        GameParts_Geometry(t, tile->m_pNormGeometry, m_pGeometryRenderer, createNow);
+        if (t.From(5)) {
+            GameParts_Geometry(t, tile->m_pOverGeometry, m_pGeometryRenderer, createNow);
+            GameParts_Geometry(t, tile->m_pSelectGeometry, m_pGeometryRenderer, createNow);
+        }
+        if (t.IsReading()) read.Add(tile.Peek());
+    }
+    if (t.Ok() && t.IsReading()) m_arrTiles = std::move(read);
+    return t.Ok();
+}
+
+// The group sizes, the completed switch, the current group, the selected
+// count and the open groups.
+bool CGGameSimilarityLevelObject::TransferGroups(CRecordTransfer& t) {
+    t.ValueList(m_arrGroupSizes);
+    t.Bool32(m_blCompleted);
+    t.Int32(m_nCurGroup);
+    t.Int32(m_nSelectedCount);
+    return t.Int32(m_nOpenGroups);
+}
+
+bool CGGameSimilarityLevelObject::TransferVars(CRecordTransfer& t) {
+    int32_t count = m_arrOnCompleteGroupVars.GetCount();
+    if (!t.Count(count, kWordBytes)) return false;
+    if (t.IsWriting()) {
+        for (CGString* name : m_arrOnCompleteGroupVars) t.String(*name);
+        return t.Ok();
+    }
+    CGStringArray read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        auto name = std::make_unique<CGString>();
+        if (t.String(*name)) read.AppendValue(name.release());
+    }
+    if (t.Ok()) m_arrOnCompleteGroupVars = std::move(read);
+    return t.Ok();
+}
+
+bool CGGameSimilarityLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.UInt32(m_dwSelectedTileColor);
+    t.UInt32(m_dwNormalTileColor);
+    TransferTiles(t, false);
+    GameParts_Particles(t, m_pPSTileDisappear, nullptr, false);
+    GameParts_Particles(t, m_pPSWrongSelect, nullptr, false);
+    t.String(m_strSndCloseTilesFilename);
+    t.String(m_strSndOpenTilesFilename);
+    GameParts_Particles(t, m_pPSSelectedTile, nullptr, false);
+    t.String(m_strSndSelectTileFilename);
+    for (CGSimilarityTile* tile : m_arrTiles) {
+        t.Int32(tile->m_nTileState);
+        t.Int32(tile->m_nGroupId);
+    }
+    TransferGroups(t);
+    return TransferVars(t);
+}
+
+bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                       bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
+        LogRefused(u"unknown version");
+        return false;
+    }
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.UInt32(m_dwSelectedTileColor);
+    t.UInt32(m_dwNormalTileColor);
+    TransferTiles(t, loadResources);
+    GameParts_Particles(t, m_pPSTileDisappear, renderer, loadResources);
+    GameParts_Particles(t, m_pPSWrongSelect, renderer, loadResources);
+    if (t.From(2)) {
+        t.String(m_strSndCloseTilesFilename);
+        t.String(m_strSndOpenTilesFilename);
+    }
+    if (t.From(3)) {
+        GameParts_Particles(t, m_pPSSelectedTile, renderer, loadResources);
+        t.String(m_strSndSelectTileFilename);
+    }
+    if (t.Ok()) {
+        SetResourceContext(renderer, sound);
+        LoadSounds();
+    }
+    if (t.From(4)) {
+        for (CGSimilarityTile* tile : m_arrTiles) {
+            t.Int32(tile->m_nTileState);
+            t.Int32(tile->m_nGroupId);
+            t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal &&
+                    tile->m_nTileState <= CGSimilarityTile::kRemoved);
+        }
+        TransferGroups(t);
+    }
+    if (t.From(6)) TransferVars(t);
+    if (!t.Ok()) LogRefused(u"cut, unreadable or a tile state outside 0..2");
+    return t.Ok();
+}
+
+bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    int32_t version = kStateVersion;
+    int32_t count = m_arrTiles.GetCount();
+    t.Int32(version);
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.UInt32(m_dwSelectedTileColor);
+    t.UInt32(m_dwNormalTileColor);
+    t.String(m_strSndCloseTilesFilename);
+    t.String(m_strSndOpenTilesFilename);
+    t.String(m_strSndSelectTileFilename);
+    t.Count(count, kTileRunBytes);
+    TransferGroups(t);
+    TransferVars(t);
+    const bool resources = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
+    if (resources) {
+        s.Int32(version);
+        GameParts_Particles(s, m_pPSTileDisappear, nullptr, false);
+        GameParts_Particles(s, m_pPSWrongSelect, nullptr, false);
+        GameParts_Particles(s, m_pPSSelectedTile, nullptr, false);
+    }
+    for (CGSimilarityTile* tile : m_arrTiles) {
+        t.Int32(tile->m_nTileState);
+        t.Int32(tile->m_nGroupId);
+        if (!resources) continue;
+        GameParts_Geometry(s, tile->m_pNormGeometry, nullptr, false);
+        GameParts_Geometry(s, tile->m_pOverGeometry, nullptr, false);
+        GameParts_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
+    }
+    return t.Ok() && s.Ok();
+}
+
+bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                            CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t version = 0;
+    if (t.Int32(version) && version != kStateVersion) {
+        LogRefused(u"unknown state version");
+        return false;
+    }
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.UInt32(m_dwSelectedTileColor);
+    t.UInt32(m_dwNormalTileColor);
+    t.String(m_strSndCloseTilesFilename);
+    t.String(m_strSndOpenTilesFilename);
+    t.String(m_strSndSelectTileFilename);
+    int32_t count = 0;
+    t.Count(count, kTileRunBytes);
+    TransferGroups(t);
+    TransferVars(t);
+    if (t.Ok()) {
+        SetResourceContext(renderer, sound);
+        LoadSounds();
+    }
+    const bool resources = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
+    if (resources) {
+        int32_t secondVersion = 0;
+        s.Int32(secondVersion);
+        s.Check(secondVersion == kStateVersion);
+        GameParts_Particles(s, m_pPSTileDisappear, renderer, loadResources);
+        GameParts_Particles(s, m_pPSWrongSelect, renderer, loadResources);
+        GameParts_Particles(s, m_pPSSelectedTile, renderer, loadResources);
+    }
+    CGRefArray<CGSimilarityTile> read;
+    for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
+        CGCountedRef<CGSimilarityTile> tile;
+        tile.Adopt(new CGSimilarityTile());
+        t.Int32(tile->m_nTileState);
+        t.Int32(tile->m_nGroupId);
+        t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal && tile->m_nTileState <= CGSimilarityTile::kRemoved);
+        if (resources) {
+            GameParts_Geometry(s, tile->m_pNormGeometry, renderer, loadResources);
+            GameParts_Geometry(s, tile->m_pOverGeometry, renderer, loadResources);
+            GameParts_Geometry(s, tile->m_pSelectGeometry, renderer, loadResources);
+        }
+        read.Add(tile.Peek());
+    }
+    if (!t.Ok() || !s.Ok()) {
+        LogRefused(u"cut or unreadable");
+        return false;
+    }
+    m_arrTiles = std::move(read);
+    return true;
+}
+
+// ---- Properties ----
+
+bool CGGameSimilarityLevelObject::IsTilesArray(const char16_t* name) const {
+    return name && Str_Compare(name, kTilesName) == 0;
+}
+
+bool CGGameSimilarityLevelObject::IsVarsArray(const char16_t* name) const {
+    return name && Str_Compare(name, kVarsName) == 0;
+}
+
+int32_t CGGameSimilarityLevelObject::GetArrayElementType(const char16_t* name) {
+    if (IsTilesArray(name)) return nEPT_Object;
+    if (IsVarsArray(name)) return nEPT_String;
+    return CGLevelObject::GetArrayElementType(name);
+}
+
+int32_t CGGameSimilarityLevelObject::GetArraySize(const char16_t* name) {
+    if (IsTilesArray(name)) return m_arrTiles.GetCount();
+    if (IsVarsArray(name)) return m_arrOnCompleteGroupVars.GetCount();
+    return CGLevelObject::GetArraySize(name);
+}
+
+bool CGGameSimilarityLevelObject::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
+    if (IsTilesArray(name)) return false;
+    if (!IsVarsArray(name)) return CGLevelObject::SetArrayElement(name, index, value);
+    CGString* text = m_arrOnCompleteGroupVars.GetAt(index);
+    if (!text || value.m_nType != nEPT_String) return false;
+    text->Assign(value.m_strValue);
+    return true;
+}
+
+bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    if (IsTilesArray(name)) {
+        CGSimilarityTile* tile = PeekTile(index);
+        if (!tile) return false;
+        value.SetObjectRef(tile);
+        return true;
+    }
+    if (!IsVarsArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
+    const CGString* text = m_arrOnCompleteGroupVars.GetAt(index);
+    if (!text) return false;
+    value.SetString(text->GetText());
+    return true;
+}
+
+int32_t CGGameSimilarityLevelObject::AddNewArrayElement(const char16_t* name) {
+    if (IsTilesArray(name)) {
+        CGCountedRef<CGSimilarityTile> tile;
+        tile.Adopt(new CGSimilarityTile());
+        return m_arrTiles.Add(tile.Peek()) ? m_arrTiles.GetCount() - 1 : -1;
+    }
+    if (!IsVarsArray(name)) return CGLevelObject::AddNewArrayElement(name);
+    auto text = std::make_unique<CGString>();
+    if (!m_arrOnCompleteGroupVars.AppendValue(text.get())) return -1;
+    text.release();
+    return m_arrOnCompleteGroupVars.GetCount() - 1;
+}
+
+bool CGGameSimilarityLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
+    if (IsTilesArray(name)) return m_arrTiles.RemoveAt(index);
+    if (IsVarsArray(name)) return m_arrOnCompleteGroupVars.RemoveAt(index, true);
+    return CGLevelObject::RemoveArrayElement(name, index);
+}
+
+bool CGGameSimilarityLevelObject::ClearArray(const char16_t* name) {
+    if (IsTilesArray(name)) {
+        m_arrTiles.RemoveAll();
+        return true;
+    }
+    if (!IsVarsArray(name)) return CGLevelObject::ClearArray(name);
+    m_arrOnCompleteGroupVars.Clear();
+    return true;
+}
+
+bool CGGameSimilarityLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    if (IsTilesArray(name)) return m_arrTiles.Swap(i, j);
+    if (IsVarsArray(name)) return m_arrOnCompleteGroupVars.Swap(i, j);
+    return CGLevelObject::SwapArrayElements(name, i, j);
+}
+
+const CPropertyRowTable& CGGameSimilarityLevelObject::GetPropertyRows() {
+    using O = CGGameSimilarityLevelObject;
+    using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Similarity Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::PackedColor<&O::m_dwSelectedTileColor>(u"m_dwSelectedTileColor", u"Selected Tile Color"),
+        R::PackedColor<&O::m_dwNormalTileColor>(u"m_dwNormalTileColor", u"Normal Tile Color"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSTileDisappear>, &G::SetParticles<&O::m_pPSTileDisappear>>(
+            u"m_pPSTileDisappear", u"PS Tile Disappear"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSWrongSelect>, &G::SetParticles<&O::m_pPSWrongSelect>>(
+            u"m_pPSWrongSelect", u"PS Tile Wrong Select"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSSelectedTile>, &G::SetParticles<&O::m_pPSSelectedTile>>(
+            u"m_pPSSelectedTile", u"PS Selected Tile"),
+        R::SoundFile<&O::m_strSndOpenTilesFilename, &O::LoadSounds>(u"m_strSndOpenTilesFilename",
+                                                                     u"Sound Open Tiles Filename"),
+        R::SoundFile<&O::m_strSndCloseTilesFilename, &O::LoadSounds>(u"m_strSndCloseTilesFilename",
+                                                                      u"Sound Close Tiles Filename"),
+        R::SoundFile<&O::m_strSndSelectTileFilename, &O::LoadSounds>(u"m_strSndSelectTileFilename",
+                                                                      u"Sound On Select Tile Filename"),
+        R::Plain(kTilesName, nEPT_Array, u"Tiles"),
+        R::Plain(kVarsName, nEPT_Array, u"OnCompleteGroupVars"),
+        R::Button<&O::Init>(u"cmd_init", u"Init"),
+        R::End(u"__Similarity Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

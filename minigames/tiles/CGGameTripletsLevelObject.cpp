@@ -1,0 +1,294 @@
+// The token exchange: two groups of tokens change sides.
+#include "minigames/tiles/CGGameTripletsLevelObject.h"
+
+#include <algorithm>
+
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "minigames/tiles/MiniGameRows.h"
+#include "render/CGERTexture.h"
+#include "render/CGERenderer.h"
+#include "scene/EventEditTables.h"
+
+namespace KV3 {
+namespace {
+
+constexpr const char16_t* kTexTypeNames[] = {u"Square", u"Horizontal Line"};
+constexpr int32_t kTexTypeValues[] = {CGGameTripletsLevelObject::kTexSquare,
+                                      CGGameTripletsLevelObject::kTexHorizontalLine};
+constexpr SEditChoices kEnums[] = {EditChoices(u"m_nTexType", kTexTypeNames, kTexTypeValues)};
+
+bool Contains(const CGRect& r, const CGVector3& at, float x, float y) {
+    return x >= at.x + r.left && x <= at.x + r.right && y >= at.y + r.top && y <= at.y + r.bottom;
+}
+
+}  // namespace
+
+CGGameTripletsLevelObject::CGGameTripletsLevelObject()
+    : CGMiniGameLevelObject(12, u"triplets_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {
+    Reset();
+}
+
+CGGameTripletsLevelObject::~CGGameTripletsLevelObject() { CGGameTripletsLevelObject::CleanUp(); }
+
+void CGGameTripletsLevelObject::CleanUp() {
+    CGLevelObject::CleanUp();
+    m_nFlags = kFlags;
+    m_nAvailableFlags = kCleanAvailableFlags;
+    m_strName.Clear();
+    m_strTexFilename.Clear();
+    m_vPos = {};
+    m_nHoverPlace = -1;
+    m_pTexture.Release();
+    DropContexts();
+}
+
+void CGGameTripletsLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager*) { m_pRenderer = renderer; }
+
+void CGGameTripletsLevelObject::Reset() {
+    for (int32_t i = 0; i < kPlaces; ++i) {
+        m_arrPlaces[i].token = i < 3 ? kFirstKind : (i == 3 ? kEmpty : kSecondKind);
+    }
+}
+
+int32_t CGGameTripletsLevelObject::PlaceAt(float x, float y) const {
+    for (int32_t i = 0; i < kPlaces; ++i) {
+        if (Contains(m_rcTile[i], m_vPos, x, y)) return i;
+    }
+    return -1;
+}
+
+bool CGGameTripletsLevelObject::IsSolved() const {
+    for (int32_t i = 0; i < kPlaces; ++i) {
+        if (i < 3 && m_arrPlaces[i].token != kSecondKind) return false;
+        if (i > 3 && m_arrPlaces[i].token != kFirstKind) return false;
+    }
+    return true;
+}
+
+void CGGameTripletsLevelObject::ClickPlace(int32_t place) {
+    if (place < 0 || place >= kPlaces) return;
+    for (int32_t j = std::max(place - 2, 0); j <= std::min(place + 2, kPlaces - 1); ++j) {
+        if (m_arrPlaces[j].token != kEmpty) continue;
+        m_arrPlaces[j].token = m_arrPlaces[place].token;
+        m_arrPlaces[place].token = kEmpty;
+        m_arrPlaces[j].slide = 0.0f;
+        m_arrPlaces[place].slide = 0.0f;
+    }
+    if (IsSolved()) Complete();
+}
+
+bool CGGameTripletsLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_nHoverPlace = -1;
+    return true;
+}
+
+bool CGGameTripletsLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    m_nHoverPlace = PlaceAt(x, y);
+    return m_nHoverPlace >= 0;
+}
+
+bool CGGameTripletsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    const int32_t place = PlaceAt(x, y);
+    if (place >= 0) ClickPlace(place);
+    return true;
+}
+
+bool CGGameTripletsLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    const float step = m_fSpeed * seconds;
+    for (SPlace& p : m_arrPlaces) {
+        if (p.slide > 0.0f) p.slide = std::max(p.slide - step, 0.0f);
+        if (p.slide < 0.0f) p.slide = std::min(p.slide + step, 0.0f);
+    }
+    return false;
+}
+
+bool CGGameTripletsLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, m_vPos, true);
+    const uint32_t color = QuadColor();
+    const float u = m_vTexExtent.x;
+    const float v = m_vTexExtent.y;
+    for (int32_t i = 0; i < kPlaces && m_pTexture; ++i) {
+        const int32_t token = m_arrPlaces[i].token;
+        if (token != kFirstKind && token != kSecondKind) continue;
+        const bool hovered = i == m_nHoverPlace;
+        const bool second = token == kSecondKind;
+        const CGRect& rect = m_rcTile[i];
+        if (m_nTexType == kTexHorizontalLine) {
+            // Four columns: first kind normal, hovered, second kind normal, hovered.
+            const float column = (second ? 2.0f : 0.0f) + (hovered ? 1.0f : 0.0f);
+            renderer->DrawTexturedRect(m_pTexture.Peek(), rect, color, column * u / 4.0f, 0.0f,
+                                       (column + 1.0f) * u / 4.0f, v);
+            continue;
+        }
+        // Four quarters: the kind picks the row, hovering the column.
+        const float left = hovered ? u / 2.0f : 0.0f;
+        const float top = second ? v / 2.0f : 0.0f;
+        renderer->DrawTexturedRect(m_pTexture.Peek(), rect, color, left, top, left + u / 2.0f, top + v / 2.0f);
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+bool CGGameTripletsLevelObject::LoadTexture() {
+    const bool loaded = CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename);
+    if (loaded) m_vTexExtent = m_pTexture->GetUVScale();
+    return loaded;
+}
+
+void CGGameTripletsLevelObject::OnRecreateResources(CGERenderer*, int32_t type) {
+    if (type == kManagedResources) LoadTexture();
+}
+
+void CGGameTripletsLevelObject::OnFreeResources(CGERenderer*, int32_t type) {
+    if (type == kManagedResources) m_pTexture.Release();
+}
+
+bool CGGameTripletsLevelObject::HitTest(float x, float y, float* z) {
+    const int32_t place = PlaceAt(x, y);
+    if (place < 0) return false;
+    if (z) *z = m_rcTile[place].z + m_vPos.z;
+    return true;
+}
+
+bool CGGameTripletsLevelObject::GetRect(CGRect& out, bool world) {
+    CGRect box = m_rcTile[0];
+    for (const CGRect& r : m_rcTile) {
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    out = {box.left + at.x, box.top + at.y, box.right + at.x, box.bottom + at.y, box.z + at.z};
+    return true;
+}
+
+// ---- Records ----
+
+// The fields after the version word; a reader takes the render context
+// (and, when asked, the texture) before the places.
+bool CGGameTripletsLevelObject::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Float(m_fSpeed);
+    for (CGRect& r : m_rcTile) t.Rect(r);
+    t.String(m_strTexFilename);
+    if (t.From(2)) t.Int32(m_nTexType);
+    if (t.IsReading() && t.Ok()) {
+        SetResourceContext(renderer, nullptr);
+        if (loadResources) LoadTexture();
+    }
+    for (SPlace& p : m_arrPlaces) {
+        t.Int32(p.token);
+        t.Float(p.slide);
+    }
+    return t.Ok();
+}
+
+bool CGGameTripletsLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return t.Version() && Transfer(t, nullptr, false);
+}
+
+bool CGGameTripletsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
+        LogRefused(u"unknown version");
+        return false;
+    }
+    if (Transfer(t, renderer, loadResources)) return true;
+    LogRefused(u"cut or unreadable");
+    return false;
+}
+
+bool CGGameTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    int32_t version = kStateVersion;
+    if (!(t.Int32(version) && Transfer(t, nullptr, false))) return false;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Writer(*second);
+    return s.Int32(version);
+}
+
+bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                          bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t version = 0;
+    if (t.Int32(version) && version != kStateVersion) {
+        LogRefused(u"unknown state version");
+        return false;
+    }
+    // Every field is there, the texture layout included.
+    t.SetVersion(kRecordVersion);
+    if (!Transfer(t, renderer, false)) {
+        LogRefused(u"cut or unreadable");
+        return false;
+    }
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Reader(*second);
+    int32_t word = 0;
+    if (!s.Int32(word)) return false;
+    if (loadResources) LoadTexture();
+    return true;
+}
+
+// ---- Properties ----
+
+const SEditChoices* CGGameTripletsLevelObject::FindEnum(const char16_t* name) {
+    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    return own ? own : CGLevelObject::FindEnum(name);
+}
+
+namespace {
+
+template <int32_t I>
+bool GetPlaceRect(CGGameTripletsLevelObject& o, CEditParamValue& value) {
+    value.SetRect(o.m_rcTile[I]);
+    return true;
+}
+
+template <int32_t I>
+bool SetPlaceRect(CGGameTripletsLevelObject& o, const CEditParamValue& value) {
+    o.m_rcTile[I] = value.m_rcRect;
+    return true;
+}
+
+template <int32_t I>
+constexpr SPropertyRow PlaceRow(const char16_t* name, const char16_t* caption) {
+    return TPropertyRows<CGGameTripletsLevelObject>::Custom<nEPT_Rect, &GetPlaceRect<I>, &SetPlaceRect<I>>(name,
+                                                                                                           caption);
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGameTripletsLevelObject::GetPropertyRows() {
+    using O = CGGameTripletsLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GameTriplets Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        PlaceRow<0>(u"m_rcTile[0]", u"Game Rect [0]"),
+        PlaceRow<1>(u"m_rcTile[1]", u"Game Rect [1]"),
+        PlaceRow<2>(u"m_rcTile[2]", u"Game Rect [2]"),
+        PlaceRow<3>(u"m_rcTile[3]", u"Game Rect [3]"),
+        PlaceRow<4>(u"m_rcTile[4]", u"Game Rect [4]"),
+        PlaceRow<5>(u"m_rcTile[5]", u"Game Rect [5]"),
+        PlaceRow<6>(u"m_rcTile[6]", u"Game Rect [6]"),
+        R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"Texture"),
+        EditRow_ShownAs(R::Field<nEPT_Int, &O::m_nTexType>(u"m_nTexType", u"Tex Type"), nEPT_Enum),
+        R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Tile Speed"),
+        R::Button<&O::Reset>(u"m_btnReset", u"Reset"),
+        R::End(u"__GameTriplets Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

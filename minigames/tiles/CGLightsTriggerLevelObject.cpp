@@ -1,0 +1,341 @@
+// The lights trigger: lever inputs toggling lights toward their true values.
+#include "minigames/tiles/CGLightsTriggerLevelObject.h"
+
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/tiles/MechanismGameParts.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEvent.h"
+
+namespace KV3 {
+namespace {
+
+constexpr const char16_t* kInputsName = u"m_arrLeverInput";
+constexpr const char16_t* kLightsName = u"m_arrLightStates";
+
+bool Same(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
+
+bool GetIndexes(CGLeverInput& input, CEditParamValue& value) {
+    CGString text;
+    GameText_FormatList(input.m_arrIndexes, text);
+    value.SetString(text.GetText());
+    return true;
+}
+
+bool SetIndexes(CGLeverInput& input, const CEditParamValue& value) {
+    GameText_ParseList(value.m_strValue.GetText(), input.m_arrIndexes);
+    return true;
+}
+
+// A list of records with a present word each: a reader appends what it
+// reads and refuses a damaged element.
+template <class Item>
+bool TransferItems(CRecordTransfer& t, CGRefArray<Item>& items) {
+    int32_t count = items.GetCount();
+    return t.List(count, sizeof(int32_t), [&](int32_t index) {
+        bool present = t.IsWriting();
+        return t.Optional(present, [&] {
+            if (t.IsWriting()) return items.GetItems()[index]->Write(&t.File());
+            auto* item = new Item();
+            const bool read = item->Read(&t.File());
+            if (read) items.Add(item);
+            item->Release();
+            return read;
+        });
+    });
+}
+
+}  // namespace
+
+// ---- Inputs ----
+
+bool CGLeverInput::Write(CGFile* file) {
+    if (!file) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return t.Version() && t.ValueList(m_arrIndexes);
+}
+
+bool CGLeverInput::Read(CGFile* file) {
+    if (!file) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return t.Version() && t.ValueList(m_arrIndexes);
+}
+
+const CPropertyRowTable& CGLeverInput::GetPropertyRows() {
+    using O = CGLeverInput;
+    using R = TPropertyRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Lever Input Object"),
+        R::Custom<nEPT_String, &GetIndexes, &SetIndexes>(u"m_strLightIndexes", u"Light Indexes"),
+        R::End(u"__Lever Input Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- Lights ----
+
+void CGLightStateObject::Clear() {
+    m_blLightOn = false;
+    m_arrONEvents.RemoveAll();
+    m_arrOFFEvents.RemoveAll();
+}
+
+bool CGLightStateObject::Write(CGFile* file) {
+    if (!file) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return t.Version() && t.Bool(m_blLightOn) && t.Bool(m_blTrueLightValue) && GameEvents_Transfer(t, m_arrONEvents) &&
+           GameEvents_Transfer(t, m_arrOFFEvents);
+}
+
+bool CGLightStateObject::Read(CGFile* file) {
+    if (!file) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return t.Version() && t.Bool(m_blLightOn) && (!t.From(2) || t.Bool(m_blTrueLightValue)) &&
+           GameEvents_Transfer(t, m_arrONEvents) && GameEvents_Transfer(t, m_arrOFFEvents);
+}
+
+CGRefArray<CGEvent>* CGLightStateObject::Events(const char16_t* name) {
+    if (Same(name, u"m_arrONEvents")) return &m_arrONEvents;
+    if (Same(name, u"m_arrOFFEvents")) return &m_arrOFFEvents;
+    return nullptr;
+}
+
+int32_t CGLightStateObject::GetArrayElementType(const char16_t* name) {
+    return Events(name) ? nEPT_Object : CEditParams::GetArrayElementType(name);
+}
+int32_t CGLightStateObject::GetArraySize(const char16_t* name) {
+    auto* events = Events(name);
+    return events ? events->GetCount() : CEditParams::GetArraySize(name);
+}
+bool CGLightStateObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    auto* events = Events(name);
+    return events ? TGameArrayOps<CGEvent>::Element(*events, index, value)
+                  : CEditParams::GetArrayElement(name, index, value);
+}
+bool CGLightStateObject::RemoveArrayElement(const char16_t* name, int32_t index) {
+    auto* events = Events(name);
+    return events ? events->RemoveAt(index) : CEditParams::RemoveArrayElement(name, index);
+}
+bool CGLightStateObject::ClearArray(const char16_t* name) {
+    auto* events = Events(name);
+    return events ? TGameArrayOps<CGEvent>::Clear(*events) : CEditParams::ClearArray(name);
+}
+bool CGLightStateObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    auto* events = Events(name);
+    return events ? TGameArrayOps<CGEvent>::Swap(*events, i, j) : CEditParams::SwapArrayElements(name, i, j);
+}
+int32_t CGLightStateObject::GetArrayElementKindCount(const char16_t* name) {
+    return Events(name) ? CGEvent::GetKindCount() : CEditParams::GetArrayElementKindCount(name);
+}
+int32_t CGLightStateObject::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
+    return Events(name) ? index : CEditParams::GetArrayElementKindByIndex(name, index);
+}
+const char16_t* CGLightStateObject::GetArrayElementKindName(const char16_t* name, int32_t kind) {
+    return Events(name) ? CGEvent::GetKindName(kind) : CEditParams::GetArrayElementKindName(name, kind);
+}
+bool CGLightStateObject::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
+    auto* events = Events(name);
+    return events ? GameEvents_AddOfKind(*events, kind) : CEditParams::AddArrayElementOfKind(name, kind);
+}
+
+const CPropertyRowTable& CGLightStateObject::GetPropertyRows() {
+    using O = CGLightStateObject;
+    using R = TPropertyRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Light State Object"),
+        R::Field<nEPT_Bool, &O::m_blLightOn>(u"m_blLightOn", u"Light ON"),
+        R::Field<nEPT_Bool, &O::m_blTrueLightValue>(u"m_blTrueLightValue", u"True Light"),
+        R::Plain(u"m_arrONEvents", nEPT_Array, u"ON Events"),
+        R::Plain(u"m_arrOFFEvents", nEPT_Array, u"OFF Events"),
+        R::End(u"__Light State Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- Trigger ----
+
+CGLightsTriggerLevelObject::CGLightsTriggerLevelObject()
+    : CGMiniGameLevelObject(19, u"lights_trigger_", kFlags, kFlags, {}) {}
+
+CGLightsTriggerLevelObject::~CGLightsTriggerLevelObject() { CGLightsTriggerLevelObject::CleanUp(); }
+
+void CGLightsTriggerLevelObject::CleanUp() {
+    GameCleanUp_KeepFlags(*this);
+    m_strName.Clear();
+    m_arrLeverInput.RemoveAll();
+    m_arrLightStates.RemoveAll();
+    DropContexts();
+}
+
+bool CGLightsTriggerLevelObject::RunEvents(const CGRefArray<CGEvent>& events) { return GameEvents_Run(*this, events); }
+
+void CGLightsTriggerLevelObject::CompleteTrigger() {
+    const uint32_t turnedOn = m_nAvailableFlags & kCompletionFlag & ~m_nFlags;
+    m_nFlags |= m_nAvailableFlags & kCompletionFlag;
+    if (turnedOn) OnFlagsChanged(turnedOn, 0);
+}
+
+bool CGLightsTriggerLevelObject::PressLeverInput(int32_t index) {
+    if (index < 0 || index >= m_arrLeverInput.GetCount()) return false;
+    CGLeverInput* input = m_arrLeverInput.GetItems()[index];
+    bool allTrue = true;
+    for (int32_t light : input->m_arrIndexes) {
+        if (static_cast<uint32_t>(light) >= static_cast<uint32_t>(m_arrLightStates.GetCount())) continue;
+        CGLightStateObject* state = m_arrLightStates.GetItems()[light];
+        state->m_blLightOn = !state->m_blLightOn;
+        RunEvents(state->m_blLightOn ? state->m_arrONEvents : state->m_arrOFFEvents);
+        allTrue = allTrue && state->m_blLightOn == state->m_blTrueLightValue;
+    }
+    if (allTrue) CompleteTrigger();
+    return false;
+}
+
+void CGLightsTriggerLevelObject::Skip() {
+    for (CGLightStateObject* state : m_arrLightStates) {
+        state->m_blLightOn = state->m_blTrueLightValue;
+        RunEvents(state->m_blLightOn ? state->m_arrONEvents : state->m_arrOFFEvents);
+    }
+    CompleteTrigger();
+}
+
+void CGLightsTriggerLevelObject::ExecuteEvent(CGEvent* event) {
+    if (event && event->GetKind() == EGLEID_CmdStringEvent) {
+        auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+        if (command && !CommandMatches(command->m_strCmdID, kSkipText)) {
+            int32_t number = -1;
+            GameText_ReadInt(command->m_strCmdID.GetText(), number);
+            PressLeverInput(number);
+            event->SetProcessed(true);
+            return;
+        }
+    }
+    CGMiniGameLevelObject::ExecuteEvent(event);
+}
+
+// ---- Records ----
+
+bool CGLightsTriggerLevelObject::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.String(m_strName) && TransferItems(t, m_arrLeverInput) && TransferItems(t, m_arrLightStates);
+}
+
+bool CGLightsTriggerLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return Transfer(t);
+}
+
+bool CGLightsTriggerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (Transfer(t)) return true;
+    LogRefused(u"cut or unreadable");
+    return false;
+}
+
+bool CGLightsTriggerLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    if (!Transfer(t)) return false;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Writer(*second, kRecordVersion);
+    return s.Version();
+}
+
+bool CGLightsTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                           bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    if (!Transfer(t)) {
+        LogRefused(u"cut or unreadable");
+        return false;
+    }
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Reader(*second);
+    return s.Version();
+}
+
+// ---- Properties ----
+
+bool CGLightsTriggerLevelObject::IsInputs(const char16_t* name) const { return Same(name, kInputsName); }
+bool CGLightsTriggerLevelObject::IsLights(const char16_t* name) const { return Same(name, kLightsName); }
+
+int32_t CGLightsTriggerLevelObject::GetArrayElementType(const char16_t* name) {
+    return IsInputs(name) || IsLights(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
+}
+
+int32_t CGLightsTriggerLevelObject::GetArraySize(const char16_t* name) {
+    if (IsInputs(name)) return m_arrLeverInput.GetCount();
+    if (IsLights(name)) return m_arrLightStates.GetCount();
+    return CGLevelObject::GetArraySize(name);
+}
+
+bool CGLightsTriggerLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::Element(m_arrLeverInput, index, value);
+    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::Element(m_arrLightStates, index, value);
+    return CGLevelObject::GetArrayElement(name, index, value);
+}
+
+int32_t CGLightsTriggerLevelObject::AddNewArrayElement(const char16_t* name) {
+    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::AddNew(m_arrLeverInput, new CGLeverInput());
+    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::AddNew(m_arrLightStates, new CGLightStateObject());
+    return CGLevelObject::AddNewArrayElement(name);
+}
+
+bool CGLightsTriggerLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
+    if (IsInputs(name)) return m_arrLeverInput.RemoveAt(index);
+    if (IsLights(name)) return m_arrLightStates.RemoveAt(index);
+    return CGLevelObject::RemoveArrayElement(name, index);
+}
+
+bool CGLightsTriggerLevelObject::ClearArray(const char16_t* name) {
+    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::Clear(m_arrLeverInput);
+    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::Clear(m_arrLightStates);
+    return CGLevelObject::ClearArray(name);
+}
+
+bool CGLightsTriggerLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::Swap(m_arrLeverInput, i, j);
+    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::Swap(m_arrLightStates, i, j);
+    return CGLevelObject::SwapArrayElements(name, i, j);
+}
+
+int32_t CGLightsTriggerLevelObject::GetArrayElementKindCount(const char16_t* name) {
+    return IsInputs(name) || IsLights(name) ? 1 : CGLevelObject::GetArrayElementKindCount(name);
+}
+
+int32_t CGLightsTriggerLevelObject::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
+    if (IsInputs(name)) return index == 0 ? CGLeverInput::kClassID : -1;
+    if (IsLights(name)) return index == 0 ? CGLightStateObject::kClassID : -1;
+    return CGLevelObject::GetArrayElementKindByIndex(name, index);
+}
+
+const char16_t* CGLightsTriggerLevelObject::GetArrayElementKindName(const char16_t* name, int32_t kind) {
+    if (IsInputs(name)) return kind == CGLeverInput::kClassID ? u"Lever Input" : nullptr;
+    if (IsLights(name)) return kind == CGLightStateObject::kClassID ? u"Light State" : nullptr;
+    return CGLevelObject::GetArrayElementKindName(name, kind);
+}
+
+bool CGLightsTriggerLevelObject::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
+    if (IsInputs(name)) return kind == CGLeverInput::kClassID && AddNewArrayElement(name) >= 0;
+    if (IsLights(name)) return kind == CGLightStateObject::kClassID && AddNewArrayElement(name) >= 0;
+    return CGLevelObject::AddArrayElementOfKind(name, kind);
+}
+
+const CPropertyRowTable& CGLightsTriggerLevelObject::GetPropertyRows() {
+    using O = CGLightsTriggerLevelObject;
+    using R = TPropertyRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"LightsTrigger Level Object"),
+        R::Plain(kInputsName, nEPT_Array, u"Lever Input"),
+        R::Plain(kLightsName, nEPT_Array, u"Light States"),
+        R::End(u"__LightsTrigger Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

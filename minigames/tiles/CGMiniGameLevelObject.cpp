@@ -1,0 +1,173 @@
+// The frame every mini-game of this library shares.
+#include "minigames/tiles/CGMiniGameLevelObject.h"
+
+#include "audio/CGBassSound.h"
+#include "audio/CGSndManager.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "render/CGERTexture.h"
+#include "render/CGERenderer.h"
+#include "scene/CGCmdEvent.h"
+
+namespace KV3 {
+namespace {
+
+// Sounds of the games: flags and volume group the sound manager takes them with.
+constexpr uint32_t kSoundFlags = 1;
+constexpr int32_t kSoundGroup = 2;
+
+}  // namespace
+
+CGMiniGameLevelObject::CGMiniGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
+                                             const CGVector3& position)
+    : CGLevelObject(clsid), m_strName(name), m_vPos(position) {
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+}
+
+CGMiniGameLevelObject::~CGMiniGameLevelObject() = default;
+
+CGVector3 CGMiniGameLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
+
+void CGMiniGameLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    m_pRenderer = renderer;
+    m_pSound.Assign(sound);
+}
+
+bool CGMiniGameLevelObject::CommandMatches(const CGString& text, const char16_t* command) {
+    return !text.IsNotEmpty() || Str_Compare(text.GetText(), command) == 0;
+}
+
+void CGMiniGameLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    if (event->GetKind() == EGLEID_CmdEvent) {
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) Skip();
+        event->SetProcessed(true);
+        return;
+    }
+    if (event->GetKind() == EGLEID_CmdStringEvent) {
+        auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+        if (command && CommandMatches(command->m_strCmdID, kSkipText)) Skip();
+        event->SetProcessed(true);
+        return;
+    }
+    CGLevelObject::ExecuteEvent(event);
+}
+
+bool CGMiniGameLevelObject::HitTest(float x, float y, float* z) {
+    if (x < m_vPos.x + m_rcGame.left || x > m_vPos.x + m_rcGame.right) return false;
+    if (y < m_vPos.y + m_rcGame.top || y > m_vPos.y + m_rcGame.bottom) return false;
+    if (z) *z = HitDepth();
+    return true;
+}
+
+bool CGMiniGameLevelObject::GetRect(CGRect& out, bool world) {
+    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
+           m_rcGame.z + at.z};
+    return true;
+}
+
+CGVector2 CGMiniGameLevelObject::BoardPoint(float x, float y) const {
+    return {x - m_vPos.x - m_rcGame.left, y - m_vPos.y - m_rcGame.top};
+}
+
+CGVector3 CGMiniGameLevelObject::BoardOrigin() const {
+    return {m_vPos.x + m_rcGame.left, m_vPos.y + m_rcGame.top, m_vPos.z};
+}
+
+uint32_t CGMiniGameLevelObject::QuadColor() { return ColorARGB_ScaleAlpha(0xFFFFFFFFu, GetEffectiveAlpha()); }
+
+void CGMiniGameLevelObject::PushOrigin(CGERenderer* renderer, CGVector3 origin, bool tremble) {
+    if (tremble) {
+        const CGVector2 shake = DrawVibrationOffset();
+        origin.x += shake.x;
+        origin.y += shake.y;
+    }
+    renderer->PushWorldMatrix();
+    CGMatrix move;
+    move.SetTranslationV(origin);
+    renderer->MultiplyWorldMatrix(move);
+    renderer->ApplyTransforms();
+}
+
+void CGMiniGameLevelObject::PopOrigin(CGERenderer* renderer) {
+    renderer->PopWorldMatrix();
+    renderer->ApplyTransforms();
+}
+
+bool CGMiniGameLevelObject::LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file) {
+    texture.Release();
+    if (!m_pRenderer || !file.IsNotEmpty()) return false;
+    m_pRenderer->ChangeToDataFolder();
+    const auto filter = static_cast<uint32_t>(m_pRenderer->GetDefaultTexturePool());
+    texture.Adopt(m_pRenderer->GetTexture(plat::gfx::Format::Unknown, filter, plat::gfx::Pool::Managed, filter, true,
+                                          file.GetText(), nullptr));
+    return static_cast<bool>(texture);
+}
+
+CGVector2 CGMiniGameLevelObject::TextureSize(CGERTexture* texture, const CGVector2& fallback) {
+    plat::gfx::SurfaceDesc desc;
+    if (!texture || !texture->GetDesc(&desc)) return fallback;
+    return {static_cast<float>(desc.width), static_cast<float>(desc.height)};
+}
+
+bool CGMiniGameLevelObject::LoadSound(CGCountedRef<CGBassSound>& sound, const CGString& file) {
+    DropSound(sound);
+    if (!m_pSound || !file.IsNotEmpty()) return false;
+    sound.Adopt(m_pSound->GetSound(file.GetText(), kSoundFlags, kSoundGroup));
+    return static_cast<bool>(sound);
+}
+
+void CGMiniGameLevelObject::DropSound(CGCountedRef<CGBassSound>& sound) {
+    if (sound) sound->FadeOutAndStop();
+    sound.Release();
+}
+
+void CGMiniGameLevelObject::PlaySound(CGBassSound* sound) {
+    if (sound) sound->Play(false);
+}
+
+void CGMiniGameLevelObject::DropContexts() {
+    m_pRenderer = nullptr;
+    m_pSound.Release();
+}
+
+bool CGMiniGameLevelObject::IsOpen(CGFile* file) { return file && file->IsOpen(); }
+
+int32_t CGMiniGameLevelObject::GridCell(const CGVector2& point, float width, float height, uint32_t rows,
+                                        uint32_t columns) {
+    if (rows == 0 || columns == 0 || CellCount(rows, columns) > kMaxCells) return -1;
+    if (point.x < 0.0f || point.y < 0.0f) return -1;
+    const float cellWidth = width / static_cast<float>(columns);
+    const float cellHeight = height / static_cast<float>(rows);
+    if (!(cellWidth > 0.0f) || !(cellHeight > 0.0f)) return -1;
+    const double column = static_cast<double>(point.x / cellWidth);
+    const double row = static_cast<double>(point.y / cellHeight);
+    if (!(column < columns) || !(row < rows)) return -1;
+    return static_cast<int32_t>(static_cast<int64_t>(row) * columns + static_cast<int64_t>(column));
+}
+
+bool CGMiniGameLevelObject::BoardFits(const CGArray<uint32_t>& board, int64_t n) {
+    if (board.GetCount() != n) return false;
+    for (uint32_t tile : board) {
+        if (tile >= n) return false;
+    }
+    return true;
+}
+
+void CGMiniGameLevelObject::FillIdentity(CGArray<uint32_t>& board, int64_t n) {
+    board.Reset();
+    if (n <= 0 || n > kMaxCells) return;
+    for (int64_t i = 0; i < n; ++i) board.AppendValue(static_cast<uint32_t>(i));
+}
+
+void CGMiniGameLevelObject::LogRefused(const char16_t* what) {
+    GLog_Write(nullptr, u"%s \"%s\": record refused: %s", GetClassDisplayName(GetCLSID()), GetName(), what);
+}
+
+}  // namespace KV3

@@ -1,0 +1,145 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGArray.h"
+#include "foundation/CGRect.h"
+#include "foundation/CGString.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CGVector3.h"
+#include "foundation/CRefCounter.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3 {
+
+class CGBassSound;
+class CGERTexture;
+class CGERenderer;
+class CGSndManager;
+
+// What every mini-game of this library shares: its own name, its position
+// in the parent's space, the game rectangle relative to that position, the
+// render and sound contexts its pictures and sounds come from, the skip
+// command, completion, hit tests and rects over the game rectangle, and the
+// drawing origin that trembles while the object vibrates.
+//
+// Each game lists its own properties after the 42 common ones and keeps its
+// records itself; this class adds no property and no record field.
+class CGMiniGameLevelObject : public CGLevelObject {
+public:
+    // Editor filters of texture and sound file names: pairs of description
+    // and pattern, each text ending in a zero unit, one more ending the list.
+    static constexpr char16_t kImageFilter[] = u"Image files (*.jpg, *.png)\0*.jpg;*.png\0All files *.*\0*.*\0";
+    static constexpr char16_t kSoundFilter[] =
+        u"Sound files (*.ogg, *.mp3, *.wav)\0*.ogg;*.mp3;*.wav\0All files *.*\0*.*\0";
+    // The command id and the command text that skip a game.
+    static constexpr int32_t kSkipCommand = 13;
+    static constexpr const char16_t* kSkipText = u"skip_btn";
+    // The renderer's resource kind whose textures the games reload and free.
+    static constexpr int32_t kManagedResources = 16;
+    // The largest board a game builds (rows x columns); larger layouts make
+    // no board, so sizes read from data never make a huge allocation.
+    static constexpr int64_t kMaxCells = 65536;
+
+    ~CGMiniGameLevelObject() override;
+
+    const char16_t* GetName() override { return m_strName.GetText(); }
+    void SetName(const char16_t* name) override { m_strName.Assign(name); }
+    // The parent's world position plus the own position.
+    CGVector3 GetWorldPosition() override;
+    void SetPosition(const CGVector3& position) override { m_vPos = position; }
+    CGVector3 GetPosition() override { return m_vPos; }
+    // Keeps both contexts (the sound context counted); null is accepted.
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    // Command id 13 and the command text "skip_btn" (or an empty text) run
+    // the skip and are marked processed; other command ids are only marked
+    // processed; every other kind goes to the base. Null is ignored.
+    void ExecuteEvent(CGEvent* event) override;
+    // Inside the game rectangle moved by the position, edges included; z
+    // receives HitDepth().
+    bool HitTest(float x, float y, float* z) override;
+    // The game rectangle moved by the position, or by the world position.
+    bool GetRect(CGRect& out, bool world) override;
+
+    // Puts the board into its solved state and completes the game.
+    virtual void Skip() {}
+
+    // The object's mouse operations, as the scene's mouse handling calls
+    // them: a point of the parent's space and the button key state. The
+    // answer tells whether the game used the input; the frame answers false.
+    virtual bool OnMouseLeave(float, float, uint32_t) { return false; }
+    virtual bool OnMouseMove(float, float, uint32_t) { return false; }
+    virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
+    virtual bool OnMouseLBtnUp(float, float, uint32_t) { return false; }
+    virtual bool OnMouseRBtnDown(float, float, uint32_t) { return false; }
+    // Whether the game keeps the mouse after a press (open, unsolved).
+    virtual bool CapturesMouse() { return false; }
+
+    // Whether the text of a command-string event names the command; an
+    // empty text names every command.
+    static bool CommandMatches(const CGString& text, const char16_t* command);
+
+    CGString m_strName;
+    CGVector3 m_vPos;
+    CGRect m_rcGame;
+
+protected:
+    CGMiniGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
+                          const CGVector3& position);
+
+    // The depth a hit on the game rectangle reports.
+    virtual float HitDepth() { return m_rcGame.z + m_vPos.z; }
+    // A point of the parent's space measured from the game rectangle's
+    // top-left corner.
+    CGVector2 BoardPoint(float x, float y) const;
+    // The board's top-left corner in the parent's space at the position's z.
+    CGVector3 BoardOrigin() const;
+    // Sets AutoLogic, UILogicClick and UILogicDrag as far as available and
+    // tells OnFlagsChanged which bits this turned on.
+    void Complete() { SetCompleted(); }
+    // White with the object's effective alpha.
+    uint32_t QuadColor();
+    // Pushes the world matrix and moves it to `origin`, plus the trembling
+    // offset while the object vibrates and `tremble` is set.
+    void PushOrigin(CGERenderer* renderer, CGVector3 origin, bool tremble);
+    static void PopOrigin(CGERenderer* renderer);
+
+    // Replaces the texture by the one of the file (through the render
+    // context's data folder); null without a context or a name, or when the
+    // file does not load. True when a texture was taken.
+    bool LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file);
+    // The level-0 size of a texture, or the fallback without one.
+    static CGVector2 TextureSize(CGERTexture* texture, const CGVector2& fallback);
+    // Stops and drops the sound, then takes the file's sound from the sound
+    // context; null without a context or a name. True when a sound was taken.
+    bool LoadSound(CGCountedRef<CGBassSound>& sound, const CGString& file);
+    static void DropSound(CGCountedRef<CGBassSound>& sound);
+    static void PlaySound(CGBassSound* sound);
+    // Clears the own fields a clean-up empties in every game: the contexts.
+    void DropContexts();
+    static bool IsOpen(CGFile* file);
+
+    // Board helpers of the grid games. The cell (row by row) of a board
+    // point on a grid of rows x columns cells over width x height: -1 left
+    // of or above the board, on or beyond its right or bottom edge, and for
+    // an empty grid or one beyond the largest board.
+    static int32_t GridCell(const CGVector2& point, float width, float height, uint32_t rows, uint32_t columns);
+    // rows x columns, without overflow: counts beyond the largest board
+    // all answer kMaxCells + 1.
+    static int64_t CellCount(uint32_t rows, uint32_t columns) {
+        const uint64_t n = uint64_t{rows} * columns;
+        return n > uint64_t{kMaxCells} ? kMaxCells + 1 : static_cast<int64_t>(n);
+    }
+    // Whether a stored board holds exactly n tiles, each a cell of the board.
+    static bool BoardFits(const CGArray<uint32_t>& board, int64_t n);
+    // Whether a stored cell index is -1 (none) or a cell below n.
+    static bool CellOrNone(int32_t cell, int64_t n) { return cell >= -1 && cell < n; }
+    // The board 0 .. n - 1 (nothing for n beyond kMaxCells).
+    static void FillIdentity(CGArray<uint32_t>& board, int64_t n);
+    // Logs a refused record of the class.
+    void LogRefused(const char16_t* what);
+
+    CGERenderer* m_pRenderer = nullptr;
+    CGCountedRef<CGSndManager> m_pSound;
+};
+
+}  // namespace KV3

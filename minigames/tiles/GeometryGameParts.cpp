@@ -1,0 +1,99 @@
+// Record parts and helpers of the games that draw with geometries.
+#include "minigames/tiles/GeometryGameParts.h"
+
+#include "effects/particles/CParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGRect.h"
+#include "foundation/CRecordTransfer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+// The object of a value as T: set when it is one, null for an empty value;
+// false for an object of another class.
+template <class T>
+bool TakeObject(const CEditParamValue& value, CGCountedRef<T>& field) {
+    CEditParams* object = value.GetObjectRef();
+    T* typed = dynamic_cast<T*>(object);
+    const bool accepted = typed || !object;
+    if (accepted) field.Assign(typed);
+    if (object) object->Release();
+    return accepted;
+}
+
+}  // namespace
+
+bool GameParts_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
+                        bool createNow) {
+    bool present = static_cast<bool>(field);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return field->SaveAsExpGeometry(&t.File());
+        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
+        if (!record) return false;
+        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
+        record->Release();
+        if (!geometry) return false;
+        field.Adopt(geometry);
+        return true;
+    });
+}
+
+bool GameParts_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
+                         bool createNow) {
+    bool present = static_cast<bool>(field);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return CParticleSystem::WriteToStream(field.Peek(), &t.File());
+        CParticleSystem* system = CParticleSystem::ReadFromStream(&t.File(), renderer, createNow);
+        if (!system) return false;
+        system->Reset();
+        field.Adopt(system);
+        return true;
+    });
+}
+
+bool GameParts_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
+                         CGSndManager* sound, bool createNow) {
+    bool present = static_cast<bool>(field);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return CGSpriteAnimation::Save(&t.File(), field.Peek());
+        CGCountedRef<CGSpriteAnimation> animation;
+        animation.Adopt(new CGSpriteAnimation());
+        if (!CGSpriteAnimation::Load(&t.File(), animation.Peek(), renderer, sound, createNow)) return false;
+        field = animation;
+        return true;
+    });
+}
+
+CGString GameParts_Stem(CGExpSimpleGeometryR* geometry) {
+    CGString stem;
+    if (!geometry) return stem;
+    stem.Assign(geometry->GetName().GetText());
+    const int32_t cut = stem.ReverseFind(u'_');
+    if (cut >= 0) stem.Truncate(cut);
+    return stem;
+}
+
+bool GameParts_HasName(CGExpSimpleGeometryR* geometry) { return geometry && geometry->GetName().IsNotEmpty(); }
+
+CGVector3 GameParts_Centre(CGExpSimpleGeometryR* geometry, float z) {
+    if (!geometry) return {};
+    CGRect bounds;
+    if (!geometry->GetBounds(bounds)) bounds = {};
+    return {(bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f, z};
+}
+
+bool GameParts_TakeGeometry(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field) {
+    return TakeObject(value, field);
+}
+
+bool GameParts_TakeParticles(const CEditParamValue& value, CGCountedRef<CParticleSystem>& field) {
+    return TakeObject(value, field);
+}
+
+bool GameParts_TakeAnimation(const CEditParamValue& value, CGCountedRef<CGSpriteAnimation>& field) {
+    return TakeObject(value, field);
+}
+
+}  // namespace KV3

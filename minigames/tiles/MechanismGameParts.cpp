@@ -1,0 +1,139 @@
+// Event lists, geometry fields and number texts of the mechanism games.
+#include "minigames/tiles/MechanismGameParts.h"
+
+#include <limits>
+
+#include "foundation/CRecordTransfer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3 {
+namespace {
+
+FGameEventRouter g_pRouter = nullptr;
+
+// The smallest event entry: its present flag.
+constexpr uint32_t kMinEventEntryBytes = 4;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
+
+}  // namespace
+
+void GameEvents_SetRouter(FGameEventRouter router) { g_pRouter = router; }
+
+FGameEventRouter GameEvents_GetRouter() { return g_pRouter; }
+
+bool GameEvents_Run(CGLevelObject& owner, const CGRefArray<CGEvent>& events) {
+    CGLevelFrame* frame = owner.GetFrameRef();
+    if (!frame) return false;
+    const FGameEventRouter router = g_pRouter;
+    if (router) {
+        for (CGEvent* event : events) router(frame, event);
+    }
+    frame->Release();
+    return router != nullptr;
+}
+
+void GameCleanUp_KeepFlags(CGLevelObject& object) {
+    const uint32_t flags = object.m_nFlags;
+    const uint32_t available = object.m_nAvailableFlags;
+    object.CGLevelObject::CleanUp();
+    object.m_nFlags = flags;
+    object.m_nAvailableFlags = available;
+}
+
+bool GameEvents_Transfer(CRecordTransfer& t, CGRefArray<CGEvent>& events) {
+    int32_t count = events.GetCount();
+    return t.List(count, kMinEventEntryBytes, [&](int32_t index) {
+        bool present = t.IsWriting();
+        return t.Optional(present, [&] {
+            if (t.IsWriting()) return events.GetItems()[index]->Write(&t.File());
+            CGEvent* event = CGEvent::ReadFromFile(&t.File());
+            if (!event) return false;
+            const bool added = events.Add(event);
+            event->Release();
+            return added;
+        });
+    });
+}
+
+void GameEvents_AppendClones(CGRefArray<CGEvent>& to, const CGRefArray<CGEvent>& from) {
+    for (CGEvent* event : from) {
+        CGEvent* copy = event->Clone();
+        if (!copy) continue;
+        to.Add(copy);
+        copy->Release();
+    }
+}
+
+bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind) {
+    CGEvent* event = CGEvent::CreateByKind(kind);
+    if (!event) return false;
+    const bool added = events.Add(event);
+    event->Release();
+    return added;
+}
+
+bool GameGeometry_Transfer(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer) {
+    bool present = static_cast<bool>(field);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return field->SaveAsExpGeometry(&t.File());
+        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
+        if (!record) return false;
+        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+        record->Release();
+        field.Adopt(geometry);
+        return geometry != nullptr;
+    });
+}
+
+bool GameGeometry_FromValue(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field) {
+    CEditParams* object = value.GetObjectRef();
+    auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
+    const bool accepted = !object || geometry;
+    if (accepted) field.Assign(geometry);
+    if (object) object->Release();
+    return accepted;
+}
+
+bool GameText_ReadInt(const char16_t* text, int32_t& out) {
+    if (!text) return false;
+    while (IsBlank(*text)) ++text;
+    bool negative = false;
+    if (*text == u'-' || *text == u'+') negative = *text++ == u'-';
+    if (*text < u'0' || *text > u'9') return false;
+    int64_t value = 0;
+    for (; *text >= u'0' && *text <= u'9'; ++text) {
+        if (value <= std::numeric_limits<int32_t>::max()) value = value * 10 + (*text - u'0');
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) value = std::numeric_limits<int32_t>::min();
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+void GameText_FormatList(const CGArray<int32_t>& values, CGString& out) {
+    out.Clear();
+    for (int32_t i = 0; i < values.GetCount(); ++i) {
+        if (i > 0) out.AppendChar(u',');
+        out.AppendInt(values.GetItems()[i]);
+    }
+}
+
+void GameText_ParseList(const char16_t* text, CGArray<int32_t>& values) {
+    values.Reset();
+    if (!text) return;
+    const char16_t* piece = text;
+    while (true) {
+        int32_t number = 0;
+        if (GameText_ReadInt(piece, number)) values.AppendValue(number);
+        while (*piece && *piece != u',') ++piece;
+        if (!*piece) return;
+        ++piece;
+    }
+}
+
+}  // namespace KV3

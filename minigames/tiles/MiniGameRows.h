@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGColor.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "minigames/tiles/CGMiniGameLevelObject.h"
+
+namespace KV3 {
+
+// Row makers the mini-games share on top of TPropertyRows: file names with
+// the image or sound filter whose write stores the name and reloads, and
+// colours kept as one packed ARGB word.
+template <class Owner>
+struct TMiniGameRows : TPropertyRows<Owner> {
+    using Base = TPropertyRows<Owner>;
+
+    template <CGString Owner::*Field, const char16_t* Filter, int32_t FilterBytes>
+    static bool GetFile(Owner& owner, CEditParamValue& value) {
+        value.SetFileName((owner.*Field).GetText(), Filter, FilterBytes);
+        return true;
+    }
+    template <CGString Owner::*Field, auto Reload>
+    static bool SetFile(Owner& owner, const CEditParamValue& value) {
+        (owner.*Field).Assign(value.m_strValue);
+        std::invoke(Reload, owner);
+        return true;
+    }
+    // A texture file name: stores the name, then runs Reload.
+    template <CGString Owner::*Field, auto Reload>
+    static constexpr SPropertyRow ImageFile(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_FileName,
+                                     &GetFile<Field, CGMiniGameLevelObject::kImageFilter,
+                                              sizeof(CGMiniGameLevelObject::kImageFilter)>,
+                                     &SetFile<Field, Reload>>(name, caption);
+    }
+    // A sound file name: stores the name, then runs Reload.
+    template <CGString Owner::*Field, auto Reload>
+    static constexpr SPropertyRow SoundFile(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_FileName,
+                                     &GetFile<Field, CGMiniGameLevelObject::kSoundFilter,
+                                              sizeof(CGMiniGameLevelObject::kSoundFilter)>,
+                                     &SetFile<Field, Reload>>(name, caption);
+    }
+
+    template <uint32_t Owner::*Field>
+    static bool GetUInt(Owner& owner, CEditParamValue& value) {
+        value.SetInt(static_cast<int32_t>(owner.*Field));
+        return true;
+    }
+    template <uint32_t Owner::*Field>
+    static bool SetUInt(Owner& owner, const CEditParamValue& value) {
+        owner.*Field = static_cast<uint32_t>(value.m_nValue);
+        return true;
+    }
+    // An unsigned count exchanged as an int.
+    template <uint32_t Owner::*Field>
+    static constexpr SPropertyRow UInt(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_Int, &GetUInt<Field>, &SetUInt<Field>>(name, caption);
+    }
+    // A command running the member function Fn (its answer ignored).
+    template <auto Fn>
+    static bool Invoke(Owner& owner) {
+        std::invoke(Fn, owner);
+        return true;
+    }
+    template <auto Fn>
+    static constexpr SPropertyRow Button(const char16_t* name, const char16_t* caption) {
+        return Base::template Command<&Invoke<Fn>>(name, caption);
+    }
+
+    template <uint32_t Owner::*Field>
+    static bool GetColor(Owner& owner, CEditParamValue& value) {
+        CGColor color;
+        value.SetColor(CGColor::FromARGB(color, owner.*Field));
+        return true;
+    }
+    template <uint32_t Owner::*Field>
+    static bool SetColor(Owner& owner, const CEditParamValue& value) {
+        owner.*Field = value.m_Color.ToARGB();
+        return true;
+    }
+    // A colour stored as one 32-bit ARGB value, exchanged as four floats.
+    template <uint32_t Owner::*Field>
+    static constexpr SPropertyRow PackedColor(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_Color, &GetColor<Field>, &SetColor<Field>>(name, caption);
+    }
+};
+
+}  // namespace KV3

@@ -1,0 +1,96 @@
+#pragma once
+// Shared pieces of the tile-game tests: games made through the factory,
+// records and saved states read back through it, and the events that drive
+// the games.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CGMemFile.h"
+#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLogicEvent.h"
+#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/RecordKit.h"
+
+namespace KV3 {
+namespace tilestest {
+
+using eventtest::Narrow;
+using eventtest::RecordBuilder;
+using objtest::Held;
+
+// A new game of the factory id, as the level's factory makes it.
+template <class T>
+Held<T> Make(int32_t kind) {
+    CGLevelObject* made = CGLevelObject::CreateByClassID(kind);
+    T* game = dynamic_cast<T*>(made);
+    EXPECT_NE(game, nullptr) << "kind " << kind;
+    if (!game && made) made->Release();
+    return Held<T>(game);
+}
+
+// The game a level record of these bytes gives, or null.
+template <class T>
+Held<T> FromRecord(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
+    CGMemFile file(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    CGLevelObject* read = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
+    T* game = dynamic_cast<T*>(read);
+    if (!game && read) read->Release();
+    return Held<T>(game);
+}
+
+// The saved state of a game in its two streams.
+struct SState {
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+};
+
+inline SState SaveStateOf(CGLevelObject& game) {
+    CGMemFile first(256, eventtest::kReadWrite);
+    CGMemFile second(256, eventtest::kReadWrite);
+    EXPECT_TRUE(game.SaveState(&first, &second));
+    return {testing_support::RecordKitBytes(first), testing_support::RecordKitBytes(second)};
+}
+
+// The game a saved state gives (the second stream left out when empty).
+template <class T>
+Held<T> FromState(const SState& state, CGERenderer* renderer = nullptr) {
+    CGMemFile first(256, eventtest::kReadWrite);
+    CGMemFile second(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(first, state.first, state.first.size());
+    testing_support::RecordKitFill(second, state.second, state.second.size());
+    CGLevelObject* read = CGLevelObject::CreateFromStateFile(&first, state.second.empty() ? nullptr : &second,
+                                                            renderer, nullptr, false);
+    T* game = dynamic_cast<T*>(read);
+    if (!game && read) read->Release();
+    return Held<T>(game);
+}
+
+// The level record's bytes after the common record: `own` writes the kind's
+// block into the builder.
+template <class Own>
+std::vector<uint8_t> LevelRecord(int32_t kind, Own&& own) {
+    RecordBuilder b;
+    b.Int(kind);
+    objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
+    own(b);
+    return b.Bytes();
+}
+
+inline Held<CGCmdEvent> Command(int32_t id) {
+    Held<CGCmdEvent> event(new CGCmdEvent());
+    event->m_nCmdID = id;
+    return event;
+}
+
+inline Held<CGCmdStringEvent> CommandText(const char16_t* text) {
+    Held<CGCmdStringEvent> event(new CGCmdStringEvent());
+    event->m_strCmdID.Assign(text);
+    return event;
+}
+
+}  // namespace tilestest
+}  // namespace KV3
