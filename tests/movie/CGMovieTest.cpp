@@ -13,6 +13,7 @@
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CGMemFile.h"
+#include "foundation/RecordIO.h"
 #include "foundation/SearchFolders.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
@@ -149,6 +150,18 @@ TEST_F(MovieFile, CutMoviesAndBadNamesAreRefusedWithALogLine) {
         EXPECT_FALSE(capture.Text().empty());
     }
     EXPECT_EQ(CGMovie::LoadFromFile(nullptr, renderer.get(), m_pManager, &services, nullptr, 0), nullptr);
+    // Header: version 1, empty soundtrack name, flags 0, type 2, then the
+    // chunk count; a bad count fails before anything is made.
+    for (int32_t count : {-1, 0x7FFFFFFF, 2}) {
+        LogCapture capture;
+        CGMemFile file(64, kRecordKitAccess);
+        for (int32_t word : {1, 0, 0, 2, count, 2, 0, 0, 0}) Record_WriteInt32(file, word);
+        file.Seek(0, FILE_BEGIN);
+        MovieHolder movie;
+        EXPECT_FALSE(movie->Load(&file, renderer.get(), m_pManager, &services, nullptr, 0, nullptr)) << count;
+        EXPECT_EQ(movie->GetChunkCount(), 0) << count;
+        EXPECT_NE(capture.Text().find("chunk count"), std::string::npos) << count;
+    }
     MovieHolder movie;
     EXPECT_FALSE(movie->Load(nullptr, renderer.get(), m_pManager, &services, nullptr, 0, nullptr));
 }
