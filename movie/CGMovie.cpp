@@ -21,7 +21,6 @@
 #include "movie/MovieSound.h"
 #include "render/CGERenderer.h"
 #include "render/GERTypes.h"
-#include "render/CGImgFontR.h"
 
 namespace KV3 {
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/CEditParamValue.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CGRect.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"

@@ -1,5 +1,8 @@
 #include "movie/CGMovieLayer.h"
 
+#include <iterator>
+
+#include "audio/CGSndManager.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMatrix.h"
@@ -12,7 +15,6 @@
 #include "foundation/RecordIO.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
-#include "audio/CGSndManager.h"
 #include "render/CGERenderer.h"
 
 namespace KV3 {
