@@ -85,8 +85,9 @@ CGMovie* CGMovie::LoadFromFile(const char16_t* name, CGERenderer* renderer, CGSn
     options.logFailure = true;
     if (!DataFile_Open(file, u"CGMovie::LoadFromFile", name, options)) return nullptr;
     auto* movie = new CGMovie();
+    // A failed load has logged its reason (an abort by the callback is the
+    // caller's own).
     if (movie->Load(&file, renderer, soundManager, guiManager, progress, context, nullptr)) return movie;
-    GLog_Write(nullptr, u"CGMovie::LoadFromFile: \"%s\" is not a movie that can be played", name);
     movie->Clear();
     movie->Release();
     return nullptr;
