@@ -6,6 +6,10 @@
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
+// Moving pictures.
+#include "objects/CGAnimLevelObject.h"
+#include "objects/CGEffectLevelObject.h"
+#include "objects/CGPSLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
@@ -28,6 +32,10 @@ void Objects_RegisterKinds() {
     AddObject<CGContainerLevelObject>(EGLevObjCLSID_Container);
     AddObject<CGActiveRectLevelObject>(EGLevObjCLSID_ActiveRect);
     AddObject<CGActiveMeshLevelObject>(EGLevObjCLSID_ActiveMesh);
+    // Moving pictures.
+    AddObject<CGAnimLevelObject>(EGLevObjCLSID_Animation);
+    AddObject<CGPSLevelObject>(EGLevObjCLSID_ParticleSystem);
+    AddObject<CGEffectLevelObject>(EGLevObjCLSID_Effect);
 }
 
 }  // namespace KV3
