@@ -8,8 +8,10 @@
 #include "objects/CGStaticLevelObject.h"
 // Moving pictures.
 #include "objects/CGAnimLevelObject.h"
+#include "objects/CGAppearEffectLevelObject.h"
 #include "objects/CGEffectLevelObject.h"
 #include "objects/CGPSLevelObject.h"
+#include "objects/CGSilhouetteLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
@@ -36,6 +38,8 @@ void Objects_RegisterKinds() {
     AddObject<CGAnimLevelObject>(EGLevObjCLSID_Animation);
     AddObject<CGPSLevelObject>(EGLevObjCLSID_ParticleSystem);
     AddObject<CGEffectLevelObject>(EGLevObjCLSID_Effect);
+    AddObject<CGSilhouetteLevelObject>(EGLevObjCLSID_Silhouette);
+    AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
 }
 
 }  // namespace KV3

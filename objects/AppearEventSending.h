@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+
+namespace KV3 {
+
+class CGEvent;
+class CGLevelFrame;
+class CGLevelObject;
+
+// Hands one event to a logic machine with the frame it goes to (null: the
+// machine's default).
+using AppearEventSender = std::function<void(CGEvent* event, CGLevelFrame* frame)>;
+
+// The one place where the appear template reaches the logic machine: runs
+// `run` with a sender to the SendEvent of the machine of the holder's
+// frame. False, without running, when the holder lies in no frame or its
+// frame has no machine.
+bool AppearEvent_WithMachine(CGLevelObject& holder, const std::function<void(const AppearEventSender&)>& run);
+
+}  // namespace KV3
