@@ -8,7 +8,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "objects/AppearEventSending.h"
+#include "objects/MachineSending.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventAddress.h"
 #include "scene/CGLevelFrame.h"
@@ -43,10 +43,10 @@ CGAppearEffectLevelObject::CGAppearEffectLevelObject() : CGLevelObject(EGLevObjC
 CGAppearEffectLevelObject::~CGAppearEffectLevelObject() { CGAppearEffectLevelObject::CleanUp(); }
 
 bool CGAppearEffectLevelObject::RunEvents(CGLevelObject* appearing, bool appear) {
-    return AppearEvent_WithMachine(*this, [&](const AppearEventSender& send) { RunEventsThrough(send, appearing, appear); });
+    return MachineSending_Run(*this, [&](const MachineEventSender& send) { RunEventsThrough(send, appearing, appear); });
 }
 
-void CGAppearEffectLevelObject::RunEventsThrough(const AppearEventSender& send, CGLevelObject* appearing, bool appear) {
+void CGAppearEffectLevelObject::RunEventsThrough(const MachineEventSender& send, CGLevelObject* appearing, bool appear) {
     // The list is read through a copy of its references, so a run that
     // changes the lists does not disturb it.
     CGRefArray<CGEvent> events(8);

@@ -4,7 +4,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/PropertyRows.h"
-#include "objects/AppearEventSending.h"
+#include "objects/MachineSending.h"
 #include "scene/CGLevelObject.h"
 
 namespace KV3 {
@@ -44,7 +44,7 @@ public:
     // The same run with the sending given: without an appearing object each
     // event goes with no frame; with one, with the appearing object's frame,
     // placeholder events as copies aimed at the object's name.
-    void RunEventsThrough(const AppearEventSender& send, CGLevelObject* appearing, bool appear);
+    void RunEventsThrough(const MachineEventSender& send, CGLevelObject* appearing, bool appear);
 
     int32_t GetClassID() override { return kClassID; }
     const char16_t* GetName() override { return m_strName.GetText(); }

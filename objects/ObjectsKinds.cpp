@@ -11,6 +11,7 @@
 #include "objects/CGAppearEffectLevelObject.h"
 #include "objects/CGEffectLevelObject.h"
 #include "objects/CGPSLevelObject.h"
+#include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
@@ -40,6 +41,7 @@ void Objects_RegisterKinds() {
     AddObject<CGEffectLevelObject>(EGLevObjCLSID_Effect);
     AddObject<CGSilhouetteLevelObject>(EGLevObjCLSID_Silhouette);
     AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
+    AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
 }
 
 }  // namespace KV3
