@@ -111,10 +111,14 @@ void CGAnimLevelObject::ExecuteEvent(CGEvent* event) {
         case CGAnimationEvent::kCmdForward:
             anim.SetFlags(anim.GetFlags() & ~CGSpriteAnimation::kFlagPlayReversed);
             break;
-        case CGAnimationEvent::kCmdReset:
+        case CGAnimationEvent::kCmdReset: {
+            // Rewinding clears the pause; this command leaves it as it was.
+            const bool paused = (anim.GetFlags() & CGSpriteAnimation::kFlagPaused) != 0;
             m_nCycleCount = 0;
             anim.Rewind();
+            SetPaused(paused);
             break;
+        }
         case CGAnimationEvent::kCmdDisableParticleBorn:
         case CGAnimationEvent::kCmdEnableParticleBorn: return;
         case CGAnimationEvent::kCmdResetAndPlay:
