@@ -168,7 +168,7 @@ void CGPathLevelObject::Init() {
 
 void CGPathLevelObject::RunMarkerHandlers(const char16_t* markerID, const char16_t* objectName,
                                           const MachineEventSender& send) {
-    if (!markerID || !*markerID) return;
+    if (!markerID || !*markerID || !send) return;
     for (int32_t i = 0; i < m_arrHandlers.GetCount(); ++i) {
         CGPathEventHandler* handler = m_arrHandlers.GetItems()[i];
         if (!handler || !handler->m_pEventArray) continue;
@@ -185,19 +185,22 @@ void CGPathLevelObject::RunMarkerHandlers(const char16_t* markerID, const char16
 }
 
 void CGPathLevelObject::ProcessMarkers() {
+    const auto through = [&](const MachineEventSender& send) { ProcessMarkersThrough(send); };
+    if (!MachineSending_Run(*this, through)) ProcessMarkersThrough(MachineEventSender());
+}
+
+void CGPathLevelObject::ProcessMarkersThrough(const MachineEventSender& send) {
     if (!m_pPath) return;
-    MachineSending_Run(*this, [&](const MachineEventSender& send) {
-        ForEachObject([&](CGPathControlledObjectData& record, CGLevelObject& object) {
-            const int32_t count = m_pPath->GetMarkerCount();
-            for (int32_t j = record.m_nLastMarker + 1; j < count; ++j) {
-                CGCountedRef<CGVFMarker> marker;
-                marker.Adopt(m_pPath->GetMarker(j));
-                if (!marker) continue;
-                if (record.m_fCurLength < marker->GetLength()) break;
-                RunMarkerHandlers(marker->GetMarkerID().GetText(), object.GetName(), send);
-                record.m_nLastMarker = j;
-            }
-        });
+    ForEachObject([&](CGPathControlledObjectData& record, CGLevelObject& object) {
+        const int32_t count = m_pPath->GetMarkerCount();
+        for (int32_t j = record.m_nLastMarker + 1; j < count; ++j) {
+            CGCountedRef<CGVFMarker> marker;
+            marker.Adopt(m_pPath->GetMarker(j));
+            if (!marker) continue;
+            if (record.m_fCurLength < marker->GetLength()) break;
+            RunMarkerHandlers(marker->GetMarkerID().GetText(), object.GetName(), send);
+            record.m_nLastMarker = j;
+        }
     });
 }
 
@@ -553,6 +556,12 @@ bool CGPathLevelObject::ReadObjects(CRecordTransfer& t, CGERenderer* renderer, C
     });
 }
 
+// A failed read lets go of the records it added, breaking their objects'
+// links back to this path.
+void CGPathLevelObject::DropRecordsFrom(int32_t first) {
+    while (m_arrObjects.GetCount() > first) RemoveChildAt(m_arrObjects.GetCount() - 1);
+}
+
 bool CGPathLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
@@ -575,8 +584,10 @@ bool CGPathLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* 
     }
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
+    const int32_t before = m_arrObjects.GetCount();
     if (!(t.Version() && TransferShape(t) && TransferFunctions(t) &&
           ReadObjects(t, renderer, sound, loadResources) && TransferHandlers(t))) {
+        DropRecordsFrom(before);
         return false;
     }
     Init();
@@ -645,7 +656,11 @@ bool CGPathLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* re
     }
     int32_t word = 0;
     if (IsOpen(second) && !CRecordTransfer::Reader(*second).Int32(word)) return false;
-    if (!ReadStateObjects(t, second, count, renderer, sound, loadResources)) return false;
+    const int32_t before = m_arrObjects.GetCount();
+    if (!ReadStateObjects(t, second, count, renderer, sound, loadResources)) {
+        DropRecordsFrom(before);
+        return false;
+    }
     if (IsOpen(second)) Init();
     return true;
 }
@@ -685,18 +700,19 @@ bool CGPathLevelObject::CreatePropertyObject(const char16_t* name, int32_t kind)
 }
 
 int32_t CGPathLevelObject::GetArrayElementType(const char16_t* name) {
-    return Is(name, u"m_arrObjects") || Is(name, u"m_arrHandlers") ? nEPT_Object : 0;
+    if (Is(name, u"m_arrObjects") || Is(name, u"m_arrHandlers")) return nEPT_Object;
+    return CGLevelObject::GetArrayElementType(name);
 }
 
 int32_t CGPathLevelObject::GetArraySize(const char16_t* name) {
     if (Is(name, u"m_arrObjects")) return m_arrObjects.GetCount();
     if (Is(name, u"m_arrHandlers")) return m_arrHandlers.GetCount();
-    return -1;
+    return CGLevelObject::GetArraySize(name);
 }
 
 bool CGPathLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     const bool objects = Is(name, u"m_arrObjects");
-    if (!objects && !Is(name, u"m_arrHandlers")) return false;
+    if (!objects && !Is(name, u"m_arrHandlers")) return CGLevelObject::GetArrayElement(name, index, value);
     const int32_t count = objects ? m_arrObjects.GetCount() : m_arrHandlers.GetCount();
     if (index < 0 || index >= count) return true;
     if (objects) {
@@ -707,8 +723,10 @@ bool CGPathLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEd
     return true;
 }
 
+// Controlled objects come and go only through the child operations.
 int32_t CGPathLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (!Is(name, u"m_arrHandlers")) return 0;
+    if (Is(name, u"m_arrObjects")) return 0;
+    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::AddNewArrayElement(name);
     CGCountedRef<CGPathEventHandler> handler;
     handler.Adopt(new CGPathEventHandler());
     m_arrHandlers.Add(handler.Peek());
@@ -716,19 +734,22 @@ int32_t CGPathLevelObject::AddNewArrayElement(const char16_t* name) {
 }
 
 bool CGPathLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    return Is(name, u"m_arrHandlers") && m_arrHandlers.RemoveAt(index);
+    if (Is(name, u"m_arrObjects")) return false;
+    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::RemoveArrayElement(name, index);
+    return m_arrHandlers.RemoveAt(index);
 }
 
 bool CGPathLevelObject::ClearArray(const char16_t* name) {
-    if (!Is(name, u"m_arrHandlers")) return false;
+    if (Is(name, u"m_arrObjects")) return false;
+    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::ClearArray(name);
     m_arrHandlers.RemoveAll();
     return true;
 }
 
 bool CGPathLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (!Is(name, u"m_arrHandlers")) return false;
-    m_arrHandlers.Swap(i, j);
-    return true;
+    if (Is(name, u"m_arrObjects")) return false;
+    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::SwapArrayElements(name, i, j);
+    return m_arrHandlers.Swap(i, j);
 }
 
 struct CGPathLevelObject::Rows {

@@ -104,8 +104,14 @@ public:
     CGRefArray<CGPathEventHandler>& Handlers() { return m_arrHandlers; }
     // Every record's clock back to 0 and every object to its start length.
     void Init();
-    // Runs the handlers of markers each object has passed.
+    // Runs the handlers of the markers each object has passed, through the
+    // logic machine of the path's frame; without one the markers still
+    // count as passed and their events are dropped.
     void ProcessMarkers();
+    // The same with the sending given (an empty sender drops the events):
+    // for each object, the markers from the one after its last passed, in
+    // list order, up to the first it has not reached.
+    void ProcessMarkersThrough(const MachineEventSender& send);
     // Runs, through `send`, the events of every handler that answers the
     // marker and the object's name; nothing for an empty marker id.
     void RunMarkerHandlers(const char16_t* markerID, const char16_t* objectName, const MachineEventSender& send);
@@ -188,6 +194,7 @@ private:
     // Appends a record for the object (may be null), linking the object to
     // this path and its frame.
     CGPathControlledObjectData* AppendRecord(CGLevelObject* object);
+    void DropRecordsFrom(int32_t first);
 
     CGCountedRef<IGVectorFunction> m_pPath;
     CGCountedRef<IGScalarFunction> m_pVelocity;
