@@ -22,6 +22,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GeometryTarget(), CursorsTarget(),     SpritesTarget(),    ParticlesTarget(), EffectsTarget(),
         EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(), RulesTarget(),
         SceneTreeTarget(),
+        LevelFileTarget(),
     };
     return targets;
 }

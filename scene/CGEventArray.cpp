@@ -6,6 +6,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
+#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 namespace {
@@ -127,6 +128,19 @@ bool CGEventArray::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
     const bool added = m_arrEvents.Add(event);
     event->Release();
     return added;
+}
+
+bool CGEventArray::Execute(CGLogicVM* vm, CGLevelFrame* frame) {
+    if (!vm) return false;
+    // Hold the array: an event may clean up whatever owns it.
+    AddRef();
+    bool result = false;
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        CGEvent* event = PeekAt(i);
+        if (event && vm->SendEvent(event, frame)) result = true;
+    }
+    Release();
+    return result;
 }
 
 }  // namespace KV3

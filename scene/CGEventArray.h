@@ -9,6 +9,8 @@
 namespace KV3 {
 
 class CGFile;
+class CGLevelFrame;
+class CGLogicVM;
 
 // An ordered list of events, each held by one reference of the array.
 // Record: int32 version 1 (not looked at by the reader), int32 count, then
@@ -38,6 +40,10 @@ public:
     // leaves the array as it was and logs a line.
     bool Read(CGFile* file);
     bool Write(CGFile* file);
+    // Sends every event in order through the logic machine with the frame
+    // (null lets the machine use its active frame); the OR of the answers.
+    // False for a null machine.
+    bool Execute(CGLogicVM* vm, CGLevelFrame* frame);
 
     int32_t GetCount() const { return m_arrEvents.GetCount(); }
     // The event at `index` without a reference of its own, or null.

@@ -8,7 +8,9 @@
 #include "foundation/StrFunctions.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGEventArray.h"
+#include "scene/CGLevel.h"
 #include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
 #include "scene/CGNamespace.h"
 #include "scene/CGProduction.h"
 
@@ -91,6 +93,7 @@ void CGLevelFrame::CleanUp(CleanUpCallback callback, void* user) {
     m_pRuntimeOnActiveEvents.Release();
     m_pRuntimeOnCloseEvents.Release();
     m_pParent.Release();
+    m_pLogicVM.Release();
     m_strAmbientSndFrameID.Assign(u"");
     m_pAmbientPlayer.Release();
     Call(callback, user);
@@ -105,6 +108,7 @@ void CGLevelFrame::CleanUp(CleanUpCallback callback, void* user) {
     frames.swap(m_Frames);
     for (const CGCountedRef<CGLevelFrame>& frame : frames) frame->CleanUp(callback, user);
     frames.clear();
+    m_pLevel.Release();
     m_Listeners = CGCmdListenerList();
     m_Namespaces.clear();
 }
@@ -211,6 +215,7 @@ CGLevelFrame* CGLevelFrame::GetChildFrame(int32_t index) {
 bool CGLevelFrame::AddChildFrame(CGLevelFrame* frame) {
     if (!frame) return false;
     frame->SetParent(this);
+    frame->SetLevel(m_pLevel.Peek());
     m_Frames.emplace_back(frame);
     return true;
 }

@@ -8,13 +8,23 @@
 #include "scene/CGCmdListenerList.h"
 #include "scene/IGLVCAPI.h"
 #include "scene/IGLetterScope.h"
+#include "scene/LevelCallbacks.h"
 #include "scene/LevelObjectList.h"
 
 namespace KV3 {
 
 class CGAmbientSndPlayer;
 class CGBasicLogicVariable;
+class CGCmdEvent;
+class CGCounterEvent;
+class CGEvent;
 class CGFile;
+class CGLogicVarEvent;
+class CGImgFontR;
+class CGLevel;
+class CGSysCommand;
+class IGUIManagerServices;
+struct CGVector2;
 class CGSndManager;
 class CRecordTransfer;
 class CGERenderer;
@@ -68,6 +78,10 @@ public:
     static constexpr uint32_t kMinRecordBytes = 28;
     // What Write adds to `done` for each frame.
     static constexpr int32_t kWriteSteps = 4;
+    // The fixed names of a frame's lock object and its locked balloon.
+    static constexpr const char16_t* kLockObjectName = u"_lock";
+    static constexpr const char16_t* kLockBalloonName = u"__blmsg_lock";
+    static constexpr uint32_t kLockDiscoverFlag = 0x10000000u;
     // Callback of CleanUp, called as the clean-up advances.
     using CleanUpCallback = void (*)(void* user);
 
@@ -75,26 +89,54 @@ public:
     ~CGLevelFrame() override;
 
     // ---- Links to the level and the logic machine ----
-    // The logic machine of the frame's tree with a reference, or null; the
-    // level's logic machine attaches itself through its own frame kind.
-    virtual CGLogicVM* GetLogicVMRef() { return nullptr; }
+    // The level with a reference, or null.
+    CGLevel* GetLevel();
+    CGLevel* PeekLevel() const { return m_pLevel.Peek(); }
+    // Stores the level (counted) on this frame and every descendant.
+    void SetLevel(CGLevel* level);
+    // Stores the logic machine (counted) on this frame and every descendant;
+    // the logic machine does this when it attaches and detaches.
+    void SetLogicVM(CGLogicVM* machine);
+    CGLogicVM* PeekLogicVM() const { return m_pLogicVM.Peek(); }
+    // The logic machine of the frame's tree with a reference, or null.
+    virtual CGLogicVM* GetLogicVMRef();
     // The game mode of the frame's level into `mode`; false (and `mode`
     // untouched) when the frame belongs to no level.
-    virtual bool GetLevelGameMode(int32_t& /*mode*/) { return false; }
+    virtual bool GetLevelGameMode(int32_t& mode);
     // The renderer of the frame's level (no reference); null outside a
     // level or before the level has one.
-    virtual CGERenderer* GetLevelRenderer() { return nullptr; }
+    virtual CGERenderer* GetLevelRenderer();
     // Hands a mouse-cursor name to the frame's level; a frame outside a
     // level drops it.
-    virtual void SetMouseCursor(const char16_t*) {}
+    virtual void SetMouseCursor(const char16_t* name);
     // The position a relocation moves onto into `out`: the centre of the
     // GUI control at `path` when `guiControl`, else the world position of
     // the object `name` in the frame at `path`. False (and `out` untouched)
     // when the target is not found or the frame belongs to no level.
-    virtual bool GetTargetPosition(const char16_t* /*path*/, const char16_t* /*name*/, bool /*guiControl*/,
-                                   CGVector3& /*out*/) {
-        return false;
-    }
+    virtual bool GetTargetPosition(const char16_t* path, const char16_t* name, bool guiControl, CGVector3& out);
+    // A frame-chain cursor step: answers the held frame with a reference and
+    // moves the cursor to that frame's parent (empty at the top).
+    static CGLevelFrame* PopToParent(CGCountedRef<CGLevelFrame>& cursor);
+
+    // ---- Level services: the level's answers; without a level null,
+    // false or the input unchanged ----
+    CGERenderer* GetRenderer();
+    CGSndManager* GetSoundManager();
+    IGUIManagerServices* GetGUIManager();
+    bool GetMousePos(CGVector2& out);
+    void SetCursor(const char16_t* name);
+    CGImgFontR* GetFont(const char16_t* name);
+    const char16_t* TranslateString(const char16_t* id);
+    void SetTextHint(const char16_t* id);
+    // The level's text hint; empty without level.
+    const char16_t* GetTextHint();
+    bool AddSysCommand(CGSysCommand* command);
+    bool MergeSysCommand(CGSysCommand* command);
+    bool RemoveSysCommand(const char16_t* name);
+    // Asks the frame's logic machine; false without one.
+    bool HasCursorObject();
+    // Asks every own balloon-message object to close; the number that did.
+    int32_t CloseOpenBalloons();
 
     // ---- Scene-tree operations ----
     int32_t GetClassID() override { return kClassID; }
@@ -232,25 +274,91 @@ public:
     CGBasicLogicVariable* FindLetterVariable(const char16_t* name, EGVarWant want) override;
     IGLetterScope* GetLetterParent() override { return m_pParent.Peek(); }
     // The level's global variables; a frame outside a level has none.
-    CGBasicLogicVariable* FindLevelVariable(const char16_t*, EGVarWant) override { return nullptr; }
+    CGBasicLogicVariable* FindLevelVariable(const char16_t* name, EGVarWant want) override;
 
     // ---- Record ----
     // The frame's record (version 13) and its child frames' records, each
     // raising `done` by kWriteSteps when given; false for a closed file or a
-    // failed write.
+    // failed write. With a callback and a level, progress (done / total) is
+    // reported twice per frame; its answer never stops a frame write.
     bool Write(CGFile* file) override { return Write(file, nullptr); }
-    bool Write(CGFile* file, int32_t* done);
+    bool Write(CGFile* file, int32_t* done) { return Write(file, nullptr, 0, 0, done); }
+    bool Write(CGFile* file, LevelProgressCallback progress, int32_t user, int32_t total, int32_t* done);
     // Reads one frame record with its objects, namespaces, variables,
     // productions and child frames (added to this frame). Versions 1 to 13;
     // an unknown version, object class id or variable kind, a damaged child
     // record, a count beyond the bytes left or nesting deeper than
     // kMaxNesting fail with a log line, leaving what was read so far. The
     // ambient sound is loaded through the sound manager when one is given.
+    // The frame and its children get the level; with a level and a callback
+    // the read progress is reported three times per frame, and an aborting
+    // answer fails the read.
     using IGLVCAPI::Read;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound);
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
+        return Read(file, renderer, sound, nullptr, nullptr, 0);
+    }
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound, CGLevel* level,
+              LevelProgressCallback progress, int32_t user);
     CGAmbientSndPlayer* PeekAmbientPlayer() const { return m_pAmbientPlayer.Peek(); }
-    // Loads the object resources; the level's frame kind does the work.
-    virtual void LoadResources(CGERenderer*, CGSndManager*) {}
+
+    // ---- Run time ----
+    // Nothing while hidden or outside a level. Own objects that want time,
+    // fade, vibrate or carry an attached object update from the last; with
+    // `removeDead` and the level active dead ones are cleaned up and
+    // dropped. Then enabled namespaces, timed variables, child frames when
+    // `recurse`, the lock balloon timer, the fade and the close timer.
+    void OnTimeUpdate(int32_t updateId, float dt, bool recurse, bool removeDead);
+    // The parent first when drawn with it, the on-demand load, the shown
+    // objects, their attached objects, then enabled namespaces. Nothing
+    // while hidden. RenderOverGUI draws only "Draw Over GUI" objects.
+    void Render(CGERenderer* renderer);
+    void RenderOverGUI(CGERenderer* renderer);
+    // With AlphaFadeIn: alpha 0 and fading in at `speed`; else alpha 1.
+    void StartFadeIn(float speed);
+    // With AlphaFadeOut: alpha 1 and fading out at `speed`; else alpha 0.
+    void StartFadeOut(float speed);
+    // Stores alpha clamped to 0..1.
+    void SetAlpha(float alpha);
+    // The frame became active or modal: Discovered, passed down, resources
+    // loaded on demand, its ambient player made the level's.
+    void OnActivated();
+    void LoadOnDemand();
+    // Clears resources pending; the data folder made current; every own
+    // object and every namespace's objects load their resources.
+    virtual void LoadResources(CGERenderer* renderer, CGSndManager* sound);
+    void OnReleaseResources(CGERenderer* renderer, int32_t kind);
+    void OnCreateResources(CGERenderer* renderer, int32_t kind);
+    void OnLanguageChanged();
+    void PauseObjects(bool descendants);
+    void ResumeObjects(bool descendants);
+    void ResetObjects();
+    // Frame commands (close, lock, unlock, discover locks, namespaces) and
+    // counter, logic-variable and frame-parameter events; command and I-spy
+    // events then go on to the logic machine's rules.
+    void ExecuteEvent(CGEvent* event) override;
+    // Mouse input for a frame a GUI control shows by itself: the logic
+    // machine's click road for this frame alone; false without logic
+    // machine or level, or while the level is inactive.
+    bool OnMouseMove(float x, float y);
+    bool OnMouseLBtnDown(float x, float y, uint32_t keyState);
+    bool OnMouseLBtnUp(float x, float y, uint32_t keyState);
+    bool OnMouseRBtnDown(float x, float y, uint32_t keyState);
+    bool OnMouseRBtnUp(float x, float y, uint32_t keyState);
+    // Sends "set active frame" to the close path through the logic machine.
+    void FireCloseTimer();
+    void ShowLock();
+    void HideLock();
+    void ShowLockBalloon();
+
+    // ---- Discovery ----
+    void SetDiscovered(bool on);
+    // Into child frames that are not hubs and not LockDiscover, and on down.
+    void PropagateDiscovered(bool on);
+    bool HasObjective(bool respectLocks);
+    // The nearest hub from this frame up decides; false without one.
+    bool IsUnderDiscoveredHub();
+    void LockDiscover() { m_nFlags |= kLockDiscoverFlag; }
+    void UnlockDiscover();
 
     // ---- Command listeners ----
     // Registers the listener once (not counted).
@@ -308,10 +416,29 @@ private:
     using Variables = std::vector<CGCountedRef<CGBasicLogicVariable>>;
     using Productions = std::vector<std::unique_ptr<CGProduction>>;
 
-    bool ReadNested(CGFile& file, CGERenderer* renderer, CGSndManager* sound, int32_t depth);
+    struct SReadContext;
+    struct SWriteContext;
+    bool ReadNested(CGFile& file, SReadContext& context, int32_t depth);
     bool TransferHead(CRecordTransfer& t);
-    bool ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound, int32_t depth);
-    bool WriteContents(CGFile& file, int32_t* done);
+    // `aborted` is set when the callback stopped the read or a child frame
+    // already logged its failure.
+    bool ReadContents(CGFile& file, int32_t version, SReadContext& context, int32_t depth, bool& aborted);
+    bool ReportReadProgress(CGFile& file, SReadContext& context);
+    void ReportWriteProgress(SWriteContext& context);
+    bool ReadObjects(CGFile& file, int32_t version, SReadContext& context);
+    bool WriteNested(CGFile& file, SWriteContext& context);
+    bool WriteContents(CGFile& file, SWriteContext& context);
+    void RenderPass(CGERenderer* renderer, uint32_t mask);
+    void UpdateObjects(int32_t updateId, float dt, bool removeDead, bool& lockBalloonClosed);
+    void UpdateTimers(float dt, bool lockBalloonClosed);
+    void SetLockObjectShown(bool shown);
+    void ExecuteCommand(CGCmdEvent& event);
+    void ExecuteCounter(CGCounterEvent& event);
+    void ExecuteLogicVar(CGLogicVarEvent& event);
+    // Command and I-spy events go on to the logic machine's rules.
+    void PassToRules(CGEvent& event);
+    // The logic machine while the frame takes input, else null.
+    CGLogicVM* InputMachine() const;
     void LoadAmbient(CGSndManager* sound);
     void TakeObject(CGLevelObject* object);
     void ObjectsChanged() const;
@@ -320,7 +447,9 @@ private:
     static const SEditChoices* FindEnum(const char16_t* name);
     static const SEditChoices* FindFlags(const char16_t* name);
 
+    CGCountedRef<CGLogicVM> m_pLogicVM;
     CGCountedRef<CGLevelFrame> m_pParent;
+    CGCountedRef<CGLevel> m_pLevel;
     CGCountedRef<CGAmbientSndPlayer> m_pAmbientPlayer;
     CGCmdListenerList m_Listeners;
     bool m_blListenersEnabled = true;

@@ -1,12 +1,14 @@
 // The frame record: the frame's fields, its objects, namespaces, variables,
 // productions and child frames, written and read recursively.
 #include "audio/CGAmbientSndPlayer.h"
+#include "audio/CGSndManager.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGEventArray.h"
+#include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGNamespace.h"
@@ -55,16 +57,47 @@ bool CGLevelFrame::TransferHead(CRecordTransfer& t) {
     return t.Ok();
 }
 
-bool CGLevelFrame::Write(CGFile* file, int32_t* done) {
+// What one frame-tree write carries from frame to frame.
+struct CGLevelFrame::SWriteContext {
+    LevelProgressCallback progress;
+    int32_t user;
+    int32_t total;
+    int32_t* done;
+};
+
+// What one frame-tree read carries from frame to frame.
+struct CGLevelFrame::SReadContext {
+    CGERenderer* renderer;
+    CGSndManager* sound;
+    CGLevel* level;
+    LevelProgressCallback progress;
+    int32_t user;
+};
+
+bool CGLevelFrame::Write(CGFile* file, LevelProgressCallback progress, int32_t user, int32_t total, int32_t* done) {
     if (!IsOpen(file)) return false;
-    Step(done);
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    if (!t.Version() || !TransferHead(t)) return false;
-    Step(done);
-    return WriteContents(*file, done);
+    SWriteContext context{progress, user, total, done};
+    return WriteNested(*file, context);
 }
 
-bool CGLevelFrame::WriteContents(CGFile& file, int32_t* done) {
+// A frame write reports progress but never stops on the answer; only the
+// level writer's own steps can abort.
+void CGLevelFrame::ReportWriteProgress(SWriteContext& context) {
+    if (m_pLevel && context.done) {
+        CGLevel::ReportSaveProgress(context.progress, context.user, context.total, *context.done);
+    }
+}
+
+bool CGLevelFrame::WriteNested(CGFile& file, SWriteContext& context) {
+    Step(context.done);
+    CRecordTransfer t = CRecordTransfer::Writer(file, kRecordVersion);
+    if (!t.Version() || !TransferHead(t)) return false;
+    Step(context.done);
+    ReportWriteProgress(context);
+    return WriteContents(file, context);
+}
+
+bool CGLevelFrame::WriteContents(CGFile& file, SWriteContext& context) {
     if (!Record_WriteInt32(file, GetChildCount())) return false;
     for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
         if (!object->Save(&file)) return false;
@@ -73,7 +106,8 @@ bool CGLevelFrame::WriteContents(CGFile& file, int32_t* done) {
     for (const CGCountedRef<CGNamespace>& ns : m_Namespaces) {
         if (!ns->Write(&file)) return false;
     }
-    Step(done);
+    Step(context.done);
+    ReportWriteProgress(context);
     if (!Record_WriteInt32(file, GetVariableCount())) return false;
     for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
         if (!variable->Write(&file)) return false;
@@ -82,20 +116,29 @@ bool CGLevelFrame::WriteContents(CGFile& file, int32_t* done) {
     for (const std::unique_ptr<CGProduction>& production : m_Productions) {
         if (!production->Write(&file)) return false;
     }
-    Step(done);
+    Step(context.done);
+    ReportWriteProgress(context);
     if (!Record_WriteInt32(file, GetChildFrameCount())) return false;
     for (const CGCountedRef<CGLevelFrame>& frame : m_Frames) {
-        if (!frame->Write(&file, done)) return false;
+        if (!frame->WriteNested(file, context)) return false;
     }
     return true;
 }
 
-bool CGLevelFrame::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
+bool CGLevelFrame::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound, CGLevel* level,
+                        LevelProgressCallback progress, int32_t user) {
     if (!IsOpen(file)) return false;
-    return ReadNested(*file, renderer, sound, 0);
+    SReadContext context{renderer, sound, level, progress, user};
+    return ReadNested(*file, context, 0);
 }
 
-bool CGLevelFrame::ReadNested(CGFile& file, CGERenderer* renderer, CGSndManager* sound, int32_t depth) {
+// False when the level's callback answers with an abort.
+bool CGLevelFrame::ReportReadProgress(CGFile& file, SReadContext& context) {
+    if (!context.level || !context.progress) return true;
+    return CGLevel::ReportLoadProgress(&file, context.progress, context.user) != kLoadProgressAbort;
+}
+
+bool CGLevelFrame::ReadNested(CGFile& file, SReadContext& context, int32_t depth) {
     if (depth > kMaxNesting) {
         GLog_Write(nullptr, u"CGLevelFrame::Read: frames nest deeper than %d", kMaxNesting);
         return false;
@@ -112,40 +155,48 @@ bool CGLevelFrame::ReadNested(CGFile& file, CGERenderer* renderer, CGSndManager*
         return false;
     }
     if (version < kFirstPlainFlagsVersion) m_nFlags |= EGFrameFlags_ShowHintEnable;
-    LoadAmbient(sound);
+    LoadAmbient(context.sound);
     m_blResourcesPending = m_blOnDemandLoading;
-    if (ReadContents(file, version, renderer, sound, depth)) return true;
-    GLog_Write(nullptr, u"CGLevelFrame::Read: damaged contents of frame '%s'", m_strName.GetText());
+    SetLevel(context.level);
+    if (!ReportReadProgress(file, context)) return false;
+    bool aborted = false;
+    if (ReadContents(file, version, context, depth, aborted)) return true;
+    if (!aborted) GLog_Write(nullptr, u"CGLevelFrame::Read: damaged contents of frame '%s'", m_strName.GetText());
     return false;
 }
 
 void CGLevelFrame::LoadAmbient(CGSndManager* sound) {
     m_pAmbientPlayer.Release();
     if (m_strAmbientSndFrameID.GetLength() == 0 || !sound) return;
+    sound->ChangeToAudioFolder();
     m_pAmbientPlayer.Adopt(CGAmbientSndPlayer::LoadFromFile(m_strAmbientSndFrameID.GetText(), sound));
 }
 
-bool CGLevelFrame::ReadContents(CGFile& file, int32_t version, CGERenderer* renderer, CGSndManager* sound,
-                                int32_t depth) {
+bool CGLevelFrame::ReadObjects(CGFile& file, int32_t version, SReadContext& context) {
     int32_t count = 0;
     if (!Record_ReadCount(file, count, kMinObjectBytes)) return false;
     for (int32_t i = 0; i < count; ++i) {
         CGCountedRef<CGLevelObject> object;
-        object.Adopt(CGLevelObject::CreateFromFile(&file, renderer, sound, false));
+        object.Adopt(CGLevelObject::CreateFromFile(&file, context.renderer, context.sound, false));
         if (!object) return false;
         AddChild(object.Peek());
         object->OnLanguageChanged();
     }
-    if (version >= 10) {
-        if (!Record_ReadCount(file, count, CGNamespace::kMinRecordBytes)) return false;
-        for (int32_t i = 0; i < count; ++i) {
-            CGCountedRef<CGNamespace> ns;
-            ns.Adopt(new CGNamespace());
-            AddNamespace(ns.Peek());
-            if (!ns->Read(&file, renderer, sound)) return false;
-            ns->OnLanguageChanged();
-        }
+    if (version < 10) return true;
+    if (!Record_ReadCount(file, count, CGNamespace::kMinRecordBytes)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        CGCountedRef<CGNamespace> ns;
+        ns.Adopt(new CGNamespace());
+        AddNamespace(ns.Peek());
+        if (!ns->Read(&file, context.renderer, context.sound)) return false;
+        ns->OnLanguageChanged();
     }
+    return true;
+}
+
+bool CGLevelFrame::ReadContents(CGFile& file, int32_t version, SReadContext& context, int32_t depth, bool& aborted) {
+    if (!ReadObjects(file, version, context)) return false;
+    int32_t count = 0;
     if (!Record_ReadCount(file, count, CGBasicLogicVariable::kMinRecordBytes)) return false;
     for (int32_t i = 0; i < count; ++i) {
         CGCountedRef<CGBasicLogicVariable> variable;
@@ -159,15 +210,21 @@ bool CGLevelFrame::ReadContents(CGFile& file, int32_t version, CGERenderer* rend
         AddProduction(production);
         if (!production->Read(&file)) return false;
     }
-    if (!m_blOnDemandLoading) LoadResources(renderer, sound);
+    aborted = !ReportReadProgress(file, context);
+    if (aborted) return false;
+    if (!m_blOnDemandLoading) LoadResources(context.renderer, context.sound);
     if (!Record_ReadCount(file, count, kMinRecordBytes)) return false;
     for (int32_t i = 0; i < count; ++i) {
         CGCountedRef<CGLevelFrame> child;
         child.Adopt(new CGLevelFrame());
         AddChildFrame(child.Peek());
-        if (!child->ReadNested(file, renderer, sound, depth + 1)) return false;
+        if (!child->ReadNested(file, context, depth + 1)) {
+            aborted = true;  // the child logged its own failure
+            return false;
+        }
     }
-    return true;
+    aborted = !ReportReadProgress(file, context);
+    return !aborted;
 }
 
 }  // namespace KV3

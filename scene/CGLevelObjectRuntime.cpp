@@ -12,6 +12,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
+#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 namespace {
@@ -175,6 +176,7 @@ void CGLevelObject::ExecuteEvent(CGEvent* event) {
             auto* flags = dynamic_cast<CGLogicEvent*>(event);
             if (!flags) return;
             ApplyFlagEvent(*flags);
+            if (event->GetKind() == EGLEID_AppearLOEvent) NotifyInventoryOfAppear();
             break;
         }
         case EGLEID_MoveEvent: {
@@ -208,6 +210,16 @@ void CGLevelObject::ApplyFlagEvent(const CGLogicEvent& event) {
                         ~static_cast<uint32_t>(event.m_nAvailableOff);
     m_nFlags &= m_nAvailableFlags;
     SetFlags(static_cast<uint32_t>(event.m_nOn), static_cast<uint32_t>(event.m_nOff));
+}
+
+// An object of the inventory (the machine's root frame) that appears or
+// disappears changes what the inventory controls show.
+void CGLevelObject::NotifyInventoryOfAppear() {
+    CGLevelFrame* frame = m_pFrame.Peek();
+    if (!frame) return;
+    CGCountedRef<CGLogicVM> vm;
+    vm.Adopt(frame->GetLogicVMRef());
+    if (vm && vm->IsRootFrame(frame)) vm->NotifyInventoryChanged();
 }
 
 void CGLevelObject::ApplyMoveEvent(const CGMoveEvent& event) {

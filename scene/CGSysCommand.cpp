@@ -128,4 +128,9 @@ const int32_t* CGSysCommand::GetFlagValues(const char16_t* name) {
     return choices ? choices->values : CEditParams::GetFlagValues(name);
 }
 
+bool CGSysCommand::Execute(CGLevelFrame* frame, CGLogicVM* vm) {
+    CGEventArray* events = m_pEventsArray.Peek();
+    return events && events->Execute(vm, frame);
+}
+
 }  // namespace KV3

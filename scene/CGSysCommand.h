@@ -10,6 +10,8 @@
 namespace KV3 {
 
 class CGFile;
+class CGLevelFrame;
+class CGLogicVM;
 struct SEditChoices;
 
 // A named list of events the game runs on demand (the help, skip and back
@@ -42,6 +44,9 @@ public:
     // or a damaged record answers false and leaves the command as it was.
     bool Read(CGFile* file);
 
+    // Sends every event of the array through the logic machine with the
+    // frame; the OR of the answers, false without an array.
+    bool Execute(CGLevelFrame* frame, CGLogicVM* vm);
     // The held event array without a reference of its own, or null.
     CGEventArray* GetEvents() const { return m_pEventsArray.Peek(); }
 

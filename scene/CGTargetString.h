@@ -53,6 +53,9 @@ public:
     // Inserts the entry at the front with state "added" and order counter
     // 0; with `shift` every entry already listed counts one up first.
     bool Add(CGTargetString* entry, bool shift);
+    // Appends the entry as it is (the level reader keeps the stored order
+    // and states); false for null.
+    bool Append(CGTargetString* entry) { return m_arrTargets.Add(entry); }
     // When the front entry's counter is above 0, every counter counts one
     // up first; then the entry at the index leaves the list.
     bool RemoveAt(int32_t index);

@@ -41,5 +41,6 @@ FuzzTarget VideoTarget();
 FuzzTarget LevelObjectsTarget();
 FuzzTarget RulesTarget();
 FuzzTarget SceneTreeTarget();
+FuzzTarget LevelFileTarget();
 
 }  // namespace KV3::fuzz

@@ -1,0 +1,241 @@
+#include "tools/samplelevel/SampleLevel.h"
+
+#include <string>
+
+#include "foundation/CGString.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGStaticLevelObject.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
+#include "scene/CGLetter.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGProduction.h"
+#include "scene/CGSysCommand.h"
+#include "scene/CTxtHelpArray.h"
+#include "scene/FrameFlags.h"
+#include "scene/LevelObjectFlags.h"
+
+namespace kv3tools {
+namespace {
+
+using namespace KV3;
+
+constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kClickable = kShown | EGLevObjFlags_UILogicClick;
+
+// A geometry record of `faces` triangles in strips across a w x h picture,
+// with a simple material over the texture.
+CGExpSimpleGeometry* Picture(const char16_t* name, const char16_t* texture, float w, float h, int32_t faces) {
+    auto* mesh = new TVFG();
+    const int32_t quads = faces < 2 ? 1 : faces / 2;
+    const float step = w / static_cast<float>(quads);
+    for (int32_t i = 0; i < quads; ++i) {
+        const float x0 = step * static_cast<float>(i);
+        const float x1 = x0 + step;
+        const float u0 = x0 / w;
+        const float u1 = x1 / w;
+        const CVertexCT1 a{x0, 0, 0, 0xFFFFFFFFu, u0, 0}, b{x1, 0, 0, 0xFFFFFFFFu, u1, 0};
+        const CVertexCT1 c{x1, h, 0, 0xFFFFFFFFu, u1, 1}, d{x0, h, 0, 0xFFFFFFFFu, u0, 1};
+        mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
+        mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
+    }
+    auto* material = static_cast<CGSimpleExpMaterial*>(CGExpMaterial::Create(CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(texture);
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new CGExpSimpleGeometry();
+    record->SetName(name);
+    record->SetMesh(mesh);
+    mesh->Release();
+    return record;
+}
+
+void AddStatic(CGLevelFrame& frame, const char16_t* name, const char16_t* texture, const CGVector3& position,
+               float w, float h, uint32_t flags, int32_t faces = 2) {
+    CGExpSimpleGeometry* record = Picture(name, texture, w, h, faces);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, nullptr, false);
+    record->Release();
+    auto* object = new CGStaticLevelObject();
+    object->SetGeometry(geometry);
+    if (geometry) geometry->Release();
+    object->SetName(name);
+    object->m_vPos = position;
+    object->m_nAvailableFlags |= flags;
+    object->m_nFlags = flags;
+    frame.AddChild(object);
+    object->Release();
+}
+
+void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
+    auto* area = new CGActiveRectLevelObject();
+    area->SetName(name);
+    area->m_rcActiveRect = rect;
+    area->m_nAvailableFlags |= kClickable;
+    area->m_nFlags = kClickable;
+    frame.AddChild(area);
+    area->Release();
+}
+
+void AddVariable(CGLevelFrame& frame, const char16_t* name, bool value) {
+    auto* variable = new CGLogicVariable();
+    variable->m_strName.Assign(name);
+    variable->SetValue(value);
+    frame.AddVariable(variable);
+    variable->Release();
+}
+
+CGSimpleLetter* Letter(const char16_t* name, bool negated = false) {
+    auto* letter = new CGSimpleLetter();
+    letter->m_strName.Assign(name);
+    letter->m_blNot = negated;
+    return letter;
+}
+
+// A rule: when every left letter holds, the left part is spent, the right
+// letters become true and the events run.
+CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<const char16_t*> left,
+                      std::initializer_list<const char16_t*> right, int32_t flags = CGProduction::kEnable) {
+    auto* production = new CGProduction();
+    production->m_strName.Assign(name);
+    production->SetFlags(flags, ~flags);
+    for (const char16_t* letter : left) production->AddLeftLetter(Letter(letter));
+    for (const char16_t* letter : right) production->AddRightLetter(Letter(letter));
+    frame.AddProduction(production);
+    return production;
+}
+
+CGCmdEvent* Command(int32_t id, const char16_t* frameId) {
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = id;
+    event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    event->m_strFrameID.Assign(frameId);
+    return event;
+}
+
+CGLevelFrame* AddFrame(CGLevelFrame& parent, const char16_t* name, int32_t type, uint32_t flags) {
+    auto* frame = new CGLevelFrame();
+    frame->SetName(name);
+    frame->m_nFrameType = type;
+    frame->m_nFlags |= flags;
+    parent.AddChildFrame(frame);
+    frame->Release();
+    return frame;
+}
+
+CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
+    auto* root = new CGLevelFrame();
+    root->SetName(u"Root");
+    auto* templates = new CGLevelFrame();
+    templates->SetName(u"Templates");
+    level.SetRootFrame(root);
+    level.SetTemplatesFrame(templates);
+    templates->Release();
+    root->Release();
+    return root;
+}
+
+void FillManor(CGLevelFrame& manor) {
+    manor.m_strBorderID.Assign(u"manor");
+    AddStatic(manor, u"manor_wall", u"manor_wall.png", {0, 0, 10}, 1366, 768, kShown);
+    AddStatic(manor, u"manor_painting", u"manor_painting.png", {520, 140, 5}, 240, 180, kShown);
+    AddStatic(manor, u"manor_key", u"manor_key.png", {900, 610, 1}, 64, 32, kClickable);
+    AddArea(manor, u"desk_area", {300, 420, 560, 620, 2});
+    AddVariable(manor, u"key_found", false);
+    AddVariable(manor, u"desk_seen", false);
+    // Clicking the key puts it into the inventory's place of the rules.
+    AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"});
+    CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen"});
+    CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
+    toDesk->AddEvent(open);
+    open->Release();
+}
+
+void FillDesk(CGLevelFrame& desk) {
+    desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
+    AddStatic(desk, u"desk_top", u"desk_top.png", {283, 84, 10}, 800, 600, kShown);
+    AddStatic(desk, u"desk_letter", u"desk_letter.png", {600, 300, 1}, 160, 120, kClickable);
+    AddArea(desk, u"desk_close", {1000, 84, 1083, 160, 0});
+    AddVariable(desk, u"letter_read", false);
+    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
+                                 CGProduction::kEnable | CGProduction::kOneTime);
+    CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
+    goal->m_strArg1.Assign(u"find_key");
+    read->AddEvent(goal);
+    goal->Release();
+    CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {});
+    CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
+    back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+    close->AddEvent(back);
+    back->Release();
+}
+
+void AddBackCommand(CGLevel& level) {
+    auto* command = new CGSysCommand();
+    command->m_strCmdID.Assign(u"SysCmd_BtnBack");
+    command->m_pEventsArray.Adopt(new CGEventArray());
+    CGCmdEvent* back = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\");
+    command->m_pEventsArray->Add(back);
+    back->Release();
+    level.AddSysCommand(command);
+    command->Release();
+}
+
+}  // namespace
+
+CGLevel* SampleLevel_Build() {
+    auto* level = new CGLevel();
+    level->SetLevelName(u"sample");
+    CGLevelFrame* root = NewRootAndTemplates(*level);
+    root->m_nFrameType = EGFrameType_Inventory;
+    AddStatic(*root, u"key_inv", u"key_inv.png", {0, 0, 1}, 64, 64, EGLevObjFlags_Enable);
+    CGLevelFrame* templates = level->PeekTemplatesFrame();
+    AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
+    CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn);
+    FillManor(*manor);
+    FillDesk(*AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
+                       EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
+    level->EnsureConstructFrame();
+    auto* goal = new CGTargetString(u"find_key");
+    level->AddTargetString(goal, false);
+    goal->Release();
+    level->PeekTextHelp()->Add(1, u"hint_desk", u"Look at the desk.");
+    AddBackCommand(*level);
+    level->CreateLogicVM(nullptr);
+    level->SetActiveFrame(manor);
+    return level;
+}
+
+CGLevel* SampleLevel_BuildSynthetic(const SyntheticLevelSettings& settings) {
+    auto* level = new CGLevel();
+    level->SetLevelName(u"synthetic");
+    CGLevelFrame* root = NewRootAndTemplates(*level);
+    for (int32_t f = 0; f < settings.frames; ++f) {
+        const std::u16string frameName = u"Frame" + std::u16string(std::to_string(f).begin(), std::to_string(f).end());
+        CGLevelFrame* frame = AddFrame(*root, frameName.c_str(), EGFrameType_FullScreenZoom, 0);
+        frame->m_blOnDemandLoading = settings.onDemand ? 1 : 0;
+        for (int32_t i = 0; i < settings.objects; ++i) {
+            const std::string index = std::to_string(f) + "_" + std::to_string(i);
+            const std::u16string name = u"pic_" + std::u16string(index.begin(), index.end());
+            const CGVector3 position{static_cast<float>((i * 131) % 1300), static_cast<float>((i * 71) % 700),
+                                     static_cast<float>(i % 10)};
+            AddStatic(*frame, name.c_str(), settings.texture, position, 64, 64, kClickable,
+                      settings.facesPerObject);
+            if (i % 10 != 0) continue;
+            const std::u16string flag = u"seen_" + std::u16string(index.begin(), index.end());
+            AddVariable(*frame, flag.c_str(), false);
+            AddRule(*frame, flag.c_str(), {name.c_str()}, {flag.c_str()});
+        }
+    }
+    level->EnsureConstructFrame();
+    level->CreateLogicVM(nullptr);
+    level->SetActiveFrame(root);
+    return level;
+}
+
+}  // namespace kv3tools
