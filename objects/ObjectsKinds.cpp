@@ -13,11 +13,18 @@
 #include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
+#include "scene/CGLogicVM.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
 namespace {
+
+// The logic machine's maker of particle-system objects for CreatePSLO
+// events.
+CGLevelObject* MakeParticleObject(CGERenderer* renderer, const char16_t* emitterFile) {
+    return CGPSLevelObject::CreateFromEmitterFile(emitterFile, renderer);
+}
 
 template <class Kind>
 void AddObject(int32_t clsid) {
@@ -42,6 +49,7 @@ void Objects_RegisterKinds() {
     AddObject<CGSilhouetteLevelObject>(EGLevObjCLSID_Silhouette);
     AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
     AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
+    CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
 }
 
 }  // namespace KV3
