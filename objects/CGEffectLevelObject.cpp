@@ -16,6 +16,7 @@
 #include "render/CGERenderer.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGSoundEvent.h"
+#include "scene/IGUIManagerServices.h"
 #include "scene/LevelObjectClassIds.h"
 
 namespace KV3 {
@@ -190,10 +191,15 @@ void CGEffectLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager
 }
 
 void CGEffectLevelObject::OnLanguageChanged() {
-    if (!m_pEffect || !m_pEffect->PeekGUIManager()) return;
+    if (!m_pEffect) return;
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
-    if (frame) m_pEffect->OnLanguageChanged();
+    if (!frame) return;
+    CGCountedRef<IGUIManagerServices> gui;
+    gui.Adopt(frame->GetGUIManager());
+    if (!gui) return;
+    m_pEffect->SetGUIManager(gui.Peek());
+    m_pEffect->OnLanguageChanged();
 }
 
 bool CGEffectLevelObject::Render(CGERenderer* renderer) {

@@ -65,8 +65,9 @@ public:
     // With an effect: keeps the renderer and gives the effect the renderer
     // and the sound manager.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    // Lets an effect with text services localise its texts again (only in a
-    // frame).
+    // Gives the effect the GUI manager of the level of the object's frame
+    // and lets it localise its texts again; nothing outside a level or
+    // without a GUI manager.
     void OnLanguageChanged() override;
     bool Render(CGERenderer* renderer) override;
     bool Update(int32_t frameId, float seconds) override;

@@ -10,7 +10,9 @@
 #include "effects/particles/CParticleSystem.h"
 #include "foundation/CGBaseVectorFunction.h"
 #include "foundation/CGVFMarker.h"
+#include "effects/CGEffect.h"
 #include "objects/CGAppearEffectLevelObject.h"
+#include "objects/CGEffectLevelObject.h"
 #include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "scene/CGCreatePSLOEvent.h"
@@ -19,6 +21,7 @@
 #include "scene/CGLogicEvent.h"
 #include "scene/CGLogicVM.h"
 #include "scene/CGSysHandler.h"
+#include "scene/IGUIManagerServices.h"
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
@@ -158,6 +161,37 @@ TEST_F(CreatePSLOTest, TheNewObjectIsPlacedNamedShownAndAddedToTheFrameOrTheHand
         EXPECT_TRUE(bad->IsProcessed());
     }
     EXPECT_EQ(zoom->GetChildCount(), 1);
+}
+
+// A GUI manager that knows no strings, fonts, buttons or controls.
+class SilentGUI final : public IGUIManagerServices {
+public:
+    CGImgFontR* GetFont(const char16_t*) override { return nullptr; }
+    const char16_t* Localize(const char16_t* key) override { return key; }
+    const char16_t* LookupString(const char16_t*) override { return nullptr; }
+    int32_t GetStringInt(const char16_t*) override { return 0; }
+    void EnableCommand(const char16_t*) override {}
+    void DisableCommand(const char16_t*) override {}
+    bool GetControlCenter(const char16_t*, CGVector2&) override { return false; }
+    bool DeliverChanelData(CGChanelData*, int32_t) override { return false; }
+};
+
+TEST(MovingObjectsInLevelTest, ALanguageChangeGivesTheEffectTheLevelsGUIManager) {
+    Held<CGLevel> level(new CGLevel());
+    Held<CGLevelFrame> root(new CGLevelFrame());
+    level->SetRootFrame(root.get());
+    Held<CGEffectLevelObject> glow(new CGEffectLevelObject());
+    glow->CreatePropertyObject(u"m_pEffect", CGEffect::kKindContainer);
+    glow->OnLanguageChanged();
+    EXPECT_EQ(glow->PeekEffect()->PeekGUIManager(), nullptr) << "in no frame";
+    root->AddChild(glow.get());
+    glow->OnLanguageChanged();
+    EXPECT_EQ(glow->PeekEffect()->PeekGUIManager(), nullptr) << "a level without GUI manager";
+    Held<SilentGUI> gui(new SilentGUI());
+    level->SetGUIManager(gui.get());
+    glow->OnLanguageChanged();
+    EXPECT_EQ(glow->PeekEffect()->PeekGUIManager(), gui.get());
+    level->CleanUp(nullptr);
 }
 
 }  // namespace
