@@ -6,6 +6,7 @@
 #include "foundation/PropertyRows.h"
 #include "objects/MachineSending.h"
 #include "scene/CGLevelObject.h"
+#include "scene/IGAppearTemplate.h"
 
 namespace KV3 {
 
@@ -23,7 +24,7 @@ class CGEvent;
 // and an event record per slot. A count beyond the bytes left or an event
 // record that cannot be read fails the load. The saved state holds int32 1,
 // the name and both lists in the first stream and int32 1 in the second.
-class CGAppearEffectLevelObject : public CGLevelObject {
+class CGAppearEffectLevelObject : public CGLevelObject, public IGAppearTemplate {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -40,7 +41,7 @@ public:
     // Runs the appear list (or the disappear list) for the appearing object
     // through the logic machine of this object's frame; false when the
     // object lies in no frame or the frame has no machine.
-    bool RunEvents(CGLevelObject* appearing, bool appear);
+    bool RunEvents(CGLevelObject* appearing, bool appear) override;
     // The same run with the sending given: without an appearing object each
     // event goes with no frame; with one, with the appearing object's frame,
     // placeholder events as copies aimed at the object's name.

@@ -63,7 +63,10 @@ TEST(MovingObjectsInLevelTest, TheAppearTemplateReachesTheAppearingObjectThrough
     appear->SetName(u"appear_default");
     appear->AppearEvents().Add(HideEvent(u"var_appear_obj", true).get());
     rig.templates->AddChild(appear.get());
-    ASSERT_TRUE(appear->RunEvents(lamp.get(), true));
+    // The scene-object base reaches the template through its interface.
+    IGAppearTemplate* asked = dynamic_cast<IGAppearTemplate*>(static_cast<CGLevelObject*>(appear.get()));
+    ASSERT_NE(asked, nullptr);
+    ASSERT_TRUE(asked->RunEvents(lamp.get(), true));
     EXPECT_FALSE(Visible(*lamp)) << "sent to the zoom frame, under the lamp's name";
     EXPECT_TRUE(Visible(*door)) << "not to the object named like the placeholder";
     EXPECT_FALSE(appear->AppearEvents().GetItems()[0]->IsProcessed()) << "a copy went";
