@@ -115,6 +115,34 @@ TEST_F(MovingDrawTest, EachObjectIsOneDrawOnTheNullBackend) {
     for (const auto& draw : draws) EXPECT_EQ(draw.primitiveCount, 2u);
 }
 
+TEST_F(MovingDrawTest, AVibratingObjectDrawsTwoRandomOffsetsPerDrawingAndAStillOneNone) {
+    ASSERT_TRUE(Create());
+    Held<CGAnimLevelObject> lamp = Lamp();
+    Held<CGEffectLevelObject> glow = Glow();
+    Held<CGPSLevelObject> spark = Spark();
+    CGLevelObject* const objects[] = {lamp.get(), glow.get(), spark.get()};
+    ASSERT_TRUE(renderer->BeginScene());
+    for (CGLevelObject* object : objects) {
+        for (bool vibrating : {false, true}) {
+            SCOPED_TRACE(vibrating ? "vibrating" : "still");
+            object->m_fVibroTime = vibrating ? 0.5f : 0.0f;
+            plat::Random::Seed(11);
+            uint32_t expected = plat::Random::State();
+            if (vibrating) {
+                plat::Random::Next();
+                plat::Random::Next();
+                expected = plat::Random::State();
+                plat::Random::Seed(11);
+            }
+            object->Render(renderer.get());
+            EXPECT_EQ(plat::Random::State(), expected);
+        }
+    }
+    ASSERT_TRUE(renderer->EndScene());
+    lamp->CleanUp();
+    glow->CleanUp();
+}
+
 class MovingGlDrawTest : public MovingDrawTest {
 protected:
     void SetUp() override {
