@@ -11,6 +11,7 @@
 
 #include "foundation/CGBaseScalarFunction.h"
 #include "foundation/CGBaseVectorFunction.h"
+#include "foundation/CGCircleVectorFinction.h"
 #include "foundation/CGVFMarker.h"
 #include "foundation/IGScalarFunction.h"
 #include "foundation/IGVectorFunction.h"
@@ -535,6 +536,27 @@ TEST_F(PathRecordTest, StateRestartsEveryObjectFromItsStartLength) {
     EXPECT_EQ(second.Tell(), second.GetSize(false));
     back->CleanUp();
     path->CleanUp();
+}
+
+TEST_F(PathRecordTest, DegeneratePathsPlaceObjectsAtFinitePointsAndAngles) {
+    for (int32_t kind : {CGBaseVectorFunction::kKindCircle, CGBaseVectorFunction::kKindSpline}) {
+        SCOPED_TRACE(kind == CGBaseVectorFunction::kKindCircle ? "circle of radius 0" : "spline without keys");
+        Held<CGBaseVectorFunction> curve(CGBaseVectorFunction::CreateByKind(kind));
+        if (auto* circle = dynamic_cast<CGCircleVectorFinction*>(curve.get())) circle->SetRadius(0.0f);
+        Held<CGBaseScalarFunction> linear(CGBaseScalarFunction::CreateByKind(CGBaseScalarFunction::kKindLinear));
+        Held<CGPathLevelObject> path(new CGPathLevelObject());
+        path->SetPath(curve.get());
+        path->SetVelocity(linear.get());
+        path->m_blCorrectVelocityByPath = true;
+        Held<Rider> rider(new Rider(u"cart"));
+        path->AddChild(rider.get());
+        path->Init();
+        for (int32_t frame = 1; frame <= 3; ++frame) path->Update(frame, 0.5f);
+        EXPECT_TRUE(std::isfinite(rider->m_vPos.x));
+        EXPECT_TRUE(std::isfinite(rider->m_vPos.y));
+        EXPECT_TRUE(std::isfinite(rider->m_fAngle));
+        path->CleanUp();
+    }
 }
 
 TEST_F(PathRecordTest, DrawingShowsOnlyShownObjectsAndRestoresTheStack) {
