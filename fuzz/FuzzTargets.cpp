@@ -4,6 +4,7 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "gui/GuiKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -23,6 +24,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         EventsTarget(),   LevelRecordsTarget(), VideoTarget(), LevelObjectsTarget(), RulesTarget(),
         SceneTreeTarget(),
         LevelFileTarget(),
+        GuiTarget(),
     };
     return targets;
 }
@@ -36,6 +38,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 
 void FuzzSetUp() {
     Objects_RegisterKinds();
+    Gui_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

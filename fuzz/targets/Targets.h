@@ -42,5 +42,6 @@ FuzzTarget LevelObjectsTarget();
 FuzzTarget RulesTarget();
 FuzzTarget SceneTreeTarget();
 FuzzTarget LevelFileTarget();
+FuzzTarget GuiTarget();
 
 }  // namespace KV3::fuzz

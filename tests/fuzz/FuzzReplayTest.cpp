@@ -144,6 +144,20 @@ const SFixture kFixtures[] = {
     {"video", "an Ogg capture pattern and a version byte, no page", {'O', 'g', 'g', 'S', 0x00, 0x02}, false},
     {"string_table", "one key=value line without its line end", {'k', 0, '=', 0, 'v', 0}, true},
     {"languages", "a file without a language list is an empty list", {'<', 0, 'x', 0, '/', 0, '>', 0}, true},
+    {"gui_windows", "a control record of kind 37, which names no kind",
+     {0x00, /*control*/ 37, 0, 0, 0, /*kind*/ 5, 0, 0, 0 /*version*/}, false},
+    {"gui_windows", "a version-1 container claiming 0x7FFFFFFF children",
+     {0x00, /*control*/ 1, 0, 0, 0, /*kind 1*/ 1, 0, 0, 0, /*version 1*/ 0, 0, 0, 0, 0, 0, 0, 0, /*no ID, no cursor*/
+      0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, /*state, GUI and event flags*/
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, /*position*/ 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, /*scale*/
+      0, 0, 0, 0, 0, 0, 0x80, 0x3F, /*angle, alpha*/ 0, 0, 0, 0, 0, 0, 0x80, 0x3F, /*fade state, factor*/
+      0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, /*fade speeds, saved flags*/
+      1, 0, 0, 0, /*container version*/ 0xFF, 0xFF, 0xFF, 0x7F /*child count*/},
+     false},
+    {"gui_windows", "a data block of type 11, which names no block",
+     {0x01, /*block*/ 11, 0, 0, 0, /*type*/ 1, 0, 0, 0, /*version*/ 0, 0, 0, 0, /*flags*/ 0, 0, 0, 0 /*no ID*/}, false},
+    {"gui_windows", "a type-0 data block with an empty ID is read",
+     {0x01, /*block*/ 0, 0, 0, 0, /*type*/ 1, 0, 0, 0, /*version*/ 7, 0, 0, 0, /*flags*/ 0, 0, 0, 0 /*no ID*/}, true},
 };
 
 TEST(FuzzFixtures, EachLoaderAnswersAsExpected) {

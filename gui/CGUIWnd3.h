@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+
+#include "gui/CGUIContainer3.h"
+
+namespace KV3 {
+
+class CGSoundPalette;
+
+// Kind 2: the container at the root of every window file. It belongs to
+// the GUI manager (each holds the other counted until Clear), carries the
+// window flags, may own a sound palette, plays and stops sounds and music
+// on request and answers the font and string requests of every control
+// below it.
+//
+// Record: the container's, then int32 version 2, int32 window flags, from
+// version 2 an int32 palette flag (any non-zero value: a palette record
+// follows) and the palette's record.
+class CGUIWnd3 : public CGUIContainer3 {
+    KV3_PROPERTY_INTERFACE(CGUIContainer3)
+
+public:
+    static constexpr int32_t kClassID = 0x701;
+    static constexpr int32_t kWndVersion = 2;
+
+    CGUIWnd3();
+    ~CGUIWnd3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetFlagCount(const char16_t* name) override;
+    const char16_t* const* GetFlagNames(const char16_t* name) override;
+    const int32_t* GetFlagValues(const char16_t* name) override;
+
+    // Clears and releases the palette and the manager, flags 0, then the
+    // container's Clear.
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    CGUIManager3* GetManager() override;
+    CGImgFontR* GetFont(const char16_t* name) override;
+    const char16_t* Localize(const char16_t* key) override;
+    // Sound messages 16-18 ask the palette first, then the manager's sound
+    // manager; a message for another ID goes nowhere.
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
+                   int32_t flags) override;
+    void Activate() override;
+    void Deactivate() override;
+
+    void SetManager(CGUIManager3* manager);
+    CGUIManager3* PeekManager() const { return m_pManager.Peek(); }
+    CGSoundPalette* PeekSoundPalette() const { return m_pSndPalette.Peek(); }
+    // Creates an empty palette when there is none; false clears and drops it.
+    void EnableSoundPalette(bool on);
+
+    int32_t m_nGUIWndFlags = 0;
+
+private:
+    struct Rows;
+    CGSndManager* PeekSoundManager() const;
+    bool PlayMusic(const char16_t* name);
+    bool PlayFx(const char16_t* name);
+    bool StopSound(const char16_t* name);
+
+    CGCountedRef<CGSoundPalette> m_pSndPalette;
+    CGCountedRef<CGUIManager3> m_pManager;
+};
+
+}  // namespace KV3
