@@ -323,6 +323,33 @@ bool CGPathLevelObject::GetPath(CGString& out, const char16_t* separator) {
     return true;
 }
 
+CGLevelObject* CGPathLevelObject::HitTestChildren(float x, float y, uint32_t mask) {
+    CGLevelObject* winner = nullptr;
+    float nearest = 1e38f;
+    ForEachObject([&](CGPathControlledObjectData&, CGLevelObject& object) {
+        if ((object.m_nFlags & mask) != mask) return;
+        float z = 1e38f;
+        if (!object.HitTest(x - m_vPos.x, y - m_vPos.y, &z)) return;
+        if (winner && z >= nearest) return;
+        winner = &object;
+        nearest = z;
+    });
+    if (winner) winner->AddRef();
+    return winner;
+}
+
+CGLevelObject* CGPathLevelObject::FindChild(const char16_t* name, uint32_t required, uint32_t excluded) {
+    if (!name) return nullptr;
+    for (int32_t i = 0; i < m_arrObjects.GetCount(); ++i) {
+        CGLevelObject* object = PeekRecord(i)->m_pLO.Peek();
+        if (!object || (object->m_nFlags & required) != required || (object->m_nFlags & excluded) != 0) continue;
+        if (Str_Compare(object->GetName(), name) != 0) continue;
+        object->AddRef();
+        return object;
+    }
+    return nullptr;
+}
+
 // The records clean up their objects as they go; the handlers and the
 // name stay.
 void CGPathLevelObject::CleanUp() {

@@ -134,6 +134,14 @@ public:
     CGMatrix* GetWorldMatrix(CGMatrix& out) override;
     CGLevelObject* FindByPath(const char16_t* path) override;
     bool GetPath(CGString& out, const char16_t* separator) override;
+    // The searches of the container over the controlled objects: the
+    // nearest object under the point whose flags hold the mask (the earlier
+    // on equal depth), and the first object of the name whose flags hold
+    // `required` and none of `excluded`; each with a reference, else null.
+    CGLevelObject* HitTestChildren(float x, float y, uint32_t mask);
+    CGLevelObject* FindChildByName(const char16_t* name) { return FindChild(name, 0, 0); }
+    CGLevelObject* FindChildWithFlags(const char16_t* name, uint32_t mask) { return FindChild(name, mask, 0); }
+    CGLevelObject* FindChild(const char16_t* name, uint32_t required, uint32_t excluded);
     void CleanUp() override;
     void SetPosition(const CGVector3& position) override { m_vPos = position; }
     void SetPositionRaw(const CGVector3& position) override { m_vPos = position; }

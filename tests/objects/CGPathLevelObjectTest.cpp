@@ -122,8 +122,9 @@ public:
         ++m_nEvents;
         NamedObject::ExecuteEvent(event);
     }
-    bool HitTest(float x, float y, float*) override {
+    bool HitTest(float x, float y, float* z) override {
         m_vAsked = {x, y, 0.0f};
+        if (z) *z = m_vPos.z;
         return x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f;
     }
     int32_t m_nEvents = 0;
@@ -382,6 +383,26 @@ TEST(CGPathLevelObjectTest, HitTestsAskHiddenObjectsRelativeToThePathAndReportIt
     EXPECT_EQ(s.rider->m_vAsked, (CGVector3{0.5f, 0.5f, 0.0f}));
     EXPECT_FLOAT_EQ(z, 7.0f);
     EXPECT_FALSE(s.path->HitTest(0.0f, 0.0f, nullptr));
+
+    // The searches over the controlled objects.
+    Held<Rider> boat(new Rider(u"boat"));
+    boat->m_nFlags = EGLevObjFlags_Enable;
+    s.path->AddChild(boat.get());
+    s.rider->m_vPos.z = 9.0f;
+    boat->m_vPos.z = 2.0f;
+    struct SCase {
+        uint32_t mask;
+        CGLevelObject* expected;
+    };
+    for (const SCase c : {SCase{0u, boat.get()}, SCase{EGLevObjFlags_Enable, boat.get()},
+                          SCase{EGLevObjFlags_Visible, nullptr}}) {
+        EXPECT_EQ(Held<CGLevelObject>(s.path->HitTestChildren(100.5f, 200.5f, c.mask)).get(), c.expected);
+    }
+    EXPECT_EQ(Held<CGLevelObject>(s.path->FindChildByName(u"boat")).get(), boat.get());
+    EXPECT_EQ(Held<CGLevelObject>(s.path->FindChildWithFlags(u"cart", EGLevObjFlags_Visible)).get(), nullptr);
+    EXPECT_EQ(Held<CGLevelObject>(s.path->FindChild(u"boat", EGLevObjFlags_Enable, EGLevObjFlags_Visible)).get(),
+              boat.get());
+    EXPECT_EQ(s.path->FindChildByName(nullptr), nullptr);
 }
 
 TEST(CGPathLevelObjectTest, ADuplicateMovesDuplicatesAlongTheSharedCurvesWithItsOwnSwitches) {
