@@ -363,10 +363,11 @@ struct CGSilhouetteLevelObject::Rows {
         value.SetObjectRef((o.*Field).Peek());
         return true;
     }
-    // Object values only; another object than a geometry is taken without
-    // effect.
+    // Object values only: a value of another type, or another object than a
+    // geometry, is taken without effect.
     template <CGCountedRef<CGExpSimpleGeometryR> CGSilhouetteLevelObject::*Field>
     static bool Set(CGSilhouetteLevelObject& o, const CEditParamValue& value) {
+        if (value.m_nType != nEPT_Object) return true;
         auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(value.m_Object.Peek());
         if (value.m_Object && !geometry) return true;
         (o.*Field).Assign(geometry);
@@ -394,11 +395,12 @@ const CPropertyRowTable& CGSilhouetteLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Vector3, &O::m_vScale>(u"m_vScale", u"Scale"),
         R::Access<nEPT_Float, Rows::Degrees, Rows::SetDegrees>(u"m_fAngleZ", u"AngleZ"),
-        R::Custom<nEPT_Object, Rows::Get<&O::m_pGeometry>, Rows::Set<&O::m_pGeometry>>(u"m_pGeometry", u"Geometry"),
-        R::Custom<nEPT_Object, Rows::Get<&O::m_pSilGeometry>, Rows::Set<&O::m_pSilGeometry>>(u"m_pSilGeometry",
-                                                                                             u"SilGeometry"),
-        R::Custom<nEPT_Object, Rows::Get<&O::m_pMouseGeometry>, Rows::Set<&O::m_pMouseGeometry>>(u"m_pMouseGeometry",
-                                                                                                 u"MouseGeometry"),
+        EditRow_AnyTag(R::Custom<nEPT_Object, Rows::Get<&O::m_pGeometry>, Rows::Set<&O::m_pGeometry>>(
+            u"m_pGeometry", u"Geometry")),
+        EditRow_AnyTag(R::Custom<nEPT_Object, Rows::Get<&O::m_pSilGeometry>, Rows::Set<&O::m_pSilGeometry>>(
+            u"m_pSilGeometry", u"SilGeometry")),
+        EditRow_AnyTag(R::Custom<nEPT_Object, Rows::Get<&O::m_pMouseGeometry>, Rows::Set<&O::m_pMouseGeometry>>(
+            u"m_pMouseGeometry", u"MouseGeometry")),
         EditRow_ShownAs(R::Field<nEPT_Int, &O::m_nState>(u"m_nState", u"State"), nEPT_Enum),
         R::Field<nEPT_Float, &O::m_fSilAlpha>(u"m_fSilAlpha", u"SilAlpha"),
         R::Field<nEPT_Bool, &O::m_blEnableActiveRect>(u"m_blEnableActiveRect", u"EnableActiveRect"),

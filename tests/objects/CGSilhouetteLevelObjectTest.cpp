@@ -226,6 +226,9 @@ TEST_F(SilhouetteObjectTest, PropertiesOfferTheTwoStatesAndDropTheSilhouetteOnTh
     value.SetBool(true);
     ASSERT_TRUE(vase->SetProperty(u"cmd_set_active_by_bound_rect", value));
     EXPECT_FLOAT_EQ(vase->m_rcActiveRect.right, 8.0f) << "the silhouette's bounds";
+    value.SetInt(7);
+    EXPECT_TRUE(vase->SetProperty(u"m_pGeometry", value)) << "another type is taken without effect";
+    EXPECT_NE(vase->PeekGeometry(), nullptr);
     value.SetInt(0);
     ASSERT_TRUE(vase->SetProperty(u"m_pSmallGeometryDelete", value));
     EXPECT_EQ(vase->PeekSilGeometry(), nullptr);
