@@ -107,7 +107,9 @@ void CGAnimLevelObject::ExecuteEvent(CGEvent* event) {
             SetPaused(true);
             break;
         case CGAnimationEvent::kCmdPause: SetPaused(true); break;
-        case CGAnimationEvent::kCmdReverse: anim.SetFlags(anim.GetFlags() | CGSpriteAnimation::kFlagPlayReversed); break;
+        case CGAnimationEvent::kCmdReverse:
+            anim.SetFlags(anim.GetFlags() | CGSpriteAnimation::kFlagPlayReversed);
+            break;
         case CGAnimationEvent::kCmdForward:
             anim.SetFlags(anim.GetFlags() & ~CGSpriteAnimation::kFlagPlayReversed);
             break;

@@ -43,10 +43,12 @@ CGAppearEffectLevelObject::CGAppearEffectLevelObject() : CGLevelObject(EGLevObjC
 CGAppearEffectLevelObject::~CGAppearEffectLevelObject() { CGAppearEffectLevelObject::CleanUp(); }
 
 bool CGAppearEffectLevelObject::RunEvents(CGLevelObject* appearing, bool appear) {
-    return MachineSending_Run(*this, [&](const MachineEventSender& send) { RunEventsThrough(send, appearing, appear); });
+    return MachineSending_Run(*this,
+                              [&](const MachineEventSender& send) { RunEventsThrough(send, appearing, appear); });
 }
 
-void CGAppearEffectLevelObject::RunEventsThrough(const MachineEventSender& send, CGLevelObject* appearing, bool appear) {
+void CGAppearEffectLevelObject::RunEventsThrough(const MachineEventSender& send, CGLevelObject* appearing,
+                                                 bool appear) {
     // The list is read through a copy of its references, so a run that
     // changes the lists does not disturb it.
     CGRefArray<CGEvent> events(8);
@@ -61,8 +63,9 @@ void CGAppearEffectLevelObject::RunEventsThrough(const MachineEventSender& send,
         }
         CGEventAddress address;
         event->GetAddress(address);
-        const bool placeholder = address.m_blLOIDVariable && (address.m_strLOID.GetLength() == 0 ||
-                                                              Str_Compare(address.m_strLOID.GetText(), kPlaceholder) == 0);
+        const bool placeholder =
+            address.m_blLOIDVariable &&
+            (address.m_strLOID.GetLength() == 0 || Str_Compare(address.m_strLOID.GetText(), kPlaceholder) == 0);
         if (!placeholder) {
             send(event, frame.Peek());
             continue;

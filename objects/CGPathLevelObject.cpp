@@ -401,7 +401,8 @@ void CGPathLevelObject::CopyFrom(CGLevelObject* source) {
 }
 
 void CGPathLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    ForEachObject([&](CGPathControlledObjectData&, CGLevelObject& object) { object.SetResourceContext(renderer, sound); });
+    ForEachObject(
+        [&](CGPathControlledObjectData&, CGLevelObject& object) { object.SetResourceContext(renderer, sound); });
 }
 
 void CGPathLevelObject::OnLanguageChanged() {
@@ -463,7 +464,8 @@ bool CGPathLevelObject::Update(int32_t frameId, float seconds) {
 }
 
 void CGPathLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachObject([&](CGPathControlledObjectData&, CGLevelObject& object) { object.OnRecreateResources(renderer, type); });
+    ForEachObject(
+        [&](CGPathControlledObjectData&, CGLevelObject& object) { object.OnRecreateResources(renderer, type); });
 }
 
 void CGPathLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {

@@ -100,7 +100,9 @@ public:
     // Hold the function (null empties the field).
     void SetPath(IGVectorFunction* path);
     void SetVelocity(IGScalarFunction* velocity);
-    CGPathControlledObjectData* PeekRecord(int32_t index) const { return m_arrObjects.CGArray<CGPathControlledObjectData*>::GetAt(index); }
+    CGPathControlledObjectData* PeekRecord(int32_t index) const {
+        return m_arrObjects.CGArray<CGPathControlledObjectData*>::GetAt(index);
+    }
     CGRefArray<CGPathEventHandler>& Handlers() { return m_arrHandlers; }
     // Every record's clock back to 0 and every object to its start length.
     void Init();

@@ -199,7 +199,8 @@ TEST_F(SilhouetteObjectTest, RecordRoundTripsRejectsEveryCutAndStateKeepsTheStat
                               EXPECT_FALSE(back->m_blShowActiveRect) << "not saved";
                               return back->Save(&out);
                           });
-    ExpectEveryTruncationFails(SaveBytes(*vase), [&](CGFile& file) { return Held<CGLevelObject>(Read(file)) != nullptr; });
+    ExpectEveryTruncationFails(SaveBytes(*vase),
+                               [&](CGFile& file) { return Held<CGLevelObject>(Read(file)) != nullptr; });
 
     CGMemFile state(256, eventtest::kReadWrite);
     CGMemFile second(256, eventtest::kReadWrite);
