@@ -180,7 +180,9 @@ TEST(CGAppearEffectLevelObjectTest, RecordRoundTripsAndRefusesCutsUnknownKindsAn
         LogCapture log;
         Held<CGLevelObject> read(objtest::ObjectFromBytes(b.Bytes()));
         ASSERT_EQ(read != nullptr, c.loads);
-        if (c.loads) EXPECT_EQ(dynamic_cast<CGAppearEffectLevelObject*>(read.get())->AppearEvents().GetCount(), 0);
+        if (c.loads) {
+            EXPECT_EQ(dynamic_cast<CGAppearEffectLevelObject*>(read.get())->AppearEvents().GetCount(), 0);
+        }
     }
 }
 

@@ -132,7 +132,9 @@ TEST_F(EffectObjectTest, OnlyTheCompletionSignalSetsOnCompleteAndIsMarkedProcess
         if (auto* command = dynamic_cast<CGCmdEffectEvent*>(event.get())) command->SetCmdID(c.command);
         event->SetEventHandler(CGEffectEvent::kHandlerToExternal);
         glow->PeekEffect()->HandleEvent(event.get(), nullptr);
-        if (complete) EXPECT_EQ(complete->GetValue(), c.set);
+        if (complete) {
+            EXPECT_EQ(complete->GetValue(), c.set);
+        }
         EXPECT_EQ(event->IsProcessed(), c.processed);
         glow->CleanUp();
     }

@@ -518,7 +518,9 @@ TEST_F(PathRecordTest, UnknownCurveKindsAndImpossibleCountsFailTheLoad) {
         b.Int(0).Int(c.objectCount).Int(0);
         LogCapture log;
         EXPECT_EQ(Held<CGLevelObject>(objtest::ObjectFromBytes(b.Bytes())).get(), nullptr);
-        if (c.line) EXPECT_NE(log.Text().find(c.line), std::string::npos);
+        if (c.line) {
+            EXPECT_NE(log.Text().find(c.line), std::string::npos);
+        }
     }
 }
 
