@@ -19,6 +19,8 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIEffect3.h"
 
 namespace KV3 {
 namespace {
@@ -58,6 +60,8 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUITabControlDataBlock>(GUIBlock_TabControl, u"CGUITabControlDataBlock");
     AddControl<CGUIHidePanel3>(GUIKind_HidePanel);
     blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
+    AddControl<CGUIAnim3>(GUIKind_Anim);
+    AddControl<CGUIEffect3>(GUIKind_Effect);
 }
 
 }  // namespace KV3
