@@ -26,6 +26,11 @@
 #include "gui/CGUITabControl3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
+#include "effects/CGEffect.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIEffect3.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -184,6 +189,33 @@ void AddButtonKinds(CGUIWnd3* window) {
     }
 }
 
+// The controls hosting engine objects: an animation of two frames that
+// reports its cycles to a list, and an effect control holding a container
+// effect.
+void AddHostKinds(CGUIWnd3* window) {
+    auto* anim = new CGUIAnim3();
+    auto* frames = new CGSpriteAnimation();
+    for (float delay : {0.1f, 0.2f}) {
+        auto* frame = new CGSpriteAnimFrame();
+        frame->m_fDelay = delay;
+        frames->AddFrame(frame);
+        frame->Release();
+    }
+    anim->SetAnimation(frames);
+    frames->Release();
+    anim->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
+    AddHide(anim->PeekEndCycleList(), u"wnd_sample\\box\\");
+    window->AddChild(anim);
+    anim->Release();
+    auto* effect = new CGUIEffect3();
+    CGEffect* shown = CGEffect::CreateByKind(CGEffect::kKindContainer);
+    effect->SetEffect(shown);
+    shown->Release();
+    AddHide(effect->PeekCompleteList(), u"wnd_sample\\box\\");
+    window->AddChild(effect);
+    effect->Release();
+}
+
 // A window with a child, a nested container with a child of its own and a
 // sound palette, flagged so that its state is kept in a data block.
 CGUIWnd3* SampleWindow() {
@@ -206,6 +238,7 @@ CGUIWnd3* SampleWindow() {
     box->Release();
     AddKinds(window);
     AddButtonKinds(window);
+    AddHostKinds(window);
     return window;
 }
 
