@@ -146,7 +146,7 @@ void CGTextBoxLevelObject::RefreshText() {
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
     if (!frame) return;
-    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName));
+    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGTextBoxLevelObject", m_strName.GetText()));
     CGString text;
     TextKind_Translate(frame.Peek(), m_strLocID, text);
     RebuildText(text.GetText());

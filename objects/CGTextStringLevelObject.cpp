@@ -127,7 +127,7 @@ void CGTextStringLevelObject::RefreshText() {
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
     if (!frame) return;
-    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName));
+    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGTextStringLevelObject", m_strLocID.GetText()));
     CGString text;
     TextKind_Translate(frame.Peek(), m_strLocID, text);
     if (m_nCounter > 1 || m_blForceShowNumber) {

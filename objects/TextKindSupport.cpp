@@ -2,6 +2,7 @@
 #include "objects/TextKindSupport.h"
 
 #include "foundation/CGString.h"
+#include "foundation/GLog.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/IGFrameTextServices.h"
 
@@ -21,9 +22,15 @@ IGFrameTextServices* ServicesOf(CGLevelFrame* frame) { return dynamic_cast<IGFra
 
 }  // namespace
 
-CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name) {
+CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name, const char16_t* kind,
+                              const char16_t* object) {
     IGFrameTextServices* services = ServicesOf(frame);
-    return services ? services->GetFont(name.GetText()) : nullptr;
+    CGImgFontR* font = services ? services->GetFont(name.GetText()) : nullptr;
+    if (!font && name.IsNotEmpty()) {
+        GLog_Write(nullptr, u"%s::RefreshText() ->> no font \"%s\" for \"%s\"", kind, name.GetText(),
+                   object ? object : u"");
+    }
+    return font;
 }
 
 void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out) {

@@ -20,8 +20,10 @@ class CGString;
 inline constexpr const char16_t* kTextAnchorsName = u"m_dwFontTextParams";
 
 // The font of the key through the frame's text services, with a reference;
-// null without frame, services or font.
-CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name);
+// null without frame, services or font. A named font that cannot be had is
+// logged with the asking kind and object.
+CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name, const char16_t* kind,
+                              const char16_t* object);
 // The translation of the id through the frame's text services; the id
 // itself when there are none.
 void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out);
