@@ -404,10 +404,11 @@ void CGBalonMsgLevelObject::SetCloseVariable() {
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
     for (CGLevelFrame* at = frame.Peek(); at; at = at->PeekParent()) {
-        if (CGBasicLogicVariable* variable = at->FindVariable(m_strOnCloseVarName.GetText())) {
-            variable->SetValue(true);
-            return;
-        }
+        CGCountedRef<CGBasicLogicVariable> variable;
+        variable.Adopt(at->FindVariable(m_strOnCloseVarName.GetText()));
+        if (!variable) continue;
+        variable->SetValue(true);
+        return;
     }
 }
 

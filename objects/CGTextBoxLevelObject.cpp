@@ -130,8 +130,9 @@ bool CGTextBoxLevelObject::GetRect(CGRect& out, bool world) {
     return true;
 }
 
+// The delay starts after the base's forced update, so that update does not
+// run it down: a delay of 0 ends at the next update.
 void CGTextBoxLevelObject::OnFlagsChanged(uint32_t newlySet, uint32_t newlyCleared) {
-    if (newlySet & EGLevObjFlags_Visible) m_fDelayCountdown = m_fDelayComplete;
     if (CGLevelObject* icon = m_pIcon.Peek()) {
         const uint32_t available = icon->m_nAvailableFlags;
         const uint32_t old = icon->m_nFlags;
@@ -139,6 +140,7 @@ void CGTextBoxLevelObject::OnFlagsChanged(uint32_t newlySet, uint32_t newlyClear
         icon->OnFlagsChanged(newlySet & available & ~old, newlyCleared & available & old);
     }
     CGLevelObject::OnFlagsChanged(newlySet, newlyCleared);
+    if (newlySet & EGLevObjFlags_Visible) m_fDelayCountdown = m_fDelayComplete;
     if (m_fDelayCountdown >= 0.0f) m_nFlags &= ~kLevObjCompletionFlags;
 }
 
