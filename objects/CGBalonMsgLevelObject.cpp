@@ -479,7 +479,7 @@ bool CGBalonMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
                       t.Float(m_fDelayComplete) && TransferTail(t, false);
     if (!read) {
-        RemoveChildAt(0);
+        DropIcon();
         return false;
     }
     if (t.GetVersion() < kFirstVersionWithoutDrop) {

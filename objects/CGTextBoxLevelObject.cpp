@@ -86,6 +86,11 @@ void CGTextBoxLevelObject::DetachIcon() {
     m_pIcon.Release();
 }
 
+void CGTextBoxLevelObject::DropIcon() {
+    if (m_pIcon) m_pIcon->CleanUp();
+    DetachIcon();
+}
+
 bool CGTextBoxLevelObject::RemoveChildAt(int32_t index) {
     if (index != 0 || !m_pIcon) return false;
     DetachIcon();
@@ -201,7 +206,7 @@ const SEditChoices* CGTextBoxLevelObject::FindFlags(const char16_t* name) {
 }
 
 void CGTextBoxLevelObject::CleanUpTextBox() {
-    DetachIcon();
+    DropIcon();
     m_pFont.Release();
     m_fDelayComplete = 0.0f;
     m_fDelayCountdown = -1.0f;
@@ -270,6 +275,7 @@ bool CGTextBoxLevelObject::TransferIconRecord(CRecordTransfer& t, CGERenderer* r
                        m_strName.GetText());
             return false;
         }
+        DropIcon();
         AddChild(icon);
         icon->Release();
         return true;
@@ -301,6 +307,7 @@ bool CGTextBoxLevelObject::LoadIconState(int32_t present, CGFile* state, CGFile*
                    m_strName.GetText());
         return false;
     }
+    DropIcon();
     AddChild(icon);
     icon->Release();
     return true;

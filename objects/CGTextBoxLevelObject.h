@@ -116,6 +116,9 @@ protected:
     // Whether the end of the delay sets the completion bits.
     virtual bool CompletesAfterDelay() { return true; }
     const SEditChoices* FindFlags(const char16_t* name) override;
+    // Cleans the icon up and lets it go (it may hold objects of its own
+    // that hold it back); after a failed read and on clean-up.
+    void DropIcon();
     // Releases font and icon, resets the delay, position, alpha, the
     // horizontal margin, the name, the string id and the text.
     void CleanUpTextBox();

@@ -95,7 +95,7 @@ bool CGTxtMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
                       (!t.From(2) || t.Float(m_fDelayComplete));
     if (!read) {
-        RemoveChildAt(0);
+        DropIcon();
         return false;
     }
     if (t.GetVersion() < kFirstVersionWithoutDrop) {

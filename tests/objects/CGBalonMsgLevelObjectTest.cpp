@@ -562,6 +562,21 @@ TEST(CGBalonMsgLevelObjectTest, RecordWithItsIconRoundTripsAndEveryCutFails) {
     b->CleanUp();
 }
 
+TEST(CGBalonMsgLevelObjectTest, CleanUpCleansNestedIconsThatHoldTheirBoxes) {
+    // Balloon, balloon as its icon, active rect as that one's icon: each
+    // icon holds its box until the box cleans it up (the leak checker tells).
+    Held<Balloon> outer = NewBalloon();
+    Held<Balloon> inner = NewBalloon();
+    Held<CGActiveRectLevelObject> rect(new CGActiveRectLevelObject());
+    inner->AddChild(rect.get());
+    outer->AddChild(inner.get());
+    outer->CleanUp();
+    EXPECT_EQ(outer->GetChildCount(), 0);
+    EXPECT_EQ(inner->GetChildCount(), 0) << "the nested icon let go of its own";
+    Held<IGLVCAPI> parent(rect->GetParent());
+    EXPECT_EQ(parent.get(), nullptr);
+}
+
 TEST(CGBalonMsgLevelObjectTest, StateHoldsEveryFieldThenTheIconsWholeState) {
     Held<Balloon> b = FilledBalloon();
     b->PeekIcon()->m_nFlags = 0x2;
