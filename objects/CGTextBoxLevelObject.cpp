@@ -50,7 +50,9 @@ void CGTextBoxLevelObject::ExecuteEvent(CGEvent* event) {
         CGLevelObject::ExecuteEvent(event);
         return;
     }
-    m_strLocID.Assign(static_cast<CGCmdStringEvent*>(event)->m_strCmdID);
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    m_strLocID.Assign(command->m_strCmdID);
     event->SetProcessed(true);
     RefreshText();
 }

@@ -14,14 +14,6 @@ namespace KV3 {
 
 class CGImgFontR;
 
-// What a drop on an object asks the logic machine to do next.
-enum EGLevObjOnDropRet : int32_t {
-    EGLevObjOnDropRet_None = 0,
-    EGLevObjOnDropRet_FindClickPredicate = 1,
-    EGLevObjOnDropRet_FindDragPredicate = 2,
-    EGLevObjOnDropRet_DropCursorObjectToInventory = 3,
-};
-
 // The part the text message and the balloon share (never made by itself):
 // a translated, word-wrapped text right of an optional icon object (its
 // only child), laid out in a body rect around the position with margins,
@@ -34,6 +26,9 @@ enum EGLevObjOnDropRet : int32_t {
 class CGTextBoxLevelObject : public CGLevelObject {
 public:
     static constexpr float kMinTextWidth = 100.0f;
+    // The answer to a drop: look for the click production of this object
+    // (the drop counts as a click).
+    static constexpr int32_t kDropFindsClickProduction = 1;
     // An icon is updated while it wants time, fades or vibrates.
     static constexpr uint32_t kIconTimedFlags = 0x3B000000u;
 
@@ -73,9 +68,7 @@ public:
     // True while the delay runs.
     virtual bool CapturesMouse() { return m_fDelayCountdown >= 0.0f; }
     virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
-    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) {
-        return EGLevObjOnDropRet_FindClickPredicate;
-    }
+    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return kDropFindsClickProduction; }
 
     // ---- Text ----
     // With a frame: the font looked up again and the translated string id

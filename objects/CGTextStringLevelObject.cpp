@@ -40,34 +40,41 @@ CGTextStringLevelObject::CGTextStringLevelObject() : CGLevelObject(EGLevObjCLSID
 
 CGTextStringLevelObject::~CGTextStringLevelObject() { CGTextStringLevelObject::CleanUp(); }
 
+// An event whose class is not that of its kind is left alone.
 void CGTextStringLevelObject::ExecuteEvent(CGEvent* event) {
     if (!event) return;
     switch (event->GetKind()) {
         case EGLEID_CmdStringEvent:
-            m_strLocID.Assign(static_cast<CGCmdStringEvent*>(event)->m_strCmdID);
-            event->SetProcessed(true);
-            RefreshText();
+            if (auto* command = dynamic_cast<CGCmdStringEvent*>(event)) {
+                m_strLocID.Assign(command->m_strCmdID);
+                event->SetProcessed(true);
+                RefreshText();
+            }
             return;
         case EGLEID_CounterEvent:
-            // Every operation adds, "Set" included.
-            m_nCounter += static_cast<CGCounterEvent*>(event)->m_nValue;
-            event->SetProcessed(true);
-            RefreshText();
-            if (m_nCounter <= 0) SetFlags(0, kCountedOutFlags);
+            if (auto* counter = dynamic_cast<CGCounterEvent*>(event)) Count(*counter);
             return;
         case EGLEID_ColorEvent:
-            ApplyColors(*event);
+            if (auto* colors = dynamic_cast<CGColorEvent*>(event)) ApplyColors(*colors);
             return;
         default:
             CGLevelObject::ExecuteEvent(event);
     }
 }
 
+// Every operation adds, "Set" included; at zero or below the line hides.
+void CGTextStringLevelObject::Count(CGCounterEvent& event) {
+    m_nCounter += event.m_nValue;
+    event.SetProcessed(true);
+    RefreshText();
+    if (m_nCounter <= 0) SetFlags(0, kCountedOutFlags);
+}
+
 // Normal (or a property named "Font color", or none) sets the text colour,
 // Disable (or "Grey Font color") the grey one; the event stays unprocessed.
-void CGTextStringLevelObject::ApplyColors(CGEvent& event) {
+void CGTextStringLevelObject::ApplyColors(CGColorEvent& event) {
     using Element = CGColorEvent::Element;
-    for (Element* element : static_cast<CGColorEvent&>(event).m_arrColors) {
+    for (Element* element : event.m_arrColors) {
         const int32_t type = element->m_nPropertyType;
         const bool byName = type == Element::kPropertyName;
         const CGString& name = element->m_strPropertyName;

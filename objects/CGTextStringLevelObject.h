@@ -10,6 +10,8 @@
 
 namespace KV3 {
 
+class CGColorEvent;
+class CGCounterEvent;
 class CGImgFontR;
 
 // Factory id 8: one block of translated text drawn centred on the object's
@@ -101,7 +103,8 @@ protected:
 private:
     struct Rows;
     void LayoutText(const char16_t* text);
-    void ApplyColors(CGEvent& event);
+    void Count(CGCounterEvent& event);
+    void ApplyColors(CGColorEvent& event);
     bool TransferOwn(CRecordTransfer& t, bool state);
 
     CGCountedRef<CGImgFontR> m_pFont;
