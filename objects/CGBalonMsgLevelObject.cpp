@@ -9,7 +9,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "platform/gfx/Texture.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -360,10 +359,12 @@ bool CGBalonMsgLevelObject::LoadTileTexture() {
     m_pTexture.Adopt(renderer->GetTexture(plat::gfx::Format::A8R8G8B8, filter, plat::gfx::Pool::Managed, filter,
                                           true, m_strTexName.GetText(), nullptr));
     if (!m_pTexture) return false;
-    plat::gfx::SurfaceDesc desc;
-    if (m_pTexture->GetDesc(&desc) && desc.width > 0 && desc.height > 0) {
-        m_fTextureWidth = static_cast<float>(desc.width);
-        m_fTextureHeight = static_cast<float>(desc.height);
+    // The level-0 size: the image's size over the part of the texture it
+    // covers.
+    const CGVector2 covered = m_pTexture->GetUVScale();
+    if (covered.x > 0.0f && covered.y > 0.0f) {
+        m_fTextureWidth = std::round(static_cast<float>(m_pTexture->GetImageWidth()) / covered.x);
+        m_fTextureHeight = std::round(static_cast<float>(m_pTexture->GetImageHeight()) / covered.y);
     }
     return true;
 }

@@ -631,6 +631,15 @@ TEST_F(BalloonTextureTest, TheTilesTextureLoadsThroughTheRendererAndConfinedName
     b->SetResourceContext(renderer.get(), nullptr);
     ASSERT_TRUE(b->LoadTileTexture());
     ASSERT_NE(b->PeekTileTexture(), nullptr);
+    ASSERT_TRUE(renderer->BeginScene());
+    Device().ClearRecord();
+    EXPECT_TRUE(b->Render(renderer.get()));
+    ASSERT_TRUE(renderer->EndScene());
+    const std::vector<SQuad> quads = QuadsOf(Draws());
+    ASSERT_FALSE(quads.empty());
+    // Without a layout only the corners have a size; the first is tile (0, 0).
+    EXPECT_EQ(quads[0].uR, 0.5f) << "a tile of 32 in a texture 64 wide";
+    EXPECT_EQ(quads[0].vB, 1.0f) << "and 32 high";
     b->OnFreeResources(renderer.get(), Balloon::kManagedResources);
     EXPECT_EQ(b->PeekTileTexture(), nullptr);
     b->OnRecreateResources(renderer.get(), Balloon::kManagedResources);
