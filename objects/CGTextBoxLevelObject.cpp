@@ -71,7 +71,8 @@ CGLevelObject* CGTextBoxLevelObject::GetChild(int32_t index) {
 
 bool CGTextBoxLevelObject::AddChild(CGLevelObject* child) {
     RemoveChildAt(0);
-    if (!child) return false;
+    // Its own icon would pass every flag change and clean-up to itself.
+    if (!child || child == this) return false;
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
     child->SetFrame(frame.Peek());

@@ -47,7 +47,8 @@ public:
     int32_t GetChildCount() override { return m_pIcon ? 1 : 0; }
     CGLevelObject* GetChild(int32_t index) override;
     // Replaces the icon: it joins this object's frame with this object as
-    // its parent, and the text is laid out again; false for null.
+    // its parent, and the text is laid out again; false for null and for
+    // the box itself.
     bool AddChild(CGLevelObject* child) override;
     bool RemoveChildAt(int32_t index) override;
     bool RemoveChild(CGLevelObject* child) override;

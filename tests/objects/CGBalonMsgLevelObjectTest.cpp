@@ -194,6 +194,9 @@ TEST_F(BalloonTest, TheBodyHoldsTheIconTheGapAndTheTextWithinTheMargins) {
         EXPECT_EQ(b->GetBodyRect().bottom, c.halfHeight);
     }
 
+    EXPECT_FALSE(b->AddChild(b.get())) << "a box is not its own icon";
+    EXPECT_EQ(b->GetChildCount(), 0) << "the old icon was let go";
+    ASSERT_TRUE(b->AddChild(icon.get()));
     EXPECT_FALSE(b->RemoveChildAt(1));
     Held<IconObject> other(new IconObject({0.0f, 0.0f, 1.0f, 1.0f}));
     EXPECT_FALSE(b->RemoveChild(other.get()));
