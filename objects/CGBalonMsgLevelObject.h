@@ -3,6 +3,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "objects/CGTextBoxLevelObject.h"
+#include "scene/IGBalloonClose.h"
 
 namespace KV3 {
 
@@ -27,7 +28,7 @@ struct CVertexCT1;
 // holds int32 1 and every field in record order (the icon-present word in
 // its place, without the icon), int32 1 in the second stream, then the
 // icon's whole saved state.
-class CGBalonMsgLevelObject : public CGTextBoxLevelObject {
+class CGBalonMsgLevelObject : public CGTextBoxLevelObject, public IGBalloonClose {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -92,6 +93,8 @@ public:
     // sets its close variable true in its frame or the nearest parent frame
     // that has one; false when not modal or not shown.
     bool Close();
+    // A frame closing its open balloons ("Close all Modal Dialogs").
+    bool CloseBalloon() override { return Close(); }
     // Chooses the appendix by the screen quarter of the point and moves the
     // balloon away from it towards the centre; nothing without renderer.
     void PlaceAt(float x, float y);

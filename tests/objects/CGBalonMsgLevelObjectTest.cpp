@@ -446,6 +446,7 @@ TEST(CGBalonMsgLevelObjectTest, AModalBalloonSwallowsClicksDuringItsDelayClosesO
     b->m_strOnCloseVarName.Assign(u"var_closed");
     b->SetDelayComplete(1.0f);
     EXPECT_FALSE(b->Close()) << "not modal yet";
+    EXPECT_FALSE(static_cast<IGBalloonClose*>(b.get())->CloseBalloon()) << "frames close balloons the same way";
     b->Activate();
     EXPECT_EQ(b->m_blModalDialog, 1);
     EXPECT_EQ(b->m_nFlags & 0x60000000u, 0x60000000u);
@@ -696,7 +697,8 @@ TEST_F(BalloonTest, TheMachinesDialogFlowShowsATranslatedTextWithTheTemplatesFon
     EXPECT_EQ(Narrow(dialog->GetName()), "BalonToolTip");
     EXPECT_EQ(dialog->m_nAppendixType, Balloon::kAppendixBottomLeft);
     EXPECT_TRUE(dialog->IsAlive());
-    EXPECT_TRUE(dialog->Close());
+    EXPECT_TRUE(static_cast<IGBalloonClose*>(dialog)->CloseBalloon()) << "an open dialog closes";
+    EXPECT_TRUE(dialog->IsClosing());
     dialog->CleanUp();
     templ->CleanUp();
 }
