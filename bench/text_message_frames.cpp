@@ -20,7 +20,8 @@
 #include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
-#include "scene/IGFrameTextServices.h"
+#include "scene/CGLevel.h"
+#include "scene/IGResourceHolder.h"
 
 // Every allocation of the program is counted, so a loop can tell how many
 // it made.
@@ -67,17 +68,22 @@ bool WriteFont(KV3::CGFile& file) {
     return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
 }
 
-// A frame of a level with one font and a string table.
-class TextFrame : public KV3::CGLevelFrame, public KV3::IGFrameTextServices {
+// A level's font and string source: one font and a string table.
+class TextHolder : public KV3::IGResourceHolder {
 public:
     KV3::CGImgFontR* GetFont(const char16_t*) override {
         if (font != nullptr) font->AddRef();
         return font;
     }
-    const char16_t* TranslateString(const char16_t* id) override {
-        auto found = strings.find(id);
-        return found == strings.end() ? id : found->second.c_str();
+    const char16_t* Localize(const char16_t* key) override {
+        const char16_t* text = LookupString(key);
+        return text ? text : key;
     }
+    const char16_t* LookupString(const char16_t* key) override {
+        auto found = strings.find(key);
+        return found == strings.end() ? nullptr : found->second.c_str();
+    }
+    bool GetInt(const char16_t*, int32_t&) override { return false; }
 
     KV3::CGImgFontR* font = nullptr;
     std::map<std::u16string, std::u16string> strings;
@@ -87,7 +93,9 @@ struct Scene : BenchRendererHost {
     Scene() : BenchRendererHost("kv3texts", kWidth, kHeight) {}
     KV3::CGImgFont* loaded = nullptr;
     KV3::CGImgFontR* font = nullptr;
-    TextFrame* frame = nullptr;
+    TextHolder* holder = nullptr;
+    KV3::CGLevel* level = nullptr;
+    KV3::CGLevelFrame* frame = nullptr;
     std::vector<KV3::CGBalonMsgLevelObject*> balloons;
     std::vector<KV3::CGTextStringLevelObject*> lines;
 
@@ -101,6 +109,8 @@ struct Scene : BenchRendererHost {
             line->Release();
         }
         if (frame != nullptr) frame->Release();
+        if (level != nullptr) level->Release();
+        if (holder != nullptr) holder->Release();
         if (font != nullptr) font->Release();
         if (loaded != nullptr) loaded->Release();
     }
@@ -117,11 +127,15 @@ struct Scene : BenchRendererHost {
             *error = "the font or the text effect cannot be made";
             return false;
         }
-        frame = new TextFrame();
-        frame->font = font;
+        holder = new TextHolder();
+        holder->font = font;
+        level = new KV3::CGLevel();
+        level->SetResourceHolder(holder);
+        frame = new KV3::CGLevelFrame();
+        frame->SetLevel(level);
         for (int i = 0; i < kBalloons; ++i) {
             const std::u16string id = u"msg_" + std::u16string(1, static_cast<char16_t>(u'a' + i));
-            frame->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
+            holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
             auto* b = new KV3::CGBalonMsgLevelObject();
             b->SetFrame(frame);
             b->SetResourceContext(renderer, nullptr);
@@ -139,7 +153,7 @@ struct Scene : BenchRendererHost {
         }
         for (int i = 0; i < kLines; ++i) {
             const std::u16string id = u"str_item_" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-            frame->strings[id] = u"Golden candlestick";
+            holder->strings[id] = u"Golden candlestick";
             auto* line = new KV3::CGTextStringLevelObject();
             line->SetFrame(frame);
             line->SetName(id.c_str());

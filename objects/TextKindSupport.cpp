@@ -4,7 +4,6 @@
 #include "foundation/CGString.h"
 #include "foundation/GLog.h"
 #include "scene/CGLevelFrame.h"
-#include "scene/IGFrameTextServices.h"
 
 namespace KV3 {
 namespace {
@@ -18,14 +17,11 @@ constexpr int32_t kAnchorValues[] = {0x0, 0x0, 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0
 
 constexpr SEditChoices kAnchorFlags[] = {EditChoices(kTextAnchorsName, kAnchorNames, kAnchorValues)};
 
-IGFrameTextServices* ServicesOf(CGLevelFrame* frame) { return dynamic_cast<IGFrameTextServices*>(frame); }
-
 }  // namespace
 
 CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name, const char16_t* kind,
                               const char16_t* object) {
-    IGFrameTextServices* services = ServicesOf(frame);
-    CGImgFontR* font = services ? services->GetFont(name.GetText()) : nullptr;
+    CGImgFontR* font = frame ? frame->GetFont(name.GetText()) : nullptr;
     if (!font && name.IsNotEmpty()) {
         GLog_Write(nullptr, u"%s::RefreshText() ->> no font \"%s\" for \"%s\"", kind, name.GetText(),
                    object ? object : u"");
@@ -34,8 +30,7 @@ CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name, const c
 }
 
 void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out) {
-    IGFrameTextServices* services = ServicesOf(frame);
-    const char16_t* text = services ? services->TranslateString(id.GetText()) : nullptr;
+    const char16_t* text = frame ? frame->TranslateString(id.GetText()) : nullptr;
     out.Assign(text ? text : id.GetText());
 }
 

@@ -19,13 +19,13 @@ class CGString;
 // The name of the text-anchor property every text kind has.
 inline constexpr const char16_t* kTextAnchorsName = u"m_dwFontTextParams";
 
-// The font of the key through the frame's text services, with a reference;
-// null without frame, services or font. A named font that cannot be had is
+// The font of the key through the frame's level, with a reference; null
+// without frame, level or font. A named font that cannot be had is
 // logged with the asking kind and object.
 CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name, const char16_t* kind,
                               const char16_t* object);
-// The translation of the id through the frame's text services; the id
-// itself when there are none.
+// The translation of the id through the frame's level; the id itself
+// without frame or level.
 void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out);
 // The 14 text-anchor flags for kTextAnchorsName; null for other names.
 const SEditChoices* TextKind_FindAnchorFlags(const char16_t* name);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the text kinds' tests: a frame whose level gives fonts
-// and translations, an icon object with a rect of its own, and a renderer
+// Shared pieces of the text kinds' tests: a frame of a level whose resource
+// holder gives fonts and translations, an icon object with a rect of its own, and a renderer
 // fixture holding a small font of fixed-width glyphs.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include "foundation/CGRect.h"
 #include "render/CGImgFontR.h"
 #include "render/CVertexCT1.h"
-#include "scene/IGFrameTextServices.h"
+#include "scene/CGLevel.h"
+#include "scene/IGResourceHolder.h"
 #include "tests/render/FontRendererTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 
@@ -20,12 +21,10 @@ namespace texttest {
 
 using objtest::Held;
 
-// A frame of a level with a string table and fonts by key; it counts the
-// font requests it could not answer.
-class TextFrame : public objtest::FakeFrame, public IGFrameTextServices {
+// The level's font and string source: fonts by key and a string table; it
+// counts the font requests it could not answer.
+class TextHolder : public IGResourceHolder {
 public:
-    explicit TextFrame(const char16_t* name = u"Hall") : FakeFrame(name) {}
-
     CGImgFontR* GetFont(const char16_t* name) override {
         auto found = m_Fonts.find(name ? name : u"");
         if (found == m_Fonts.end()) {
@@ -35,15 +34,35 @@ public:
         found->second->AddRef();
         return found->second;
     }
-    const char16_t* TranslateString(const char16_t* id) override {
-        auto found = m_Strings.find(id ? id : u"");
-        return found == m_Strings.end() ? id : found->second.c_str();
+    const char16_t* Localize(const char16_t* key) override {
+        const char16_t* text = LookupString(key);
+        return text ? text : key;
     }
+    const char16_t* LookupString(const char16_t* key) override {
+        auto found = m_Strings.find(key ? key : u"");
+        return found == m_Strings.end() ? nullptr : found->second.c_str();
+    }
+    bool GetInt(const char16_t*, int32_t&) override { return false; }
 
     // Fonts are held by the test's fixture.
     std::map<std::u16string, CGImgFontR*> m_Fonts;
     std::map<std::u16string, std::u16string> m_Strings;
     int32_t m_nMissingFonts = 0;
+};
+
+// A frame of a level whose resource holder gives fonts and translations.
+class TextFrame : public objtest::FakeFrame {
+public:
+    explicit TextFrame(const char16_t* name = u"Hall") : FakeFrame(name) {
+        m_pLevel->SetResourceHolder(m_pHolder.get());
+        SetLevel(m_pLevel.get());
+    }
+
+    Held<TextHolder> m_pHolder{new TextHolder()};
+    Held<CGLevel> m_pLevel{new CGLevel()};
+    std::map<std::u16string, CGImgFontR*>& m_Fonts = m_pHolder->m_Fonts;
+    std::map<std::u16string, std::u16string>& m_Strings = m_pHolder->m_Strings;
+    int32_t& m_nMissingFonts = m_pHolder->m_nMissingFonts;
 };
 
 // An icon: a rect around its position, placed by SetPositionRaw as well.
