@@ -4,7 +4,10 @@
 #include "foundation/KindTable.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
+#include "objects/CGReplaceLevelObject.h"
+#include "objects/CGSendMsgToBlackBarLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 // Moving pictures.
 #include "objects/CGAnimLevelObject.h"
@@ -14,6 +17,8 @@
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "objects/CGTxtMsgLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
@@ -50,6 +55,12 @@ void Objects_RegisterKinds() {
     AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
     AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
+    // Texts, balloons and the flight and message templates.
+    AddObject<CGTxtMsgLevelObject>(EGLevObjCLSID_TextMessage);
+    AddObject<CGTextStringLevelObject>(EGLevObjCLSID_TextString);
+    AddObject<CGBalonMsgLevelObject>(EGLevObjCLSID_BalonTextMessage);
+    AddObject<CGReplaceLevelObject>(EGLevObjCLSID_Replace);
+    AddObject<CGSendMsgToBlackBarLevelObject>(EGLevObjCLSID_SendMsgToBlackBar);
 }
 
 }  // namespace KV3
