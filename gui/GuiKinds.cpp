@@ -21,6 +21,7 @@
 #include "gui/CGUITabControl3.h"
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIEffect3.h"
+#include "gui/CGUIPSRect3.h"
 
 namespace KV3 {
 namespace {
@@ -62,6 +63,7 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
     AddControl<CGUIAnim3>(GUIKind_Anim);
     AddControl<CGUIEffect3>(GUIKind_Effect);
+    AddControl<CGUIPSRect3>(GUIKind_PSRect);
 }
 
 }  // namespace KV3

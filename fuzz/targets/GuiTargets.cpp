@@ -31,6 +31,9 @@
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIEffect3.h"
+#include "gui/CGUIPS3.h"
+#include "gui/CGUIPSRect3.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -190,8 +193,8 @@ void AddButtonKinds(CGUIWnd3* window) {
 }
 
 // The controls hosting engine objects: an animation of two frames that
-// reports its cycles to a list, and an effect control holding a container
-// effect.
+// reports its cycles to a list, an effect control holding a container
+// effect and a particle rect with one template.
 void AddHostKinds(CGUIWnd3* window) {
     auto* anim = new CGUIAnim3();
     auto* frames = new CGSpriteAnimation();
@@ -214,6 +217,18 @@ void AddHostKinds(CGUIWnd3* window) {
     AddHide(effect->PeekCompleteList(), u"wnd_sample\\box\\");
     window->AddChild(effect);
     effect->Release();
+    auto* particles = new CGUIPSRect3();
+    particles->m_rcArea = {0.0f, 0.0f, 40.0f, 20.0f, 0.0f};
+    auto* entry = new CGUIPS3();
+    auto* system = new CGeneralParticleSystem(nullptr);
+    system->m_Params.m_nParticlesCount = 2;
+    entry->SetSystem(system);
+    system->Release();
+    entry->m_vPos = {0.5f, 0.5f, 0.0f};
+    particles->AddTemplate(entry);
+    entry->Release();
+    window->AddChild(particles);
+    particles->Release();
 }
 
 // A window with a child, a nested container with a child of its own and a

@@ -170,6 +170,7 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_HidePanel, u"CGUIHidePanel3", 0x70A},
                         {GUIKind_Anim, u"CGUIAnim3", 0x706},
                         {GUIKind_Effect, u"CGUIEffect3", 0x71F},
+                        {GUIKind_PSRect, u"CGUIPSRect3", 0x708},
                     },
                     {0, GUIKind_AnimButton, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
