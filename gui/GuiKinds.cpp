@@ -22,6 +22,7 @@
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIEffect3.h"
 #include "gui/CGUIPSRect3.h"
+#include "gui/CGUILevel3.h"
 
 namespace KV3 {
 namespace {
@@ -64,6 +65,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIAnim3>(GUIKind_Anim);
     AddControl<CGUIEffect3>(GUIKind_Effect);
     AddControl<CGUIPSRect3>(GUIKind_PSRect);
+    AddControl<CGUILevel3>(GUIKind_Level);
 }
 
 }  // namespace KV3

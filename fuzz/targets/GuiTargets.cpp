@@ -33,6 +33,7 @@
 #include "gui/CGUIEffect3.h"
 #include "gui/CGUIPS3.h"
 #include "gui/CGUIPSRect3.h"
+#include "gui/CGUILevel3.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 
 namespace KV3::fuzz {
@@ -194,7 +195,8 @@ void AddButtonKinds(CGUIWnd3* window) {
 
 // The controls hosting engine objects: an animation of two frames that
 // reports its cycles to a list, an effect control holding a container
-// effect and a particle rect with one template.
+// effect, a particle rect with one template and a level control naming a
+// level file that is not there.
 void AddHostKinds(CGUIWnd3* window) {
     auto* anim = new CGUIAnim3();
     auto* frames = new CGSpriteAnimation();
@@ -229,6 +231,12 @@ void AddHostKinds(CGUIWnd3* window) {
     entry->Release();
     window->AddChild(particles);
     particles->Release();
+    auto* level = new CGUILevel3();
+    level->m_rcArea = {0.0f, 0.0f, 64.0f, 32.0f, 0.0f};
+    level->m_strFileName.Assign(u"absent.lvl");
+    level->m_fForcedTime = 0.5f;
+    window->AddChild(level);
+    level->Release();
 }
 
 // A window with a child, a nested container with a child of its own and a

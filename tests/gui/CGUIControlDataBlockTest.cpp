@@ -171,6 +171,7 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_Anim, u"CGUIAnim3", 0x706},
                         {GUIKind_Effect, u"CGUIEffect3", 0x71F},
                         {GUIKind_PSRect, u"CGUIPSRect3", 0x708},
+                        {GUIKind_Level, u"CGUILevel3", 0x705},
                     },
                     {0, GUIKind_AnimButton, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
