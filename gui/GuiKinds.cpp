@@ -23,6 +23,7 @@
 #include "gui/CGUIEffect3.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/CGUILevel3.h"
+#include "gui/CGUIAnimationButton3.h"
 
 namespace KV3 {
 namespace {
@@ -66,6 +67,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIEffect3>(GUIKind_Effect);
     AddControl<CGUIPSRect3>(GUIKind_PSRect);
     AddControl<CGUILevel3>(GUIKind_Level);
+    AddControl<CGUIAnimationButton3>(GUIKind_AnimButton);
 }
 
 }  // namespace KV3

@@ -34,6 +34,8 @@
 #include "gui/CGUIPS3.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/CGUILevel3.h"
+#include "gui/CAnimBtnState.h"
+#include "gui/CGUIAnimationButton3.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 
 namespace KV3::fuzz {
@@ -196,7 +198,7 @@ void AddButtonKinds(CGUIWnd3* window) {
 // The controls hosting engine objects: an animation of two frames that
 // reports its cycles to a list, an effect control holding a container
 // effect, a particle rect with one template and a level control naming a
-// level file that is not there.
+// level file that is not there, and an animation button with an over look.
 void AddHostKinds(CGUIWnd3* window) {
     auto* anim = new CGUIAnim3();
     auto* frames = new CGSpriteAnimation();
@@ -237,6 +239,18 @@ void AddHostKinds(CGUIWnd3* window) {
     level->m_fForcedTime = 0.5f;
     window->AddChild(level);
     level->Release();
+    auto* button = new CGUIAnimationButton3();
+    auto* look = new CGSpriteAnimation();
+    auto* frame = new CGSpriteAnimFrame();
+    frame->m_fDelay = 0.1f;
+    look->AddFrame(frame);
+    frame->Release();
+    button->PeekState(CGUIAnimationButton3::kOver)->SetAnimation(look);
+    button->PeekState(CGUIAnimationButton3::kOver)->m_blUseReverse = true;
+    look->Release();
+    AddHide(button->PeekClickList(), u"wnd_sample\\box\\");
+    window->AddChild(button);
+    button->Release();
 }
 
 // A window with a child, a nested container with a child of its own and a
