@@ -372,11 +372,7 @@ bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
                                      bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     if (TransferHead(t)) SetResourceContext(renderer, sound);
     if (TransferSounds(t)) LoadSounds();
     TransferCells(t, true);

@@ -277,11 +277,7 @@ bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     // The fields carry no gates: every one of them is read.
     t.SetVersion(kRecordVersion);
     TransferHead(t);

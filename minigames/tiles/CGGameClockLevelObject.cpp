@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/tiles/GeometryGameParts.h"
 #include "minigames/tiles/MechanismGameParts.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -27,16 +28,6 @@ CGMatrix TurnThenMove(float angle, const CGVector3& origin) {
     turn.m[3][1] = origin.y;
     turn.m[3][2] = origin.z;
     return turn;
-}
-
-template <CGCountedRef<CGExpSimpleGeometryR> CGGameClockLevelObject::*Field>
-bool GetHand(CGGameClockLevelObject& clock, CEditParamValue& value) {
-    value.SetObjectRef((clock.*Field).Peek());
-    return true;
-}
-template <CGCountedRef<CGExpSimpleGeometryR> CGGameClockLevelObject::*Field>
-bool SetHand(CGGameClockLevelObject& clock, const CEditParamValue& value) {
-    return GameGeometry_FromValue(value, clock.*Field);
 }
 
 }  // namespace
@@ -200,7 +191,7 @@ bool CGGameClockLevelObject::TransferTimes(CRecordTransfer& t) {
 }
 
 bool CGGameClockLevelObject::TransferHands(CRecordTransfer& t, CGERenderer* renderer) {
-    return GameGeometry_Transfer(t, m_pGeomArrowHour, renderer) && GameGeometry_Transfer(t, m_pGeomArrowMin, renderer);
+    return GameParts_Geometry(t, m_pGeomArrowHour, renderer, false) && GameParts_Geometry(t, m_pGeomArrowMin, renderer, false);
 }
 
 bool CGGameClockLevelObject::Save(CGFile* file) {
@@ -242,11 +233,7 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
                                        bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     m_pGeometryRenderer = renderer;
     if (!(t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) && t.Int32(m_nTrueMinEpsilon) &&
           t.Rect(m_rcActiveRect))) {
@@ -255,7 +242,8 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     }
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (s.Int32(version) && TransferHands(s, renderer)) return true;
+    int32_t word = 0;
+    if (s.Int32(word) && TransferHands(s, renderer)) return true;
     LogRefused(u"the hands cannot be read");
     return false;
 }
@@ -265,13 +253,14 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
 const CPropertyRowTable& CGGameClockLevelObject::GetPropertyRows() {
     using O = CGGameClockLevelObject;
     using R = TPropertyRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameClock Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Custom<nEPT_Object, &GetHand<&O::m_pGeomArrowHour>, &SetHand<&O::m_pGeomArrowHour>>(u"m_pGeomArrowHour",
-                                                                                               u"Hour arrow"),
-        R::Custom<nEPT_Object, &GetHand<&O::m_pGeomArrowMin>, &SetHand<&O::m_pGeomArrowMin>>(u"m_pGeomArrowMin",
-                                                                                             u"Min arrow"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomArrowHour>, &G::SetGeometry<&O::m_pGeomArrowHour>>(
+            u"m_pGeomArrowHour", u"Hour arrow"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomArrowMin>, &G::SetGeometry<&O::m_pGeomArrowMin>>(
+            u"m_pGeomArrowMin", u"Min arrow"),
         R::Field<nEPT_Int, &O::m_nTrueHour>(u"m_nTrueHour", u"True Hour").Then(R::Run<&O::WinTest>),
         R::Field<nEPT_Int, &O::m_nTrueMin>(u"m_nTrueMin", u"True Min").Then(R::Run<&O::WinTest>),
         R::Access<nEPT_Int, &O::GetTolerance, &O::SetTolerance>(u"m_nTrueMinEpsilon", u"True Min Epsilon")

@@ -66,7 +66,7 @@ CGGameDiceLevelObject::CGGameDiceLevelObject()
 CGGameDiceLevelObject::~CGGameDiceLevelObject() { CGGameDiceLevelObject::CleanUp(); }
 
 void CGGameDiceLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_pTexture.Release();
     m_pFont.Release();
     DropContexts();

@@ -59,7 +59,7 @@ CGGameEightLevelObject::CGGameEightLevelObject()
 CGGameEightLevelObject::~CGGameEightLevelObject() { CGGameEightLevelObject::CleanUp(); }
 
 void CGGameEightLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_pTexture.Release();
     DropContexts();
 }
@@ -408,11 +408,7 @@ bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
                                        bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     const bool read = TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t);
     if (!CheckRead(read)) return false;
     SetResourceContext(renderer, sound);

@@ -48,11 +48,7 @@ CGGameGearWheelLevelObject::CGGameGearWheelLevelObject()
 CGGameGearWheelLevelObject::~CGGameGearWheelLevelObject() { CGGameGearWheelLevelObject::CleanUp(); }
 
 void CGGameGearWheelLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pHeldWheel.Release();
     m_pAxisTexture.Release();
     DropSound(m_pSndEffect);

@@ -170,11 +170,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                                            CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     TransferHead(t);
     int32_t count = 0;
     t.Count(count, kWheelStateBytes);

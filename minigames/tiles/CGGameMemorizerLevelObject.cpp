@@ -77,11 +77,7 @@ CGGameMemorizerLevelObject::~CGGameMemorizerLevelObject() { CGGameMemorizerLevel
 
 void CGGameMemorizerLevelObject::CleanUp() {
     // The flags, the tiles and the other fields keep their values.
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pShirtGeometry.Release();
     m_pOverGeometry.Release();
     m_pPSTileAppear.Release();

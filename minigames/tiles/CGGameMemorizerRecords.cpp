@@ -176,11 +176,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     t.SetVersion(kRecordVersion);
     t.String(m_strName);
     t.Vector3(m_vPos);

@@ -44,11 +44,7 @@ CGGameRingsLevelObject::CGGameRingsLevelObject()
 CGGameRingsLevelObject::~CGGameRingsLevelObject() { CGGameRingsLevelObject::CleanUp(); }
 
 void CGGameRingsLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_vPos = {};
     m_arrRings.clear();
     m_nSelRing = -1;

@@ -78,11 +78,7 @@ CGGameSimilarityLevelObject::CGGameSimilarityLevelObject()
 CGGameSimilarityLevelObject::~CGGameSimilarityLevelObject() { CGGameSimilarityLevelObject::CleanUp(); }
 
 void CGGameSimilarityLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_arrRemovalEffects.Clear();
     m_arrSelectionEffects.Clear();
     m_pPSTileDisappear.Release();
@@ -549,11 +545,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.UInt32(m_dwSelectedTileColor);

@@ -295,11 +295,7 @@ bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERend
                                           bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     // The fields carry no gates: every one of them is read.
     t.SetVersion(kRecordVersion);
     if (TransferHead(t)) SetResourceContext(renderer, sound);

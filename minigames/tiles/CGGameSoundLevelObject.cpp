@@ -135,7 +135,7 @@ CGGameSoundLevelObject::~CGGameSoundLevelObject() {
 }
 
 void CGGameSoundLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     DropSound(m_pWrongSound);
     DropContexts();
 }

@@ -220,11 +220,7 @@ bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
                                           bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     // Every field is there, the texture layout included.
     t.SetVersion(kRecordVersion);
     if (!Transfer(t, renderer, false)) {

@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/tiles/GeometryGameParts.h"
 #include "minigames/tiles/MechanismGameParts.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -56,10 +57,10 @@ bool GetGeometry(Owner& owner, int32_t slot, CEditParamValue& value) {
 bool GetNormGeometry(CGLeverState& state, CEditParamValue& value) { return GetGeometry(state, 0, value); }
 bool GetOverGeometry(CGLeverState& state, CEditParamValue& value) { return GetGeometry(state, 1, value); }
 bool SetNormGeometry(CGLeverState& state, const CEditParamValue& value) {
-    return GameGeometry_FromValue(value, state.m_Geometries[0]);
+    return GameParts_TakeGeometry(value, state.m_Geometries[0]);
 }
 bool SetOverGeometry(CGLeverState& state, const CEditParamValue& value) {
-    return GameGeometry_FromValue(value, state.m_Geometries[1]);
+    return GameParts_TakeGeometry(value, state.m_Geometries[1]);
 }
 
 bool GetStateCount(CGLeverLevelObject& lever, CEditParamValue& value) {
@@ -147,7 +148,7 @@ bool CGLeverState::TransferGeometries(CRecordTransfer& t, CGERenderer* renderer)
     if (!t.Int32(count)) return false;
     if (count != kGeometryCount) return t.Check(false);
     for (auto& geometry : m_Geometries) {
-        if (!GameGeometry_Transfer(t, geometry, renderer)) return false;
+        if (!GameParts_Geometry(t, geometry, renderer, false)) return false;
     }
     return true;
 }
@@ -222,7 +223,7 @@ CGLeverLevelObject::CGLeverLevelObject() : CGMiniGameLevelObject(15, u"lever_", 
 CGLeverLevelObject::~CGLeverLevelObject() { CGLeverLevelObject::CleanUp(); }
 
 void CGLeverLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_arrLeverStates.RemoveAll();
     m_arrDefaultEvents.RemoveAll();
     m_vPos = {};
@@ -516,11 +517,7 @@ bool CGLeverLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
                                    bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     m_pGeometryRenderer = renderer;
     int32_t count = 0;
     const bool read = TransferHead(t, false) && GameEvents_Transfer(t, m_arrDefaultEvents) &&
@@ -541,7 +538,8 @@ bool CGLeverLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
     }
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (!s.Int32(version)) return false;
+    int32_t word = 0;
+    if (!s.Int32(word)) return false;
     for (CGLeverState* each : m_arrLeverStates) {
         if (!each->TransferResourcePart(s, renderer)) {
             LogRefused(u"the geometries of a state cannot be read");

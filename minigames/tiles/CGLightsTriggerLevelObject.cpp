@@ -164,7 +164,7 @@ CGLightsTriggerLevelObject::CGLightsTriggerLevelObject()
 CGLightsTriggerLevelObject::~CGLightsTriggerLevelObject() { CGLightsTriggerLevelObject::CleanUp(); }
 
 void CGLightsTriggerLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_strName.Clear();
     m_arrLeverInput.RemoveAll();
     m_arrLightStates.RemoveAll();

@@ -6,6 +6,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERTexture.h"
@@ -132,6 +133,14 @@ void CGMiniGameLevelObject::PlaySound(CGBassSound* sound) {
     if (sound) sound->Play(false);
 }
 
+void CGMiniGameLevelObject::CleanUpKeepingFlags() {
+    const uint32_t flags = m_nFlags;
+    const uint32_t available = m_nAvailableFlags;
+    CGLevelObject::CleanUp();
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+}
+
 void CGMiniGameLevelObject::DropContexts() {
     m_pRenderer = nullptr;
     m_pSound.Release();
@@ -168,6 +177,13 @@ void CGMiniGameLevelObject::FillIdentity(CGArray<uint32_t>& board, int64_t n) {
 
 void CGMiniGameLevelObject::LogRefused(const char16_t* what) {
     GLog_Write(nullptr, u"%s \"%s\": record refused: %s", GetClassDisplayName(GetCLSID()), GetName(), what);
+}
+
+bool CGMiniGameLevelObject::StateVersionRefused(CRecordTransfer& t, int32_t expected) {
+    int32_t version = 0;
+    if (!t.Int32(version) || version == expected) return false;
+    LogRefused(u"unknown state version");
+    return true;
 }
 
 }  // namespace KV3

@@ -15,6 +15,7 @@ class CGBassSound;
 class CGERTexture;
 class CGERenderer;
 class CGSndManager;
+class CRecordTransfer;
 
 // What every mini-game of this library shares: its own name, its position
 // in the parent's space, the game rectangle relative to that position, the
@@ -116,6 +117,9 @@ protected:
     static void PlaySound(CGBassSound* sound);
     // Clears the own fields a clean-up empties in every game: the contexts.
     void DropContexts();
+    // The common clean-up (links, event arrays, common fields) for the games
+    // whose own clean-up leaves the flags as they are.
+    void CleanUpKeepingFlags();
     static bool IsOpen(CGFile* file);
 
     // Board helpers of the grid games. The cell (row by row) of a board
@@ -137,6 +141,10 @@ protected:
     static void FillIdentity(CGArray<uint32_t>& board, int64_t n);
     // Logs a refused record of the class.
     void LogRefused(const char16_t* what);
+    // Reads a state record's version word: true (and logged as an unknown
+    // state version) when it was read and is not `expected`. A word that
+    // cannot be read is left to the transfer's own failure.
+    bool StateVersionRefused(CRecordTransfer& t, int32_t expected);
 
     CGERenderer* m_pRenderer = nullptr;
     CGCountedRef<CGSndManager> m_pSound;

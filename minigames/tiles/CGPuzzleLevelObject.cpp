@@ -133,11 +133,7 @@ CGPuzzleLevelObject::~CGPuzzleLevelObject() { CGPuzzleLevelObject::CleanUp(); }
 
 void CGPuzzleLevelObject::CleanUp() {
     // The flags and the other fields keep their values.
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pDragged.Release();
     m_pHover.Release();
     DropSound(m_pSndEffect);
@@ -608,11 +604,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     TransferHead(t);
     t.UInt32(m_dwOnOwnPlaceElementColor);
     t.UInt32(m_dwWrongElementColor);
@@ -644,7 +636,8 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     m_arrPuzzle = std::move(read);
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
-    s.Int32(version);
+    int32_t word = 0;
+    s.Int32(word);
     TransferTemplate(s);
     for (CGPuzzleElement* piece : m_arrPuzzle) {
         TransferGeometry(s, piece->m_pGeometry);

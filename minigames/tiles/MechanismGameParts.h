@@ -9,15 +9,12 @@
 
 namespace KV3 {
 
-class CGERenderer;
-class CGExpSimpleGeometryR;
 class CGLevelFrame;
 class CGLevelObject;
 class CRecordTransfer;
 
 // Pieces the lever, clock, ball, lights, sound and dice games share: their
-// event lists with a present flag per event, their geometry fields, the
-// running of event lists through the scene's router, and the texts of
+// event lists with a present flag per event, the running of event lists through the scene's router, and the texts of
 // number lists and command numbers.
 
 // AutoLogic, UILogicClick and UILogicDrag: the bits a solved game sets.
@@ -41,12 +38,6 @@ bool GameEvents_Run(CGLevelObject& owner, const CGRefArray<CGEvent>& events);
 bool GameEvents_Transfer(CRecordTransfer& t, CGRefArray<CGEvent>& events);
 // Appends a clone of each event of `from` to `to`.
 void GameEvents_AppendClones(CGRefArray<CGEvent>& to, const CGRefArray<CGEvent>& from);
-
-// A geometry field: int32 present flag, then the geometry record; a read
-// geometry is made drawable for the renderer (null accepted).
-bool GameGeometry_Transfer(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer);
-// The geometry of an object value: null for null, false for another class.
-bool GameGeometry_FromValue(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field);
 
 // A text read as "%d" reads it: blanks skipped, an optional sign, then the
 // digits up to the first other character. False (and `out` unchanged) when
@@ -81,10 +72,6 @@ struct TGameArrayOps {
         return added ? items.GetCount() - 1 : -1;
     }
 };
-
-// The common clean-up (links, event arrays, common fields) for the games
-// whose own clean-up leaves the flags as they are.
-void GameCleanUp_KeepFlags(CGLevelObject& object);
 
 // Appends a new event of the kind; false for a kind without a class.
 bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind);
