@@ -16,8 +16,6 @@ namespace {
 
 using namespace tilestest;
 using CGRightTile = CGCatalogLevelObject::CGRightTile;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 void AddTile(CGCatalogLevelObject& game, int32_t row, int32_t col, const char16_t* variable) {
     const int32_t index = game.AddNewArrayElement(u"m_arrRightTiles");
@@ -220,25 +218,7 @@ void ExpectSameGame(CGCatalogLevelObject& a, CGCatalogLevelObject& b) {
 
 TEST(CGCatalogLevelObjectTest, LevelRecordAndSavedStateKeepTheFinds) {
     Held<CGCatalogLevelObject> game = Filled();
-    Held<CGCatalogLevelObject> back = FromRecord<CGCatalogLevelObject>(objtest::SaveBytes(*game));
-    ASSERT_NE(back, nullptr);
-    ExpectSameGame(*back, *game);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
-    const SState state = SaveStateOf(*game);
-    Held<CGCatalogLevelObject> restored = FromState<CGCatalogLevelObject>(state);
-    ASSERT_NE(restored, nullptr);
-    ExpectSameGame(*restored, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectRecordAndStateKeepTheGame(*game, [](CGCatalogLevelObject& read, CGCatalogLevelObject& kept) { ExpectSameGame(read, kept); });
 }
 
 // The own block of a version: a 1 x 2 catalogue, one present and one

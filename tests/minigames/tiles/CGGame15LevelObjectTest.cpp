@@ -14,8 +14,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 // A 3 x 3 board over 90 x 90 units at the origin (cells of 30 units), the
 // empty tile at (2, 2).
@@ -259,14 +257,7 @@ TEST(CGGame15LevelObjectTest, LevelRecordKeepsTheShuffledBoardAndResetReshuffles
     plat::Random::Seed(12);
     back->Reset();
     EXPECT_NE(Tiles(*back), Tiles(*game)) << "a new game from the level file shuffles again";
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    ExpectRecordCopiesAndCutsFail(*game);
 }
 
 // The own block of a version: what the gates let in, written field by field.
@@ -353,10 +344,7 @@ TEST(CGGame15LevelObjectTest, SavedStateKeepsTheBoard) {
     Held<CGGame15LevelObject> back = FromState<CGGame15LevelObject>(state);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*back, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectStateCutsFail(state);
 }
 
 TEST(CGGame15LevelObjectTest, PropertiesFollowTheCommonOnes) {

@@ -17,8 +17,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 // A 3 x 3 board at the origin, cells of 30 units, with the given tiles.
 Held<CGGameSimple15LevelObject> Board(const std::vector<uint32_t>& tiles) {
@@ -256,25 +254,7 @@ void ExpectSameGame(CGGameSimple15LevelObject& a, CGGameSimple15LevelObject& b) 
 TEST(CGGameSimple15LevelObjectTest, LevelRecordAndSavedStateKeepThePlay) {
     Held<CGGameSimple15LevelObject> game = Filled();
     ASSERT_EQ(game->m_nSelectedCell, 7);
-    Held<CGGameSimple15LevelObject> back = FromRecord<CGGameSimple15LevelObject>(objtest::SaveBytes(*game));
-    ASSERT_NE(back, nullptr);
-    ExpectSameGame(*back, *game);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
-    const SState state = SaveStateOf(*game);
-    Held<CGGameSimple15LevelObject> restored = FromState<CGGameSimple15LevelObject>(state);
-    ASSERT_NE(restored, nullptr);
-    ExpectSameGame(*restored, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectRecordAndStateKeepTheGame(*game, [](CGGameSimple15LevelObject& read, CGGameSimple15LevelObject& kept) { ExpectSameGame(read, kept); });
 }
 
 // The own block of a version with a 2 x 2 board.

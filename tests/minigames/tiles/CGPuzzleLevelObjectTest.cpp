@@ -20,8 +20,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 using Piece = CGPuzzleLevelObject::CGPuzzleElement;
 
 // The renderer of the running test: geometries are built for one.
@@ -331,14 +329,7 @@ TEST_F(CGPuzzleLevelObjectTest, LevelRecordKeepsPiecesLayoutAndTemplate) {
     Held<CGPuzzleLevelObject> back = FromRecord<CGPuzzleLevelObject>(objtest::SaveBytes(*game), s_renderer);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*game, *back, true);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, s_renderer, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, s_renderer, nullptr, false)) != nullptr;
-    });
+    ExpectRecordCopiesAndCutsFail(*game, s_renderer);
 }
 
 TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecondStream) {
@@ -351,10 +342,7 @@ TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecon
     Held<CGPuzzleLevelObject> layoutOnly = FromState<CGPuzzleLevelObject>({state.first, {}}, s_renderer);
     ASSERT_NE(layoutOnly, nullptr);
     ExpectSameGame(*game, *layoutOnly, false);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, s_renderer, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectStateCutsFail(state, s_renderer);
     for (size_t size = 4; size < state.second.size(); size += 7) {
         SCOPED_TRACE(size);
         EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.first, {state.second.begin(), state.second.begin() + size}}, s_renderer),

@@ -80,6 +80,44 @@ std::vector<uint8_t> LevelRecord(int32_t kind, Own&& own) {
     return b.Bytes();
 }
 
+// The game's level record copies through the factory byte for byte, and
+// every proper prefix of it makes no object.
+inline void ExpectRecordCopiesAndCutsFail(CGLevelObject& game, CGERenderer* renderer = nullptr) {
+    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return game.Save(&f); },
+                                           [renderer](CGFile& in, CGFile& out) {
+                                               Held<CGLevelObject> o(
+                                                   CGLevelObject::CreateFromFile(&in, renderer, nullptr, false));
+                                               return o && o->Save(&out);
+                                           });
+    testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(game), [renderer](CGFile& file) {
+        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer, nullptr, false)) != nullptr;
+    });
+}
+
+// Every proper prefix of a saved state's first stream makes no object.
+inline void ExpectStateCutsFail(const SState& state, CGERenderer* renderer = nullptr) {
+    testing_support::ExpectEveryTruncationFails(state.first, [renderer](CGFile& file) {
+        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, renderer, nullptr, false)) !=
+               nullptr;
+    });
+}
+
+// The game read back from its level record and from its saved state is the
+// same game (`expectSame(read, game)`); the record copies byte for byte and
+// every cut record or state fails.
+template <class T, class Same>
+void ExpectRecordAndStateKeepTheGame(T& game, Same&& expectSame) {
+    Held<T> back = FromRecord<T>(objtest::SaveBytes(game));
+    ASSERT_NE(back, nullptr);
+    expectSame(*back, game);
+    ExpectRecordCopiesAndCutsFail(game);
+    const SState state = SaveStateOf(game);
+    Held<T> restored = FromState<T>(state);
+    ASSERT_NE(restored, nullptr);
+    expectSame(*restored, game);
+    ExpectStateCutsFail(state);
+}
+
 inline Held<CGCmdEvent> Command(int32_t id) {
     Held<CGCmdEvent> event(new CGCmdEvent());
     event->m_nCmdID = id;
