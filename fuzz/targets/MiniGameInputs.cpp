@@ -1,6 +1,8 @@
 // Reading, saving and seeding mini-games for their fuzz targets.
 #include "fuzz/targets/MiniGameInputs.h"
 
+#include <algorithm>
+
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
@@ -44,10 +46,11 @@ Bytes BothStreams(CGLevelObject* game) {
     CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);
     game->SaveState(&first, &second);
     const uint32_t size = first.GetSize(false);
-    Bytes out = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                 static_cast<uint8_t>(size >> 24)};
-    out.insert(out.end(), first.GetData(), first.GetData() + size);
-    out.insert(out.end(), second.GetData(), second.GetData() + second.GetSize(false));
+    const uint32_t secondSize = second.GetSize(false);
+    Bytes out(4 + size_t{size} + secondSize);
+    for (size_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(size >> (8 * i));
+    std::copy_n(first.GetData(), size, out.begin() + 4);
+    std::copy_n(second.GetData(), secondSize, out.begin() + 4 + size);
     return out;
 }
 
