@@ -363,9 +363,7 @@ bool CGCatalogLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferHead(t) && TransferSounds(t) && TransferCells(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -378,9 +376,7 @@ bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
     TransferCells(t, true);
     if (!AfterRead(t, true)) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTextures();
     return true;
 }

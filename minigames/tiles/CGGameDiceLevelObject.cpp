@@ -350,9 +350,7 @@ bool CGGameDiceLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && TransferSettings(t) && TransferPlay(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return WriteSecondStreamWord(second, kStateVersion);
 }
 
 bool CGGameDiceLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -367,8 +365,7 @@ bool CGGameDiceLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     TransferPlay(t);
     if (!CheckRead(t.Ok())) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (!s.Version()) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }

@@ -399,9 +399,7 @@ bool CGGameEightLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -413,9 +411,7 @@ bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     if (!CheckRead(read)) return false;
     SetResourceContext(renderer, sound);
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }

@@ -286,9 +286,7 @@ bool CGGameSimple15LevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferHead(t) && TransferPlay(t, true) && TransferSounds(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -304,9 +302,7 @@ bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!AfterRead(t, true)) return false;
     LoadSounds();
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTextures();
     return true;
 }

@@ -423,9 +423,7 @@ bool CGGameSoundLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && Transfer(t, false) && TransferRunState(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return WriteSecondStreamWord(second, kStateVersion);
 }
 
 bool CGGameSoundLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -442,9 +440,7 @@ bool CGGameSoundLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     }
     TransferRunState(t);
     if (!CheckRead(t.Ok())) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return !IsOpen(second) || ReadSecondStreamWord(*second);
 }
 
 // ---- Properties ----

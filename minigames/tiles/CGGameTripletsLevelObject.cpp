@@ -211,9 +211,7 @@ bool CGGameTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && Transfer(t, nullptr, false))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -228,9 +226,7 @@ bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         return false;
     }
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }

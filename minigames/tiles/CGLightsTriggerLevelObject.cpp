@@ -253,9 +253,7 @@ bool CGLightsTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         LogRefused(u"cut or unreadable");
         return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return !IsOpen(second) || ReadSecondStreamWord(*second);
 }
 
 // ---- Properties ----

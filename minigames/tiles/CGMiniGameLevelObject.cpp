@@ -148,6 +148,18 @@ void CGMiniGameLevelObject::DropContexts() {
 
 bool CGMiniGameLevelObject::IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
+bool CGMiniGameLevelObject::WriteSecondStreamWord(CGFile* second, int32_t version) {
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Writer(*second);
+    return s.Int32(version);
+}
+
+bool CGMiniGameLevelObject::ReadSecondStreamWord(CGFile& second) {
+    CRecordTransfer s = CRecordTransfer::Reader(second);
+    int32_t word = 0;
+    return s.Int32(word);
+}
+
 int32_t CGMiniGameLevelObject::GridCell(const CGVector2& point, float width, float height, uint32_t rows,
                                         uint32_t columns) {
     if (rows == 0 || columns == 0 || CellCount(rows, columns) > kMaxCells) return -1;

@@ -121,6 +121,12 @@ protected:
     // whose own clean-up leaves the flags as they are.
     void CleanUpKeepingFlags();
     static bool IsOpen(CGFile* file);
+    // The second stream of a saved state for the games that keep nothing
+    // there but the state's version word: written when the stream is open
+    // (true when it is not), and read back from an open stream (false when
+    // the word is cut).
+    static bool WriteSecondStreamWord(CGFile* second, int32_t version);
+    static bool ReadSecondStreamWord(CGFile& second);
 
     // Board helpers of the grid games. The cell (row by row) of a board
     // point on a grid of rows x columns cells over width x height: -1 left
