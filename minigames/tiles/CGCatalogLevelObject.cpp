@@ -61,13 +61,9 @@ CGCatalogLevelObject::CGCatalogLevelObject()
 CGCatalogLevelObject::~CGCatalogLevelObject() { CGCatalogLevelObject::CleanUp(); }
 
 void CGCatalogLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_vPos = {};
     m_pStateTex.Release();
     m_pOverTex.Release();
     m_pCheckTex.Release();

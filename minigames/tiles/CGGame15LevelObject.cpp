@@ -20,13 +20,9 @@ CGGame15LevelObject::CGGame15LevelObject()
 CGGame15LevelObject::~CGGame15LevelObject() { CGGame15LevelObject::CleanUp(); }
 
 void CGGame15LevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_vPos = {};
     m_pStateTex.Release();
     m_pOverTex.Release();
     DropSound(m_pSndEffect);

@@ -45,11 +45,7 @@ int32_t CGGameClockLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 void CGGameClockLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kFlags;
-    m_strName.Clear();
-    m_vPos = {};
+    CleanUpResettingFlags(kFlags, kFlags);
     m_nTrueHour = 1;
     m_nTrueMin = 5;
     m_nTrueMinEpsilon = 2;

@@ -19,13 +19,9 @@ CGGameSimple15LevelObject::CGGameSimple15LevelObject()
 CGGameSimple15LevelObject::~CGGameSimple15LevelObject() { CGGameSimple15LevelObject::CleanUp(); }
 
 void CGGameSimple15LevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kCleanAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_vPos = {};
     m_pStateTex.Release();
     m_pOverTex.Release();
     m_pSelectTex.Release();

@@ -32,12 +32,8 @@ CGGameTripletsLevelObject::CGGameTripletsLevelObject()
 CGGameTripletsLevelObject::~CGGameTripletsLevelObject() { CGGameTripletsLevelObject::CleanUp(); }
 
 void CGGameTripletsLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kCleanAvailableFlags);
     m_strTexFilename.Clear();
-    m_vPos = {};
     m_nHoverPlace = -1;
     m_pTexture.Release();
     DropContexts();

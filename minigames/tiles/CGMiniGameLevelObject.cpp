@@ -141,6 +141,14 @@ void CGMiniGameLevelObject::CleanUpKeepingFlags() {
     m_nAvailableFlags = available;
 }
 
+void CGMiniGameLevelObject::CleanUpResettingFlags(uint32_t flags, uint32_t available) {
+    CGLevelObject::CleanUp();
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+    m_strName.Clear();
+    m_vPos = {};
+}
+
 void CGMiniGameLevelObject::DropContexts() {
     m_pRenderer = nullptr;
     m_pSound.Release();

@@ -120,6 +120,9 @@ protected:
     // The common clean-up (links, event arrays, common fields) for the games
     // whose own clean-up leaves the flags as they are.
     void CleanUpKeepingFlags();
+    // The common clean-up for the games that start afresh: the flags set to
+    // the given ones, the name and the position emptied.
+    void CleanUpResettingFlags(uint32_t flags, uint32_t available);
     static bool IsOpen(CGFile* file);
     // The second stream of a saved state for the games that keep nothing
     // there but the state's version word: written when the stream is open
