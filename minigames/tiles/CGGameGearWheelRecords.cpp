@@ -154,13 +154,13 @@ bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Bool32(m_blSolved);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) s.Int32(version);
+    if (resources) TransferVersionWord(s, version);
     for (CGGearWheel* wheel : m_arrWheels) {
-        t.Int32(version);
+        TransferVersionWord(t, version);
         TransferLayout(t, *wheel);
         TransferRun(t, *wheel);
         if (!resources) continue;
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Geometry(s, wheel->m_pGeometry, nullptr, false);
     }
     return t.Ok() && s.Ok();
@@ -182,21 +182,17 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     }
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    int32_t wordVersion = kStateVersion;
-    if (resources) s.Int32(wordVersion);
-    s.Check(wordVersion == kStateVersion);
+    if (resources) TransferVersionWord(s, kStateVersion);
     CGRefArray<CGGearWheel> read;
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGGearWheel> made;
         made.Adopt(new CGGearWheel());
         CGGearWheel* wheel = made.Peek();
-        t.Int32(wordVersion);
-        t.Check(wordVersion == kStateVersion);
+        TransferVersionWord(t, kStateVersion);
         TransferLayout(t, *wheel);
         TransferRun(t, *wheel);
         if (resources) {
-            s.Int32(wordVersion);
-            s.Check(wordVersion == kStateVersion);
+            TransferVersionWord(s, kStateVersion);
             GameParts_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
         }
         read.Add(wheel);

@@ -151,19 +151,19 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Geometry(s, m_pShirtGeometry, nullptr, false);
         GameParts_Geometry(s, m_pOverGeometry, nullptr, false);
         TransferEffects(s, nullptr, nullptr, false);
     }
     for (CGMemorizerTile* tile : m_arrTiles) {
-        t.Int32(version);
+        TransferVersionWord(t, version);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         if (!resources) continue;
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Geometry(s, tile->m_pGeom, nullptr, false);
         GameParts_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
         GameParts_Geometry(s, tile->m_pShirtGeom, nullptr, false);
@@ -191,9 +191,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        int32_t secondVersion = 0;
-        s.Int32(secondVersion);
-        s.Check(secondVersion == kStateVersion);
+        TransferVersionWord(s, kStateVersion);
         GameParts_Geometry(s, m_pShirtGeometry, renderer, loadResources);
         GameParts_Geometry(s, m_pOverGeometry, renderer, loadResources);
         TransferEffects(s, renderer, sound, loadResources);
@@ -202,17 +200,14 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGMemorizerTile> tile;
         tile.Adopt(new CGMemorizerTile());
-        int32_t tileVersion = 0;
-        t.Int32(tileVersion);
-        t.Check(tileVersion == kStateVersion);
+        TransferVersionWord(t, kStateVersion);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
         if (resources) {
-            s.Int32(tileVersion);
-            s.Check(tileVersion == kStateVersion);
+            TransferVersionWord(s, kStateVersion);
             GameParts_Geometry(s, tile->m_pGeom, renderer, loadResources);
             GameParts_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
             GameParts_Geometry(s, tile->m_pShirtGeom, renderer, true);

@@ -524,7 +524,7 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Particles(s, m_pPSTileDisappear, nullptr, false);
         GameParts_Particles(s, m_pPSWrongSelect, nullptr, false);
         GameParts_Particles(s, m_pPSSelectedTile, nullptr, false);
@@ -564,9 +564,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        int32_t secondVersion = 0;
-        s.Int32(secondVersion);
-        s.Check(secondVersion == kStateVersion);
+        TransferVersionWord(s, kStateVersion);
         GameParts_Particles(s, m_pPSTileDisappear, renderer, loadResources);
         GameParts_Particles(s, m_pPSWrongSelect, renderer, loadResources);
         GameParts_Particles(s, m_pPSSelectedTile, renderer, loadResources);

@@ -206,4 +206,10 @@ bool CGMiniGameLevelObject::StateVersionRefused(CRecordTransfer& t, int32_t expe
     return true;
 }
 
+void CGMiniGameLevelObject::TransferVersionWord(CRecordTransfer& t, int32_t version) {
+    int32_t word = version;
+    t.Int32(word);
+    t.Check(word == version);
+}
+
 }  // namespace KV3

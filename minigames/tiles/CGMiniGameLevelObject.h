@@ -154,6 +154,9 @@ protected:
     // state version) when it was read and is not `expected`. A word that
     // cannot be read is left to the transfer's own failure.
     bool StateVersionRefused(CRecordTransfer& t, int32_t expected);
+    // A version word inside a state record: written as `version`; on
+    // reading, another value fails the transfer.
+    static void TransferVersionWord(CRecordTransfer& t, int32_t version);
 
     CGERenderer* m_pRenderer = nullptr;
     CGCountedRef<CGSndManager> m_pSound;
