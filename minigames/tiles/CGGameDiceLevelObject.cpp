@@ -40,24 +40,6 @@ bool GetFontName(CGGameDiceLevelObject& game, CEditParamValue& value) {
 // The texture is taken again by the resource calls, not by a new name.
 void LoadNothing(CGGameDiceLevelObject&) {}
 
-template <int32_t Index>
-bool GetCheckRect(CGGameDiceLevelObject& game, CEditParamValue& value) {
-    value.SetRect(game.m_arrCheckRects[Index]);
-    return true;
-}
-
-template <int32_t Index>
-bool SetCheckRect(CGGameDiceLevelObject& game, const CEditParamValue& value) {
-    game.m_arrCheckRects[Index] = value.m_rcRect;
-    return true;
-}
-
-template <int32_t Index>
-constexpr SPropertyRow CheckRectRow(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<CGGameDiceLevelObject>::Custom<nEPT_Rect, &GetCheckRect<Index>, &SetCheckRect<Index>>(name,
-                                                                                                             caption);
-}
-
 }  // namespace
 
 CGGameDiceLevelObject::CGGameDiceLevelObject()
@@ -386,16 +368,16 @@ const CPropertyRowTable& CGGameDiceLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fDelayAfterFirstStep>(u"m_fDelayAfterFirstStep", u"Delay after first step"),
         R::Field<nEPT_Rect, &O::m_rcUser>(u"m_rcUser", u"User rect"),
         R::Field<nEPT_Rect, &O::m_rcComp>(u"m_rcComp", u"Comp rect"),
-        CheckRectRow<0>(u"m_arrCheckRects_0", u"UserCheckRect_0"),
-        CheckRectRow<1>(u"m_arrCheckRects_1", u"UserCheckRect_1"),
-        CheckRectRow<2>(u"m_arrCheckRects_2", u"UserCheckRect_2"),
-        CheckRectRow<3>(u"m_arrCheckRects_3", u"UserCheckRect_3"),
-        CheckRectRow<4>(u"m_arrCheckRects_4", u"UserCheckRect_4"),
-        CheckRectRow<5>(u"m_arrCheckRects_5", u"CompCheckRect_0"),
-        CheckRectRow<6>(u"m_arrCheckRects_6", u"CompCheckRect_1"),
-        CheckRectRow<7>(u"m_arrCheckRects_7", u"CompCheckRect_2"),
-        CheckRectRow<8>(u"m_arrCheckRects_8", u"CompCheckRect_3"),
-        CheckRectRow<9>(u"m_arrCheckRects_9", u"CompCheckRect_4"),
+        R::RectAt<&O::m_arrCheckRects, 0>(u"m_arrCheckRects_0", u"UserCheckRect_0"),
+        R::RectAt<&O::m_arrCheckRects, 1>(u"m_arrCheckRects_1", u"UserCheckRect_1"),
+        R::RectAt<&O::m_arrCheckRects, 2>(u"m_arrCheckRects_2", u"UserCheckRect_2"),
+        R::RectAt<&O::m_arrCheckRects, 3>(u"m_arrCheckRects_3", u"UserCheckRect_3"),
+        R::RectAt<&O::m_arrCheckRects, 4>(u"m_arrCheckRects_4", u"UserCheckRect_4"),
+        R::RectAt<&O::m_arrCheckRects, 5>(u"m_arrCheckRects_5", u"CompCheckRect_0"),
+        R::RectAt<&O::m_arrCheckRects, 6>(u"m_arrCheckRects_6", u"CompCheckRect_1"),
+        R::RectAt<&O::m_arrCheckRects, 7>(u"m_arrCheckRects_7", u"CompCheckRect_2"),
+        R::RectAt<&O::m_arrCheckRects, 8>(u"m_arrCheckRects_8", u"CompCheckRect_3"),
+        R::RectAt<&O::m_arrCheckRects, 9>(u"m_arrCheckRects_9", u"CompCheckRect_4"),
         R::End(u"__GameDice Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

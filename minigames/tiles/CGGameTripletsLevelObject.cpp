@@ -234,41 +234,19 @@ const SEditChoices* CGGameTripletsLevelObject::FindEnum(const char16_t* name) {
     return own ? own : CGLevelObject::FindEnum(name);
 }
 
-namespace {
-
-template <int32_t I>
-bool GetPlaceRect(CGGameTripletsLevelObject& o, CEditParamValue& value) {
-    value.SetRect(o.m_rcTile[I]);
-    return true;
-}
-
-template <int32_t I>
-bool SetPlaceRect(CGGameTripletsLevelObject& o, const CEditParamValue& value) {
-    o.m_rcTile[I] = value.m_rcRect;
-    return true;
-}
-
-template <int32_t I>
-constexpr SPropertyRow PlaceRow(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<CGGameTripletsLevelObject>::Custom<nEPT_Rect, &GetPlaceRect<I>, &SetPlaceRect<I>>(name,
-                                                                                                           caption);
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameTripletsLevelObject::GetPropertyRows() {
     using O = CGGameTripletsLevelObject;
     using R = TMiniGameRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameTriplets Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        PlaceRow<0>(u"m_rcTile[0]", u"Game Rect [0]"),
-        PlaceRow<1>(u"m_rcTile[1]", u"Game Rect [1]"),
-        PlaceRow<2>(u"m_rcTile[2]", u"Game Rect [2]"),
-        PlaceRow<3>(u"m_rcTile[3]", u"Game Rect [3]"),
-        PlaceRow<4>(u"m_rcTile[4]", u"Game Rect [4]"),
-        PlaceRow<5>(u"m_rcTile[5]", u"Game Rect [5]"),
-        PlaceRow<6>(u"m_rcTile[6]", u"Game Rect [6]"),
+        R::RectAt<&O::m_rcTile, 0>(u"m_rcTile[0]", u"Game Rect [0]"),
+        R::RectAt<&O::m_rcTile, 1>(u"m_rcTile[1]", u"Game Rect [1]"),
+        R::RectAt<&O::m_rcTile, 2>(u"m_rcTile[2]", u"Game Rect [2]"),
+        R::RectAt<&O::m_rcTile, 3>(u"m_rcTile[3]", u"Game Rect [3]"),
+        R::RectAt<&O::m_rcTile, 4>(u"m_rcTile[4]", u"Game Rect [4]"),
+        R::RectAt<&O::m_rcTile, 5>(u"m_rcTile[5]", u"Game Rect [5]"),
+        R::RectAt<&O::m_rcTile, 6>(u"m_rcTile[6]", u"Game Rect [6]"),
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"Texture"),
         EditRow_ShownAs(R::Field<nEPT_Int, &O::m_nTexType>(u"m_nTexType", u"Tex Type"), nEPT_Enum),
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Tile Speed"),
