@@ -15,6 +15,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/GeometryGameParts.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
@@ -623,12 +624,7 @@ bool CGGameSimilarityLevelObject::SetArrayElement(const char16_t* name, int32_t 
 }
 
 bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (IsTilesArray(name)) {
-        CGSimilarityTile* tile = PeekTile(index);
-        if (!tile) return false;
-        value.SetObjectRef(tile);
-        return true;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::Element(m_arrTiles, index, value);
     if (!IsVarsArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
     const CGString* text = m_arrOnCompleteGroupVars.GetAt(index);
     if (!text) return false;
@@ -637,11 +633,7 @@ bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t 
 }
 
 int32_t CGGameSimilarityLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (IsTilesArray(name)) {
-        CGCountedRef<CGSimilarityTile> tile;
-        tile.Adopt(new CGSimilarityTile());
-        return m_arrTiles.Add(tile.Peek()) ? m_arrTiles.GetCount() - 1 : -1;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::AddNew(m_arrTiles, new CGSimilarityTile());
     if (!IsVarsArray(name)) return CGLevelObject::AddNewArrayElement(name);
     auto text = std::make_unique<CGString>();
     if (!m_arrOnCompleteGroupVars.AppendValue(text.get())) return -1;
@@ -656,10 +648,7 @@ bool CGGameSimilarityLevelObject::RemoveArrayElement(const char16_t* name, int32
 }
 
 bool CGGameSimilarityLevelObject::ClearArray(const char16_t* name) {
-    if (IsTilesArray(name)) {
-        m_arrTiles.RemoveAll();
-        return true;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::Clear(m_arrTiles);
     if (!IsVarsArray(name)) return CGLevelObject::ClearArray(name);
     m_arrOnCompleteGroupVars.Clear();
     return true;

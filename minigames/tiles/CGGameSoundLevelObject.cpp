@@ -7,6 +7,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"

@@ -9,6 +9,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/GeometryGameParts.h"
 #include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"

@@ -12,6 +12,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "platform/os/Random.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -161,17 +162,12 @@ int32_t CGPuzzleLevelObject::GetArraySize(const char16_t* name) {
 
 bool CGPuzzleLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsPiecesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    if (index < 0 || index >= m_arrPuzzle.GetCount()) return false;
-    value.SetObjectRef(m_arrPuzzle.GetItems()[index]);
-    return true;
+    return TGameArrayOps<CGPuzzleElement>::Element(m_arrPuzzle, index, value);
 }
 
 int32_t CGPuzzleLevelObject::AddNewArrayElement(const char16_t* name) {
     if (!IsPiecesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    auto* piece = new CGPuzzleElement();
-    const bool added = m_arrPuzzle.Add(piece);
-    piece->Release();
-    return added ? m_arrPuzzle.GetCount() - 1 : -1;
+    return TGameArrayOps<CGPuzzleElement>::AddNew(m_arrPuzzle, new CGPuzzleElement());
 }
 
 bool CGPuzzleLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
@@ -179,9 +175,7 @@ bool CGPuzzleLevelObject::RemoveArrayElement(const char16_t* name, int32_t index
 }
 
 bool CGPuzzleLevelObject::ClearArray(const char16_t* name) {
-    if (!IsPiecesArray(name)) return CGLevelObject::ClearArray(name);
-    m_arrPuzzle.RemoveAll();
-    return true;
+    return IsPiecesArray(name) ? TGameArrayOps<CGPuzzleElement>::Clear(m_arrPuzzle) : CGLevelObject::ClearArray(name);
 }
 
 bool CGPuzzleLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/CEditParamValue.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
@@ -48,30 +47,6 @@ void GameText_FormatList(const CGArray<int32_t>& values, CGString& out);
 // Empties the list, then appends the number of each comma-separated piece
 // that starts with one; other pieces (empty ones too) add nothing.
 void GameText_ParseList(const char16_t* text, CGArray<int32_t>& values);
-
-// The editor's view of a named array of counted elements.
-template <class T>
-struct TGameArrayOps {
-    static bool Element(CGRefArray<T>& items, int32_t index, CEditParamValue& value) {
-        if (index < 0 || index >= items.GetCount()) return false;
-        value.SetObjectRef(items.GetItems()[index]);
-        return true;
-    }
-    static bool Clear(CGRefArray<T>& items) {
-        items.RemoveAll();
-        return true;
-    }
-    static bool Swap(CGRefArray<T>& items, int32_t i, int32_t j) {
-        if (i < 0 || j < 0 || i >= items.GetCount() || j >= items.GetCount()) return false;
-        return items.Swap(i, j);
-    }
-    // Appends a new element with the array's reference only.
-    static int32_t AddNew(CGRefArray<T>& items, T* made) {
-        const bool added = items.Add(made);
-        made->Release();
-        return added ? items.GetCount() - 1 : -1;
-    }
-};
 
 // Appends a new event of the kind; false for a kind without a class.
 bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind);
