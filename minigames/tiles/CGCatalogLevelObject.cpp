@@ -320,10 +320,7 @@ bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
 // The checks of a read record: sizes that are not negative and stay within
 // the largest board, and cell states that fit the catalogue.
 bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     const int64_t n = RealCells();
     if (n < 0 || n > kMaxCells || (counted && m_arrCellStates.GetCount() != n)) {
         LogRefused(u"the cell states do not fit the catalogue");

@@ -223,10 +223,7 @@ bool CGGame15LevelObject::TransferBoard(CRecordTransfer& t, bool counted) {
 // The checks of a read record: a board that fits rows x columns, an empty
 // cell on it or none.
 bool CGGame15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     const int64_t n = CellCount(m_nRows, m_nCols);
     if (n > kMaxCells || (counted && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nEmptyCell, n)) {
         LogRefused(u"the board does not fit rows x columns");

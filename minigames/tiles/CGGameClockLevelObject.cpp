@@ -208,8 +208,7 @@ bool CGGameClockLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) &&
                       (!t.From(2) || t.Int32(m_nTrueMinEpsilon)) && TransferHands(t, renderer) &&
                       t.Rect(m_rcActiveRect);
-    if (!read) LogRefused(u"cut or unreadable");
-    return read;
+    return ReadIntact(read);
 }
 
 bool CGGameClockLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -231,11 +230,9 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (StateVersionRefused(t, kStateVersion)) return false;
     m_pGeometryRenderer = renderer;
-    if (!(t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) && t.Int32(m_nTrueMinEpsilon) &&
-          t.Rect(m_rcActiveRect))) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) && t.Int32(m_nTrueMinEpsilon) &&
+                      t.Rect(m_rcActiveRect);
+    if (!ReadIntact(read)) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
     int32_t word = 0;

@@ -295,10 +295,7 @@ bool CGGameDiceLevelObject::TransferPlay(CRecordTransfer& t) {
 // The checks of a read record: five turns at most (each has its mark
 // rects), no more wins than turns and a known step.
 bool CGGameDiceLevelObject::CheckRead(bool read) {
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (TurnCount() > kMaxTurns || m_nStep < kIdle || m_nStep > kBothShown || m_nUserWins < 0 ||
         m_nUserWins > TurnCount()) {
         LogRefused(u"more than five turns, more wins than turns or an unknown step");

@@ -347,10 +347,7 @@ bool CGGameEightLevelObject::TransferMotion(CRecordTransfer& t) {
 // The checks of a read record: playable settings, rings of N balls of the
 // two colours (or none) sharing their crossing balls, a known turn.
 bool CGGameEightLevelObject::CheckRead(bool read) {
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (!IsPlayable()) {
         LogRefused(u"the ball count must be above 2 and the shared indices below it");
         return false;

@@ -138,8 +138,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     }
     if (t.From(3)) TransferAxes(t);
     if (t.From(2)) t.Bool32(m_blSolved);
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -197,10 +196,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         }
         read.Add(wheel);
     }
-    if (!t.Ok() || !s.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_pHeldWheel.Release();
     m_arrWheels = std::move(read);
     if (resources) LoadAxisTexture();

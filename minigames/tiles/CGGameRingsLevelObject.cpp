@@ -335,10 +335,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     t.Float(clickAngle);
     t.Bool(m_blFixedZeroAngle);
     if (t.Ok()) SetClickAngle(clickAngle);
-    if (!TransferRings(t, loadResources, kept)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(TransferRings(t, loadResources, kept))) return false;
     UpdateGameRect();
     m_rcCollizion = m_rcGame;
     if (t.From(3)) t.Rect(m_rcCollizion);
@@ -351,8 +348,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
         }
         t.Bool32(m_blSolved);
     }
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 // ---- Properties ----

@@ -240,10 +240,7 @@ bool CGGameSimple15LevelObject::TransferSounds(CRecordTransfer& t) {
 // The checks of a read record: a board that fits rows x columns, selected
 // and sliding cells on it or none.
 bool CGGameSimple15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     const int64_t n = CellCount(m_nRows, m_nCols);
     if (n > kMaxCells || (counted && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nSelectedCell, n) ||
         !CellOrNone(m_nSlideCellA, n) || !CellOrNone(m_nSlideCellB, n)) {

@@ -387,10 +387,7 @@ bool CGGameSoundLevelObject::TransferRunState(CRecordTransfer& t) {
 // The checks of a read record: a known play state and a position on the
 // sequence (or just past its end).
 bool CGGameSoundLevelObject::CheckRead(bool read) {
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (m_nPlayState < kListening || m_nPlayState > kWaiting ||
         m_nSequencePos > static_cast<uint32_t>(SequenceLength())) {
         LogRefused(u"the play state does not fit the sequence");

@@ -197,9 +197,7 @@ bool CGGameTripletsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
         LogRefused(u"unknown version");
         return false;
     }
-    if (Transfer(t, renderer, loadResources)) return true;
-    LogRefused(u"cut or unreadable");
-    return false;
+    return ReadIntact(Transfer(t, renderer, loadResources));
 }
 
 bool CGGameTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -217,10 +215,7 @@ bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (StateVersionRefused(t, kStateVersion)) return false;
     // Every field is there, the texture layout included.
     t.SetVersion(kRecordVersion);
-    if (!Transfer(t, renderer, false)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(Transfer(t, renderer, false))) return false;
     if (!IsOpen(second)) return true;
     if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();

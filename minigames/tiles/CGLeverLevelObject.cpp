@@ -487,8 +487,7 @@ bool CGLeverLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager*
     if (t.From(3)) t.Int32(m_nTrueStateID);
     if (t.From(4)) t.Int32(m_nCurrentState);
     if (t.From(5)) t.Bool32(m_blAlwaysSendDefaultEvents);
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGLeverLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -533,10 +532,7 @@ bool CGLeverLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
                 return ok;
             });
         });
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
     int32_t word = 0;

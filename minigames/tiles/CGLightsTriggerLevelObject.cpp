@@ -232,9 +232,7 @@ bool CGLightsTriggerLevelObject::Save(CGFile* file) {
 bool CGLightsTriggerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (Transfer(t)) return true;
-    LogRefused(u"cut or unreadable");
-    return false;
+    return ReadIntact(Transfer(t));
 }
 
 bool CGLightsTriggerLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -250,10 +248,7 @@ bool CGLightsTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                                            bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (!Transfer(t)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(Transfer(t))) return false;
     return !IsOpen(second) || ReadSecondStreamWord(*second);
 }
 

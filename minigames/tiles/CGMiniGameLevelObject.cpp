@@ -199,6 +199,11 @@ void CGMiniGameLevelObject::LogRefused(const char16_t* what) {
     GLog_Write(nullptr, u"%s \"%s\": record refused: %s", GetClassDisplayName(GetCLSID()), GetName(), what);
 }
 
+bool CGMiniGameLevelObject::ReadIntact(bool read) {
+    if (!read) LogRefused(u"cut or unreadable");
+    return read;
+}
+
 bool CGMiniGameLevelObject::StateVersionRefused(CRecordTransfer& t, int32_t expected) {
     int32_t version = 0;
     if (!t.Int32(version) || version == expected) return false;

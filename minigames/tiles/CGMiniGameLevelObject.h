@@ -150,6 +150,9 @@ protected:
     static void FillIdentity(CGArray<uint32_t>& board, int64_t n);
     // Logs a refused record of the class.
     void LogRefused(const char16_t* what);
+    // Passes `read` on; a record that was not read whole is logged as
+    // refused, cut or unreadable.
+    bool ReadIntact(bool read);
     // Reads a state record's version word: true (and logged as an unknown
     // state version) when it was read and is not `expected`. A word that
     // cannot be read is left to the transfer's own failure.

@@ -555,8 +555,7 @@ bool CGPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     if (t.From(8)) TransferTemplate(t);
     if (t.Ok()) LoadSounds();
     if (t.From(7)) TransferLayout(t);
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -621,10 +620,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
         t.Int32(piece->m_nDefaultAngle);
         read.Add(piece.Peek());
     }
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     m_pDragged.Release();
     m_pHover.Release();
     m_arrPuzzle = std::move(read);
