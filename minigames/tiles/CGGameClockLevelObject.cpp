@@ -200,10 +200,7 @@ bool CGGameClockLevelObject::Save(CGFile* file) {
 bool CGGameClockLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     m_pGeometryRenderer = renderer;
     const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) &&
                       (!t.From(2) || t.Int32(m_nTrueMinEpsilon)) && TransferHands(t, renderer) &&

@@ -378,10 +378,7 @@ bool CGGameEightLevelObject::Save(CGFile* file) {
 bool CGGameEightLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (TransferSettings(t, true)) {
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTexture();

@@ -122,10 +122,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     TransferHead(t);
     TransferWheels(t, loadResources);
     if (t.Ok()) {

@@ -106,10 +106,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     GameParts_Geometry(t, m_pShirtGeometry, renderer, loadResources);

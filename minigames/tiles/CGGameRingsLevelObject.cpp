@@ -322,10 +322,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     float clickAngle = m_fClickAngle;
     std::vector<bool> kept;
     t.String(m_strName);

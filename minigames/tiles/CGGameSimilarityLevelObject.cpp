@@ -469,10 +469,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.UInt32(m_dwSelectedTileColor);

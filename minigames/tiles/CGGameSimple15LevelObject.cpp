@@ -259,10 +259,7 @@ bool CGGameSimple15LevelObject::Save(CGFile* file) {
 bool CGGameSimple15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (TransferHead(t)) {
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTextures();

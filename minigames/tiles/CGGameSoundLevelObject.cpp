@@ -405,10 +405,7 @@ bool CGGameSoundLevelObject::Save(CGFile* file) {
 bool CGGameSoundLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (Transfer(t, true)) {
         SetResourceContext(renderer, sound);
         LoadSounds();

@@ -478,10 +478,7 @@ bool CGLeverLevelObject::Save(CGFile* file) {
 bool CGLeverLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     m_pGeometryRenderer = renderer;
     t.Check(TransferHead(t, true) && TransferStates(t, renderer) && GameEvents_Transfer(t, m_arrDefaultEvents));
     if (t.From(3)) t.Int32(m_nTrueStateID);

@@ -204,6 +204,12 @@ bool CGMiniGameLevelObject::ReadIntact(bool read) {
     return read;
 }
 
+bool CGMiniGameLevelObject::RecordVersionRefused(CRecordTransfer& t, int32_t newest) {
+    if (!t.Version() || (t.GetVersion() >= 1 && t.GetVersion() <= newest)) return false;
+    LogRefused(u"unknown version");
+    return true;
+}
+
 bool CGMiniGameLevelObject::StateVersionRefused(CRecordTransfer& t, int32_t expected) {
     int32_t version = 0;
     if (!t.Int32(version) || version == expected) return false;

@@ -153,6 +153,10 @@ protected:
     // Passes `read` on; a record that was not read whole is logged as
     // refused, cut or unreadable.
     bool ReadIntact(bool read);
+    // Reads a level record's version word: true (and logged as an unknown
+    // version) when it was read and lies outside 1 .. newest. A word that
+    // cannot be read is left to the transfer's own failure.
+    bool RecordVersionRefused(CRecordTransfer& t, int32_t newest);
     // Reads a state record's version word: true (and logged as an unknown
     // state version) when it was read and is not `expected`. A word that
     // cannot be read is left to the transfer's own failure.

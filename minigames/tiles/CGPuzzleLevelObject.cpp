@@ -545,10 +545,7 @@ bool CGPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     m_pGeometryRenderer = renderer;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     TransferHead(t);
     TransferPieces(t);
     TransferOptions(t);
