@@ -16,6 +16,7 @@
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
+#include "tests/minigames/tiles/GameRecordChecks.h"
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
@@ -126,30 +127,9 @@ Held<Kind> StateBack(const SavedState& saved, CGERenderer* renderer = nullptr, b
     return Held<Kind>(kind);
 }
 
-// Every proper prefix of a record refused by the factory.
-inline void ExpectCutRecordsRefused(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
-    testing_support::ExpectEveryTruncationFails(bytes, [renderer](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer, nullptr, false)) != nullptr;
-    });
-}
-
-inline void ExpectCutStatesRefused(const std::vector<uint8_t>& bytes) {
-    testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
-}
-
-// A record's round trip through the factory: read back, saved again, the
-// same bytes.
-inline void ExpectRoundTrip(CGLevelObject& object, CGERenderer* renderer = nullptr) {
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return object.Save(&f); },
-                                           [renderer](CGFile& in, CGFile& out) {
-                                               Held<CGLevelObject> o(
-                                                   CGLevelObject::CreateFromFile(&in, renderer, nullptr, false));
-                                               return o && o->Save(&out);
-                                           });
-}
+using gamerecords::ExpectCutRecordsRefused;
+using gamerecords::ExpectCutStatesRefused;
+using gamerecords::ExpectRoundTrip;
 
 }  // namespace mechtest
 }  // namespace KV3

@@ -11,6 +11,7 @@
 #include "minigames/tiles/CGMiniGameLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLogicEvent.h"
+#include "tests/minigames/tiles/GameRecordChecks.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -83,23 +84,13 @@ std::vector<uint8_t> LevelRecord(int32_t kind, Own&& own) {
 // The game's level record copies through the factory byte for byte, and
 // every proper prefix of it makes no object.
 inline void ExpectRecordCopiesAndCutsFail(CGLevelObject& game, CGERenderer* renderer = nullptr) {
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return game.Save(&f); },
-                                           [renderer](CGFile& in, CGFile& out) {
-                                               Held<CGLevelObject> o(
-                                                   CGLevelObject::CreateFromFile(&in, renderer, nullptr, false));
-                                               return o && o->Save(&out);
-                                           });
-    testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(game), [renderer](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer, nullptr, false)) != nullptr;
-    });
+    gamerecords::ExpectRoundTrip(game, renderer);
+    gamerecords::ExpectCutRecordsRefused(objtest::SaveBytes(game), renderer);
 }
 
 // Every proper prefix of a saved state's first stream makes no object.
 inline void ExpectStateCutsFail(const SState& state, CGERenderer* renderer = nullptr) {
-    testing_support::ExpectEveryTruncationFails(state.first, [renderer](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, renderer, nullptr, false)) !=
-               nullptr;
-    });
+    gamerecords::ExpectCutStatesRefused(state.first, renderer);
 }
 
 // The game read back from its level record and from its saved state is the

@@ -1,0 +1,45 @@
+#pragma once
+// Record checks the tile-game tests share: a level record copies through
+// the factory byte for byte, and cut records or saved states make nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/CGLevelObject.h"
+#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/RecordKit.h"
+
+namespace KV3 {
+namespace gamerecords {
+
+// A record's round trip through the factory: read back, saved again, the
+// same bytes.
+inline void ExpectRoundTrip(CGLevelObject& object, CGERenderer* renderer = nullptr) {
+    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return object.Save(&f); },
+                                           [renderer](CGFile& in, CGFile& out) {
+                                               objtest::Held<CGLevelObject> o(
+                                                   CGLevelObject::CreateFromFile(&in, renderer, nullptr, false));
+                                               return o && o->Save(&out);
+                                           });
+}
+
+// Every proper prefix of a record refused by the factory.
+inline void ExpectCutRecordsRefused(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
+    testing_support::ExpectEveryTruncationFails(bytes, [renderer](CGFile& file) {
+        return objtest::Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer, nullptr, false)) !=
+               nullptr;
+    });
+}
+
+// Every proper prefix of a saved state's first stream refused by the
+// factory.
+inline void ExpectCutStatesRefused(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
+    testing_support::ExpectEveryTruncationFails(bytes, [renderer](CGFile& file) {
+        return objtest::Held<CGLevelObject>(
+                   CGLevelObject::CreateFromStateFile(&file, nullptr, renderer, nullptr, false)) != nullptr;
+    });
+}
+
+}  // namespace gamerecords
+}  // namespace KV3
