@@ -247,7 +247,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, int32_t states, int32_t rows = 1
 TEST(CGCatalogLevelObjectTest, OlderRecordsKeepTheLaterDefaultsAndAbsentTilesAreSkipped) {
     for (int32_t version = 1; version <= 4; ++version) {
         SCOPED_TRACE(version);
-        Held<CGCatalogLevelObject> game = FromRecord<CGCatalogLevelObject>(OwnRecord(version, 2));
+        Held<CGCatalogLevelObject> game = ReadBack<CGCatalogLevelObject>(OwnRecord(version, 2));
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->m_arrRightTiles.GetCount(), 1);
         EXPECT_EQ(Narrow(game->m_arrRightTiles.GetItems()[0]->GetDisplaySuffix()), " (0, 1)");
@@ -268,7 +268,7 @@ TEST(CGCatalogLevelObjectTest, OlderRecordsKeepTheLaterDefaultsAndAbsentTilesAre
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FromRecord<CGCatalogLevelObject>(OwnRecord(c.version, c.states, c.rows, c.tiles)) != nullptr,
+        EXPECT_EQ(ReadBack<CGCatalogLevelObject>(OwnRecord(c.version, c.states, c.rows, c.tiles)) != nullptr,
                   c.accepted);
     }
 }

@@ -280,7 +280,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, const std::vector<uint32_t>& boa
 TEST(CGGameSimple15LevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
     for (int32_t version = 1; version <= 5; ++version) {
         SCOPED_TRACE(version);
-        Held<CGGameSimple15LevelObject> game = FromRecord<CGGameSimple15LevelObject>(OwnRecord(version, {1, 0, 2, 3}, 1));
+        Held<CGGameSimple15LevelObject> game = ReadBack<CGGameSimple15LevelObject>(OwnRecord(version, {1, 0, 2, 3}, 1));
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->m_nTexRows, version >= 2 ? 5u : 3u);
         EXPECT_EQ(game->m_nTexCols, version >= 2 ? 6u : 3u);
@@ -312,7 +312,7 @@ TEST(CGGameSimple15LevelObjectTest, RecordsWithCellsOffTheBoardAreRefused) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         const bool read =
-            FromRecord<CGGameSimple15LevelObject>(OwnRecord(c.version, c.board, c.selected, c.slideA, c.slideB)) !=
+            ReadBack<CGGameSimple15LevelObject>(OwnRecord(c.version, c.board, c.selected, c.slideA, c.slideB)) !=
             nullptr;
         EXPECT_EQ(read, c.accepted);
     }

@@ -218,7 +218,7 @@ TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
             if (version >= 2) b.Int(2);
             for (int32_t i = 0; i < Game::kPlaces; ++i) b.Int(i % 3).Float(0.5f);
         });
-        Held<Game> game = FromRecord<Game>(bytes);
+        Held<Game> game = ReadBack<Game>(bytes);
         if (version == 4) {
             EXPECT_EQ(game, nullptr) << "a version above the newest is refused";
             continue;

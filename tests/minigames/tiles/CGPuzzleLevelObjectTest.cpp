@@ -326,7 +326,7 @@ void ExpectSameGame(CGPuzzleLevelObject& a, CGPuzzleLevelObject& b, bool geometr
 TEST_F(CGPuzzleLevelObjectTest, LevelRecordKeepsPiecesLayoutAndTemplate) {
     Held<CGPuzzleLevelObject> game = Filled();
     ASSERT_NE(game->PeekParticleTemplate(), nullptr);
-    Held<CGPuzzleLevelObject> back = FromRecord<CGPuzzleLevelObject>(objtest::SaveBytes(*game), s_renderer);
+    Held<CGPuzzleLevelObject> back = ReadBack<CGPuzzleLevelObject>(objtest::SaveBytes(*game), s_renderer);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*game, *back, true);
     ExpectRecordCopiesAndCutsFail(*game, s_renderer);
@@ -378,7 +378,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, int32_t pieces, int32_t layoutPi
 TEST_F(CGPuzzleLevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
     for (int32_t version = 1; version <= 9; ++version) {
         SCOPED_TRACE(version);
-        Held<CGPuzzleLevelObject> game = FromRecord<CGPuzzleLevelObject>(OwnRecord(version, 2, 2));
+        Held<CGPuzzleLevelObject> game = ReadBack<CGPuzzleLevelObject>(OwnRecord(version, 2, 2));
         if (version == 9) {
             EXPECT_EQ(game, nullptr) << "a version above the newest is refused";
             continue;
@@ -394,9 +394,9 @@ TEST_F(CGPuzzleLevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
         EXPECT_EQ(piece.m_blHome, version >= 7);
         EXPECT_EQ(game->m_nOpenCount, version >= 7 ? 2 : 0);
     }
-    EXPECT_EQ(FromRecord<CGPuzzleLevelObject>(OwnRecord(8, 2, 1)), nullptr) << "a layout cut short";
-    EXPECT_EQ(FromRecord<CGPuzzleLevelObject>(OwnRecord(8, 0x7FFFFFF, 0, 0)), nullptr) << "a huge piece count";
-    EXPECT_EQ(FromRecord<CGPuzzleLevelObject>(OwnRecord(8, -1, 0, 0)), nullptr) << "a negative piece count";
+    EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, 2, 1)), nullptr) << "a layout cut short";
+    EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, 0x7FFFFFF, 0, 0)), nullptr) << "a huge piece count";
+    EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, -1, 0, 0)), nullptr) << "a negative piece count";
 }
 
 TEST_F(CGPuzzleLevelObjectTest, PropertiesPiecesAndTheTemplate) {

@@ -1,17 +1,31 @@
 #pragma once
-// Record checks the tile-game tests share: a level record copies through
-// the factory byte for byte, and cut records or saved states make nothing.
+// Record checks the tile-game tests share: a game read back from its level
+// record, the record copying through the factory byte for byte, and cut
+// records or saved states making nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "foundation/CGMemFile.h"
 #include "scene/CGLevelObject.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3 {
 namespace gamerecords {
+
+// The game a level record of these bytes gives through the factory, or
+// null.
+template <class T>
+objtest::Held<T> ReadBack(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
+    CGMemFile file(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    CGLevelObject* read = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
+    T* game = dynamic_cast<T*>(read);
+    if (!game && read) read->Release();
+    return objtest::Held<T>(game);
+}
 
 // A record's round trip through the factory: read back, saved again, the
 // same bytes.

@@ -90,17 +90,6 @@ inline Held<CGExpSimpleGeometryR> Quad(CGERenderer* renderer, float left, float 
     return Held<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer, false));
 }
 
-// The object a record reads back as, through the factory; null on failure.
-template <class Kind>
-Held<Kind> ReadBack(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
-    CGMemFile file(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(file, bytes, bytes.size());
-    CGLevelObject* object = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
-    auto* kind = dynamic_cast<Kind*>(object);
-    if (!kind && object) object->Release();
-    return Held<Kind>(kind);
-}
-
 // A saved state in two streams and the object it reads back as.
 struct SavedState {
     std::vector<uint8_t> state;
@@ -130,6 +119,7 @@ Held<Kind> StateBack(const SavedState& saved, CGERenderer* renderer = nullptr, b
 using gamerecords::ExpectCutRecordsRefused;
 using gamerecords::ExpectCutStatesRefused;
 using gamerecords::ExpectRoundTrip;
+using gamerecords::ReadBack;
 
 }  // namespace mechtest
 }  // namespace KV3

@@ -32,16 +32,7 @@ Held<T> Make(int32_t kind) {
     return Held<T>(game);
 }
 
-// The game a level record of these bytes gives, or null.
-template <class T>
-Held<T> FromRecord(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
-    CGMemFile file(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(file, bytes, bytes.size());
-    CGLevelObject* read = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
-    T* game = dynamic_cast<T*>(read);
-    if (!game && read) read->Release();
-    return Held<T>(game);
-}
+using gamerecords::ReadBack;
 
 // The saved state of a game in its two streams.
 struct SState {
@@ -98,7 +89,7 @@ inline void ExpectStateCutsFail(const SState& state, CGERenderer* renderer = nul
 // every cut record or state fails.
 template <class T, class Same>
 void ExpectRecordAndStateKeepTheGame(T& game, Same&& expectSame) {
-    Held<T> back = FromRecord<T>(objtest::SaveBytes(game));
+    Held<T> back = ReadBack<T>(objtest::SaveBytes(game));
     ASSERT_NE(back, nullptr);
     expectSame(*back, game);
     ExpectRecordCopiesAndCutsFail(game);
