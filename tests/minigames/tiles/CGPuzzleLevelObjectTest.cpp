@@ -339,13 +339,13 @@ TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecon
     Held<CGPuzzleLevelObject> back = FromState<CGPuzzleLevelObject>(state, s_renderer);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*game, *back, true);
-    Held<CGPuzzleLevelObject> layoutOnly = FromState<CGPuzzleLevelObject>({state.first, {}}, s_renderer);
+    Held<CGPuzzleLevelObject> layoutOnly = FromState<CGPuzzleLevelObject>({state.state, {}}, s_renderer);
     ASSERT_NE(layoutOnly, nullptr);
     ExpectSameGame(*game, *layoutOnly, false);
     ExpectStateCutsFail(state, s_renderer);
     for (size_t size = 4; size < state.second.size(); size += 7) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.first, {state.second.begin(), state.second.begin() + size}}, s_renderer),
+        EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.state, {state.second.begin(), state.second.begin() + size}}, s_renderer),
                   nullptr);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Record checks the tile-game tests share: a game read back from its level
-// record, the record copying through the factory byte for byte, and cut
+// record, its saved state in two streams, the record copying through the factory byte for byte, and cut
 // records or saved states making nothing.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,19 @@ objtest::Held<T> ReadBack(const std::vector<uint8_t>& bytes, CGERenderer* render
     T* game = dynamic_cast<T*>(read);
     if (!game && read) read->Release();
     return objtest::Held<T>(game);
+}
+
+// A saved state in its two streams.
+struct SavedState {
+    std::vector<uint8_t> state;
+    std::vector<uint8_t> second;
+};
+
+inline SavedState SaveStateOf(CGLevelObject& object) {
+    CGMemFile state(256, eventtest::kReadWrite);
+    CGMemFile second(256, eventtest::kReadWrite);
+    EXPECT_TRUE(object.SaveState(&state, &second));
+    return {testing_support::RecordKitBytes(state), testing_support::RecordKitBytes(second)};
 }
 
 // A record's round trip through the factory: read back, saved again, the

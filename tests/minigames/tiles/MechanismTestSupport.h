@@ -25,6 +25,12 @@ namespace KV3 {
 namespace mechtest {
 
 using objtest::Held;
+using gamerecords::ExpectCutRecordsRefused;
+using gamerecords::ExpectCutStatesRefused;
+using gamerecords::ExpectRoundTrip;
+using gamerecords::ReadBack;
+using gamerecords::SavedState;
+using gamerecords::SaveStateOf;
 
 // The texts of the marker events routed since the last Clear, in order.
 inline std::vector<std::string>& RoutedEvents() {
@@ -90,19 +96,8 @@ inline Held<CGExpSimpleGeometryR> Quad(CGERenderer* renderer, float left, float 
     return Held<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer, false));
 }
 
-// A saved state in two streams and the object it reads back as.
-struct SavedState {
-    std::vector<uint8_t> state;
-    std::vector<uint8_t> second;
-};
-
-inline SavedState SaveStateOf(CGLevelObject& object) {
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    EXPECT_TRUE(object.SaveState(&state, &second));
-    return {testing_support::RecordKitBytes(state), testing_support::RecordKitBytes(second)};
-}
-
+// The object a saved state reads back as (the second stream given when
+// asked).
 template <class Kind>
 Held<Kind> StateBack(const SavedState& saved, CGERenderer* renderer = nullptr, bool withSecond = true) {
     CGMemFile state(256, eventtest::kReadWrite);
@@ -115,11 +110,6 @@ Held<Kind> StateBack(const SavedState& saved, CGERenderer* renderer = nullptr, b
     if (!kind && object) object->Release();
     return Held<Kind>(kind);
 }
-
-using gamerecords::ExpectCutRecordsRefused;
-using gamerecords::ExpectCutStatesRefused;
-using gamerecords::ExpectRoundTrip;
-using gamerecords::ReadBack;
 
 }  // namespace mechtest
 }  // namespace KV3

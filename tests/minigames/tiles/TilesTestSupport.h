@@ -35,24 +35,15 @@ Held<T> Make(int32_t kind) {
 using gamerecords::ReadBack;
 
 // The saved state of a game in its two streams.
-struct SState {
-    std::vector<uint8_t> first;
-    std::vector<uint8_t> second;
-};
-
-inline SState SaveStateOf(CGLevelObject& game) {
-    CGMemFile first(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    EXPECT_TRUE(game.SaveState(&first, &second));
-    return {testing_support::RecordKitBytes(first), testing_support::RecordKitBytes(second)};
-}
+using SState = gamerecords::SavedState;
+using gamerecords::SaveStateOf;
 
 // The game a saved state gives (the second stream left out when empty).
 template <class T>
 Held<T> FromState(const SState& state, CGERenderer* renderer = nullptr) {
     CGMemFile first(256, eventtest::kReadWrite);
     CGMemFile second(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(first, state.first, state.first.size());
+    testing_support::RecordKitFill(first, state.state, state.state.size());
     testing_support::RecordKitFill(second, state.second, state.second.size());
     CGLevelObject* read = CGLevelObject::CreateFromStateFile(&first, state.second.empty() ? nullptr : &second,
                                                             renderer, nullptr, false);
@@ -81,7 +72,7 @@ inline void ExpectRecordCopiesAndCutsFail(CGLevelObject& game, CGERenderer* rend
 
 // Every proper prefix of a saved state's first stream makes no object.
 inline void ExpectStateCutsFail(const SState& state, CGERenderer* renderer = nullptr) {
-    gamerecords::ExpectCutStatesRefused(state.first, renderer);
+    gamerecords::ExpectCutStatesRefused(state.state, renderer);
 }
 
 // The game read back from its level record and from its saved state is the
