@@ -6,6 +6,8 @@
 #include "movie/CGMovieLinePathController.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGSndMovieLayer.h"
+#include "movie/CGSimpleMovieLayer.h"
+#include "movie/CGTextMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -32,6 +34,8 @@ void Movie_RegisterKinds() {
     AddController<CGMovieIntervalFloatParamController>(MovieCtrl_IntervalFloat);
     AddController<CGMovieLinePathController>(MovieCtrl_LinePath);
     AddController<CGMovieSndController>(MovieCtrl_Sound);
+    AddLayer<CGSimpleMovieLayer>(MovieLayer_Simple);
+    AddLayer<CGTextMovieLayer>(MovieLayer_Text);
 }
 
 }  // namespace KV3
