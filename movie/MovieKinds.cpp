@@ -6,6 +6,8 @@
 #include "movie/CGMovieLinePathController.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGSndMovieLayer.h"
+#include "movie/CGContainerMovieLayer.h"
+#include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
 #include "scene/SceneKinds.h"
@@ -36,6 +38,8 @@ void Movie_RegisterKinds() {
     AddController<CGMovieSndController>(MovieCtrl_Sound);
     AddLayer<CGSimpleMovieLayer>(MovieLayer_Simple);
     AddLayer<CGTextMovieLayer>(MovieLayer_Text);
+    AddLayer<CGParallaxMovieLayer>(MovieLayer_Parallax);
+    AddLayer<CGContainerMovieLayer>(MovieLayer_Container);
 }
 
 }  // namespace KV3

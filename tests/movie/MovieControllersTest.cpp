@@ -30,8 +30,12 @@ using testing_support::RecordBytes;
 
 TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
     ExpectKindTable(CGMovieLayer::Kinds(),
-                    {{0, u"Simple_Movie_Layer", 0x208}, {1, u"Text_Movie_Layer", 0x20a}, {2, u"Sound_Movie_Layer", 0x20c}},
-                    {3, 4, 5, 6, 7, 8, 9, -1}, kClassIdOf);
+                    {{0, u"Simple_Movie_Layer", 0x208},
+                     {1, u"Text_Movie_Layer", 0x20a},
+                     {2, u"Sound_Movie_Layer", 0x20c},
+                     {5, u"Parallax_Movie_Layer", 0x20e},
+                     {6, u"Container_Movie_Layer", 0x210}},
+                    {3, 4, 7, 8, 9, -1}, kClassIdOf);
     ExpectKindTable(CGMovieParamController::Kinds(),
                     {{0, u"dt_float Lerp(a, b) controller", 0x203},
                      {1, u"VECTOR Lerp(v1, v2) controller", 0x204},
