@@ -14,6 +14,10 @@
 #include "movie/CGMovieSndController.h"
 #include "movie/CGMovieViewport.h"
 #include "movie/CGSndMovieLayer.h"
+#include "movie/CGContainerMovieLayer.h"
+#include "movie/CGParallaxMovieLayer.h"
+#include "movie/CGSimpleMovieLayer.h"
+#include "movie/CGTextMovieLayer.h"
 #include "render/CGERenderer.h"
 
 namespace KV3::fuzz {
@@ -54,11 +58,27 @@ bool ReadMovie(CGFile* file) {
     return read;
 }
 
+// Draws, hits and updates a layer read alone (a renderer without a device
+// draws nothing).
+void ExerciseLayer(CGMovieLayer* layer) {
+    auto* renderer = new CGERenderer();
+    layer->Localize();
+    layer->Update(0.25f);
+    layer->Render(renderer);
+    layer->RenderInRect(renderer, CGRect{0, 0, 1366, 768, 0});
+    float depth = 0.0f;
+    layer->HitTest(10.0f, 10.0f, &depth);
+    CGRect bounds{};
+    layer->GetBoundRect(bounds);
+    renderer->Release();
+}
+
 bool ReadLayer(CGFile* file) {
     auto* chunk = new CGMovieChunk();
     CGMovieLayer* layer = CGMovieLayer::ReadFromStream(file, chunk, nullptr, nullptr);
     if (layer) {
         chunk->AddChild(layer);
+        ExerciseLayer(layer);
         CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
         layer->Write(&out);
         if (CEditParams* copy = layer->Clone()) {
@@ -92,8 +112,34 @@ bool ReadMovieForms(const uint8_t* data, size_t size) {
     return ReadMovie(file.get());
 }
 
+// Drawing layers: a parallax group holding a picture (without geometry), a
+// container with a text of two keys, as one nested record.
+CGMovieLayer* SampleDrawingLayers() {
+    auto* parallax = new CGParallaxMovieLayer();
+    parallax->SetID(u"Sky");
+    auto* picture = new CGSimpleMovieLayer();
+    picture->SetID(u"Clouds");
+    picture->m_fStaticAlpha = 0.5f;
+    auto* box = new CGContainerMovieLayer();
+    box->SetID(u"Box");
+    auto* text = new CGTextMovieLayer();
+    text->SetID(u"Title");
+    text->m_rcTextArea = CGRect{0, 0, 200, 50, 0};
+    text->AddKey(u"title");
+    text->AddKey(u"subtitle");
+    box->AddChild(text);
+    parallax->AddChild(picture);
+    parallax->AddChild(box);
+    for (CRefCounter* held : {static_cast<CRefCounter*>(picture), static_cast<CRefCounter*>(box),
+                              static_cast<CRefCounter*>(text)}) {
+        held->Release();
+    }
+    return parallax;
+}
+
 // A movie of two chunks: a sound layer driven by a sound controller, an
-// interval and a line-path controller, markers and a turned camera.
+// interval and a line-path controller, markers and a turned camera; the
+// first chunk also holds the drawing layers.
 CGMovie* SampleMovie() {
     auto* movie = new CGMovie();
     movie->m_strFilename.Assign(u"theme.ogg");
@@ -116,6 +162,11 @@ CGMovie* SampleMovie() {
         auto* path = new CGMovieLinePathController();
         path->Link(chunk->PeekViewport(), u"m_vCenterPoint");
         chunk->AddController(path);
+        if (i == 0) {
+            CGMovieLayer* drawing = SampleDrawingLayers();
+            chunk->AddChild(drawing);
+            drawing->Release();
+        }
         movie->AddChunk(chunk);
         for (CRefCounter* held : {static_cast<CRefCounter*>(sound), static_cast<CRefCounter*>(play),
                                   static_cast<CRefCounter*>(fade), static_cast<CRefCounter*>(path),
@@ -127,6 +178,12 @@ CGMovie* SampleMovie() {
 }
 
 void WriteMovieSeeds(Seeds& seeds) {
+    CGMovieLayer* drawing = SampleDrawingLayers();
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { drawing->Write(&f); }, scrambled)));
+    }
+    drawing->Detach();
+    drawing->Release();
     CGMovie* movie = SampleMovie();
     CGMovieChunk* chunk = movie->PeekChunk(0);
     for (bool scrambled : {false, true}) {
