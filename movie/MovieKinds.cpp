@@ -2,7 +2,10 @@
 // controller.
 #include "movie/MovieKinds.h"
 
+#include "movie/CGMovieAlphaTimeController.h"
+#include "movie/CGMovieFloatFuncController.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGMovieVectorComposerController.h"
 #include "movie/CGMovieLinePathController.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGSndMovieLayer.h"
@@ -40,6 +43,9 @@ void Movie_RegisterKinds() {
     AddLayer<CGTextMovieLayer>(MovieLayer_Text);
     AddLayer<CGParallaxMovieLayer>(MovieLayer_Parallax);
     AddLayer<CGContainerMovieLayer>(MovieLayer_Container);
+    AddController<CGMovieAlphaTimeController>(MovieCtrl_AlphaTime);
+    AddController<CGMovieFloatFuncController>(MovieCtrl_FloatFunc);
+    AddController<CGMovieVectorComposerController>(MovieCtrl_VectorComposer);
 }
 
 }  // namespace KV3

@@ -39,8 +39,11 @@ TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
     ExpectKindTable(CGMovieParamController::Kinds(),
                     {{0, u"dt_float Lerp(a, b) controller", 0x203},
                      {1, u"VECTOR Lerp(v1, v2) controller", 0x204},
-                     {2, u"SOUND play controller", 0x205}},
-                    {3, 4, 5, 6, 7, 8, 9, 10, -1}, kClassIdOf);
+                     {2, u"SOUND play controller", 0x205},
+                     {4, u"dt_float AlphaTime controller", 0x212},
+                     {5, u"dt_float function controller", 0x213},
+                     {6, u"VECTOR composer controller", 0x214}},
+                    {3, 7, 8, 9, 10, -1}, kClassIdOf);
 }
 
 TEST(MovieKinds, EveryKindHasItsNameAndOtherIdsNone) {
