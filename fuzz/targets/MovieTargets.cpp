@@ -9,7 +9,10 @@
 #include "fuzz/targets/Targets.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
+#include "movie/CGMovieAlphaTimeController.h"
+#include "movie/CGMovieFloatFuncController.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGMovieVectorComposerController.h"
 #include "movie/CGMovieLinePathController.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGMovieViewport.h"
@@ -184,6 +187,23 @@ void WriteMovieSeeds(Seeds& seeds) {
     }
     drawing->Detach();
     drawing->Release();
+    // Computing controllers: a ramp driving a function's x, a composer.
+    auto* ramp = new CGMovieAlphaTimeController();
+    auto* function = new CGMovieFloatFuncController();
+    auto* composer = new CGMovieVectorComposerController();
+    function->m_nFuncID = CGMovieFloatFuncController::Func_Quotient;
+    ramp->Link(function, u"m_fX");
+    for (CGMovieParamController* computed : {static_cast<CGMovieParamController*>(ramp),
+                                             static_cast<CGMovieParamController*>(function),
+                                             static_cast<CGMovieParamController*>(composer)}) {
+        seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { computed->Write(&f); }, false)));
+    }
+    for (CGMovieParamController* computed : {static_cast<CGMovieParamController*>(ramp),
+                                             static_cast<CGMovieParamController*>(function),
+                                             static_cast<CGMovieParamController*>(composer)}) {
+        computed->Reset();
+        computed->Release();
+    }
     CGMovie* movie = SampleMovie();
     CGMovieChunk* chunk = movie->PeekChunk(0);
     for (bool scrambled : {false, true}) {
