@@ -1,8 +1,9 @@
 // One frame of the GUI manager on the null backend with its record off:
 // Update, a mouse move (alternating between two windows, so activation moves
 // every frame) and Render with its second pass, over 40 open windows that
-// hold 200 controls in all (per window a container of three static texts
-// and one static text beside it, each drawing its back box). The counters
+// hold 360 controls in all (per window a container of three static texts,
+// one static text beside it, a button and a check box with captions and a
+// hide panel sliding in a static text, each text drawing its back box). The counters
 // give the draw calls and the heap allocations per frame after a first
 // frame (the aim is none), and the allocations left when those that the
 // renderer's own draw calls make (measured on one untextured rect) are
@@ -14,7 +15,10 @@
 #include <string>
 
 #include "bench/BenchRendererHost.h"
+#include "gui/CGUIButton3.h"
+#include "gui/CGUICheckBox3.h"
 #include "gui/CGUIContainer3.h"
+#include "gui/CGUIHidePanel3.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
@@ -54,6 +58,33 @@ KV3::CGUIStaticText3* Text(float x, float y) {
     return text;
 }
 
+// A caption with its back box at (x, y) of the control.
+void Caption(KV3::CGUIStaticText3* caption, float x, float y) {
+    caption->m_blDrawBack = true;
+    caption->SetTextArea({x, y, x + 60.0f, y + 20.0f, 0.0f});
+    caption->Release();
+}
+
+// A button, a check box and a hide panel around a text, below the texts.
+void AddButtons(KV3::CGUIWnd3* window) {
+    auto* button = new KV3::CGUIButton3();
+    button->m_nGUICtrlFlags |= KV3::GUICtrl_WantTU;
+    Caption(button->GetOrCreateStaticText(), 0.0f, 80.0f);
+    auto* box = new KV3::CGUICheckBox3();
+    box->m_rcActiveArea = {70.0f, 80.0f, 90.0f, 100.0f, 0.0f};
+    Caption(box->GetOrCreateStaticText(), 95.0f, 80.0f);
+    auto* panel = new KV3::CGUIHidePanel3();
+    panel->m_vPosHide = {-100.0f, 0.0f, 0.0f};
+    KV3::CGUIStaticText3* inside = Text(0.0f, 110.0f);
+    panel->AddChild(inside);
+    inside->Release();
+    for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(button), static_cast<KV3::CGUIControl3*>(box),
+                                       static_cast<KV3::CGUIControl3*>(panel)}) {
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
 struct Scene : BenchRendererHost {
     Scene() : BenchRendererHost("kv3gui", 1366, 768) {}
     KV3::CGUIManager3* manager = nullptr;
@@ -88,6 +119,7 @@ struct Scene : BenchRendererHost {
             KV3::CGUIStaticText3* beside = Text(70.0f, 0.0f);
             window->AddChild(beside);
             beside->Release();
+            AddButtons(window);
             manager->AddWindow(window);
             window->Release();
         }
@@ -139,7 +171,7 @@ void GuiManagerFrame(benchmark::State& state) {
     state.counters["allocations_per_draw_call"] = perDraw;
     state.counters["gui_allocations_per_frame"] = perFrame - perDraw * draws;
     state.counters["windows"] = kWindows;
-    state.counters["controls"] = kWindows * (kTextsInBox + 2);
+    state.counters["controls"] = kWindows * (kTextsInBox + 6);
 }
 
 }  // namespace

@@ -13,6 +13,12 @@
 #include "gui/CGUIStaticText3.h"
 #include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
+#include "gui/CGUIButton3.h"
+#include "gui/CGUICheckBox3.h"
+#include "gui/CGUIFillButton3.h"
+#include "gui/CGUIHidePanel3.h"
+#include "gui/CGUILever3.h"
+#include "gui/CGUITabControl3.h"
 
 namespace KV3 {
 namespace {
@@ -41,6 +47,17 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUIControlDataBlock>(GUIBlock_Control, u"CGUIControlDataBlock");
     blocks.Add<CGUIContainerDataBlock>(GUIBlock_Container, u"CGUIContainerDataBlock");
     blocks.Add<CGUIStaticTextDataBlock>(GUIBlock_StaticText, u"CGUIStaticTextDataBlock");
+    AddControl<CGUIButton3>(GUIKind_Button);
+    blocks.Add<CGUIButtonDataBlock>(GUIBlock_Button, u"CGUIButtonDataBlock");
+    AddControl<CGUICheckBox3>(GUIKind_CheckBox);
+    AddControl<CGUIFillButton3>(GUIKind_FillButton);
+    blocks.Add<CGUIFillButtonDataBlock>(GUIBlock_FillButton, u"CGUIFillButtonDataBlock");
+    AddControl<CGUILever3>(GUIKind_Lever);
+    blocks.Add<CGUILeverDataBlock>(GUIBlock_Lever, u"CGUILeverDataBlock");
+    AddControl<CGUITabControl3>(GUIKind_TabControl);
+    blocks.Add<CGUITabControlDataBlock>(GUIBlock_TabControl, u"CGUITabControlDataBlock");
+    AddControl<CGUIHidePanel3>(GUIKind_HidePanel);
+    blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
 }
 
 }  // namespace KV3

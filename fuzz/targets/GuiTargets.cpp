@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
@@ -17,6 +18,13 @@
 #include "gui/CGUIStatic3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
+#include "gui/CGUIButton3.h"
+#include "gui/CGUICheckBox3.h"
+#include "gui/CGUIFillButton3.h"
+#include "gui/CGUIHidePanel3.h"
+#include "gui/CGUILever3.h"
+#include "gui/CGUITabControl3.h"
+#include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
 
 namespace KV3::fuzz {
@@ -107,6 +115,75 @@ void AddKinds(CGUIWnd3* window) {
     }
 }
 
+// Appends a Hide command for the path to the list.
+void AddHide(CGUIMessageArray* list, const char16_t* path) {
+    auto* message = new CGUIMessage3CPI();
+    message->m_Msg.m_strCtrlID.Assign(path);
+    message->m_Msg.m_nMsgID = GUIMsg_Command;
+    message->m_Msg.m_nSysCmdID = GUISysCmd_Hide;
+    list->Add(message);
+    message->Release();
+}
+
+// One control of each button kind, each keeping its state in a data block:
+// a button with a caption, a "GUI Button" channel holding a return channel
+// and its three lists; a check box with a caption; a fill button with a
+// caption and a channel; a lever of two positions; a tab control with a
+// sheet and its tab button; a hide panel around a static text with its
+// four lists.
+void AddButtonKinds(CGUIWnd3* window) {
+    auto* button = new CGUIButton3();
+    CGUIStaticText3* caption = button->GetOrCreateStaticText();
+    caption->m_strTextID.Assign(u"key");
+    caption->Release();
+    auto* channel = new CGGUIButtonChanelData();
+    channel->m_pReturnChanelData.Adopt(new CGCmdStringChanelData());
+    button->SetChanelCmd(channel);
+    for (CGUIMessageArray* list : {button->PeekClickList(), button->PeekRestList(), button->PeekLeaveList()}) {
+        AddHide(list, u"wnd_sample\\text\\");
+    }
+    auto* box = new CGUICheckBox3();
+    box->GetOrCreateStaticText()->Release();
+    AddHide(box->PeekCheckList(), u"wnd_sample\\text\\");
+    auto* fill = new CGUIFillButton3();
+    CEditParamValue on;
+    on.SetBool(true);
+    fill->SetProperty(u"blStaticText_enable", on);
+    fill->SetChanelCmd(channel);
+    channel->Release();
+    auto* lever = new CGUILever3();
+    for (int i = 0; i < 2; ++i) {
+        auto* state = new CGUILeverState();
+        AddHide(state->m_pOnCmdMsgArray.Peek(), u"wnd_sample\\text\\");
+        lever->AddState(state);
+        state->Release();
+    }
+    auto* tabs = new CGUITabControl3();
+    auto* sheet = new CGUIContainer3();
+    sheet->SetID(u"sheet");
+    sheet->m_nGUICtrlFlags |= GUICtrl_Group;
+    auto* tab = new CGUIButton3();
+    tab->m_strUserCmdID.Assign(u"sheet");
+    for (CGUIControl3* child : std::initializer_list<CGUIControl3*>{sheet, tab}) {
+        tabs->AddChild(child);
+        child->Release();
+    }
+    tabs->m_strActiveSheetName.Assign(u"sheet");
+    auto* panel = new CGUIHidePanel3();
+    auto* inside = new CGUIStaticText3();
+    panel->AddChild(inside);
+    inside->Release();
+    for (CGUIMessageArray* list : {panel->PeekOnShowList(), panel->PeekOnHideList(), panel->PeekOnPreShowList(),
+                                   panel->PeekOnPreHideList()}) {
+        AddHide(list, u"wnd_sample\\text\\");
+    }
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{button, box, fill, lever, tabs, panel}) {
+        control->m_nGUICtrlFlags |= GUICtrl_SaveDataBlock;
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
 // A window with a child, a nested container with a child of its own and a
 // sound palette, flagged so that its state is kept in a data block.
 CGUIWnd3* SampleWindow() {
@@ -128,6 +205,7 @@ CGUIWnd3* SampleWindow() {
     window->AddChild(box);
     box->Release();
     AddKinds(window);
+    AddButtonKinds(window);
     return window;
 }
 

@@ -162,16 +162,27 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_CmdSender, u"CGUICmdSender3", 0x71B},
                         {GUIKind_MsgProxy, u"CGUIMsgProxy3", 0x722},
                         {guitest::kPanelKind, u"CGUIInventory3", 0x711},
+                        {GUIKind_Button, u"CGUIButton3", 0x704},
+                        {GUIKind_CheckBox, u"CGUICheckBox3", 0x709},
+                        {GUIKind_FillButton, u"CGUIFillButton3", 0x70F},
+                        {GUIKind_Lever, u"CGUILever3", 0x71D},
+                        {GUIKind_TabControl, u"CGUITabControl3", 0x70E},
+                        {GUIKind_HidePanel, u"CGUIHidePanel3", 0x70A},
                     },
-                    {0, GUIKind_Button, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
+                    {0, GUIKind_AnimButton, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},
                         {GUIBlock_Container, u"CGUIContainerDataBlock", GUIBlock_Container},
                         {GUIBlock_StaticText, u"CGUIStaticTextDataBlock", GUIBlock_StaticText},
                         {guitest::kPanelBlockType, u"CTestPanelBlock", guitest::kPanelBlockType},
+                        {GUIBlock_FillButton, u"CGUIFillButtonDataBlock", GUIBlock_FillButton},
+                        {GUIBlock_Button, u"CGUIButtonDataBlock", GUIBlock_Button},
+                        {GUIBlock_TabControl, u"CGUITabControlDataBlock", GUIBlock_TabControl},
+                        {GUIBlock_HidePanel, u"CGUIHidePanelDataBlock", GUIBlock_HidePanel},
+                        {GUIBlock_Lever, u"CGUILeverDataBlock", GUIBlock_Lever},
                     },
-                    {GUIBlock_FillButton, GUIBlock_Button, 11, -1},
+                    {GUIBlock_ISpyList, 11, -1},
                     [](CGUIControlDataBlock* block) { return block->GetType(); });
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// Row pieces shared by the property tables of the GUI kinds: colours kept
+// as ARGB words, objects held counted, and geometries installed through a
+// setter of the kind.
+#include <cstdint>
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGColor.h"
+#include "foundation/CRefCounter.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+
+// A colour kept as an ARGB word and edited as a colour.
+template <class Owner, uint32_t Owner::*Word>
+struct TGUIColorRow {
+    static CGColor Get(Owner& c) {
+        CGColor color;
+        CGColor::FromARGB(color, c.*Word);
+        return color;
+    }
+    static void Set(Owner& c, const CGColor& color) { c.*Word = color.ToARGB(); }
+};
+
+// An object held counted, read as its reference (read-only).
+template <class Owner, class T, CGCountedRef<T> Owner::*Held>
+struct TGUIObjectRow {
+    static bool Get(Owner& c, CEditParamValue& value) {
+        value.SetObjectRef((c.*Held).Peek());
+        return true;
+    }
+};
+
+// The geometry a value holds; false for another object (none clears).
+inline bool GUIRow_GeometryOf(const CEditParamValue& value, CGExpSimpleGeometryR*& geometry) {
+    geometry = dynamic_cast<CGExpSimpleGeometryR*>(value.m_Object.Peek());
+    return !value.m_Object || geometry;
+}
+
+}  // namespace KV3
