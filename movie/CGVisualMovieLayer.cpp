@@ -9,7 +9,10 @@
 
 namespace KV3 {
 
-bool CGVisualMovieLayer::IsControllableParam(const char16_t* name) { return GetParamAddress(name) != nullptr; }
+// The five names, whatever path a kind offers for writing them.
+bool CGVisualMovieLayer::IsControllableParam(const char16_t* name) {
+    return CGVisualMovieLayer::GetParamAddress(name) != nullptr;
+}
 
 void* CGVisualMovieLayer::GetParamAddress(const char16_t* name) {
     if (!name) return nullptr;
