@@ -14,6 +14,7 @@
 #include "movie/CGContainerMovieLayer.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
+#include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGMovieViewport.h"
 #include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
@@ -360,6 +361,41 @@ TEST_F(ContainerLayers, PropertiesKeepTheRules) {
     value.SetFloat(0.25f);
     EXPECT_TRUE(box->SetProperty(u"m_fAlpha", value));
     EXPECT_EQ(box->m_fAlpha, 0.25f);
+}
+
+TEST_F(ContainerLayers, AMovieFileBindsControllersToLayersInsideContainers) {
+    Counted<CGMovie> source(new CGMovie());
+    Counted<CGMovieChunk> first(new CGMovieChunk());
+    Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
+    box->SetID(u"Box");
+    Counted<CGSimpleMovieLayer> picture(new CGSimpleMovieLayer());
+    picture->SetID(u"Pic");
+    box->AddChild(picture.get());
+    first->AddChild(box.get());
+    Counted<CGMovieIntervalFloatParamController> fade(new CGMovieIntervalFloatParamController());
+    fade->m_fStartValue = 0.0f;
+    fade->m_fEndValue = 1.0f;
+    fade->SetActionTime(1.0f);
+    ASSERT_TRUE(fade->Link(picture.get(), u"m_fAlpha"));
+    first->AddController(fade.get());
+    source->AddChunk(first.get());
+    const std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return source->Save(&file); });
+    source->Clear();
+
+    CGMemFile file(256, kRecordKitAccess);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    Counted<CGMovie> loaded(new CGMovie());
+    ASSERT_TRUE(loaded->Load(&file, renderer.get(), nullptr, nullptr, nullptr, 0, nullptr));
+    ASSERT_TRUE(loaded->SelectChunk(0));
+    CGMovieChunk* chunk0 = loaded->PeekChunk(0);
+    Counted<CGControlable> found(chunk0->FindByPath(u"Box\\Pic"));
+    auto* nested = dynamic_cast<CGSimpleMovieLayer*>(found.get());
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetDependentCount(), 1) << "the stored link found the nested picture";
+    loaded->Play();
+    for (int i = 0; i < 6; ++i) loaded->Update(0.25f);
+    EXPECT_GT(nested->m_fAlpha, 0.0f) << "and the controller moves it";
+    loaded->Clear();
 }
 
 // ---- records ----
