@@ -7,6 +7,7 @@
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGMovieVectorComposerController.h"
 #include "movie/CGMovieLinePathController.h"
+#include "movie/CGMovieSplineControllers.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGSndMovieLayer.h"
 #include "movie/CGContainerMovieLayer.h"
@@ -46,6 +47,8 @@ void Movie_RegisterKinds() {
     AddController<CGMovieAlphaTimeController>(MovieCtrl_AlphaTime);
     AddController<CGMovieFloatFuncController>(MovieCtrl_FloatFunc);
     AddController<CGMovieVectorComposerController>(MovieCtrl_VectorComposer);
+    AddController<CGMovieVectorSplineController>(MovieCtrl_VectorSpline);
+    AddController<CGMovieFloatSplineController>(MovieCtrl_FloatSpline);
 }
 
 }  // namespace KV3

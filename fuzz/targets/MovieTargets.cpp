@@ -14,6 +14,7 @@
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGMovieVectorComposerController.h"
 #include "movie/CGMovieLinePathController.h"
+#include "movie/CGMovieSplineControllers.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGMovieViewport.h"
 #include "movie/CGSndMovieLayer.h"
@@ -193,6 +194,18 @@ void WriteMovieSeeds(Seeds& seeds) {
     auto* composer = new CGMovieVectorComposerController();
     function->m_nFuncID = CGMovieFloatFuncController::Func_Quotient;
     ramp->Link(function, u"m_fX");
+    // Spline controllers: a cubic vector track and the text template.
+    auto* path = new CGMovieVectorSplineController();
+    path->m_nSplineType = 2;
+    for (int i = 0; i < 4; ++i) path->AddKey(0.5f, CGVector3{static_cast<float>(i), 1.0f, 0.0f});
+    auto* fade = new CGMovieFloatSplineController();
+    fade->AddTextTemplate();
+    for (CGMovieParamController* spline : {static_cast<CGMovieParamController*>(path),
+                                           static_cast<CGMovieParamController*>(fade)}) {
+        seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { spline->Write(&f); }, false)));
+        spline->Reset();
+        spline->Release();
+    }
     for (CGMovieParamController* computed : {static_cast<CGMovieParamController*>(ramp),
                                              static_cast<CGMovieParamController*>(function),
                                              static_cast<CGMovieParamController*>(composer)}) {

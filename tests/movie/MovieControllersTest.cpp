@@ -42,8 +42,10 @@ TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
                      {2, u"SOUND play controller", 0x205},
                      {4, u"dt_float AlphaTime controller", 0x212},
                      {5, u"dt_float function controller", 0x213},
-                     {6, u"VECTOR composer controller", 0x214}},
-                    {3, 7, 8, 9, 10, -1}, kClassIdOf);
+                     {6, u"VECTOR composer controller", 0x214},
+                     {7, u"VECTOR spline controller", 0x216},
+                     {9, u"dt_float spline controller", 0x21a}},
+                    {3, 8, 10, -1}, kClassIdOf);
 }
 
 TEST(MovieKinds, EveryKindHasItsNameAndOtherIdsNone) {
