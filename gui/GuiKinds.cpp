@@ -24,6 +24,7 @@
 #include "gui/CGUIPSRect3.h"
 #include "gui/CGUILevel3.h"
 #include "gui/CGUIAnimationButton3.h"
+#include "gui/CGUIMovie3.h"
 
 namespace KV3 {
 namespace {
@@ -68,6 +69,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIPSRect3>(GUIKind_PSRect);
     AddControl<CGUILevel3>(GUIKind_Level);
     AddControl<CGUIAnimationButton3>(GUIKind_AnimButton);
+    AddControl<CGUIMovie3>(GUIKind_Movie);
 }
 
 }  // namespace KV3
