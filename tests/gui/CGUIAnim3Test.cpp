@@ -2,6 +2,8 @@
 // hiding, commands by address, completion events, records and properties.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "effects/CGEffect.h"
 #include "effects/CGEffectContainer.h"
 #include "effects/logic/CGEffectEvent.h"
@@ -145,7 +147,38 @@ TEST_F(GuiAnim, RecordRoundTripsThroughAScrambledFile) {
     copy->Clear();
 }
 
-TEST_F(GuiAnim, CutRecordsAndBadAnimationsFail) {
+TEST(GuiAnimRecord, OlderVersionsKeepTheDefaultsOfTheFieldsTheyLack) {
+    // Without an animation the control's own part is 34 bytes: version,
+    // animation flag, colour, two bytes, then the event mask (2), the time
+    // factor (3) and the list flag with an empty list's 8 bytes (4).
+    Counted<CGUIAnim3> written(new CGUIAnim3());
+    written->m_nGUIMsgEventsMask = 1;
+    written->m_fTimeFactor = 3.0f;
+    written->m_dwColor = 0x11223344u;
+    const std::vector<uint8_t> full = guitest::RecordOf(written.get());
+    const size_t versionAt = full.size() - 34;
+    struct Case {
+        int32_t version;
+        size_t dropped;
+        int32_t mask;
+        float factor;
+    };
+    const Case cases[] = {{1, 20, 0, 1.0f}, {2, 16, 1, 1.0f}, {3, 12, 1, 3.0f}, {4, 0, 1, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::vector<uint8_t> bytes(full.begin(), full.end() - static_cast<std::ptrdiff_t>(c.dropped));
+        std::memcpy(&bytes[versionAt], &c.version, 4);
+        Counted<CGUIControl3> read(guitest::ReadRecord(bytes));
+        auto* anim = dynamic_cast<CGUIAnim3*>(read.get());
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->m_dwColor, 0x11223344u);
+        EXPECT_EQ(anim->m_nGUIMsgEventsMask, c.mask);
+        EXPECT_FLOAT_EQ(anim->m_fTimeFactor, c.factor);
+        EXPECT_NE(anim->PeekEndCycleList(), nullptr);
+    }
+}
+
+TEST_F(GuiAnim, RecordsCutInsideOrAfterTheAnimationFail) {
     const std::vector<uint8_t> bytes = guitest::RecordOf(anim);
     const std::vector<uint8_t> plain = guitest::RecordOf(Counted<CGUIAnim3>(new CGUIAnim3()).get());
     ASSERT_GT(bytes.size(), plain.size());
