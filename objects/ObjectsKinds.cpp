@@ -13,6 +13,8 @@
 #include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
+// Hints and the ways between scenes.
+#include "objects/CGHintLevelObject.h"
 #include "scene/CGLogicVM.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
@@ -49,6 +51,8 @@ void Objects_RegisterKinds() {
     AddObject<CGSilhouetteLevelObject>(EGLevObjCLSID_Silhouette);
     AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
     AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
+    // Hints and the ways between scenes.
+    AddObject<CGHintLevelObject>(EGLevObjCLSID_Hint);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
 }
 

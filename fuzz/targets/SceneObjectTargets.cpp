@@ -23,6 +23,8 @@
 #include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
+// Hints and the ways between scenes.
+#include "objects/CGHintLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -133,6 +135,24 @@ std::vector<CGLevelObject*> MovingObjects() {
     return {anim, ps, effect, silhouette, appear, path};
 }
 
+// Hints and the ways between scenes: a hint template with a child and
+// events in both lists.
+std::vector<CGLevelObject*> HintWayObjects() {
+    auto* hint = new CGHintLevelObject();
+    hint->m_blAutoHintObject = true;
+    hint->m_nMaxLettersCount = 3;
+    CGLevelObject* glow = FilledRect();
+    hint->AddChild(glow);
+    glow->Release();
+    CGEvent* event = CGEvent::CreateByKind(EGLEID_LogicEvent);
+    event->m_strLOID.Assign(CGHintLevelObject::kPlaceholder);
+    event->m_blLOIDVariable = true;
+    hint->OnActivateEvents().Add(event);
+    hint->OnActivateEventsCommon().Add(event);
+    event->Release();
+    return {hint};
+}
+
 // A new base object, one with every field set and three of its four event
 // arrays, and each kind of the objects library; each as a record and as a
 // saved state, plain and scrambled.
@@ -176,6 +196,16 @@ void WriteObjectSeeds(Seeds& seeds) {
     }
     // Moving pictures.
     for (CGLevelObject* object : MovingObjects()) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
+    }
+    // Hints and the ways between scenes.
+    for (CGLevelObject* object : HintWayObjects()) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(
