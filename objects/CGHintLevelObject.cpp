@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "objects/ContainerLoadRollback.h"
 #include "foundation/StrFunctions.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventAddress.h"
@@ -145,11 +146,18 @@ bool CGHintLevelObject::Save(CGFile* file) {
 }
 
 bool CGHintLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    const int32_t before = GetChildCount();
     if (!CGContainerLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    if (LoadOwn(*file)) return true;
+    ContainerLoad_DropChildrenFrom(*this, before);
+    return false;
+}
+
+bool CGHintLevelObject::LoadOwn(CGFile& file) {
     // Read into a fresh object first: a damaged record leaves this one as
     // the container part made it.
     CGHintLevelObject read;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CRecordTransfer t = CRecordTransfer::Reader(file);
     const bool ok = t.Version() && t.Int32(read.m_nMinLettersCount) && t.Int32(read.m_nMaxLettersCount) &&
                     (!t.From(3) || t.Bool(read.m_blAutoHintObject)) &&
                     read.TransferList(t, read.m_arrOnActivateEvents) &&
@@ -177,8 +185,15 @@ bool CGHintLevelObject::SaveState(CGFile* state, CGFile* second) {
 
 bool CGHintLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                   bool loadResources) {
+    const int32_t before = GetChildCount();
     if (!CGContainerLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    if (LoadOwnState(*state, second)) return true;
+    ContainerLoad_DropChildrenFrom(*this, before);
+    return false;
+}
+
+bool CGHintLevelObject::LoadOwnState(CGFile& state, CGFile* second) {
+    CRecordTransfer t = CRecordTransfer::Reader(state);
     if (!(t.Version() && t.Int32(m_nMinLettersCount) && t.Int32(m_nMaxLettersCount) && t.Bool(m_blAutoHintObject) &&
           TransferList(t, m_arrOnActivateEvents) && TransferList(t, m_arrOnActivateEventsCommon))) {
         return false;

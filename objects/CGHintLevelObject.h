@@ -83,6 +83,10 @@ public:
 
 private:
     struct Rows;
+    // The own parts after the container's; on failure Load and LoadState
+    // let go of the children the container part read.
+    bool LoadOwn(CGFile& file);
+    bool LoadOwnState(CGFile& state, CGFile* second);
     CGRefArray<CGEvent>* FindList(const char16_t* name);
     bool TransferList(CRecordTransfer& t, CGRefArray<CGEvent>& list);
 

@@ -15,6 +15,7 @@
 #include "objects/CGSilhouetteLevelObject.h"
 // Hints and the ways between scenes.
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGLogicVM.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
@@ -53,6 +54,7 @@ void Objects_RegisterKinds() {
     AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
     // Hints and the ways between scenes.
     AddObject<CGHintLevelObject>(EGLevObjCLSID_Hint);
+    AddObject<CGTabContainerLevelObject>(EGLevObjCLSID_TabContainer);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
 }
 

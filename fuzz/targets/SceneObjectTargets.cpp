@@ -25,6 +25,7 @@
 #include "objects/CGSilhouetteLevelObject.h"
 // Hints and the ways between scenes.
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -136,7 +137,7 @@ std::vector<CGLevelObject*> MovingObjects() {
 }
 
 // Hints and the ways between scenes: a hint template with a child and
-// events in both lists.
+// events in both lists, a tab container with two tabs.
 std::vector<CGLevelObject*> HintWayObjects() {
     auto* hint = new CGHintLevelObject();
     hint->m_blAutoHintObject = true;
@@ -150,7 +151,17 @@ std::vector<CGLevelObject*> HintWayObjects() {
     hint->OnActivateEvents().Add(event);
     hint->OnActivateEventsCommon().Add(event);
     event->Release();
-    return {hint};
+    auto* tabs = new CGTabContainerLevelObject();
+    for (const char16_t* name : {u"on", u"off"}) {
+        CGLevelObject* look = FilledRect();
+        look->SetName(name);
+        tabs->AddChild(look);
+        look->Release();
+    }
+    tabs->m_strActiveTab.Assign(u"on");
+    tabs->m_strNormalTab.Assign(u"off");
+    tabs->m_strOnMouseMoveTab.Assign(u"on");
+    return {hint, tabs};
 }
 
 // A new base object, one with every field set and three of its four event
