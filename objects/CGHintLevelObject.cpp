@@ -5,9 +5,9 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "objects/ContainerLoadRollback.h"
+#include "objects/EventListRecord.h"
 #include "foundation/StrFunctions.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventAddress.h"
@@ -20,20 +20,8 @@ namespace {
 // The inventory category "No Arrangeable Items".
 constexpr int32_t kNoArrangeableItems = 4;
 constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
-// A slot of a list holds at least its present flag.
-constexpr uint32_t kMinSlotBytes = 4;
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-void CloneEvents(CGRefArray<CGEvent>& into, CGRefArray<CGEvent>& from) {
-    for (int32_t i = 0; i < from.GetCount(); ++i) {
-        CGEvent* event = from.GetItems()[i];
-        CGEvent* clone = event ? event->Clone() : nullptr;
-        if (!clone) continue;
-        into.Add(clone);
-        clone->Release();
-    }
-}
 
 // Whether the event names the marked object: by variable, as
 // "var_hint_obj" or as no object at all.
@@ -98,8 +86,8 @@ CGLevelObject* CGHintLevelObject::Duplicate() {
     copy->m_blAutoHintObject = m_blAutoHintObject;
     copy->m_nMinLettersCount = m_nMinLettersCount;
     copy->m_nMaxLettersCount = m_nMaxLettersCount;
-    CloneEvents(copy->m_arrOnActivateEvents, m_arrOnActivateEvents);
-    CloneEvents(copy->m_arrOnActivateEventsCommon, m_arrOnActivateEventsCommon);
+    EventListRecord_CloneInto(copy->m_arrOnActivateEvents, m_arrOnActivateEvents);
+    EventListRecord_CloneInto(copy->m_arrOnActivateEventsCommon, m_arrOnActivateEventsCommon);
     return copy;
 }
 
@@ -112,30 +100,8 @@ bool CGHintLevelObject::IsAlive() {
     return false;
 }
 
-// A count, then per slot a present flag and, when it is nonzero, the
-// event's record. A reader appends what it reads; a slot flagged 0 holds no
-// further bytes.
 bool CGHintLevelObject::TransferList(CRecordTransfer& t, CGRefArray<CGEvent>& list) {
-    int32_t count = list.GetCount();
-    return t.List(count, kMinSlotBytes, [&](int32_t i) {
-        if (t.IsWriting()) {
-            CGEvent* event = list.GetItems()[i];
-            bool present = event != nullptr;
-            return t.Bool32(present) && (!present || event->Write(&t.File()));
-        }
-        bool present = false;
-        if (!t.Bool32(present)) return false;
-        if (!present) return true;
-        CGEvent* event = CGEvent::ReadFromFile(&t.File());
-        if (!event) {
-            GLog_Write(nullptr, u"CGHintLevelObject::Load() ->> event %d of \"%s\" cannot be read", i,
-                       m_strID.GetText());
-            return false;
-        }
-        list.Add(event);
-        event->Release();
-        return true;
-    });
+    return EventListRecord_Transfer(t, list, u"CGHintLevelObject", m_strID.GetText());
 }
 
 bool CGHintLevelObject::Save(CGFile* file) {

@@ -15,6 +15,7 @@
 #include "objects/CGSilhouetteLevelObject.h"
 // Hints and the ways between scenes.
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGLogicVM.h"
 #include "scene/LevelObjectClassIds.h"
@@ -55,6 +56,7 @@ void Objects_RegisterKinds() {
     // Hints and the ways between scenes.
     AddObject<CGHintLevelObject>(EGLevObjCLSID_Hint);
     AddObject<CGTabContainerLevelObject>(EGLevObjCLSID_TabContainer);
+    AddObject<CGSkipButtonLevelObject>(EGLevObjCLSID_SkipButton);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
 }
 

@@ -25,6 +25,7 @@
 #include "objects/CGSilhouetteLevelObject.h"
 // Hints and the ways between scenes.
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
@@ -137,7 +138,8 @@ std::vector<CGLevelObject*> MovingObjects() {
 }
 
 // Hints and the ways between scenes: a hint template with a child and
-// events in both lists, a tab container with two tabs.
+// events in both lists, a tab container with two tabs, a skip button
+// with a click event.
 std::vector<CGLevelObject*> HintWayObjects() {
     auto* hint = new CGHintLevelObject();
     hint->m_blAutoHintObject = true;
@@ -161,7 +163,13 @@ std::vector<CGLevelObject*> HintWayObjects() {
     tabs->m_strActiveTab.Assign(u"on");
     tabs->m_strNormalTab.Assign(u"off");
     tabs->m_strOnMouseMoveTab.Assign(u"on");
-    return {hint, tabs};
+    auto* skip = new CGSkipButtonLevelObject();
+    skip->m_fDelayTime = 3.0f;
+    skip->m_nFillMode = CGSkipButtonLevelObject::kBottomToTop;
+    CGEvent* click = CGEvent::CreateByKind(EGLEID_CmdStringEvent);
+    skip->Events().Add(click);
+    click->Release();
+    return {hint, tabs, skip};
 }
 
 // A new base object, one with every field set and three of its four event
