@@ -14,6 +14,8 @@
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
 // Hints and the ways between scenes.
+#include "objects/CGButtonLevelObject.h"
+#include "objects/CGConstructButtonLevelObject.h"
 #include "objects/CGHintLevelObject.h"
 #include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
@@ -57,6 +59,8 @@ void Objects_RegisterKinds() {
     AddObject<CGHintLevelObject>(EGLevObjCLSID_Hint);
     AddObject<CGTabContainerLevelObject>(EGLevObjCLSID_TabContainer);
     AddObject<CGSkipButtonLevelObject>(EGLevObjCLSID_SkipButton);
+    AddObject<CGButtonLevelObject>(EGLevObjCLSID_Button);
+    AddObject<CGConstructButtonLevelObject>(EGLevObjCLSID_ConstructButton);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
 }
 

@@ -24,6 +24,8 @@
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
 // Hints and the ways between scenes.
+#include "objects/CGButtonLevelObject.h"
+#include "objects/CGConstructButtonLevelObject.h"
 #include "objects/CGHintLevelObject.h"
 #include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
@@ -169,7 +171,17 @@ std::vector<CGLevelObject*> HintWayObjects() {
     CGEvent* click = CGEvent::CreateByKind(EGLEID_CmdStringEvent);
     skip->Events().Add(click);
     click->Release();
-    return {hint, tabs, skip};
+    auto* button = new CGButtonLevelObject();
+    auto* construct = new CGConstructButtonLevelObject();
+    construct->SetFramePath(u"Hall\\");
+    for (CGButtonLevelObject* pressable : {button, static_cast<CGButtonLevelObject*>(construct)}) {
+        CGEvent* press = CGEvent::CreateByKind(EGLEID_LogicEvent);
+        pressable->ClickEvents().Add(press);
+        pressable->LeaveEvents().Add(press);
+        press->Release();
+        pressable->m_blEnableClickOnMouseOver = true;
+    }
+    return {hint, tabs, skip, button, construct};
 }
 
 // A new base object, one with every field set and three of its four event
