@@ -4,7 +4,10 @@
 #include "foundation/KindTable.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
+#include "objects/CGReplaceLevelObject.h"
+#include "objects/CGSendMsgToBlackBarLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 // Moving pictures.
 #include "objects/CGAnimLevelObject.h"
@@ -20,6 +23,8 @@
 #include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "objects/CGTxtMsgLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
@@ -62,6 +67,12 @@ void Objects_RegisterKinds() {
     AddObject<CGButtonLevelObject>(EGLevObjCLSID_Button);
     AddObject<CGConstructButtonLevelObject>(EGLevObjCLSID_ConstructButton);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
+    // Texts, balloons and the flight and message templates.
+    AddObject<CGTxtMsgLevelObject>(EGLevObjCLSID_TextMessage);
+    AddObject<CGTextStringLevelObject>(EGLevObjCLSID_TextString);
+    AddObject<CGBalonMsgLevelObject>(EGLevObjCLSID_BalonTextMessage);
+    AddObject<CGReplaceLevelObject>(EGLevObjCLSID_Replace);
+    AddObject<CGSendMsgToBlackBarLevelObject>(EGLevObjCLSID_SendMsgToBlackBar);
 }
 
 }  // namespace KV3
