@@ -13,6 +13,7 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/objects/MovingTestSupport.h"
+#include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3 {
@@ -120,6 +121,38 @@ TEST(CGHintLevelObjectTest, WithoutAFrameOrAMachineNeitherRunnerSends) {
     EXPECT_FALSE(hint->RunOnActivateEvents(lamp.get())) << "a frame outside a level has no machine";
     EXPECT_TRUE(lamp->executed.empty());
     hint->CleanUp();
+}
+
+// In a level: the common list reaches the machine, the per-object list's
+// placeholder event the marked object itself, the other one the object
+// named "var_hint_obj" of the hint's frame through the machine.
+TEST(CGHintLevelObjectTest, RunnersGoThroughTheMachineOfTheHintsFrame) {
+    vmtest::Rig rig;
+    rig.Activate(rig.zoom.get());
+    rig.AddObject(*rig.zoom, u"door");
+    rig.AddObject(*rig.zoom, u"var_hint_obj");
+    vmtest::JournalObject* lamp = rig.AddObject(*rig.zoom, u"lamp");
+    Held<CGHintLevelObject> hint(new CGHintLevelObject());
+    auto addressed = [](const char16_t* id, bool variable) {
+        Held<CGEvent> event =
+            vmtest::NamedEvent(EGLEID_LogicEvent, id, EGFrameAddr_Active, EGEventHandler_LOID, id);
+        event->m_blLOIDVariable = variable;
+        return event;
+    };
+    hint->OnActivateEventsCommon().Add(addressed(u"door", false).get());
+    hint->OnActivateEvents().Add(addressed(u"var_hint_obj", true).get());
+    hint->OnActivateEvents().Add(addressed(u"var_hint_obj", false).get());
+    rig.zoom->AddChild(hint.get());
+    rig.journal.clear();
+    ASSERT_TRUE(hint->RunOnActivateEventsCommon());
+    ASSERT_TRUE(hint->RunOnActivateEvents(lamp));
+    std::vector<std::string> reached;
+    for (const std::string& entry : rig.journal) {
+        // Objects reached; the frame's own turn and the user handler's
+        // fallback for unprocessed events are left out.
+        if (entry.rfind("Zoom:", 0) == 0 && entry != "Zoom:frame") reached.push_back(entry);
+    }
+    EXPECT_EQ(reached, (std::vector<std::string>{"Zoom:door", "Zoom:lamp", "Zoom:var_hint_obj"}));
 }
 
 TEST(CGHintLevelObjectTest, AMarkerLivesWhileAChildLivesWhateverTheRemoveSwitchSays) {
