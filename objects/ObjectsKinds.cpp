@@ -20,6 +20,7 @@
 #include "objects/CGButtonLevelObject.h"
 #include "objects/CGConstructButtonLevelObject.h"
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGPortalLevelObject.h"
 #include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGLogicVM.h"
@@ -66,6 +67,7 @@ void Objects_RegisterKinds() {
     AddObject<CGSkipButtonLevelObject>(EGLevObjCLSID_SkipButton);
     AddObject<CGButtonLevelObject>(EGLevObjCLSID_Button);
     AddObject<CGConstructButtonLevelObject>(EGLevObjCLSID_ConstructButton);
+    AddObject<CGPortalLevelObject>(EGLevObjCLSID_Portal);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
     // Texts, balloons and the flight and message templates.
     AddObject<CGTxtMsgLevelObject>(EGLevObjCLSID_TextMessage);

@@ -27,6 +27,7 @@
 #include "objects/CGButtonLevelObject.h"
 #include "objects/CGConstructButtonLevelObject.h"
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGPortalLevelObject.h"
 #include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGEvent.h"
@@ -181,7 +182,14 @@ std::vector<CGLevelObject*> HintWayObjects() {
         press->Release();
         pressable->m_blEnableClickOnMouseOver = true;
     }
-    return {hint, tabs, skip, button, construct};
+    auto* portal = new CGPortalLevelObject();
+    portal->SetTargetFrameAddress(u"Root\\Hall");
+    portal->EnableMoveEvents(true);
+    portal->EnableLeaveEvents(true);
+    CGEvent* moved = CGEvent::CreateByKind(EGLEID_CmdEvent);
+    portal->PeekMoveEvents()->Add(moved);
+    moved->Release();
+    return {hint, tabs, skip, button, construct, portal};
 }
 
 // A new base object, one with every field set and three of its four event
