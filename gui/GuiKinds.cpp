@@ -18,6 +18,8 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIMultiStrList3.h"
+#include "gui/CGUIStrList3.h"
 
 namespace KV3 {
 namespace {
@@ -56,6 +58,8 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUITabControlDataBlock>(GUIBlock_TabControl, u"CGUITabControlDataBlock");
     AddControl<CGUIHidePanel3>(GUIKind_HidePanel);
     blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
+    AddControl<CGUIStrList3>(GUIKind_StrList);
+    AddControl<CGUIMultiStrList3>(GUIKind_MultiStrList);
 }
 
 }  // namespace KV3
