@@ -20,6 +20,8 @@
 #include "gui/CGUITabControl3.h"
 #include "gui/CGUIMultiStrList3.h"
 #include "gui/CGUIStrList3.h"
+#include "gui/CGUIFileImage3.h"
+#include "gui/CGUIRect3.h"
 
 namespace KV3 {
 namespace {
@@ -60,6 +62,8 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
     AddControl<CGUIStrList3>(GUIKind_StrList);
     AddControl<CGUIMultiStrList3>(GUIKind_MultiStrList);
+    AddControl<CGUIRect3>(GUIKind_Rect);
+    AddControl<CGUIFileImage3>(GUIKind_FileImage);
 }
 
 }  // namespace KV3
