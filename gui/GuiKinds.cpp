@@ -22,6 +22,7 @@
 #include "gui/CGUIStrList3.h"
 #include "gui/CGUIFileImage3.h"
 #include "gui/CGUIRect3.h"
+#include "gui/CGUIProgressBar3.h"
 
 namespace KV3 {
 namespace {
@@ -64,6 +65,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIMultiStrList3>(GUIKind_MultiStrList);
     AddControl<CGUIRect3>(GUIKind_Rect);
     AddControl<CGUIFileImage3>(GUIKind_FileImage);
+    AddControl<CGUIProgressBar3>(GUIKind_ProgressBar);
 }
 
 }  // namespace KV3
