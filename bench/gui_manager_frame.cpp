@@ -3,7 +3,9 @@
 // every frame) and Render with its second pass, over 40 open windows that
 // hold 360 controls in all (per window a container of three static texts,
 // one static text beside it, a button and a check box with captions and a
-// hide panel sliding in a static text, each text drawing its back box). The counters
+// hide panel sliding in a static text, each text drawing its back box; and
+// a string list of four rows, a filled rect and a half-full progress bar:
+// 480 controls). The counters
 // give the draw calls and the heap allocations per frame after a first
 // frame (the aim is none), and the allocations left when those that the
 // renderer's own draw calls make (measured on one untextured rect) are
@@ -22,6 +24,9 @@
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
+#include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIStrList3.h"
 #include "gui/GuiKinds.h"
 #include "render/CGERenderer.h"
 
@@ -85,6 +90,26 @@ void AddButtons(KV3::CGUIWnd3* window) {
     }
 }
 
+// A string list of four rows, a filled rect behind it and a progress bar.
+void AddLists(KV3::CGUIWnd3* window) {
+    auto* list = new KV3::CGUIStrList3();
+    list->m_rcListArea = {0.0f, 140.0f, 120.0f, 250.0f, 0.0f};
+    for (int row = 0; row < 4; ++row) list->AddString(u"row", row == 2 ? KV3::CGUIStrList3::kRowDisabled : 0);
+    list->SetSelection(1);
+    auto* rect = new KV3::CGUIRect3();
+    rect->m_rcArea = list->m_rcListArea;
+    rect->m_blFillRect = true;
+    rect->m_dwColor = 0x80000000u;
+    auto* bar = new KV3::CGUIProgressBar3();
+    bar->m_rcBarRect = {0.0f, 260.0f, 120.0f, 268.0f, 0.0f};
+    bar->SetPercent(0.5f);
+    for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(rect), static_cast<KV3::CGUIControl3*>(list),
+                                       static_cast<KV3::CGUIControl3*>(bar)}) {
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
 struct Scene : BenchRendererHost {
     Scene() : BenchRendererHost("kv3gui", 1366, 768) {}
     KV3::CGUIManager3* manager = nullptr;
@@ -120,6 +145,7 @@ struct Scene : BenchRendererHost {
             window->AddChild(beside);
             beside->Release();
             AddButtons(window);
+            AddLists(window);
             manager->AddWindow(window);
             window->Release();
         }

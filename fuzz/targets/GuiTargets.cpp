@@ -24,6 +24,11 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIFileImage3.h"
+#include "gui/CGUIMultiStrList3.h"
+#include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIStrList3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
 
@@ -184,6 +189,29 @@ void AddButtonKinds(CGUIWnd3* window) {
     }
 }
 
+// One control of each list, image and value kind: a string list with a
+// selection, a multi-string list, a filled rect, a file image with its
+// message list and a progress bar cut from an image.
+void AddListKinds(CGUIWnd3* window) {
+    auto* list = new CGUIStrList3();
+    list->m_nFlags = CGUIStrList3::kShowNumbers | CGUIStrList3::kOnClickCmd;
+    list->SetSelection(1);
+    auto* pages = new CGUIMultiStrList3();
+    pages->m_nStringMarginV = 4;
+    auto* rect = new CGUIRect3();
+    rect->m_blFillRect = true;
+    auto* image = new CGUIFileImage3();
+    image->m_strTexFilename.Assign(u"picture.png");
+    AddHide(image->PeekCommandList(), u"wnd_sample\\text\\");
+    auto* bar = new CGUIProgressBar3();
+    bar->m_nFillMode = CGUIProgressBar3::kCenterToLR;
+    bar->m_rcTexCoordInPixels[2] = 16;
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar}) {
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
 // A window with a child, a nested container with a child of its own and a
 // sound palette, flagged so that its state is kept in a data block.
 CGUIWnd3* SampleWindow() {
@@ -206,6 +234,7 @@ CGUIWnd3* SampleWindow() {
     box->Release();
     AddKinds(window);
     AddButtonKinds(window);
+    AddListKinds(window);
     return window;
 }
 
