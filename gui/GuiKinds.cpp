@@ -23,6 +23,7 @@
 #include "gui/CGUIFileImage3.h"
 #include "gui/CGUIRect3.h"
 #include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRangeCtrl3.h"
 
 namespace KV3 {
 namespace {
@@ -66,6 +67,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIRect3>(GUIKind_Rect);
     AddControl<CGUIFileImage3>(GUIKind_FileImage);
     AddControl<CGUIProgressBar3>(GUIKind_ProgressBar);
+    AddControl<CGUIRangeCtrl3>(GUIKind_RangeCtrl);
 }
 
 }  // namespace KV3

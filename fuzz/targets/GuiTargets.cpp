@@ -28,6 +28,7 @@
 #include "gui/CGUIMultiStrList3.h"
 #include "gui/CGUIProgressBar3.h"
 #include "gui/CGUIRect3.h"
+#include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIStrList3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
@@ -191,7 +192,8 @@ void AddButtonKinds(CGUIWnd3* window) {
 
 // One control of each list, image and value kind: a string list with a
 // selection, a multi-string list, a filled rect, a file image with its
-// message list and a progress bar cut from an image.
+// message list, a progress bar cut from an image and a slider with a
+// label.
 void AddListKinds(CGUIWnd3* window) {
     auto* list = new CGUIStrList3();
     list->m_nFlags = CGUIStrList3::kShowNumbers | CGUIStrList3::kOnClickCmd;
@@ -206,7 +208,12 @@ void AddListKinds(CGUIWnd3* window) {
     auto* bar = new CGUIProgressBar3();
     bar->m_nFillMode = CGUIProgressBar3::kCenterToLR;
     bar->m_rcTexCoordInPixels[2] = 16;
-    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar}) {
+    auto* slider = new CGUIRangeCtrl3();
+    CEditParamValue on;
+    on.SetBool(true);
+    slider->SetProperty(u"blStaticText_enable", on);
+    slider->m_strFontName.Assign(u"small.fnt");
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider}) {
         window->AddChild(control);
         control->Release();
     }
