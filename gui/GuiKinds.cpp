@@ -24,6 +24,7 @@
 #include "gui/CGUIRect3.h"
 #include "gui/CGUIProgressBar3.h"
 #include "gui/CGUIRangeCtrl3.h"
+#include "gui/CGUIEditString3.h"
 
 namespace KV3 {
 namespace {
@@ -68,6 +69,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIFileImage3>(GUIKind_FileImage);
     AddControl<CGUIProgressBar3>(GUIKind_ProgressBar);
     AddControl<CGUIRangeCtrl3>(GUIKind_RangeCtrl);
+    AddControl<CGUIEditString3>(GUIKind_EditString);
 }
 
 }  // namespace KV3

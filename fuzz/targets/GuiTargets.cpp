@@ -29,6 +29,7 @@
 #include "gui/CGUIProgressBar3.h"
 #include "gui/CGUIRect3.h"
 #include "gui/CGUIRangeCtrl3.h"
+#include "gui/CGUIEditString3.h"
 #include "gui/CGUIStrList3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
@@ -192,8 +193,8 @@ void AddButtonKinds(CGUIWnd3* window) {
 
 // One control of each list, image and value kind: a string list with a
 // selection, a multi-string list, a filled rect, a file image with its
-// message list, a progress bar cut from an image and a slider with a
-// label.
+// message list, a progress bar cut from an image, a slider with a label
+// and an edit string.
 void AddListKinds(CGUIWnd3* window) {
     auto* list = new CGUIStrList3();
     list->m_nFlags = CGUIStrList3::kShowNumbers | CGUIStrList3::kOnClickCmd;
@@ -213,7 +214,9 @@ void AddListKinds(CGUIWnd3* window) {
     on.SetBool(true);
     slider->SetProperty(u"blStaticText_enable", on);
     slider->m_strFontName.Assign(u"small.fnt");
-    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider}) {
+    auto* edit = new CGUIEditString3();
+    edit->m_nMaxChars = 12;
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider, edit}) {
         window->AddChild(control);
         control->Release();
     }
