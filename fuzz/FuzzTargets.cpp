@@ -5,6 +5,7 @@
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "gui/GuiKinds.h"
+#include "movie/MovieKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
@@ -27,6 +28,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LevelFileTarget(),
         GuiTarget(),
         LevelLogicTarget(),
+        MovieTarget(),
         TileGamesTarget(),
         GeometryGamesTarget(),
         MechanismGamesTarget(),
@@ -44,6 +46,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 void FuzzSetUp() {
     Objects_RegisterKinds();
     Gui_RegisterKinds();
+    Movie_RegisterKinds();
     Tiles_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();

@@ -11,6 +11,7 @@
 #include "gui/CGUIMsgProxy3.h"
 #include "gui/CGUIStatic3.h"
 #include "gui/CGUIStaticText3.h"
+#include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
 #include "gui/CGUIButton3.h"
 #include "gui/CGUICheckBox3.h"
@@ -41,6 +42,7 @@ void Gui_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    Movie_RegisterKinds();
     AddControl<CGUIContainer3>(GUIKind_Container);
     AddControl<CGUIWnd3>(GUIKind_Wnd);
     AddControl<CGUIStatic3>(GUIKind_Static);

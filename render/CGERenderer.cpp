@@ -106,6 +106,19 @@ CGVector2 CGERenderer::DesignToScreen(const CGVector2& point) const {
     return out;
 }
 
+CGVector2 CGERenderer::MapToViewport(const CGVector2& point) const {
+    CGVector2 out = point;
+    if (m_sClientSize.cx > 0) {
+        out.x = static_cast<float>(m_gerViewport.Width) * point.x / static_cast<float>(m_sClientSize.cx);
+    }
+    if (m_sClientSize.cy > 0) {
+        out.y = static_cast<float>(m_gerViewport.Height) * point.y / static_cast<float>(m_sClientSize.cy);
+    }
+    out.x += static_cast<float>(m_gerViewport.X);
+    out.y += static_cast<float>(m_gerViewport.Y);
+    return out;
+}
+
 void CGERenderer::SetTimeHooks(CGERTimeHooks hooks) {
     if (hooks.sleep) m_timeHooks.sleep = std::move(hooks.sleep);
     if (hooks.tickCount) m_timeHooks.tickCount = std::move(hooks.tickCount);

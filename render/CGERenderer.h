@@ -208,6 +208,11 @@ public:
     // The inverse for a design point: viewport size x point / design size
     // plus the viewport origin (a design size of 0 leaves that axis unscaled).
     CGVector2 DesignToScreen(const CGVector2& point) const;
+    // A point of the logical screen (the client size) in device pixels of
+    // the current viewport: x' = viewport width * x / client width +
+    // viewport x, the same for y. A client size of 0 leaves that coordinate
+    // unscaled.
+    CGVector2 MapToViewport(const CGVector2& point) const;
 
     // ---- Textures (each null or false without device or texture manager) ----
 

@@ -330,7 +330,7 @@ private:
     void UpdateScalePulse(float seconds);
     void UpdateAttached(int32_t frameId, float seconds);
     void ApplyFlagEvent(const CGLogicEvent& event);
-    void NotifyInventoryOfAppear();
+    void RunAppearStep(bool appear);
     void ApplyMoveEvent(const CGMoveEvent& event);
     void ApplyPropertyEvent(const CGChangePropertyEvent& event);
     void ApplyRelocateEvent(const CGRelocateToObjectEvent& event);

@@ -13,6 +13,8 @@
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/CGLogicVM.h"
+#include "scene/IGAppearTemplate.h"
+#include "scene/LevelObjectClassIds.h"
 
 namespace KV3 {
 namespace {
@@ -176,7 +178,8 @@ void CGLevelObject::ExecuteEvent(CGEvent* event) {
             auto* flags = dynamic_cast<CGLogicEvent*>(event);
             if (!flags) return;
             ApplyFlagEvent(*flags);
-            if (event->GetKind() == EGLEID_AppearLOEvent) NotifyInventoryOfAppear();
+            auto* appear = dynamic_cast<CGAppearLOEvent*>(event);
+            if (appear && event->GetKind() == EGLEID_AppearLOEvent) RunAppearStep(appear->m_blAppear);
             break;
         }
         case EGLEID_MoveEvent: {
@@ -212,14 +215,19 @@ void CGLevelObject::ApplyFlagEvent(const CGLogicEvent& event) {
     SetFlags(static_cast<uint32_t>(event.m_nOn), static_cast<uint32_t>(event.m_nOff));
 }
 
-// An object of the inventory (the machine's root frame) that appears or
-// disappears changes what the inventory controls show.
-void CGLevelObject::NotifyInventoryOfAppear() {
+// After an appear event's flags: an object of the inventory (the machine's
+// root frame) tells the inventory controls, then the level's appear template
+// runs its appear or disappear list on the object.
+void CGLevelObject::RunAppearStep(bool appear) {
     CGLevelFrame* frame = m_pFrame.Peek();
     if (!frame) return;
     CGCountedRef<CGLogicVM> vm;
     vm.Adopt(frame->GetLogicVMRef());
-    if (vm && vm->IsRootFrame(frame)) vm->NotifyInventoryChanged();
+    if (!vm) return;
+    if (vm->IsRootFrame(frame)) vm->NotifyInventoryChanged();
+    CGCountedRef<CGLevelObject> holder;
+    holder.Adopt(vm->FindTemplateObject(EGLevObjCLSID_AppearEffect, 0, nullptr));
+    if (auto* effect = dynamic_cast<IGAppearTemplate*>(holder.Peek())) effect->RunEvents(this, appear);
 }
 
 void CGLevelObject::ApplyMoveEvent(const CGMoveEvent& event) {

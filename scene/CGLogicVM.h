@@ -288,6 +288,11 @@ public:
     bool ExecAutoAddToInventoryEvent(CGEvent* event);
     bool ShowModalDialog(const char16_t* textId, const char16_t* templateName, float x, float y,
                          const char16_t* closeVar, bool drag, bool byAppendix);
+    // The template object of the class among the templates frame's own
+    // objects, the first of that name (mode 0 without a name: the class's
+    // default name, "appear_default" for 39 and so on), with a reference;
+    // null without templates frame or name.
+    CGLevelObject* FindTemplateObject(int32_t clsid, int32_t mode, const char16_t* name);
     // A balloon from the template with the text at (x, y), named `objectName`
     // (a frame's locked message).
     bool ShowDialogBalloon(const char16_t* templateName, const char16_t* textId, float x, float y,

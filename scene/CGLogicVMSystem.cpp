@@ -2,7 +2,9 @@
 
 #include "audio/CGSndManager.h"
 #include "foundation/CGRect.h"
+#include "foundation/CEditParamValue.h"
 #include "foundation/DataFileName.h"
+#include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
@@ -52,6 +54,26 @@ void ShowAnew(CGLevelObject& object) {
 }
 
 float ArgumentOrNoNumber(const CGString& text) { return text.ScanFloat(u"%f", CGLogicVM::kNoNumberPos); }
+
+// A particle object's own paused switch (its "m_blPaused" property), not the
+// level's game pause.
+void SetPausedProperty(CGLevelObject& object, bool paused) {
+    CEditParamValue value;
+    value.SetBool(paused);
+    object.SetProperty(u"m_blPaused", value);
+}
+
+// Default names of template classes, for look-ups in mode 0 without a name.
+const char16_t* DefaultTemplateName(int32_t clsid) {
+    switch (clsid) {
+        case EGLevObjCLSID_TextString: return u"str_ispy_default";
+        case EGLevObjCLSID_BalonTextMessage: return u"blmsg_default";
+        case EGLevObjCLSID_Replace: return u"replace_default";
+        case EGLevObjCLSID_AppearEffect: return u"appear_default";
+        case EGLevObjCLSID_SendMsgToBlackBar: return u"SendToBlackBar_default";
+        default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -347,7 +369,7 @@ bool CGLogicVM::ExecCreatePSLO(CGLevelFrame* frame, CGEvent* event) {
         Trace(u"\t\tExecSystemEvent( <%s>, CreatePSLOEvent ) FAILED: in frame <%s>...",
               event->m_strEventName.GetText(), frame->GetName());
     }
-    if (create->m_blPaused) object->Pause();
+    SetPausedProperty(*object.Peek(), create->m_blPaused);
     object->SetName(create->m_strCreatedLOID.GetText());
     return PlaceCreatedObject(object.Peek(), frame, event, create->m_blSortFrameObjByZ);
 }
@@ -396,6 +418,21 @@ bool CGLogicVM::ExecShowDialog(CGLevelFrame* frame, CGEvent* event) {
                         dialog->m_strOnCloseVarName.GetText(), false, dialog->m_blPosByAppendix);
     event->SetProcessed(true);
     return result;
+}
+
+CGLevelObject* CGLogicVM::FindTemplateObject(int32_t clsid, int32_t mode, const char16_t* name) {
+    CGLevelFrame* templates = m_pTemplatesFrame.Peek();
+    if (!templates) return nullptr;
+    if (mode == 0 && !name) name = DefaultTemplateName(clsid);
+    if (!name) return nullptr;
+    for (int32_t i = 0; i < templates->GetChildCount(); ++i) {
+        CGLevelObject* object = templates->GetChild(i);
+        if (!object) continue;
+        const char16_t* own = object->GetName();
+        if (object->GetCLSID() == clsid && own && Str_Compare(own, name) == 0) return object;
+        object->Release();
+    }
+    return nullptr;
 }
 
 // ---- Variables, rules and targets ----

@@ -44,6 +44,7 @@ FuzzTarget SceneTreeTarget();
 FuzzTarget LevelFileTarget();
 FuzzTarget GuiTarget();
 FuzzTarget LevelLogicTarget();
+FuzzTarget MovieTarget();
 FuzzTarget TileGamesTarget();
 FuzzTarget GeometryGamesTarget();
 FuzzTarget MechanismGamesTarget();

@@ -1,5 +1,5 @@
 #include "tests/support/TestProgramKinds.h"
 
-#include "scene/SceneKinds.h"
+#include "movie/MovieKinds.h"
 
-void RegisterTestProgramKinds() { KV3::Scene_RegisterKinds(); }
+void RegisterTestProgramKinds() { KV3::Movie_RegisterKinds(); }

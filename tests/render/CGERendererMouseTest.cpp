@@ -41,6 +41,29 @@ TEST_F(RendererMouseTest, DesignToScreenMapsTheDesignAreaOntoTheViewport) {
     EXPECT_FLOAT_EQ(middle.y, 170.0f);
 }
 
+TEST_F(RendererMouseTest, MapToViewportScalesTheClientAreaOntoTheViewport) {
+    const CGERSize client = renderer->GetClientSize();
+    ASSERT_GT(client.cx, 0);
+    ASSERT_GT(client.cy, 0);
+    const float w = static_cast<float>(client.cx);
+    const float h = static_cast<float>(client.cy);
+    struct Case {
+        CGVector2 logical;
+        CGVector2 pixels;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, {100.0f, 20.0f}},
+        {{w, h}, {500.0f, 320.0f}},
+        {{w * 0.5f, h * 0.25f}, {300.0f, 95.0f}},
+        {{-w, 2.0f * h}, {-300.0f, 620.0f}},
+    };
+    for (const Case& c : cases) {
+        const CGVector2 mapped = renderer->MapToViewport(c.logical);
+        EXPECT_FLOAT_EQ(mapped.x, c.pixels.x) << c.logical.x;
+        EXPECT_FLOAT_EQ(mapped.y, c.pixels.y) << c.logical.y;
+    }
+}
+
 TEST(CGERendererMouse, WithoutDeviceNothingIsScaled) {
     CGERenderer* renderer = new CGERenderer();
     renderer->SetMousePos(12, 34);
@@ -48,6 +71,7 @@ TEST(CGERendererMouse, WithoutDeviceNothingIsScaled) {
     renderer->GetMousePos(&game);
     EXPECT_EQ(game, (CGVector2{12.0f, 34.0f}));
     EXPECT_EQ(renderer->DesignToScreen(CGVector2{5.0f, 6.0f}), (CGVector2{5.0f, 6.0f}));
+    EXPECT_EQ(renderer->MapToViewport(CGVector2{5.0f, 6.0f}), (CGVector2{5.0f, 6.0f}));
     renderer->Release();
 }
 

@@ -8,6 +8,7 @@
 #include "render/CGERCursorList.h"
 #include "render/IGERCursorAnimation.h"
 #include "scene/CGCreatePSLOEvent.h"
+#include "scene/CGChanelData.h"
 #include "scene/CGLevel.h"
 #include "scene/CGShowDialogEvent.h"
 #include "scene/CGSoundEvent.h"
@@ -15,6 +16,7 @@
 #include "scene/CTxtHelpArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/IGCmdListener.h"
+#include "scene/IGUIManagerServices.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 #include "tests/support/RendererTest.h"
@@ -153,6 +155,42 @@ TEST(LogicVMLevelTest, LevelVariableEventsApplyTheirOperation) {
     rig.vm->ExecSystemEvent(rig.zoom.get(), missing.get());
     EXPECT_FALSE(missing->IsProcessed());
     EXPECT_FALSE(rig.vm->GetLevelVariableValue(u"nope"));
+}
+
+// A GUI that takes channels and answers as told.
+class ChannelGUI final : public IGUIManagerServices {
+public:
+    CGImgFontR* GetFont(const char16_t*) override { return nullptr; }
+    const char16_t* Localize(const char16_t* key) override { return key; }
+    const char16_t* LookupString(const char16_t*) override { return nullptr; }
+    int32_t GetStringInt(const char16_t*) override { return 0; }
+    void EnableCommand(const char16_t*) override {}
+    void DisableCommand(const char16_t*) override {}
+    bool GetControlCenter(const char16_t*, CGVector2&) override { return false; }
+    bool DeliverChanelData(CGChanelData* channel, int32_t) override {
+        m_Channels.push_back(channel);
+        return m_blAnswer;
+    }
+    std::vector<CGChanelData*> m_Channels;
+    bool m_blAnswer = true;
+};
+
+TEST(LogicVMLevelTest, ChannelEventsGoToTheGUIAndNeverToTheUserHandler) {
+    LevelRig rig;
+    Held<ChannelGUI> gui(new ChannelGUI());
+    rig.level->SetGUIManager(gui.get());
+    Held<CGCmdStringChanelData> channel(new CGCmdStringChanelData());
+    for (const bool answer : {true, false}) {
+        gui->m_blAnswer = answer;
+        Held<CGChanelDataEvent> event = NamedEvent<CGChanelDataEvent>(EGLEID_ChanelDataEvent, u"ch",
+                                                                      EGFrameAddr_UserHandler, EGEventHandler_All);
+        event->m_pChanelData.Assign(channel.get());
+        EXPECT_EQ(rig.Send(event.get()), answer);
+        EXPECT_FALSE(event->IsProcessed());
+    }
+    EXPECT_EQ(gui->m_Channels, (std::vector<CGChanelData*>{channel.get(), channel.get()}));
+    EXPECT_EQ(Joined(rig.journal), "") << "the user handler never sees a channel event";
+    rig.level->SetGUIManager(nullptr);
 }
 
 TEST(LogicVMLevelTest, TargetsAreAddedOnceAndRemoved) {
@@ -307,7 +345,7 @@ public:
 IGERCursorAnimation* LoadQuietAnimation(const char16_t*, CGERenderer*) { return new QuietAnimation(); }
 
 // An object that copies itself, named after its source with "_clone", and
-// notes when it is paused.
+// keeps the "m_blPaused" property a particle object has.
 class CopyableObject final : public objtest::NamedObject {
 public:
     explicit CopyableObject(const char16_t* name) : NamedObject(name) {
@@ -319,8 +357,14 @@ public:
         name.Append(u"_clone");
         return new CopyableObject(name.GetText());
     }
-    void Pause() override { m_blPaused = true; }
+    bool SetProperty(const char16_t* name, const CEditParamValue& value) override {
+        if (Text(name) != "m_blPaused") return NamedObject::SetProperty(name, value);
+        m_blPaused = value.m_blValue;
+        return true;
+    }
+    void Pause() override { m_blGamePaused = true; }
     bool m_blPaused = false;
+    bool m_blGamePaused = false;
 };
 
 std::vector<std::string> g_emitters;
@@ -453,7 +497,8 @@ TEST_F(LogicVMRendererTest, ParticleObjectsComeFromTheRegisteredMaker) {
     CGCountedRef<CGLevelObject> sparks;
     sparks.Adopt(rig->zoom->FindChildByName(u"sparks"));
     ASSERT_TRUE(sparks);
-    EXPECT_TRUE(static_cast<CopyableObject*>(sparks.Peek())->m_blPaused);
+    EXPECT_TRUE(static_cast<CopyableObject*>(sparks.Peek())->m_blPaused) << "its own paused switch";
+    EXPECT_FALSE(static_cast<CopyableObject*>(sparks.Peek())->m_blGamePaused) << "not the game pause";
     EXPECT_EQ(sparks->GetPosition().x, 3.0f);
     EXPECT_EQ(sparks->GetPosition().z, 0.25f);
 }

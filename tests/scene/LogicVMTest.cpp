@@ -9,10 +9,13 @@
 #include <iterator>
 
 #include "foundation/CGRect.h"
+#include "scene/CGAppearLOEvent.h"
 #include "scene/CGCreatePSLOEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/FrameFlags.h"
+#include "scene/IGAppearTemplate.h"
 #include "scene/IGCmdListener.h"
+#include "scene/LevelObjectClassIds.h"
 #include "tests/scene/LogicVMTestSupport.h"
 
 namespace KV3 {
@@ -337,6 +340,64 @@ TEST(LogicVMTest, AppearingInventoryObjectsTellTheInventory) {
         EXPECT_EQ(listener.m_Commands.size(), c.told) << c.kind;
         EXPECT_TRUE(event->IsProcessed());
     }
+}
+
+// A template of the given class that, as an appear template, notes the
+// lists it is asked to run.
+class TemplateObject final : public objtest::NamedObject, public IGAppearTemplate {
+public:
+    TemplateObject(const char16_t* name, int32_t clsid, Journal& journal)
+        : NamedObject(name, clsid), m_Journal(journal) {}
+    bool RunEvents(CGLevelObject* appearing, bool appear) override {
+        m_Journal.push_back(std::string(appear ? "appear:" : "disappear:") + Text(appearing->GetName()));
+        return true;
+    }
+
+private:
+    Journal& m_Journal;
+};
+
+TEST(LogicVMTest, TemplatesAreFoundByClassAndName) {
+    Rig rig;
+    Held<TemplateObject> other(new TemplateObject(u"appear_default", EGLevObjCLSID_Replace, rig.journal));
+    Held<TemplateObject> appear(new TemplateObject(u"appear_default", EGLevObjCLSID_AppearEffect, rig.journal));
+    Held<TemplateObject> custom(new TemplateObject(u"fancy", EGLevObjCLSID_AppearEffect, rig.journal));
+    Held<TemplateObject> replace(new TemplateObject(u"replace_default", EGLevObjCLSID_Replace, rig.journal));
+    for (TemplateObject* object : {other.get(), appear.get(), custom.get(), replace.get()}) {
+        rig.templates->AddChild(object);
+    }
+    struct Case {
+        int32_t clsid;
+        int32_t mode;
+        const char16_t* name;
+        CGLevelObject* found;
+    };
+    const Case cases[] = {
+        {EGLevObjCLSID_AppearEffect, 0, nullptr, appear.get()},
+        {EGLevObjCLSID_Replace, 0, nullptr, replace.get()},
+        {EGLevObjCLSID_AppearEffect, 0, u"fancy", custom.get()},
+        {EGLevObjCLSID_AppearEffect, 1, nullptr, nullptr},
+        {EGLevObjCLSID_Replace, 0, u"fancy", nullptr},
+        {EGLevObjCLSID_Hint, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        CGCountedRef<CGLevelObject> found;
+        found.Adopt(rig.vm->FindTemplateObject(c.clsid, c.mode, c.name));
+        EXPECT_EQ(found.Peek(), c.found) << c.clsid << " " << c.mode;
+    }
+
+    // An appear event's object asks the appear template to run its list.
+    Held<objtest::NamedObject> lamp(new objtest::NamedObject(u"lamp"));
+    rig.zoom->AddChild(lamp.get());
+    for (const bool shown : {true, false}) {
+        Held<CGAppearLOEvent> event =
+            NamedEvent<CGAppearLOEvent>(EGLEID_AppearLOEvent, u"a", EGFrameAddr_Active, EGEventHandler_LOID, u"lamp");
+        event->m_blAppear = shown;
+        lamp->ExecuteEvent(event.get());
+    }
+    EXPECT_EQ(Joined(rig.journal), "appear:lamp disappear:lamp");
+    rig.vm->Detach();
+    EXPECT_EQ(rig.vm->FindTemplateObject(EGLevObjCLSID_AppearEffect, 0, nullptr), nullptr) << "no templates frame";
 }
 
 TEST(LogicVMTest, ShownFamilyMembersAreFoundInTheFrameThenInFlight) {

@@ -1,0 +1,146 @@
+// Cut-scene movies: a movie file read as the player loads it and played
+// through every chunk with steps, a seek and a save; a layer record read as
+// a chunk or a side file reads it; a controller record read alone.
+#include <cstdint>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/CGRect.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "movie/CGMovie.h"
+#include "movie/CGMovieChunk.h"
+#include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGMovieLinePathController.h"
+#include "movie/CGMovieSndController.h"
+#include "movie/CGMovieViewport.h"
+#include "movie/CGSndMovieLayer.h"
+#include "render/CGERenderer.h"
+
+namespace KV3::fuzz {
+namespace {
+
+enum : uint8_t { kMovie, kLayer, kController, kMovieForms };
+
+// Plays what was read: every chunk runs, steps go both ways, a chunk is
+// seeked and drawn (without a device nothing reaches a screen), and the
+// movie is saved again.
+void PlayMovie(CGMovie* movie) {
+    movie->Play();
+    for (int frame = 0; frame < 40; ++frame) {
+        movie->Update(0.25f);
+        if (frame == 10) movie->StepForward();
+        if (frame == 20) movie->StepBack();
+    }
+    if (CGMovieChunk* chunk = movie->PeekChunk(0)) chunk->SetTime(1.0f);
+    if (CGERenderer* renderer = movie->GetRenderer()) {
+        movie->Render(renderer, CGRect{0, 0, 100, 100, 0});
+        movie->RenderOverview(renderer);
+        renderer->Release();
+    }
+    movie->Pause();
+    movie->Stop();
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    movie->Save(&out);
+}
+
+bool ReadMovie(CGFile* file) {
+    auto* renderer = new CGERenderer();
+    auto* movie = new CGMovie();
+    const bool read = movie->Load(file, renderer, nullptr, nullptr, nullptr, 0, nullptr);
+    if (read) PlayMovie(movie);
+    movie->Clear();
+    movie->Release();
+    renderer->Release();
+    return read;
+}
+
+bool ReadLayer(CGFile* file) {
+    auto* chunk = new CGMovieChunk();
+    CGMovieLayer* layer = CGMovieLayer::ReadFromStream(file, chunk, nullptr, nullptr);
+    if (layer) {
+        chunk->AddChild(layer);
+        CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+        layer->Write(&out);
+        if (CEditParams* copy = layer->Clone()) {
+            static_cast<CGMovieLayer*>(copy)->Detach();
+            copy->Release();
+        }
+        layer->Release();
+    }
+    chunk->Detach();
+    chunk->Release();
+    return layer != nullptr;
+}
+
+bool ReadController(CGFile* file) {
+    CGMovieParamController* controller = CGMovieParamController::ReadFromStream(file);
+    if (!controller) return false;
+    controller->SetTime(0.5f);
+    controller->SetState(100, 0.5f);
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    controller->Write(&out);
+    controller->Reset();
+    controller->Release();
+    return true;
+}
+
+bool ReadMovieForms(const uint8_t* data, size_t size) {
+    const uint32_t choice = TakeChoice(data, size, kMovieForms);
+    FuzzInputFile file(data, size);
+    if (choice == kLayer) return ReadLayer(file.get());
+    if (choice == kController) return ReadController(file.get());
+    return ReadMovie(file.get());
+}
+
+// A movie of two chunks: a sound layer driven by a sound controller, an
+// interval and a line-path controller, markers and a turned camera.
+CGMovie* SampleMovie() {
+    auto* movie = new CGMovie();
+    movie->m_strFilename.Assign(u"theme.ogg");
+    for (int i = 0; i < 2; ++i) {
+        auto* chunk = new CGMovieChunk();
+        chunk->PeekViewport()->m_fAngleZ = 0.25f;
+        chunk->AddMarker(0.5f);
+        chunk->AddMarker(1.5f);
+        auto* sound = new CGSndMovieLayer();
+        sound->SetID(u"Voice");
+        sound->m_strFilename.Assign(u"voice.ogg");
+        chunk->AddChild(sound);
+        auto* play = new CGMovieSndController();
+        play->Link(sound, u"m_dwSndPlay");
+        chunk->AddController(play);
+        auto* fade = new CGMovieIntervalFloatParamController();
+        fade->SetActionTime(2.0f);
+        fade->Link(chunk->PeekViewport(), u"m_fWidth");
+        chunk->AddController(fade);
+        auto* path = new CGMovieLinePathController();
+        path->Link(chunk->PeekViewport(), u"m_vCenterPoint");
+        chunk->AddController(path);
+        movie->AddChunk(chunk);
+        for (CRefCounter* held : {static_cast<CRefCounter*>(sound), static_cast<CRefCounter*>(play),
+                                  static_cast<CRefCounter*>(fade), static_cast<CRefCounter*>(path),
+                                  static_cast<CRefCounter*>(chunk)}) {
+            held->Release();
+        }
+    }
+    return movie;
+}
+
+void WriteMovieSeeds(Seeds& seeds) {
+    CGMovie* movie = SampleMovie();
+    CGMovieChunk* chunk = movie->PeekChunk(0);
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kMovie, WrittenBytes([&](CGFile& f) { movie->Save(&f); }, scrambled)));
+        seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { chunk->PeekLayer(0)->Write(&f); }, scrambled)));
+        seeds.push_back(
+            WithChoice(kController, WrittenBytes([&](CGFile& f) { chunk->PeekController(1)->Write(&f); }, scrambled)));
+    }
+    movie->Clear();
+    movie->Release();
+}
+
+}  // namespace
+
+FuzzTarget MovieTarget() { return {"movies", ReadMovieForms, WriteMovieSeeds}; }
+
+}  // namespace KV3::fuzz

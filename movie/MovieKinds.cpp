@@ -1,0 +1,37 @@
+// The movie library's kinds: which number makes which layer and which
+// controller.
+#include "movie/MovieKinds.h"
+
+#include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGMovieLinePathController.h"
+#include "movie/CGMovieSndController.h"
+#include "movie/CGSndMovieLayer.h"
+#include "scene/SceneKinds.h"
+
+namespace KV3 {
+namespace {
+
+template <class Kind>
+void AddLayer(int32_t kind) {
+    CGMovieLayer::Kinds().Add<Kind>(kind, CGMovieLayer::GetKindName(kind));
+}
+
+template <class Kind>
+void AddController(int32_t kind) {
+    CGMovieParamController::Kinds().Add<Kind>(kind, CGMovieParamController::GetKindName(kind));
+}
+
+}  // namespace
+
+void Movie_RegisterKinds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Scene_RegisterKinds();
+    AddLayer<CGSndMovieLayer>(MovieLayer_Sound);
+    AddController<CGMovieIntervalFloatParamController>(MovieCtrl_IntervalFloat);
+    AddController<CGMovieLinePathController>(MovieCtrl_LinePath);
+    AddController<CGMovieSndController>(MovieCtrl_Sound);
+}
+
+}  // namespace KV3
