@@ -26,6 +26,7 @@
 #include "gui/CGUIProgressBar3.h"
 #include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIEditString3.h"
+#include "gui/CGUIBalonMsg3.h"
 
 namespace KV3 {
 namespace {
@@ -72,6 +73,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIProgressBar3>(GUIKind_ProgressBar);
     AddControl<CGUIRangeCtrl3>(GUIKind_RangeCtrl);
     AddControl<CGUIEditString3>(GUIKind_EditString);
+    AddControl<CGUIBalonMsg3>(GUIKind_BalonMsg);
 }
 
 }  // namespace KV3

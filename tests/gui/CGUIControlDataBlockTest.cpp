@@ -168,8 +168,16 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_Lever, u"CGUILever3", 0x71D},
                         {GUIKind_TabControl, u"CGUITabControl3", 0x70E},
                         {GUIKind_HidePanel, u"CGUIHidePanel3", 0x70A},
+                        {GUIKind_StrList, u"CGUIStrList3", 0x70D},
+                        {GUIKind_MultiStrList, u"CGUIMultiStrList3", 0x721},
+                        {GUIKind_Rect, u"CGUIRect3", 0x705},
+                        {GUIKind_FileImage, u"CGUIFileImage3", 0x720},
+                        {GUIKind_ProgressBar, u"CGUIProgressBar3", 0x71E},
+                        {GUIKind_RangeCtrl, u"CGUIRangeCtrl3", 0x70B},
+                        {GUIKind_EditString, u"CGUIEditString3", 0x70C},
+                        {GUIKind_BalonMsg, u"CGUIBalonMsg3", 0x710},
                     },
-                    {0, GUIKind_AnimButton, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
+                    {0, GUIKind_AnimButton, GUIKind_BalonContainer, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},
