@@ -30,6 +30,7 @@
 #include "gui/CGUIRect3.h"
 #include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIEditString3.h"
+#include "gui/CGUIBalonMsg3.h"
 #include "gui/CGUIStrList3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
@@ -216,7 +217,15 @@ void AddListKinds(CGUIWnd3* window) {
     slider->m_strFontName.Assign(u"small.fnt");
     auto* edit = new CGUIEditString3();
     edit->m_nMaxChars = 12;
-    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider, edit}) {
+    edit->SetProperty(u"btn_create_balon", on);
+    auto* balloon = new CGUIBalonMsg3();
+    balloon->m_nAppendixType = CGUIBalonMsg3::kBottomLeft;
+    balloon->m_blEnableAddCorner = true;
+    auto* icon = new CGUIStaticText3();
+    balloon->AddChild(icon);
+    icon->Release();
+    for (CGUIControl3* control :
+         std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider, edit, balloon}) {
         window->AddChild(control);
         control->Release();
     }
