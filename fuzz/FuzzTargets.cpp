@@ -32,6 +32,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TileGamesTarget(),
         GeometryGamesTarget(),
         MechanismGamesTarget(),
+        // Text kinds and message templates.
+        TextObjectsTarget(),
     };
     return targets;
 }

@@ -362,7 +362,7 @@ void CGContainerLevelObject::OnFlagsChanged(uint32_t newlySet, uint32_t newlyCle
 
 // Reads the child count and each child; a child that cannot be made fails
 // the read with a log line. A failed read lets go of the children it added,
-// breaking their links back to this container.
+// breaking their links back to this container, and cleans them up.
 bool CGContainerLevelObject::ReadChildren(CRecordTransfer& t, CGFile* second, bool state, CGERenderer* renderer,
                                           CGSndManager* sound, bool loadResources) {
     int32_t count = 0;
@@ -381,7 +381,14 @@ bool CGContainerLevelObject::ReadChildren(CRecordTransfer& t, CGFile* second, bo
         return true;
     });
     if (read) return true;
-    while (m_arrChildren.GetCount() > before) RemoveChildAt(m_arrChildren.GetCount() - 1);
+    while (m_arrChildren.GetCount() > before) {
+        // A removed child that holds children of its own must let them go
+        // too, or they and it keep each other alive.
+        CGCountedRef<CGLevelObject> child;
+        child.Adopt(m_arrChildren.GetAt(m_arrChildren.GetCount() - 1));
+        RemoveChildAt(m_arrChildren.GetCount() - 1);
+        child->CleanUp();
+    }
     return false;
 }
 

@@ -4,13 +4,32 @@
 #include "foundation/KindTable.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
+#include "objects/CGReplaceLevelObject.h"
+#include "objects/CGSendMsgToBlackBarLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
+// Moving pictures.
+#include "objects/CGAnimLevelObject.h"
+#include "objects/CGAppearEffectLevelObject.h"
+#include "objects/CGEffectLevelObject.h"
+#include "objects/CGPSLevelObject.h"
+#include "objects/CGPathLevelObject.h"
+#include "objects/CGSilhouetteLevelObject.h"
+#include "scene/CGLogicVM.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "objects/CGTxtMsgLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
 namespace {
+
+// The logic machine's maker of particle-system objects for CreatePSLO
+// events.
+CGLevelObject* MakeParticleObject(CGERenderer* renderer, const char16_t* emitterFile) {
+    return CGPSLevelObject::CreateFromEmitterFile(emitterFile, renderer);
+}
 
 template <class Kind>
 void AddObject(int32_t clsid) {
@@ -28,6 +47,20 @@ void Objects_RegisterKinds() {
     AddObject<CGContainerLevelObject>(EGLevObjCLSID_Container);
     AddObject<CGActiveRectLevelObject>(EGLevObjCLSID_ActiveRect);
     AddObject<CGActiveMeshLevelObject>(EGLevObjCLSID_ActiveMesh);
+    // Moving pictures.
+    AddObject<CGAnimLevelObject>(EGLevObjCLSID_Animation);
+    AddObject<CGPSLevelObject>(EGLevObjCLSID_ParticleSystem);
+    AddObject<CGEffectLevelObject>(EGLevObjCLSID_Effect);
+    AddObject<CGSilhouetteLevelObject>(EGLevObjCLSID_Silhouette);
+    AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
+    AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
+    CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
+    // Texts, balloons and the flight and message templates.
+    AddObject<CGTxtMsgLevelObject>(EGLevObjCLSID_TextMessage);
+    AddObject<CGTextStringLevelObject>(EGLevObjCLSID_TextString);
+    AddObject<CGBalonMsgLevelObject>(EGLevObjCLSID_BalonTextMessage);
+    AddObject<CGReplaceLevelObject>(EGLevObjCLSID_Replace);
+    AddObject<CGSendMsgToBlackBarLevelObject>(EGLevObjCLSID_SendMsgToBlackBar);
 }
 
 }  // namespace KV3

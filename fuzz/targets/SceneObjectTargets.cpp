@@ -1,6 +1,7 @@
 // Scene-object records read through the factory, as frames read their
 // objects, and scene objects re-created from a saved state.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
@@ -9,6 +10,19 @@
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
+// Moving pictures.
+#include "effects/CGEffect.h"
+#include "effects/particles/CParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGBaseScalarFunction.h"
+#include "foundation/CGBaseVectorFunction.h"
+#include "objects/CGAnimLevelObject.h"
+#include "objects/CGAppearEffectLevelObject.h"
+#include "objects/CGEffectLevelObject.h"
+#include "objects/CGPSLevelObject.h"
+#include "objects/CGPathLevelObject.h"
+#include "objects/CGSilhouetteLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -67,6 +81,58 @@ CGLevelObject* FilledRect() {
     return rect;
 }
 
+// The moving kinds, each away from its defaults: an animation of two
+// frames (the second marked), a particle system and an effect of each
+// first kind, a silhouette found, appear lists with a placeholder event,
+// and a path on a circle with a linear profile moving an active rect, with
+// a handler.
+std::vector<CGLevelObject*> MovingObjects() {
+    auto* anim = new CGAnimLevelObject();
+    auto* animation = new CGSpriteAnimation();
+    for (const char16_t* marker : {static_cast<const char16_t*>(nullptr), u"on"}) {
+        auto* frame = new CGSpriteAnimFrame();
+        frame->m_fDelay = 0.1f;
+        if (marker) frame->SetMarkerID(marker);
+        animation->AddFrame(frame);
+        frame->Release();
+    }
+    animation->SetID(u"lamp");
+    anim->SetAnimation(animation);
+    animation->Release();
+    anim->m_nMaxLifeCycles = 2;
+    anim->m_blUseActiveArea = true;
+    auto* ps = new CGPSLevelObject();
+    CParticleSystem* system = CParticleSystem::CreateByKind(CParticleSystem::kKindGeneral, nullptr);
+    ps->SetSystem(system);
+    system->Release();
+    ps->m_blImmortal = true;
+    auto* effect = new CGEffectLevelObject();
+    CGEffect* tree = CGEffect::CreateByKind(CGEffect::kKindContainer);
+    effect->SetEffect(tree);
+    tree->Release();
+    auto* silhouette = new CGSilhouetteLevelObject();
+    silhouette->m_nState = CGSilhouetteLevelObject::kStateNormal;
+    auto* appear = new CGAppearEffectLevelObject();
+    CGEvent* event = CGEvent::CreateByKind(EGLEID_LogicEvent);
+    event->m_strLOID.Assign(CGAppearEffectLevelObject::kPlaceholder);
+    event->m_blLOIDVariable = true;
+    appear->AppearEvents().Add(event);
+    appear->DisappearEvents().Add(event);
+    event->Release();
+    auto* path = new CGPathLevelObject();
+    CGBaseVectorFunction* circle = CGBaseVectorFunction::CreateByKind(CGBaseVectorFunction::kKindCircle);
+    CGBaseScalarFunction* linear = CGBaseScalarFunction::CreateByKind(CGBaseScalarFunction::kKindLinear);
+    path->SetPath(circle);
+    path->SetVelocity(linear);
+    circle->Release();
+    linear->Release();
+    CGLevelObject* rider = FilledRect();
+    path->AddChild(rider);
+    rider->Release();
+    path->AddNewArrayElement(u"m_arrHandlers");
+    return {anim, ps, effect, silhouette, appear, path};
+}
+
 // A new base object, one with every field set and three of its four event
 // arrays, and each kind of the objects library; each as a record and as a
 // saved state, plain and scrambled.
@@ -107,6 +173,16 @@ void WriteObjectSeeds(Seeds& seeds) {
             seeds.push_back(
                 WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
         }
+    }
+    // Moving pictures.
+    for (CGLevelObject* object : MovingObjects()) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
     }
     plain->Release();
     full->Release();

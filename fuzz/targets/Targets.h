@@ -48,5 +48,7 @@ FuzzTarget MovieTarget();
 FuzzTarget TileGamesTarget();
 FuzzTarget GeometryGamesTarget();
 FuzzTarget MechanismGamesTarget();
+// Text kinds and message templates.
+FuzzTarget TextObjectsTarget();
 
 }  // namespace KV3::fuzz

@@ -14,6 +14,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/GeometryGameParts.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
@@ -77,11 +78,7 @@ CGGameMemorizerLevelObject::~CGGameMemorizerLevelObject() { CGGameMemorizerLevel
 
 void CGGameMemorizerLevelObject::CleanUp() {
     // The flags, the tiles and the other fields keep their values.
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pShirtGeometry.Release();
     m_pOverGeometry.Release();
     m_pPSTileAppear.Release();
@@ -489,17 +486,12 @@ int32_t CGGameMemorizerLevelObject::GetArraySize(const char16_t* name) {
 
 bool CGGameMemorizerLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsTilesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    CGMemorizerTile* tile = PeekTile(index);
-    if (!tile) return false;
-    value.SetObjectRef(tile);
-    return true;
+    return TGameArrayOps<CGMemorizerTile>::Element(m_arrTiles, index, value);
 }
 
 int32_t CGGameMemorizerLevelObject::AddNewArrayElement(const char16_t* name) {
     if (!IsTilesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    CGCountedRef<CGMemorizerTile> tile;
-    tile.Adopt(new CGMemorizerTile());
-    return m_arrTiles.Add(tile.Peek()) ? m_arrTiles.GetCount() - 1 : -1;
+    return TGameArrayOps<CGMemorizerTile>::AddNew(m_arrTiles, new CGMemorizerTile());
 }
 
 bool CGGameMemorizerLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
@@ -507,9 +499,7 @@ bool CGGameMemorizerLevelObject::RemoveArrayElement(const char16_t* name, int32_
 }
 
 bool CGGameMemorizerLevelObject::ClearArray(const char16_t* name) {
-    if (!IsTilesArray(name)) return CGLevelObject::ClearArray(name);
-    m_arrTiles.RemoveAll();
-    return true;
+    return IsTilesArray(name) ? TGameArrayOps<CGMemorizerTile>::Clear(m_arrTiles) : CGLevelObject::ClearArray(name);
 }
 
 bool CGGameMemorizerLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {

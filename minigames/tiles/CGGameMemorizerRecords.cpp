@@ -106,10 +106,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     GameParts_Geometry(t, m_pShirtGeometry, renderer, loadResources);
@@ -134,8 +131,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
             return false;
         }
     }
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -151,19 +147,19 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Geometry(s, m_pShirtGeometry, nullptr, false);
         GameParts_Geometry(s, m_pOverGeometry, nullptr, false);
         TransferEffects(s, nullptr, nullptr, false);
     }
     for (CGMemorizerTile* tile : m_arrTiles) {
-        t.Int32(version);
+        TransferVersionWord(t, version);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         if (!resources) continue;
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Geometry(s, tile->m_pGeom, nullptr, false);
         GameParts_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
         GameParts_Geometry(s, tile->m_pShirtGeom, nullptr, false);
@@ -176,11 +172,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     t.SetVersion(kRecordVersion);
     t.String(m_strName);
     t.Vector3(m_vPos);
@@ -195,9 +187,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        int32_t secondVersion = 0;
-        s.Int32(secondVersion);
-        s.Check(secondVersion == kStateVersion);
+        TransferVersionWord(s, kStateVersion);
         GameParts_Geometry(s, m_pShirtGeometry, renderer, loadResources);
         GameParts_Geometry(s, m_pOverGeometry, renderer, loadResources);
         TransferEffects(s, renderer, sound, loadResources);
@@ -206,27 +196,21 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGMemorizerTile> tile;
         tile.Adopt(new CGMemorizerTile());
-        int32_t tileVersion = 0;
-        t.Int32(tileVersion);
-        t.Check(tileVersion == kStateVersion);
+        TransferVersionWord(t, kStateVersion);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
         if (resources) {
-            s.Int32(tileVersion);
-            s.Check(tileVersion == kStateVersion);
+            TransferVersionWord(s, kStateVersion);
             GameParts_Geometry(s, tile->m_pGeom, renderer, loadResources);
             GameParts_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
             GameParts_Geometry(s, tile->m_pShirtGeom, renderer, true);
         }
         read.Add(tile.Peek());
     }
-    if (!t.Ok() || !s.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_arrTiles = std::move(read);
     return true;
 }

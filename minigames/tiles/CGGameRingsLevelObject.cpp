@@ -44,11 +44,7 @@ CGGameRingsLevelObject::CGGameRingsLevelObject()
 CGGameRingsLevelObject::~CGGameRingsLevelObject() { CGGameRingsLevelObject::CleanUp(); }
 
 void CGGameRingsLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_vPos = {};
     m_arrRings.clear();
     m_nSelRing = -1;
@@ -326,10 +322,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     float clickAngle = m_fClickAngle;
     std::vector<bool> kept;
     t.String(m_strName);
@@ -339,10 +332,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     t.Float(clickAngle);
     t.Bool(m_blFixedZeroAngle);
     if (t.Ok()) SetClickAngle(clickAngle);
-    if (!TransferRings(t, loadResources, kept)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(TransferRings(t, loadResources, kept))) return false;
     UpdateGameRect();
     m_rcCollizion = m_rcGame;
     if (t.From(3)) t.Rect(m_rcCollizion);
@@ -355,8 +345,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
         }
         t.Bool32(m_blSolved);
     }
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 // ---- Properties ----

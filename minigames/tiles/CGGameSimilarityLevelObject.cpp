@@ -15,6 +15,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/GeometryGameParts.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
@@ -78,11 +79,7 @@ CGGameSimilarityLevelObject::CGGameSimilarityLevelObject()
 CGGameSimilarityLevelObject::~CGGameSimilarityLevelObject() { CGGameSimilarityLevelObject::CleanUp(); }
 
 void CGGameSimilarityLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_arrRemovalEffects.Clear();
     m_arrSelectionEffects.Clear();
     m_pPSTileDisappear.Release();
@@ -472,10 +469,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.UInt32(m_dwSelectedTileColor);
@@ -528,7 +522,7 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
-        s.Int32(version);
+        TransferVersionWord(s, version);
         GameParts_Particles(s, m_pPSTileDisappear, nullptr, false);
         GameParts_Particles(s, m_pPSWrongSelect, nullptr, false);
         GameParts_Particles(s, m_pPSSelectedTile, nullptr, false);
@@ -549,11 +543,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.UInt32(m_dwSelectedTileColor);
@@ -572,9 +562,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        int32_t secondVersion = 0;
-        s.Int32(secondVersion);
-        s.Check(secondVersion == kStateVersion);
+        TransferVersionWord(s, kStateVersion);
         GameParts_Particles(s, m_pPSTileDisappear, renderer, loadResources);
         GameParts_Particles(s, m_pPSWrongSelect, renderer, loadResources);
         GameParts_Particles(s, m_pPSSelectedTile, renderer, loadResources);
@@ -593,10 +581,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         }
         read.Add(tile.Peek());
     }
-    if (!t.Ok() || !s.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_arrTiles = std::move(read);
     return true;
 }
@@ -633,12 +618,7 @@ bool CGGameSimilarityLevelObject::SetArrayElement(const char16_t* name, int32_t 
 }
 
 bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (IsTilesArray(name)) {
-        CGSimilarityTile* tile = PeekTile(index);
-        if (!tile) return false;
-        value.SetObjectRef(tile);
-        return true;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::Element(m_arrTiles, index, value);
     if (!IsVarsArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
     const CGString* text = m_arrOnCompleteGroupVars.GetAt(index);
     if (!text) return false;
@@ -647,11 +627,7 @@ bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t 
 }
 
 int32_t CGGameSimilarityLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (IsTilesArray(name)) {
-        CGCountedRef<CGSimilarityTile> tile;
-        tile.Adopt(new CGSimilarityTile());
-        return m_arrTiles.Add(tile.Peek()) ? m_arrTiles.GetCount() - 1 : -1;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::AddNew(m_arrTiles, new CGSimilarityTile());
     if (!IsVarsArray(name)) return CGLevelObject::AddNewArrayElement(name);
     auto text = std::make_unique<CGString>();
     if (!m_arrOnCompleteGroupVars.AppendValue(text.get())) return -1;
@@ -666,10 +642,7 @@ bool CGGameSimilarityLevelObject::RemoveArrayElement(const char16_t* name, int32
 }
 
 bool CGGameSimilarityLevelObject::ClearArray(const char16_t* name) {
-    if (IsTilesArray(name)) {
-        m_arrTiles.RemoveAll();
-        return true;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::Clear(m_arrTiles);
     if (!IsVarsArray(name)) return CGLevelObject::ClearArray(name);
     m_arrOnCompleteGroupVars.Clear();
     return true;

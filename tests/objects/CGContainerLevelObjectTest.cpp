@@ -371,6 +371,29 @@ TEST(CGContainerLevelObjectTest, AnUnknownChildOrNestingPastTheBoundFailsTheRead
     EXPECT_NE(log.Text().find("CGContainerLevelObject::Load() ->> child 0 of \"box\" cannot be read"),
               std::string::npos);
 
+    // A whole nested container before the unknown child: the failed read
+    // lets go of it and of its own child, which the leak check at exit sees.
+    {
+        Held<CGContainerLevelObject> inner(new CGContainerLevelObject());
+        Held<CGContainerLevelObject> leaf(new CGContainerLevelObject());
+        inner->AddChild(leaf.get());
+        const std::vector<uint8_t> innerBytes = SaveBytes(*inner);
+        inner->CleanUp();
+        RecordBuilder outer;
+        outer.Int(5);
+        objtest::WriteCommonFields(outer, 38);
+        outer.Int(3).Vec({}).Vec({1.0f, 1.0f, 1.0f}).Float(0.0f).Str(u"box").Byte(false).Int(2);
+        std::vector<uint8_t> bytes = outer.Bytes();
+        bytes.insert(bytes.end(), innerBytes.begin(), innerBytes.end());
+        RecordBuilder unknown;
+        unknown.Int(9999);
+        objtest::WriteCommonFields(unknown, 38);
+        const std::vector<uint8_t> tail = unknown.Bytes();
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        EXPECT_EQ(ObjectFromBytes(bytes), nullptr);
+        EXPECT_NE(log.Text().find("child 1 of \"box\" cannot be read"), std::string::npos);
+    }
+
     auto nested = [](int32_t depth) {
         Held<CGContainerLevelObject> outer(new CGContainerLevelObject());
         CGContainerLevelObject* inner = outer.get();

@@ -1,0 +1,223 @@
+// Frames of a scene's texts at 1366 x 768: 3 speech balloons of tiles (16
+// units) with a two-line text each and 30 text lines with item counters,
+// laid out anew (font looked up, string translated, text wrapped) and drawn
+// every frame, on OpenGL (llvmpipe without a GPU) and on the null backend;
+// and the layout alone. The counters give draw calls and allocations per
+// frame. Run with KV3_TEST_DATA naming the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRendererHost.h"
+#include "foundation/CGMemFile.h"
+#include "objects/CGBalonMsgLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "objects/ObjectsKinds.h"
+#include "render/CGImgFont.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevel.h"
+#include "scene/IGResourceHolder.h"
+
+// Every allocation of the program is counted, so a loop can tell how many
+// it made.
+namespace {
+size_t g_allocations = 0;
+
+[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { FreeBlock(p); }
+void operator delete[](void* p) noexcept { FreeBlock(p); }
+void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
+void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
+
+namespace {
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr int kBalloons = 3;
+constexpr int kLines = 30;
+
+template <class T>
+bool Put(KV3::CGFile& file, const T& value) {
+    return file.Write(&value, sizeof(value)) == sizeof(value);
+}
+
+// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
+bool WriteFont(KV3::CGFile& file) {
+    const int32_t header[4] = {18, 2, 4, 1};
+    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
+    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
+    std::vector<int32_t> glyphs;
+    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
+    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
+    const int32_t image[3] = {256, 64, 1};
+    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
+    ok = ok && Put(file, int32_t{1}) && Put(file, image);
+    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
+}
+
+// A level's font and string source: one font and a string table.
+class TextHolder : public KV3::IGResourceHolder {
+public:
+    KV3::CGImgFontR* GetFont(const char16_t*) override {
+        if (font != nullptr) font->AddRef();
+        return font;
+    }
+    const char16_t* Localize(const char16_t* key) override {
+        const char16_t* text = LookupString(key);
+        return text ? text : key;
+    }
+    const char16_t* LookupString(const char16_t* key) override {
+        auto found = strings.find(key);
+        return found == strings.end() ? nullptr : found->second.c_str();
+    }
+    bool GetInt(const char16_t*, int32_t&) override { return false; }
+
+    KV3::CGImgFontR* font = nullptr;
+    std::map<std::u16string, std::u16string> strings;
+};
+
+struct Scene : BenchRendererHost {
+    Scene() : BenchRendererHost("kv3texts", kWidth, kHeight) {}
+    KV3::CGImgFont* loaded = nullptr;
+    KV3::CGImgFontR* font = nullptr;
+    TextHolder* holder = nullptr;
+    KV3::CGLevel* level = nullptr;
+    KV3::CGLevelFrame* frame = nullptr;
+    std::vector<KV3::CGBalonMsgLevelObject*> balloons;
+    std::vector<KV3::CGTextStringLevelObject*> lines;
+
+    ~Scene() {
+        for (auto* b : balloons) {
+            b->CleanUp();
+            b->Release();
+        }
+        for (auto* line : lines) {
+            line->CleanUp();
+            line->Release();
+        }
+        if (frame != nullptr) frame->Release();
+        if (level != nullptr) level->Release();
+        if (holder != nullptr) holder->Release();
+        if (font != nullptr) font->Release();
+        if (loaded != nullptr) loaded->Release();
+    }
+
+    bool Make(plat::gfx::Backend backend, std::string* error) {
+        KV3::Objects_RegisterKinds();
+        if (!Start(backend, "tiles.png", error)) return false;
+        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        loaded = new KV3::CGImgFont;
+        font = new KV3::CGImgFontR;
+        const bool written = WriteFont(file);
+        file.Seek(0, KV3::FILE_BEGIN);
+        if (!written || !loaded->Read(&file) || !font->Create(loaded, renderer) || font->GetEffect() == nullptr) {
+            *error = "the font or the text effect cannot be made";
+            return false;
+        }
+        holder = new TextHolder();
+        holder->font = font;
+        level = new KV3::CGLevel();
+        level->SetResourceHolder(holder);
+        frame = new KV3::CGLevelFrame();
+        frame->SetLevel(level);
+        for (int i = 0; i < kBalloons; ++i) {
+            const std::u16string id = u"msg_" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+            holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
+            auto* b = new KV3::CGBalonMsgLevelObject();
+            b->SetFrame(frame);
+            b->SetResourceContext(renderer, nullptr);
+            b->m_strFontName.Assign(u"Font_main");
+            b->m_strLocID.Assign(id.c_str());
+            b->m_fTextWidth = 300.0f;
+            b->m_fBorderMarginH = 10.0f;
+            b->m_fBorderMarginV = 8.0f;
+            b->m_nTileSize = 16;
+            b->m_strTexName.Assign(u"tiles.png");
+            b->m_nAppendixType = KV3::CGBalonMsgLevelObject::kAppendixBottomLeft;
+            b->m_vPos = {250.0f + 400.0f * static_cast<float>(i), 200.0f, 0.0f};
+            b->LoadTileTexture();
+            balloons.push_back(b);
+        }
+        for (int i = 0; i < kLines; ++i) {
+            const std::u16string id = u"str_item_" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            holder->strings[id] = u"Golden candlestick";
+            auto* line = new KV3::CGTextStringLevelObject();
+            line->SetFrame(frame);
+            line->SetName(id.c_str());
+            line->m_strFontName.Assign(u"Font_main");
+            line->m_fTextWidth = 220.0f;
+            line->m_nCounter = 1 + i % 4;
+            line->m_vPos = {120.0f + 240.0f * static_cast<float>(i % 5), 420.0f + 50.0f * static_cast<float>(i / 5),
+                            0.0f};
+            lines.push_back(line);
+        }
+        return true;
+    }
+
+    void Layout() {
+        for (auto* b : balloons) b->RefreshText();
+        for (auto* line : lines) line->RefreshText();
+    }
+
+    void Frame() {
+        Layout();
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        for (auto* b : balloons) b->Render(renderer);
+        for (auto* line : lines) line->Render(renderer);
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+};
+
+void Frames(benchmark::State& state, plat::gfx::Backend backend) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
+    const size_t before = g_allocations;
+    for (auto _ : state) scene.Frame();
+    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    state.counters["allocations_per_frame"] = allocations / static_cast<double>(state.iterations());
+}
+
+void TextMessageFramesGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }
+void TextMessageFramesNull(benchmark::State& state) { Frames(state, plat::gfx::Backend::Null); }
+
+void TextMessageLayout(benchmark::State& state) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(plat::gfx::Backend::Null, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const size_t before = g_allocations;
+    for (auto _ : state) scene.Layout();
+    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["objects_per_pass"] = kBalloons + kLines;
+    state.counters["allocations_per_pass"] = allocations / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(TextMessageFramesGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextMessageFramesNull)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextMessageLayout)->Unit(benchmark::kMicrosecond);

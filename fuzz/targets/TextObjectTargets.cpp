@@ -1,0 +1,128 @@
+// Records and saved states of the text kinds and the message templates
+// (text strings, text messages and balloons with their icons, flight and
+// black-bar templates) read through the factory.
+#include <cstdint>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/CGRect.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGBalonMsgLevelObject.h"
+#include "objects/CGReplaceLevelObject.h"
+#include "objects/CGSendMsgToBlackBarLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "objects/CGTxtMsgLevelObject.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3::fuzz {
+namespace {
+
+enum : uint8_t { kRecord, kState, kForms };
+
+// What was read is written out, copied, updated, hit and cleaned, so every
+// field loaded is used.
+void UseObject(CGLevelObject* object) {
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    object->Save(&out);
+    object->SaveState(&out, nullptr);
+    object->Update(1, 0.25f);
+    object->HitTest(1.0f, 2.0f, nullptr);
+    CGRect rect;
+    object->GetRect(rect, false);
+    if (CGLevelObject* duplicate = object->Duplicate()) {
+        duplicate->CleanUp();
+        duplicate->Release();
+    }
+}
+
+bool ReadTextObjects(const uint8_t* data, size_t size) {
+    const uint32_t choice = TakeChoice(data, size, kForms);
+    FuzzInputFile file(data, size);
+    CGLevelObject* object = choice == kRecord
+                                ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
+                                : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
+    if (!object) return false;
+    UseObject(object);
+    // Icons and their boxes hold each other until cleaned up.
+    object->CleanUp();
+    object->Release();
+    return true;
+}
+
+CGLevelObject* Icon() {
+    auto* icon = new CGActiveRectLevelObject();
+    icon->SetName(u"rc_icon");
+    return icon;
+}
+
+CGLevelObject* Line() {
+    auto* line = new CGTextStringLevelObject();
+    line->SetName(u"str_apple");
+    line->m_strFontName.Assign(u"Font_main");
+    line->m_nCounter = 3;
+    line->m_blForceShowNumber = 1;
+    line->m_strCounterPrefix.Assign(u": ");
+    line->m_fAngle = 0.5f;
+    return line;
+}
+
+CGLevelObject* Message() {
+    auto* message = new CGTxtMsgLevelObject();
+    message->m_strLocID.Assign(u"msg_hello");
+    message->m_fDelayComplete = 2.0f;
+    CGLevelObject* icon = Icon();
+    message->AddChild(icon);
+    icon->Release();
+    return message;
+}
+
+// A balloon whose icon is a balloon with an icon of its own.
+CGLevelObject* Balloon() {
+    auto* outer = new CGBalonMsgLevelObject();
+    outer->m_nTileSize = 16;
+    outer->m_nAppendixType = CGBalonMsgLevelObject::kAppendixTopLeft;
+    outer->m_strTexName.Assign(u"balloon.png");
+    outer->m_blEnableAddCorner = 1;
+    outer->m_blModalDialog = 1;
+    outer->m_strOnCloseVarName.Assign(u"var_closed");
+    outer->m_blEnableTopCenter = 1;
+    auto* inner = new CGBalonMsgLevelObject();
+    CGLevelObject* icon = Icon();
+    inner->AddChild(icon);
+    outer->AddChild(inner);
+    icon->Release();
+    inner->Release();
+    return outer;
+}
+
+CGLevelObject* Template() {
+    auto* flight = new CGReplaceLevelObject();
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = 3;
+    flight->m_arrOnStartEvents.Add(event);
+    flight->m_arrOnDropEvents.Add(event);
+    event->Release();
+    flight->m_blScale = false;
+    return flight;
+}
+
+void WriteTextObjectSeeds(Seeds& seeds) {
+    CGLevelObject* objects[] = {Line(), Message(), Balloon(), Template(), new CGSendMsgToBlackBarLevelObject()};
+    for (CGLevelObject* object : objects) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
+    }
+}
+
+}  // namespace
+
+FuzzTarget TextObjectsTarget() { return {"text_objects", ReadTextObjects, WriteTextObjectSeeds}; }
+
+}  // namespace KV3::fuzz

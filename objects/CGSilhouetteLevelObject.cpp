@@ -1,0 +1,418 @@
+// The silhouette object: a hidden-object item shown first as a silhouette.
+#include "objects/CGSilhouetteLevelObject.h"
+
+#include <algorithm>
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/EventEditTables.h"
+#include "scene/LevelObjectClassIds.h"
+
+namespace KV3 {
+namespace {
+
+constexpr uint32_t kOwnFlags = EGLevObjFlags_WantUI | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
+constexpr int32_t kViewFrame = 0;
+constexpr int32_t kViewMouseCursor = 1;
+constexpr int32_t kViewInventory = 2;
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+constexpr const char16_t* kStateNames[] = {u"Silhouette", u"Normal"};
+constexpr int32_t kStateValues[] = {CGSilhouetteLevelObject::kStateSilhouette, CGSilhouetteLevelObject::kStateNormal};
+constexpr SEditChoices kEnums[] = {EditChoices(u"m_nState", kStateNames, kStateValues)};
+
+bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+
+CGVector3 PlacementOffset(const CGExpSimpleGeometryR* geometry) {
+    if (!geometry) return {};
+    const CGMatrix& m = geometry->m_mtrxWorld;
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+}  // namespace
+
+CGSilhouetteLevelObject::CGSilhouetteLevelObject() : CGLevelObject(EGLevObjCLSID_Silhouette) {
+    m_nFlags |= kOwnFlags;
+    m_nAvailableFlags |= kOwnFlags;
+    m_nInventoryCategory = kSilhouetteItems;
+}
+
+CGSilhouetteLevelObject::~CGSilhouetteLevelObject() { CGSilhouetteLevelObject::CleanUp(); }
+
+CGExpSimpleGeometryR* CGSilhouetteLevelObject::GetCurrentGeometry() const {
+    CGExpSimpleGeometryR* chosen = nullptr;
+    if (m_nViewMode == kViewFrame || m_nViewMode == kViewInventory) {
+        chosen = m_nState != kStateSilhouette ? m_pGeometry.Peek() : m_pSilGeometry.Peek();
+    }
+    if (m_nViewMode == kViewMouseCursor) chosen = m_pMouseGeometry.Peek();
+    if (chosen) return chosen;
+    if (m_pGeometry) return m_pGeometry.Peek();
+    if (m_pSilGeometry) return m_pSilGeometry.Peek();
+    return m_pMouseGeometry.Peek();
+}
+
+CGMatrix CGSilhouetteLevelObject::BuildLocalMatrix() const {
+    CGMatrix local;
+    local.SetScaleRotateZTranslate(m_vScale, m_fAngleZ, m_vPos);
+    return local;
+}
+
+CGMatrix CGSilhouetteLevelObject::BuildRenderMatrix() const {
+    const float f = m_fFadeScale;
+    CGMatrix render;
+    render.SetScaleRotateZTranslate({m_vScale.x * f, m_vScale.y * f, m_vScale.z * f}, m_fAngleZ, {});
+    return render;
+}
+
+void CGSilhouetteLevelObject::SetGeometry(CGExpSimpleGeometryR* geometry) { m_pGeometry.Assign(geometry); }
+
+void CGSilhouetteLevelObject::SetSilGeometry(CGExpSimpleGeometryR* geometry) { m_pSilGeometry.Assign(geometry); }
+
+void CGSilhouetteLevelObject::SetMouseGeometry(CGExpSimpleGeometryR* geometry) { m_pMouseGeometry.Assign(geometry); }
+
+bool CGSilhouetteLevelObject::OnMouseMove(float, float) {
+    if (!m_blHover && m_nState == kStateSilhouette) m_blHover = true;
+    return true;
+}
+
+bool CGSilhouetteLevelObject::OnMouseLBtnDown(float x, float y) { return OnMouseMove(x, y); }
+
+bool CGSilhouetteLevelObject::OnMouseLeave() {
+    m_blHover = false;
+    return true;
+}
+
+void CGSilhouetteLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    auto* command = event->GetKind() == EGLEID_CmdEvent ? dynamic_cast<CGCmdEvent*>(event) : nullptr;
+    if (command && command->m_nCmdID == EGCEC_NextState) {
+        m_nState = m_nState == kStateSilhouette ? kStateNormal : kStateSilhouette;
+        event->SetProcessed(true);
+    }
+    CGLevelObject::ExecuteEvent(event);
+}
+
+int32_t CGSilhouetteLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (!name) return 0;
+    for (const char16_t* geometry : {u"m_pGeometry", u"m_pSilGeometry", u"m_pMouseGeometry"}) {
+        if (Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+void* CGSilhouetteLevelObject::GetParamAddress(const char16_t* name) {
+    if (!name) return nullptr;
+    if (Str_Compare(name, u"m_vPos") == 0) return &m_vPos;
+    if (Str_Compare(name, u"m_vScale") == 0) return &m_vScale;
+    if (Str_Compare(name, u"m_fAngleZ") == 0) return &m_fAngleZ;
+    return nullptr;
+}
+
+CGVector3 CGSilhouetteLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + GetPosition(); }
+
+CGMatrix* CGSilhouetteLevelObject::GetWorldMatrix(CGMatrix& out) {
+    out = BuildLocalMatrix();
+    IGLVCAPI* parent = GetParent();
+    if (!parent) return &out;
+    CGMatrix parentWorld;
+    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
+    parent->Release();
+    return &out;
+}
+
+void CGSilhouetteLevelObject::CleanUp() {
+    m_pGeometry.Assign(nullptr);
+    m_pSilGeometry.Assign(nullptr);
+    m_pMouseGeometry.Assign(nullptr);
+    m_vPos = {};
+    m_vScale = {1.0f, 1.0f, 1.0f};
+    m_fAngleZ = 0.0f;
+    CGLevelObject::CleanUp();
+}
+
+void CGSilhouetteLevelObject::SetViewMode(int32_t mode) {
+    const CGVector3 before = GetPosition();
+    CGLevelObject::SetViewMode(mode);
+    m_vPos = m_vPos + (before - GetPosition());
+}
+
+CGVector3 CGSilhouetteLevelObject::GetPosition() { return m_vPos + PlacementOffset(GetCurrentGeometry()); }
+
+void CGSilhouetteLevelObject::SetPosition(const CGVector3& position) {
+    m_vPos = position - PlacementOffset(GetCurrentGeometry());
+    if (m_nViewMode == kViewMouseCursor) m_vPos = m_vPos + m_vDragPosDelta;
+}
+
+CGLevelObject* CGSilhouetteLevelObject::Duplicate() {
+    auto* copy = new CGSilhouetteLevelObject();
+    copy->m_strName.Assign(m_strName);
+    copy->m_strName.Append(u"_clone");
+    copy->m_vPos = m_vPos;
+    copy->m_vScale = m_vScale;
+    copy->m_fAngleZ = m_fAngleZ;
+    copy->m_pGeometry.Assign(m_pGeometry.Peek());
+    copy->m_pSilGeometry.Assign(m_pSilGeometry.Peek());
+    copy->m_pMouseGeometry.Assign(m_pMouseGeometry.Peek());
+    copy->m_rcActiveRect = m_rcActiveRect;
+    copy->m_blEnableActiveRect = m_blEnableActiveRect;
+    copy->m_fSilAlpha = m_fSilAlpha;
+    copy->CGLevelObject::CopyFrom(this);
+    return copy;
+}
+
+bool CGSilhouetteLevelObject::Render(CGERenderer* renderer) {
+    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
+    if (!renderer || !geometry) return false;
+    CGMatrix move;
+    const CGVector2 shake = DrawVibrationOffset();
+    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
+    // The shared geometry's placement is rewritten for this drawing only.
+    const CGMatrix placement = geometry->m_mtrxWorld;
+    BuildRenderMatrix().Multiply(geometry->m_mtrxWorld, placement);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    const float alpha = GetEffectiveAlpha();
+    geometry->SetAlpha(alpha);
+    const bool drawn = geometry->Render(renderer);
+    if (m_blHover && m_nState == kStateSilhouette && m_pGeometry) {
+        // The hint: the real picture under its own placement.
+        CGExpSimpleGeometryR* real = m_pGeometry.Peek();
+        const CGMatrix current = real->m_mtrxWorld;
+        if (real == geometry) real->m_mtrxWorld = placement;
+        real->SetAlpha(m_fSilAlpha * alpha);
+        real->Render(renderer);
+        real->m_mtrxWorld = current;
+    }
+    if (m_blShowActiveRect) {
+        renderer->ApplyTransforms();
+        renderer->DrawRectFrame(ColorARGB_ScaleAlpha(kActiveRectColor, alpha), m_rcActiveRect);
+    }
+    geometry->m_mtrxWorld = placement;
+    renderer->PopWorldMatrix();
+    return drawn;
+}
+
+bool CGSilhouetteLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
+        if (geometry) geometry->SetAlpha(m_fCurAlpha);
+    }
+    return false;
+}
+
+float CGSilhouetteLevelObject::GetZ() {
+    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
+    return geometry ? geometry->GetMinDepthTransformed(BuildLocalMatrix()) : 1e38f;
+}
+
+bool CGSilhouetteLevelObject::HitTest(float x, float y, float* z) {
+    if (m_blEnableActiveRect) {
+        CGRect r;
+        CGRect::TransformBoundsTo(r, m_rcActiveRect, BuildLocalMatrix());
+        return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+    }
+    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
+    return geometry && geometry->HitTestTransformed(x, y, z, BuildLocalMatrix());
+}
+
+bool CGSilhouetteLevelObject::GetRect(CGRect& out, bool world) {
+    CGMatrix m;
+    if (!world || !GetWorldMatrix(m)) m = BuildLocalMatrix();
+    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
+    CGRect result = out;
+    const bool bounded = geometry && geometry->GetBoundsTransformed(result, m);
+    if (m_blEnableActiveRect) {
+        CGRect r;
+        CGRect::TransformBoundsTo(r, m_rcActiveRect, m);
+        if (bounded) {
+            result.left = std::min(result.left, r.left);
+            result.top = std::min(result.top, r.top);
+            result.right = std::max(result.right, r.right);
+            result.bottom = std::max(result.bottom, r.bottom);
+        } else {
+            result = r;
+        }
+    }
+    out = result;
+    return true;
+}
+
+void CGSilhouetteLevelObject::OnLoadResources() {
+    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
+        if (geometry) geometry->CreateVB(m_pRenderer);
+    }
+}
+
+void CGSilhouetteLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+}
+
+void CGSilhouetteLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+}
+
+const SEditChoices* CGSilhouetteLevelObject::FindEnum(const char16_t* name) {
+    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    return own ? own : CGLevelObject::FindEnum(name);
+}
+
+// A present flag and, when set, a geometry record; a record that gives no
+// drawable geometry leaves the field empty.
+bool CGSilhouetteLevelObject::TransferGeometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field) {
+    bool present = static_cast<bool>(field);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return field->SaveAsExpGeometry(&t.File());
+        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
+        if (!record) return false;
+        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, m_pRenderer, false);
+        record->Release();
+        const bool usable = geometry && geometry->PeekMesh();
+        field.Assign(usable ? geometry : nullptr);
+        if (geometry) geometry->Release();
+        return true;
+    });
+}
+
+bool CGSilhouetteLevelObject::TransferGeometries(CRecordTransfer& t) {
+    TransferGeometry(t, m_pGeometry);
+    TransferGeometry(t, m_pSilGeometry);
+    TransferGeometry(t, m_pMouseGeometry);
+    return t.Ok();
+}
+
+bool CGSilhouetteLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    t.Version();
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Vector3(m_vScale);
+    t.Float(m_fAngleZ);
+    TransferGeometries(t);
+    t.Rect(m_rcActiveRect);
+    t.Bool(m_blEnableActiveRect);
+    t.Int32(m_nState);
+    t.Float(m_fSilAlpha);
+    return t.Ok();
+}
+
+bool CGSilhouetteLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    t.Version();
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Vector3(m_vScale);
+    t.Float(m_fAngleZ);
+    TransferGeometries(t);
+    t.Rect(m_rcActiveRect);
+    t.Bool(m_blEnableActiveRect);
+    t.Int32(m_nState);
+    t.Float(m_fSilAlpha);
+    return t.Ok();
+}
+
+bool CGSilhouetteLevelObject::TransferStateFields(CRecordTransfer& t) {
+    int32_t one = 1;
+    return t.Int32(one) && t.String(m_strName) && t.Vector3(m_vPos) && t.Vector3(m_vScale) && t.Float(m_fAngleZ) &&
+           t.Rect(m_rcActiveRect) && t.Bool(m_blEnableActiveRect) && t.Int32(m_nState) && t.Float(m_fSilAlpha);
+}
+
+bool CGSilhouetteLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return true;
+    CRecordTransfer t = CRecordTransfer::Writer(*state);
+    if (!TransferStateFields(t)) return false;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Writer(*second);
+    int32_t one = 1;
+    s.Int32(one);
+    return TransferGeometries(s);
+}
+
+bool CGSilhouetteLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                        bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    if (!TransferStateFields(t)) return false;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Reader(*second);
+    int32_t word = 0;
+    s.Int32(word);
+    return TransferGeometries(s);
+}
+
+struct CGSilhouetteLevelObject::Rows {
+    static float Degrees(CGSilhouetteLevelObject& o) { return o.m_fAngleZ * kDegreesPerRadian; }
+    static void SetDegrees(CGSilhouetteLevelObject& o, float degrees) { o.m_fAngleZ = degrees * kRadiansPerDegree; }
+
+    template <CGCountedRef<CGExpSimpleGeometryR> CGSilhouetteLevelObject::*Field>
+    static bool Get(CGSilhouetteLevelObject& o, CEditParamValue& value) {
+        value.SetObjectRef((o.*Field).Peek());
+        return true;
+    }
+    // Object values only: a value of another type, or another object than a
+    // geometry, is taken without effect.
+    template <CGCountedRef<CGExpSimpleGeometryR> CGSilhouetteLevelObject::*Field>
+    static bool Set(CGSilhouetteLevelObject& o, const CEditParamValue& value) {
+        if (value.m_nType != nEPT_Object) return true;
+        auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(value.m_Object.Peek());
+        if (value.m_Object && !geometry) return true;
+        (o.*Field).Assign(geometry);
+        return true;
+    }
+    static bool DeleteSilGeometry(CGSilhouetteLevelObject& o) {
+        o.m_pSilGeometry.Assign(nullptr);
+        return true;
+    }
+    static bool SetActiveByBounds(CGSilhouetteLevelObject& o) {
+        CGExpSimpleGeometryR* geometry = o.GetCurrentGeometry();
+        if (geometry) geometry->GetBounds(o.m_rcActiveRect);
+        CEditParamValue value;
+        value.SetBool(true);
+        o.CGLevelObject::SetProperty(u"cmd_set_active_by_bound_rect", value);
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGSilhouetteLevelObject::GetPropertyRows() {
+    using R = TPropertyRows<CGSilhouetteLevelObject>;
+    using O = CGSilhouetteLevelObject;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Silhouette Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Vector3, &O::m_vScale>(u"m_vScale", u"Scale"),
+        R::Access<nEPT_Float, Rows::Degrees, Rows::SetDegrees>(u"m_fAngleZ", u"AngleZ"),
+        EditRow_AnyTag(R::Custom<nEPT_Object, Rows::Get<&O::m_pGeometry>, Rows::Set<&O::m_pGeometry>>(
+            u"m_pGeometry", u"Geometry")),
+        EditRow_AnyTag(R::Custom<nEPT_Object, Rows::Get<&O::m_pSilGeometry>, Rows::Set<&O::m_pSilGeometry>>(
+            u"m_pSilGeometry", u"SilGeometry")),
+        EditRow_AnyTag(R::Custom<nEPT_Object, Rows::Get<&O::m_pMouseGeometry>, Rows::Set<&O::m_pMouseGeometry>>(
+            u"m_pMouseGeometry", u"MouseGeometry")),
+        EditRow_ShownAs(R::Field<nEPT_Int, &O::m_nState>(u"m_nState", u"State"), nEPT_Enum),
+        R::Field<nEPT_Float, &O::m_fSilAlpha>(u"m_fSilAlpha", u"SilAlpha"),
+        R::Field<nEPT_Bool, &O::m_blEnableActiveRect>(u"m_blEnableActiveRect", u"EnableActiveRect"),
+        R::Field<nEPT_Rect, &O::m_rcActiveRect>(u"m_rcActiveRect", u"ActiveRect"),
+        R::Field<nEPT_Bool, &O::m_blShowActiveRect>(u"m_blShowActiveRect", u"ShowActiveRect"),
+        R::Command<Rows::SetActiveByBounds>(u"cmd_set_active_by_bound_rect", u"SetActiveRectByBound"),
+        R::End(u"__Silhouette Level Object"),
+        // Not listed: a write of any value drops the silhouette picture.
+        R::Command<Rows::DeleteSilGeometry>(u"m_pSmallGeometryDelete", nullptr).Unlisted(),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

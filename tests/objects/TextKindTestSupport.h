@@ -1,0 +1,133 @@
+#pragma once
+// Shared pieces of the text kinds' tests: a frame of a level whose resource
+// holder gives fonts and translations, an icon object with a rect of its own, and a renderer
+// fixture holding a small font of fixed-width glyphs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/CGRect.h"
+#include "render/CGImgFontR.h"
+#include "render/CVertexCT1.h"
+#include "scene/CGLevel.h"
+#include "scene/IGResourceHolder.h"
+#include "tests/render/FontRendererTestSupport.h"
+#include "tests/scene/LevelObjectTestSupport.h"
+
+namespace KV3 {
+namespace texttest {
+
+using objtest::Held;
+
+// The level's font and string source: fonts by key and a string table; it
+// counts the font requests it could not answer.
+class TextHolder : public IGResourceHolder {
+public:
+    CGImgFontR* GetFont(const char16_t* name) override {
+        auto found = m_Fonts.find(name ? name : u"");
+        if (found == m_Fonts.end()) {
+            ++m_nMissingFonts;
+            return nullptr;
+        }
+        found->second->AddRef();
+        return found->second;
+    }
+    const char16_t* Localize(const char16_t* key) override {
+        const char16_t* text = LookupString(key);
+        return text ? text : key;
+    }
+    const char16_t* LookupString(const char16_t* key) override {
+        auto found = m_Strings.find(key ? key : u"");
+        return found == m_Strings.end() ? nullptr : found->second.c_str();
+    }
+    bool GetInt(const char16_t*, int32_t&) override { return false; }
+
+    // Fonts are held by the test's fixture.
+    std::map<std::u16string, CGImgFontR*> m_Fonts;
+    std::map<std::u16string, std::u16string> m_Strings;
+    int32_t m_nMissingFonts = 0;
+};
+
+// A frame of a level whose resource holder gives fonts and translations.
+class TextFrame : public objtest::FakeFrame {
+public:
+    explicit TextFrame(const char16_t* name = u"Hall") : FakeFrame(name) {
+        m_pLevel->SetResourceHolder(m_pHolder.get());
+        SetLevel(m_pLevel.get());
+    }
+
+    Held<TextHolder> m_pHolder{new TextHolder()};
+    Held<CGLevel> m_pLevel{new CGLevel()};
+    std::map<std::u16string, CGImgFontR*>& m_Fonts = m_pHolder->m_Fonts;
+    std::map<std::u16string, std::u16string>& m_Strings = m_pHolder->m_Strings;
+    int32_t& m_nMissingFonts = m_pHolder->m_nMissingFonts;
+};
+
+// An icon: a rect around its position, placed by SetPositionRaw as well.
+class IconObject : public CGLevelObject {
+public:
+    explicit IconObject(CGRect rect) : CGLevelObject(1), m_rcRect(rect) {}
+
+    const char16_t* GetName() override { return u"icon"; }
+    void SetPosition(const CGVector3& position) override { m_vPos = position; }
+    void SetPositionRaw(const CGVector3& position) override { m_vPos = position; }
+    CGVector3 GetPosition() override { return m_vPos; }
+    bool GetRect(CGRect& out, bool) override {
+        out = {m_rcRect.left + m_vPos.x, m_rcRect.top + m_vPos.y, m_rcRect.right + m_vPos.x,
+               m_rcRect.bottom + m_vPos.y, 0.0f};
+        return true;
+    }
+    CGLevelObject* Duplicate() override {
+        auto* copy = new IconObject(m_rcRect);
+        copy->m_vPos = m_vPos;
+        return copy;
+    }
+    bool Render(CGERenderer*) override {
+        ++m_nRenders;
+        return true;
+    }
+
+    CGRect m_rcRect;
+    CGVector3 m_vPos;
+    int32_t m_nRenders = 0;
+};
+
+// The vertices of a recorded draw.
+inline std::vector<CVertexCT1> VerticesOf(const plat::gfx::cmd::Draw& draw) {
+    std::vector<CVertexCT1> vertices(draw.vertices.size() / sizeof(CVertexCT1));
+    if (!vertices.empty()) std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(CVertexCT1));
+    return vertices;
+}
+
+// A renderer on the null backend with the text effect in its data folder, a
+// frame of a level and the font "Font_main": codes 0x20 to 0x7E, each 10
+// pixels wide, line height 16.
+class TextKindTest : public kv3test::FontRendererTest {
+protected:
+    static constexpr int32_t kGlyphWidth = 10;
+    static constexpr int32_t kLineHeight = 16;
+
+    void SetUp() override {
+        FontRendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        frame = Held<TextFrame>(new TextFrame());
+        TestFontFile file;
+        file.header = CGFontHeader{kLineHeight, 0, 0, 0};
+        file.groups = {UniformGroup(0x20, 0x7E, kGlyphWidth)};
+        file.hasAtlas = true;
+        file.atlas.width = 128;
+        file.atlas.height = 16;
+        file.atlas.pixels.assign(128 * 16, 0xFFFFFFFFu);
+        font = MakeFont(file);
+        ASSERT_NE(font, nullptr);
+        frame->m_Fonts[u"Font_main"] = font;
+    }
+
+    Held<TextFrame> frame;
+    CGImgFontR* font = nullptr;
+};
+
+}  // namespace texttest
+}  // namespace KV3
