@@ -197,7 +197,7 @@ void GuiManagerFrame(benchmark::State& state) {
     state.counters["allocations_per_draw_call"] = perDraw;
     state.counters["gui_allocations_per_frame"] = perFrame - perDraw * draws;
     state.counters["windows"] = kWindows;
-    state.counters["controls"] = kWindows * (kTextsInBox + 6);
+    state.counters["controls"] = kWindows * (kTextsInBox + 9);
 }
 
 }  // namespace
