@@ -256,56 +256,21 @@ bool CGUIBalonMsg3::GetRect(CGRect& out, bool world) {
 // ---- Drawing ----
 
 void CGUIBalonMsg3::DrawFrame(CGERenderer* renderer, uint32_t fill, uint32_t frame) {
-    const CGRect& b = m_rcBody;
-    const float t = static_cast<float>(GUITile_SafeSize(m_nTileSize));
-    CGUITileFrame tiles(renderer, m_pTexture.Peek(), m_nTileSize, m_fTexWidth, m_fTexHeight);
-    tiles.Fill(b, 1, 1, fill, false, false);
-    tiles.Fill({b.left, b.top - t, b.right, b.top, 0}, 1, 0, frame, false, false);
-    tiles.Fill({b.left, b.bottom, b.right, b.bottom + t, 0}, 1, 2, frame, false, false);
-    tiles.Fill({b.left - t, b.top, b.left, b.bottom, 0}, 0, 1, frame, false, false);
-    tiles.Fill({b.right, b.top, b.right + t, b.bottom, 0}, 2, 1, frame, false, false);
-    if (m_nAppendixType >= kLeftTop && m_nAppendixType <= kBottomRight) {
-        const float p = std::clamp(m_fAppendixPos, 0.0f, 1.0f);
-        const float y0 = b.top + (b.bottom - b.top - t) * p;
-        const float x0 = b.left + (b.right - b.left - t) * p;
-        const CGRect left{b.left - t, y0, b.left, y0 + t, 0}, right{b.right, y0, b.right + t, y0 + t, 0};
-        const CGRect top{x0, b.top - t, x0 + t, b.top, 0}, bottom{x0, b.bottom, x0 + t, b.bottom + t, 0};
-        struct Piece {
-            const CGRect* rect;
-            int32_t row;
-            bool mirrorH, mirrorV;
-        };
-        const Piece pieces[] = {{&left, 0, true, false},   {&left, 0, true, true},   {&right, 0, false, false},
-                                {&right, 0, false, true},  {&top, 1, false, true},   {&top, 1, true, true},
-                                {&bottom, 1, false, false}, {&bottom, 1, true, false}};
-        const Piece& piece = pieces[m_nAppendixType - 1];
-        tiles.Fill(*piece.rect, 3, piece.row, frame, piece.mirrorH, piece.mirrorV);
-    }
-    const float cx = (b.left + b.right) / 2;
-    const float dx = static_cast<float>(m_nCenterDX), dy = static_cast<float>(m_nCenterDY);
-    if (m_blEnableTopCenter) {
-        tiles.Fill({cx - t / 2 + dx, b.top - t + dy, cx + t / 2 + dx, b.top + dy, 0}, 3, 2, frame, false, false);
-    }
-    if (m_blEnableBtmCenter) {
-        tiles.Fill({cx - t / 2 + dx, b.bottom - dy, cx + t / 2 + dx, b.bottom + t - dy, 0}, 3, 2, frame, false, true);
-    }
-    const float ax = static_cast<float>(m_nAddCornerDX), ay = static_cast<float>(m_nAddCornerDY);
-    struct Corner {
-        float x, y;
-        int32_t column, row, addColumn;
-        float sx, sy;
-    };
-    const Corner corners[] = {{b.left - t, b.top - t, 0, 0, 0, 1, 1},
-                              {b.right, b.top - t, 2, 0, 1, -1, 1},
-                              {b.right, b.bottom, 2, 2, 2, -1, -1},
-                              {b.left - t, b.bottom, 0, 2, 3, 1, -1}};
-    for (const Corner& c : corners) {
-        tiles.Fill({c.x, c.y, c.x + t, c.y + t, 0}, c.column, c.row, frame, false, false);
-        if (!m_blEnableAddCorner) continue;
-        const float x = c.x + c.sx * ax, y = c.y + c.sy * ay;
-        tiles.Fill({x, y, x + t, y + t, 0}, c.addColumn, 3, frame, false, false);
-    }
-    m_nLastFrameDraws = tiles.Finish();
+    SGUIFrameLook look;
+    look.texture = m_pTexture.Peek();
+    look.tileSize = m_nTileSize;
+    look.texWidth = m_fTexWidth;
+    look.texHeight = m_fTexHeight;
+    look.appendixType = m_nAppendixType;
+    look.appendixPos = m_fAppendixPos;
+    look.topCenter = m_blEnableTopCenter;
+    look.bottomCenter = m_blEnableBtmCenter;
+    look.centerDX = m_nCenterDX;
+    look.centerDY = m_nCenterDY;
+    look.addCorners = m_blEnableAddCorner;
+    look.addCornerDX = m_nAddCornerDX;
+    look.addCornerDY = m_nAddCornerDY;
+    m_nLastFrameDraws = GUITile_DrawFrame(renderer, look, m_rcBody, fill, frame);
 }
 
 bool CGUIBalonMsg3::Render(CGERenderer* renderer) {

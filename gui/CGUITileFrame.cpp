@@ -1,5 +1,6 @@
 #include "gui/CGUITileFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -79,6 +80,60 @@ void CGUITileFrame::Fill(const CGRect& rect, int32_t column, int32_t row, uint32
             if (!m_pQuads) return;
         }
     }
+}
+
+int32_t GUITile_DrawFrame(CGERenderer* renderer, const SGUIFrameLook& look, const CGRect& body, uint32_t fill,
+                          uint32_t frame) {
+    const CGRect& b = body;
+    const float t = static_cast<float>(GUITile_SafeSize(look.tileSize));
+    CGUITileFrame tiles(renderer, look.texture, look.tileSize, look.texWidth, look.texHeight);
+    tiles.Fill(b, 1, 1, fill, false, false);
+    tiles.Fill({b.left, b.top - t, b.right, b.top, 0}, 1, 0, frame, false, false);
+    tiles.Fill({b.left, b.bottom, b.right, b.bottom + t, 0}, 1, 2, frame, false, false);
+    tiles.Fill({b.left - t, b.top, b.left, b.bottom, 0}, 0, 1, frame, false, false);
+    tiles.Fill({b.right, b.top, b.right + t, b.bottom, 0}, 2, 1, frame, false, false);
+    if (look.appendixType >= 1 && look.appendixType <= 8) {
+        const float p = std::clamp(look.appendixPos, 0.0f, 1.0f);
+        const float y0 = b.top + (b.bottom - b.top - t) * p;
+        const float x0 = b.left + (b.right - b.left - t) * p;
+        const CGRect left{b.left - t, y0, b.left, y0 + t, 0}, right{b.right, y0, b.right + t, y0 + t, 0};
+        const CGRect top{x0, b.top - t, x0 + t, b.top, 0}, bottom{x0, b.bottom, x0 + t, b.bottom + t, 0};
+        struct Piece {
+            const CGRect* rect;
+            int32_t row;
+            bool mirrorH, mirrorV;
+        };
+        const Piece pieces[] = {{&left, 0, true, false},   {&left, 0, true, true},   {&right, 0, false, false},
+                                {&right, 0, false, true},  {&top, 1, false, true},   {&top, 1, true, true},
+                                {&bottom, 1, false, false}, {&bottom, 1, true, false}};
+        const Piece& piece = pieces[look.appendixType - 1];
+        tiles.Fill(*piece.rect, 3, piece.row, frame, piece.mirrorH, piece.mirrorV);
+    }
+    const float cx = (b.left + b.right) / 2;
+    const float dx = static_cast<float>(look.centerDX), dy = static_cast<float>(look.centerDY);
+    if (look.topCenter) {
+        tiles.Fill({cx - t / 2 + dx, b.top - t + dy, cx + t / 2 + dx, b.top + dy, 0}, 3, 2, frame, false, false);
+    }
+    if (look.bottomCenter) {
+        tiles.Fill({cx - t / 2 + dx, b.bottom - dy, cx + t / 2 + dx, b.bottom + t - dy, 0}, 3, 2, frame, false, true);
+    }
+    const float ax = static_cast<float>(look.addCornerDX), ay = static_cast<float>(look.addCornerDY);
+    struct Corner {
+        float x, y;
+        int32_t column, row, addColumn;
+        float sx, sy;
+    };
+    const Corner corners[] = {{b.left - t, b.top - t, 0, 0, 0, 1, 1},
+                              {b.right, b.top - t, 2, 0, 1, -1, 1},
+                              {b.right, b.bottom, 2, 2, 2, -1, -1},
+                              {b.left - t, b.bottom, 0, 2, 3, 1, -1}};
+    for (const Corner& c : corners) {
+        tiles.Fill({c.x, c.y, c.x + t, c.y + t, 0}, c.column, c.row, frame, false, false);
+        if (!look.addCorners) continue;
+        const float x = c.x + c.sx * ax, y = c.y + c.sy * ay;
+        tiles.Fill({x, y, x + t, y + t, 0}, c.addColumn, 3, frame, false, false);
+    }
+    return tiles.Finish();
 }
 
 }  // namespace KV3

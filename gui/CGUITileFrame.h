@@ -12,6 +12,24 @@ class CGERTexture;
 struct CGRect;
 struct CVertexCT1;
 
+// How a balloon frame looks: its atlas, tile size, tail, centre pieces and
+// additional corners.
+struct SGUIFrameLook {
+    CGERTexture* texture = nullptr;
+    int32_t tileSize = 32;
+    float texWidth = 1.0f;
+    float texHeight = 1.0f;
+    int32_t appendixType = 0;
+    float appendixPos = 0.5f;
+    bool topCenter = false;
+    bool bottomCenter = false;
+    int32_t centerDX = 0;
+    int32_t centerDY = 0;
+    bool addCorners = false;
+    int32_t addCornerDX = 0;
+    int32_t addCornerDY = 0;
+};
+
 // The tile sizes a balloon offers; any other size counts as 32.
 bool GUITile_IsValidSize(int32_t size);
 int32_t GUITile_SafeSize(int32_t size);
@@ -51,5 +69,11 @@ private:
     float m_fTexHeight;
     int32_t m_nDraws = 0;
 };
+
+// Draws the frame around the body: the inner fill, the four edges, the
+// tail, the centre pieces, the corners with their additional corners. The
+// number of draw calls made.
+int32_t GUITile_DrawFrame(CGERenderer* renderer, const SGUIFrameLook& look, const CGRect& body, uint32_t fill,
+                          uint32_t frame);
 
 }  // namespace KV3
