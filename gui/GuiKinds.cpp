@@ -27,6 +27,7 @@
 #include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIEditString3.h"
 #include "gui/CGUIBalonMsg3.h"
+#include "gui/CGUIBalonContainer3.h"
 
 namespace KV3 {
 namespace {
@@ -74,6 +75,7 @@ void Gui_RegisterKinds() {
     AddControl<CGUIRangeCtrl3>(GUIKind_RangeCtrl);
     AddControl<CGUIEditString3>(GUIKind_EditString);
     AddControl<CGUIBalonMsg3>(GUIKind_BalonMsg);
+    AddControl<CGUIBalonContainer3>(GUIKind_BalonContainer);
 }
 
 }  // namespace KV3

@@ -31,6 +31,7 @@
 #include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIEditString3.h"
 #include "gui/CGUIBalonMsg3.h"
+#include "gui/CGUIBalonContainer3.h"
 #include "gui/CGUIStrList3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
@@ -224,8 +225,14 @@ void AddListKinds(CGUIWnd3* window) {
     auto* icon = new CGUIStaticText3();
     balloon->AddChild(icon);
     icon->Release();
+    auto* framed = new CGUIBalonContainer3();
+    framed->m_fMinWidth = 64;
+    AddHide(framed->PeekCommandList(), u"wnd_sample\\text\\");
+    auto* inside = new CGUIStaticText3();
+    framed->AddChild(inside);
+    inside->Release();
     for (CGUIControl3* control :
-         std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider, edit, balloon}) {
+         std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider, edit, balloon, framed}) {
         window->AddChild(control);
         control->Release();
     }

@@ -176,8 +176,9 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_RangeCtrl, u"CGUIRangeCtrl3", 0x70B},
                         {GUIKind_EditString, u"CGUIEditString3", 0x70C},
                         {GUIKind_BalonMsg, u"CGUIBalonMsg3", 0x710},
+                        {GUIKind_BalonContainer, u"-GUIBalonContainer3", 0x717},
                     },
-                    {0, GUIKind_AnimButton, GUIKind_BalonContainer, 37, -1}, kClassIdOf);
+                    {0, GUIKind_AnimButton, GUIKind_Anim, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},
