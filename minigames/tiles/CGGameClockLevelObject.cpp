@@ -9,8 +9,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameParts.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -187,7 +187,7 @@ bool CGGameClockLevelObject::TransferTimes(CRecordTransfer& t) {
 }
 
 bool CGGameClockLevelObject::TransferHands(CRecordTransfer& t, CGERenderer* renderer) {
-    return GameParts_Geometry(t, m_pGeomArrowHour, renderer, false) && GameParts_Geometry(t, m_pGeomArrowMin, renderer, false);
+    return GameFields_Geometry(t, m_pGeomArrowHour, renderer, false) && GameFields_Geometry(t, m_pGeomArrowMin, renderer, false);
 }
 
 bool CGGameClockLevelObject::Save(CGFile* file) {

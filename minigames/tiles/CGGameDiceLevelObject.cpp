@@ -6,7 +6,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"

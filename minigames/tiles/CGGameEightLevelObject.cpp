@@ -9,7 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"

@@ -2,7 +2,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -63,7 +63,7 @@ bool CGGameGearWheelLevelObject::TransferWheels(CRecordTransfer& t, bool createN
         for (CGGearWheel* wheel : m_arrWheels) {
             bool present = true;
             t.Bool32(present);
-            GameParts_Geometry(t, wheel->m_pGeometry, nullptr, false);
+            GameFields_Geometry(t, wheel->m_pGeometry, nullptr, false);
             TransferLayout(t, *wheel);
         }
         return t.Ok();
@@ -75,7 +75,7 @@ bool CGGameGearWheelLevelObject::TransferWheels(CRecordTransfer& t, bool createN
         CGCountedRef<CGGearWheel> made;
         made.Adopt(new CGGearWheel());
         CGGearWheel* wheel = made.Peek();
-        GameParts_Geometry(t, wheel->m_pGeometry, m_pRenderer, createNow);
+        GameFields_Geometry(t, wheel->m_pGeometry, m_pRenderer, createNow);
         TransferLayout(t, *wheel);
         read.Add(wheel);
     }
@@ -157,7 +157,7 @@ bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
         TransferRun(t, *wheel);
         if (!resources) continue;
         TransferVersionWord(s, version);
-        GameParts_Geometry(s, wheel->m_pGeometry, nullptr, false);
+        GameFields_Geometry(s, wheel->m_pGeometry, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -189,7 +189,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         TransferRun(t, *wheel);
         if (resources) {
             TransferVersionWord(s, kStateVersion);
-            GameParts_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
+            GameFields_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
         }
         read.Add(wheel);
     }

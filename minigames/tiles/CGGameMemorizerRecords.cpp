@@ -3,7 +3,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 
 namespace KV3 {
 namespace {
@@ -31,12 +31,12 @@ bool CGGameMemorizerLevelObject::TransferSettings(CRecordTransfer& t) {
 
 bool CGGameMemorizerLevelObject::TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound,
                                                  bool createNow) {
-    GameParts_Particles(t, m_pPSTileDisappear, renderer, createNow);
-    GameParts_Particles(t, m_pPSTileAppear, renderer, createNow);
-    GameParts_Particles(t, m_pPSOpenPair, renderer, createNow);
-    GameParts_Animation(t, m_pAnimTileDisappear, renderer, sound, createNow);
-    GameParts_Animation(t, m_pAnimTileAppear, renderer, sound, createNow);
-    GameParts_Animation(t, m_pAnimOpenPair, renderer, sound, createNow);
+    GameFields_Particles(t, m_pPSTileDisappear, renderer, createNow);
+    GameFields_Particles(t, m_pPSTileAppear, renderer, createNow);
+    GameFields_Particles(t, m_pPSOpenPair, renderer, createNow);
+    GameFields_Animation(t, m_pAnimTileDisappear, renderer, sound, createNow);
+    GameFields_Animation(t, m_pAnimTileAppear, renderer, sound, createNow);
+    GameFields_Animation(t, m_pAnimOpenPair, renderer, sound, createNow);
     return t.Ok();
 }
 
@@ -48,7 +48,7 @@ bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNo
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<CGMemorizerTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
         if (t.IsReading()) tile.Adopt(new CGMemorizerTile());
-        GameParts_Geometry(t, tile->m_pGeom, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, tile->m_pGeom, m_pGeometryRenderer, createNow);
         if (t.IsReading()) read.Add(tile.Peek());
     }
     if (t.Ok() && t.IsReading()) m_arrTiles = std::move(read);
@@ -57,8 +57,8 @@ bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNo
 
 bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {
     for (CGMemorizerTile* tile : m_arrTiles) {
-        GameParts_Geometry(t, tile->m_pOverShirtGeom, m_pGeometryRenderer, true);
-        GameParts_Geometry(t, tile->m_pShirtGeom, m_pGeometryRenderer, true);
+        GameFields_Geometry(t, tile->m_pOverShirtGeom, m_pGeometryRenderer, true);
+        GameFields_Geometry(t, tile->m_pShirtGeom, m_pGeometryRenderer, true);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
@@ -95,8 +95,8 @@ bool CGGameMemorizerLevelObject::Save(CGFile* file) {
     t.Version();
     t.String(m_strName);
     t.Vector3(m_vPos);
-    GameParts_Geometry(t, m_pShirtGeometry, nullptr, false);
-    GameParts_Geometry(t, m_pOverGeometry, nullptr, false);
+    GameFields_Geometry(t, m_pShirtGeometry, nullptr, false);
+    GameFields_Geometry(t, m_pOverGeometry, nullptr, false);
     return TransferSettings(t) && TransferFaces(t, false) && TransferEffects(t, nullptr, nullptr, false) &&
            TransferRunState(t);
 }
@@ -109,8 +109,8 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
-    GameParts_Geometry(t, m_pShirtGeometry, renderer, loadResources);
-    GameParts_Geometry(t, m_pOverGeometry, renderer, loadResources);
+    GameFields_Geometry(t, m_pShirtGeometry, renderer, loadResources);
+    GameFields_Geometry(t, m_pOverGeometry, renderer, loadResources);
     TransferSettings(t);
     m_nGameFlags &= ~kShowTiles;
     // Before version 4 one switch waited for every effect.
@@ -148,8 +148,8 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
         TransferVersionWord(s, version);
-        GameParts_Geometry(s, m_pShirtGeometry, nullptr, false);
-        GameParts_Geometry(s, m_pOverGeometry, nullptr, false);
+        GameFields_Geometry(s, m_pShirtGeometry, nullptr, false);
+        GameFields_Geometry(s, m_pOverGeometry, nullptr, false);
         TransferEffects(s, nullptr, nullptr, false);
     }
     for (CGMemorizerTile* tile : m_arrTiles) {
@@ -160,9 +160,9 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
         t.Float(tile->m_fFadeLength);
         if (!resources) continue;
         TransferVersionWord(s, version);
-        GameParts_Geometry(s, tile->m_pGeom, nullptr, false);
-        GameParts_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
-        GameParts_Geometry(s, tile->m_pShirtGeom, nullptr, false);
+        GameFields_Geometry(s, tile->m_pGeom, nullptr, false);
+        GameFields_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
+        GameFields_Geometry(s, tile->m_pShirtGeom, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -188,8 +188,8 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
         TransferVersionWord(s, kStateVersion);
-        GameParts_Geometry(s, m_pShirtGeometry, renderer, loadResources);
-        GameParts_Geometry(s, m_pOverGeometry, renderer, loadResources);
+        GameFields_Geometry(s, m_pShirtGeometry, renderer, loadResources);
+        GameFields_Geometry(s, m_pOverGeometry, renderer, loadResources);
         TransferEffects(s, renderer, sound, loadResources);
     }
     CGRefArray<CGMemorizerTile> read;
@@ -204,9 +204,9 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
         if (resources) {
             TransferVersionWord(s, kStateVersion);
-            GameParts_Geometry(s, tile->m_pGeom, renderer, loadResources);
-            GameParts_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
-            GameParts_Geometry(s, tile->m_pShirtGeom, renderer, true);
+            GameFields_Geometry(s, tile->m_pGeom, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
+            GameFields_Geometry(s, tile->m_pShirtGeom, renderer, true);
         }
         read.Add(tile.Peek());
     }

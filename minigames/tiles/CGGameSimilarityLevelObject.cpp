@@ -13,7 +13,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
@@ -115,7 +115,7 @@ void CGGameSimilarityLevelObject::BuildGroups() {
     std::vector<std::pair<CGString, int32_t>> work;
     for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
         CGExpSimpleGeometryR* geometry = m_arrTiles.GetItems()[i]->m_pNormGeometry.Peek();
-        if (GameParts_HasName(geometry)) work.emplace_back(GameParts_Stem(geometry), i);
+        if (GameFields_HasName(geometry)) work.emplace_back(GameFields_Stem(geometry), i);
     }
     m_nOpenGroups = 0;
     m_arrGroupSizes.Reset();
@@ -157,7 +157,7 @@ void CGGameSimilarityLevelObject::SetTileState(int32_t index, int32_t state) {
     if (!tile) return;
     tile->m_nTileState = state;
     tile->m_dwTileFlags = 0;
-    const CGVector3 at = GameParts_Centre(tile->m_pNormGeometry.Peek(), GetZ());
+    const CGVector3 at = GameFields_Centre(tile->m_pNormGeometry.Peek(), GetZ());
     auto start = [&at](CParticleSystem* system, CGPSEntryArray& into) {
         if (!system) return;
         CEditParams* copy = system->Clone();
@@ -404,10 +404,10 @@ bool CGGameSimilarityLevelObject::TransferTiles(CRecordTransfer& t, bool createN
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<CGSimilarityTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
         if (t.IsReading()) tile.Adopt(new CGSimilarityTile());
-        GameParts_Geometry(t, tile->m_pNormGeometry, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, tile->m_pNormGeometry, m_pGeometryRenderer, createNow);
         if (t.From(5)) {
-            GameParts_Geometry(t, tile->m_pOverGeometry, m_pGeometryRenderer, createNow);
-            GameParts_Geometry(t, tile->m_pSelectGeometry, m_pGeometryRenderer, createNow);
+            GameFields_Geometry(t, tile->m_pOverGeometry, m_pGeometryRenderer, createNow);
+            GameFields_Geometry(t, tile->m_pSelectGeometry, m_pGeometryRenderer, createNow);
         }
         if (t.IsReading()) read.Add(tile.Peek());
     }
@@ -450,11 +450,11 @@ bool CGGameSimilarityLevelObject::Save(CGFile* file) {
     t.UInt32(m_dwSelectedTileColor);
     t.UInt32(m_dwNormalTileColor);
     TransferTiles(t, false);
-    GameParts_Particles(t, m_pPSTileDisappear, nullptr, false);
-    GameParts_Particles(t, m_pPSWrongSelect, nullptr, false);
+    GameFields_Particles(t, m_pPSTileDisappear, nullptr, false);
+    GameFields_Particles(t, m_pPSWrongSelect, nullptr, false);
     t.String(m_strSndCloseTilesFilename);
     t.String(m_strSndOpenTilesFilename);
-    GameParts_Particles(t, m_pPSSelectedTile, nullptr, false);
+    GameFields_Particles(t, m_pPSSelectedTile, nullptr, false);
     t.String(m_strSndSelectTileFilename);
     for (CGSimilarityTile* tile : m_arrTiles) {
         t.Int32(tile->m_nTileState);
@@ -475,14 +475,14 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     t.UInt32(m_dwSelectedTileColor);
     t.UInt32(m_dwNormalTileColor);
     TransferTiles(t, loadResources);
-    GameParts_Particles(t, m_pPSTileDisappear, renderer, loadResources);
-    GameParts_Particles(t, m_pPSWrongSelect, renderer, loadResources);
+    GameFields_Particles(t, m_pPSTileDisappear, renderer, loadResources);
+    GameFields_Particles(t, m_pPSWrongSelect, renderer, loadResources);
     if (t.From(2)) {
         t.String(m_strSndCloseTilesFilename);
         t.String(m_strSndOpenTilesFilename);
     }
     if (t.From(3)) {
-        GameParts_Particles(t, m_pPSSelectedTile, renderer, loadResources);
+        GameFields_Particles(t, m_pPSSelectedTile, renderer, loadResources);
         t.String(m_strSndSelectTileFilename);
     }
     if (t.Ok()) {
@@ -523,17 +523,17 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
         TransferVersionWord(s, version);
-        GameParts_Particles(s, m_pPSTileDisappear, nullptr, false);
-        GameParts_Particles(s, m_pPSWrongSelect, nullptr, false);
-        GameParts_Particles(s, m_pPSSelectedTile, nullptr, false);
+        GameFields_Particles(s, m_pPSTileDisappear, nullptr, false);
+        GameFields_Particles(s, m_pPSWrongSelect, nullptr, false);
+        GameFields_Particles(s, m_pPSSelectedTile, nullptr, false);
     }
     for (CGSimilarityTile* tile : m_arrTiles) {
         t.Int32(tile->m_nTileState);
         t.Int32(tile->m_nGroupId);
         if (!resources) continue;
-        GameParts_Geometry(s, tile->m_pNormGeometry, nullptr, false);
-        GameParts_Geometry(s, tile->m_pOverGeometry, nullptr, false);
-        GameParts_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
+        GameFields_Geometry(s, tile->m_pNormGeometry, nullptr, false);
+        GameFields_Geometry(s, tile->m_pOverGeometry, nullptr, false);
+        GameFields_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -563,9 +563,9 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
         TransferVersionWord(s, kStateVersion);
-        GameParts_Particles(s, m_pPSTileDisappear, renderer, loadResources);
-        GameParts_Particles(s, m_pPSWrongSelect, renderer, loadResources);
-        GameParts_Particles(s, m_pPSSelectedTile, renderer, loadResources);
+        GameFields_Particles(s, m_pPSTileDisappear, renderer, loadResources);
+        GameFields_Particles(s, m_pPSWrongSelect, renderer, loadResources);
+        GameFields_Particles(s, m_pPSSelectedTile, renderer, loadResources);
     }
     CGRefArray<CGSimilarityTile> read;
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
@@ -575,9 +575,9 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         t.Int32(tile->m_nGroupId);
         t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal && tile->m_nTileState <= CGSimilarityTile::kRemoved);
         if (resources) {
-            GameParts_Geometry(s, tile->m_pNormGeometry, renderer, loadResources);
-            GameParts_Geometry(s, tile->m_pOverGeometry, renderer, loadResources);
-            GameParts_Geometry(s, tile->m_pSelectGeometry, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pNormGeometry, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pOverGeometry, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pSelectGeometry, renderer, loadResources);
         }
         read.Add(tile.Peek());
     }

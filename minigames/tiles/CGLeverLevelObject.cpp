@@ -7,8 +7,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameParts.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -58,10 +58,10 @@ bool GetGeometry(Owner& owner, int32_t slot, CEditParamValue& value) {
 bool GetNormGeometry(CGLeverState& state, CEditParamValue& value) { return GetGeometry(state, 0, value); }
 bool GetOverGeometry(CGLeverState& state, CEditParamValue& value) { return GetGeometry(state, 1, value); }
 bool SetNormGeometry(CGLeverState& state, const CEditParamValue& value) {
-    return GameParts_TakeGeometry(value, state.m_Geometries[0]);
+    return GameFields_TakeGeometry(value, state.m_Geometries[0]);
 }
 bool SetOverGeometry(CGLeverState& state, const CEditParamValue& value) {
-    return GameParts_TakeGeometry(value, state.m_Geometries[1]);
+    return GameFields_TakeGeometry(value, state.m_Geometries[1]);
 }
 
 bool GetStateCount(CGLeverLevelObject& lever, CEditParamValue& value) {
@@ -149,7 +149,7 @@ bool CGLeverState::TransferGeometries(CRecordTransfer& t, CGERenderer* renderer)
     if (!t.Int32(count)) return false;
     if (count != kGeometryCount) return t.Check(false);
     for (auto& geometry : m_Geometries) {
-        if (!GameParts_Geometry(t, geometry, renderer, false)) return false;
+        if (!GameFields_Geometry(t, geometry, renderer, false)) return false;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "minigames/tiles/TGameArrayOps.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"

@@ -168,6 +168,12 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_Lever, u"CGUILever3", 0x71D},
                         {GUIKind_TabControl, u"CGUITabControl3", 0x70E},
                         {GUIKind_HidePanel, u"CGUIHidePanel3", 0x70A},
+                        {GUIKind_Movie, u"CGUIMovie3", 0x705},
+                        {GUIKind_Anim, u"CGUIAnim3", 0x706},
+                        {GUIKind_Effect, u"CGUIEffect3", 0x71F},
+                        {GUIKind_PSRect, u"CGUIPSRect3", 0x708},
+                        {GUIKind_Level, u"CGUILevel3", 0x705},
+                        {GUIKind_AnimButton, u"CGUIAnimButton3", 0x725},
                         {GUIKind_StrList, u"CGUIStrList3", 0x70D},
                         {GUIKind_MultiStrList, u"CGUIMultiStrList3", 0x721},
                         {GUIKind_Rect, u"CGUIRect3", 0x705},
@@ -178,7 +184,7 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_BalonMsg, u"CGUIBalonMsg3", 0x710},
                         {GUIKind_BalonContainer, u"-GUIBalonContainer3", 0x717},
                     },
-                    {0, GUIKind_AnimButton, GUIKind_Anim, 37, -1}, kClassIdOf);
+                    {0, GUIKind_Map, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},

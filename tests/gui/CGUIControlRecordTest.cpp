@@ -239,7 +239,7 @@ TEST(GuiControlRecord, AClosedFileIsRefused) {
 }
 
 TEST(GuiControlKinds, UnknownKindsGiveNoControlAndOneLogLine) {
-    for (const int32_t kind : {0, 37, -1, int32_t{GUIKind_AnimButton}, int32_t{GUIKind_Anim}}) {
+    for (const int32_t kind : {0, 37, -1, int32_t{GUIKind_Map}}) {
         LogCapture log;
         SOldRecord record;
         std::vector<uint8_t> bytes = HandMadeRecord(record);

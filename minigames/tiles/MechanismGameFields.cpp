@@ -1,5 +1,5 @@
 // Event lists and number texts of the mechanism games.
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 
 #include <limits>
 
