@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "bench/BenchRendererHost.h"
+#include "bench/MiniGameBenchHost.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
@@ -55,18 +55,8 @@ float TileY(int32_t i) { return 40.0f + 48.0f * static_cast<float>(i / 10); }
 std::u16string PairName(int32_t i) { return u"pair" + std::u16string(1, static_cast<char16_t>(u'A' + i / 2)) + u"_" +
                                            std::u16string(1, static_cast<char16_t>(u'0' + i % 2)); }
 
-struct Board : BenchRendererHost {
-    Board() : BenchRendererHost("kv3geomgames", kWidth, kHeight) {}
-    ~Board() {
-        if (game != nullptr) {
-            game->CleanUp();
-            game->Release();
-        }
-    }
-    bool Make(std::string* error) {
-        KV3::Tiles_RegisterKinds();
-        return Start(plat::gfx::Backend::Null, "picture.png", error);
-    }
+struct Board : MiniGameBenchHost {
+    Board() : MiniGameBenchHost("kv3geomgames", kWidth, kHeight) {}
     void Frame(float mouse) {
         ++frameId;
         renderer->Update(kFrameStep);
@@ -79,18 +69,13 @@ struct Board : BenchRendererHost {
         renderer->Present(false, false);
     }
 
-    KV3::CGMiniGameLevelObject* game = nullptr;
     int32_t frameId = 0;
 };
 
 template <class Fill>
 void Frames(benchmark::State& state, Fill&& fill) {
     Board board;
-    std::string error;
-    if (!board.Make(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!board.StartGames(state)) return;
     fill(board);
     int32_t step = 0;
     const int64_t draws = board.CountDraws([&] { board.Frame(40.0f); });

@@ -13,7 +13,7 @@
 
 #include "audio/CGSndManager.h"
 #include "audio/CSndDevice.h"
-#include "bench/BenchRendererHost.h"
+#include "bench/MiniGameBenchHost.h"
 #include "bench/BenchTempFolder.h"
 #include "foundation/DataFiles.h"
 #include "minigames/tiles/CGGameEightLevelObject.h"
@@ -37,24 +37,13 @@ void Send(KV3::CGLevelObject& game, const char16_t* text) {
     event->Release();
 }
 
-struct Host : BenchRendererHost {
-    Host() : BenchRendererHost("kv3mech", 1366, 768) {}
-    KV3::CGLevelObject* game = nullptr;
-    ~Host() {
-        if (game == nullptr) return;
-        game->CleanUp();
-        game->Release();
-    }
+struct Host : MiniGameBenchHost {
+    Host() : MiniGameBenchHost("kv3mech", 1366, 768) {}
 };
 
 void BallGameTurningFrame(benchmark::State& state) {
     Host host;
-    std::string error;
-    KV3::Tiles_RegisterKinds();
-    if (!host.Start(plat::gfx::Backend::Null, "picture.png", &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!host.StartGames(state)) return;
     auto* game = new KV3::CGGameEightLevelObject();
     host.game = game;
     game->SetResourceContext(host.renderer, nullptr);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "bench/BenchRendererHost.h"
+#include "bench/MiniGameBenchHost.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
@@ -63,24 +63,13 @@ KV3::CGPuzzleLevelObject* NewJigsaw(KV3::CGERenderer* renderer) {
     return game;
 }
 
-struct Host : BenchRendererHost {
-    Host() : BenchRendererHost("kv3tiles", 1366, 768) {}
-    KV3::CGLevelObject* game = nullptr;
-    ~Host() {
-        if (game == nullptr) return;
-        game->CleanUp();
-        game->Release();
-    }
+struct Host : MiniGameBenchHost {
+    Host() : MiniGameBenchHost("kv3tiles", 1366, 768) {}
 };
 
 void JigsawHitTestPerMove(benchmark::State& state) {
     Host host;
-    std::string error;
-    KV3::Tiles_RegisterKinds();
-    if (!host.Start(plat::gfx::Backend::Null, "picture.png", &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!host.StartGames(state)) return;
     KV3::CGPuzzleLevelObject* jigsaw = NewJigsaw(host.renderer);
     host.game = jigsaw;
     int step = 0;
@@ -95,7 +84,7 @@ void JigsawHitTestPerMove(benchmark::State& state) {
 }
 
 // The games as a scene shows them: sized, textured and mid-play.
-KV3::CGLevelObject* NewGame(int which, KV3::CGERenderer* renderer) {
+KV3::CGMiniGameLevelObject* NewGame(int which, KV3::CGERenderer* renderer) {
     switch (which) {
         case 0: {
             auto* game = new KV3::CGGame15LevelObject();
@@ -155,12 +144,7 @@ KV3::CGLevelObject* NewGame(int which, KV3::CGERenderer* renderer) {
 
 void TileGameFrame(benchmark::State& state) {
     Host host;
-    std::string error;
-    KV3::Tiles_RegisterKinds();
-    if (!host.Start(plat::gfx::Backend::Null, "picture.png", &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!host.StartGames(state)) return;
     host.game = NewGame(static_cast<int>(state.range(0)), host.renderer);
     int32_t frameId = 0;
     auto frame = [&] {

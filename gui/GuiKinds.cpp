@@ -19,6 +19,7 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIMovie3.h"
 
 namespace KV3 {
 namespace {
@@ -58,6 +59,7 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUITabControlDataBlock>(GUIBlock_TabControl, u"CGUITabControlDataBlock");
     AddControl<CGUIHidePanel3>(GUIKind_HidePanel);
     blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
+    AddControl<CGUIMovie3>(GUIKind_Movie);
 }
 
 }  // namespace KV3

@@ -1,5 +1,7 @@
 #include "movie/CGMovie.h"
 
+#include <algorithm>
+
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
 #include "effects/IGEffectGUIServices.h"
@@ -426,6 +428,35 @@ void CGMovie::SetHostColor(uint32_t color) {
 
 // ---- drawing ----
 
+namespace {
+
+// The share of the span [from, to] that lies left of (or above) 0.
+float ClippedShare(float from, float to) {
+    if (from >= 0.0f || !(to > from)) return 0.0f;
+    return std::min(-from / (to - from), 1.0f);
+}
+
+}  // namespace
+
+// Sets the device viewport over the mapped corners and the projection of
+// the half extents w, h over it. A viewport starting left of or above the
+// back buffer is cut at its edge (the device takes no negative origin) and
+// the projection narrowed to the part still shown, so that part is drawn
+// where it would have been.
+void CGMovie::SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, const CGVector2& bottomRight, float w,
+                             float h) {
+    const float shareX = ClippedShare(topLeft.x, bottomRight.x);
+    const float shareY = ClippedShare(topLeft.y, bottomRight.y);
+    CGMatrix projection;
+    projection.SetOrthoOffCenter(-w + 2.0f * w * shareX, -h + 2.0f * h * shareY, w, h, -1000.0f, 1000.0f);
+    renderer->SetProjMatrix(projection);
+    const float left = std::max(topLeft.x, 0.0f);
+    const float top = std::max(topLeft.y, 0.0f);
+    renderer->SetViewport(CGERViewport{Math_TruncToInt(left), Math_TruncToInt(top),
+                                       Math_TruncToInt(std::max(bottomRight.x - left, 0.0f)),
+                                       Math_TruncToInt(std::max(bottomRight.y - top, 0.0f)), 0.0f, 1.0f});
+}
+
 bool CGMovie::Render(CGERenderer* renderer, const CGRect& target) {
     if (!renderer || m_nCurrentChunk < 0 || m_nCurrentChunk >= m_arrChunks.GetCount()) return false;
     CGMovieChunk* chunk = CurrentChunk();
@@ -443,9 +474,6 @@ bool CGMovie::Render(CGERenderer* renderer, const CGRect& target) {
     if (camera.Invert()) renderer->MultiplyWorldMatrix(camera);
     const float w = viewport->m_fWidth * 0.5f;
     const float h = (viewport->m_fWidth / viewport->m_fAspectRatio) * 0.5f;
-    CGMatrix projection;
-    projection.SetOrthoOffCenter(-w, -h, w, h, -1000.0f, 1000.0f);
-    renderer->SetProjMatrix(projection);
     const CGERViewport saved = renderer->GetViewport();
     CGVector2 from{target.left, target.top};
     CGVector2 to{target.right, target.bottom};
@@ -457,11 +485,7 @@ bool CGMovie::Render(CGERenderer* renderer, const CGRect& target) {
         to = CGVector2{static_cast<float>(present.backBufferWidth ? present.backBufferWidth : client.cx),
                        static_cast<float>(present.backBufferHeight ? present.backBufferHeight : client.cy)};
     }
-    const CGVector2 topLeft = renderer->MapToViewport(from);
-    const CGVector2 bottomRight = renderer->MapToViewport(to);
-    renderer->SetViewport(CGERViewport{Math_TruncToInt(topLeft.x), Math_TruncToInt(topLeft.y),
-                                       Math_TruncToInt(bottomRight.x - topLeft.x),
-                                       Math_TruncToInt(bottomRight.y - topLeft.y), 0.0f, 1.0f});
+    SetClippedView(renderer, renderer->MapToViewport(from), renderer->MapToViewport(to), w, h);
     chunk->RenderInRect(renderer, target);
     renderer->SetViewport(saved);
     renderer->PopProjMatrix();

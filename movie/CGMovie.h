@@ -16,6 +16,7 @@ class CGMovieChunk;
 class CGSndManager;
 class CStrLocTable;
 class IGEffectGUIServices;
+struct CGVector2;
 struct CGRect;
 
 // One cut-scene movie: chunks played one after another, each a timeline of
@@ -132,6 +133,8 @@ public:
 private:
     bool LoadCommon(CGFile& file, CGERenderer* renderer, CGSndManager* soundManager, LoadProgressCallback progress,
                     int32_t context, const char16_t* stringTable);
+    static void SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, const CGVector2& bottomRight, float w,
+                               float h);
     bool PlayCommand();
     bool StopCommand();
     CGMovieChunk* CurrentChunk() const { return PeekChunk(m_nCurrentChunk); }

@@ -155,7 +155,10 @@ bool CGMovieLayer::SetChunk(CGMovieChunk* chunk) {
     return true;
 }
 
-CGMovieChunk* CGMovieLayer::GetChunk() const { return m_Chunk.Peek(); }
+CGMovieChunk* CGMovieLayer::GetChunk() const {
+    if (m_Chunk) return m_Chunk.Peek();
+    return m_ParentLayer ? m_ParentLayer->GetChunk() : nullptr;
+}
 
 bool CGMovieLayer::SetParentLayer(CGMovieLayer* parent) {
     if (!parent) return false;
@@ -164,6 +167,11 @@ bool CGMovieLayer::SetParentLayer(CGMovieLayer* parent) {
 }
 
 CGMovieLayer* CGMovieLayer::GetParentLayer() const { return m_ParentLayer.Peek(); }
+
+void CGMovieLayer::LeaveOwner() {
+    m_ParentLayer.Release();
+    m_Chunk.Release();
+}
 
 void CGMovieLayer::SetPosition(const CGVector3&) {}
 
@@ -282,34 +290,39 @@ void CGMovieLayer::OnCreateResources(CGERenderer*, int32_t) {}
 
 void CGMovieLayer::OnReleaseResources(CGERenderer*, int32_t) {}
 
+CGMovie* CGMovieLayer::PeekMovie() const {
+    CGMovieChunk* chunk = GetChunk();
+    return chunk ? chunk->GetMovie() : nullptr;
+}
+
 CGMovie* CGMovieLayer::GetMovie() {
-    CGMovie* movie = m_Chunk ? m_Chunk->GetMovie() : nullptr;
+    CGMovie* movie = PeekMovie();
     if (movie) movie->AddRef();
     return movie;
 }
 
 CGERenderer* CGMovieLayer::GetRenderer() {
-    CGMovie* movie = m_Chunk ? m_Chunk->GetMovie() : nullptr;
+    CGMovie* movie = PeekMovie();
     return movie ? movie->GetRenderer() : nullptr;
 }
 
 CGSndManager* CGMovieLayer::GetSoundManager() {
-    CGMovie* movie = m_Chunk ? m_Chunk->GetMovie() : nullptr;
+    CGMovie* movie = PeekMovie();
     return movie ? movie->GetSoundOwner() : nullptr;
 }
 
 CGImgFontR* CGMovieLayer::GetFont(const char16_t* name) {
-    CGMovie* movie = m_Chunk ? m_Chunk->GetMovie() : nullptr;
+    CGMovie* movie = PeekMovie();
     return movie ? movie->GetFont(name) : nullptr;
 }
 
 const char16_t* CGMovieLayer::LocalizeText(const char16_t* key) {
-    CGMovie* movie = m_Chunk ? m_Chunk->GetMovie() : nullptr;
+    CGMovie* movie = PeekMovie();
     return movie ? movie->Localize(key) : key;
 }
 
 float CGMovieLayer::GetHeightRatio(const CGRect& target) {
-    CGMovie* movie = m_Chunk ? m_Chunk->GetMovie() : nullptr;
+    CGMovie* movie = PeekMovie();
     if (!movie || movie->m_ivViewportHeight == 0) return 0.0f;
     return (target.bottom - target.top) / static_cast<float>(movie->m_ivViewportHeight);
 }

@@ -90,9 +90,14 @@ public:
     // ---- the layer's own operations ----
     // Counted; false for null.
     virtual bool SetChunk(CGMovieChunk* chunk);
+    // The layer's chunk, else the one its parent reaches (children read
+    // inside a container get none of their own).
     CGMovieChunk* GetChunk() const;
     virtual bool SetParentLayer(CGMovieLayer* parent);
     CGMovieLayer* GetParentLayer() const;
+    // Lets go of the chunk and the parent layer (a container taking the
+    // layer out of its list); the controllers stay linked.
+    void LeaveOwner();
     virtual void SetPosition(const CGVector3& position);
     // The static position plus the parent's world position.
     virtual CGVector3 GetWorldPosition();
@@ -158,6 +163,8 @@ protected:
 
 private:
     bool SaveSideFile();
+    // The movie of the chunk the layer reaches, without a reference.
+    CGMovie* PeekMovie() const;
     bool LoadSideFile();
 
     CGCountedRef<CGMovieChunk> m_Chunk;

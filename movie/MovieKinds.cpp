@@ -2,10 +2,18 @@
 // controller.
 #include "movie/MovieKinds.h"
 
+#include "movie/CGMovieAlphaTimeController.h"
+#include "movie/CGMovieFloatFuncController.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGMovieVectorComposerController.h"
 #include "movie/CGMovieLinePathController.h"
+#include "movie/CGMovieSplineControllers.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGSndMovieLayer.h"
+#include "movie/CGContainerMovieLayer.h"
+#include "movie/CGParallaxMovieLayer.h"
+#include "movie/CGSimpleMovieLayer.h"
+#include "movie/CGTextMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -32,6 +40,15 @@ void Movie_RegisterKinds() {
     AddController<CGMovieIntervalFloatParamController>(MovieCtrl_IntervalFloat);
     AddController<CGMovieLinePathController>(MovieCtrl_LinePath);
     AddController<CGMovieSndController>(MovieCtrl_Sound);
+    AddLayer<CGSimpleMovieLayer>(MovieLayer_Simple);
+    AddLayer<CGTextMovieLayer>(MovieLayer_Text);
+    AddLayer<CGParallaxMovieLayer>(MovieLayer_Parallax);
+    AddLayer<CGContainerMovieLayer>(MovieLayer_Container);
+    AddController<CGMovieAlphaTimeController>(MovieCtrl_AlphaTime);
+    AddController<CGMovieFloatFuncController>(MovieCtrl_FloatFunc);
+    AddController<CGMovieVectorComposerController>(MovieCtrl_VectorComposer);
+    AddController<CGMovieVectorSplineController>(MovieCtrl_VectorSpline);
+    AddController<CGMovieFloatSplineController>(MovieCtrl_FloatSpline);
 }
 
 }  // namespace KV3

@@ -9,6 +9,7 @@
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
@@ -22,14 +23,10 @@
 namespace KV3::fuzz {
 namespace {
 
-enum : uint8_t { kRecord, kState, kBothStreams, kForms };
-
 // Saves it again and plays: a hover, a press, a release, two updates, a
 // new game and the skip.
 void Play(CGLevelObject* object) {
-    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
-    object->Save(&out);
-    object->SaveState(&out, &out);
+    SaveGameAgain(*object);
     auto* game = dynamic_cast<CGMiniGameLevelObject*>(object);
     if (!game) return;
     for (float at : {0.0f, 5.0f, 105.0f}) {
@@ -51,17 +48,14 @@ void Play(CGLevelObject* object) {
 // games (the other kinds have targets of their own); the file is left where
 // it was.
 bool HoldsGeometryGame(CGFile* file) {
-    const uint32_t at = file->Tell();
     int32_t kind = 0;
-    const bool read = file->Read(&kind, sizeof(kind)) == sizeof(kind);
-    file->Seek(static_cast<int32_t>(at), FILE_BEGIN);
-    return read && (kind == 22 || kind == 23 || kind == 25 || kind == 27);
+    return PeekGameKind(file, kind) && (kind == 22 || kind == 23 || kind == 25 || kind == 27);
 }
 
 bool ReadGames(const uint8_t* data, size_t size) {
-    const uint32_t choice = TakeChoice(data, size, kForms);
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
     CGLevelObject* object = nullptr;
-    if (choice == kBothStreams) {
+    if (choice == kGameBothStreams) {
         const size_t half = size / 2;
         FuzzInputFile state(data, half);
         FuzzInputFile second(data + half, size - half);
@@ -70,7 +64,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
     } else {
         FuzzInputFile file(data, size);
         if (!HoldsGeometryGame(file.get())) return false;
-        object = choice == kRecord ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
+        object = choice == kGameRecord ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
                                    : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
     }
     if (!object) return false;
@@ -164,11 +158,7 @@ CGLevelObject* GearGame() {
 void WriteGameSeeds(Seeds& seeds) {
     for (CGLevelObject* (*make)() : {MemoryGame, SimilarityGame, RingsGame, GearGame}) {
         CGLevelObject* game = make();
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([game](CGFile& f) { game->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([game](CGFile& f) { game->SaveState(&f, nullptr); }, scrambled)));
-        }
+        AddRecordAndStateSeeds(seeds, game);
         CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);
         Bytes state = WrittenBytes([&](CGFile& f) { game->SaveState(&f, &second); });
         const Bytes resources(second.GetData(), second.GetData() + second.GetSize(false));
@@ -178,7 +168,7 @@ void WriteGameSeeds(Seeds& seeds) {
         both.resize(half, 0);
         both.insert(both.end(), resources.begin(), resources.end());
         both.resize(2 * half, 0);
-        seeds.push_back(WithChoice(kBothStreams, both));
+        seeds.push_back(WithChoice(kGameBothStreams, both));
         game->CleanUp();
         game->Release();
     }

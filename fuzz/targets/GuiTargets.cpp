@@ -24,6 +24,7 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIMovie3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
 
@@ -184,6 +185,18 @@ void AddButtonKinds(CGUIWnd3* window) {
     }
 }
 
+// A movie control letterboxed and looping; its movie file is named but not
+// there.
+void AddMovieKind(CGUIWnd3* window) {
+    auto* movie = new CGUIMovie3();
+    movie->m_strFilename.Assign(u"intro.vs");
+    movie->m_dwMovieFlags = CGUIMovie3::kLoop | CGUIMovie3::kKeepAspect;
+    movie->m_nAligmentType = GUIAlignType_Parent;
+    movie->SetArea(CGRect{0, 0, 1366, 1000, 0});
+    window->AddChild(movie);
+    movie->Release();
+}
+
 // A window with a child, a nested container with a child of its own and a
 // sound palette, flagged so that its state is kept in a data block.
 CGUIWnd3* SampleWindow() {
@@ -206,6 +219,7 @@ CGUIWnd3* SampleWindow() {
     box->Release();
     AddKinds(window);
     AddButtonKinds(window);
+    AddMovieKind(window);
     return window;
 }
 

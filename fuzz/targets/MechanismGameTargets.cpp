@@ -6,8 +6,7 @@
 // uint32 length of the first stream, the first stream, then the second.
 #include <cstdint>
 
-#include "foundation/CGMemFile.h"
-#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
 #include "minigames/tiles/CGGameDiceLevelObject.h"
@@ -25,8 +24,6 @@
 
 namespace KV3::fuzz {
 namespace {
-
-enum : uint8_t { kRecord, kState, kBothStreams, kMechanismForms };
 
 // The command texts of the six games, numbers and skips among them.
 constexpr const char16_t* kCommands[] = {
@@ -72,39 +69,17 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
 // these games (the other kinds have targets of their own); the file is left
 // where it was.
 bool HoldsMechanismGame(CGFile* file) {
-    const uint32_t at = file->Tell();
     int32_t kind = 0;
-    const bool read = file->Read(&kind, sizeof(kind)) == sizeof(kind);
-    file->Seek(static_cast<int32_t>(at), FILE_BEGIN);
-    return read && (kind == 15 || (kind >= 17 && kind <= 21));
+    return PeekGameKind(file, kind) && (kind == 15 || (kind >= 17 && kind <= 21));
 }
 
 bool ReadGames(const uint8_t* data, size_t size) {
     Tiles_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kMechanismForms);
-    size_t firstSize = size;
-    if (choice == kBothStreams) {
-        if (size < 4) return false;
-        const uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
-        data += 4;
-        size -= 4;
-        firstSize = stated < size ? stated : size;
-    }
-    FuzzInputFile file(data, firstSize);
-    FuzzInputFile second(data + firstSize, size - firstSize);
-    if (!HoldsMechanismGame(file.get())) return false;
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    CGLevelObject* object = nullptr;
-    if (choice == kRecord) {
-        object = CGLevelObject::CreateFromFile(file.get(), renderer, nullptr, false);
-    } else {
-        object = CGLevelObject::CreateFromStateFile(file.get(), choice == kBothStreams ? second.get() : nullptr,
-                                                    renderer, nullptr, false);
-    }
+    CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsMechanismGame);
     if (object) {
-        CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
-        object->Save(&out);
-        object->SaveState(&out, &out);
+        SaveGameAgain(*object);
         if (CGLevelObject* copy = object->Duplicate()) {
             copy->CleanUp();
             copy->Release();
@@ -140,18 +115,6 @@ void AddMarker(CGRefArray<CGEvent>& events, const char16_t* text) {
     event->m_strCmdID.Assign(text);
     events.Add(event);
     event->Release();
-}
-
-Bytes BothStreams(CGLevelObject* game) {
-    CGMemFile first(256, GENERIC_READ | GENERIC_WRITE);
-    CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);
-    game->SaveState(&first, &second);
-    const uint32_t size = first.GetSize(false);
-    Bytes out = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                 static_cast<uint8_t>(size >> 24)};
-    out.insert(out.end(), first.GetData(), first.GetData() + size);
-    out.insert(out.end(), second.GetData(), second.GetData() + second.GetSize(false));
-    return out;
 }
 
 CGLevelObject* SeedLever(CGERenderer* renderer) {
@@ -235,16 +198,7 @@ void WriteMechanismSeeds(Seeds& seeds) {
     auto* renderer = new CGERenderer();
     CGLevelObject* games[] = {SeedLever(renderer), SeedClock(renderer), SeedBalls(),
                               SeedLights(),        SeedSound(),         SeedDice()};
-    for (CGLevelObject* game : games) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([game](CGFile& f) { game->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([game](CGFile& f) { game->SaveState(&f, nullptr); }, scrambled)));
-        }
-        seeds.push_back(WithChoice(kBothStreams, BothStreams(game)));
-        game->CleanUp();
-        game->Release();
-    }
+    for (CGLevelObject* game : games) AddGameSeeds(seeds, game);
     renderer->Release();
 }
 

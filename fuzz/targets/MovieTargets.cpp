@@ -9,11 +9,19 @@
 #include "fuzz/targets/Targets.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
+#include "movie/CGMovieAlphaTimeController.h"
+#include "movie/CGMovieFloatFuncController.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGMovieVectorComposerController.h"
 #include "movie/CGMovieLinePathController.h"
+#include "movie/CGMovieSplineControllers.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGMovieViewport.h"
 #include "movie/CGSndMovieLayer.h"
+#include "movie/CGContainerMovieLayer.h"
+#include "movie/CGParallaxMovieLayer.h"
+#include "movie/CGSimpleMovieLayer.h"
+#include "movie/CGTextMovieLayer.h"
 #include "render/CGERenderer.h"
 
 namespace KV3::fuzz {
@@ -54,11 +62,27 @@ bool ReadMovie(CGFile* file) {
     return read;
 }
 
+// Draws, hits and updates a layer read alone (a renderer without a device
+// draws nothing).
+void ExerciseLayer(CGMovieLayer* layer) {
+    auto* renderer = new CGERenderer();
+    layer->Localize();
+    layer->Update(0.25f);
+    layer->Render(renderer);
+    layer->RenderInRect(renderer, CGRect{0, 0, 1366, 768, 0});
+    float depth = 0.0f;
+    layer->HitTest(10.0f, 10.0f, &depth);
+    CGRect bounds{};
+    layer->GetBoundRect(bounds);
+    renderer->Release();
+}
+
 bool ReadLayer(CGFile* file) {
     auto* chunk = new CGMovieChunk();
     CGMovieLayer* layer = CGMovieLayer::ReadFromStream(file, chunk, nullptr, nullptr);
     if (layer) {
         chunk->AddChild(layer);
+        ExerciseLayer(layer);
         CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
         layer->Write(&out);
         if (CEditParams* copy = layer->Clone()) {
@@ -92,8 +116,34 @@ bool ReadMovieForms(const uint8_t* data, size_t size) {
     return ReadMovie(file.get());
 }
 
+// Drawing layers: a parallax group holding a picture (without geometry), a
+// container with a text of two keys, as one nested record.
+CGMovieLayer* SampleDrawingLayers() {
+    auto* parallax = new CGParallaxMovieLayer();
+    parallax->SetID(u"Sky");
+    auto* picture = new CGSimpleMovieLayer();
+    picture->SetID(u"Clouds");
+    picture->m_fStaticAlpha = 0.5f;
+    auto* box = new CGContainerMovieLayer();
+    box->SetID(u"Box");
+    auto* text = new CGTextMovieLayer();
+    text->SetID(u"Title");
+    text->m_rcTextArea = CGRect{0, 0, 200, 50, 0};
+    text->AddKey(u"title");
+    text->AddKey(u"subtitle");
+    box->AddChild(text);
+    parallax->AddChild(picture);
+    parallax->AddChild(box);
+    for (CRefCounter* held : {static_cast<CRefCounter*>(picture), static_cast<CRefCounter*>(box),
+                              static_cast<CRefCounter*>(text)}) {
+        held->Release();
+    }
+    return parallax;
+}
+
 // A movie of two chunks: a sound layer driven by a sound controller, an
-// interval and a line-path controller, markers and a turned camera.
+// interval and a line-path controller, markers and a turned camera; the
+// first chunk also holds the drawing layers.
 CGMovie* SampleMovie() {
     auto* movie = new CGMovie();
     movie->m_strFilename.Assign(u"theme.ogg");
@@ -116,6 +166,11 @@ CGMovie* SampleMovie() {
         auto* path = new CGMovieLinePathController();
         path->Link(chunk->PeekViewport(), u"m_vCenterPoint");
         chunk->AddController(path);
+        if (i == 0) {
+            CGMovieLayer* drawing = SampleDrawingLayers();
+            chunk->AddChild(drawing);
+            drawing->Release();
+        }
         movie->AddChunk(chunk);
         for (CRefCounter* held : {static_cast<CRefCounter*>(sound), static_cast<CRefCounter*>(play),
                                   static_cast<CRefCounter*>(fade), static_cast<CRefCounter*>(path),
@@ -127,6 +182,41 @@ CGMovie* SampleMovie() {
 }
 
 void WriteMovieSeeds(Seeds& seeds) {
+    CGMovieLayer* drawing = SampleDrawingLayers();
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { drawing->Write(&f); }, scrambled)));
+    }
+    drawing->Detach();
+    drawing->Release();
+    // Computing controllers: a ramp driving a function's x, a composer.
+    auto* ramp = new CGMovieAlphaTimeController();
+    auto* function = new CGMovieFloatFuncController();
+    auto* composer = new CGMovieVectorComposerController();
+    function->m_nFuncID = CGMovieFloatFuncController::Func_Quotient;
+    ramp->Link(function, u"m_fX");
+    // Spline controllers: a cubic vector track and the text template.
+    auto* path = new CGMovieVectorSplineController();
+    path->m_nSplineType = 2;
+    for (int i = 0; i < 4; ++i) path->AddKey(0.5f, CGVector3{static_cast<float>(i), 1.0f, 0.0f});
+    auto* fade = new CGMovieFloatSplineController();
+    fade->AddTextTemplate();
+    for (CGMovieParamController* spline : {static_cast<CGMovieParamController*>(path),
+                                           static_cast<CGMovieParamController*>(fade)}) {
+        seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { spline->Write(&f); }, false)));
+        spline->Reset();
+        spline->Release();
+    }
+    for (CGMovieParamController* computed : {static_cast<CGMovieParamController*>(ramp),
+                                             static_cast<CGMovieParamController*>(function),
+                                             static_cast<CGMovieParamController*>(composer)}) {
+        seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { computed->Write(&f); }, false)));
+    }
+    for (CGMovieParamController* computed : {static_cast<CGMovieParamController*>(ramp),
+                                             static_cast<CGMovieParamController*>(function),
+                                             static_cast<CGMovieParamController*>(composer)}) {
+        computed->Reset();
+        computed->Release();
+    }
     CGMovie* movie = SampleMovie();
     CGMovieChunk* chunk = movie->PeekChunk(0);
     for (bool scrambled : {false, true}) {

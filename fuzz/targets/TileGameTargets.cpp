@@ -4,8 +4,7 @@
 // of the first stream, the first stream, then the second.
 #include <cstdint>
 
-#include "foundation/CGMemFile.h"
-#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
@@ -20,8 +19,6 @@
 
 namespace KV3::fuzz {
 namespace {
-
-enum : uint8_t { kRecord, kState, kBothStreams, kTileForms };
 
 // Points over and around a game: its rect's corners and middle, and beyond;
 // the game is drawn (without a device) between the moves.
@@ -54,29 +51,11 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
 }
 
 bool ReadGames(const uint8_t* data, size_t size) {
-    const uint32_t choice = TakeChoice(data, size, kTileForms);
-    size_t firstSize = size;
-    if (choice == kBothStreams) {
-        if (size < 4) return false;
-        const uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
-        data += 4;
-        size -= 4;
-        firstSize = stated < size ? stated : size;
-    }
-    FuzzInputFile file(data, firstSize);
-    FuzzInputFile second(data + firstSize, size - firstSize);
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    CGLevelObject* object = nullptr;
-    if (choice == kRecord) {
-        object = CGLevelObject::CreateFromFile(file.get(), renderer, nullptr, false);
-    } else {
-        object = CGLevelObject::CreateFromStateFile(file.get(), choice == kBothStreams ? second.get() : nullptr,
-                                                    renderer, nullptr, false);
-    }
+    CGLevelObject* object = ReadGameInput(data, size, choice, renderer, nullptr);
     if (object) {
-        CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
-        object->Save(&out);
-        object->SaveState(&out, &out);
+        SaveGameAgain(*object);
         if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
         object->CleanUp();
         object->Release();
@@ -102,19 +81,6 @@ CGExpSimpleGeometryR* NewPiece(CGERenderer* renderer, float x, float y) {
     mesh->Release();
     material->Release();
     return geometry;
-}
-
-// Both streams of a saved state behind the first stream's length.
-Bytes BothStreams(CGLevelObject* game) {
-    CGMemFile first(256, GENERIC_READ | GENERIC_WRITE);
-    CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);
-    game->SaveState(&first, &second);
-    const uint32_t size = first.GetSize(false);
-    Bytes out = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                 static_cast<uint8_t>(size >> 24)};
-    out.insert(out.end(), first.GetData(), first.GetData() + size);
-    out.insert(out.end(), second.GetData(), second.GetData() + second.GetSize(false));
-    return out;
 }
 
 // Each game away from its defaults, as a record and as a saved state, plain
@@ -155,14 +121,7 @@ void WriteTileSeeds(Seeds& seeds) {
     for (CGLevelObject* game : {static_cast<CGLevelObject*>(slider), static_cast<CGLevelObject*>(swapper),
                                 static_cast<CGLevelObject*>(catalogue), static_cast<CGLevelObject*>(tokens),
                                 static_cast<CGLevelObject*>(jigsaw)}) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([game](CGFile& f) { game->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([game](CGFile& f) { game->SaveState(&f, nullptr); }, scrambled)));
-        }
-        seeds.push_back(WithChoice(kBothStreams, BothStreams(game)));
-        game->CleanUp();
-        game->Release();
+        AddGameSeeds(seeds, game);
     }
     renderer->Release();
 }

@@ -61,13 +61,9 @@ CGCatalogLevelObject::CGCatalogLevelObject()
 CGCatalogLevelObject::~CGCatalogLevelObject() { CGCatalogLevelObject::CleanUp(); }
 
 void CGCatalogLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_vPos = {};
     m_pStateTex.Release();
     m_pOverTex.Release();
     m_pCheckTex.Release();
@@ -324,10 +320,7 @@ bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
 // The checks of a read record: sizes that are not negative and stay within
 // the largest board, and cell states that fit the catalogue.
 bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     const int64_t n = RealCells();
     if (n < 0 || n > kMaxCells || (counted && m_arrCellStates.GetCount() != n)) {
         LogRefused(u"the cell states do not fit the catalogue");
@@ -345,10 +338,7 @@ bool CGCatalogLevelObject::Save(CGFile* file) {
 bool CGCatalogLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (TransferHead(t)) {
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTextures();
@@ -363,28 +353,20 @@ bool CGCatalogLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferHead(t) && TransferSounds(t) && TransferCells(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                      bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     if (TransferHead(t)) SetResourceContext(renderer, sound);
     if (TransferSounds(t)) LoadSounds();
     TransferCells(t, true);
     if (!AfterRead(t, true)) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTextures();
     return true;
 }

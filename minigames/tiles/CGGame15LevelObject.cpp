@@ -20,13 +20,9 @@ CGGame15LevelObject::CGGame15LevelObject()
 CGGame15LevelObject::~CGGame15LevelObject() { CGGame15LevelObject::CleanUp(); }
 
 void CGGame15LevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_vPos = {};
     m_pStateTex.Release();
     m_pOverTex.Release();
     DropSound(m_pSndEffect);
@@ -227,10 +223,7 @@ bool CGGame15LevelObject::TransferBoard(CRecordTransfer& t, bool counted) {
 // The checks of a read record: a board that fits rows x columns, an empty
 // cell on it or none.
 bool CGGame15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     const int64_t n = CellCount(m_nRows, m_nCols);
     if (n > kMaxCells || (counted && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nEmptyCell, n)) {
         LogRefused(u"the board does not fit rows x columns");
@@ -267,9 +260,7 @@ bool CGGame15LevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferHead(t) && TransferTail(t) && TransferBoard(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -277,11 +268,7 @@ bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     // The fields carry no gates: every one of them is read.
     t.SetVersion(kRecordVersion);
     TransferHead(t);
@@ -289,9 +276,7 @@ bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     TransferBoard(t, true);
     if (!AfterRead(t, true)) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTextures();
     return true;
 }

@@ -9,7 +9,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -29,16 +30,6 @@ CGMatrix TurnThenMove(float angle, const CGVector3& origin) {
     return turn;
 }
 
-template <CGCountedRef<CGExpSimpleGeometryR> CGGameClockLevelObject::*Field>
-bool GetHand(CGGameClockLevelObject& clock, CEditParamValue& value) {
-    value.SetObjectRef((clock.*Field).Peek());
-    return true;
-}
-template <CGCountedRef<CGExpSimpleGeometryR> CGGameClockLevelObject::*Field>
-bool SetHand(CGGameClockLevelObject& clock, const CEditParamValue& value) {
-    return GameGeometry_FromValue(value, clock.*Field);
-}
-
 }  // namespace
 
 CGGameClockLevelObject::CGGameClockLevelObject()
@@ -54,11 +45,7 @@ int32_t CGGameClockLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 void CGGameClockLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kFlags;
-    m_strName.Clear();
-    m_vPos = {};
+    CleanUpResettingFlags(kFlags, kFlags);
     m_nTrueHour = 1;
     m_nTrueMin = 5;
     m_nTrueMinEpsilon = 2;
@@ -200,7 +187,7 @@ bool CGGameClockLevelObject::TransferTimes(CRecordTransfer& t) {
 }
 
 bool CGGameClockLevelObject::TransferHands(CRecordTransfer& t, CGERenderer* renderer) {
-    return GameGeometry_Transfer(t, m_pGeomArrowHour, renderer) && GameGeometry_Transfer(t, m_pGeomArrowMin, renderer);
+    return GameFields_Geometry(t, m_pGeomArrowHour, renderer, false) && GameFields_Geometry(t, m_pGeomArrowMin, renderer, false);
 }
 
 bool CGGameClockLevelObject::Save(CGFile* file) {
@@ -213,16 +200,12 @@ bool CGGameClockLevelObject::Save(CGFile* file) {
 bool CGGameClockLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     m_pGeometryRenderer = renderer;
     const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) &&
                       (!t.From(2) || t.Int32(m_nTrueMinEpsilon)) && TransferHands(t, renderer) &&
                       t.Rect(m_rcActiveRect);
-    if (!read) LogRefused(u"cut or unreadable");
-    return read;
+    return ReadIntact(read);
 }
 
 bool CGGameClockLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -242,20 +225,15 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
                                        bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     m_pGeometryRenderer = renderer;
-    if (!(t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) && t.Int32(m_nTrueMinEpsilon) &&
-          t.Rect(m_rcActiveRect))) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) && t.Int32(m_nTrueMinEpsilon) &&
+                      t.Rect(m_rcActiveRect);
+    if (!ReadIntact(read)) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (s.Int32(version) && TransferHands(s, renderer)) return true;
+    int32_t word = 0;
+    if (s.Int32(word) && TransferHands(s, renderer)) return true;
     LogRefused(u"the hands cannot be read");
     return false;
 }
@@ -265,13 +243,14 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
 const CPropertyRowTable& CGGameClockLevelObject::GetPropertyRows() {
     using O = CGGameClockLevelObject;
     using R = TPropertyRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameClock Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Custom<nEPT_Object, &GetHand<&O::m_pGeomArrowHour>, &SetHand<&O::m_pGeomArrowHour>>(u"m_pGeomArrowHour",
-                                                                                               u"Hour arrow"),
-        R::Custom<nEPT_Object, &GetHand<&O::m_pGeomArrowMin>, &SetHand<&O::m_pGeomArrowMin>>(u"m_pGeomArrowMin",
-                                                                                             u"Min arrow"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomArrowHour>, &G::SetGeometry<&O::m_pGeomArrowHour>>(
+            u"m_pGeomArrowHour", u"Hour arrow"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomArrowMin>, &G::SetGeometry<&O::m_pGeomArrowMin>>(
+            u"m_pGeomArrowMin", u"Min arrow"),
         R::Field<nEPT_Int, &O::m_nTrueHour>(u"m_nTrueHour", u"True Hour").Then(R::Run<&O::WinTest>),
         R::Field<nEPT_Int, &O::m_nTrueMin>(u"m_nTrueMin", u"True Min").Then(R::Run<&O::WinTest>),
         R::Access<nEPT_Int, &O::GetTolerance, &O::SetTolerance>(u"m_nTrueMinEpsilon", u"True Min Epsilon")

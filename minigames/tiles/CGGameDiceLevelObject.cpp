@@ -6,7 +6,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
@@ -40,24 +40,6 @@ bool GetFontName(CGGameDiceLevelObject& game, CEditParamValue& value) {
 // The texture is taken again by the resource calls, not by a new name.
 void LoadNothing(CGGameDiceLevelObject&) {}
 
-template <int32_t Index>
-bool GetCheckRect(CGGameDiceLevelObject& game, CEditParamValue& value) {
-    value.SetRect(game.m_arrCheckRects[Index]);
-    return true;
-}
-
-template <int32_t Index>
-bool SetCheckRect(CGGameDiceLevelObject& game, const CEditParamValue& value) {
-    game.m_arrCheckRects[Index] = value.m_rcRect;
-    return true;
-}
-
-template <int32_t Index>
-constexpr SPropertyRow CheckRectRow(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<CGGameDiceLevelObject>::Custom<nEPT_Rect, &GetCheckRect<Index>, &SetCheckRect<Index>>(name,
-                                                                                                             caption);
-}
-
 }  // namespace
 
 CGGameDiceLevelObject::CGGameDiceLevelObject()
@@ -66,7 +48,7 @@ CGGameDiceLevelObject::CGGameDiceLevelObject()
 CGGameDiceLevelObject::~CGGameDiceLevelObject() { CGGameDiceLevelObject::CleanUp(); }
 
 void CGGameDiceLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_pTexture.Release();
     m_pFont.Release();
     DropContexts();
@@ -313,10 +295,7 @@ bool CGGameDiceLevelObject::TransferPlay(CRecordTransfer& t) {
 // The checks of a read record: five turns at most (each has its mark
 // rects), no more wins than turns and a known step.
 bool CGGameDiceLevelObject::CheckRead(bool read) {
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (TurnCount() > kMaxTurns || m_nStep < kIdle || m_nStep > kBothShown || m_nUserWins < 0 ||
         m_nUserWins > TurnCount()) {
         LogRefused(u"more than five turns, more wins than turns or an unknown step");
@@ -334,10 +313,7 @@ bool CGGameDiceLevelObject::Save(CGFile* file) {
 bool CGGameDiceLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (TransferSettings(t)) {
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTexture();
@@ -350,9 +326,7 @@ bool CGGameDiceLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && TransferSettings(t) && TransferPlay(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return WriteSecondStreamWord(second, kStateVersion);
 }
 
 bool CGGameDiceLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -367,8 +341,7 @@ bool CGGameDiceLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     TransferPlay(t);
     if (!CheckRead(t.Ok())) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (!s.Version()) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }
@@ -389,16 +362,16 @@ const CPropertyRowTable& CGGameDiceLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fDelayAfterFirstStep>(u"m_fDelayAfterFirstStep", u"Delay after first step"),
         R::Field<nEPT_Rect, &O::m_rcUser>(u"m_rcUser", u"User rect"),
         R::Field<nEPT_Rect, &O::m_rcComp>(u"m_rcComp", u"Comp rect"),
-        CheckRectRow<0>(u"m_arrCheckRects_0", u"UserCheckRect_0"),
-        CheckRectRow<1>(u"m_arrCheckRects_1", u"UserCheckRect_1"),
-        CheckRectRow<2>(u"m_arrCheckRects_2", u"UserCheckRect_2"),
-        CheckRectRow<3>(u"m_arrCheckRects_3", u"UserCheckRect_3"),
-        CheckRectRow<4>(u"m_arrCheckRects_4", u"UserCheckRect_4"),
-        CheckRectRow<5>(u"m_arrCheckRects_5", u"CompCheckRect_0"),
-        CheckRectRow<6>(u"m_arrCheckRects_6", u"CompCheckRect_1"),
-        CheckRectRow<7>(u"m_arrCheckRects_7", u"CompCheckRect_2"),
-        CheckRectRow<8>(u"m_arrCheckRects_8", u"CompCheckRect_3"),
-        CheckRectRow<9>(u"m_arrCheckRects_9", u"CompCheckRect_4"),
+        R::RectAt<&O::m_arrCheckRects, 0>(u"m_arrCheckRects_0", u"UserCheckRect_0"),
+        R::RectAt<&O::m_arrCheckRects, 1>(u"m_arrCheckRects_1", u"UserCheckRect_1"),
+        R::RectAt<&O::m_arrCheckRects, 2>(u"m_arrCheckRects_2", u"UserCheckRect_2"),
+        R::RectAt<&O::m_arrCheckRects, 3>(u"m_arrCheckRects_3", u"UserCheckRect_3"),
+        R::RectAt<&O::m_arrCheckRects, 4>(u"m_arrCheckRects_4", u"UserCheckRect_4"),
+        R::RectAt<&O::m_arrCheckRects, 5>(u"m_arrCheckRects_5", u"CompCheckRect_0"),
+        R::RectAt<&O::m_arrCheckRects, 6>(u"m_arrCheckRects_6", u"CompCheckRect_1"),
+        R::RectAt<&O::m_arrCheckRects, 7>(u"m_arrCheckRects_7", u"CompCheckRect_2"),
+        R::RectAt<&O::m_arrCheckRects, 8>(u"m_arrCheckRects_8", u"CompCheckRect_3"),
+        R::RectAt<&O::m_arrCheckRects, 9>(u"m_arrCheckRects_9", u"CompCheckRect_4"),
         R::End(u"__GameDice Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -9,7 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
@@ -59,7 +59,7 @@ CGGameEightLevelObject::CGGameEightLevelObject()
 CGGameEightLevelObject::~CGGameEightLevelObject() { CGGameEightLevelObject::CleanUp(); }
 
 void CGGameEightLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_pTexture.Release();
     DropContexts();
 }
@@ -347,10 +347,7 @@ bool CGGameEightLevelObject::TransferMotion(CRecordTransfer& t) {
 // The checks of a read record: playable settings, rings of N balls of the
 // two colours (or none) sharing their crossing balls, a known turn.
 bool CGGameEightLevelObject::CheckRead(bool read) {
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (!IsPlayable()) {
         LogRefused(u"the ball count must be above 2 and the shared indices below it");
         return false;
@@ -381,10 +378,7 @@ bool CGGameEightLevelObject::Save(CGFile* file) {
 bool CGGameEightLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (TransferSettings(t, true)) {
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTexture();
@@ -399,27 +393,19 @@ bool CGGameEightLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                        bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     const bool read = TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t);
     if (!CheckRead(read)) return false;
     SetResourceContext(renderer, sound);
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }

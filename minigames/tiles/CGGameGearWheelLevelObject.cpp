@@ -6,6 +6,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -48,11 +49,7 @@ CGGameGearWheelLevelObject::CGGameGearWheelLevelObject()
 CGGameGearWheelLevelObject::~CGGameGearWheelLevelObject() { CGGameGearWheelLevelObject::CleanUp(); }
 
 void CGGameGearWheelLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pHeldWheel.Release();
     m_pAxisTexture.Release();
     DropSound(m_pSndEffect);
@@ -240,19 +237,15 @@ int32_t CGGameGearWheelLevelObject::GetArraySize(const char16_t* name) {
 
 bool CGGameGearWheelLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsWheelsArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    CGGearWheel* wheel = WheelAt(index);
-    if (!wheel) return false;
-    value.SetObjectRef(wheel);
-    return true;
+    return TGameArrayOps<CGGearWheel>::Element(m_arrWheels, index, value);
 }
 
 int32_t CGGameGearWheelLevelObject::AddNewArrayElement(const char16_t* name) {
     if (!IsWheelsArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    CGCountedRef<CGGearWheel> wheel;
-    wheel.Adopt(new CGGearWheel());
-    if (!m_arrWheels.Add(wheel.Peek())) return -1;
+    const int32_t index = TGameArrayOps<CGGearWheel>::AddNew(m_arrWheels, new CGGearWheel());
+    if (index < 0) return -1;
     RecalcPositions();
-    return m_arrWheels.GetCount() - 1;
+    return index;
 }
 
 bool CGGameGearWheelLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
@@ -263,9 +256,7 @@ bool CGGameGearWheelLevelObject::RemoveArrayElement(const char16_t* name, int32_
 }
 
 bool CGGameGearWheelLevelObject::ClearArray(const char16_t* name) {
-    if (!IsWheelsArray(name)) return CGLevelObject::ClearArray(name);
-    m_arrWheels.RemoveAll();
-    return true;
+    return IsWheelsArray(name) ? TGameArrayOps<CGGearWheel>::Clear(m_arrWheels) : CGLevelObject::ClearArray(name);
 }
 
 bool CGGameGearWheelLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {

@@ -2,7 +2,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -63,7 +63,7 @@ bool CGGameGearWheelLevelObject::TransferWheels(CRecordTransfer& t, bool createN
         for (CGGearWheel* wheel : m_arrWheels) {
             bool present = true;
             t.Bool32(present);
-            GameParts_Geometry(t, wheel->m_pGeometry, nullptr, false);
+            GameFields_Geometry(t, wheel->m_pGeometry, nullptr, false);
             TransferLayout(t, *wheel);
         }
         return t.Ok();
@@ -75,7 +75,7 @@ bool CGGameGearWheelLevelObject::TransferWheels(CRecordTransfer& t, bool createN
         CGCountedRef<CGGearWheel> made;
         made.Adopt(new CGGearWheel());
         CGGearWheel* wheel = made.Peek();
-        GameParts_Geometry(t, wheel->m_pGeometry, m_pRenderer, createNow);
+        GameFields_Geometry(t, wheel->m_pGeometry, m_pRenderer, createNow);
         TransferLayout(t, *wheel);
         read.Add(wheel);
     }
@@ -122,10 +122,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     TransferHead(t);
     TransferWheels(t, loadResources);
     if (t.Ok()) {
@@ -138,8 +135,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     }
     if (t.From(3)) TransferAxes(t);
     if (t.From(2)) t.Bool32(m_blSolved);
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -154,14 +150,14 @@ bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Bool32(m_blSolved);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) s.Int32(version);
+    if (resources) TransferVersionWord(s, version);
     for (CGGearWheel* wheel : m_arrWheels) {
-        t.Int32(version);
+        TransferVersionWord(t, version);
         TransferLayout(t, *wheel);
         TransferRun(t, *wheel);
         if (!resources) continue;
-        s.Int32(version);
-        GameParts_Geometry(s, wheel->m_pGeometry, nullptr, false);
+        TransferVersionWord(s, version);
+        GameFields_Geometry(s, wheel->m_pGeometry, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -170,11 +166,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                                            CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     TransferHead(t);
     int32_t count = 0;
     t.Count(count, kWheelStateBytes);
@@ -186,29 +178,22 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     }
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    int32_t wordVersion = kStateVersion;
-    if (resources) s.Int32(wordVersion);
-    s.Check(wordVersion == kStateVersion);
+    if (resources) TransferVersionWord(s, kStateVersion);
     CGRefArray<CGGearWheel> read;
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGGearWheel> made;
         made.Adopt(new CGGearWheel());
         CGGearWheel* wheel = made.Peek();
-        t.Int32(wordVersion);
-        t.Check(wordVersion == kStateVersion);
+        TransferVersionWord(t, kStateVersion);
         TransferLayout(t, *wheel);
         TransferRun(t, *wheel);
         if (resources) {
-            s.Int32(wordVersion);
-            s.Check(wordVersion == kStateVersion);
-            GameParts_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
+            TransferVersionWord(s, kStateVersion);
+            GameFields_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
         }
         read.Add(wheel);
     }
-    if (!t.Ok() || !s.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_pHeldWheel.Release();
     m_arrWheels = std::move(read);
     if (resources) LoadAxisTexture();

@@ -12,8 +12,9 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
@@ -77,11 +78,7 @@ CGGameMemorizerLevelObject::~CGGameMemorizerLevelObject() { CGGameMemorizerLevel
 
 void CGGameMemorizerLevelObject::CleanUp() {
     // The flags, the tiles and the other fields keep their values.
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pShirtGeometry.Release();
     m_pOverGeometry.Release();
     m_pPSTileAppear.Release();
@@ -142,7 +139,7 @@ void CGGameMemorizerLevelObject::PairTiles() {
     std::vector<std::pair<CGString, int32_t>> work;
     for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
         CGExpSimpleGeometryR* face = m_arrTiles.GetItems()[i]->m_pGeom.Peek();
-        if (GameParts_HasName(face)) work.emplace_back(GameParts_Stem(face), i);
+        if (GameFields_HasName(face)) work.emplace_back(GameFields_Stem(face), i);
     }
     m_nPairsLeft = 0;
     while (!work.empty()) {
@@ -173,7 +170,7 @@ bool CGGameMemorizerLevelObject::IsBusy(const CGMemorizerTile& tile) const {
 
 void CGGameMemorizerLevelObject::StartEffects(CGMemorizerTile& tile, CParticleSystem* particles,
                                               CGSpriteAnimation* animation, int32_t cycles) {
-    const CGVector3 at = GameParts_Centre(tile.m_pGeom.Peek(), GetZ());
+    const CGVector3 at = GameFields_Centre(tile.m_pGeom.Peek(), GetZ());
     if (particles) {
         if (CEditParams* copy = particles->Clone()) {
             tile.m_arrParticles.Add(at, dynamic_cast<CParticleSystem*>(copy), u"", false);
@@ -338,7 +335,7 @@ void CGGameMemorizerLevelObject::RenderTile(CGERenderer* renderer, CGMemorizerTi
     CGExpSimpleGeometryR* face = tile.m_pGeom.Peek();
     const bool closed = tile.m_nTileState == CGMemorizerTile::kClosed;
     CGVector3 backAt;
-    if (m_pShirtGeometry && closed && face) backAt = GameParts_Centre(face, face->GetMinDepth());
+    if (m_pShirtGeometry && closed && face) backAt = GameFields_Centre(face, face->GetMinDepth());
     if (m_nGameFlags & kShowTiles) {
         if (!face) return;
         face->SetColor(0xFFFFFFFFu);
@@ -489,17 +486,12 @@ int32_t CGGameMemorizerLevelObject::GetArraySize(const char16_t* name) {
 
 bool CGGameMemorizerLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsTilesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    CGMemorizerTile* tile = PeekTile(index);
-    if (!tile) return false;
-    value.SetObjectRef(tile);
-    return true;
+    return TGameArrayOps<CGMemorizerTile>::Element(m_arrTiles, index, value);
 }
 
 int32_t CGGameMemorizerLevelObject::AddNewArrayElement(const char16_t* name) {
     if (!IsTilesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    CGCountedRef<CGMemorizerTile> tile;
-    tile.Adopt(new CGMemorizerTile());
-    return m_arrTiles.Add(tile.Peek()) ? m_arrTiles.GetCount() - 1 : -1;
+    return TGameArrayOps<CGMemorizerTile>::AddNew(m_arrTiles, new CGMemorizerTile());
 }
 
 bool CGGameMemorizerLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
@@ -507,9 +499,7 @@ bool CGGameMemorizerLevelObject::RemoveArrayElement(const char16_t* name, int32_
 }
 
 bool CGGameMemorizerLevelObject::ClearArray(const char16_t* name) {
-    if (!IsTilesArray(name)) return CGLevelObject::ClearArray(name);
-    m_arrTiles.RemoveAll();
-    return true;
+    return IsTilesArray(name) ? TGameArrayOps<CGMemorizerTile>::Clear(m_arrTiles) : CGLevelObject::ClearArray(name);
 }
 
 bool CGGameMemorizerLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
@@ -539,7 +529,7 @@ bool GetAnimation(Memorizer& o, CEditParamValue& value) {
 
 template <CGCountedRef<CGSpriteAnimation> Memorizer::*Field>
 bool SetAnimation(Memorizer& o, const CEditParamValue& value) {
-    return GameParts_TakeAnimation(value, o.*Field);
+    return GameFields_TakeAnimation(value, o.*Field);
 }
 
 bool GetHelp(Memorizer&, CEditParamValue& value) {
@@ -560,7 +550,7 @@ const CPropertyRowTable& CGGameMemorizerLevelObject::GetPropertyRows() {
             u"m_pShirtGeometry", u"Shirt Geometry"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pOverGeometry>, &G::SetGeometry<&O::m_pOverGeometry>>(
             u"m_pOverGeometry", u"Over Geometry"),
-        GameParts_Accepting(R::Custom<nEPT_Flags, &GetGameFlags, &SetGameFlags>(u"m_nGameFlags", u"Game Flags"),
+        GameFields_Accepting(R::Custom<nEPT_Flags, &GetGameFlags, &SetGameFlags>(u"m_nGameFlags", u"Game Flags"),
                             nEPT_Int),
         R::Field<nEPT_Float, &O::m_fDelayAfterSecondSelect>(u"m_fDelayAfterSecondSelect",
                                                             u"Delay After Second Select"),
@@ -572,15 +562,15 @@ const CPropertyRowTable& CGGameMemorizerLevelObject::GetPropertyRows() {
             u"m_pPSTileDisappear", u"PS Tile Disappear"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSOpenPair>, &G::SetParticles<&O::m_pPSOpenPair>>(
             u"m_pPSOpenPair", u"PS Open Pair"),
-        GameParts_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimTileAppear>,
+        GameFields_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimTileAppear>,
                                       &SetAnimation<&O::m_pAnimTileAppear>>(u"m_pAnimTileAppear",
                                                                             u"Anim Tile Appear"),
                             nEPT_Object),
-        GameParts_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimTileDisappear>,
+        GameFields_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimTileDisappear>,
                                       &SetAnimation<&O::m_pAnimTileDisappear>>(u"m_pAnimTileDisappear",
                                                                                u"Anim Tile Disappear"),
                             nEPT_Object),
-        GameParts_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimOpenPair>,
+        GameFields_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimOpenPair>,
                                       &SetAnimation<&O::m_pAnimOpenPair>>(u"m_pAnimOpenPair", u"Anim Open Pair"),
                             nEPT_Object),
         R::Field<nEPT_Int, &O::m_nAnimTileAppearCycles>(u"m_nAnimTileAppearCycles", u"Anim Appear Cycles"),

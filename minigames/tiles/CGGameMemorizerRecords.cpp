@@ -3,7 +3,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 
 namespace KV3 {
 namespace {
@@ -31,12 +31,12 @@ bool CGGameMemorizerLevelObject::TransferSettings(CRecordTransfer& t) {
 
 bool CGGameMemorizerLevelObject::TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound,
                                                  bool createNow) {
-    GameParts_Particles(t, m_pPSTileDisappear, renderer, createNow);
-    GameParts_Particles(t, m_pPSTileAppear, renderer, createNow);
-    GameParts_Particles(t, m_pPSOpenPair, renderer, createNow);
-    GameParts_Animation(t, m_pAnimTileDisappear, renderer, sound, createNow);
-    GameParts_Animation(t, m_pAnimTileAppear, renderer, sound, createNow);
-    GameParts_Animation(t, m_pAnimOpenPair, renderer, sound, createNow);
+    GameFields_Particles(t, m_pPSTileDisappear, renderer, createNow);
+    GameFields_Particles(t, m_pPSTileAppear, renderer, createNow);
+    GameFields_Particles(t, m_pPSOpenPair, renderer, createNow);
+    GameFields_Animation(t, m_pAnimTileDisappear, renderer, sound, createNow);
+    GameFields_Animation(t, m_pAnimTileAppear, renderer, sound, createNow);
+    GameFields_Animation(t, m_pAnimOpenPair, renderer, sound, createNow);
     return t.Ok();
 }
 
@@ -48,7 +48,7 @@ bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNo
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<CGMemorizerTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
         if (t.IsReading()) tile.Adopt(new CGMemorizerTile());
-        GameParts_Geometry(t, tile->m_pGeom, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, tile->m_pGeom, m_pGeometryRenderer, createNow);
         if (t.IsReading()) read.Add(tile.Peek());
     }
     if (t.Ok() && t.IsReading()) m_arrTiles = std::move(read);
@@ -57,8 +57,8 @@ bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNo
 
 bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {
     for (CGMemorizerTile* tile : m_arrTiles) {
-        GameParts_Geometry(t, tile->m_pOverShirtGeom, m_pGeometryRenderer, true);
-        GameParts_Geometry(t, tile->m_pShirtGeom, m_pGeometryRenderer, true);
+        GameFields_Geometry(t, tile->m_pOverShirtGeom, m_pGeometryRenderer, true);
+        GameFields_Geometry(t, tile->m_pShirtGeom, m_pGeometryRenderer, true);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
@@ -95,8 +95,8 @@ bool CGGameMemorizerLevelObject::Save(CGFile* file) {
     t.Version();
     t.String(m_strName);
     t.Vector3(m_vPos);
-    GameParts_Geometry(t, m_pShirtGeometry, nullptr, false);
-    GameParts_Geometry(t, m_pOverGeometry, nullptr, false);
+    GameFields_Geometry(t, m_pShirtGeometry, nullptr, false);
+    GameFields_Geometry(t, m_pOverGeometry, nullptr, false);
     return TransferSettings(t) && TransferFaces(t, false) && TransferEffects(t, nullptr, nullptr, false) &&
            TransferRunState(t);
 }
@@ -106,14 +106,11 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
-    GameParts_Geometry(t, m_pShirtGeometry, renderer, loadResources);
-    GameParts_Geometry(t, m_pOverGeometry, renderer, loadResources);
+    GameFields_Geometry(t, m_pShirtGeometry, renderer, loadResources);
+    GameFields_Geometry(t, m_pOverGeometry, renderer, loadResources);
     TransferSettings(t);
     m_nGameFlags &= ~kShowTiles;
     // Before version 4 one switch waited for every effect.
@@ -134,8 +131,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
             return false;
         }
     }
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -151,22 +147,22 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
-        s.Int32(version);
-        GameParts_Geometry(s, m_pShirtGeometry, nullptr, false);
-        GameParts_Geometry(s, m_pOverGeometry, nullptr, false);
+        TransferVersionWord(s, version);
+        GameFields_Geometry(s, m_pShirtGeometry, nullptr, false);
+        GameFields_Geometry(s, m_pOverGeometry, nullptr, false);
         TransferEffects(s, nullptr, nullptr, false);
     }
     for (CGMemorizerTile* tile : m_arrTiles) {
-        t.Int32(version);
+        TransferVersionWord(t, version);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         if (!resources) continue;
-        s.Int32(version);
-        GameParts_Geometry(s, tile->m_pGeom, nullptr, false);
-        GameParts_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
-        GameParts_Geometry(s, tile->m_pShirtGeom, nullptr, false);
+        TransferVersionWord(s, version);
+        GameFields_Geometry(s, tile->m_pGeom, nullptr, false);
+        GameFields_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
+        GameFields_Geometry(s, tile->m_pShirtGeom, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -176,11 +172,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     t.SetVersion(kRecordVersion);
     t.String(m_strName);
     t.Vector3(m_vPos);
@@ -195,38 +187,30 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        int32_t secondVersion = 0;
-        s.Int32(secondVersion);
-        s.Check(secondVersion == kStateVersion);
-        GameParts_Geometry(s, m_pShirtGeometry, renderer, loadResources);
-        GameParts_Geometry(s, m_pOverGeometry, renderer, loadResources);
+        TransferVersionWord(s, kStateVersion);
+        GameFields_Geometry(s, m_pShirtGeometry, renderer, loadResources);
+        GameFields_Geometry(s, m_pOverGeometry, renderer, loadResources);
         TransferEffects(s, renderer, sound, loadResources);
     }
     CGRefArray<CGMemorizerTile> read;
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGMemorizerTile> tile;
         tile.Adopt(new CGMemorizerTile());
-        int32_t tileVersion = 0;
-        t.Int32(tileVersion);
-        t.Check(tileVersion == kStateVersion);
+        TransferVersionWord(t, kStateVersion);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
         if (resources) {
-            s.Int32(tileVersion);
-            s.Check(tileVersion == kStateVersion);
-            GameParts_Geometry(s, tile->m_pGeom, renderer, loadResources);
-            GameParts_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
-            GameParts_Geometry(s, tile->m_pShirtGeom, renderer, true);
+            TransferVersionWord(s, kStateVersion);
+            GameFields_Geometry(s, tile->m_pGeom, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
+            GameFields_Geometry(s, tile->m_pShirtGeom, renderer, true);
         }
         read.Add(tile.Peek());
     }
-    if (!t.Ok() || !s.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_arrTiles = std::move(read);
     return true;
 }

@@ -10,7 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -32,7 +32,7 @@ CGMatrix Translation(const CGVector3& offset) {
 
 // Names compare equal when either ring lacks a named normal picture.
 int32_t CompareNames(const CGGameRingsLevelObject::CRingEntry& a, const CGGameRingsLevelObject::CRingEntry& b) {
-    if (!GameParts_HasName(a.m_pGeometry.Peek()) || !GameParts_HasName(b.m_pGeometry.Peek())) return 0;
+    if (!GameFields_HasName(a.m_pGeometry.Peek()) || !GameFields_HasName(b.m_pGeometry.Peek())) return 0;
     return Str_Compare(a.m_pGeometry->GetName().GetText(), b.m_pGeometry->GetName().GetText());
 }
 
@@ -44,11 +44,7 @@ CGGameRingsLevelObject::CGGameRingsLevelObject()
 CGGameRingsLevelObject::~CGGameRingsLevelObject() { CGGameRingsLevelObject::CleanUp(); }
 
 void CGGameRingsLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_vPos = {};
     m_arrRings.clear();
     m_nSelRing = -1;
@@ -287,16 +283,16 @@ bool CGGameRingsLevelObject::TransferRings(CRecordTransfer& t, bool createNow, s
     if (!t.Count(count, kRingBytes)) return false;
     if (t.IsWriting()) {
         for (CRingEntry& ring : m_arrRings) {
-            GameParts_Geometry(t, ring.m_pGeometry, nullptr, false);
-            GameParts_Geometry(t, ring.m_pOverGeometry, nullptr, false);
+            GameFields_Geometry(t, ring.m_pGeometry, nullptr, false);
+            GameFields_Geometry(t, ring.m_pOverGeometry, nullptr, false);
         }
         return t.Ok();
     }
     std::vector<CRingEntry> read;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CRingEntry ring;
-        GameParts_Geometry(t, ring.m_pGeometry, m_pGeometryRenderer, createNow);
-        GameParts_Geometry(t, ring.m_pOverGeometry, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, ring.m_pGeometry, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, ring.m_pOverGeometry, m_pGeometryRenderer, createNow);
         const bool keep = ring.m_pGeometry || ring.m_pOverGeometry;
         kept.push_back(keep);
         if (keep) read.push_back(std::move(ring));
@@ -326,10 +322,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     float clickAngle = m_fClickAngle;
     std::vector<bool> kept;
     t.String(m_strName);
@@ -339,10 +332,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     t.Float(clickAngle);
     t.Bool(m_blFixedZeroAngle);
     if (t.Ok()) SetClickAngle(clickAngle);
-    if (!TransferRings(t, loadResources, kept)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(TransferRings(t, loadResources, kept))) return false;
     UpdateGameRect();
     m_rcCollizion = m_rcGame;
     if (t.From(3)) t.Rect(m_rcCollizion);
@@ -355,8 +345,7 @@ bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
         }
         t.Bool32(m_blSolved);
     }
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 // ---- Properties ----

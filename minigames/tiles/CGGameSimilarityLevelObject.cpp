@@ -13,8 +13,9 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
@@ -78,11 +79,7 @@ CGGameSimilarityLevelObject::CGGameSimilarityLevelObject()
 CGGameSimilarityLevelObject::~CGGameSimilarityLevelObject() { CGGameSimilarityLevelObject::CleanUp(); }
 
 void CGGameSimilarityLevelObject::CleanUp() {
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_arrRemovalEffects.Clear();
     m_arrSelectionEffects.Clear();
     m_pPSTileDisappear.Release();
@@ -118,7 +115,7 @@ void CGGameSimilarityLevelObject::BuildGroups() {
     std::vector<std::pair<CGString, int32_t>> work;
     for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
         CGExpSimpleGeometryR* geometry = m_arrTiles.GetItems()[i]->m_pNormGeometry.Peek();
-        if (GameParts_HasName(geometry)) work.emplace_back(GameParts_Stem(geometry), i);
+        if (GameFields_HasName(geometry)) work.emplace_back(GameFields_Stem(geometry), i);
     }
     m_nOpenGroups = 0;
     m_arrGroupSizes.Reset();
@@ -160,7 +157,7 @@ void CGGameSimilarityLevelObject::SetTileState(int32_t index, int32_t state) {
     if (!tile) return;
     tile->m_nTileState = state;
     tile->m_dwTileFlags = 0;
-    const CGVector3 at = GameParts_Centre(tile->m_pNormGeometry.Peek(), GetZ());
+    const CGVector3 at = GameFields_Centre(tile->m_pNormGeometry.Peek(), GetZ());
     auto start = [&at](CParticleSystem* system, CGPSEntryArray& into) {
         if (!system) return;
         CEditParams* copy = system->Clone();
@@ -407,10 +404,10 @@ bool CGGameSimilarityLevelObject::TransferTiles(CRecordTransfer& t, bool createN
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<CGSimilarityTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
         if (t.IsReading()) tile.Adopt(new CGSimilarityTile());
-        GameParts_Geometry(t, tile->m_pNormGeometry, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, tile->m_pNormGeometry, m_pGeometryRenderer, createNow);
         if (t.From(5)) {
-            GameParts_Geometry(t, tile->m_pOverGeometry, m_pGeometryRenderer, createNow);
-            GameParts_Geometry(t, tile->m_pSelectGeometry, m_pGeometryRenderer, createNow);
+            GameFields_Geometry(t, tile->m_pOverGeometry, m_pGeometryRenderer, createNow);
+            GameFields_Geometry(t, tile->m_pSelectGeometry, m_pGeometryRenderer, createNow);
         }
         if (t.IsReading()) read.Add(tile.Peek());
     }
@@ -453,11 +450,11 @@ bool CGGameSimilarityLevelObject::Save(CGFile* file) {
     t.UInt32(m_dwSelectedTileColor);
     t.UInt32(m_dwNormalTileColor);
     TransferTiles(t, false);
-    GameParts_Particles(t, m_pPSTileDisappear, nullptr, false);
-    GameParts_Particles(t, m_pPSWrongSelect, nullptr, false);
+    GameFields_Particles(t, m_pPSTileDisappear, nullptr, false);
+    GameFields_Particles(t, m_pPSWrongSelect, nullptr, false);
     t.String(m_strSndCloseTilesFilename);
     t.String(m_strSndOpenTilesFilename);
-    GameParts_Particles(t, m_pPSSelectedTile, nullptr, false);
+    GameFields_Particles(t, m_pPSSelectedTile, nullptr, false);
     t.String(m_strSndSelectTileFilename);
     for (CGSimilarityTile* tile : m_arrTiles) {
         t.Int32(tile->m_nTileState);
@@ -472,23 +469,20 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.UInt32(m_dwSelectedTileColor);
     t.UInt32(m_dwNormalTileColor);
     TransferTiles(t, loadResources);
-    GameParts_Particles(t, m_pPSTileDisappear, renderer, loadResources);
-    GameParts_Particles(t, m_pPSWrongSelect, renderer, loadResources);
+    GameFields_Particles(t, m_pPSTileDisappear, renderer, loadResources);
+    GameFields_Particles(t, m_pPSWrongSelect, renderer, loadResources);
     if (t.From(2)) {
         t.String(m_strSndCloseTilesFilename);
         t.String(m_strSndOpenTilesFilename);
     }
     if (t.From(3)) {
-        GameParts_Particles(t, m_pPSSelectedTile, renderer, loadResources);
+        GameFields_Particles(t, m_pPSSelectedTile, renderer, loadResources);
         t.String(m_strSndSelectTileFilename);
     }
     if (t.Ok()) {
@@ -528,18 +522,18 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) {
-        s.Int32(version);
-        GameParts_Particles(s, m_pPSTileDisappear, nullptr, false);
-        GameParts_Particles(s, m_pPSWrongSelect, nullptr, false);
-        GameParts_Particles(s, m_pPSSelectedTile, nullptr, false);
+        TransferVersionWord(s, version);
+        GameFields_Particles(s, m_pPSTileDisappear, nullptr, false);
+        GameFields_Particles(s, m_pPSWrongSelect, nullptr, false);
+        GameFields_Particles(s, m_pPSSelectedTile, nullptr, false);
     }
     for (CGSimilarityTile* tile : m_arrTiles) {
         t.Int32(tile->m_nTileState);
         t.Int32(tile->m_nGroupId);
         if (!resources) continue;
-        GameParts_Geometry(s, tile->m_pNormGeometry, nullptr, false);
-        GameParts_Geometry(s, tile->m_pOverGeometry, nullptr, false);
-        GameParts_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
+        GameFields_Geometry(s, tile->m_pNormGeometry, nullptr, false);
+        GameFields_Geometry(s, tile->m_pOverGeometry, nullptr, false);
+        GameFields_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -549,11 +543,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.UInt32(m_dwSelectedTileColor);
@@ -572,12 +562,10 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        int32_t secondVersion = 0;
-        s.Int32(secondVersion);
-        s.Check(secondVersion == kStateVersion);
-        GameParts_Particles(s, m_pPSTileDisappear, renderer, loadResources);
-        GameParts_Particles(s, m_pPSWrongSelect, renderer, loadResources);
-        GameParts_Particles(s, m_pPSSelectedTile, renderer, loadResources);
+        TransferVersionWord(s, kStateVersion);
+        GameFields_Particles(s, m_pPSTileDisappear, renderer, loadResources);
+        GameFields_Particles(s, m_pPSWrongSelect, renderer, loadResources);
+        GameFields_Particles(s, m_pPSSelectedTile, renderer, loadResources);
     }
     CGRefArray<CGSimilarityTile> read;
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
@@ -587,16 +575,13 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         t.Int32(tile->m_nGroupId);
         t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal && tile->m_nTileState <= CGSimilarityTile::kRemoved);
         if (resources) {
-            GameParts_Geometry(s, tile->m_pNormGeometry, renderer, loadResources);
-            GameParts_Geometry(s, tile->m_pOverGeometry, renderer, loadResources);
-            GameParts_Geometry(s, tile->m_pSelectGeometry, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pNormGeometry, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pOverGeometry, renderer, loadResources);
+            GameFields_Geometry(s, tile->m_pSelectGeometry, renderer, loadResources);
         }
         read.Add(tile.Peek());
     }
-    if (!t.Ok() || !s.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_arrTiles = std::move(read);
     return true;
 }
@@ -633,12 +618,7 @@ bool CGGameSimilarityLevelObject::SetArrayElement(const char16_t* name, int32_t 
 }
 
 bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (IsTilesArray(name)) {
-        CGSimilarityTile* tile = PeekTile(index);
-        if (!tile) return false;
-        value.SetObjectRef(tile);
-        return true;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::Element(m_arrTiles, index, value);
     if (!IsVarsArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
     const CGString* text = m_arrOnCompleteGroupVars.GetAt(index);
     if (!text) return false;
@@ -647,11 +627,7 @@ bool CGGameSimilarityLevelObject::GetArrayElement(const char16_t* name, int32_t 
 }
 
 int32_t CGGameSimilarityLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (IsTilesArray(name)) {
-        CGCountedRef<CGSimilarityTile> tile;
-        tile.Adopt(new CGSimilarityTile());
-        return m_arrTiles.Add(tile.Peek()) ? m_arrTiles.GetCount() - 1 : -1;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::AddNew(m_arrTiles, new CGSimilarityTile());
     if (!IsVarsArray(name)) return CGLevelObject::AddNewArrayElement(name);
     auto text = std::make_unique<CGString>();
     if (!m_arrOnCompleteGroupVars.AppendValue(text.get())) return -1;
@@ -666,10 +642,7 @@ bool CGGameSimilarityLevelObject::RemoveArrayElement(const char16_t* name, int32
 }
 
 bool CGGameSimilarityLevelObject::ClearArray(const char16_t* name) {
-    if (IsTilesArray(name)) {
-        m_arrTiles.RemoveAll();
-        return true;
-    }
+    if (IsTilesArray(name)) return TGameArrayOps<CGSimilarityTile>::Clear(m_arrTiles);
     if (!IsVarsArray(name)) return CGLevelObject::ClearArray(name);
     m_arrOnCompleteGroupVars.Clear();
     return true;

@@ -19,13 +19,9 @@ CGGameSimple15LevelObject::CGGameSimple15LevelObject()
 CGGameSimple15LevelObject::~CGGameSimple15LevelObject() { CGGameSimple15LevelObject::CleanUp(); }
 
 void CGGameSimple15LevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kCleanAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_vPos = {};
     m_pStateTex.Release();
     m_pOverTex.Release();
     m_pSelectTex.Release();
@@ -244,10 +240,7 @@ bool CGGameSimple15LevelObject::TransferSounds(CRecordTransfer& t) {
 // The checks of a read record: a board that fits rows x columns, selected
 // and sliding cells on it or none.
 bool CGGameSimple15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     const int64_t n = CellCount(m_nRows, m_nCols);
     if (n > kMaxCells || (counted && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nSelectedCell, n) ||
         !CellOrNone(m_nSlideCellA, n) || !CellOrNone(m_nSlideCellB, n)) {
@@ -266,10 +259,7 @@ bool CGGameSimple15LevelObject::Save(CGFile* file) {
 bool CGGameSimple15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (TransferHead(t)) {
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTextures();
@@ -286,20 +276,14 @@ bool CGGameSimple15LevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && TransferHead(t) && TransferPlay(t, true) && TransferSounds(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                           bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     // The fields carry no gates: every one of them is read.
     t.SetVersion(kRecordVersion);
     if (TransferHead(t)) SetResourceContext(renderer, sound);
@@ -308,9 +292,7 @@ bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!AfterRead(t, true)) return false;
     LoadSounds();
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTextures();
     return true;
 }

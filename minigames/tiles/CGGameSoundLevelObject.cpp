@@ -6,7 +6,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "minigames/tiles/MiniGameRows.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
@@ -135,7 +136,7 @@ CGGameSoundLevelObject::~CGGameSoundLevelObject() {
 }
 
 void CGGameSoundLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     DropSound(m_pWrongSound);
     DropContexts();
 }
@@ -386,10 +387,7 @@ bool CGGameSoundLevelObject::TransferRunState(CRecordTransfer& t) {
 // The checks of a read record: a known play state and a position on the
 // sequence (or just past its end).
 bool CGGameSoundLevelObject::CheckRead(bool read) {
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (m_nPlayState < kListening || m_nPlayState > kWaiting ||
         m_nSequencePos > static_cast<uint32_t>(SequenceLength())) {
         LogRefused(u"the play state does not fit the sequence");
@@ -407,10 +405,7 @@ bool CGGameSoundLevelObject::Save(CGFile* file) {
 bool CGGameSoundLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     if (Transfer(t, true)) {
         SetResourceContext(renderer, sound);
         LoadSounds();
@@ -423,9 +418,7 @@ bool CGGameSoundLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && Transfer(t, false) && TransferRunState(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return WriteSecondStreamWord(second, kStateVersion);
 }
 
 bool CGGameSoundLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -442,9 +435,7 @@ bool CGGameSoundLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     }
     TransferRunState(t);
     if (!CheckRead(t.Ok())) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return !IsOpen(second) || ReadSecondStreamWord(*second);
 }
 
 // ---- Properties ----

@@ -32,12 +32,8 @@ CGGameTripletsLevelObject::CGGameTripletsLevelObject()
 CGGameTripletsLevelObject::~CGGameTripletsLevelObject() { CGGameTripletsLevelObject::CleanUp(); }
 
 void CGGameTripletsLevelObject::CleanUp() {
-    CGLevelObject::CleanUp();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_strName.Clear();
+    CleanUpResettingFlags(kFlags, kCleanAvailableFlags);
     m_strTexFilename.Clear();
-    m_vPos = {};
     m_nHoverPlace = -1;
     m_pTexture.Release();
     DropContexts();
@@ -197,13 +193,8 @@ bool CGGameTripletsLevelObject::Save(CGFile* file) {
 bool CGGameTripletsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
-    if (Transfer(t, renderer, loadResources)) return true;
-    LogRefused(u"cut or unreadable");
-    return false;
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
+    return ReadIntact(Transfer(t, renderer, loadResources));
 }
 
 bool CGGameTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -211,30 +202,19 @@ bool CGGameTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
     int32_t version = kStateVersion;
     if (!(t.Int32(version) && Transfer(t, nullptr, false))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteSecondStreamWord(second, version);
 }
 
 bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                           bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     // Every field is there, the texture layout included.
     t.SetVersion(kRecordVersion);
-    if (!Transfer(t, renderer, false)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(Transfer(t, renderer, false))) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
+    if (!ReadSecondStreamWord(*second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }
@@ -246,41 +226,19 @@ const SEditChoices* CGGameTripletsLevelObject::FindEnum(const char16_t* name) {
     return own ? own : CGLevelObject::FindEnum(name);
 }
 
-namespace {
-
-template <int32_t I>
-bool GetPlaceRect(CGGameTripletsLevelObject& o, CEditParamValue& value) {
-    value.SetRect(o.m_rcTile[I]);
-    return true;
-}
-
-template <int32_t I>
-bool SetPlaceRect(CGGameTripletsLevelObject& o, const CEditParamValue& value) {
-    o.m_rcTile[I] = value.m_rcRect;
-    return true;
-}
-
-template <int32_t I>
-constexpr SPropertyRow PlaceRow(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<CGGameTripletsLevelObject>::Custom<nEPT_Rect, &GetPlaceRect<I>, &SetPlaceRect<I>>(name,
-                                                                                                           caption);
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameTripletsLevelObject::GetPropertyRows() {
     using O = CGGameTripletsLevelObject;
     using R = TMiniGameRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameTriplets Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        PlaceRow<0>(u"m_rcTile[0]", u"Game Rect [0]"),
-        PlaceRow<1>(u"m_rcTile[1]", u"Game Rect [1]"),
-        PlaceRow<2>(u"m_rcTile[2]", u"Game Rect [2]"),
-        PlaceRow<3>(u"m_rcTile[3]", u"Game Rect [3]"),
-        PlaceRow<4>(u"m_rcTile[4]", u"Game Rect [4]"),
-        PlaceRow<5>(u"m_rcTile[5]", u"Game Rect [5]"),
-        PlaceRow<6>(u"m_rcTile[6]", u"Game Rect [6]"),
+        R::RectAt<&O::m_rcTile, 0>(u"m_rcTile[0]", u"Game Rect [0]"),
+        R::RectAt<&O::m_rcTile, 1>(u"m_rcTile[1]", u"Game Rect [1]"),
+        R::RectAt<&O::m_rcTile, 2>(u"m_rcTile[2]", u"Game Rect [2]"),
+        R::RectAt<&O::m_rcTile, 3>(u"m_rcTile[3]", u"Game Rect [3]"),
+        R::RectAt<&O::m_rcTile, 4>(u"m_rcTile[4]", u"Game Rect [4]"),
+        R::RectAt<&O::m_rcTile, 5>(u"m_rcTile[5]", u"Game Rect [5]"),
+        R::RectAt<&O::m_rcTile, 6>(u"m_rcTile[6]", u"Game Rect [6]"),
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"Texture"),
         EditRow_ShownAs(R::Field<nEPT_Int, &O::m_nTexType>(u"m_nTexType", u"Tex Type"), nEPT_Enum),
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Tile Speed"),

@@ -7,7 +7,9 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
+#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
@@ -56,10 +58,10 @@ bool GetGeometry(Owner& owner, int32_t slot, CEditParamValue& value) {
 bool GetNormGeometry(CGLeverState& state, CEditParamValue& value) { return GetGeometry(state, 0, value); }
 bool GetOverGeometry(CGLeverState& state, CEditParamValue& value) { return GetGeometry(state, 1, value); }
 bool SetNormGeometry(CGLeverState& state, const CEditParamValue& value) {
-    return GameGeometry_FromValue(value, state.m_Geometries[0]);
+    return GameFields_TakeGeometry(value, state.m_Geometries[0]);
 }
 bool SetOverGeometry(CGLeverState& state, const CEditParamValue& value) {
-    return GameGeometry_FromValue(value, state.m_Geometries[1]);
+    return GameFields_TakeGeometry(value, state.m_Geometries[1]);
 }
 
 bool GetStateCount(CGLeverLevelObject& lever, CEditParamValue& value) {
@@ -147,7 +149,7 @@ bool CGLeverState::TransferGeometries(CRecordTransfer& t, CGERenderer* renderer)
     if (!t.Int32(count)) return false;
     if (count != kGeometryCount) return t.Check(false);
     for (auto& geometry : m_Geometries) {
-        if (!GameGeometry_Transfer(t, geometry, renderer)) return false;
+        if (!GameFields_Geometry(t, geometry, renderer, false)) return false;
     }
     return true;
 }
@@ -222,7 +224,7 @@ CGLeverLevelObject::CGLeverLevelObject() : CGMiniGameLevelObject(15, u"lever_", 
 CGLeverLevelObject::~CGLeverLevelObject() { CGLeverLevelObject::CleanUp(); }
 
 void CGLeverLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_arrLeverStates.RemoveAll();
     m_arrDefaultEvents.RemoveAll();
     m_vPos = {};
@@ -476,17 +478,13 @@ bool CGLeverLevelObject::Save(CGFile* file) {
 bool CGLeverLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     m_pGeometryRenderer = renderer;
     t.Check(TransferHead(t, true) && TransferStates(t, renderer) && GameEvents_Transfer(t, m_arrDefaultEvents));
     if (t.From(3)) t.Int32(m_nTrueStateID);
     if (t.From(4)) t.Int32(m_nCurrentState);
     if (t.From(5)) t.Bool32(m_blAlwaysSendDefaultEvents);
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGLeverLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -516,11 +514,7 @@ bool CGLeverLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
                                    bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     m_pGeometryRenderer = renderer;
     int32_t count = 0;
     const bool read = TransferHead(t, false) && GameEvents_Transfer(t, m_arrDefaultEvents) &&
@@ -535,13 +529,11 @@ bool CGLeverLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
                 return ok;
             });
         });
-    if (!read) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(read)) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (!s.Int32(version)) return false;
+    int32_t word = 0;
+    if (!s.Int32(word)) return false;
     for (CGLeverState* each : m_arrLeverStates) {
         if (!each->TransferResourcePart(s, renderer)) {
             LogRefused(u"the geometries of a state cannot be read");

@@ -5,7 +5,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 
@@ -164,7 +165,7 @@ CGLightsTriggerLevelObject::CGLightsTriggerLevelObject()
 CGLightsTriggerLevelObject::~CGLightsTriggerLevelObject() { CGLightsTriggerLevelObject::CleanUp(); }
 
 void CGLightsTriggerLevelObject::CleanUp() {
-    GameCleanUp_KeepFlags(*this);
+    CleanUpKeepingFlags();
     m_strName.Clear();
     m_arrLeverInput.RemoveAll();
     m_arrLightStates.RemoveAll();
@@ -231,9 +232,7 @@ bool CGLightsTriggerLevelObject::Save(CGFile* file) {
 bool CGLightsTriggerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (Transfer(t)) return true;
-    LogRefused(u"cut or unreadable");
-    return false;
+    return ReadIntact(Transfer(t));
 }
 
 bool CGLightsTriggerLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -249,13 +248,8 @@ bool CGLightsTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                                            bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (!Transfer(t)) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    if (!ReadIntact(Transfer(t))) return false;
+    return !IsOpen(second) || ReadSecondStreamWord(*second);
 }
 
 // ---- Properties ----

@@ -6,6 +6,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERTexture.h"
@@ -132,12 +133,40 @@ void CGMiniGameLevelObject::PlaySound(CGBassSound* sound) {
     if (sound) sound->Play(false);
 }
 
+void CGMiniGameLevelObject::CleanUpKeepingFlags() {
+    const uint32_t flags = m_nFlags;
+    const uint32_t available = m_nAvailableFlags;
+    CGLevelObject::CleanUp();
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+}
+
+void CGMiniGameLevelObject::CleanUpResettingFlags(uint32_t flags, uint32_t available) {
+    CGLevelObject::CleanUp();
+    m_nFlags = flags;
+    m_nAvailableFlags = available;
+    m_strName.Clear();
+    m_vPos = {};
+}
+
 void CGMiniGameLevelObject::DropContexts() {
     m_pRenderer = nullptr;
     m_pSound.Release();
 }
 
 bool CGMiniGameLevelObject::IsOpen(CGFile* file) { return file && file->IsOpen(); }
+
+bool CGMiniGameLevelObject::WriteSecondStreamWord(CGFile* second, int32_t version) {
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Writer(*second);
+    return s.Int32(version);
+}
+
+bool CGMiniGameLevelObject::ReadSecondStreamWord(CGFile& second) {
+    CRecordTransfer s = CRecordTransfer::Reader(second);
+    int32_t word = 0;
+    return s.Int32(word);
+}
 
 int32_t CGMiniGameLevelObject::GridCell(const CGVector2& point, float width, float height, uint32_t rows,
                                         uint32_t columns) {
@@ -168,6 +197,30 @@ void CGMiniGameLevelObject::FillIdentity(CGArray<uint32_t>& board, int64_t n) {
 
 void CGMiniGameLevelObject::LogRefused(const char16_t* what) {
     GLog_Write(nullptr, u"%s \"%s\": record refused: %s", GetClassDisplayName(GetCLSID()), GetName(), what);
+}
+
+bool CGMiniGameLevelObject::ReadIntact(bool read) {
+    if (!read) LogRefused(u"cut or unreadable");
+    return read;
+}
+
+bool CGMiniGameLevelObject::RecordVersionRefused(CRecordTransfer& t, int32_t newest) {
+    if (!t.Version() || (t.GetVersion() >= 1 && t.GetVersion() <= newest)) return false;
+    LogRefused(u"unknown version");
+    return true;
+}
+
+bool CGMiniGameLevelObject::StateVersionRefused(CRecordTransfer& t, int32_t expected) {
+    int32_t version = 0;
+    if (!t.Int32(version) || version == expected) return false;
+    LogRefused(u"unknown state version");
+    return true;
+}
+
+void CGMiniGameLevelObject::TransferVersionWord(CRecordTransfer& t, int32_t version) {
+    int32_t word = version;
+    t.Int32(word);
+    t.Check(word == version);
 }
 
 }  // namespace KV3

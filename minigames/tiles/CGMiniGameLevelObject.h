@@ -15,6 +15,7 @@ class CGBassSound;
 class CGERTexture;
 class CGERenderer;
 class CGSndManager;
+class CRecordTransfer;
 
 // What every mini-game of this library shares: its own name, its position
 // in the parent's space, the game rectangle relative to that position, the
@@ -116,7 +117,19 @@ protected:
     static void PlaySound(CGBassSound* sound);
     // Clears the own fields a clean-up empties in every game: the contexts.
     void DropContexts();
+    // The common clean-up (links, event arrays, common fields) for the games
+    // whose own clean-up leaves the flags as they are.
+    void CleanUpKeepingFlags();
+    // The common clean-up for the games that start afresh: the flags set to
+    // the given ones, the name and the position emptied.
+    void CleanUpResettingFlags(uint32_t flags, uint32_t available);
     static bool IsOpen(CGFile* file);
+    // The second stream of a saved state for the games that keep nothing
+    // there but the state's version word: written when the stream is open
+    // (true when it is not), and read back from an open stream (false when
+    // the word is cut).
+    static bool WriteSecondStreamWord(CGFile* second, int32_t version);
+    static bool ReadSecondStreamWord(CGFile& second);
 
     // Board helpers of the grid games. The cell (row by row) of a board
     // point on a grid of rows x columns cells over width x height: -1 left
@@ -137,6 +150,20 @@ protected:
     static void FillIdentity(CGArray<uint32_t>& board, int64_t n);
     // Logs a refused record of the class.
     void LogRefused(const char16_t* what);
+    // Passes `read` on; a record that was not read whole is logged as
+    // refused, cut or unreadable.
+    bool ReadIntact(bool read);
+    // Reads a level record's version word: true (and logged as an unknown
+    // version) when it was read and lies outside 1 .. newest. A word that
+    // cannot be read is left to the transfer's own failure.
+    bool RecordVersionRefused(CRecordTransfer& t, int32_t newest);
+    // Reads a state record's version word: true (and logged as an unknown
+    // state version) when it was read and is not `expected`. A word that
+    // cannot be read is left to the transfer's own failure.
+    bool StateVersionRefused(CRecordTransfer& t, int32_t expected);
+    // A version word inside a state record: written as `version`; on
+    // reading, another value fails the transfer.
+    static void TransferVersionWord(CRecordTransfer& t, int32_t version);
 
     CGERenderer* m_pRenderer = nullptr;
     CGCountedRef<CGSndManager> m_pSound;

@@ -12,6 +12,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/tiles/MiniGameRows.h"
+#include "minigames/tiles/TGameArrayOps.h"
 #include "platform/os/Random.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -133,11 +134,7 @@ CGPuzzleLevelObject::~CGPuzzleLevelObject() { CGPuzzleLevelObject::CleanUp(); }
 
 void CGPuzzleLevelObject::CleanUp() {
     // The flags and the other fields keep their values.
-    const uint32_t flags = m_nFlags;
-    const uint32_t available = m_nAvailableFlags;
-    CGLevelObject::CleanUp();
-    m_nFlags = flags;
-    m_nAvailableFlags = available;
+    CleanUpKeepingFlags();
     m_pDragged.Release();
     m_pHover.Release();
     DropSound(m_pSndEffect);
@@ -165,17 +162,12 @@ int32_t CGPuzzleLevelObject::GetArraySize(const char16_t* name) {
 
 bool CGPuzzleLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsPiecesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    if (index < 0 || index >= m_arrPuzzle.GetCount()) return false;
-    value.SetObjectRef(m_arrPuzzle.GetItems()[index]);
-    return true;
+    return TGameArrayOps<CGPuzzleElement>::Element(m_arrPuzzle, index, value);
 }
 
 int32_t CGPuzzleLevelObject::AddNewArrayElement(const char16_t* name) {
     if (!IsPiecesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    auto* piece = new CGPuzzleElement();
-    const bool added = m_arrPuzzle.Add(piece);
-    piece->Release();
-    return added ? m_arrPuzzle.GetCount() - 1 : -1;
+    return TGameArrayOps<CGPuzzleElement>::AddNew(m_arrPuzzle, new CGPuzzleElement());
 }
 
 bool CGPuzzleLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
@@ -183,9 +175,7 @@ bool CGPuzzleLevelObject::RemoveArrayElement(const char16_t* name, int32_t index
 }
 
 bool CGPuzzleLevelObject::ClearArray(const char16_t* name) {
-    if (!IsPiecesArray(name)) return CGLevelObject::ClearArray(name);
-    m_arrPuzzle.RemoveAll();
-    return true;
+    return IsPiecesArray(name) ? TGameArrayOps<CGPuzzleElement>::Clear(m_arrPuzzle) : CGLevelObject::ClearArray(name);
 }
 
 bool CGPuzzleLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
@@ -555,18 +545,14 @@ bool CGPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     m_pGeometryRenderer = renderer;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (t.Version() && (t.GetVersion() < 1 || t.GetVersion() > kRecordVersion)) {
-        LogRefused(u"unknown version");
-        return false;
-    }
+    if (RecordVersionRefused(t, kRecordVersion)) return false;
     TransferHead(t);
     TransferPieces(t);
     TransferOptions(t);
     if (t.From(8)) TransferTemplate(t);
     if (t.Ok()) LoadSounds();
     if (t.From(7)) TransferLayout(t);
-    if (!t.Ok()) LogRefused(u"cut or unreadable");
-    return t.Ok();
+    return ReadIntact(t.Ok());
 }
 
 bool CGPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -608,11 +594,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t version = 0;
-    if (t.Int32(version) && version != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
+    if (StateVersionRefused(t, kStateVersion)) return false;
     TransferHead(t);
     t.UInt32(m_dwOnOwnPlaceElementColor);
     t.UInt32(m_dwWrongElementColor);
@@ -635,16 +617,14 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
         t.Int32(piece->m_nDefaultAngle);
         read.Add(piece.Peek());
     }
-    if (!t.Ok()) {
-        LogRefused(u"cut or unreadable");
-        return false;
-    }
+    if (!ReadIntact(t.Ok())) return false;
     m_pDragged.Release();
     m_pHover.Release();
     m_arrPuzzle = std::move(read);
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
-    s.Int32(version);
+    int32_t word = 0;
+    s.Int32(word);
     TransferTemplate(s);
     for (CGPuzzleElement* piece : m_arrPuzzle) {
         TransferGeometry(s, piece->m_pGeometry);

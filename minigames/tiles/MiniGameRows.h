@@ -10,8 +10,9 @@
 namespace KV3 {
 
 // Row makers the mini-games share on top of TPropertyRows: file names with
-// the image or sound filter whose write stores the name and reloads, and
-// colours kept as one packed ARGB word.
+// the image or sound filter whose write stores the name and reloads,
+// unsigned counts, buttons, rectangles of fixed arrays, and colours kept as
+// one packed ARGB word.
 template <class Owner>
 struct TMiniGameRows : TPropertyRows<Owner> {
     using Base = TPropertyRows<Owner>;
@@ -68,6 +69,22 @@ struct TMiniGameRows : TPropertyRows<Owner> {
     template <auto Fn>
     static constexpr SPropertyRow Button(const char16_t* name, const char16_t* caption) {
         return Base::template Command<&Invoke<Fn>>(name, caption);
+    }
+
+    template <auto Array, int32_t Index>
+    static bool GetRectAt(Owner& owner, CEditParamValue& value) {
+        value.SetRect((owner.*Array)[Index]);
+        return true;
+    }
+    template <auto Array, int32_t Index>
+    static bool SetRectAt(Owner& owner, const CEditParamValue& value) {
+        (owner.*Array)[Index] = value.m_rcRect;
+        return true;
+    }
+    // One rectangle of a fixed array of rectangles.
+    template <auto Array, int32_t Index>
+    static constexpr SPropertyRow RectAt(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_Rect, &GetRectAt<Array, Index>, &SetRectAt<Array, Index>>(name, caption);
     }
 
     template <uint32_t Owner::*Field>

@@ -168,6 +168,7 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_Lever, u"CGUILever3", 0x71D},
                         {GUIKind_TabControl, u"CGUITabControl3", 0x70E},
                         {GUIKind_HidePanel, u"CGUIHidePanel3", 0x70A},
+                        {GUIKind_Movie, u"CGUIMovie3", 0x705},
                     },
                     {0, GUIKind_AnimButton, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),

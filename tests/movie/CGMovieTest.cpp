@@ -387,6 +387,27 @@ TEST_F(MoviePlayback, RenderPutsTheCameraAndTheTargetViewportInPlaceAndRestoresT
     ExpectMatrixNear(renderer->GetProjMatrix(), projBefore);
     ExpectMatrixNear(renderer->GetViewMatrix(), viewBefore);
 
+    // A target starting above and left of the back buffer: the viewport is
+    // cut at the buffer's edge and the projection narrowed to the part left.
+    const CGRect outside{-200.0f, -100.0f, 200.0f, 100.0f, 0.0f};
+    {
+        LogCapture log;
+        ASSERT_TRUE(movie->Render(renderer.get(), outside));
+        EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+    const CGVector2 oa = renderer->MapToViewport(CGVector2{outside.left, outside.top});
+    const CGVector2 ob = renderer->MapToViewport(CGVector2{outside.right, outside.bottom});
+    ASSERT_LT(oa.x, 0.0f);
+    ASSERT_LT(oa.y, 0.0f);
+    EXPECT_EQ(probe->viewport, (CGERViewport{0, 0, static_cast<int32_t>(ob.x), static_cast<int32_t>(ob.y), 0.0f, 1.0f}));
+    const float shareX = -oa.x / (ob.x - oa.x);
+    const float shareY = -oa.y / (ob.y - oa.y);
+    CGMatrix narrowed;
+    narrowed.SetOrthoOffCenter(-200.0f + 400.0f * shareX, -100.0f + 200.0f * shareY, 200.0f, 100.0f, -1000.0f,
+                               1000.0f);
+    ExpectMatrixNear(probe->projection, narrowed);
+    EXPECT_EQ(renderer->GetViewport(), before);
+
     movie->m_blFullScreen = true;
     ASSERT_TRUE(movie->Render(renderer.get(), target));
     const CGERSize client = renderer->GetClientSize();

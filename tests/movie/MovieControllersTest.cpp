@@ -29,13 +29,23 @@ using testing_support::ExpectRecordRoundTrip;
 using testing_support::RecordBytes;
 
 TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
-    ExpectKindTable(CGMovieLayer::Kinds(), {{2, u"Sound_Movie_Layer", 0x20c}}, {0, 1, 3, 4, 5, 6, 7, 8, 9, -1},
-                    kClassIdOf);
+    ExpectKindTable(CGMovieLayer::Kinds(),
+                    {{0, u"Simple_Movie_Layer", 0x208},
+                     {1, u"Text_Movie_Layer", 0x20a},
+                     {2, u"Sound_Movie_Layer", 0x20c},
+                     {5, u"Parallax_Movie_Layer", 0x20e},
+                     {6, u"Container_Movie_Layer", 0x210}},
+                    {3, 4, 7, 8, 9, -1}, kClassIdOf);
     ExpectKindTable(CGMovieParamController::Kinds(),
                     {{0, u"dt_float Lerp(a, b) controller", 0x203},
                      {1, u"VECTOR Lerp(v1, v2) controller", 0x204},
-                     {2, u"SOUND play controller", 0x205}},
-                    {3, 4, 5, 6, 7, 8, 9, 10, -1}, kClassIdOf);
+                     {2, u"SOUND play controller", 0x205},
+                     {4, u"dt_float AlphaTime controller", 0x212},
+                     {5, u"dt_float function controller", 0x213},
+                     {6, u"VECTOR composer controller", 0x214},
+                     {7, u"VECTOR spline controller", 0x216},
+                     {9, u"dt_float spline controller", 0x21a}},
+                    {3, 8, 10, -1}, kClassIdOf);
 }
 
 TEST(MovieKinds, EveryKindHasItsNameAndOtherIdsNone) {

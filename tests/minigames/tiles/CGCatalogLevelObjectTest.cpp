@@ -16,8 +16,6 @@ namespace {
 
 using namespace tilestest;
 using CGRightTile = CGCatalogLevelObject::CGRightTile;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 void AddTile(CGCatalogLevelObject& game, int32_t row, int32_t col, const char16_t* variable) {
     const int32_t index = game.AddNewArrayElement(u"m_arrRightTiles");
@@ -220,25 +218,7 @@ void ExpectSameGame(CGCatalogLevelObject& a, CGCatalogLevelObject& b) {
 
 TEST(CGCatalogLevelObjectTest, LevelRecordAndSavedStateKeepTheFinds) {
     Held<CGCatalogLevelObject> game = Filled();
-    Held<CGCatalogLevelObject> back = FromRecord<CGCatalogLevelObject>(objtest::SaveBytes(*game));
-    ASSERT_NE(back, nullptr);
-    ExpectSameGame(*back, *game);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
-    const SState state = SaveStateOf(*game);
-    Held<CGCatalogLevelObject> restored = FromState<CGCatalogLevelObject>(state);
-    ASSERT_NE(restored, nullptr);
-    ExpectSameGame(*restored, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectRecordAndStateKeepTheGame(*game, [](CGCatalogLevelObject& read, CGCatalogLevelObject& kept) { ExpectSameGame(read, kept); });
 }
 
 // The own block of a version: a 1 x 2 catalogue, one present and one
@@ -267,7 +247,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, int32_t states, int32_t rows = 1
 TEST(CGCatalogLevelObjectTest, OlderRecordsKeepTheLaterDefaultsAndAbsentTilesAreSkipped) {
     for (int32_t version = 1; version <= 4; ++version) {
         SCOPED_TRACE(version);
-        Held<CGCatalogLevelObject> game = FromRecord<CGCatalogLevelObject>(OwnRecord(version, 2));
+        Held<CGCatalogLevelObject> game = ReadBack<CGCatalogLevelObject>(OwnRecord(version, 2));
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->m_arrRightTiles.GetCount(), 1);
         EXPECT_EQ(Narrow(game->m_arrRightTiles.GetItems()[0]->GetDisplaySuffix()), " (0, 1)");
@@ -288,7 +268,7 @@ TEST(CGCatalogLevelObjectTest, OlderRecordsKeepTheLaterDefaultsAndAbsentTilesAre
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FromRecord<CGCatalogLevelObject>(OwnRecord(c.version, c.states, c.rows, c.tiles)) != nullptr,
+        EXPECT_EQ(ReadBack<CGCatalogLevelObject>(OwnRecord(c.version, c.states, c.rows, c.tiles)) != nullptr,
                   c.accepted);
     }
 }

@@ -14,8 +14,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 // A 3 x 3 board over 90 x 90 units at the origin (cells of 30 units), the
 // empty tile at (2, 2).
@@ -253,20 +251,13 @@ void ExpectSameGame(CGGame15LevelObject& a, CGGame15LevelObject& b) {
 
 TEST(CGGame15LevelObjectTest, LevelRecordKeepsTheShuffledBoardAndResetReshuffles) {
     Held<CGGame15LevelObject> game = Filled();
-    Held<CGGame15LevelObject> back = FromRecord<CGGame15LevelObject>(objtest::SaveBytes(*game));
+    Held<CGGame15LevelObject> back = ReadBack<CGGame15LevelObject>(objtest::SaveBytes(*game));
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*back, *game);
     plat::Random::Seed(12);
     back->Reset();
     EXPECT_NE(Tiles(*back), Tiles(*game)) << "a new game from the level file shuffles again";
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    ExpectRecordCopiesAndCutsFail(*game);
 }
 
 // The own block of a version: what the gates let in, written field by field.
@@ -295,7 +286,7 @@ TEST(CGGame15LevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
     const std::vector<uint32_t> board = {0, 1, 3, 2};
     for (int32_t version = 1; version <= 7; ++version) {
         SCOPED_TRACE(version);
-        Held<CGGame15LevelObject> game = FromRecord<CGGame15LevelObject>(OwnRecord(version, board, 3));
+        Held<CGGame15LevelObject> game = ReadBack<CGGame15LevelObject>(OwnRecord(version, board, 3));
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Narrow(game->GetName()), "old");
         EXPECT_EQ(game->m_nRows, 2u);
@@ -335,7 +326,7 @@ TEST(CGGame15LevelObjectTest, RecordsWhoseBoardDoesNotFitAreRefused) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool read = FromRecord<CGGame15LevelObject>(OwnRecord(c.version, c.board, c.empty, c.rows, c.cols)) !=
+        const bool read = ReadBack<CGGame15LevelObject>(OwnRecord(c.version, c.board, c.empty, c.rows, c.cols)) !=
                           nullptr;
         EXPECT_EQ(read, c.accepted);
     }
@@ -343,7 +334,7 @@ TEST(CGGame15LevelObjectTest, RecordsWhoseBoardDoesNotFitAreRefused) {
     std::vector<uint8_t> huge = OwnRecord(7, {0, 1, 3, 2}, 3);
     const size_t countAt = huge.size() - 4 * 4 - 4 - 8;
     huge[countAt + 3] = 0x7F;
-    EXPECT_EQ(FromRecord<CGGame15LevelObject>(huge), nullptr);
+    EXPECT_EQ(ReadBack<CGGame15LevelObject>(huge), nullptr);
 }
 
 TEST(CGGame15LevelObjectTest, SavedStateKeepsTheBoard) {
@@ -353,10 +344,7 @@ TEST(CGGame15LevelObjectTest, SavedStateKeepsTheBoard) {
     Held<CGGame15LevelObject> back = FromState<CGGame15LevelObject>(state);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*back, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectStateCutsFail(state);
 }
 
 TEST(CGGame15LevelObjectTest, PropertiesFollowTheCommonOnes) {

@@ -356,10 +356,7 @@ TEST_F(MemorizerTest, SavedStateCarriesTilesStatesFadesAndGeometries) {
 
     const std::vector<uint8_t> bytes =
         testing_support::RecordBytes([&](CGFile& f) { return game->SaveState(&f, nullptr); });
-    testing_support::ExpectEveryTruncationFails(bytes, [&](CGFile& file) {
-        return Held<CGLevelObject>(
-                   CGLevelObject::CreateFromStateFile(&file, nullptr, renderer.get(), nullptr, false)) != nullptr;
-    });
+    gamerecords::ExpectCutStatesRefused(bytes, renderer.get());
 }
 
 TEST_F(MemorizerTest, PropertiesKeepTheRulesAndNameTheFlagsAndAnimations) {

@@ -17,8 +17,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 // A 3 x 3 board at the origin, cells of 30 units, with the given tiles.
 Held<CGGameSimple15LevelObject> Board(const std::vector<uint32_t>& tiles) {
@@ -256,25 +254,7 @@ void ExpectSameGame(CGGameSimple15LevelObject& a, CGGameSimple15LevelObject& b) 
 TEST(CGGameSimple15LevelObjectTest, LevelRecordAndSavedStateKeepThePlay) {
     Held<CGGameSimple15LevelObject> game = Filled();
     ASSERT_EQ(game->m_nSelectedCell, 7);
-    Held<CGGameSimple15LevelObject> back = FromRecord<CGGameSimple15LevelObject>(objtest::SaveBytes(*game));
-    ASSERT_NE(back, nullptr);
-    ExpectSameGame(*back, *game);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
-    const SState state = SaveStateOf(*game);
-    Held<CGGameSimple15LevelObject> restored = FromState<CGGameSimple15LevelObject>(state);
-    ASSERT_NE(restored, nullptr);
-    ExpectSameGame(*restored, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectRecordAndStateKeepTheGame(*game, [](CGGameSimple15LevelObject& read, CGGameSimple15LevelObject& kept) { ExpectSameGame(read, kept); });
 }
 
 // The own block of a version with a 2 x 2 board.
@@ -300,7 +280,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, const std::vector<uint32_t>& boa
 TEST(CGGameSimple15LevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
     for (int32_t version = 1; version <= 5; ++version) {
         SCOPED_TRACE(version);
-        Held<CGGameSimple15LevelObject> game = FromRecord<CGGameSimple15LevelObject>(OwnRecord(version, {1, 0, 2, 3}, 1));
+        Held<CGGameSimple15LevelObject> game = ReadBack<CGGameSimple15LevelObject>(OwnRecord(version, {1, 0, 2, 3}, 1));
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->m_nTexRows, version >= 2 ? 5u : 3u);
         EXPECT_EQ(game->m_nTexCols, version >= 2 ? 6u : 3u);
@@ -332,7 +312,7 @@ TEST(CGGameSimple15LevelObjectTest, RecordsWithCellsOffTheBoardAreRefused) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         const bool read =
-            FromRecord<CGGameSimple15LevelObject>(OwnRecord(c.version, c.board, c.selected, c.slideA, c.slideB)) !=
+            ReadBack<CGGameSimple15LevelObject>(OwnRecord(c.version, c.board, c.selected, c.slideA, c.slideB)) !=
             nullptr;
         EXPECT_EQ(read, c.accepted);
     }

@@ -16,8 +16,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 using Game = CGGameTripletsLevelObject;
 
 // Seven 10 x 10 places in a row at x = 0, 20, ... 120 around the origin.
@@ -207,25 +205,7 @@ void ExpectSameGame(Game& a, Game& b) {
 
 TEST(CGGameTripletsLevelObjectTest, LevelRecordAndSavedStateKeepThePlaces) {
     Held<Game> game = Filled();
-    Held<Game> back = FromRecord<Game>(objtest::SaveBytes(*game));
-    ASSERT_NE(back, nullptr);
-    ExpectSameGame(*back, *game);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
-    const SState state = SaveStateOf(*game);
-    Held<Game> restored = FromState<Game>(state);
-    ASSERT_NE(restored, nullptr);
-    ExpectSameGame(*restored, *game);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectRecordAndStateKeepTheGame(*game, [](Game& read, Game& kept) { ExpectSameGame(read, kept); });
 }
 
 TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
@@ -238,7 +218,7 @@ TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
             if (version >= 2) b.Int(2);
             for (int32_t i = 0; i < Game::kPlaces; ++i) b.Int(i % 3).Float(0.5f);
         });
-        Held<Game> game = FromRecord<Game>(bytes);
+        Held<Game> game = ReadBack<Game>(bytes);
         if (version == 4) {
             EXPECT_EQ(game, nullptr) << "a version above the newest is refused";
             continue;

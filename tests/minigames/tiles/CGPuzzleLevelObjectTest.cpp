@@ -20,8 +20,6 @@ namespace KV3 {
 namespace {
 
 using namespace tilestest;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 using Piece = CGPuzzleLevelObject::CGPuzzleElement;
 
 // The renderer of the running test: geometries are built for one.
@@ -328,17 +326,10 @@ void ExpectSameGame(CGPuzzleLevelObject& a, CGPuzzleLevelObject& b, bool geometr
 TEST_F(CGPuzzleLevelObjectTest, LevelRecordKeepsPiecesLayoutAndTemplate) {
     Held<CGPuzzleLevelObject> game = Filled();
     ASSERT_NE(game->PeekParticleTemplate(), nullptr);
-    Held<CGPuzzleLevelObject> back = FromRecord<CGPuzzleLevelObject>(objtest::SaveBytes(*game), s_renderer);
+    Held<CGPuzzleLevelObject> back = ReadBack<CGPuzzleLevelObject>(objtest::SaveBytes(*game), s_renderer);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*game, *back, true);
-    ExpectRecordRoundTrip([&](CGFile& f) { return game->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, s_renderer, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*game), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, s_renderer, nullptr, false)) != nullptr;
-    });
+    ExpectRecordCopiesAndCutsFail(*game, s_renderer);
 }
 
 TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecondStream) {
@@ -348,16 +339,13 @@ TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecon
     Held<CGPuzzleLevelObject> back = FromState<CGPuzzleLevelObject>(state, s_renderer);
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*game, *back, true);
-    Held<CGPuzzleLevelObject> layoutOnly = FromState<CGPuzzleLevelObject>({state.first, {}}, s_renderer);
+    Held<CGPuzzleLevelObject> layoutOnly = FromState<CGPuzzleLevelObject>({state.state, {}}, s_renderer);
     ASSERT_NE(layoutOnly, nullptr);
     ExpectSameGame(*game, *layoutOnly, false);
-    ExpectEveryTruncationFails(state.first, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, s_renderer, nullptr, false)) !=
-               nullptr;
-    });
+    ExpectStateCutsFail(state, s_renderer);
     for (size_t size = 4; size < state.second.size(); size += 7) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.first, {state.second.begin(), state.second.begin() + size}}, s_renderer),
+        EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.state, {state.second.begin(), state.second.begin() + size}}, s_renderer),
                   nullptr);
     }
 }
@@ -390,7 +378,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, int32_t pieces, int32_t layoutPi
 TEST_F(CGPuzzleLevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
     for (int32_t version = 1; version <= 9; ++version) {
         SCOPED_TRACE(version);
-        Held<CGPuzzleLevelObject> game = FromRecord<CGPuzzleLevelObject>(OwnRecord(version, 2, 2));
+        Held<CGPuzzleLevelObject> game = ReadBack<CGPuzzleLevelObject>(OwnRecord(version, 2, 2));
         if (version == 9) {
             EXPECT_EQ(game, nullptr) << "a version above the newest is refused";
             continue;
@@ -406,9 +394,9 @@ TEST_F(CGPuzzleLevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
         EXPECT_EQ(piece.m_blHome, version >= 7);
         EXPECT_EQ(game->m_nOpenCount, version >= 7 ? 2 : 0);
     }
-    EXPECT_EQ(FromRecord<CGPuzzleLevelObject>(OwnRecord(8, 2, 1)), nullptr) << "a layout cut short";
-    EXPECT_EQ(FromRecord<CGPuzzleLevelObject>(OwnRecord(8, 0x7FFFFFF, 0, 0)), nullptr) << "a huge piece count";
-    EXPECT_EQ(FromRecord<CGPuzzleLevelObject>(OwnRecord(8, -1, 0, 0)), nullptr) << "a negative piece count";
+    EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, 2, 1)), nullptr) << "a layout cut short";
+    EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, 0x7FFFFFF, 0, 0)), nullptr) << "a huge piece count";
+    EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, -1, 0, 0)), nullptr) << "a negative piece count";
 }
 
 TEST_F(CGPuzzleLevelObjectTest, PropertiesPiecesAndTheTemplate) {

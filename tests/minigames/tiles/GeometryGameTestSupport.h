@@ -14,6 +14,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "scene/CGLevelObject.h"
+#include "tests/minigames/tiles/GameRecordChecks.h"
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
@@ -88,16 +89,8 @@ protected:
     // Checks the level record: it round-trips through the factory and every
     // cut of it is refused.
     void ExpectRecordHolds(CGLevelObject& object) {
-        testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return object.Save(&f); },
-                                               [&](CGFile& in, CGFile& out) {
-                                                   Held<CGLevelObject> read(CGLevelObject::CreateFromFile(
-                                                       &in, renderer.get(), nullptr, false));
-                                                   return read && read->Save(&out);
-                                               });
-        testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(object), [&](CGFile& file) {
-            return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer.get(), nullptr, false)) !=
-                   nullptr;
-        });
+        gamerecords::ExpectRoundTrip(object, renderer.get());
+        gamerecords::ExpectCutRecordsRefused(objtest::SaveBytes(object), renderer.get());
     }
 
     // The common part of a hand-made level record of the kind.

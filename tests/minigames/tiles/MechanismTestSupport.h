@@ -12,10 +12,11 @@
 
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRefArray.h"
-#include "minigames/tiles/MechanismGameParts.h"
+#include "minigames/tiles/MechanismGameFields.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
+#include "tests/minigames/tiles/GameRecordChecks.h"
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
@@ -24,6 +25,12 @@ namespace KV3 {
 namespace mechtest {
 
 using objtest::Held;
+using gamerecords::ExpectCutRecordsRefused;
+using gamerecords::ExpectCutStatesRefused;
+using gamerecords::ExpectRoundTrip;
+using gamerecords::ReadBack;
+using gamerecords::SavedState;
+using gamerecords::SaveStateOf;
 
 // The texts of the marker events routed since the last Clear, in order.
 inline std::vector<std::string>& RoutedEvents() {
@@ -89,30 +96,8 @@ inline Held<CGExpSimpleGeometryR> Quad(CGERenderer* renderer, float left, float 
     return Held<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer, false));
 }
 
-// The object a record reads back as, through the factory; null on failure.
-template <class Kind>
-Held<Kind> ReadBack(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
-    CGMemFile file(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(file, bytes, bytes.size());
-    CGLevelObject* object = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
-    auto* kind = dynamic_cast<Kind*>(object);
-    if (!kind && object) object->Release();
-    return Held<Kind>(kind);
-}
-
-// A saved state in two streams and the object it reads back as.
-struct SavedState {
-    std::vector<uint8_t> state;
-    std::vector<uint8_t> second;
-};
-
-inline SavedState SaveStateOf(CGLevelObject& object) {
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    EXPECT_TRUE(object.SaveState(&state, &second));
-    return {testing_support::RecordKitBytes(state), testing_support::RecordKitBytes(second)};
-}
-
+// The object a saved state reads back as (the second stream given when
+// asked).
 template <class Kind>
 Held<Kind> StateBack(const SavedState& saved, CGERenderer* renderer = nullptr, bool withSecond = true) {
     CGMemFile state(256, eventtest::kReadWrite);
@@ -124,31 +109,6 @@ Held<Kind> StateBack(const SavedState& saved, CGERenderer* renderer = nullptr, b
     auto* kind = dynamic_cast<Kind*>(object);
     if (!kind && object) object->Release();
     return Held<Kind>(kind);
-}
-
-// Every proper prefix of a record refused by the factory.
-inline void ExpectCutRecordsRefused(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
-    testing_support::ExpectEveryTruncationFails(bytes, [renderer](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer, nullptr, false)) != nullptr;
-    });
-}
-
-inline void ExpectCutStatesRefused(const std::vector<uint8_t>& bytes) {
-    testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
-}
-
-// A record's round trip through the factory: read back, saved again, the
-// same bytes.
-inline void ExpectRoundTrip(CGLevelObject& object, CGERenderer* renderer = nullptr) {
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return object.Save(&f); },
-                                           [renderer](CGFile& in, CGFile& out) {
-                                               Held<CGLevelObject> o(
-                                                   CGLevelObject::CreateFromFile(&in, renderer, nullptr, false));
-                                               return o && o->Save(&out);
-                                           });
 }
 
 }  // namespace mechtest

@@ -11,6 +11,7 @@
 #include "minigames/tiles/CGMiniGameLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLogicEvent.h"
+#include "tests/minigames/tiles/GameRecordChecks.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -31,36 +32,18 @@ Held<T> Make(int32_t kind) {
     return Held<T>(game);
 }
 
-// The game a level record of these bytes gives, or null.
-template <class T>
-Held<T> FromRecord(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
-    CGMemFile file(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(file, bytes, bytes.size());
-    CGLevelObject* read = CGLevelObject::CreateFromFile(&file, renderer, nullptr, false);
-    T* game = dynamic_cast<T*>(read);
-    if (!game && read) read->Release();
-    return Held<T>(game);
-}
+using gamerecords::ReadBack;
 
 // The saved state of a game in its two streams.
-struct SState {
-    std::vector<uint8_t> first;
-    std::vector<uint8_t> second;
-};
-
-inline SState SaveStateOf(CGLevelObject& game) {
-    CGMemFile first(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    EXPECT_TRUE(game.SaveState(&first, &second));
-    return {testing_support::RecordKitBytes(first), testing_support::RecordKitBytes(second)};
-}
+using SState = gamerecords::SavedState;
+using gamerecords::SaveStateOf;
 
 // The game a saved state gives (the second stream left out when empty).
 template <class T>
 Held<T> FromState(const SState& state, CGERenderer* renderer = nullptr) {
     CGMemFile first(256, eventtest::kReadWrite);
     CGMemFile second(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(first, state.first, state.first.size());
+    testing_support::RecordKitFill(first, state.state, state.state.size());
     testing_support::RecordKitFill(second, state.second, state.second.size());
     CGLevelObject* read = CGLevelObject::CreateFromStateFile(&first, state.second.empty() ? nullptr : &second,
                                                             renderer, nullptr, false);
@@ -78,6 +61,34 @@ std::vector<uint8_t> LevelRecord(int32_t kind, Own&& own) {
     objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
     own(b);
     return b.Bytes();
+}
+
+// The game's level record copies through the factory byte for byte, and
+// every proper prefix of it makes no object.
+inline void ExpectRecordCopiesAndCutsFail(CGLevelObject& game, CGERenderer* renderer = nullptr) {
+    gamerecords::ExpectRoundTrip(game, renderer);
+    gamerecords::ExpectCutRecordsRefused(objtest::SaveBytes(game), renderer);
+}
+
+// Every proper prefix of a saved state's first stream makes no object.
+inline void ExpectStateCutsFail(const SState& state, CGERenderer* renderer = nullptr) {
+    gamerecords::ExpectCutStatesRefused(state.state, renderer);
+}
+
+// The game read back from its level record and from its saved state is the
+// same game (`expectSame(read, game)`); the record copies byte for byte and
+// every cut record or state fails.
+template <class T, class Same>
+void ExpectRecordAndStateKeepTheGame(T& game, Same&& expectSame) {
+    Held<T> back = ReadBack<T>(objtest::SaveBytes(game));
+    ASSERT_NE(back, nullptr);
+    expectSame(*back, game);
+    ExpectRecordCopiesAndCutsFail(game);
+    const SState state = SaveStateOf(game);
+    Held<T> restored = FromState<T>(state);
+    ASSERT_NE(restored, nullptr);
+    expectSame(*restored, game);
+    ExpectStateCutsFail(state);
 }
 
 inline Held<CGCmdEvent> Command(int32_t id) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/CEditParamValue.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
@@ -9,15 +8,12 @@
 
 namespace KV3 {
 
-class CGERenderer;
-class CGExpSimpleGeometryR;
 class CGLevelFrame;
 class CGLevelObject;
 class CRecordTransfer;
 
 // Pieces the lever, clock, ball, lights, sound and dice games share: their
-// event lists with a present flag per event, their geometry fields, the
-// running of event lists through the scene's router, and the texts of
+// event lists with a present flag per event, the running of event lists through the scene's router, and the texts of
 // number lists and command numbers.
 
 // AutoLogic, UILogicClick and UILogicDrag: the bits a solved game sets.
@@ -42,12 +38,6 @@ bool GameEvents_Transfer(CRecordTransfer& t, CGRefArray<CGEvent>& events);
 // Appends a clone of each event of `from` to `to`.
 void GameEvents_AppendClones(CGRefArray<CGEvent>& to, const CGRefArray<CGEvent>& from);
 
-// A geometry field: int32 present flag, then the geometry record; a read
-// geometry is made drawable for the renderer (null accepted).
-bool GameGeometry_Transfer(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer);
-// The geometry of an object value: null for null, false for another class.
-bool GameGeometry_FromValue(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field);
-
 // A text read as "%d" reads it: blanks skipped, an optional sign, then the
 // digits up to the first other character. False (and `out` unchanged) when
 // no digit follows; values beyond int32 are clamped.
@@ -57,34 +47,6 @@ void GameText_FormatList(const CGArray<int32_t>& values, CGString& out);
 // Empties the list, then appends the number of each comma-separated piece
 // that starts with one; other pieces (empty ones too) add nothing.
 void GameText_ParseList(const char16_t* text, CGArray<int32_t>& values);
-
-// The editor's view of a named array of counted elements.
-template <class T>
-struct TGameArrayOps {
-    static bool Element(CGRefArray<T>& items, int32_t index, CEditParamValue& value) {
-        if (index < 0 || index >= items.GetCount()) return false;
-        value.SetObjectRef(items.GetItems()[index]);
-        return true;
-    }
-    static bool Clear(CGRefArray<T>& items) {
-        items.RemoveAll();
-        return true;
-    }
-    static bool Swap(CGRefArray<T>& items, int32_t i, int32_t j) {
-        if (i < 0 || j < 0 || i >= items.GetCount() || j >= items.GetCount()) return false;
-        return items.Swap(i, j);
-    }
-    // Appends a new element with the array's reference only.
-    static int32_t AddNew(CGRefArray<T>& items, T* made) {
-        const bool added = items.Add(made);
-        made->Release();
-        return added ? items.GetCount() - 1 : -1;
-    }
-};
-
-// The common clean-up (links, event arrays, common fields) for the games
-// whose own clean-up leaves the flags as they are.
-void GameCleanUp_KeepFlags(CGLevelObject& object);
 
 // Appends a new event of the kind; false for a kind without a class.
 bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind);

@@ -1,5 +1,5 @@
 // Record parts and helpers of the games that draw with geometries.
-#include "minigames/tiles/GeometryGameParts.h"
+#include "minigames/tiles/GeometryGameFields.h"
 
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -25,7 +25,7 @@ bool TakeObject(const CEditParamValue& value, CGCountedRef<T>& field) {
 
 }  // namespace
 
-bool GameParts_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
+bool GameFields_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
                         bool createNow) {
     bool present = static_cast<bool>(field);
     return t.Optional(present, [&] {
@@ -40,7 +40,7 @@ bool GameParts_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& 
     });
 }
 
-bool GameParts_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
+bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
                          bool createNow) {
     bool present = static_cast<bool>(field);
     return t.Optional(present, [&] {
@@ -53,7 +53,7 @@ bool GameParts_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& fiel
     });
 }
 
-bool GameParts_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
+bool GameFields_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
                          CGSndManager* sound, bool createNow) {
     bool present = static_cast<bool>(field);
     return t.Optional(present, [&] {
@@ -66,7 +66,7 @@ bool GameParts_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& fi
     });
 }
 
-CGString GameParts_Stem(CGExpSimpleGeometryR* geometry) {
+CGString GameFields_Stem(CGExpSimpleGeometryR* geometry) {
     CGString stem;
     if (!geometry) return stem;
     stem.Assign(geometry->GetName().GetText());
@@ -75,24 +75,24 @@ CGString GameParts_Stem(CGExpSimpleGeometryR* geometry) {
     return stem;
 }
 
-bool GameParts_HasName(CGExpSimpleGeometryR* geometry) { return geometry && geometry->GetName().IsNotEmpty(); }
+bool GameFields_HasName(CGExpSimpleGeometryR* geometry) { return geometry && geometry->GetName().IsNotEmpty(); }
 
-CGVector3 GameParts_Centre(CGExpSimpleGeometryR* geometry, float z) {
+CGVector3 GameFields_Centre(CGExpSimpleGeometryR* geometry, float z) {
     if (!geometry) return {};
     CGRect bounds;
     if (!geometry->GetBounds(bounds)) bounds = {};
     return {(bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f, z};
 }
 
-bool GameParts_TakeGeometry(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field) {
+bool GameFields_TakeGeometry(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field) {
     return TakeObject(value, field);
 }
 
-bool GameParts_TakeParticles(const CEditParamValue& value, CGCountedRef<CParticleSystem>& field) {
+bool GameFields_TakeParticles(const CEditParamValue& value, CGCountedRef<CParticleSystem>& field) {
     return TakeObject(value, field);
 }
 
-bool GameParts_TakeAnimation(const CEditParamValue& value, CGCountedRef<CGSpriteAnimation>& field) {
+bool GameFields_TakeAnimation(const CEditParamValue& value, CGCountedRef<CGSpriteAnimation>& field) {
     return TakeObject(value, field);
 }
 

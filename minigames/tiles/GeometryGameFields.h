@@ -22,30 +22,30 @@ class CRecordTransfer;
 // A present word, then a geometry record. A reader replaces the field; a
 // record that is not a simple geometry, or that does not convert, fails
 // the transfer (the bytes after it could not be found again).
-bool GameParts_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
+bool GameFields_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
                         bool createNow);
 // A present word, then a particle-system record; a template read is reset.
 // A record of an unknown kind fails the transfer.
-bool GameParts_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
+bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
                          bool createNow);
 // A present word, then a sprite-animation record; one that does not load
 // fails the transfer.
-bool GameParts_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
+bool GameFields_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
                          CGSndManager* sound, bool createNow);
 
 // The geometry's name cut at its last "_" (a name without one stays whole);
 // empty for no geometry.
-CGString GameParts_Stem(CGExpSimpleGeometryR* geometry);
+CGString GameFields_Stem(CGExpSimpleGeometryR* geometry);
 // Whether the geometry exists and carries a name.
-bool GameParts_HasName(CGExpSimpleGeometryR* geometry);
+bool GameFields_HasName(CGExpSimpleGeometryR* geometry);
 // The centre of the geometry's own bounds at depth z; the origin for none.
-CGVector3 GameParts_Centre(CGExpSimpleGeometryR* geometry, float z);
+CGVector3 GameFields_Centre(CGExpSimpleGeometryR* geometry, float z);
 
 // Object values of the property rows: the held object of a value when it is
 // of the class (counted by the caller's field); false for another class.
-bool GameParts_TakeGeometry(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field);
-bool GameParts_TakeParticles(const CEditParamValue& value, CGCountedRef<CParticleSystem>& field);
-bool GameParts_TakeAnimation(const CEditParamValue& value, CGCountedRef<CGSpriteAnimation>& field);
+bool GameFields_TakeGeometry(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field);
+bool GameFields_TakeParticles(const CEditParamValue& value, CGCountedRef<CParticleSystem>& field);
+bool GameFields_TakeAnimation(const CEditParamValue& value, CGCountedRef<CGSpriteAnimation>& field);
 
 // Rows over counted fields of these classes (tag 11).
 template <class Owner>
@@ -57,17 +57,17 @@ struct TGameObjectRows {
     }
     template <auto Field>
     static bool SetGeometry(Owner& owner, const CEditParamValue& value) {
-        return GameParts_TakeGeometry(value, owner.*Field);
+        return GameFields_TakeGeometry(value, owner.*Field);
     }
     template <auto Field>
     static bool SetParticles(Owner& owner, const CEditParamValue& value) {
-        return GameParts_TakeParticles(value, owner.*Field);
+        return GameFields_TakeParticles(value, owner.*Field);
     }
 };
 
 // A row that takes writes of another tag than it lists (flags written as
 // ints, animations listed by their id and written as objects).
-constexpr SPropertyRow GameParts_Accepting(SPropertyRow row, int32_t tag) {
+constexpr SPropertyRow GameFields_Accepting(SPropertyRow row, int32_t tag) {
     row.acceptTag = tag;
     return row;
 }

@@ -1,11 +1,9 @@
-// Event lists, geometry fields and number texts of the mechanism games.
-#include "minigames/tiles/MechanismGameParts.h"
+// Event lists and number texts of the mechanism games.
+#include "minigames/tiles/MechanismGameFields.h"
 
 #include <limits>
 
 #include "foundation/CRecordTransfer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 
@@ -34,14 +32,6 @@ bool GameEvents_Run(CGLevelObject& owner, const CGRefArray<CGEvent>& events) {
     }
     frame->Release();
     return router != nullptr;
-}
-
-void GameCleanUp_KeepFlags(CGLevelObject& object) {
-    const uint32_t flags = object.m_nFlags;
-    const uint32_t available = object.m_nAvailableFlags;
-    object.CGLevelObject::CleanUp();
-    object.m_nFlags = flags;
-    object.m_nAvailableFlags = available;
 }
 
 bool GameEvents_Transfer(CRecordTransfer& t, CGRefArray<CGEvent>& events) {
@@ -74,28 +64,6 @@ bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind) {
     const bool added = events.Add(event);
     event->Release();
     return added;
-}
-
-bool GameGeometry_Transfer(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer) {
-    bool present = static_cast<bool>(field);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return field->SaveAsExpGeometry(&t.File());
-        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
-        if (!record) return false;
-        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-        record->Release();
-        field.Adopt(geometry);
-        return geometry != nullptr;
-    });
-}
-
-bool GameGeometry_FromValue(const CEditParamValue& value, CGCountedRef<CGExpSimpleGeometryR>& field) {
-    CEditParams* object = value.GetObjectRef();
-    auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
-    const bool accepted = !object || geometry;
-    if (accepted) field.Assign(geometry);
-    if (object) object->Release();
-    return accepted;
 }
 
 bool GameText_ReadInt(const char16_t* text, int32_t& out) {

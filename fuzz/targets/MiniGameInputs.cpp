@@ -1,0 +1,72 @@
+// Reading, saving and seeding mini-games for their fuzz targets.
+#include "fuzz/targets/MiniGameInputs.h"
+
+#include <algorithm>
+
+#include "foundation/CGMemFile.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3::fuzz {
+
+bool PeekGameKind(CGFile* file, int32_t& kind) {
+    const uint32_t at = file->Tell();
+    const bool read = file->Read(&kind, sizeof(kind)) == sizeof(kind);
+    file->Seek(static_cast<int32_t>(at), FILE_BEGIN);
+    return read;
+}
+
+CGLevelObject* ReadGameInput(const uint8_t* data, size_t size, uint32_t choice, CGERenderer* renderer,
+                             bool (*holds)(CGFile*)) {
+    size_t firstSize = size;
+    if (choice == kGameBothStreams) {
+        if (size < 4) return nullptr;
+        const uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+        data += 4;
+        size -= 4;
+        firstSize = stated < size ? stated : size;
+    }
+    FuzzInputFile file(data, firstSize);
+    FuzzInputFile second(data + firstSize, size - firstSize);
+    if (holds && !holds(file.get())) return nullptr;
+    if (choice == kGameRecord) return CGLevelObject::CreateFromFile(file.get(), renderer, nullptr, false);
+    return CGLevelObject::CreateFromStateFile(file.get(), choice == kGameBothStreams ? second.get() : nullptr,
+                                              renderer, nullptr, false);
+}
+
+void SaveGameAgain(CGLevelObject& game) {
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    game.Save(&out);
+    game.SaveState(&out, &out);
+}
+
+Bytes BothStreams(CGLevelObject* game) {
+    CGMemFile first(256, GENERIC_READ | GENERIC_WRITE);
+    CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);
+    game->SaveState(&first, &second);
+    const uint32_t size = first.GetSize(false);
+    const uint32_t secondSize = second.GetSize(false);
+    Bytes out(4 + size_t{size} + secondSize);
+    for (size_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(size >> (8 * i));
+    std::copy_n(first.GetData(), size, out.begin() + 4);
+    std::copy_n(second.GetData(), secondSize, out.begin() + 4 + size);
+    return out;
+}
+
+void AddRecordAndStateSeeds(Seeds& seeds, CGLevelObject* game) {
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kGameRecord, WrittenBytes([game](CGFile& f) { game->Save(&f); }, scrambled)));
+        seeds.push_back(
+            WithChoice(kGameState, WrittenBytes([game](CGFile& f) { game->SaveState(&f, nullptr); }, scrambled)));
+    }
+}
+
+void AddGameSeeds(Seeds& seeds, CGLevelObject* game) {
+    AddRecordAndStateSeeds(seeds, game);
+    seeds.push_back(WithChoice(kGameBothStreams, BothStreams(game)));
+    game->CleanUp();
+    game->Release();
+}
+
+}  // namespace KV3::fuzz

@@ -1,0 +1,43 @@
+#pragma once
+// What the mini-game fuzz targets share: reading a game from the input in
+// one of its forms, saving it again, and the seeds of a game.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzTarget.h"
+
+namespace KV3 {
+class CGERenderer;
+class CGFile;
+class CGLevelObject;
+}  // namespace KV3
+
+namespace KV3::fuzz {
+
+// The forms of a game input, named by its choice byte.
+enum : uint8_t { kGameRecord, kGameState, kGameBothStreams, kGameForms };
+
+// The kind id a record or a state begins with; the file is left where it
+// was. False when the file is too short to hold one.
+bool PeekGameKind(CGFile* file, int32_t& kind);
+
+// A game read through the factory: from a level record, a saved state, or
+// a saved state with both streams (a uint32 length of the first stream, the
+// first stream, then the second). When `holds` is given, a first stream it
+// refuses reads nothing. Null when nothing was made.
+CGLevelObject* ReadGameInput(const uint8_t* data, size_t size, uint32_t choice, CGERenderer* renderer,
+                             bool (*holds)(CGFile*));
+
+// Saves the game again, as a record and as a state with both streams.
+void SaveGameAgain(CGLevelObject& game);
+
+// Both streams of a saved state behind the first stream's length.
+Bytes BothStreams(CGLevelObject* game);
+
+// The game as a record and as a saved state, plain and scrambled.
+void AddRecordAndStateSeeds(Seeds& seeds, CGLevelObject* game);
+// Those, then the game as a saved state with both streams; the game is
+// cleaned up and released.
+void AddGameSeeds(Seeds& seeds, CGLevelObject* game);
+
+}  // namespace KV3::fuzz
