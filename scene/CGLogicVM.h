@@ -39,8 +39,9 @@ struct CGVector3;
 // update, handlers), CGLogicVMRouting.cpp (addresses and delivery),
 // CGLogicVMSystem.cpp (the system events and commands),
 // CGLogicVMFiring.cpp (production searches and firing),
-// CGLogicVMCursor.cpp (the cursor object and the mouse entry points it
-// needs), CGLogicVMTrace.cpp (the trace files).
+// CGLogicVMCursor.cpp (the cursor object, the left press and the cursor
+// test), CGLogicVMMouse.cpp (hover, the click and drop roads, buttons and
+// the under-GUI roads), CGLogicVMTrace.cpp (the trace files).
 class CGLogicVM : public CRefCounter {
 public:
     // Nested SendEvent / ExecPredicate calls deeper than this are refused.
