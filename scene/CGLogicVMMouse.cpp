@@ -353,7 +353,8 @@ bool CGLogicVM::PlaySetToCursorSound(CGLevelObject* object) {
     CGSndManager* manager = level ? level->PeekSoundManager() : nullptr;
     if (!sound || sound[0] == 0 || !m_pRootFrame || !manager) return true;
     CGString name(sound);
-    CStrLocTable* table = manager->GetSoundTable();
+    CGCountedRef<CStrLocTable> table;
+    table.Adopt(manager->GetSoundTable());
     if (table && !table->GetString(sound)) {
         CGString countKey(sound);
         countKey.Append(u"_count");
