@@ -1,8 +1,8 @@
 #include "scene/CGLogicVM.h"
 
-// Entry points of the hint search and the flights and dialogs. The routing and the timers already call them; their
-// work arrives with the hint, mouse and flight code, and until then each one
-// reports that it did nothing.
+// Entry points of the hint search and the flights and dialogs. The routing
+// and the timers already call them; their work arrives with the hint and
+// flight code, and until then each one reports that it did nothing.
 
 namespace KV3 {
 
