@@ -21,6 +21,8 @@
 #include "objects/CGTxtMsgLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
+// Numbers, counters and scripted objects.
+#include "objects/CGNumberLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -61,6 +63,8 @@ void Objects_RegisterKinds() {
     AddObject<CGBalonMsgLevelObject>(EGLevObjCLSID_BalonTextMessage);
     AddObject<CGReplaceLevelObject>(EGLevObjCLSID_Replace);
     AddObject<CGSendMsgToBlackBarLevelObject>(EGLevObjCLSID_SendMsgToBlackBar);
+    // Numbers, counters and scripted objects.
+    AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
 }
 
 }  // namespace KV3
