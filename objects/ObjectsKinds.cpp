@@ -23,6 +23,7 @@
 #include "scene/SceneKinds.h"
 // Numbers, counters and scripted objects.
 #include "objects/CGNumberLevelObject.h"
+#include "objects/CGSequenceTriggerLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -65,6 +66,7 @@ void Objects_RegisterKinds() {
     AddObject<CGSendMsgToBlackBarLevelObject>(EGLevObjCLSID_SendMsgToBlackBar);
     // Numbers, counters and scripted objects.
     AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
+    AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
 }
 
 }  // namespace KV3

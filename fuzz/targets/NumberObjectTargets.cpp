@@ -7,6 +7,8 @@
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "objects/CGNumberLevelObject.h"
+#include "objects/CGSequenceTriggerLevelObject.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
 
@@ -26,6 +28,10 @@ void UseObject(CGLevelObject* object) {
     counter->m_nValue = 0x7FFFFFFF;
     object->ExecuteEvent(counter);
     counter->Release();
+    auto* input = new CGCmdStringEvent();
+    input->m_strCmdID.Assign(u"3");
+    object->ExecuteEvent(input);
+    input->Release();
     object->HitTest(1.0f, 2.0f, nullptr);
     CGRect rect;
     object->GetRect(rect, false);
@@ -67,8 +73,22 @@ CGLevelObject* Counted() {
     return number;
 }
 
+// A lock half entered, with events on right inputs and completion.
+CGLevelObject* Lock() {
+    auto* lock = new CGSequenceTriggerLevelObject();
+    lock->SetSequenceText(u"3-1-2");
+    lock->m_nCurIndex = 1;
+    auto* event = new CGCmdStringEvent();
+    event->m_strCmdID.Assign(u"open");
+    lock->m_pOnCorrectEvents->Add(event);
+    lock->m_pOnCompleteEvents->Add(event);
+    event->Release();
+    lock->m_pOnIncorrectEvents.Release();
+    return lock;
+}
+
 void WriteNumberObjectSeeds(Seeds& seeds) {
-    CGLevelObject* objects[] = {EmptyLoop(), Counted()};
+    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock()};
     for (CGLevelObject* object : objects) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
