@@ -22,6 +22,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 // Numbers, counters and scripted objects.
+#include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
 
@@ -67,6 +68,7 @@ void Objects_RegisterKinds() {
     // Numbers, counters and scripted objects.
     AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
     AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
+    AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
 }
 
 }  // namespace KV3

@@ -6,6 +6,7 @@
 #include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
 #include "scene/CGCmdEvent.h"
@@ -87,8 +88,17 @@ CGLevelObject* Lock() {
     return lock;
 }
 
+// An answer field half filled, cut at 4 units.
+CGLevelObject* Answer() {
+    auto* field = new CGEditStringLevelObject();
+    field->m_strTrueValue.Assign(u"CAT");
+    field->m_strValue.Assign(u"CA");
+    field->m_nMaxStrLen = 4;
+    return field;
+}
+
 void WriteNumberObjectSeeds(Seeds& seeds) {
-    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock()};
+    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock(), Answer()};
     for (CGLevelObject* object : objects) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
