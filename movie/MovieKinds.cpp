@@ -14,6 +14,7 @@
 #include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
+#include "movie/CGVideoMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -49,6 +50,7 @@ void Movie_RegisterKinds() {
     AddController<CGMovieVectorComposerController>(MovieCtrl_VectorComposer);
     AddController<CGMovieVectorSplineController>(MovieCtrl_VectorSpline);
     AddController<CGMovieFloatSplineController>(MovieCtrl_FloatSpline);
+    AddLayer<CGVideoMovieLayer>(MovieLayer_Video);
 }
 
 }  // namespace KV3
