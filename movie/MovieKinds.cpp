@@ -15,6 +15,9 @@
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
 #include "movie/CGVideoMovieLayer.h"
+#include "movie/CGVideoLevelObject.h"
+#include "scene/CGLevelObject.h"
+#include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -51,6 +54,8 @@ void Movie_RegisterKinds() {
     AddController<CGMovieVectorSplineController>(MovieCtrl_VectorSpline);
     AddController<CGMovieFloatSplineController>(MovieCtrl_FloatSpline);
     AddLayer<CGVideoMovieLayer>(MovieLayer_Video);
+    CGLevelObject::Kinds().Add<CGVideoLevelObject>(EGLevObjCLSID_Video,
+                                                   CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video));
 }
 
 }  // namespace KV3
