@@ -32,3 +32,5 @@ set(KV3_BENCH_DEPS_movie_frames kv3_movie)
 set(KV3_BENCH_DEPS_moving_objects kv3_objects)
 set(KV3_BENCH_DEPS_text_message_frames kv3_objects)
 set(KV3_BENCH_DEPS_movie_layers kv3_movie)
+# The per-frame upload of video frames.
+set(KV3_BENCH_DEPS_video_upload kv3_render)
