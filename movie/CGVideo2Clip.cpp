@@ -327,6 +327,11 @@ void CGVideo2Clip::AllocFrameBuffer() {
     if (m_nFrameBufferSize != 0) m_pFrameBuffer = std::make_unique<uint8_t[]>(m_nFrameBufferSize);
 }
 
+void CGVideo2Clip::FreeFrameBuffer() {
+    m_pFrameBuffer.reset();
+    m_nFrameBufferSize = 0;
+}
+
 void CGVideo2Clip::Update(float dt) {
     if (!m_pTimer || !IsOpen()) return;
     m_pTimer->Advance(dt);

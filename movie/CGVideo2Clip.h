@@ -59,6 +59,8 @@ public:
     bool SetTime(float time);
     bool DecodeNextFrame();
     void AllocFrameBuffer();
+    // Lets the frame buffer go (a hidden owner keeps no pixels).
+    void FreeFrameBuffer();
 
     float GetDuration() const { return m_fDuration; }
     const char16_t* GetName() const { return m_strName.GetText(); }

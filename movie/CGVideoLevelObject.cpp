@@ -44,9 +44,15 @@ std::u16string Decimal(int32_t value) {
 
 }  // namespace
 
-CGVideoLevelObject::CGVideoLevelObject() : CGLevelObject(EGLevObjCLSID_Video) {
+CGVideoLevelObject::CGVideoLevelObject() : CGVideoLevelObject(EGLevObjCLSID_Video, 0, 0) {
     m_nFlags |= kOwnFlags;
     m_nAvailableFlags |= kOwnFlags;
+}
+
+CGVideoLevelObject::CGVideoLevelObject(int32_t clsid, uint32_t flags, uint32_t availableFlags)
+    : CGLevelObject(clsid) {
+    if (flags) m_nFlags = flags;
+    if (availableFlags) m_nAvailableFlags = availableFlags;
 }
 
 CGVideoLevelObject::~CGVideoLevelObject() { CloseVideo(); }
@@ -78,7 +84,7 @@ bool CGVideoLevelObject::OpenVideo(bool createTextures) {
     m_pClip.Adopt(new CGVideo2Clip());
     m_pClip->Open(m_strVideoFile.GetText(), m_blVideoAlpha ? VPF_BGRX : VPF_BGR, true);
     if (!m_pClip->IsOpen()) return false;
-    if (m_pClip->GetTimer()) m_pClip->GetTimer()->Pause();
+    if (m_pClip->GetTimer() && StartsPaused()) m_pClip->GetTimer()->Pause();
     if (createTextures) CreateTextures();
     ApplyPlaybackSettings();
     UploadFrame();
@@ -356,6 +362,13 @@ void CGVideoLevelObject::CleanUp() {
 
 CGLevelObject* CGVideoLevelObject::Duplicate() {
     auto* copy = new CGVideoLevelObject();
+    CopyVideoFieldsTo(*copy);
+    copy->OpenVideo(false);
+    return copy;
+}
+
+void CGVideoLevelObject::CopyVideoFieldsTo(CGVideoLevelObject& target) {
+    auto* copy = &target;
     copy->CGLevelObject::CopyFrom(this);
     copy->m_strName.Assign(m_strName.GetText());
     copy->m_strName.Append(u"_clone");
@@ -372,8 +385,6 @@ CGLevelObject* CGVideoLevelObject::Duplicate() {
     copy->m_rcOutput = m_rcOutput;
     std::copy(std::begin(m_rcFrameRGB), std::end(m_rcFrameRGB), copy->m_rcFrameRGB);
     copy->SetResourceContext(m_pRenderer.Peek(), m_pSound.Peek());
-    copy->OpenVideo(false);
-    return copy;
 }
 
 // ---- records ----

@@ -80,13 +80,14 @@ public:
     // The clip's end flag, or its loop count grew in the update just run.
     bool IsVideoEnd() const;
     bool IsVideoPaused() const;
-    // Opens the clip paused (textures when asked) and uploads what it has.
+    // Opens the clip (paused unless StartsPaused says otherwise; textures
+    // when asked) and uploads what it has.
     bool OpenVideo(bool createTextures);
     void PauseVideo();
     void PlayVideo();
-    void ResetVideo();
+    virtual void ResetVideo();
     void StopVideo();
-    void ResetAndPlayVideo();
+    virtual void ResetAndPlayVideo();
     void PlayAndShowVideo();
     void PauseAndHideVideo();
     bool UpdateTextureCoords();
@@ -111,15 +112,16 @@ public:
     // x, y, width, height in video pixels.
     int32_t m_rcFrameRGB[4] = {};
 
-private:
-    struct Rows;
+protected:
+    CGVideoLevelObject(int32_t clsid, uint32_t flags, uint32_t availableFlags);
+    virtual bool StartsPaused() const { return true; }
+    // Name to file name (items 2 to 14 of the record), then the paused byte
+    // when asked.
     bool TransferFields(CRecordTransfer& t, bool& paused, bool withPaused);
     void EnsureVideoOpen();
     void EnsureTextures();
     void ResumeWithBuffer();
-    // The frame rect with its alpha block inside the frame and the texture.
-    bool SplitAlphaFits(int32_t frameWidth, int32_t frameHeight) const;
-    void SignalEnd();
+    void CopyVideoFieldsTo(CGVideoLevelObject& copy);
 
     CGString m_strName{u"video_"};
     bool m_blEndSignalled = false;
@@ -131,6 +133,12 @@ private:
     CGCountedRef<CGERTexture> m_pFrameTexture;
     CGCountedRef<CGERTexture> m_pOutputTexture;
     CGCountedRef<CGVideo2Clip> m_pClip;
+
+private:
+    struct Rows;
+    // The frame rect with its alpha block inside the frame and the texture.
+    bool SplitAlphaFits(int32_t frameWidth, int32_t frameHeight) const;
+    void SignalEnd();
 };
 
 }  // namespace KV3

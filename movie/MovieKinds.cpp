@@ -15,6 +15,7 @@
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
 #include "movie/CGVideoMovieLayer.h"
+#include "movie/CGVideo2LevelObject.h"
 #include "movie/CGVideoLevelObject.h"
 #include "scene/CGLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
@@ -56,6 +57,8 @@ void Movie_RegisterKinds() {
     AddLayer<CGVideoMovieLayer>(MovieLayer_Video);
     CGLevelObject::Kinds().Add<CGVideoLevelObject>(EGLevObjCLSID_Video,
                                                    CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video));
+    CGLevelObject::Kinds().Add<CGVideo2LevelObject>(EGLevObjCLSID_Video2,
+                                                    CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video2));
 }
 
 }  // namespace KV3
