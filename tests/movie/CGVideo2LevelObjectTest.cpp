@@ -19,6 +19,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/movie/VideoClipTestSupport.h"
+#include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/RendererTest.h"
@@ -217,6 +218,19 @@ TEST_F(Video2Object, RecordsOfEveryVersion) {
     huge[count + 2] = 0xFF;
     huge[count + 3] = 0x7F;
     EXPECT_FALSE(load(huge));
+}
+
+TEST_F(Video2Object, PropertiesKeepTheReflectionRules) {
+    CGVideo2LevelObject* v = Make(true);
+    testing_support::EditParamsConformanceOptions options;
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*v, options);
+    CGVideo2EventMarkers* markers = AddMarkers({1.0f});
+    testing_support::ExpectEditParamsConformance(*markers);
+    CEditParamValue border;
+    border.SetFloat(-4.0f);
+    ASSERT_TRUE(v->SetProperty(u"m_fTransparentBorderLeft", border));
+    EXPECT_FLOAT_EQ(v->m_fTransparentBorderLeft, 4.0f);
 }
 
 }  // namespace

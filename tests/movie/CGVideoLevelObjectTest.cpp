@@ -24,6 +24,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/movie/VideoClipTestSupport.h"
+#include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/RendererTest.h"
@@ -269,6 +270,16 @@ TEST_F(VideoObject, TheEndVariableIsSetOnceOrOncePerLoop) {
         video->CleanUp();
         frame->CleanUp();
     }
+}
+
+TEST_F(VideoObject, PropertiesKeepTheReflectionRules) {
+    // Scene objects caption an unknown name with the name itself.
+    testing_support::EditParamsConformanceOptions options;
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*Make(u"missing.ogv"), options);
+    CGVideoLevelObject* video = Make(u"clip.ogv");
+    ASSERT_TRUE(video->IsVideoOpen());
+    testing_support::ExpectEditParamsConformance(*video, options);
 }
 
 }  // namespace

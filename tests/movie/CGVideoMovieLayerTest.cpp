@@ -22,6 +22,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CVertexCT1.h"
+#include "tests/foundation/EditParamsConformance.h"
 #include "tests/movie/VideoClipTestSupport.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/RendererTest.h"
@@ -308,6 +309,15 @@ TEST_F(VideoLayer, MissingAndEscapingFilesLeaveNoTextures) {
     EXPECT_FALSE(video->LoadResources(renderer.get()));
     EXPECT_FALSE(video->LoadResources(nullptr));
     EXPECT_EQ(video->PeekClip(), nullptr);
+}
+
+// Every property row keeps the reflection rules, closed and open.
+TEST_F(VideoLayer, PropertiesKeepTheReflectionRules) {
+    CGVideoMovieLayer* video = Open(u"missing.ogv");
+    testing_support::ExpectEditParamsConformance(*video);
+    video = Open(u"clip.ogv");
+    ASSERT_TRUE(video->IsVideoOpen());
+    testing_support::ExpectEditParamsConformance(*video);
 }
 
 }  // namespace
