@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "render/CGERenderer.h"
+#include "render/CVertexCT1.h"
 #include "movie/CGVideo2Clip.h"
 #include "movie/CGVideo2EventMarkers.h"
 #include "movie/CGVideo2LevelObject.h"
@@ -231,6 +235,34 @@ TEST_F(Video2Object, PropertiesKeepTheReflectionRules) {
     border.SetFloat(-4.0f);
     ASSERT_TRUE(v->SetProperty(u"m_fTransparentBorderLeft", border));
     EXPECT_FLOAT_EQ(v->m_fTransparentBorderLeft, 4.0f);
+}
+
+// The picture fades from full at the inner edge of each border to
+// transparent at the rectangle's edge.
+TEST_F(Video2Object, BordersFadeToTransparentAtTheEdges) {
+    CGVideo2LevelObject* v = Make(true);
+    v->m_dwColor = 0xFF808080u;
+    v->m_rcOutput = CGRect{0, 0, 200, 100, 0};
+    v->m_fTransparentBorderLeft = 20.0f;
+    ASSERT_TRUE(renderer->BeginScene());
+    Run(1, 0.0f);
+    ASSERT_TRUE(v->Render(renderer.get()));
+    const std::vector<uint8_t> bytes = Draws().back().vertices;
+    ASSERT_GE(bytes.size(), 4 * sizeof(CVertexCT1));
+    std::set<std::pair<float, uint32_t>> alphaAtX;
+    for (size_t at = 0; at + sizeof(CVertexCT1) <= bytes.size(); at += sizeof(CVertexCT1)) {
+        CVertexCT1 vertex;
+        std::memcpy(&vertex, bytes.data() + at, sizeof vertex);
+        EXPECT_EQ(vertex.color & 0x00FFFFFFu, 0x808080u);
+        // The renderer moves vertices by half a pixel up and left.
+        const float x = vertex.x + 0.5f;
+        const float y = vertex.y + 0.5f;
+        const bool edge = x == 0.0f || x == 200.0f || y == 0.0f || y == 100.0f;
+        EXPECT_EQ(vertex.color >> 24, edge ? 0u : 0xFFu) << vertex.x << "," << vertex.y;
+        alphaAtX.insert({x, vertex.color >> 24});
+    }
+    EXPECT_TRUE(alphaAtX.count({20.0f, 0xFFu})) << "the left border's inner edge";
+    EXPECT_TRUE(alphaAtX.count({190.0f, 0xFFu})) << "the right border's inner edge";
 }
 
 }  // namespace
