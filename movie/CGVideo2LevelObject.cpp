@@ -11,7 +11,10 @@
 #include "movie/CGVideo2Clip.h"
 #include "movie/CGVideo2EventMarkers.h"
 #include "movie/CGVideo2Timer.h"
+#include "render/CGERAlphaBlendMaterial.h"
+#include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpMaterial.h"
 #include "render/CGERTexture.h"
 #include "foundation/CGColor.h"
 #include "scene/CGEventArray.h"
@@ -134,6 +137,64 @@ bool CGVideo2LevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
+// ---- textures and the material ----
+
+bool CGVideo2LevelObject::CreateTextures() {
+    if (!m_pRenderer || !IsVideoOpen()) return false;
+    ReleaseTextures();
+    int32_t width = m_pClip->GetWidth();
+    int32_t height = m_pClip->GetHeight();
+    CGExpMaterial* record = CGExpMaterial::Create(CGExpMaterial::kTypeAlphaBlend);
+    CGERMaterial* made = record ? CGERMaterial::CreateFromExpMaterial(true, record, m_pRenderer.Peek()) : nullptr;
+    if (record) record->Release();
+    if (auto* blend = dynamic_cast<CGERAlphaBlendMaterial*>(made)) {
+        m_pMaterial.Assign(blend);
+        m_blShaderAlpha = blend->SetARGB(m_blSeparateAlpha);
+    }
+    if (made) made->Release();
+    if (!m_blShaderAlpha) m_pMaterial.Release();
+    if (m_blSeparateAlpha && !m_blShaderAlpha) {
+        if (m_blBottomAlphaPlace) {
+            height /= 2;
+        } else {
+            width /= 2;
+        }
+    }
+    using plat::gfx::Format;
+    using plat::gfx::Pool;
+    const Format format = m_blVideoAlpha || m_blSeparateAlpha ? Format::A8R8G8B8 : Format::R8G8B8;
+    m_pFrameTexture.Adopt(m_pRenderer->CreateDynamicTexture(width, height, format, Pool::SystemMemory));
+    m_pOutputTexture.Adopt(m_pRenderer->CreateDynamicTexture(width, height, format, Pool::Default));
+    if (!m_pOutputTexture) return true;
+    UpdateTextureCoords();
+    m_pRenderer->ClearTexture(m_pOutputTexture.Peek());
+    if (m_pMaterial) m_pMaterial->SetTexture(m_pOutputTexture.Peek());
+    return true;
+}
+
+void CGVideo2LevelObject::ReleaseTextures() {
+    CGVideoLevelObject::ReleaseTextures();
+    m_pMaterial.Release();
+    m_blShaderAlpha = false;
+}
+
+bool CGVideo2LevelObject::UpdateTextureCoords() {
+    if (!CGVideoLevelObject::UpdateTextureCoords()) return false;
+    if (!m_pMaterial) return true;
+    m_pMaterial->SetARGB(m_blSeparateAlpha);
+    const CGRect& r = GetTextureRect();
+    const float width = r.right - r.left;
+    const float height = r.bottom - r.top;
+    if (!m_blSeparateAlpha) {
+        m_pMaterial->SetRGBSize(width, height);
+    } else if (m_blBottomAlphaPlace) {
+        m_pMaterial->SetRGBSize(0.0f, height);
+    } else {
+        m_pMaterial->SetRGBSize(width, 0.0f);
+    }
+    return true;
+}
+
 bool CGVideo2LevelObject::Render(CGERenderer* renderer) {
     if (!renderer || !m_pOutputTexture) return false;
     CGMatrix local;
@@ -141,7 +202,14 @@ bool CGVideo2LevelObject::Render(CGERenderer* renderer) {
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(local);
     const uint32_t color = ColorARGB_ScaleAlpha(m_dwColor, GetEffectiveAlpha());
-    const bool drawn = renderer->DrawTexturedRectFadedBorder(
+    const CGRect& uv = GetTextureRect();
+    const bool drawn =
+        m_blShaderAlpha && m_pMaterial
+            ? renderer->DrawFadedBorderWithMaterial(m_pMaterial.Peek(), m_rcOutput, m_fTransparentBorderLeft,
+                                                    m_fTransparentBorderTop, m_fTransparentBorderRight,
+                                                    m_fTransparentBorderBottom, color, uv.left, uv.top, uv.right,
+                                                    uv.bottom)
+            : renderer->DrawTexturedRectFadedBorder(
         m_pOutputTexture.Peek(), m_rcOutput, m_fTransparentBorderLeft, m_fTransparentBorderTop,
         m_fTransparentBorderRight, m_fTransparentBorderBottom, color, GetTextureRect().left, GetTextureRect().top,
         GetTextureRect().right, GetTextureRect().bottom);

@@ -7,6 +7,7 @@
 
 namespace KV3 {
 
+class CGERAlphaBlendMaterial;
 class CGEventArray;
 class CGVideo2EventMarkers;
 
@@ -54,6 +55,19 @@ public:
     bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                    bool loadResources) override;
 
+    // The AlphaBlend material decides: when the device has its technique,
+    // the whole frame goes up and the material combines a separate alpha
+    // picture while drawing; otherwise the alpha is merged on upload into
+    // a texture of the colour block's size. 24-bit textures unless the
+    // video or a separate picture carries alpha.
+    bool CreateTextures() override;
+    void ReleaseTextures() override;
+    // With the material, also its colour-to-alpha offset: the texture
+    // rectangle's width (alpha right) or height (alpha below).
+    bool UpdateTextureCoords() override;
+    bool HasShaderAlpha() const { return m_blShaderAlpha; }
+    CGERAlphaBlendMaterial* PeekMaterial() const { return m_pMaterial.Peek(); }
+
     // Rewinds with the loop count back to 0 (no loop end is counted).
     void ResetVideo() override;
     void ResetAndPlayVideo() override;
@@ -79,6 +93,7 @@ public:
 
 protected:
     bool StartsPaused() const override { return false; }
+    bool MergesAlphaOnUpload() const override { return !m_blShaderAlpha; }
 
 private:
     struct Rows;
@@ -90,6 +105,8 @@ private:
     CGRefArray<CGVideo2EventMarkers> m_arrEventMarkers{8};
     CGEventArray* m_pEventsOnCicleEnd = nullptr;
     CGEventArray* m_pEventsOnClipEnd = nullptr;
+    CGCountedRef<CGERAlphaBlendMaterial> m_pMaterial;
+    bool m_blShaderAlpha = false;
 };
 
 }  // namespace KV3

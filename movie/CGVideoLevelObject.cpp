@@ -204,7 +204,7 @@ void CGVideoLevelObject::UploadFrame() {
     m_pClip->ClearNewFrame();
     const int32_t pixelSize = m_blVideoAlpha ? 4 : 3;
     const int32_t pitch = frame.rowWidth * pixelSize;
-    if (m_blSeparateAlpha) {
+    if (m_blSeparateAlpha && MergesAlphaOnUpload()) {
         if (!SplitAlphaFits(frame.width, frame.height)) {
             if (!m_blRectRefusalLogged) {
                 GLog_Write(nullptr, u"CGVideoLevelObject ->> \"%s\": frame rect %d, %d, %d x %d with its alpha "

@@ -73,8 +73,8 @@ public:
 
     void CloseVideo();
     void ApplyPlaybackSettings();
-    bool CreateTextures();
-    void ReleaseTextures();
+    virtual bool CreateTextures();
+    virtual void ReleaseTextures();
     void UploadFrame();
     bool IsVideoOpen() const;
     // The clip's end flag, or its loop count grew in the update just run.
@@ -90,7 +90,7 @@ public:
     virtual void ResetAndPlayVideo();
     void PlayAndShowVideo();
     void PauseAndHideVideo();
-    bool UpdateTextureCoords();
+    virtual bool UpdateTextureCoords();
 
     CGVideo2Clip* PeekClip() const { return m_pClip.Peek(); }
     CGERTexture* PeekOutputTexture() const { return m_pOutputTexture.Peek(); }
@@ -115,6 +115,9 @@ public:
 protected:
     CGVideoLevelObject(int32_t clsid, uint32_t flags, uint32_t availableFlags);
     virtual bool StartsPaused() const { return true; }
+    // Whether a separate alpha picture is merged into the texture on upload
+    // (else the frame goes up whole and drawing combines the halves).
+    virtual bool MergesAlphaOnUpload() const { return true; }
     // Name to file name (items 2 to 14 of the record), then the paused byte
     // when asked.
     bool TransferFields(CRecordTransfer& t, bool& paused, bool withPaused);
