@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "render/CGERAlphaBlendMaterial.h"
+#include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CVertexCT1.h"
 #include "movie/CGVideo2Clip.h"
@@ -23,6 +26,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/movie/VideoClipTestSupport.h"
+#include "tests/render/MaterialTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
@@ -263,6 +267,51 @@ TEST_F(Video2Object, BordersFadeToTransparentAtTheEdges) {
     }
     EXPECT_TRUE(alphaAtX.count({20.0f, 0xFFu})) << "the left border's inner edge";
     EXPECT_TRUE(alphaAtX.count({190.0f, 0xFFu})) << "the right border's inner edge";
+}
+
+// Without the AlphaBlend effect the alpha picture (right of the colour
+// block) is merged on upload into a texture of the block's size; with it,
+// the whole frame goes up and the material's offset points at the alpha.
+TEST_F(Video2Object, ShaderAlphaUploadsWholeFramesElseMergesTheAlpha) {
+    CGVideo2LevelObject* v = Make(true);
+    v->m_blSeparateAlpha = true;
+    const int32_t block[] = {0, 0, 32, 48};
+    std::copy(std::begin(block), std::end(block), v->m_rcFrameRGB);
+    ASSERT_TRUE(v->OpenVideo(true));
+    EXPECT_FALSE(v->HasShaderAlpha());
+    plat::gfx::SurfaceDesc desc;
+    ASSERT_TRUE(v->PeekOutputTexture()->GetDesc(&desc));
+    EXPECT_LT(desc.width, 64u) << "the colour block's width";
+
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kv3test::EffectSourceFolder(), error)) {
+        if (entry.path().extension() != ".fxo") continue;
+        std::filesystem::copy_file(entry.path(), files.folder.Path() + "/" + entry.path().filename().string(), error);
+    }
+    ASSERT_TRUE(files.folder.Exists("one_tex_alpha_blend.fxo"));
+    ASSERT_TRUE(v->OpenVideo(true));
+    ASSERT_TRUE(v->HasShaderAlpha());
+    ASSERT_TRUE(v->PeekOutputTexture()->GetDesc(&desc));
+    EXPECT_GE(desc.width, 64u) << "the whole frame";
+    CGERAlphaBlendMaterial* material = v->PeekMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_TRUE(material->GetARGB());
+    EXPECT_EQ(material->PeekTexture(), v->PeekOutputTexture());
+    EXPECT_FLOAT_EQ(material->GetRGBSize().x, 32.0f / desc.width);
+    EXPECT_FLOAT_EQ(material->GetRGBSize().y, 0.0f);
+    Run(1, 0.0f);
+    const CGVideo2Clip* clip = v->PeekClip();
+    ASSERT_NE(clip->GetFrameBuffer(), nullptr);
+    const uint8_t* pixel = clip->GetFrameBuffer() + (size_t{10} * clip->GetRowWidth() + 40) * 3;
+    const plat::gfx::Texture& shown = *v->PeekOutputTexture()->GetD3DTexture();
+    uint32_t texel = 0;
+    std::memcpy(&texel, shown.LevelBits(0) + (size_t{10} * shown.LevelWidth(0) + 40) * 4, 4);
+    EXPECT_EQ(texel & 0x00FFFFFFu, uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0])
+        << "the alpha half went up unchanged";
+    ASSERT_TRUE(renderer->BeginScene());
+    const size_t before = Draws().size();
+    EXPECT_TRUE(v->Render(renderer.get()));
+    EXPECT_GT(Draws().size(), before);
 }
 
 }  // namespace
