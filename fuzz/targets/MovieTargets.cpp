@@ -22,6 +22,7 @@
 #include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
+#include "movie/CGVideoMovieLayer.h"
 #include "render/CGERenderer.h"
 
 namespace KV3::fuzz {
@@ -227,6 +228,15 @@ void WriteMovieSeeds(Seeds& seeds) {
     }
     movie->Clear();
     movie->Release();
+    // A video layer: its record names the clip (read without a renderer, it
+    // opens nothing).
+    auto* video = new CGVideoMovieLayer();
+    video->SetID(u"Intro");
+    video->m_strVideoFile.Assign(u"intro.ogv");
+    video->m_rcOutput = CGRect{-320, -184, 320, 184, 0};
+    seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { video->Write(&f); }, false)));
+    video->Detach();
+    video->Release();
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
                      {1, u"Text_Movie_Layer", 0x20a},
                      {2, u"Sound_Movie_Layer", 0x20c},
                      {5, u"Parallax_Movie_Layer", 0x20e},
-                     {6, u"Container_Movie_Layer", 0x210}},
-                    {3, 4, 7, 8, 9, -1}, kClassIdOf);
+                     {6, u"Container_Movie_Layer", 0x210},
+                     {7, u"Video_Movie_Layer", 0x211}},
+                    {3, 4, 8, 9, -1}, kClassIdOf);
     ExpectKindTable(CGMovieParamController::Kinds(),
                     {{0, u"dt_float Lerp(a, b) controller", 0x203},
                      {1, u"VECTOR Lerp(v1, v2) controller", 0x204},
