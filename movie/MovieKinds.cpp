@@ -14,6 +14,9 @@
 #include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
+#include "movie/CGAnimMovieLayer.h"
+#include "movie/CGMoviePSAnimController.h"
+#include "movie/CGPSMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -49,6 +52,9 @@ void Movie_RegisterKinds() {
     AddController<CGMovieVectorComposerController>(MovieCtrl_VectorComposer);
     AddController<CGMovieVectorSplineController>(MovieCtrl_VectorSpline);
     AddController<CGMovieFloatSplineController>(MovieCtrl_FloatSpline);
+    AddLayer<CGPSMovieLayer>(MovieLayer_PS);
+    AddLayer<CGAnimMovieLayer>(MovieLayer_Anim);
+    AddController<CGMoviePSAnimController>(MovieCtrl_PSAnim);
 }
 
 }  // namespace KV3
