@@ -68,7 +68,7 @@ const CPropertyRowTable& CGMoviePSAnimController::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"PSAnim Controller"),
         R::Plain(u"m_arrPoints", nEPT_Array, u"Key-points"),
-        R::End(u"__PSAnim Spline Controller"),
+        R::End(u"__PSAnim Controller"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
