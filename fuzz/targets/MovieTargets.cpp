@@ -23,6 +23,13 @@
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
 #include "render/CGERenderer.h"
+#include "effects/particles/CParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "movie/CGAnimMovieLayer.h"
+#include "movie/CGMoviePSAnimController.h"
+#include "movie/CGPSMovieLayer.h"
+#include "movie/PSAnimCommands.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -181,7 +188,47 @@ CGMovie* SampleMovie() {
     return movie;
 }
 
+// Effect layers and their commands: a particle layer with a general
+// system that follows its emitter, an animation layer of two frames, and a
+// controller of play and stop keys.
+void WriteEffectLayerSeeds(Seeds& seeds) {
+    auto* renderer = new CGERenderer();
+    auto* particles = new CGPSMovieLayer();
+    particles->SetID(u"Sparks");
+    particles->m_blMoveEmitterPos = true;
+    CParticleSystem* system = CParticleSystem::CreateByKind(CParticleSystem::kKindGeneral, renderer);
+    particles->SetSystem(system);
+    if (system) system->Release();
+    auto* animation = new CGSpriteAnimation();
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new CGSpriteAnimFrame();
+        frame->m_fDelay = 0.1f;
+        animation->AddFrame(frame);
+        frame->Release();
+    }
+    auto* anim = new CGAnimMovieLayer();
+    anim->SetID(u"Bird");
+    anim->SetAnimation(animation);
+    animation->Release();
+    auto* commands = new CGMoviePSAnimController();
+    commands->AddKey(0.5f, MovieCmd_Play);
+    commands->AddKey(2.0f, MovieCmd_Stop);
+    commands->Link(anim, u"cmdCtrlInput");
+    for (CGMovieLayer* layer : {static_cast<CGMovieLayer*>(particles), static_cast<CGMovieLayer*>(anim)}) {
+        seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { layer->Write(&f); }, false)));
+    }
+    seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { commands->Write(&f); }, false)));
+    commands->Reset();
+    commands->Release();
+    for (CGMovieLayer* layer : {static_cast<CGMovieLayer*>(particles), static_cast<CGMovieLayer*>(anim)}) {
+        layer->Detach();
+        layer->Release();
+    }
+    renderer->Release();
+}
+
 void WriteMovieSeeds(Seeds& seeds) {
+    WriteEffectLayerSeeds(seeds);
     CGMovieLayer* drawing = SampleDrawingLayers();
     for (bool scrambled : {false, true}) {
         seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { drawing->Write(&f); }, scrambled)));
