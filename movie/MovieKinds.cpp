@@ -17,6 +17,7 @@
 #include "movie/CGAnimMovieLayer.h"
 #include "movie/CGMoviePSAnimController.h"
 #include "movie/CGPSMovieLayer.h"
+#include "movie/CGMovieViewportController.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -55,6 +56,7 @@ void Movie_RegisterKinds() {
     AddLayer<CGPSMovieLayer>(MovieLayer_PS);
     AddLayer<CGAnimMovieLayer>(MovieLayer_Anim);
     AddController<CGMoviePSAnimController>(MovieCtrl_PSAnim);
+    AddController<CGMovieViewportController>(MovieCtrl_Viewport);
 }
 
 }  // namespace KV3
