@@ -28,6 +28,7 @@
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "movie/CGAnimMovieLayer.h"
 #include "movie/CGMoviePSAnimController.h"
+#include "movie/CGMovieViewportController.h"
 #include "movie/CGPSMovieLayer.h"
 #include "movie/PSAnimCommands.h"
 
@@ -189,8 +190,8 @@ CGMovie* SampleMovie() {
 }
 
 // Effect layers and their commands: a particle layer with a general
-// system that follows its emitter, an animation layer of two frames, and a
-// controller of play and stop keys.
+// system that follows its emitter, an animation layer of two frames, a
+// controller of play and stop keys, and a camera of three quadratic keys.
 void WriteEffectLayerSeeds(Seeds& seeds) {
     auto* renderer = new CGERenderer();
     auto* particles = new CGPSMovieLayer();
@@ -218,6 +219,17 @@ void WriteEffectLayerSeeds(Seeds& seeds) {
         seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { layer->Write(&f); }, false)));
     }
     seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { commands->Write(&f); }, false)));
+    auto* camera = new CGMovieViewportController();
+    camera->m_nSplineType = 1;
+    for (int i = 0; i < 3; ++i) {
+        auto* view = new CGMovieViewport();
+        view->m_vCenterPoint = CGVector3{10.0f * static_cast<float>(i), 0.0f, 0.0f};
+        camera->AddKey(1.0f, *view);
+        view->Release();
+    }
+    seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { camera->Write(&f); }, false)));
+    camera->Reset();
+    camera->Release();
     commands->Reset();
     commands->Release();
     for (CGMovieLayer* layer : {static_cast<CGMovieLayer*>(particles), static_cast<CGMovieLayer*>(anim)}) {
