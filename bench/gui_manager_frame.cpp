@@ -1,9 +1,11 @@
 // One frame of the GUI manager on the null backend with its record off:
 // Update, a mouse move (alternating between two windows, so activation moves
 // every frame) and Render with its second pass, over 40 open windows that
-// hold 360 controls in all (per window a container of three static texts,
-// one static text beside it, a button and a check box with captions and a
-// hide panel sliding in a static text, each text drawing its back box). The counters
+// hold 440 controls in all (per window a container of three static texts,
+// one static text beside it, a button and a check box with captions, a
+// hide panel sliding in a static text, each text drawing its back box, a
+// looping animation control posting its cycles and a particle rect running
+// one system of 16 particles). The counters
 // give the draw calls and the heap allocations per frame after a first
 // frame (the aim is none), and the allocations left when those that the
 // renderer's own draw calls make (measured on one untextured rect) are
@@ -22,6 +24,12 @@
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
+#include "effects/particles/CGeneralParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIPS3.h"
+#include "gui/CGUIPSRect3.h"
 #include "gui/GuiKinds.h"
 #include "render/CGERenderer.h"
 
@@ -85,6 +93,39 @@ void AddButtons(KV3::CGUIWnd3* window) {
     }
 }
 
+// A looping animation of four frames reporting its cycles, and a particle
+// rect running one system of 16 particles, beside the texts.
+void AddAnimated(KV3::CGUIWnd3* window, KV3::CGERenderer* renderer) {
+    auto* anim = new KV3::CGUIAnim3();
+    auto* frames = new KV3::CGSpriteAnimation();
+    for (int f = 0; f < 4; ++f) {
+        auto* frame = new KV3::CGSpriteAnimFrame();
+        frame->m_fDelay = 0.05f;
+        frames->AddFrame(frame);
+        frame->Release();
+    }
+    anim->SetAnimation(frames);
+    frames->Release();
+    anim->m_nGUIMsgEventsMask = KV3::CGUIAnim3::kEventEndOfCycle;
+    anim->m_vPos = {120.0f, 0.0f, 0.0f};
+    auto* particles = new KV3::CGUIPSRect3();
+    particles->m_rcArea = {120.0f, 40.0f, 200.0f, 100.0f, 0.0f};
+    auto* entry = new KV3::CGUIPS3();
+    auto* system = new KV3::CGeneralParticleSystem(renderer);
+    system->m_Params.m_nParticlesCount = 16;
+    entry->SetSystem(system);
+    system->Release();
+    entry->m_vPos = {0.5f, 0.5f, 0.0f};
+    entry->m_blImmortal = true;
+    particles->AddTemplate(entry);
+    entry->Release();
+    particles->InitSystems();
+    for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(anim), static_cast<KV3::CGUIControl3*>(particles)}) {
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
 struct Scene : BenchRendererHost {
     Scene() : BenchRendererHost("kv3gui", 1366, 768) {}
     KV3::CGUIManager3* manager = nullptr;
@@ -120,6 +161,7 @@ struct Scene : BenchRendererHost {
             window->AddChild(beside);
             beside->Release();
             AddButtons(window);
+            AddAnimated(window, renderer);
             manager->AddWindow(window);
             window->Release();
         }
@@ -171,7 +213,7 @@ void GuiManagerFrame(benchmark::State& state) {
     state.counters["allocations_per_draw_call"] = perDraw;
     state.counters["gui_allocations_per_frame"] = perFrame - perDraw * draws;
     state.counters["windows"] = kWindows;
-    state.counters["controls"] = kWindows * (kTextsInBox + 6);
+    state.counters["controls"] = kWindows * (kTextsInBox + 8);
 }
 
 }  // namespace

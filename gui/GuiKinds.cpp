@@ -19,6 +19,11 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIEffect3.h"
+#include "gui/CGUIPSRect3.h"
+#include "gui/CGUILevel3.h"
+#include "gui/CGUIAnimationButton3.h"
 #include "gui/CGUIMovie3.h"
 
 namespace KV3 {
@@ -59,6 +64,11 @@ void Gui_RegisterKinds() {
     blocks.Add<CGUITabControlDataBlock>(GUIBlock_TabControl, u"CGUITabControlDataBlock");
     AddControl<CGUIHidePanel3>(GUIKind_HidePanel);
     blocks.Add<CGUIHidePanelDataBlock>(GUIBlock_HidePanel, u"CGUIHidePanelDataBlock");
+    AddControl<CGUIAnim3>(GUIKind_Anim);
+    AddControl<CGUIEffect3>(GUIKind_Effect);
+    AddControl<CGUIPSRect3>(GUIKind_PSRect);
+    AddControl<CGUILevel3>(GUIKind_Level);
+    AddControl<CGUIAnimationButton3>(GUIKind_AnimButton);
     AddControl<CGUIMovie3>(GUIKind_Movie);
 }
 

@@ -16,6 +16,13 @@
 #include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
+// Hints and the ways between scenes.
+#include "objects/CGButtonLevelObject.h"
+#include "objects/CGConstructButtonLevelObject.h"
+#include "objects/CGHintLevelObject.h"
+#include "objects/CGPortalLevelObject.h"
+#include "objects/CGSkipButtonLevelObject.h"
+#include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGLogicVM.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "objects/CGTxtMsgLevelObject.h"
@@ -54,6 +61,13 @@ void Objects_RegisterKinds() {
     AddObject<CGSilhouetteLevelObject>(EGLevObjCLSID_Silhouette);
     AddObject<CGAppearEffectLevelObject>(EGLevObjCLSID_AppearEffect);
     AddObject<CGPathLevelObject>(EGLevObjCLSID_Path);
+    // Hints and the ways between scenes.
+    AddObject<CGHintLevelObject>(EGLevObjCLSID_Hint);
+    AddObject<CGTabContainerLevelObject>(EGLevObjCLSID_TabContainer);
+    AddObject<CGSkipButtonLevelObject>(EGLevObjCLSID_SkipButton);
+    AddObject<CGButtonLevelObject>(EGLevObjCLSID_Button);
+    AddObject<CGConstructButtonLevelObject>(EGLevObjCLSID_ConstructButton);
+    AddObject<CGPortalLevelObject>(EGLevObjCLSID_Portal);
     CGLogicVM::SetParticleObjectFactory(&MakeParticleObject);
     // Texts, balloons and the flight and message templates.
     AddObject<CGTxtMsgLevelObject>(EGLevObjCLSID_TextMessage);

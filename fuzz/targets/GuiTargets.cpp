@@ -27,6 +27,17 @@
 #include "gui/CGUIMovie3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
+#include "effects/CGEffect.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIEffect3.h"
+#include "gui/CGUIPS3.h"
+#include "gui/CGUIPSRect3.h"
+#include "gui/CGUILevel3.h"
+#include "gui/CAnimBtnState.h"
+#include "gui/CGUIAnimationButton3.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -185,6 +196,64 @@ void AddButtonKinds(CGUIWnd3* window) {
     }
 }
 
+// The controls hosting engine objects: an animation of two frames that
+// reports its cycles to a list, an effect control holding a container
+// effect, a particle rect with one template and a level control naming a
+// level file that is not there, and an animation button with an over look.
+void AddHostKinds(CGUIWnd3* window) {
+    auto* anim = new CGUIAnim3();
+    auto* frames = new CGSpriteAnimation();
+    for (float delay : {0.1f, 0.2f}) {
+        auto* frame = new CGSpriteAnimFrame();
+        frame->m_fDelay = delay;
+        frames->AddFrame(frame);
+        frame->Release();
+    }
+    anim->SetAnimation(frames);
+    frames->Release();
+    anim->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
+    AddHide(anim->PeekEndCycleList(), u"wnd_sample\\box\\");
+    window->AddChild(anim);
+    anim->Release();
+    auto* effect = new CGUIEffect3();
+    CGEffect* shown = CGEffect::CreateByKind(CGEffect::kKindContainer);
+    effect->SetEffect(shown);
+    shown->Release();
+    AddHide(effect->PeekCompleteList(), u"wnd_sample\\box\\");
+    window->AddChild(effect);
+    effect->Release();
+    auto* particles = new CGUIPSRect3();
+    particles->m_rcArea = {0.0f, 0.0f, 40.0f, 20.0f, 0.0f};
+    auto* entry = new CGUIPS3();
+    auto* system = new CGeneralParticleSystem(nullptr);
+    system->m_Params.m_nParticlesCount = 2;
+    entry->SetSystem(system);
+    system->Release();
+    entry->m_vPos = {0.5f, 0.5f, 0.0f};
+    particles->AddTemplate(entry);
+    entry->Release();
+    window->AddChild(particles);
+    particles->Release();
+    auto* level = new CGUILevel3();
+    level->m_rcArea = {0.0f, 0.0f, 64.0f, 32.0f, 0.0f};
+    level->m_strFileName.Assign(u"absent.lvl");
+    level->m_fForcedTime = 0.5f;
+    window->AddChild(level);
+    level->Release();
+    auto* button = new CGUIAnimationButton3();
+    auto* look = new CGSpriteAnimation();
+    auto* frame = new CGSpriteAnimFrame();
+    frame->m_fDelay = 0.1f;
+    look->AddFrame(frame);
+    frame->Release();
+    button->PeekState(CGUIAnimationButton3::kOver)->SetAnimation(look);
+    button->PeekState(CGUIAnimationButton3::kOver)->m_blUseReverse = true;
+    look->Release();
+    AddHide(button->PeekClickList(), u"wnd_sample\\box\\");
+    window->AddChild(button);
+    button->Release();
+}
+
 // A movie control letterboxed and looping; its movie file is named but not
 // there.
 void AddMovieKind(CGUIWnd3* window) {
@@ -219,6 +288,7 @@ CGUIWnd3* SampleWindow() {
     box->Release();
     AddKinds(window);
     AddButtonKinds(window);
+    AddHostKinds(window);
     AddMovieKind(window);
     return window;
 }

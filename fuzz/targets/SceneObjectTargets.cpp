@@ -23,6 +23,13 @@
 #include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGSilhouetteLevelObject.h"
+// Hints and the ways between scenes.
+#include "objects/CGButtonLevelObject.h"
+#include "objects/CGConstructButtonLevelObject.h"
+#include "objects/CGHintLevelObject.h"
+#include "objects/CGPortalLevelObject.h"
+#include "objects/CGSkipButtonLevelObject.h"
+#include "objects/CGTabContainerLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -133,6 +140,58 @@ std::vector<CGLevelObject*> MovingObjects() {
     return {anim, ps, effect, silhouette, appear, path};
 }
 
+// Hints and the ways between scenes: a hint template with a child and
+// events in both lists, a tab container with two tabs, a skip button
+// with a click event.
+std::vector<CGLevelObject*> HintWayObjects() {
+    auto* hint = new CGHintLevelObject();
+    hint->m_blAutoHintObject = true;
+    hint->m_nMaxLettersCount = 3;
+    CGLevelObject* glow = FilledRect();
+    hint->AddChild(glow);
+    glow->Release();
+    CGEvent* event = CGEvent::CreateByKind(EGLEID_LogicEvent);
+    event->m_strLOID.Assign(CGHintLevelObject::kPlaceholder);
+    event->m_blLOIDVariable = true;
+    hint->OnActivateEvents().Add(event);
+    hint->OnActivateEventsCommon().Add(event);
+    event->Release();
+    auto* tabs = new CGTabContainerLevelObject();
+    for (const char16_t* name : {u"on", u"off"}) {
+        CGLevelObject* look = FilledRect();
+        look->SetName(name);
+        tabs->AddChild(look);
+        look->Release();
+    }
+    tabs->m_strActiveTab.Assign(u"on");
+    tabs->m_strNormalTab.Assign(u"off");
+    tabs->m_strOnMouseMoveTab.Assign(u"on");
+    auto* skip = new CGSkipButtonLevelObject();
+    skip->m_fDelayTime = 3.0f;
+    skip->m_nFillMode = CGSkipButtonLevelObject::kBottomToTop;
+    CGEvent* click = CGEvent::CreateByKind(EGLEID_CmdStringEvent);
+    skip->Events().Add(click);
+    click->Release();
+    auto* button = new CGButtonLevelObject();
+    auto* construct = new CGConstructButtonLevelObject();
+    construct->SetFramePath(u"Hall\\");
+    for (CGButtonLevelObject* pressable : {button, static_cast<CGButtonLevelObject*>(construct)}) {
+        CGEvent* press = CGEvent::CreateByKind(EGLEID_LogicEvent);
+        pressable->ClickEvents().Add(press);
+        pressable->LeaveEvents().Add(press);
+        press->Release();
+        pressable->m_blEnableClickOnMouseOver = true;
+    }
+    auto* portal = new CGPortalLevelObject();
+    portal->SetTargetFrameAddress(u"Root\\Hall");
+    portal->EnableMoveEvents(true);
+    portal->EnableLeaveEvents(true);
+    CGEvent* moved = CGEvent::CreateByKind(EGLEID_CmdEvent);
+    portal->PeekMoveEvents()->Add(moved);
+    moved->Release();
+    return {hint, tabs, skip, button, construct, portal};
+}
+
 // A new base object, one with every field set and three of its four event
 // arrays, and each kind of the objects library; each as a record and as a
 // saved state, plain and scrambled.
@@ -176,6 +235,16 @@ void WriteObjectSeeds(Seeds& seeds) {
     }
     // Moving pictures.
     for (CGLevelObject* object : MovingObjects()) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
+    }
+    // Hints and the ways between scenes.
+    for (CGLevelObject* object : HintWayObjects()) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/CRecordTransfer.h"
+#include "objects/MachineSending.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 
@@ -26,12 +27,16 @@ FGameEventRouter GameEvents_GetRouter() { return g_pRouter; }
 bool GameEvents_Run(CGLevelObject& owner, const CGRefArray<CGEvent>& events) {
     CGLevelFrame* frame = owner.GetFrameRef();
     if (!frame) return false;
-    const FGameEventRouter router = g_pRouter;
-    if (router) {
+    bool ran = true;
+    if (const FGameEventRouter router = g_pRouter) {
         for (CGEvent* event : events) router(frame, event);
+    } else {
+        ran = MachineSending_Run(owner, [&](const MachineEventSender& send) {
+            for (CGEvent* event : events) send(event, frame);
+        });
     }
     frame->Release();
-    return router != nullptr;
+    return ran;
 }
 
 bool GameEvents_Transfer(CRecordTransfer& t, CGRefArray<CGEvent>& events) {

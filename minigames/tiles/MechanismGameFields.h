@@ -19,15 +19,16 @@ class CRecordTransfer;
 // AutoLogic, UILogicClick and UILogicDrag: the bits a solved game sets.
 inline constexpr uint32_t kGameCompletionFlags = 0xC1;
 
-// Where the events of a game go: each event of a list is handed, with the
-// game's frame, to the router the scene logic installs. Without a router
-// (or without a frame) lists are not run.
+// Where the events of a game go: each event of a list is sent, with the
+// game's frame, to the logic machine of that frame. A router installed here
+// takes the events instead (tests record them this way).
 using FGameEventRouter = bool (*)(CGLevelFrame* frame, CGEvent* event);
 void GameEvents_SetRouter(FGameEventRouter router);
 FGameEventRouter GameEvents_GetRouter();
 
 // Sends each event of the list, in order, with the owner's frame, leaving
-// the events' targets as they are. False without a frame or a router.
+// the events' targets as they are. False without a frame, or when no router
+// is installed and the frame has no logic machine.
 bool GameEvents_Run(CGLevelObject& owner, const CGRefArray<CGEvent>& events);
 
 // An event list record: int32 count, then per event an int32 present flag

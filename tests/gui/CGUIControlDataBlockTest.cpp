@@ -169,8 +169,13 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_TabControl, u"CGUITabControl3", 0x70E},
                         {GUIKind_HidePanel, u"CGUIHidePanel3", 0x70A},
                         {GUIKind_Movie, u"CGUIMovie3", 0x705},
+                        {GUIKind_Anim, u"CGUIAnim3", 0x706},
+                        {GUIKind_Effect, u"CGUIEffect3", 0x71F},
+                        {GUIKind_PSRect, u"CGUIPSRect3", 0x708},
+                        {GUIKind_Level, u"CGUILevel3", 0x705},
+                        {GUIKind_AnimButton, u"CGUIAnimButton3", 0x725},
                     },
-                    {0, GUIKind_AnimButton, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
+                    {0, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},

@@ -240,7 +240,7 @@ TEST(GuiControlRecord, AClosedFileIsRefused) {
 }
 
 TEST(GuiControlKinds, UnknownKindsGiveNoControlAndOneLogLine) {
-    for (const int32_t kind : {0, 37, -1, int32_t{GUIKind_AnimButton}, int32_t{GUIKind_BalonMsg}}) {
+    for (const int32_t kind : {0, 37, -1, int32_t{GUIKind_BalonMsg}}) {
         LogCapture log;
         SOldRecord record;
         std::vector<uint8_t> bytes = HandMadeRecord(record);

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/IGEffectExternalHandler.h"
+#include "gui/CGUIControl3.h"
+
+namespace KV3 {
+
+class CGEffect;
+class CGUIMessageArray;
+
+// Kind 28: one engine effect played at the control's place. The control is
+// the effect's external handler: a "Complete" command event reaching it
+// posts the completion list once and is marked processed. The commands
+// Reset, AnimStop, AnimPlay and AnimResetAndPlay addressed to it (or to
+// nobody) act on the effect and are taken also without one; AnimReverse
+// goes to the base; a command for another ID is refused at once.
+//
+// Record after the common one: int32 version 1, int32 effect flag and the
+// effect's record (its kind first), then the completion list's record.
+// A stored effect that cannot be read fails the record.
+class CGUIEffect3 : public CGUIControl3, public IGEffectExternalHandler {
+    KV3_PROPERTY_INTERFACE(CGUIControl3)
+
+public:
+    static constexpr int32_t kClassID = 0x71F;
+    static constexpr int32_t kOwnVersion = 1;
+
+    CGUIEffect3();
+    ~CGUIEffect3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetObjectKindCount(const char16_t* name) override;
+    int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
+    const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
+    bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
+    CGUIEffect3* Clone() override;
+
+    // Holds the effect (counted) and becomes its handler; the effect held
+    // before is cleared and released.
+    void SetEffect(CGEffect* effect);
+    CGEffect* PeekEffect() const { return m_pEffect.Peek(); }
+    CGUIMessageArray* PeekCompleteList() const { return m_pOnCompleteCmdMsgArray.Peek(); }
+
+    // ---- IGEffectExternalHandler ----
+    void OnDetach() override {}
+    void OnEffectEvent(CGEffect* source, CGEffectEvent* event) override;
+
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
+                   int32_t flags) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
+    bool Render(CGERenderer* renderer) override;
+    void Update(float seconds) override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CopyFrom(CGUIControl3* other) override;
+
+private:
+    struct Rows;
+    void DropEffect();
+    void SetPaused(bool paused);
+    void ResetEffect();
+
+    CGCountedRef<CGEffect> m_pEffect;
+    CGCountedRef<CGUIMessageArray> m_pOnCompleteCmdMsgArray;
+    bool m_blPosting = false;
+};
+
+}  // namespace KV3

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+
+#include "effects/particles/CGPSEntryArray.h"
+#include "foundation/CGRect.h"
+#include "foundation/CGRefArray.h"
+#include "gui/CGUIControl3.h"
+
+namespace KV3 {
+
+class CGUIPS3;
+
+// Kind 8: particle effects inside a rect of a window. Its templates
+// (CGUIPS3) are cloned into running systems placed at their fractions of
+// the rect; running systems that finish drop out unless their template is
+// immortal. "Reset" addressed to it (or to nobody) starts everything anew;
+// a command for another ID is refused at once. A hidden rect freezes.
+//
+// Record after the common one: int32 version 2, the rect (five floats),
+// int32 template count and the templates' records; from 2 a byte "init on
+// read". A count beyond the bytes left or a template that cannot be read
+// fails the record.
+class CGUIPSRect3 : public CGUIControl3 {
+    KV3_PROPERTY_INTERFACE(CGUIControl3)
+
+public:
+    static constexpr int32_t kClassID = 0x708;
+    static constexpr int32_t kOwnVersion = 2;
+
+    CGUIPSRect3();
+    ~CGUIPSRect3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    CGUIPSRect3* Clone() override;
+
+    // Restarts the running system at the index (nothing outside the list).
+    virtual void ResetSystem(int32_t index) { m_Running.Reset(index); }
+    // Restarts every running system in place.
+    virtual void ResetSystems() { m_Running.ResetAll(); }
+    // Replaces the running systems by fresh clones of the templates.
+    void InitSystems();
+
+    // Appends a template (counted).
+    void AddTemplate(CGUIPS3* entry);
+    int32_t GetTemplateCount() const { return m_arrPS.GetCount(); }
+    CGUIPS3* PeekTemplate(int32_t index) const;
+    const CGPSEntryArray& GetRunning() const { return m_Running; }
+
+    // ---- array property "m_arrPS" ----
+    int32_t GetArrayElementType(const char16_t* name) override;
+    int32_t GetArraySize(const char16_t* name) override;
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+    int32_t AddNewArrayElement(const char16_t* name) override;
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
+    bool ClearArray(const char16_t* name) override;
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
+                   int32_t flags) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
+    bool Render(CGERenderer* renderer) override;
+    void Update(float seconds) override;
+    // The geometry's bounds become the rect; the part is not looked at.
+    void SetPart(int32_t part, CEditParams* object) override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    // Shares the other rect's templates; running systems are not copied.
+    void CopyFrom(CGUIControl3* other) override;
+
+    CGRect m_rcArea;
+    bool m_blNeedInit = true;
+
+private:
+    struct Rows;
+    CGPSEntryArray m_Running;
+    CGRefArray<CGUIPS3> m_arrPS;
+};
+
+}  // namespace KV3

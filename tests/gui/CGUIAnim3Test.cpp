@@ -1,0 +1,292 @@
+// The animation and effect controls: end-of-cycle posts, time factor,
+// hiding, commands by address, completion events, records and properties.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "effects/CGEffect.h"
+#include "effects/CGEffectContainer.h"
+#include "effects/logic/CGEffectEvent.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CEditParamValue.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIEffect3.h"
+#include "scene/CGUIMessageArray.h"
+#include "tests/effects/sprites/SpriteTestSupport.h"
+#include "tests/foundation/EditParamsConformance.h"
+#include "tests/foundation/LogCapture.h"
+#include "tests/gui/GuiButtonSupport.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::Counted;
+
+class GuiAnim : public guitest::ButtonWindowTest {
+protected:
+    void SetUp() override {
+        ButtonWindowTest::SetUp();
+        anim = guitest::Adopt(window.get(), new CGUIAnim3());
+        Counted<CGSpriteAnimation> frames(
+            spritetest::MakeAnimation({0.1f, 0.1f}, CGSpriteAnimation::kFlagPlayLooping));
+        anim->SetAnimation(frames.get());
+        auto* message = new CGUIMessage3CPI();
+        message->m_Msg.m_nMsgID = GUIMsg_Command;
+        message->m_Msg.m_strUserCmdID.Assign(u"cycled");
+        anim->PeekEndCycleList()->Add(message);
+        message->Release();
+    }
+
+    int Count(int32_t msgID) const {
+        int count = 0;
+        for (const guitest::SSeen& s : handler.seen) count += s.msgID == msgID;
+        return count;
+    }
+    void Run(float seconds, int steps) {
+        for (int i = 0; i < steps; ++i) anim->Update(seconds);
+        gui->Update(0.0f);
+        for (int i = 0; i < 8; ++i) window->Update(0.0f);
+    }
+
+    CGUIAnim3* anim = nullptr;
+};
+
+TEST_F(GuiAnim, EndOfCyclePostsTheListThenTheNoticeOncePerCycle) {
+    anim->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
+    Run(0.05f, 4);  // 0.2 s: one cycle
+    ASSERT_EQ(Count(GUIMsg_Anim3DEndCycle), 1);
+    ASSERT_EQ(Count(GUIMsg_Command), 1);
+    size_t notice = 0, list = 0;
+    for (size_t i = 0; i < handler.seen.size(); ++i) {
+        if (handler.seen[i].msgID == GUIMsg_Anim3DEndCycle) notice = i;
+        if (handler.seen[i].msgID == GUIMsg_Command) list = i;
+    }
+    EXPECT_LT(list, notice) << "the list goes out before the notice";
+    EXPECT_EQ(handler.seen[notice].ctrlID, u"anim_");
+    EXPECT_EQ(anim->PeekAnimation()->GetFlags() & CGSpriteAnimation::kFlagCycleEnded, 0);
+    Run(0.05f, 4);
+    EXPECT_EQ(Count(GUIMsg_Anim3DEndCycle), 2);
+}
+
+TEST_F(GuiAnim, WithoutTheEventBitNothingIsPostedAndTheFlagStays) {
+    Run(0.05f, 5);
+    EXPECT_EQ(Count(GUIMsg_Anim3DEndCycle), 0);
+    EXPECT_EQ(Count(GUIMsg_Command), 0);
+    EXPECT_NE(anim->PeekAnimation()->GetFlags() & CGSpriteAnimation::kFlagCycleEnded, 0);
+}
+
+TEST_F(GuiAnim, TimeFactorAndVisibilityDecideHowFarTheAnimationRuns) {
+    struct Case {
+        const char* name;
+        float factor;
+        bool visible;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {"plain", 1.0f, true, 0},
+        {"twice as fast", 2.0f, true, 1},
+        {"hidden", 2.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        anim->Rewind();
+        anim->m_fTimeFactor = c.factor;
+        anim->SetVisibleFlag(c.visible);
+        anim->Update(0.06f);
+        EXPECT_EQ(anim->PeekAnimation()->GetCurrentFrameIndex(), c.frame);
+    }
+    anim->SetTimeFactor(-1.0f);
+    EXPECT_FLOAT_EQ(anim->GetTimeFactor(), 1.0f);
+    CEditParamValue value;
+    value.SetFloat(-1.0f);
+    ASSERT_TRUE(anim->SetProperty(u"m_fTimeFactor", value));
+    EXPECT_FLOAT_EQ(anim->m_fTimeFactor, -1.0f) << "the property keeps the value as given";
+}
+
+TEST_F(GuiAnim, CommandsActByAddressAndWithoutAnAnimation) {
+    struct Case {
+        int32_t cmd;
+        bool paused;
+    };
+    const Case cases[] = {{GUISysCmd_AnimStop, true}, {GUISysCmd_AnimPlay, false}, {GUISysCmd_AnimStop, true},
+                          {GUISysCmd_AnimResetAndPlay, false}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(anim->OnMessage(u"", GUIMsg_Command, c.cmd, nullptr, 0));
+        EXPECT_EQ((anim->PeekAnimation()->GetFlags() & CGSpriteAnimation::kFlagPaused) != 0, c.paused);
+    }
+    EXPECT_FALSE(anim->OnMessage(u"other", GUIMsg_Command, GUISysCmd_AnimStop, nullptr, 0));
+    EXPECT_FALSE(anim->OnMessage(u"other", GUIMsg_Command, GUISysCmd_Hide, nullptr, 0));
+    EXPECT_TRUE(anim->IsVisible()) << "another ID's Hide does not reach the base";
+    const int32_t before = anim->PeekAnimation()->GetFlags();
+    EXPECT_TRUE(anim->OnMessage(u"anim_", GUIMsg_Command, GUISysCmd_AnimReverse, nullptr, 0));
+    EXPECT_EQ(anim->PeekAnimation()->GetFlags(), before);
+    Counted<CGUIAnim3> empty(new CGUIAnim3());
+    for (int32_t cmd : {GUISysCmd_Reset, GUISysCmd_AnimStop, GUISysCmd_AnimPlay, GUISysCmd_AnimResetAndPlay}) {
+        EXPECT_TRUE(empty->OnMessage(nullptr, GUIMsg_Command, cmd, nullptr, 0));
+    }
+}
+
+TEST_F(GuiAnim, RecordRoundTripsThroughAScrambledFile) {
+    anim->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
+    anim->m_fTimeFactor = 2.5f;
+    anim->m_dwColor = 0x80112233u;
+    anim->m_blDrawFiltered = false;
+    const std::vector<uint8_t> bytes = guitest::RecordOf(anim, true);
+    ASSERT_FALSE(bytes.empty());
+    Counted<CGUIControl3> read(guitest::ReadRecord(bytes));
+    auto* copy = dynamic_cast<CGUIAnim3*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_nGUIMsgEventsMask, 1);
+    EXPECT_FLOAT_EQ(copy->m_fTimeFactor, 2.5f);
+    EXPECT_EQ(copy->m_dwColor, 0x80112233u);
+    EXPECT_FALSE(copy->m_blDrawFiltered);
+    ASSERT_NE(copy->PeekAnimation(), nullptr);
+    EXPECT_EQ(copy->PeekAnimation()->GetFrameCount(), 2);
+    EXPECT_NE(copy->PeekAnimation()->GetFlags() & CGSpriteAnimation::kFlagPlayLooping, 0);
+    EXPECT_EQ(copy->PeekEndCycleList()->GetCount(), 1);
+    copy->Clear();
+}
+
+TEST(GuiAnimRecord, OlderVersionsKeepTheDefaultsOfTheFieldsTheyLack) {
+    // Without an animation the control's own part is 34 bytes: version,
+    // animation flag, colour, two bytes, then the event mask (2), the time
+    // factor (3) and the list flag with an empty list's 8 bytes (4).
+    Counted<CGUIAnim3> written(new CGUIAnim3());
+    written->m_nGUIMsgEventsMask = 1;
+    written->m_fTimeFactor = 3.0f;
+    written->m_dwColor = 0x11223344u;
+    const std::vector<uint8_t> full = guitest::RecordOf(written.get());
+    const size_t versionAt = full.size() - 34;
+    struct Case {
+        int32_t version;
+        size_t dropped;
+        int32_t mask;
+        float factor;
+    };
+    const Case cases[] = {{1, 20, 0, 1.0f}, {2, 16, 1, 1.0f}, {3, 12, 1, 3.0f}, {4, 0, 1, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::vector<uint8_t> bytes(full.begin(), full.end() - static_cast<std::ptrdiff_t>(c.dropped));
+        std::memcpy(&bytes[versionAt], &c.version, 4);
+        Counted<CGUIControl3> read(guitest::ReadRecord(bytes));
+        auto* anim = dynamic_cast<CGUIAnim3*>(read.get());
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->m_dwColor, 0x11223344u);
+        EXPECT_EQ(anim->m_nGUIMsgEventsMask, c.mask);
+        EXPECT_FLOAT_EQ(anim->m_fTimeFactor, c.factor);
+        EXPECT_NE(anim->PeekEndCycleList(), nullptr);
+    }
+}
+
+TEST_F(GuiAnim, RecordsCutInsideOrAfterTheAnimationFail) {
+    const std::vector<uint8_t> bytes = guitest::RecordOf(anim);
+    const std::vector<uint8_t> plain = guitest::RecordOf(Counted<CGUIAnim3>(new CGUIAnim3()).get());
+    ASSERT_GT(bytes.size(), plain.size());
+    for (size_t cut = plain.size() - 30; cut < bytes.size(); cut += 3) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> shortBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        Counted<CGUIControl3> read(guitest::ReadRecord(shortBytes));
+        EXPECT_EQ(read.get(), nullptr);
+    }
+}
+
+TEST_F(GuiAnim, PropertiesConform) {
+    testing_support::ExpectEditParamsConformance(*anim);
+    EXPECT_EQ(anim->GetFlagCount(u"m_nGUIMsgEventsMask"), 1);
+    EXPECT_EQ(anim->GetPropertyClassID(u"m_pAnim"), CGSpriteAnimation::kClassID);
+    CEditParamValue value;
+    value.SetBool(false);
+    ASSERT_TRUE(anim->SetProperty(u"m_blPlayLooping", value));
+    EXPECT_EQ(anim->PeekAnimation()->GetFlags() & CGSpriteAnimation::kFlagPlayLooping, 0);
+}
+
+class GuiEffect : public guitest::ButtonWindowTest {
+protected:
+    void SetUp() override {
+        ButtonWindowTest::SetUp();
+        control = guitest::Adopt(window.get(), new CGUIEffect3());
+        Counted<CGEffect> effect(CGEffect::CreateByKind(CGEffect::kKindContainer));
+        control->SetEffect(effect.get());
+        auto* message = new CGUIMessage3CPI();
+        message->m_Msg.m_nMsgID = GUIMsg_Command;
+        message->m_Msg.m_strUserCmdID.Assign(u"done");
+        control->PeekCompleteList()->Add(message);
+        message->Release();
+    }
+    int Posted() {
+        gui->Update(0.0f);
+        int count = 0;
+        for (const guitest::SSeen& s : handler.seen) count += s.userCmd == u"done";
+        return count;
+    }
+
+    CGUIEffect3* control = nullptr;
+};
+
+TEST_F(GuiEffect, OnlyACompleteCommandEventPostsTheList) {
+    struct Case {
+        int32_t cmd;
+        bool processed;
+    };
+    const Case cases[] = {{CGCmdEffectEvent::kCmdPlay, false},
+                          {CGCmdEffectEvent::kCmdNone, false},
+                          {CGCmdEffectEvent::kCmdComplete, true}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        Counted<CGCmdEffectEvent> event(new CGCmdEffectEvent());
+        event->SetCmdID(c.cmd);
+        EXPECT_EQ(control->PeekEffect()->PeekExternalHandler(), control);
+        control->OnEffectEvent(control->PeekEffect(), event.get());
+        EXPECT_EQ(event->IsProcessed(), c.processed);
+        expected += c.processed;
+        EXPECT_EQ(Posted(), expected);
+    }
+}
+
+TEST_F(GuiEffect, CommandsPauseAndResetTheEffect) {
+    CGEffect* effect = control->PeekEffect();
+    EXPECT_TRUE(control->OnMessage(nullptr, GUIMsg_Command, GUISysCmd_AnimStop, nullptr, 0));
+    EXPECT_TRUE(effect->HasFlag(CGEffect::kFlagPaused));
+    EXPECT_TRUE(control->OnMessage(u"effect_", GUIMsg_Command, GUISysCmd_AnimResetAndPlay, nullptr, 0));
+    EXPECT_FALSE(effect->HasFlag(CGEffect::kFlagPaused));
+    EXPECT_FALSE(control->OnMessage(u"x", GUIMsg_Command, GUISysCmd_AnimStop, nullptr, 0));
+    EXPECT_FALSE(effect->HasFlag(CGEffect::kFlagPaused));
+    Counted<CGUIEffect3> empty(new CGUIEffect3());
+    for (int32_t cmd : {GUISysCmd_Reset, GUISysCmd_AnimStop, GUISysCmd_AnimPlay, GUISysCmd_AnimResetAndPlay}) {
+        EXPECT_TRUE(empty->OnMessage(nullptr, GUIMsg_Command, cmd, nullptr, 0));
+    }
+}
+
+TEST_F(GuiEffect, RecordRoundTripsAndUnknownKindsFail) {
+    const std::vector<uint8_t> bytes = guitest::RecordOf(control, true);
+    ASSERT_FALSE(bytes.empty());
+    {
+        Counted<CGUIControl3> read(guitest::ReadRecord(bytes));
+        auto* copy = dynamic_cast<CGUIEffect3*>(read.get());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->PeekEffect(), nullptr);
+        EXPECT_EQ(copy->PeekEffect()->PeekExternalHandler(), copy);
+        EXPECT_EQ(copy->PeekCompleteList()->GetCount(), 1);
+        copy->Clear();
+    }
+    // The effect's kind word follows the common record, the version and the
+    // present flag (an empty control ends with the present flag and the
+    // list's version and count): an unknown kind there fails the whole control.
+    std::vector<uint8_t> plain = guitest::RecordOf(control);
+    const size_t kindAt = guitest::RecordOf(Counted<CGUIEffect3>(new CGUIEffect3()).get()).size() - 8;
+    plain[kindAt] = 9;
+    LogCapture log;
+    Counted<CGUIControl3> read(guitest::ReadRecord(plain));
+    EXPECT_EQ(read.get(), nullptr);
+    EXPECT_NE(log.Text().find("unknown effect kind"), std::string::npos);
+}
+
+TEST_F(GuiEffect, PropertiesConform) {
+    testing_support::ExpectEditParamsConformance(*control);
+    EXPECT_EQ(control->GetObjectKindCount(u"m_pEffect"), 6);
+    ASSERT_TRUE(control->CreatePropertyObject(u"m_pEffect", CGEffect::kKindStatic));
+    EXPECT_EQ(control->PeekEffect()->PeekExternalHandler(), control);
+}
+
+}  // namespace
+}  // namespace KV3
