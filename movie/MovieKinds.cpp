@@ -18,6 +18,7 @@
 #include "movie/CGMoviePSAnimController.h"
 #include "movie/CGPSMovieLayer.h"
 #include "movie/CGMovieViewportController.h"
+#include "movie/CGSubtitlesMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -57,6 +58,7 @@ void Movie_RegisterKinds() {
     AddLayer<CGAnimMovieLayer>(MovieLayer_Anim);
     AddController<CGMoviePSAnimController>(MovieCtrl_PSAnim);
     AddController<CGMovieViewportController>(MovieCtrl_Viewport);
+    AddLayer<CGSubtitlesMovieLayer>(MovieLayer_Subtitles);
 }
 
 }  // namespace KV3

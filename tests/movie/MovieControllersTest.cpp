@@ -36,8 +36,9 @@ TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
                      {3, u"PS_Movie_Layer", 0x20d},
                      {4, u"Anim_Movie_Layer", 0x20f},
                      {5, u"Parallax_Movie_Layer", 0x20e},
-                     {6, u"Container_Movie_Layer", 0x210}},
-                    {7, 8, 9, -1}, kClassIdOf);
+                     {6, u"Container_Movie_Layer", 0x210},
+                     {8, u"Subtitles_Movie_Layer", 0x20b}},
+                    {7, 9, -1}, kClassIdOf);
     ExpectKindTable(CGMovieParamController::Kinds(),
                     {{0, u"dt_float Lerp(a, b) controller", 0x203},
                      {1, u"VECTOR Lerp(v1, v2) controller", 0x204},
