@@ -29,6 +29,7 @@
 #include "movie/CGAnimMovieLayer.h"
 #include "movie/CGMoviePSAnimController.h"
 #include "movie/CGMovieViewportController.h"
+#include "movie/CGSubtitlesMovieLayer.h"
 #include "movie/CGPSMovieLayer.h"
 #include "movie/PSAnimCommands.h"
 
@@ -191,7 +192,8 @@ CGMovie* SampleMovie() {
 
 // Effect layers and their commands: a particle layer with a general
 // system that follows its emitter, an animation layer of two frames, a
-// controller of play and stop keys, and a camera of three quadratic keys.
+// controller of play and stop keys, subtitles of a line and a delay, and a
+// camera of three quadratic keys.
 void WriteEffectLayerSeeds(Seeds& seeds) {
     auto* renderer = new CGERenderer();
     auto* particles = new CGPSMovieLayer();
@@ -219,6 +221,21 @@ void WriteEffectLayerSeeds(Seeds& seeds) {
         seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { layer->Write(&f); }, false)));
     }
     seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { commands->Write(&f); }, false)));
+    auto* subtitles = new CGSubtitlesMovieLayer();
+    auto* style = new CGTextStyle();
+    style->m_strFontName.Assign(u"Font_Sub");
+    subtitles->AddTextStyle(style);
+    style->Release();
+    for (bool delay : {false, true}) {
+        auto* entry = new CGSubtitle();
+        entry->m_strLocID.Assign(u"line");
+        entry->m_blDelayBlock = delay;
+        subtitles->AddSubtitle(entry);
+        entry->Release();
+    }
+    seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { subtitles->Write(&f); }, false)));
+    subtitles->Detach();
+    subtitles->Release();
     auto* camera = new CGMovieViewportController();
     camera->m_nSplineType = 1;
     for (int i = 0; i < 3; ++i) {
