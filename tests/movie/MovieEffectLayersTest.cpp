@@ -15,6 +15,9 @@
 #include "foundation/CGMemFile.h"
 #include "movie/CGAnimMovieLayer.h"
 #include "movie/CGContainerMovieLayer.h"
+#include "movie/CGMovie.h"
+#include "movie/CGMovieChunk.h"
+#include "movie/CGMovieViewportController.h"
 #include "movie/CGMoviePSAnimController.h"
 #include "movie/CGPSMovieLayer.h"
 #include "movie/PSAnimCommands.h"
@@ -493,6 +496,56 @@ TEST_F(PSAnimController, RecordsRoundTripAndPropertiesKeepTheRules) {
     EXPECT_EQ(read->GetKeyCount(), 2);
     EXPECT_EQ(read->GetActionTime(), 1.5f);
     EXPECT_EQ(read->PeekKey(1)->m_nCmd, MovieCmd_Stop);
+}
+
+TEST_F(EffectLayers, AMovieFileBindsCommandsAndTheCameraAndPlaysThem) {
+    Counted<CGMovie> source(new CGMovie());
+    Counted<CGMovieChunk> first(new CGMovieChunk());
+    Counted<CGPSMovieLayer> sparks(new CGPSMovieLayer());
+    sparks->SetID(u"Sparks");
+    sparks->SetSystem(System(2).get());
+    Counted<CGAnimMovieLayer> bird(new CGAnimMovieLayer());
+    bird->SetID(u"Bird");
+    bird->SetAnimation(Animation().get());
+    first->AddChild(sparks.get());
+    first->AddChild(bird.get());
+    Counted<CGMoviePSAnimController> commands(new CGMoviePSAnimController());
+    commands->AddKey(0.5f, MovieCmd_Pause);
+    ASSERT_TRUE(commands->Link(sparks.get(), u"cmdCtrlInput"));
+    ASSERT_TRUE(commands->Link(bird.get(), u"cmdCtrlInput"));
+    Counted<CGMovieViewportController> camera(new CGMovieViewportController());
+    Counted<CGMovieViewport> from(new CGMovieViewport());
+    Counted<CGMovieViewport> to(new CGMovieViewport());
+    to->m_vCenterPoint = CGVector3{100, 0, 0};
+    camera->AddKey(1.0f, *from.get());
+    camera->AddKey(0.0f, *to.get());
+    ASSERT_TRUE(camera->Link(first.get(), u"m_pMovieViewport"));
+    first->AddController(commands.get());
+    first->AddController(camera.get());
+    source->AddChunk(first.get());
+    const std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return source->Save(&file); });
+    source->Clear();
+
+    CGMemFile file(256, kRecordKitAccess);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    Counted<CGMovie> loaded(new CGMovie());
+    ASSERT_TRUE(loaded->Load(&file, renderer.get(), nullptr, nullptr, nullptr, 0, nullptr));
+    ASSERT_TRUE(loaded->SelectChunk(0));
+    CGMovieChunk* chunk = loaded->PeekChunk(0);
+    Counted<CGControlable> foundSparks(chunk->FindByPath(u"Sparks"));
+    Counted<CGControlable> foundBird(chunk->FindByPath(u"Bird"));
+    auto* readSparks = dynamic_cast<CGPSMovieLayer*>(foundSparks.get());
+    auto* readBird = dynamic_cast<CGAnimMovieLayer*>(foundBird.get());
+    ASSERT_NE(readSparks, nullptr);
+    ASSERT_NE(readBird, nullptr);
+    EXPECT_EQ(readSparks->GetDependentCount(), 1) << "the stored command link found its layer";
+    EXPECT_EQ(chunk->GetDependentCount(), 1) << "and the camera the chunk";
+    loaded->Play();
+    for (int i = 0; i < 12; ++i) loaded->Update(0.25f);
+    EXPECT_TRUE(readSparks->IsPaused());
+    EXPECT_NE(readBird->PeekAnimation()->GetFlags() & kPaused, 0);
+    EXPECT_NEAR(chunk->PeekViewport()->m_vCenterPoint.x, 100.0f, 1e-3f) << "the camera reached its last key";
+    loaded->Clear();
 }
 
 }  // namespace
