@@ -16,6 +16,9 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGSubtitlesMovieLayer.h"
+#include "movie/CGMoviePSAnimController.h"
+#include "movie/CGMovieViewportController.h"
+#include "tests/foundation/LogCapture.h"
 #include "render/CGERenderer.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/movie/MovieTestSupport.h"
@@ -226,6 +229,55 @@ TEST(SubtitlesLayer, RecordsRoundTripFailWhenCutAndKeepTheVersionRules) {
     EXPECT_EQ(subs->m_rcTextArea, layer->m_rcTextArea);
     subs->Detach();
     layer->Detach();
+}
+
+// Counts of -1 or past the bytes left fail the record with one log line:
+// the subtitle and style counts of an empty subtitles layer, the key
+// counts of an empty particle-animation and viewport controller (their last
+// word).
+TEST(SubtitlesLayer, CountsThatDoNotFitFailTheRecord) {
+    Counted<L> subtitles(new L());
+    subtitles->SetID(u"Subs");
+    Counted<CGMoviePSAnimController> commands(new CGMoviePSAnimController());
+    Counted<CGMovieViewportController> camera(new CGMovieViewportController());
+    // Common layer record 36 bytes; own: version, ID "Subs" (12), placement
+    // (36), host alpha, area (20), flags, draw byte, two fades, shade flag.
+    const size_t subtitleCount = 36 + 4 + 12 + 36 + 4 + 20 + 4 + 1 + 4 + 4 + 4;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t at;
+        bool layer;
+    };
+    std::vector<Case> cases;
+    const std::vector<uint8_t> layerBytes = RecordBytes([&](CGFile& file) { return subtitles->Write(&file); });
+    cases.push_back({"subtitle count", layerBytes, subtitleCount, true});
+    cases.push_back({"style count", layerBytes, subtitleCount + 4, true});
+    const std::vector<uint8_t> commandBytes = RecordBytes([&](CGFile& file) { return commands->Write(&file); });
+    cases.push_back({"command key count", commandBytes, commandBytes.size() - 4, false});
+    const std::vector<uint8_t> cameraBytes = RecordBytes([&](CGFile& file) { return camera->Write(&file); });
+    cases.push_back({"camera key count", cameraBytes, cameraBytes.size() - 4, false});
+    for (const Case& c : cases) {
+        for (uint32_t count : {0xffffffffu, 0x7fffffffu, 1u}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(count));
+            std::vector<uint8_t> bytes = c.bytes;
+            ASSERT_EQ(bytes[c.at], 0);
+            for (int i = 0; i < 4; ++i) bytes[c.at + i] = static_cast<uint8_t>(count >> (8 * i));
+            CGMemFile file(64, kRecordKitAccess);
+            testing_support::RecordKitFill(file, bytes, bytes.size());
+            LogCapture log;
+            if (c.layer) {
+                EXPECT_EQ(Counted<CGMovieLayer>(CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr)).get(),
+                          nullptr);
+            } else {
+                EXPECT_EQ(Counted<CGMovieParamController>(CGMovieParamController::ReadFromStream(&file)).get(),
+                          nullptr);
+            }
+            EXPECT_NE(log.Text().find("damaged"), std::string::npos);
+        }
+    }
+    subtitles->Detach();
+    camera->Reset();
 }
 
 TEST(SubtitlesLayer, PropertiesKeepTheirRules) {
