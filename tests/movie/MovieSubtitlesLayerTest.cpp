@@ -19,6 +19,8 @@
 #include "movie/CGMoviePSAnimController.h"
 #include "movie/CGMovieViewportController.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/gui/GuiFontSupport.h"
+#include "tests/support/RendererTest.h"
 #include "render/CGERenderer.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/movie/MovieTestSupport.h"
@@ -183,6 +185,55 @@ TEST(SubtitlesLayer, TextsComeFromTheMoviesTablesAndTheListMoves) {
     EXPECT_EQ(Keys(*layer), (std::vector<std::u16string>{u"line1", u"line2", u"line0"}));
     layer->MoveSubtitle(2, 0);
     EXPECT_EQ(Keys(*layer), (std::vector<std::u16string>{u"line0", u"line1", u"line2"}));
+    chunk->Detach();
+    movie->Clear();
+}
+
+// Fonts of the movie, one font for every name.
+class CFontServices : public kv3test::CFakeGuiServices {
+public:
+    CGImgFontR* GetFont(const char16_t* name) override {
+        CFakeGuiServices::GetFont(name);
+        if (font) font->AddRef();
+        return font.get();
+    }
+    Counted<CGImgFontR> font;
+};
+
+class SubtitlesDrawing : public kv3test::RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        ASSERT_NE(Create(), nullptr);
+    }
+};
+
+TEST_F(SubtitlesDrawing, TheCurrentEntryIsWrappedWithItsStylesFontOrLeftUndrawn) {
+    Counted<CFontServices> services(new CFontServices());
+    services->font.reset(guitest::NewSmallFont(renderer.get()));
+    ASSERT_NE(services->font.get(), nullptr);
+    services->strings[u"line0"] = u"one two three four five six";
+    services->strings[u"line1"] = u"seven";
+    Counted<CGMovie> movie(new CGMovie());
+    movie->SetGUIManager(services.get());
+    Counted<CGMovieChunk> chunk(new CGMovieChunk());
+    chunk->SetMovie(movie.get());
+    Counted<L> layer = Subtitles({1.0f, 1.0f, 1.0f});
+    layer->PeekSubtitle(2)->m_nTextStyleIndex = 5;
+    Counted<CGTextStyle> style(new CGTextStyle());
+    layer->AddTextStyle(style.get());
+    chunk->AddChild(layer.get());
+    layer->m_rcTextArea = CGRect{0, 0, 40, 100, 0};
+    EXPECT_FALSE(layer->LoadResources(renderer.get())) << "no shade plane";
+    ASSERT_NE(style->PeekFont(), nullptr);
+    EXPECT_GT(layer->GetTextBlock().GetLineCount(), 1) << "the first line wrapped at the area's width";
+    layer->Update(1.1f);
+    EXPECT_EQ(layer->GetTextBlock().GetLineCount(), 1);
+    EXPECT_EQ(std::u16string(layer->GetTextBlock().GetLine(0)), u"seven");
+    layer->Update(1.0f);
+    EXPECT_EQ(layer->GetCurrentIndex(), 2);
+    EXPECT_EQ(std::u16string(layer->GetTextBlock().GetLine(0)), u"seven")
+        << "a style outside the list leaves the lines as they were";
     chunk->Detach();
     movie->Clear();
 }
