@@ -19,6 +19,11 @@
 #include "movie/CGVideoLevelObject.h"
 #include "scene/CGLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
+#include "movie/CGAnimMovieLayer.h"
+#include "movie/CGMoviePSAnimController.h"
+#include "movie/CGPSMovieLayer.h"
+#include "movie/CGMovieViewportController.h"
+#include "movie/CGSubtitlesMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -59,6 +64,11 @@ void Movie_RegisterKinds() {
                                                    CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video));
     CGLevelObject::Kinds().Add<CGVideo2LevelObject>(EGLevObjCLSID_Video2,
                                                     CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video2));
+    AddLayer<CGPSMovieLayer>(MovieLayer_PS);
+    AddLayer<CGAnimMovieLayer>(MovieLayer_Anim);
+    AddController<CGMoviePSAnimController>(MovieCtrl_PSAnim);
+    AddController<CGMovieViewportController>(MovieCtrl_Viewport);
+    AddLayer<CGSubtitlesMovieLayer>(MovieLayer_Subtitles);
 }
 
 }  // namespace KV3
