@@ -32,6 +32,7 @@
 #include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
+#include "objects/CGDialogPlayerLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -83,6 +84,8 @@ void Objects_RegisterKinds() {
     AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
     AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
     AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
+    // The dialog player and the sound objects.
+    AddObject<CGDialogPlayerLevelObject>(EGLevObjCLSID_DialogPlayer);
 }
 
 }  // namespace KV3

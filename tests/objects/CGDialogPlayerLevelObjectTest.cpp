@@ -1,0 +1,271 @@
+// The dialog player: strings in turn with their texts, videos and end
+// events, clicks and commands, records and properties.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/CGDialogPlayerLevelObject.h"
+#include "objects/ObjectsKinds.h"
+#include "scene/CGChanelData.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLogicEvent.h"
+#include "scene/IGUIManagerServices.h"
+#include "scene/IGVideoPlayback.h"
+#include "scene/LevelObjectClassIds.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/foundation/EditParamsConformance.h"
+#include "tests/scene/LogicVMTestSupport.h"
+#include "tests/support/RecordKit.h"
+
+namespace KV3 {
+namespace {
+
+using eventtest::Narrow;
+using objtest::Held;
+using vmtest::Journal;
+using vmtest::JournalFrame;
+using vmtest::Joined;
+
+// A GUI that writes every caption text it gets into the journal.
+class CaptionGUI final : public IGUIManagerServices {
+public:
+    explicit CaptionGUI(Journal& journal) : m_Journal(journal) {}
+    CGImgFontR* GetFont(const char16_t*) override { return nullptr; }
+    const char16_t* Localize(const char16_t* key) override { return key; }
+    const char16_t* LookupString(const char16_t*) override { return nullptr; }
+    int32_t GetStringInt(const char16_t*) override { return 0; }
+    void EnableCommand(const char16_t*) override {}
+    void DisableCommand(const char16_t*) override {}
+    bool GetControlCenter(const char16_t*, CGVector2&) override { return false; }
+    bool DeliverChanelData(CGChanelData* channel, int32_t) override {
+        auto* text = dynamic_cast<CGCmdStringChanelData*>(channel);
+        m_Journal.push_back("text:" + (text ? Narrow(text->m_strCmd.GetText()) : std::string("?")));
+        return true;
+    }
+
+private:
+    Journal& m_Journal;
+};
+
+// A video object (id 63) that journals what the player asks of it.
+class FakeVideo final : public CGLevelObject, public IGVideoPlayback {
+public:
+    FakeVideo(const char16_t* name, Journal& journal) : CGLevelObject(EGLevObjCLSID_Video2), m_Journal(journal) {
+        m_strName.Assign(name);
+    }
+    const char16_t* GetName() override { return m_strName.GetText(); }
+    void Rewind() override { m_Journal.push_back(Narrow(GetName()) + ".rewind"); }
+    void Play() override { m_Journal.push_back(Narrow(GetName()) + ".play"); }
+    void Stop() override { m_Journal.push_back(Narrow(GetName()) + ".stop"); }
+
+private:
+    CGString m_strName;
+    Journal& m_Journal;
+};
+
+Held<CGCounterEvent> To(const char16_t* name) {
+    Held<CGCounterEvent> event(new CGCounterEvent());
+    event->SetAddress(EGFrameAddr_Active, EGEventHandler_LOID, name);
+    return event;
+}
+
+CGDlgString* AddString(CGDialogPlayerLevelObject& player, float delay, const char16_t* msg,
+                       const char16_t* voice = u"", const char16_t* video = u"") {
+    const int32_t index = player.AddNewArrayElement(u"m_arrStrings");
+    CGCountedRef<CGDlgString> line;
+    line.Adopt(player.m_arrStrings.GetAt(index));
+    line->m_fShowDelay = delay;
+    line->m_strMsg.Assign(msg);
+    line->m_strVoiceID.Assign(voice);
+    line->m_strVideoLOID.Assign(video);
+    return line.Peek();
+}
+
+// A level with one active frame "Zoom" holding the player, a video "clip"
+// and the journalling objects "end" and "line_end" that the end events of
+// the dialog and of its strings reach.
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Objects_RegisterKinds();
+        level->SetRootFrame(zoom.get());
+        level->SetTemplatesFrame(templates.get());
+        ASSERT_TRUE(level->CreateLogicVM(&user));
+        level->SetActiveFrame(zoom.get());
+        level->SetGUIManager(gui.get());
+        for (const char16_t* name : {u"end", u"line_end", u"start"}) {
+            Held<vmtest::JournalObject> object(new vmtest::JournalObject(name, journal, true));
+            zoom->AddChild(object.get());
+        }
+        Held<FakeVideo> video(new FakeVideo(u"clip", journal));
+        zoom->AddChild(video.get());
+        zoom->AddChild(player.get());
+        player->m_pOnEndEvents->Add(To(u"end").get());
+        player->m_pOnStartEvents->Add(To(u"start").get());
+        journal.clear();
+    }
+    void TearDown() override {
+        level->SetGUIManager(nullptr);
+        level->CleanUp(nullptr);
+    }
+    // Advances by `steps` updates of 1/16 s (exact in binary); the journal
+    // of that time.
+    std::string Steps(int steps) {
+        journal.clear();
+        for (; steps > 0; --steps) player->Update(++frameId, 0.0625f);
+        return Joined(journal);
+    }
+    std::string Click(float x = 10.0f, float y = 10.0f) {
+        journal.clear();
+        if (player->HitTest(x, y, nullptr)) player->OnMouseLBtnDown(x, y, 0);
+        return Joined(journal);
+    }
+
+    Journal journal;
+    vmtest::RecordingUser user{journal};
+    Held<CaptionGUI> gui{new CaptionGUI(journal)};
+    Held<CGLevel> level{new CGLevel()};
+    Held<JournalFrame> zoom{new JournalFrame(u"Zoom", journal)};
+    Held<JournalFrame> templates{new JournalFrame(u"Templates", journal)};
+    Held<CGDialogPlayerLevelObject> player{new CGDialogPlayerLevelObject()};
+    int32_t frameId = 0;
+};
+
+uint32_t Completion(CGLevelObject& object) { return object.m_nFlags & kLevObjCompletionFlags; }
+
+TEST_F(DialogTest, StringsShowForTheirTimeWithMarginsThenTheDialogFinishes) {
+    AddString(*player, 2.0f, u"one");
+    CGDlgString* second = AddString(*player, 0.0f, u"two", u"voice", u"clip");
+    second->m_pOnEndEvents->Add(To(u"line_end").get());
+    AddString(*player, 1.0f, u"three");
+
+    player->Start();
+    EXPECT_EQ(Joined(journal), "text:  Zoom:start");
+    EXPECT_EQ(Steps(23), "");
+    EXPECT_EQ(Steps(1), "text:one") << "the prologue lasts 1.5 s";
+    EXPECT_EQ(Steps(31), "");
+    EXPECT_EQ(Steps(1), "text: ") << "2 s, then the blank margin";
+    EXPECT_EQ(Steps(5), "") << "0.3125 s is still in the 0.35 s margin";
+    EXPECT_EQ(Steps(1), "text:two clip.rewind clip.play");
+    // The voice is not in the palette, so it counts as ended at once.
+    EXPECT_EQ(Steps(1), "Zoom:line_end text:  clip.stop");
+    EXPECT_EQ(Steps(6), "clip.stop text:three") << "moving on stops the video of the string left";
+    EXPECT_EQ(Steps(15), "");
+    EXPECT_EQ(Completion(*player), 0u);
+    EXPECT_EQ(Steps(1), "text: ");
+    EXPECT_EQ(Steps(6), "") << "no string follows: the state waits for the next update";
+    EXPECT_EQ(Steps(1), "text:  Zoom:end") << "past the last string the dialog finishes";
+    EXPECT_EQ(player->m_nState, CGDialogPlayerLevelObject::kFinished);
+    EXPECT_EQ(Completion(*player), kLevObjCompletionFlags & player->m_nAvailableFlags);
+    EXPECT_NE(Completion(*player), 0u);
+    EXPECT_EQ(Click(), "") << "no click is taken after the finish";
+}
+
+TEST_F(DialogTest, ClicksAdvanceAtOnceJumpAndSkipTheStringsEndEvents) {
+    CGDlgString* first = AddString(*player, 5.0f, u"a", u"", u"clip");
+    first->m_pOnEndEvents->Add(To(u"line_end").get());
+    first->m_nNextStringOnClick = 2;
+    AddString(*player, 5.0f, u"b");
+    AddString(*player, 5.0f, u"c");
+
+    EXPECT_EQ(Click(), "") << "not started";
+    player->Start();
+    EXPECT_EQ(Click(), "text:a clip.rewind clip.play") << "a click in the prologue";
+    EXPECT_EQ(Click(2000.0f, 10.0f), "") << "outside the click area";
+    EXPECT_EQ(Click(1366.0f, 768.0f), "clip.stop text:c") << "edges count; the jump skips b and the end events";
+    EXPECT_EQ(Click(), "");
+    EXPECT_EQ(Steps(1), "text:  Zoom:end") << "past the end the next update finishes";
+
+    struct SCase {
+        const char16_t* command;
+        int32_t state;
+    };
+    const SCase cases[] = {{u"START", CGDialogPlayerLevelObject::kPrologue},
+                           {u"Btn_Next", CGDialogPlayerLevelObject::kShowing},
+                           {u"hello", CGDialogPlayerLevelObject::kShowing},
+                           {u"skip_btn", CGDialogPlayerLevelObject::kFinished},
+                           {u"btn_start", CGDialogPlayerLevelObject::kPrologue},
+                           {u"", CGDialogPlayerLevelObject::kFinished}};
+    for (const SCase& c : cases) {
+        Held<CGCmdStringEvent> event(new CGCmdStringEvent());
+        event->m_strCmdID.Assign(c.command);
+        player->ExecuteEvent(event.get());
+        EXPECT_TRUE(event->IsProcessed()) << Narrow(c.command);
+        EXPECT_EQ(player->m_nState, c.state) << Narrow(c.command);
+    }
+}
+
+TEST(CGDialogPlayerLevelObjectTest, RecordsKeepStringsAndEveryCutFails) {
+    Objects_RegisterKinds();
+    Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
+    player->SetName(u"talk");
+    player->m_fPrologueDelay = 0.5f;
+    player->m_rcClick = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    CGDlgString* line = AddString(*player, 2.5f, u"hello", u"v1", u"clip");
+    line->m_nNextStringOnClick = 4;
+    line->m_pOnEndEvents->Add(To(u"x").get());
+    player->m_nState = CGDialogPlayerLevelObject::kShowing;
+
+    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return player->Save(&f); },
+                                           [](CGFile& in, CGFile& out) {
+                                               Held<CGLevelObject> o(
+                                                   CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
+                                               return o && o->Save(&out);
+                                           });
+    testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(*player), [](CGFile& file) {
+        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
+    });
+    Held<CGLevelObject> read(objtest::ObjectFromBytes(objtest::SaveBytes(*player)));
+    auto* back = dynamic_cast<CGDialogPlayerLevelObject*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Narrow(back->GetName()), "talk");
+    EXPECT_EQ(back->m_fPrologueDelay, 0.5f);
+    EXPECT_EQ(back->m_rcClick.z, 5.0f);
+    EXPECT_EQ(back->GetZ(), 5.0f);
+    EXPECT_EQ(back->m_nState, CGDialogPlayerLevelObject::kShowing);
+    ASSERT_EQ(back->m_arrStrings.GetCount(), 1);
+    CGCountedRef<CGDlgString> again;
+    again.Adopt(back->m_arrStrings.GetAt(0));
+    EXPECT_EQ(Narrow(again->GetDisplaySuffix()), "hello -> v1 -> clip");
+    EXPECT_EQ(again->m_nNextStringOnClick, 4);
+    EXPECT_EQ(again->m_pOnEndEvents->GetCount(), 1);
+
+    testing_support::ExpectEveryTruncationFails(
+        testing_support::RecordBytes([&](CGFile& f) { return player->SaveState(&f, nullptr); }),
+        [](CGFile& file) {
+            return Held<CGLevelObject>(
+                       CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) != nullptr;
+        });
+}
+
+TEST(CGDialogPlayerLevelObjectTest, PropertiesAndDefaults) {
+    Objects_RegisterKinds();
+    Held<CGLevelObject> made(CGLevelObject::CreateByClassID(EGLevObjCLSID_DialogPlayer));
+    auto* player = dynamic_cast<CGDialogPlayerLevelObject*>(made.get());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(Narrow(player->GetName()), "dialog_");
+    EXPECT_EQ(player->m_nFlags, 0x60000006u);
+    EXPECT_EQ(player->m_nAvailableFlags, 0x60000007u);
+    EXPECT_FALSE(player->HitTest(1366.5f, 0.0f, nullptr));
+    float z = 0.0f;
+    EXPECT_TRUE(player->HitTest(0.0f, 768.0f, &z));
+    EXPECT_EQ(z, -200.0f);
+    EXPECT_EQ(player->AddNewArrayElement(u"m_arrStrings"), 0);
+    EXPECT_EQ(player->GetArraySize(u"m_arrStrings"), 1);
+    EXPECT_TRUE(player->SetProperty(u"m_btnInit", CEditParamValue()));
+    EXPECT_EQ(player->m_nState, CGDialogPlayerLevelObject::kPrologue);
+    EXPECT_TRUE(player->SetProperty(u"m_btnSkip", CEditParamValue()));
+    EXPECT_EQ(player->m_nState, CGDialogPlayerLevelObject::kFinished);
+
+    testing_support::EditParamsConformanceOptions options;
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*player, options);
+    CGCountedRef<CGDlgString> line;
+    line.Adopt(player->m_arrStrings.GetAt(0));
+    testing_support::ExpectEditParamsConformance(*line.Peek());
+}
+
+}  // namespace
+}  // namespace KV3
