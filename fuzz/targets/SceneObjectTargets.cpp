@@ -33,6 +33,7 @@
 #include "movie/CGVideo2EventMarkers.h"
 #include "movie/CGVideo2LevelObject.h"
 #include "movie/CGVideoLevelObject.h"
+#include "objects/CGDialogPlayerLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -285,6 +286,25 @@ void WriteObjectSeeds(Seeds& seeds) {
         object->CleanUp();
         object->Release();
     }
+    // A dialog player with a string that has a voice, a video and end events.
+    auto* dialog = new CGDialogPlayerLevelObject();
+    dialog->AddNewArrayElement(u"m_arrStrings");
+    CGDlgString* line = dialog->m_arrStrings.GetAt(0);
+    line->m_fShowDelay = 2.0f;
+    line->m_strMsg.Assign(u"hello");
+    line->m_strVoiceID.Assign(u"voice_1");
+    line->m_strVideoLOID.Assign(u"talk");
+    line->m_nNextStringOnClick = 3;
+    line->m_pOnEndEvents.Adopt(EventsOfKind(EGLEID_CmdEvent));
+    line->Release();
+    dialog->m_pOnStartEvents.Adopt(EventsOfKind(EGLEID_LogicEvent));
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kRecord, WrittenBytes([dialog](CGFile& f) { dialog->Save(&f); }, scrambled)));
+        seeds.push_back(
+            WithChoice(kState, WrittenBytes([dialog](CGFile& f) { dialog->SaveState(&f, nullptr); }, scrambled)));
+    }
+    dialog->CleanUp();
+    dialog->Release();
     plain->Release();
     full->Release();
     rect->Release();
