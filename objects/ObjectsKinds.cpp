@@ -33,6 +33,7 @@
 #include "objects/CGNumberLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
 #include "objects/CGDialogPlayerLevelObject.h"
+#include "objects/CGSndPaletteLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -86,6 +87,7 @@ void Objects_RegisterKinds() {
     AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
     // The dialog player and the sound objects.
     AddObject<CGDialogPlayerLevelObject>(EGLevObjCLSID_DialogPlayer);
+    AddObject<CGSndPaletteLevelObject>(EGLevObjCLSID_SndPalette);
 }
 
 }  // namespace KV3
