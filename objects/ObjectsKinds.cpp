@@ -34,6 +34,7 @@
 #include "objects/CGSequenceTriggerLevelObject.h"
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGSndPaletteLevelObject.h"
+#include "objects/CGSndLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -88,6 +89,7 @@ void Objects_RegisterKinds() {
     // The dialog player and the sound objects.
     AddObject<CGDialogPlayerLevelObject>(EGLevObjCLSID_DialogPlayer);
     AddObject<CGSndPaletteLevelObject>(EGLevObjCLSID_SndPalette);
+    AddObject<CGSndLevelObject>(EGLevObjCLSID_Sound);
 }
 
 }  // namespace KV3
