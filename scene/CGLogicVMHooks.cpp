@@ -1,17 +1,11 @@
 #include "scene/CGLogicVM.h"
 
-// Entry points of the hint search, the click road over objects and the
+// Entry points of the click road over objects and the
 // flights and dialogs. The routing and the timers already call them; their
-// work arrives with the hint, mouse and flight code, and until then each one
+// work arrives with the mouse and flight code, and until then each one
 // reports that it did nothing.
 
 namespace KV3 {
-
-bool CGLogicVM::DoHint() { return false; }
-
-bool CGLogicVM::AutoHintStart() { return false; }
-
-bool CGLogicVM::AutoHintStep() { return false; }
 
 uint32_t CGLogicVM::ClickObjectsAt(uint32_t, CGLevelFrame*, float, float, uint32_t) { return 0; }
 
