@@ -394,6 +394,7 @@ private:
     CGLevelFrame* PortalTarget(CGLevelObject* portal);
     bool SendTeleport(const char16_t* path);
     void UnbindLeft(CGProduction* production);
+    void MakeActive(CGLevel* level, CGLevelFrame* frame);
 
     // Routing helpers.
     bool DeliverToFrame(CGLevelFrame* frame, CGEvent* event);

@@ -10,6 +10,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "scene/CGLogicVMTrace.h"
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/IGHintTemplate.h"

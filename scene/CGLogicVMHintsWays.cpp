@@ -13,6 +13,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "scene/CGLogicVMTrace.h"
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/IUserHandler.h"
@@ -73,6 +74,16 @@ int32_t PortalKind(const CGLevelFrame* target) {
 }
 
 }  // namespace
+
+// Through the level when there is one (it stores the frame and tells the
+// machine); a machine without level switches itself.
+void CGLogicVM::MakeActive(CGLevel* level, CGLevelFrame* frame) {
+    if (level) {
+        level->SetActiveFrame(frame);
+        return;
+    }
+    SetActiveFrame(frame);
+}
 
 void CGLogicVM::CollectPortals(CGLevelFrame* frame, CGLevelObjectVector& out) {
     out.clear();
@@ -148,14 +159,14 @@ bool CGLogicVM::HintMiniZoomParent(int32_t& outKind) {
     for (int32_t i = 0; i < parent->GetProductionCount(); ++i) {
         CGProduction* production = parent->GetProduction(i);
         if (!production || !CanFireHint(production, parent)) continue;
-        if (level) level->SetActiveFrame(parent);
+        MakeActive(level, parent);
         outKind = HighLightHintProduction(production, false);
         UnbindLeft(production);
         return true;
     }
     if (DoHintOnPortalLO(parent, false) == kHintNone) return false;
     outKind = kHintPortal;
-    if (level) level->SetActiveFrame(parent);
+    MakeActive(level, parent);
     return true;
 }
 
