@@ -1,11 +1,12 @@
 // One frame of the GUI manager on the null backend with its record off:
 // Update, a mouse move (alternating between two windows, so activation moves
 // every frame) and Render with its second pass, over 40 open windows that
-// hold 440 controls in all (per window a container of three static texts,
+// hold 560 controls in all (per window a container of three static texts,
 // one static text beside it, a button and a check box with captions, a
 // hide panel sliding in a static text, each text drawing its back box, a
 // looping animation control posting its cycles and a particle rect running
-// one system of 16 particles). The counters
+// one system of 16 particles, a string list of four rows, a filled rect and
+// a half-full progress bar). The counters
 // give the draw calls and the heap allocations per frame after a first
 // frame (the aim is none), and the allocations left when those that the
 // renderer's own draw calls make (measured on one untextured rect) are
@@ -24,6 +25,9 @@
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
+#include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIStrList3.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -88,6 +92,26 @@ void AddButtons(KV3::CGUIWnd3* window) {
     inside->Release();
     for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(button), static_cast<KV3::CGUIControl3*>(box),
                                        static_cast<KV3::CGUIControl3*>(panel)}) {
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
+// A string list of four rows, a filled rect behind it and a progress bar.
+void AddLists(KV3::CGUIWnd3* window) {
+    auto* list = new KV3::CGUIStrList3();
+    list->m_rcListArea = {0.0f, 140.0f, 120.0f, 250.0f, 0.0f};
+    for (int row = 0; row < 4; ++row) list->AddString(u"row", row == 2 ? KV3::CGUIStrList3::kRowDisabled : 0);
+    list->SetSelection(1);
+    auto* rect = new KV3::CGUIRect3();
+    rect->m_rcArea = list->m_rcListArea;
+    rect->m_blFillRect = true;
+    rect->m_dwColor = 0x80000000u;
+    auto* bar = new KV3::CGUIProgressBar3();
+    bar->m_rcBarRect = {0.0f, 260.0f, 120.0f, 268.0f, 0.0f};
+    bar->SetPercent(0.5f);
+    for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(rect), static_cast<KV3::CGUIControl3*>(list),
+                                       static_cast<KV3::CGUIControl3*>(bar)}) {
         window->AddChild(control);
         control->Release();
     }
@@ -161,6 +185,7 @@ struct Scene : BenchRendererHost {
             window->AddChild(beside);
             beside->Release();
             AddButtons(window);
+            AddLists(window);
             AddAnimated(window, renderer);
             manager->AddWindow(window);
             window->Release();
@@ -213,7 +238,7 @@ void GuiManagerFrame(benchmark::State& state) {
     state.counters["allocations_per_draw_call"] = perDraw;
     state.counters["gui_allocations_per_frame"] = perFrame - perDraw * draws;
     state.counters["windows"] = kWindows;
-    state.counters["controls"] = kWindows * (kTextsInBox + 8);
+    state.counters["controls"] = kWindows * (kTextsInBox + 11);
 }
 
 }  // namespace

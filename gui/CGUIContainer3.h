@@ -112,6 +112,8 @@ protected:
     template <class Visit>
     void ForEachChild(Visit&& visit);
     void ChildListChanged();
+    // For kinds that size their body from the children's union.
+    void SetContainerRect(const CGRect& rect) { m_rcContainerRect = rect; }
 
 private:
     struct Rows;

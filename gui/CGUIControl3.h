@@ -121,6 +121,9 @@ public:
     // The balloon's text, localised on the way in; false or null without a
     // balloon.
     virtual bool SetToolTipText(const char16_t* key);
+    // A tooltip balloon moves itself back onto the screen; other controls
+    // stay where they are.
+    virtual void KeepOnScreen() {}
     virtual const char16_t* GetToolTipText();
     // The next queued message (valid until the next pop), or null.
     virtual const CGUIMessage3* PopQueuedMessage();

@@ -191,6 +191,7 @@ int32_t CGUIControl3::OnMouseMove(float x, float y, uint32_t) {
     }
     if (m_blSysToolTipEnable && m_pSysToolTipBalon) {
         m_pSysToolTipBalon->m_vPos = {x + m_vSysToolTipPlacement.x, y + m_vSysToolTipPlacement.y, 0.0f};
+        m_pSysToolTipBalon->KeepOnScreen();
     }
     return result;
 }

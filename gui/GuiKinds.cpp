@@ -25,6 +25,15 @@
 #include "gui/CGUILevel3.h"
 #include "gui/CGUIAnimationButton3.h"
 #include "gui/CGUIMovie3.h"
+#include "gui/CGUIMultiStrList3.h"
+#include "gui/CGUIStrList3.h"
+#include "gui/CGUIFileImage3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRangeCtrl3.h"
+#include "gui/CGUIEditString3.h"
+#include "gui/CGUIBalonMsg3.h"
+#include "gui/CGUIBalonContainer3.h"
 
 namespace KV3 {
 namespace {
@@ -70,6 +79,15 @@ void Gui_RegisterKinds() {
     AddControl<CGUILevel3>(GUIKind_Level);
     AddControl<CGUIAnimationButton3>(GUIKind_AnimButton);
     AddControl<CGUIMovie3>(GUIKind_Movie);
+    AddControl<CGUIStrList3>(GUIKind_StrList);
+    AddControl<CGUIMultiStrList3>(GUIKind_MultiStrList);
+    AddControl<CGUIRect3>(GUIKind_Rect);
+    AddControl<CGUIFileImage3>(GUIKind_FileImage);
+    AddControl<CGUIProgressBar3>(GUIKind_ProgressBar);
+    AddControl<CGUIRangeCtrl3>(GUIKind_RangeCtrl);
+    AddControl<CGUIEditString3>(GUIKind_EditString);
+    AddControl<CGUIBalonMsg3>(GUIKind_BalonMsg);
+    AddControl<CGUIBalonContainer3>(GUIKind_BalonContainer);
 }
 
 }  // namespace KV3

@@ -24,6 +24,15 @@
 #include "gui/CGUIHidePanel3.h"
 #include "gui/CGUILever3.h"
 #include "gui/CGUITabControl3.h"
+#include "gui/CGUIFileImage3.h"
+#include "gui/CGUIMultiStrList3.h"
+#include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIRangeCtrl3.h"
+#include "gui/CGUIEditString3.h"
+#include "gui/CGUIBalonMsg3.h"
+#include "gui/CGUIBalonContainer3.h"
+#include "gui/CGUIStrList3.h"
 #include "gui/CGUIMovie3.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
@@ -196,6 +205,51 @@ void AddButtonKinds(CGUIWnd3* window) {
     }
 }
 
+// One control of each list, image and value kind: a string list with a
+// selection, a multi-string list, a filled rect, a file image with its
+// message list, a progress bar cut from an image, a slider with a label
+// and an edit string.
+void AddListKinds(CGUIWnd3* window) {
+    auto* list = new CGUIStrList3();
+    list->m_nFlags = CGUIStrList3::kShowNumbers | CGUIStrList3::kOnClickCmd;
+    list->SetSelection(1);
+    auto* pages = new CGUIMultiStrList3();
+    pages->m_nStringMarginV = 4;
+    auto* rect = new CGUIRect3();
+    rect->m_blFillRect = true;
+    auto* image = new CGUIFileImage3();
+    image->m_strTexFilename.Assign(u"picture.png");
+    AddHide(image->PeekCommandList(), u"wnd_sample\\text\\");
+    auto* bar = new CGUIProgressBar3();
+    bar->m_nFillMode = CGUIProgressBar3::kCenterToLR;
+    bar->m_rcTexCoordInPixels[2] = 16;
+    auto* slider = new CGUIRangeCtrl3();
+    CEditParamValue on;
+    on.SetBool(true);
+    slider->SetProperty(u"blStaticText_enable", on);
+    slider->m_strFontName.Assign(u"small.fnt");
+    auto* edit = new CGUIEditString3();
+    edit->m_nMaxChars = 12;
+    edit->SetProperty(u"btn_create_balon", on);
+    auto* balloon = new CGUIBalonMsg3();
+    balloon->m_nAppendixType = CGUIBalonMsg3::kBottomLeft;
+    balloon->m_blEnableAddCorner = true;
+    auto* icon = new CGUIStaticText3();
+    balloon->AddChild(icon);
+    icon->Release();
+    auto* framed = new CGUIBalonContainer3();
+    framed->m_fMinWidth = 64;
+    AddHide(framed->PeekCommandList(), u"wnd_sample\\text\\");
+    auto* inside = new CGUIStaticText3();
+    framed->AddChild(inside);
+    inside->Release();
+    for (CGUIControl3* control :
+         std::initializer_list<CGUIControl3*>{list, pages, rect, image, bar, slider, edit, balloon, framed}) {
+        window->AddChild(control);
+        control->Release();
+    }
+}
+
 // The controls hosting engine objects: an animation of two frames that
 // reports its cycles to a list, an effect control holding a container
 // effect, a particle rect with one template and a level control naming a
@@ -288,6 +342,7 @@ CGUIWnd3* SampleWindow() {
     box->Release();
     AddKinds(window);
     AddButtonKinds(window);
+    AddListKinds(window);
     AddHostKinds(window);
     AddMovieKind(window);
     return window;

@@ -50,6 +50,9 @@ struct EditParamsConformanceOptions {
     // Classes whose caption of a name they do not know is the name itself
     // (the effect classes) instead of null.
     bool unknownCaptionIsName = false;
+    // Names a kind lists again over its base's row of that name (the
+    // kind's own row answers).
+    std::set<std::u16string> shadowedNames;
 };
 
 inline std::string EditParamsNarrow(const char16_t* text) {
@@ -208,7 +211,7 @@ inline void ExpectEditParamsConformance(CEditParams& object, const EditParamsCon
         ASSERT_NE(name, nullptr) << "index " << i;
         const std::u16string text(name);
         const std::string shown = EditParamsNarrow(name);
-        EXPECT_TRUE(seen.insert(text).second) << "duplicate name " << shown;
+        EXPECT_TRUE(seen.insert(text).second || options.shadowedNames.count(text) > 0) << "duplicate name " << shown;
         const int32_t type = object.GetPropertyType(name);
         if (!options.allowUntypedNames) {
             EXPECT_NE(type, nEPT_None) << shown << " is listed but not typed";

@@ -296,7 +296,15 @@ TEST(GuiControlToolTip, TextNeedsABalloon) {
     EXPECT_FALSE(panel->SetToolTipText(u"key"));
     EXPECT_EQ(panel->GetToolTipText(), nullptr);
     CEditParamValue any;
-    EXPECT_FALSE(panel->SetProperty(u"btn_create_balon", any)) << "no balloon kind is registered";
+    EXPECT_TRUE(panel->SetProperty(u"btn_create_balon", any)) << "the balloon kind makes it";
+    ASSERT_NE(panel->PeekToolTipBalloon(), nullptr);
+    EXPECT_EQ(panel->PeekToolTipBalloon()->GetKind(), GUIKind_BalonMsg);
+    EXPECT_EQ(panel->PeekToolTipBalloon()->PeekParent(), panel.get());
+    ASSERT_TRUE(panel->PeekToolTipBalloon()->SetText(u"shown"));
+    EXPECT_EQ(guitest::Text(panel->GetToolTipText()), u"shown") << "the balloon's text";
+    EXPECT_TRUE(panel->SetToolTipText(u"key"));
+    EXPECT_EQ(guitest::Text(panel->GetToolTipText()), u"") << "no manager: nothing localised";
+    EXPECT_TRUE(panel->SetProperty(u"btn_delete_balon", any));
     EXPECT_EQ(panel->PeekToolTipBalloon(), nullptr);
 }
 

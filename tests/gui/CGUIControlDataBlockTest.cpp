@@ -174,8 +174,17 @@ TEST(GuiKindTables, ControlsAndBlocks) {
                         {GUIKind_PSRect, u"CGUIPSRect3", 0x708},
                         {GUIKind_Level, u"CGUILevel3", 0x705},
                         {GUIKind_AnimButton, u"CGUIAnimButton3", 0x725},
+                        {GUIKind_StrList, u"CGUIStrList3", 0x70D},
+                        {GUIKind_MultiStrList, u"CGUIMultiStrList3", 0x721},
+                        {GUIKind_Rect, u"CGUIRect3", 0x705},
+                        {GUIKind_FileImage, u"CGUIFileImage3", 0x720},
+                        {GUIKind_ProgressBar, u"CGUIProgressBar3", 0x71E},
+                        {GUIKind_RangeCtrl, u"CGUIRangeCtrl3", 0x70B},
+                        {GUIKind_EditString, u"CGUIEditString3", 0x70C},
+                        {GUIKind_BalonMsg, u"CGUIBalonMsg3", 0x710},
+                        {GUIKind_BalonContainer, u"-GUIBalonContainer3", 0x717},
                     },
-                    {0, GUIKind_BalonMsg, 37, -1}, kClassIdOf);
+                    {0, GUIKind_Map, 37, -1}, kClassIdOf);
     ExpectKindTable(CGUIControlDataBlock::Kinds(),
                     {
                         {GUIBlock_Control, u"CGUIControlDataBlock", GUIBlock_Control},

@@ -152,12 +152,11 @@ TEST(GuiControlRecord, AnyNonZeroQueueFlagMakesTheQueue) {
     EXPECT_EQ(read->GetMessageQueue(), nullptr);
 }
 
-TEST(GuiControlRecord, ABalloonFailsTheLoadUntilItsKindExists) {
+TEST(GuiControlRecord, ABalloonFlagWithoutABalloonRecordFailsTheLoad) {
     LogCapture log;
     SOldRecord record;
     record.balloonFlag = 1;
     EXPECT_EQ(ReadRecord(HandMadeRecord(record)), nullptr);
-    EXPECT_NE(log.Text().find("tooltip balloon"), std::string::npos) << log.Text();
     EXPECT_EQ(guitest::CountOf(log.Text(), "CGUIControl3::"), 1u) << log.Text();
 }
 
@@ -240,7 +239,7 @@ TEST(GuiControlRecord, AClosedFileIsRefused) {
 }
 
 TEST(GuiControlKinds, UnknownKindsGiveNoControlAndOneLogLine) {
-    for (const int32_t kind : {0, 37, -1, int32_t{GUIKind_BalonMsg}}) {
+    for (const int32_t kind : {0, 37, -1, int32_t{GUIKind_Map}}) {
         LogCapture log;
         SOldRecord record;
         std::vector<uint8_t> bytes = HandMadeRecord(record);

@@ -1,10 +1,15 @@
 #include "tools/samplelevel/SampleLevel.h"
 
+#include <fstream>
 #include <string>
 
 #include "foundation/CGString.h"
+#include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "minigames/tiles/TilesKinds.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
@@ -29,6 +34,14 @@ using namespace KV3;
 
 constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 constexpr uint32_t kClickable = kShown | EGLevObjFlags_UILogicClick;
+
+// The desk's tile-swap game: a 2 x 2 board over a picture of 2 x 2 tiles.
+constexpr uint32_t kDeskGameCells = 2;
+constexpr uint32_t kDeskGameTile = 64;
+constexpr float kDeskGameSize = 160.0f;
+// The generator seed the board is shuffled with, so the file comes out the
+// same on every build.
+constexpr uint32_t kDeskGameSeed = 1807;
 
 // A geometry record of `faces` triangles in strips across a w x h picture,
 // with a simple material over the texture.
@@ -159,6 +172,69 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     open->Release();
 }
 
+// The desk's tile-swap game; its board starts shuffled.
+void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
+    auto* game = new CGGameSimple15LevelObject();
+    game->SetName(kSampleDeskGame);
+    game->m_vPos = {340, 150, 2};
+    game->m_rcGame = {0, 0, kDeskGameSize, kDeskGameSize, 0};
+    game->m_strStateTexFilename.Assign(kSampleDeskGamePicture);
+    game->m_strOverTexFilename.Assign(kSampleDeskGameOverPicture);
+    game->m_strSelectTexFilename.Assign(kSampleDeskGameSelectPicture);
+    game->m_nRows = game->m_nCols = kDeskGameCells;
+    game->m_nTexRows = game->m_nTexCols = kDeskGameCells;
+    game->m_fTileWidth = game->m_fTileHeight = static_cast<float>(kDeskGameTile);
+    // Completion marks the game for the rules: the completion bits must be
+    // available to it.
+    game->m_nAvailableFlags |= kLevObjCompletionFlags;
+    game->SetResourceContext(&renderer, nullptr);
+    plat::Random::Seed(kDeskGameSeed);
+    game->Reset();
+    desk.AddChild(game);
+    game->Release();
+}
+
+// When the desk's game is solved (its completion bits, seen by the
+// automatic search), the rule notes it and the goal of solving it goes.
+void AddDeskGameRule(CGLevelFrame& desk) {
+    AddVariable(desk, kSampleDeskGameSolved, false);
+    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved},
+                                   CGProduction::kEnable | CGProduction::kOneTime);
+    CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
+    goal->m_strLOID.Assign(kSampleDeskGameTarget);
+    solved->AddEvent(goal);
+    goal->Release();
+}
+
+// One tile of the desk game's picture: a colour of its own, a frame and a
+// diagonal stripe, so every tile and its place can be told apart.
+uint32_t DeskGameTexel(uint32_t x, uint32_t y) {
+    static constexpr uint32_t kTileColours[] = {0xFFB03A2Eu, 0xFF2E7DB0u, 0xFF3AA55Au, 0xFFD9A520u};
+    const uint32_t tile = (y / kDeskGameTile) * kDeskGameCells + x / kDeskGameTile;
+    const uint32_t tx = x % kDeskGameTile;
+    const uint32_t ty = y % kDeskGameTile;
+    if (tx < 3 || ty < 3 || tx >= kDeskGameTile - 3 || ty >= kDeskGameTile - 3) return 0xFF202020u;
+    const uint32_t diagonal = tx > ty ? tx - ty : ty - tx;
+    if (diagonal < 4) return 0xFFF0E8D8u;
+    return kTileColours[tile % 4];
+}
+
+// The picture with every pixel's colour channels moved towards `towards`
+// by half.
+plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
+    plat::gfx::Image out = picture;
+    for (uint32_t& pixel : out.pixels) {
+        uint32_t mixed = pixel & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t a = (pixel >> shift) & 0xFFu;
+            const uint32_t b = (towards >> shift) & 0xFFu;
+            mixed |= ((a + b) / 2) << shift;
+        }
+        pixel = mixed;
+    }
+    return out;
+}
+
 void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
     AddStatic(renderer, desk, u"desk_top", u"desk_top.png", {283, 84, 10}, 800, 600, kShown);
@@ -168,7 +244,7 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
                                  CGProduction::kEnable | CGProduction::kOneTime);
     CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
-    goal->m_strArg1.Assign(u"find_key");
+    goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
     goal->Release();
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {});
@@ -176,6 +252,8 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
     close->AddEvent(back);
     back->Release();
+    AddDeskGame(renderer, desk);
+    AddDeskGameRule(desk);
 }
 
 void AddBackCommand(CGLevel& level) {
@@ -192,6 +270,7 @@ void AddBackCommand(CGLevel& level) {
 }  // namespace
 
 CGLevel* SampleLevel_Build(CGERenderer& renderer) {
+    Tiles_RegisterKinds();
     auto* level = new CGLevel();
     level->SetLevelName(u"sample");
     CGLevelFrame* root = NewRootAndTemplates(*level);
@@ -207,11 +286,44 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);
     goal->Release();
+    auto* gameGoal = new CGTargetString(kSampleDeskGameTarget);
+    level->AddTargetString(gameGoal, false);
+    gameGoal->Release();
     level->PeekTextHelp()->Add(1, u"hint_desk", u"Look at the desk.");
     AddBackCommand(*level);
     level->CreateLogicVM(nullptr);
     level->SetActiveFrame(manor);
     return level;
+}
+
+std::vector<SamplePicture> SampleLevel_Pictures() {
+    plat::gfx::Image picture;
+    picture.width = picture.height = kDeskGameCells * kDeskGameTile;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        for (uint32_t x = 0; x < picture.width; ++x) picture.pixels.push_back(DeskGameTexel(x, y));
+    }
+    std::vector<SamplePicture> pictures;
+    pictures.push_back({kSampleDeskGameOverPicture, Tinted(picture, 0xFFFFFFFFu)});
+    pictures.push_back({kSampleDeskGameSelectPicture, Tinted(picture, 0xFFFFD700u)});
+    pictures.push_back({kSampleDeskGamePicture, std::move(picture)});
+    return pictures;
+}
+
+bool SampleLevel_WritePictures(const std::string& dataFolder, std::string& error) {
+    for (const SamplePicture& picture : SampleLevel_Pictures()) {
+        std::vector<uint8_t> png;
+        if (!plat::gfx::EncodePng(picture.image, png, error)) return false;
+        const std::u16string name16(picture.file);
+        const std::string path = dataFolder + "/" + std::string(name16.begin(), name16.end());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        out.close();
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
 }
 
 CGLevel* SampleLevel_BuildSynthetic(CGERenderer& renderer, const SyntheticLevelSettings& settings) {

@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/ImageDecoder.h"
 
 namespace KV3 {
 class CGERenderer;
@@ -13,11 +17,42 @@ namespace kv3tools {
 // picture, the "Templates" frame with the manor's border-id production,
 // the hub "Manor" (background, painting, key and the door's active rect,
 // its variables and rules) and its zoom "Desk" (desk, letter, the close
-// area), a target string, a text hint and the back-button command. Manor is
-// the active frame. The pictures' geometries are made for the renderer (one
-// without a device will do) and hold it. The level is new (count 1); the
-// caller cleans it up and releases it before the renderer.
+// area, and the tile-swap game kSampleDeskGame: a shuffled 2 x 2 board over
+// the pictures SampleLevel_Pictures draws, with the automatic rule that,
+// once the game's completion bits are set, makes kSampleDeskGameSolved
+// true and removes the target string kSampleDeskGameTarget), the target
+// strings, a text hint and the back-button command. Manor is the active
+// frame. The pictures' geometries are made for the renderer (one without a
+// device will do) and hold it; the game keeps the renderer as its context.
+// The board is shuffled with a fixed seed of the engine generator (which
+// this reseeds). Registers the tile games' kinds so the level reads back.
+// The level is new (count 1); the caller cleans it up and releases it
+// before the renderer.
 KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
+
+// Names in the sample level's "Desk" frame: the game object, the variable
+// its rule sets and the target string its rule removes.
+inline constexpr const char16_t* kSampleDeskGame = u"desk_game";
+inline constexpr const char16_t* kSampleDeskGameSolved = u"desk_game_solved";
+inline constexpr const char16_t* kSampleDeskGameTarget = u"solve_desk_game";
+// The game's pictures, relative to the data folder.
+inline constexpr const char16_t* kSampleDeskGamePicture = u"desk_game.png";
+inline constexpr const char16_t* kSampleDeskGameOverPicture = u"desk_game_over.png";
+inline constexpr const char16_t* kSampleDeskGameSelectPicture = u"desk_game_select.png";
+
+// A picture of the sample data drawn in code: its file name relative to the
+// data folder and its pixels.
+struct SamplePicture {
+    const char16_t* file;
+    plat::gfx::Image image;
+};
+// The pictures the sample level names that are drawn in code: the desk
+// game's picture of 2 x 2 tiles (128 x 128 pixels), and its hover and
+// selection forms.
+std::vector<SamplePicture> SampleLevel_Pictures();
+// Writes them as PNG files into the data folder (which must exist); false
+// with an error text when one cannot be encoded or written.
+bool SampleLevel_WritePictures(const std::string& dataFolder, std::string& error);
 
 // A large level of `frames` child frames of the root, each with `objects`
 // static pictures whose geometries hold `facesPerObject` triangles, plus

@@ -1,20 +1,25 @@
-// make_sample_level OUT
+// make_sample_level OUT DATA
 // Writes the sample level (see SampleLevel.h) as a level file, through a
-// temporary file that replaces OUT only once it is whole on the disk.
+// temporary file that replaces OUT only once it is whole on the disk, and
+// the pictures it names that are drawn in code into the data folder DATA.
 #include <cstdio>
+#include <string>
 
-#include "objects/ObjectsKinds.h"
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT DATA\n", argv[0]);
         return 2;
     }
-    KV3::Objects_RegisterKinds();
+    std::string error;
+    if (!kv3tools::SampleLevel_WritePictures(argv[2], error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     const std::u16string path16 = plat::Utf8ToUtf16(argv[1]);
     KV3::CGERenderer* renderer = new KV3::CGERenderer();
     KV3::CGLevel* level = kv3tools::SampleLevel_Build(*renderer);

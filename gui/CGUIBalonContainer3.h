@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGString.h"
+#include "foundation/CRefCounter.h"
+#include "gui/CGUIContainer3.h"
+
+namespace KV3 {
+
+class CGERTexture;
+class CGUIMessageArray;
+
+// Kind 23: a container drawn inside the balloon's tile frame. Its body is
+// the union of its children enlarged to a minimum size around the same
+// centre; the frame lies around the body and the margins. By default it
+// takes clicks anywhere; a press and a release that reach it each post its
+// Command and its message list. "Set NormalRect" leaves it only the clicks
+// on its children, "Set FullScreenRect" gives it every click again.
+//
+// Record after the container's: int32 version 5, the control's alpha
+// again, back and border colours, two margins, the full-screen byte,
+// delay, tile size, texture name, the int32 add-corner flag and two
+// offsets; from 2 the tail type and position; from 3 the two centre-piece
+// bytes and their offsets; from 4 the int32 flag of the message list and
+// its record; from 5 the minimum width and height. A tile size other than
+// 16, 32, 64 or 128 reads as 32 with a log line.
+class CGUIBalonContainer3 : public CGUIContainer3 {
+    KV3_PROPERTY_INTERFACE(CGUIContainer3)
+
+public:
+    static constexpr int32_t kClassID = 0x717;
+    static constexpr int32_t kOwnVersion = 5;
+
+    CGUIBalonContainer3();
+    ~CGUIBalonContainer3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+    CGUIBalonContainer3* Clone() override;
+
+    // With a manager and its renderer the tile texture; then RecalcRect.
+    void LoadResources();
+    void ReleaseTexture();
+    // Posts the Command, then the message list.
+    void OnCommandClick();
+    CGUIMessageArray* PeekCommandList() const { return m_pOnCmdMsgArray.Peek(); }
+    CGERTexture* PeekTexture() const { return m_pTexture.Peek(); }
+    // The tail position, clamped to [0, 1].
+    void SetAppendixPos(float position);
+    int32_t GetLastFrameDraws() const { return m_nLastFrameDraws; }
+
+    // ---- CGUIContainer3 ----
+    void RecalcChildrenRect() override;
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
+                   int32_t flags) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
+    bool Render(CGERenderer* renderer) override;
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CopyFrom(CGUIControl3* other) override;
+
+    float m_fDelayComplete = 0.0f;
+    int32_t m_nTileSize = 32;
+    CGString m_strTexName;
+    float m_fTexWidth = 1.0f;
+    float m_fTexHeight = 1.0f;
+    float m_fMinWidth = 0.0f;
+    float m_fMinHeight = 0.0f;
+    uint32_t m_dwBackColor = 0xFFFFFFFFu;
+    uint32_t m_dwBorderColor = 0xFFFFFFFFu;
+    float m_fBorderMarginH = 0.0f;
+    float m_fBorderMarginV = 0.0f;
+    bool m_blEnableAddCorner = false;
+    int32_t m_nAddCornerDX = 0;
+    int32_t m_nAddCornerDY = 0;
+    int32_t m_nAppendixType = 0;
+    float m_fAppendixPos = 0.5f;
+    bool m_blFullScreenRect = true;
+    bool m_blEnableTopCenter = false;
+    bool m_blEnableBtmCenter = false;
+    int32_t m_nCenterDX = 0;
+    int32_t m_nCenterDY = 0;
+
+private:
+    struct Rows;
+
+    bool Transfer(CRecordTransfer& t);
+    void TakeTexture(CGERenderer* renderer);
+    // The body grown by the margins.
+    CGRect FrameBody() const;
+
+    CGCountedRef<CGERTexture> m_pTexture;
+    CGCountedRef<CGUIMessageArray> m_pOnCmdMsgArray;
+    bool m_blPosting = false;
+    int32_t m_nLastFrameDraws = 0;
+};
+
+}  // namespace KV3

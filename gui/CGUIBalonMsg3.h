@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGString.h"
+#include "foundation/CRefCounter.h"
+#include "gui/CGUIControl3.h"
+#include "render/CGTextBlock.h"
+
+namespace KV3 {
+
+class CGERTexture;
+
+// Kind 16: a speech balloon. A localised text, optionally beside one icon
+// control, inside a frame built from the tiles of a tile atlas (corners,
+// edges, an inner fill, an optional tail on one side, centre pieces and
+// additional corners), centred on the balloon's position. Clicking it posts
+// a Command on release; with the full-screen rect it takes clicks anywhere.
+// Every control's tooltip is one of these.
+//
+// Atlas tiles by (column, row): row 0 corners and top edge, column 3 the
+// side tail; row 1 the side edges and the fill, column 3 the top or bottom
+// tail; row 2 bottom corners and edge, column 3 the centre piece; row 3 the
+// four additional corners.
+//
+// Record after the common one: int32 version 3, alpha, font name, text ID,
+// text width, font, text-flag, back and border colours, three margins, the
+// full-screen byte, the int32 icon flag and the icon's whole record (kind
+// first), delay, tile size, texture name, the int32 add-corner flag and its
+// two offsets; from 2 the tail type, its position, the two centre-piece
+// bytes and their two offsets; from 3 the fixed-width byte. A tile size
+// other than 16, 32, 64 or 128 reads as 32 with a log line.
+class CGUIBalonMsg3 : public CGUIControl3 {
+    KV3_PROPERTY_INTERFACE(CGUIControl3)
+
+public:
+    static constexpr int32_t kClassID = 0x710;
+    static constexpr int32_t kOwnVersion = 3;
+    static constexpr float kFullScreenDepth = -10000.0f;
+    enum EAppendix : int32_t {
+        kAppendixNone = 0,
+        kLeftTop = 1,
+        kLeftBottom = 2,
+        kRightTop = 3,
+        kRightBottom = 4,
+        kTopLeft = 5,
+        kTopRight = 6,
+        kBottomLeft = 7,
+        kBottomRight = 8,
+    };
+
+    CGUIBalonMsg3();
+    ~CGUIBalonMsg3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+    int32_t GetFlagCount(const char16_t* name) override;
+    const char16_t* const* GetFlagNames(const char16_t* name) override;
+    const int32_t* GetFlagValues(const char16_t* name) override;
+    CGUIBalonMsg3* Clone() override;
+
+    // ---- the balloon's own operations ----
+    // Shows the text as given and lays the balloon out again.
+    void SetBalloonText(const char16_t* text);
+    // Shows the localised text ID.
+    void Relayout();
+    void SetFont(CGImgFontR* font);
+    // The font of the font name, or none: the font held is released.
+    void ReloadFont();
+    CGImgFontR* PeekFont() const { return m_pFont.Peek(); }
+    // With a manager and its renderer: the font, the text and the tile
+    // texture; nothing changes without them.
+    void LoadResources();
+    void ReleaseTexture();
+    CGERTexture* PeekTexture() const { return m_pTexture.Peek(); }
+    // Moves the balloon, grown by a tile on every side, back inside the
+    // manager's screen rect.
+    void KeepOnScreen() override;
+    CGUIControl3* PeekIcon() const { return m_pIcon.Peek(); }
+    const CGRect& GetBodyRect() const { return m_rcBody; }
+    const CGRect& GetTextRect() const { return m_rcText; }
+    const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
+    // The tail position, clamped to [0, 1].
+    void SetAppendixPos(float position);
+    // The number of draw calls the last frame took (0 before any).
+    int32_t GetLastFrameDraws() const { return m_nLastFrameDraws; }
+
+    // ---- CGUIControl3 ----
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    bool SetText(const char16_t* text) override;
+    const char16_t* GetText() override { return m_strText.GetText(); }
+    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
+    bool Render(CGERenderer* renderer) override;
+    void Update(float seconds) override;
+    void OnStringsChanged() override;
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
+    bool IsContainer() override { return true; }
+    int32_t GetChildCount() override { return m_pIcon ? 1 : 0; }
+    CGUIControl3* GetChild(int32_t index) override;
+    bool AddChild(CGUIControl3* control) override;
+    bool InsertChild(CGUIControl3* control, int32_t index) override;
+    bool RemoveChildAt(int32_t index) override;
+    bool RemoveChild(CGUIControl3* control) override;
+    int32_t IndexOfChild(CGUIControl3* control) override;
+    CGUIControl3* FindChild(const char16_t* id) override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CopyFrom(CGUIControl3* other) override;
+
+    float m_fBalonAlpha = 1.0f;
+    float m_fDelayComplete = 0.0f;
+    int32_t m_nTileSize = 32;
+    CGString m_strTexName;
+    float m_fTexWidth = 1.0f;
+    float m_fTexHeight = 1.0f;
+    CGString m_strFontName;
+    CGString m_strLocID;
+    float m_fTextWidth = 100.0f;
+    uint32_t m_dwFontColor = 0xFFFFFFFFu;
+    uint32_t m_dwFontTextParams = 0;
+    uint32_t m_dwBackColor = 0xFFFFFFFFu;
+    uint32_t m_dwBorderColor = 0xFFFFFFFFu;
+    float m_fBorderMarginH = 0.0f;
+    float m_fBorderMarginV = 0.0f;
+    float m_fIconMargin = 0.0f;
+    bool m_blEnableAddCorner = false;
+    int32_t m_nAddCornerDX = 0;
+    int32_t m_nAddCornerDY = 0;
+    bool m_blFullScreenRect = true;
+    int32_t m_nAppendixType = kAppendixNone;
+    float m_fAppendixPos = 0.5f;
+    bool m_blEnableTopCenter = false;
+    bool m_blEnableBtmCenter = false;
+    int32_t m_nCenterDX = 0;
+    int32_t m_nCenterDY = 0;
+    bool m_blFixedWidth = true;
+
+private:
+    struct Rows;
+
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
+    void LayoutBalloon();
+    void TakeTexture(CGERenderer* renderer);
+    // Releases the icon (its parent cleared) and takes the new one.
+    void SetIcon(CGUIControl3* icon);
+    void DrawFrame(CGERenderer* renderer, uint32_t fill, uint32_t frame);
+
+    CGCountedRef<CGImgFontR> m_pFont;
+    CGTextBlock m_TextBlock;
+    CGCountedRef<CGUIControl3> m_pIcon;
+    CGCountedRef<CGERTexture> m_pTexture;
+    CGString m_strText;
+    CGRect m_rcBody;
+    CGRect m_rcText;
+    int32_t m_nLastFrameDraws = 0;
+};
+
+}  // namespace KV3
