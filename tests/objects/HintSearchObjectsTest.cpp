@@ -3,7 +3,10 @@
 // construct buttons by their frame path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/StrFunctions.h"
+#include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGConstructButtonLevelObject.h"
 #include "objects/CGHintLevelObject.h"
 #include "objects/CGPortalLevelObject.h"
@@ -61,6 +64,41 @@ TEST(HintSearchObjectsTest, ConstructButtonOfTheConstructFrameWithWorkCarriesThe
     r.rig.Activate(r.rig.hall.get());
     EXPECT_EQ(r.rig.vm->FindHint(false), CGLogicVM::kHintConstructButton);
     EXPECT_TRUE(HintObjectsRig::Marked(*button));
+    // The marker holds the button as its holder: detached as the machine
+    // does before a frame change, so the pair is freed.
+    button->DetachObject();
+}
+
+// Without any hint to show, the level's text hint opens in a copy of the
+// "blmsg_DefTextHint" balloon at (512, 300) unless the template is fixed in
+// place; the application hears of no hint.
+TEST(HintSearchObjectsTest, TextHintOpensTheBalloonCopyAtItsPlace) {
+    for (const bool fixed : {false, true}) {
+        HintObjectsRig r;
+        Held<CGLevel> level(new CGLevel());
+        level->SetRootFrame(r.rig.root.get());
+        level->SetTextHint(u"Look behind the clock");
+        Held<CGBalonMsgLevelObject> balloon(new CGBalonMsgLevelObject());
+        balloon->SetName(u"blmsg_DefTextHint");
+        balloon->SetPosition(CGVector3{10.0f, 20.0f, 0.0f});
+        balloon->m_blModalDialogPosByTemplate = fixed;
+        r.rig.templates->AddChild(balloon.get());
+        r.rig.Activate(r.rig.hall.get());
+
+        EXPECT_FALSE(r.rig.vm->DoHint());
+        CGCountedRef<CGLevelObject> shown;
+        shown.Adopt(r.rig.hall->FindChildByName(u"blmsg_DefTextHintDialog"));
+        ASSERT_TRUE(shown) << fixed;
+        const CGVector3 at = shown->GetPosition();
+        EXPECT_FLOAT_EQ(at.x, fixed ? 10.0f : 512.0f);
+        EXPECT_FLOAT_EQ(at.y, fixed ? 20.0f : 300.0f);
+        EXPECT_NE(shown->m_nFlags & EGLevObjFlags_Visible, 0u);
+        EXPECT_EQ(std::count(r.rig.journal.begin(), r.rig.journal.end(), "hint:7"), 0);
+
+        r.rig.hall->RemoveChild(shown.Peek());
+        r.rig.root->SetLevel(nullptr);
+        level->SetRootFrame(nullptr);
+    }
 }
 
 }  // namespace
