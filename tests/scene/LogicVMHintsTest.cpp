@@ -278,6 +278,14 @@ TEST(LogicVMHintsTest, TextHintMessageAndTeleportGoToTheApplication) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], "SHOW_HINT_TELEPORT Root\\Far");
     EXPECT_EQ(sent[1], "hint:5");
+
+    // An ancestor named "i" (any case) ends the upward walk: the path then
+    // goes out with its final backslash.
+    rig.hall->m_strName.Assign(u"I");
+    sent.clear();
+    EXPECT_TRUE(rig.vm->DoHint());
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "SHOW_HINT_TELEPORT Root\\Far\\");
     rig.vm->SetUserHandler(&rig.user);
 }
 
