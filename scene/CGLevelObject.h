@@ -210,6 +210,23 @@ public:
     // enabled cursor, even empty, or a non-empty disabled one. True when one
     // was set. The base does not use the position or the flags.
     virtual bool UpdateMouseCursor(float x, float y, uint32_t flags);
+    // ---- Mouse operations the logic machine's roads call ----
+    // A point of the parent's space and the GUI manager's key state; the
+    // answer tells whether the object used the input. The base uses none.
+    virtual bool OnMouseMove(float, float, uint32_t) { return false; }
+    virtual bool OnMouseLeave(float, float, uint32_t) { return false; }
+    virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
+    virtual bool OnMouseLBtnUp(float, float, uint32_t) { return false; }
+    virtual bool OnMouseRBtnDown(float, float, uint32_t) { return false; }
+    virtual bool OnMouseRBtnUp(float, float, uint32_t) { return false; }
+    virtual bool OnMouseMoveUnderGUI(float, float, uint32_t) { return false; }
+    virtual bool OnMouseLBtnDownUnderGUI(float, float, uint32_t) { return false; }
+    // Whether the object keeps the mouse after its press handler ran.
+    virtual bool CapturesMouse() { return false; }
+    // The answer to an object dropped on this one: 1 look for this object's
+    // click production, 2 for the drop production of the pair, 3 send the
+    // held object to the inventory, anything else nothing.
+    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return 0; }
     // The enabled or disabled variant by the Enable flag; null when empty.
     virtual const char16_t* GetClickDialogName();
     virtual const char16_t* GetClickSoundName();

@@ -4,6 +4,7 @@
 
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
+#include "scene/LevelObjectList.h"
 
 namespace KV3 {
 
@@ -39,8 +40,9 @@ struct CGVector3;
 // update, handlers), CGLogicVMRouting.cpp (addresses and delivery),
 // CGLogicVMSystem.cpp (the system events and commands),
 // CGLogicVMFiring.cpp (production searches and firing),
-// CGLogicVMCursor.cpp (the cursor object and the mouse entry points it
-// needs), CGLogicVMTrace.cpp (the trace files).
+// CGLogicVMCursor.cpp (the cursor object, the left press and the cursor
+// test), CGLogicVMMouse.cpp (hover, the click and drop roads, buttons and
+// the under-GUI roads), CGLogicVMTrace.cpp (the trace files).
 class CGLogicVM : public CRefCounter {
 public:
     // Nested SendEvent / ExecPredicate calls deeper than this are refused.
@@ -280,6 +282,28 @@ public:
     bool FrameRBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys);
     // The object's set-to-cursor sound; true.
     bool PlaySetToCursorSound(CGLevelObject* object);
+    // ---- Click road results and the rest of the mouse input ----
+    // Bits of a click or drop result.
+    static constexpr uint32_t kClickHandlerTook = 0x1;
+    static constexpr uint32_t kClickCaptured = 0x2;
+    static constexpr uint32_t kClickDropHandler = 0x4;
+    static constexpr uint32_t kClickProduction = 0x8;
+    static constexpr uint32_t kClickDropProduction = 0x10;
+    static constexpr uint32_t kClickToCursor = 0x20;
+    static constexpr uint32_t kClickDialog = 0x40;
+    static constexpr uint32_t kClickSoundDisabled = 0x80;
+    static constexpr uint32_t kClickSoundEnabled = 0x100;
+    // A result is handled with any of these; with any of kClickResetsHint
+    // the automatic-hint timer starts again.
+    static constexpr uint32_t kClickHandled = 0x1FA;
+    static constexpr uint32_t kClickResetsHint = 0x3A;
+    // Hover over one frame: the topmost WantUI object with the extra mask
+    // gets the move, else (extra mask 0) the hovered object is left; then
+    // the cursor shape.
+    bool HoverFrame(uint32_t extraMask, CGLevelFrame* frame, float x, float y, uint32_t keys);
+    // The hovered object becomes `object` (the old one leaves) and is
+    // stamped with this event; null leaves it unless this event stamped it.
+    void UpdateHover(CGLevelObject* object, float x, float y, uint32_t keys);
 
     // ---- Hints, flights and dialogs (the parts the rules call) ----
     // ---- Hints (CGLogicVMHints*.cpp) ----
@@ -444,6 +468,19 @@ private:
     bool HoverCursor(CGLevelFrame* frame, uint32_t extraMask, float x, float y, uint32_t keys);
     bool HoverCursorIfFree(CGLevelFrame* frame, uint32_t extraMask, float x, float y, uint32_t keys);
     uint32_t ClickObjectsAt(uint32_t extraMask, CGLevelFrame* frame, float x, float y, uint32_t keys);
+    uint32_t ClickObject(CGLevelObject* object, CGLevelFrame* frame, float x, float y, uint32_t keys);
+    uint32_t DropOnObject(CGLevelObject* target, CGLevelFrame* frame, float x, float y, uint32_t keys);
+    uint32_t DropAnswer(CGLevelObject* target, CGLevelObject* held, float x, float y, uint32_t keys);
+    uint32_t FireFound(CGProduction* production, CGLevelFrame* found, uint32_t bit);
+    void WrongDrop(float x, float y);
+    // The drag trace of a drop production found for a pair.
+    void TraceDragPair(CGLevelFrame* frame, CGProduction* production);
+    void SendClickSound(CGLevelObject* object, uint32_t& result);
+    bool ServeFrames(bool (CGLogicVM::*road)(CGLevelFrame*, float, float, uint32_t), float x, float y);
+    CGLevelObject* TopWantUI(CGLevelFrame* frame, float x, float y, uint32_t extraMask);
+    bool FrameUnderGUI(CGLevelFrame* frame, float x, float y, uint32_t keys, bool press);
+    bool FrameMoveUnderGUI(CGLevelFrame* frame, float x, float y, uint32_t keys);
+    bool FrameLBtnDownUnderGUI(CGLevelFrame* frame, float x, float y, uint32_t keys);
 
     // Trace lines into "Scenario.log" (nothing while the switch is off).
     template <class... Args>
@@ -486,6 +523,13 @@ private:
     // whether the chain now running was already cut (and logged).
     int32_t m_nLogicDepth = 0;
     bool m_blDepthCut = false;
+    // The object lists of the click road and the cursor test, kept between
+    // events so that a mouse event allocates no list; a nested road (a
+    // click event that presses again) uses a list of its own.
+    CGLevelObjectList m_ClickList;
+    CGLevelObjectList m_CursorList;
+    bool m_blClickListBusy = false;
+    bool m_blCursorListBusy = false;
     // The key DeleteProductionTextHint builds, kept to reuse its buffer.
     CGString m_strTextHintKey;
 };

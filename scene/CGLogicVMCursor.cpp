@@ -6,6 +6,7 @@
 #include "scene/CGSysHandler.h"
 #include "scene/IUserHandler.h"
 #include "scene/LevelObjectList.h"
+#include "scene/LevelObjectListLease.h"
 
 namespace KV3 {
 
@@ -159,7 +160,8 @@ uint32_t CGLogicVM::ClickFrame(uint32_t extraMask, CGLevelFrame* frame, float x,
 }
 
 bool CGLogicVM::HoverCursor(CGLevelFrame* frame, uint32_t extraMask, float x, float y, uint32_t keys) {
-    CGLevelObjectList objects;
+    LevelObjectListLease lease(m_CursorList, m_blCursorListBusy);
+    CGLevelObjectList& objects = lease.List();
     frame->CollectObjectsAt(objects, x, y, EGLevObjFlags_Visible | extraMask);
     for (const CGCountedRef<CGLevelObject>& object : objects) {
         const uint32_t flags = object->m_nFlags;

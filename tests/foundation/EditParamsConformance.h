@@ -52,7 +52,7 @@ struct EditParamsConformanceOptions {
     bool unknownCaptionIsName = false;
     // Names a kind lists again over its base's row of that name (the
     // kind's own row answers).
-    std::set<std::u16string> shadowedNames;
+    std::set<std::u16string> shadowedNames = {};
 };
 
 inline std::string EditParamsNarrow(const char16_t* text) {

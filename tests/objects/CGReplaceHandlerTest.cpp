@@ -1,0 +1,188 @@
+// The replace handler: its states, the flight, the drop with its events,
+// target and new object, the end, and Finish before a save.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "objects/CGReplaceHandler.h"
+#include "objects/CGReplaceLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "tests/scene/LogicVMTestSupport.h"
+
+namespace KV3 {
+namespace {
+
+using namespace vmtest;
+
+// A piece of the scene placed at a point.
+class Piece final : public objtest::NamedObject {
+public:
+    Piece(const char16_t* name, float x, float y, uint32_t flags) : NamedObject(name) {
+        m_vPos = {x, y, 0.0f};
+        m_nAvailableFlags = 0xFFFFFFFFu & ~EGLevObjFlags_Replaced;
+        m_nFlags = flags;
+    }
+};
+
+constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+// An event the machine does not act on: it reaches the user handler, whose
+// journal then shows the order of the phases.
+Held<CGCmdEvent> Marker(const char16_t* name) { return Command(9999, name); }
+
+struct HandlerRig : Rig {
+    HandlerRig() {
+        fly = Add(new Piece(u"fly", 0.0f, 0.0f, kShown | EGLevObjFlags_DragAndDrop));
+        target = Add(new Piece(u"target", 100.0f, 0.0f, kShown));
+        fresh = Add(new Piece(u"fresh", 100.0f, 0.0f, EGLevObjFlags_Enable));
+        replaceTemplate->m_fFlyingSpeed = 100.0f;
+        replaceTemplate->m_blFlySin = false;
+        replaceTemplate->m_arrOnFlyEvents.Add(Marker(u"fly").get());
+        replaceTemplate->m_arrOnDropEvents.Add(Marker(u"drop").get());
+        Activate(zoom.get());
+    }
+    template <class T>
+    T* Add(T* object) {
+        Held<T> held(object);
+        zoom->AddChild(object);
+        return object;
+    }
+    // The handler set up as the machine does and started.
+    CGReplaceHandler& Start() {
+        handler->SetTemplate(replaceTemplate.get());
+        handler->SetFlyObject(fly);
+        handler->SetTarget(target);
+        handler->SetNewObject(fresh);
+        handler->m_vStartPos = fly->GetPosition();
+        handler->m_fTargetScale = 0.5f;
+        handler->EnterState(replaceTemplate->m_blScale ? CGReplaceHandler::kShrink : CGReplaceHandler::kFly, 0);
+        return *handler;
+    }
+    std::string Users() const {
+        std::string out;
+        for (const std::string& entry : journal) {
+            if (entry.rfind("user:", 0) == 0) out += (out.empty() ? "" : " ") + entry.substr(5);
+        }
+        return out;
+    }
+
+    Held<CGReplaceLevelObject> replaceTemplate{new CGReplaceLevelObject()};
+    Held<CGReplaceHandler> handler{new CGReplaceHandler()};
+    Piece* fly = nullptr;
+    Piece* target = nullptr;
+    Piece* fresh = nullptr;
+};
+
+TEST(CGReplaceHandlerTest, AFlightShrinksFliesDropsAndEnds) {
+    HandlerRig rig;
+    rig.handler->m_blScaleFly = true;
+    CGReplaceHandler& handler = rig.Start();
+    EXPECT_EQ(handler.GetState(), CGReplaceHandler::kShrink);
+    EXPECT_EQ(rig.fly->m_nFlags & (EGLevObjFlags_DragAndDrop | EGLevObjFlags_Visible), 0u);
+    EXPECT_NE(rig.fly->m_nFlags & EGLevObjFlags_Replaced, 0u) << "drawn by the handler while it shrinks";
+
+    // The shrink ends when the scale fade-out is over.
+    rig.fly->m_nFlags &= ~EGLevObjFlags_ScaleFadeOut;
+    EXPECT_EQ(handler.Update(1, 0, 0.0f), CGReplaceHandler::kFly);
+    EXPECT_EQ(rig.Users(), "fly");
+
+    // 100 units at 100 per second: half way after 0.5 s, then the update
+    // that reaches the end drops without moving the object onto the target.
+    handler.Update(2, 0, 0.5f);
+    EXPECT_FLOAT_EQ(rig.fly->GetPosition().x, 50.0f);
+    EXPECT_FLOAT_EQ(rig.fly->m_vScale.x, 0.75f);
+    EXPECT_EQ(handler.Update(3, 0, 0.6f), CGReplaceHandler::kDropped);
+    EXPECT_FLOAT_EQ(rig.fly->GetPosition().x, 50.0f);
+    EXPECT_EQ(rig.Users(), "fly drop");
+    EXPECT_EQ(rig.target->m_nFlags & EGLevObjFlags_Visible, 0u);
+    EXPECT_NE(rig.fresh->m_nFlags & EGLevObjFlags_Visible, 0u);
+    EXPECT_NE(rig.fly->m_nFlags & EGLevObjFlags_DragAndDrop, 0u) << "the drag bit comes back at the drop";
+
+    EXPECT_EQ(handler.Update(4, 0, 1.4f), CGReplaceHandler::kDropped);
+    EXPECT_FALSE(handler.IsFinished());
+    EXPECT_EQ(handler.Update(5, 0, 0.2f), CGReplaceHandler::kDone);
+    EXPECT_TRUE(handler.IsFinished());
+    EXPECT_EQ(rig.fly->m_nFlags & EGLevObjFlags_Replaced, 0u);
+}
+
+TEST(CGReplaceHandlerTest, TemplatesWithoutFlightOrSpeedDropEarly) {
+    struct Case {
+        const char* what;
+        bool scale;
+        bool fly;
+        float speed;
+        int32_t stateAfterStart;
+        int32_t stateAfterUpdate;
+    };
+    const Case cases[] = {
+        {"no flight, no shrink: drops inside the set-up", false, false, 100.0f, CGReplaceHandler::kDropped,
+         CGReplaceHandler::kDropped},
+        {"zero speed drops on the first update", false, true, 0.0f, CGReplaceHandler::kFly,
+         CGReplaceHandler::kDropped},
+        {"NaN speed drops on the first update", false, true, std::nanf(""), CGReplaceHandler::kFly,
+         CGReplaceHandler::kDropped},
+        {"zero length drops on the first update", false, true, 100.0f, CGReplaceHandler::kFly,
+         CGReplaceHandler::kDropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandlerRig rig;
+        rig.replaceTemplate->m_blScale = c.scale;
+        rig.replaceTemplate->m_blFly = c.fly;
+        rig.replaceTemplate->m_fFlyingSpeed = c.speed;
+        if (std::string(c.what).find("zero length") == 0) rig.target->m_vPos = rig.fly->m_vPos;
+        CGReplaceHandler& handler = rig.Start();
+        EXPECT_EQ(handler.GetState(), c.stateAfterStart);
+        EXPECT_EQ(handler.Update(1, 0, 0.01f), c.stateAfterUpdate);
+        EXPECT_EQ(rig.Users(), c.fly ? "fly drop" : "drop") << "no flight events without a flight";
+    }
+}
+
+TEST(CGReplaceHandlerTest, ATextLineTargetCountsDownThenGreysAndShowsTheNewObject) {
+    HandlerRig rig;
+    rig.replaceTemplate->m_blScale = false;
+    rig.replaceTemplate->m_blFly = false;
+    auto* line = rig.Add(new CGTextStringLevelObject());
+    line->m_nFlags = kShown;
+    line->m_nCounter = 2;
+    rig.target = nullptr;
+    struct Step {
+        int32_t counter;
+        bool grey;
+        bool freshShown;
+    };
+    const Step steps[] = {{1, false, false}, {0, true, true}};
+    for (const Step& step : steps) {
+        Held<CGReplaceHandler> handler(new CGReplaceHandler());
+        handler->SetTemplate(rig.replaceTemplate.get());
+        handler->SetTarget(line);
+        handler->SetNewObject(rig.fresh);
+        handler->EnterState(CGReplaceHandler::kFly, 0);
+        EXPECT_EQ(line->m_nCounter, step.counter);
+        EXPECT_EQ((line->m_nUserExecFlags & CGTextStringLevelObject::kGreyUserFlag) != 0, step.grey);
+        EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown);
+        EXPECT_NE(line->m_nFlags & EGLevObjFlags_Visible, 0u) << "the line stays visible";
+    }
+}
+
+TEST(CGReplaceHandlerTest, FinishLeavesTheSceneAsAfterTheFlightAndRemovesAClone) {
+    HandlerRig rig;
+    rig.replaceTemplate->m_blScale = false;
+    auto* clone = rig.Add(new Piece(u"fly_clone", 0.0f, 0.0f, kShown));
+    rig.fly = clone;
+    CGReplaceHandler& handler = rig.Start();
+    handler.m_blCloneFly = true;
+    handler.Update(1, 0, 0.1f);
+    handler.Finish(0);
+    EXPECT_TRUE(handler.IsFinished());
+    EXPECT_EQ(rig.Users(), "fly drop");
+    EXPECT_EQ(rig.target->m_nFlags & EGLevObjFlags_Visible, 0u);
+    EXPECT_NE(rig.fresh->m_nFlags & EGLevObjFlags_Visible, 0u);
+    EXPECT_EQ(rig.zoom->IndexOfChild(clone), -1) << "the cloned fly object leaves its frame";
+    CGCountedRef<CGLevelObject> flying;
+    flying.Adopt(handler.GetFlyObjectRef());
+    EXPECT_EQ(flying.Peek(), clone);
+}
+
+}  // namespace
+}  // namespace KV3
