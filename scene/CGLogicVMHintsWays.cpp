@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGString.h"
