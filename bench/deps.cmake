@@ -33,4 +33,6 @@ set(KV3_BENCH_DEPS_moving_objects kv3_objects)
 set(KV3_BENCH_DEPS_text_message_frames kv3_objects)
 set(KV3_BENCH_DEPS_movie_layers kv3_movie)
 set(KV3_BENCH_DEPS_mouse_input kv3_scene)
+# The per-frame upload of video frames.
+set(KV3_BENCH_DEPS_video_upload kv3_render)
 set(KV3_BENCH_DEPS_hint_search kv3_scene)

@@ -34,6 +34,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         MechanismGamesTarget(),
         // Text kinds and message templates.
         TextObjectsTarget(),
+        // Numbers, counters and scripted objects.
+        NumberObjectsTarget(),
     };
     return targets;
 }

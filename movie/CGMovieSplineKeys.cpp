@@ -1,5 +1,6 @@
 #include "movie/CGMovieSplineKeys.h"
 
+#include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 
 namespace KV3 {
@@ -29,6 +30,20 @@ const char16_t* CGMFSplineKey::GetDisplaySuffix() {
     m_strSuffix.AppendFloat(m_fKeyTime);
     m_strSuffix.Append(u" sec");
     return m_strSuffix.GetText();
+}
+
+bool CGMFSplineKey::TransferValue(CRecordTransfer& t) { return t.Float(m_fValue); }
+
+void CGMFSplineKey::CopyKeyFrom(const CGMFSplineKey& other) {
+    m_fKeyTime = other.m_fKeyTime;
+    m_fValue = other.m_fValue;
+}
+
+bool CGMVSplineKey::TransferValue(CRecordTransfer& t) { return t.Vector3(m_vPos); }
+
+void CGMVSplineKey::CopyKeyFrom(const CGMVSplineKey& other) {
+    m_fKeyTime = other.m_fKeyTime;
+    m_vPos = other.m_vPos;
 }
 
 const CPropertyRowTable& CGMVSplineKey::GetPropertyRows() {

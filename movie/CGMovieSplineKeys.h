@@ -8,6 +8,8 @@
 
 namespace KV3 {
 
+class CRecordTransfer;
+
 // A key of a float spline controller: its value and the time to the next
 // key; the start time is the sum of the key times before it.
 class CGMFSplineKey : public CEditParams {
@@ -26,6 +28,11 @@ public:
     float m_fValue = 0.0f;
 
     Value& KeyValue() { return m_fValue; }
+    // The value's record: one float.
+    static constexpr uint32_t kValueBytes = 4;
+    bool TransferValue(CRecordTransfer& t);
+    // The key time and value of another key.
+    void CopyKeyFrom(const CGMFSplineKey& other);
 
 private:
     CGString m_strSuffix;
@@ -48,6 +55,10 @@ public:
     CGVector3 m_vPos{};
 
     Value& KeyValue() { return m_vPos; }
+    // The value's record: three floats in one call.
+    static constexpr uint32_t kValueBytes = 12;
+    bool TransferValue(CRecordTransfer& t);
+    void CopyKeyFrom(const CGMVSplineKey& other);
 
 private:
     CGString m_strSuffix;

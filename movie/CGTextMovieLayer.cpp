@@ -97,6 +97,8 @@ const CPropertyRowTable& CGTextMovieLayer::GetPropertyRows() {
     return kTable;
 }
 
+const SEditChoices* CGTextMovieLayer::FindTextFlags(const char16_t* name) { return FindFlags(name); }
+
 int32_t CGTextMovieLayer::GetFlagCount(const char16_t* name) {
     const SEditChoices* choices = FindFlags(name);
     return choices ? choices->count : CGVisualMovieLayer::GetFlagCount(name);

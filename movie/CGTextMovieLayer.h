@@ -10,6 +10,7 @@
 namespace KV3 {
 
 class CGImgFontR;
+struct SEditChoices;
 
 // Localised text of a movie chunk: string keys looked up through the
 // movie's tables, wrapped one after another into the text area with a
@@ -57,6 +58,9 @@ public:
     // the area's z plus the position's.
     bool HitTest(float x, float y, float* depth) override;
     bool GetBoundRect(CGRect& out) override;
+
+    // The text-drawing flags of "m_dwFontTextParams", null for another name.
+    static const SEditChoices* FindTextFlags(const char16_t* name);
 
     void AddKey(const char16_t* key);
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }

@@ -122,6 +122,10 @@ bool CGVideo2Clip::IsOpen() const { return m_pSource && m_pSource->IsOpen(); }
 
 bool CGVideo2Clip::HasDecoder() const { return m_pState && m_pState->decoder != nullptr; }
 
+int32_t CGVideo2Clip::GetFrameRateNumerator() const {
+    return m_pState ? static_cast<int32_t>(m_pState->info.fps_numerator) : -1;
+}
+
 bool CGVideo2Clip::CanDecode() const { return HasDecoder() && m_pTimer && IsOpen(); }
 
 bool CGVideo2Clip::GetFrame(CGVideo2FrameView* view) const {
@@ -321,6 +325,11 @@ void CGVideo2Clip::AllocFrameBuffer() {
     m_nFrameBufferSize = static_cast<size_t>(VideoPixelFormat_BytesReserved(m_nPixelFormat)) *
                          static_cast<size_t>(m_nRowWidth) * static_cast<size_t>(m_nHeight);
     if (m_nFrameBufferSize != 0) m_pFrameBuffer = std::make_unique<uint8_t[]>(m_nFrameBufferSize);
+}
+
+void CGVideo2Clip::FreeFrameBuffer() {
+    m_pFrameBuffer.reset();
+    m_nFrameBufferSize = 0;
 }
 
 void CGVideo2Clip::Update(float dt) {

@@ -59,6 +59,8 @@ public:
     bool SetTime(float time);
     bool DecodeNextFrame();
     void AllocFrameBuffer();
+    // Lets the frame buffer go (a hidden owner keeps no pixels).
+    void FreeFrameBuffer();
 
     float GetDuration() const { return m_fDuration; }
     const char16_t* GetName() const { return m_strName.GetText(); }
@@ -75,6 +77,8 @@ public:
     void SetLoopCount(int32_t count) { m_nLoopCount = count; }
     void ClearNewFrame() { m_blNewFrame = false; }
     bool HasDecoder() const;
+    // The stream header's frame-rate numerator; -1 without decoding state.
+    int32_t GetFrameRateNumerator() const;
     int32_t GetHeaderCount() const { return m_nHeaderCount; }
     CGVideo2Timer* GetTimer() const { return m_pTimer.get(); }
     // Packets handed to the decoder since the clip was made: the work that

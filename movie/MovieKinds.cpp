@@ -14,6 +14,16 @@
 #include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
+#include "movie/CGVideoMovieLayer.h"
+#include "movie/CGVideo2LevelObject.h"
+#include "movie/CGVideoLevelObject.h"
+#include "scene/CGLevelObject.h"
+#include "scene/LevelObjectClassIds.h"
+#include "movie/CGAnimMovieLayer.h"
+#include "movie/CGMoviePSAnimController.h"
+#include "movie/CGPSMovieLayer.h"
+#include "movie/CGMovieViewportController.h"
+#include "movie/CGSubtitlesMovieLayer.h"
 #include "scene/SceneKinds.h"
 
 namespace KV3 {
@@ -49,6 +59,16 @@ void Movie_RegisterKinds() {
     AddController<CGMovieVectorComposerController>(MovieCtrl_VectorComposer);
     AddController<CGMovieVectorSplineController>(MovieCtrl_VectorSpline);
     AddController<CGMovieFloatSplineController>(MovieCtrl_FloatSpline);
+    AddLayer<CGVideoMovieLayer>(MovieLayer_Video);
+    CGLevelObject::Kinds().Add<CGVideoLevelObject>(EGLevObjCLSID_Video,
+                                                   CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video));
+    CGLevelObject::Kinds().Add<CGVideo2LevelObject>(EGLevObjCLSID_Video2,
+                                                    CGLevelObject::GetClassDisplayName(EGLevObjCLSID_Video2));
+    AddLayer<CGPSMovieLayer>(MovieLayer_PS);
+    AddLayer<CGAnimMovieLayer>(MovieLayer_Anim);
+    AddController<CGMoviePSAnimController>(MovieCtrl_PSAnim);
+    AddController<CGMovieViewportController>(MovieCtrl_Viewport);
+    AddLayer<CGSubtitlesMovieLayer>(MovieLayer_Subtitles);
 }
 
 }  // namespace KV3

@@ -10,24 +10,25 @@
 
 namespace KV3 {
 
-// The spline key track the spline controllers share: timed keys joined
-// into segments of n keys (2 linear, 3, 4, 5 for the quadratic, cubic and
-// quartic Bezier kinds; consecutive segments share their end key), each
-// key's start time the sum of the key times before it, and the action time
-// their total. The value at a local time is the Bezier point of the
-// segment holding it, written to every linked parameter.
+// The spline key track the spline and viewport controllers share: timed
+// keys joined into segments of n keys (2 linear, 3, 4, 5 for the
+// quadratic, cubic and quartic Bezier kinds; consecutive segments share
+// their end key), each key's start time the sum of the key times before
+// it, and the action time their total. Each update finds the segment
+// holding the kind's track time and hands the kind the point's parameter
+// t in 0..1.
 //
-// Own record: int32 version 1 (any version reads), int32 spline type, int32
-// key count (checked against the bytes left) and per key the key time and
-// the value.
+// A key class gives its value's record (TransferValue, at least
+// kValueBytes bytes). Own record: int32 version 1 (any version reads),
+// int32 spline type, int32 key count (checked against the bytes left) and
+// per key the key time and the value.
 template <class Key>
-class TMovieSplineController : public CGMovieParamController {
+class TMovieKeyTrack : public CGMovieParamController {
 public:
-    using Value = typename Key::Value;
-    static constexpr int32_t kKeyBytes = 4 + static_cast<int32_t>(sizeof(Value));
+    static constexpr uint32_t kKeyBytes = 4 + Key::kValueBytes;
 
-    explicit TMovieSplineController(int32_t kind) : CGMovieParamController(kind) {}
-    ~TMovieSplineController() override { ClearKeys(); }
+    explicit TMovieKeyTrack(int32_t kind) : CGMovieParamController(kind) {}
+    ~TMovieKeyTrack() override { ClearKeys(); }
 
     // Keys one segment spans; 0 for an unknown spline type.
     int32_t PointCount() const { return Bezier_GetPointCount(m_nSplineType); }
@@ -75,16 +76,11 @@ public:
     }
     int32_t GetKeyCount() const { return m_arrPoints.GetCount(); }
     // Appends a key (count raised) and recalculates the times.
-    void AddKey(float keyTime, const Value& value) {
-        auto* key = new Key();
-        key->m_fKeyTime = keyTime;
-        key->KeyValue() = value;
+    void AppendKey(Key* key) {
         m_arrPoints.Add(key);
-        key->Release();
         RecalcKeyTimes();
     }
 
-    bool AcceptsType(int32_t type) override { return type == ValueTag(); }
     // Type 0, segment 0, no keys; the start delay, action time, running
     // time and the links stay.
     void ResetTrack() {
@@ -94,22 +90,6 @@ public:
         m_fSegmentLength = 0.0f;
         ClearKeys();
     }
-    // The track reset, then the links cleared (the chunk breaks the counted
-    // cycles through it); start delay and action time keep their values.
-    void Reset() override {
-        ResetTrack();
-        Clear();
-    }
-    // Passes the restart on, rewinds, and writes the first key's value (or
-    // zero without keys).
-    void NotifyDependents() override {
-        CGMovieParamController::NotifyDependents();
-        m_fRunningTime = 0.0f;
-        m_fLocalTime = 0.0f;
-        RewindSegments();
-        Key* first = PeekKey(0);
-        WriteValue(first ? first->KeyValue() : Value{});
-    }
     bool SetState(int32_t stamp, float dt) override {
         if (!CGMovieParamController::SetState(stamp, dt)) return false;
         if (m_fActionTime == 0.0f) return false;
@@ -118,10 +98,11 @@ public:
         const float previous = m_fLocalTime;
         const float local = AdvanceTime(dt);
         if (m_fRunningTime < m_fStartDelay || previous >= m_fActionTime) return true;
-        if (!Locate(local, last)) return true;
-        float t = m_fSegmentLength != 0.0f ? (local - m_fSegmentStart) / m_fSegmentLength : 1.0f;
+        const float time = TrackTime(local);
+        if (!Locate(time, last)) return true;
+        float t = m_fSegmentLength != 0.0f ? (time - m_fSegmentStart) / m_fSegmentLength : 1.0f;
         if (t > 1.0f) t = 1.0f;
-        WriteValue(Evaluate(t));
+        ApplyPoint(t);
         return true;
     }
 
@@ -164,16 +145,9 @@ public:
         Key* key = PeekKey(index);
         auto* other = dynamic_cast<Key*>(value.m_Object.Peek());
         if (!key || !other) return false;
-        key->m_fKeyTime = other->m_fKeyTime;
-        key->KeyValue() = other->KeyValue();
+        key->CopyKeyFrom(*other);
         RecalcKeyTimes();
         return true;
-    }
-    // A key holding the first linked parameter's present value.
-    int32_t AddNewArrayElement(const char16_t* name) override {
-        if (!IsKeys(name)) return CGMovieParamController::AddNewArrayElement(name);
-        AddKey(1.0f, LinkedValue());
-        return m_arrPoints.GetCount() - 1;
     }
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override {
         if (!IsKeys(name)) return CGMovieParamController::InsertNewArrayElement(name, index);
@@ -207,7 +181,11 @@ public:
 protected:
     static constexpr int32_t kTypeCount = 4;
 
-    static constexpr int32_t ValueTag() { return sizeof(Value) == sizeof(float) ? nEPT_Float : nEPT_Vector3; }
+    // The time the keys are met on: the local time here.
+    virtual float TrackTime(float local) const { return local; }
+    // Puts the point at t (at most 1) of the current segment in place.
+    virtual void ApplyPoint(float t) = 0;
+
     static bool IsKeys(const char16_t* name) { return name && Str_Compare(name, u"m_arrPoints") == 0; }
     static bool IsTypeName(const char16_t* name) { return SplineType_IsPropertyName(name); }
     static int32_t Clamp(int32_t index, int32_t last) { return index < 0 ? 0 : (index > last ? last : index); }
@@ -217,24 +195,19 @@ protected:
         int32_t count = m_arrPoints.GetCount();
         bool ok = own.Version() && own.Int32(m_nSplineType);
         ok = ok && own.List(count, kKeyBytes, [&](int32_t i) {
-            if (own.IsWriting()) return own.Float(PeekKey(i)->m_fKeyTime) && TransferValue(own, PeekKey(i)->KeyValue());
-            float keyTime = 0.0f;
-            Value value{};
-            if (!own.Float(keyTime) || !TransferValue(own, value)) return false;
-            AddKey(keyTime, value);
-            return true;
+            if (own.IsWriting()) return own.Float(PeekKey(i)->m_fKeyTime) && PeekKey(i)->TransferValue(own);
+            auto* key = new Key();
+            const bool read = own.Float(key->m_fKeyTime) && key->TransferValue(own);
+            if (read) m_arrPoints.Add(key);
+            key->Release();
+            return read;
         });
-        if (ok && own.IsReading()) RewindSegments();
+        if (own.IsReading()) RewindSegments();
         return t.Check(ok);
     }
-    void WriteValue(const Value& value) {
-        CEditParamValue record;
-        SetRecord(record, value);
-        WriteOut(&value, sizeof(value), record);
-    }
+    void ClearKeys() { m_arrPoints.Free(); }
 
 private:
-    void ClearKeys() { m_arrPoints.Free(); }
     bool MoveSegment(int32_t step) {
         const int32_t last = LastSegmentStart();
         if (last < 0) return false;
@@ -257,16 +230,80 @@ private:
         }
         return m_nSegment >= 0 && m_nSegment <= last;
     }
+    CGRefArray<Key> m_arrPoints{8};
+    int32_t m_nSegment = 0;
+    float m_fSegmentLength = 0.0f;
+    float m_fSegmentStart = 0.0f;
+};
+
+// The spline controllers of one float or vector parameter: the Bezier
+// point of the keys' values written to every linked parameter (address,
+// setter or SetProperty), zero for an unknown spline type or a missing key.
+template <class Key>
+class TMovieSplineController : public TMovieKeyTrack<Key> {
+    using Track = TMovieKeyTrack<Key>;
+
+public:
+    using Value = typename Key::Value;
+
+    explicit TMovieSplineController(int32_t kind) : Track(kind) {}
+
+    // Appends a key (count raised) and recalculates the times.
+    void AddKey(float keyTime, const Value& value) {
+        auto* key = new Key();
+        key->m_fKeyTime = keyTime;
+        key->KeyValue() = value;
+        Track::AppendKey(key);
+        key->Release();
+    }
+
+    bool AcceptsType(int32_t type) override { return type == ValueTag(); }
+    // The track reset, then the links cleared (the chunk breaks the counted
+    // cycles through it); start delay and action time keep their values.
+    void Reset() override {
+        Track::ResetTrack();
+        this->Clear();
+    }
+    // Passes the restart on, rewinds, and writes the first key's value (or
+    // zero without keys).
+    void NotifyDependents() override {
+        CGMovieParamController::NotifyDependents();
+        this->m_fRunningTime = 0.0f;
+        this->m_fLocalTime = 0.0f;
+        Track::RewindSegments();
+        Key* first = Track::PeekKey(0);
+        WriteValue(first ? first->KeyValue() : Value{});
+    }
+    // A key holding the first linked parameter's present value.
+    int32_t AddNewArrayElement(const char16_t* name) override {
+        if (!Track::IsKeys(name)) return Track::AddNewArrayElement(name);
+        AddKey(1.0f, LinkedValue());
+        return Track::GetKeyCount() - 1;
+    }
+
+protected:
+    static constexpr int32_t ValueTag() { return sizeof(Value) == sizeof(float) ? nEPT_Float : nEPT_Vector3; }
+
+    void ApplyPoint(float t) override { WriteValue(Evaluate(t)); }
+    void WriteValue(const Value& value) {
+        CEditParamValue record;
+        SetRecord(record, value);
+        this->WriteOut(&value, sizeof(value), record);
+    }
+
+private:
     Value Evaluate(float t) const {
-        const int32_t n = PointCount();
-        if (m_nSplineType < 0 || m_nSplineType >= kTypeCount || m_nSegment + n > m_arrPoints.GetCount()) return Value{};
+        const int32_t n = Track::PointCount();
+        const int32_t type = this->m_nSplineType;
+        const int32_t segment = Track::GetSegment();
+        if (type < 0 || type >= Track::kTypeCount || segment + n > Track::GetKeyCount()) return Value{};
         Value k[5]{};
-        for (int32_t i = 0; i < n; ++i) k[i] = PeekKey(m_nSegment + i)->KeyValue();
+        for (int32_t i = 0; i < n; ++i) k[i] = Track::PeekKey(segment + i)->KeyValue();
         return Bezier(k, t);
     }
     Value Bezier(const Value* k, float t) const {
         if constexpr (sizeof(Value) == sizeof(float)) {
-            switch (m_nSplineType) {
+            switch (this->m_nSplineType) {
                 case 0: return Float_Lerp(k[0], k[1], t);
                 case 1: return Float_BezierQuadratic(k[0], k[1], k[2], t);
                 case 2: return Float_BezierCubic(k[0], k[1], k[2], k[3], t);
@@ -274,7 +311,7 @@ private:
             }
         } else {
             Value out{};
-            switch (m_nSplineType) {
+            switch (this->m_nSplineType) {
                 case 0: return Vec3_Lerp(out, k[0], k[1], t);
                 case 1: return Vec3_BezierQuadratic(out, k[0], k[1], k[2], t);
                 case 2: return Vec3_BezierCubic(out, k[0], k[1], k[2], k[3], t);
@@ -282,8 +319,6 @@ private:
             }
         }
     }
-    static bool TransferValue(CRecordTransfer& t, float& value) { return t.Float(value); }
-    static bool TransferValue(CRecordTransfer& t, CGVector3& value) { return t.Vector3(value); }
     static void SetRecord(CEditParamValue& record, float value) { record.SetFloat(value); }
     static void SetRecord(CEditParamValue& record, const CGVector3& value) { record.SetVector3(value); }
     static bool ReadRecord(const CEditParamValue& record, float& out) {
@@ -300,18 +335,13 @@ private:
     // GetProperty; zero without a link or a value.
     Value LinkedValue() {
         Value value{};
-        CLink* link = GetLinkRecord(0);
+        CGControlable::CLink* link = this->GetLinkRecord(0);
         if (!link || !link->m_Target) return value;
         if (link->m_pParamAddress) return *static_cast<const Value*>(link->m_pParamAddress);
         CEditParamValue record;
         if (link->m_Target->GetProperty(link->m_strParamName.GetText(), record)) ReadRecord(record, value);
         return value;
     }
-
-    CGRefArray<Key> m_arrPoints{8};
-    int32_t m_nSegment = 0;
-    float m_fSegmentLength = 0.0f;
-    float m_fSegmentStart = 0.0f;
 };
 
 }  // namespace KV3

@@ -28,6 +28,10 @@
 #include "objects/CGTxtMsgLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
+// Numbers, counters and scripted objects.
+#include "objects/CGEditStringLevelObject.h"
+#include "objects/CGNumberLevelObject.h"
+#include "objects/CGSequenceTriggerLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -75,6 +79,10 @@ void Objects_RegisterKinds() {
     AddObject<CGBalonMsgLevelObject>(EGLevObjCLSID_BalonTextMessage);
     AddObject<CGReplaceLevelObject>(EGLevObjCLSID_Replace);
     AddObject<CGSendMsgToBlackBarLevelObject>(EGLevObjCLSID_SendMsgToBlackBar);
+    // Numbers, counters and scripted objects.
+    AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
+    AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
+    AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
 }
 
 }  // namespace KV3

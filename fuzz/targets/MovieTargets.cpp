@@ -22,7 +22,17 @@
 #include "movie/CGParallaxMovieLayer.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
+#include "movie/CGVideoMovieLayer.h"
 #include "render/CGERenderer.h"
+#include "effects/particles/CParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "movie/CGAnimMovieLayer.h"
+#include "movie/CGMoviePSAnimController.h"
+#include "movie/CGMovieViewportController.h"
+#include "movie/CGSubtitlesMovieLayer.h"
+#include "movie/CGPSMovieLayer.h"
+#include "movie/PSAnimCommands.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -181,7 +191,74 @@ CGMovie* SampleMovie() {
     return movie;
 }
 
+// Effect layers and their commands: a particle layer with a general
+// system that follows its emitter, an animation layer of two frames, a
+// controller of play and stop keys, subtitles of a line and a delay, and a
+// camera of three quadratic keys.
+void WriteEffectLayerSeeds(Seeds& seeds) {
+    auto* renderer = new CGERenderer();
+    auto* particles = new CGPSMovieLayer();
+    particles->SetID(u"Sparks");
+    particles->m_blMoveEmitterPos = true;
+    CParticleSystem* system = CParticleSystem::CreateByKind(CParticleSystem::kKindGeneral, renderer);
+    particles->SetSystem(system);
+    if (system) system->Release();
+    auto* animation = new CGSpriteAnimation();
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new CGSpriteAnimFrame();
+        frame->m_fDelay = 0.1f;
+        animation->AddFrame(frame);
+        frame->Release();
+    }
+    auto* anim = new CGAnimMovieLayer();
+    anim->SetID(u"Bird");
+    anim->SetAnimation(animation);
+    animation->Release();
+    auto* commands = new CGMoviePSAnimController();
+    commands->AddKey(0.5f, MovieCmd_Play);
+    commands->AddKey(2.0f, MovieCmd_Stop);
+    commands->Link(anim, u"cmdCtrlInput");
+    for (CGMovieLayer* layer : {static_cast<CGMovieLayer*>(particles), static_cast<CGMovieLayer*>(anim)}) {
+        seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { layer->Write(&f); }, false)));
+    }
+    seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { commands->Write(&f); }, false)));
+    auto* subtitles = new CGSubtitlesMovieLayer();
+    auto* style = new CGTextStyle();
+    style->m_strFontName.Assign(u"Font_Sub");
+    subtitles->AddTextStyle(style);
+    style->Release();
+    for (bool delay : {false, true}) {
+        auto* entry = new CGSubtitle();
+        entry->m_strLocID.Assign(u"line");
+        entry->m_blDelayBlock = delay;
+        subtitles->AddSubtitle(entry);
+        entry->Release();
+    }
+    seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { subtitles->Write(&f); }, false)));
+    subtitles->Detach();
+    subtitles->Release();
+    auto* camera = new CGMovieViewportController();
+    camera->m_nSplineType = 1;
+    for (int i = 0; i < 3; ++i) {
+        auto* view = new CGMovieViewport();
+        view->m_vCenterPoint = CGVector3{10.0f * static_cast<float>(i), 0.0f, 0.0f};
+        camera->AddKey(1.0f, *view);
+        view->Release();
+    }
+    seeds.push_back(WithChoice(kController, WrittenBytes([&](CGFile& f) { camera->Write(&f); }, false)));
+    camera->Reset();
+    camera->Release();
+    commands->Reset();
+    commands->Release();
+    for (CGMovieLayer* layer : {static_cast<CGMovieLayer*>(particles), static_cast<CGMovieLayer*>(anim)}) {
+        layer->Detach();
+        layer->Release();
+    }
+    renderer->Release();
+}
+
 void WriteMovieSeeds(Seeds& seeds) {
+    WriteEffectLayerSeeds(seeds);
     CGMovieLayer* drawing = SampleDrawingLayers();
     for (bool scrambled : {false, true}) {
         seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { drawing->Write(&f); }, scrambled)));
@@ -227,6 +304,15 @@ void WriteMovieSeeds(Seeds& seeds) {
     }
     movie->Clear();
     movie->Release();
+    // A video layer: its record names the clip (read without a renderer, it
+    // opens nothing).
+    auto* video = new CGVideoMovieLayer();
+    video->SetID(u"Intro");
+    video->m_strVideoFile.Assign(u"intro.ogv");
+    video->m_rcOutput = CGRect{-320, -184, 320, 184, 0};
+    seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { video->Write(&f); }, false)));
+    video->Detach();
+    video->Release();
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 #include "objects/CGPortalLevelObject.h"
 #include "objects/CGSkipButtonLevelObject.h"
 #include "objects/CGTabContainerLevelObject.h"
+#include "movie/CGVideo2EventMarkers.h"
+#include "movie/CGVideo2LevelObject.h"
+#include "movie/CGVideoLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -245,6 +248,35 @@ void WriteObjectSeeds(Seeds& seeds) {
     }
     // Hints and the ways between scenes.
     for (CGLevelObject* object : HintWayObjects()) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
+    }
+    // Video objects (their clips are not opened without a renderer): a
+    // separate-alpha one, and a scripted one with a marker set and end events.
+    auto* video = new CGVideoLevelObject();
+    video->m_strVideoFile.Assign(u"loop.ogv");
+    video->m_blSeparateAlpha = true;
+    video->m_rcFrameRGB[2] = 320;
+    video->m_rcFrameRGB[3] = 240;
+    auto* scripted = new CGVideo2LevelObject();
+    scripted->m_strVideoFile.Assign(u"talk.ogv");
+    auto* markers = new CGVideo2EventMarkers();
+    markers->m_arrTimeMarkers.AppendValue(1.0f);
+    markers->m_arrTimeMarkers.AppendValue(2.5f);
+    CGEventArray* logic = EventsOfKind(EGLEID_LogicEvent);
+    markers->PeekEvents()->AppendCopies(logic);
+    logic->Release();
+    scripted->AddMarkers(markers);
+    markers->Release();
+    CGEventArray* command = EventsOfKind(EGLEID_CmdEvent);
+    scripted->PeekClipEndEvents()->AppendCopies(command);
+    command->Release();
+    for (CGLevelObject* object : {static_cast<CGLevelObject*>(video), static_cast<CGLevelObject*>(scripted)}) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
             seeds.push_back(

@@ -50,5 +50,7 @@ FuzzTarget GeometryGamesTarget();
 FuzzTarget MechanismGamesTarget();
 // Text kinds and message templates.
 FuzzTarget TextObjectsTarget();
+// Numbers, counters and scripted objects.
+FuzzTarget NumberObjectsTarget();
 
 }  // namespace KV3::fuzz

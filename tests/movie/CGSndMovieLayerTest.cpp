@@ -128,7 +128,7 @@ TEST(MovieLayer, RecordsRoundTripWithoutThePlayCommandAndFailWhenCut) {
 }
 
 TEST(MovieLayer, UnknownKindsGiveNoLayerAndALogLine) {
-    for (int32_t kind : {9, -1, 7, 3}) {
+    for (int32_t kind : {9, -1, 100}) {
         LogCapture log;
         std::vector<uint8_t> bytes = Bytes({kind, 3});
         AppendText(bytes, u"L");

@@ -459,7 +459,7 @@ TEST(MovieContainerRecords, BadChildrenCountsAndNestingFailWithALogLine) {
         const char* logged;
     };
     std::vector<Case> cases;
-    for (uint32_t kind : {9u, 0xffffffffu, 7u}) {
+    for (uint32_t kind : {9u, 0xffffffffu, 100u}) {
         std::vector<uint8_t> bytes = ContainerHead(1, 1);
         Append(bytes, Words({kind, 1, 0}));
         cases.push_back({"unknown child kind", bytes, "unknown layer kind"});

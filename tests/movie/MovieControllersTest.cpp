@@ -33,19 +33,25 @@ TEST(MovieKinds, TablesHoldTheBuiltLayerAndControllerKinds) {
                     {{0, u"Simple_Movie_Layer", 0x208},
                      {1, u"Text_Movie_Layer", 0x20a},
                      {2, u"Sound_Movie_Layer", 0x20c},
+                     {3, u"PS_Movie_Layer", 0x20d},
+                     {4, u"Anim_Movie_Layer", 0x20f},
                      {5, u"Parallax_Movie_Layer", 0x20e},
-                     {6, u"Container_Movie_Layer", 0x210}},
-                    {3, 4, 7, 8, 9, -1}, kClassIdOf);
+                     {6, u"Container_Movie_Layer", 0x210},
+                     {7, u"Video_Movie_Layer", 0x211},
+                     {8, u"Subtitles_Movie_Layer", 0x20b}},
+                    {9, -1}, kClassIdOf);
     ExpectKindTable(CGMovieParamController::Kinds(),
                     {{0, u"dt_float Lerp(a, b) controller", 0x203},
                      {1, u"VECTOR Lerp(v1, v2) controller", 0x204},
                      {2, u"SOUND play controller", 0x205},
+                     {3, u"VIEWPORT controller", 0x207},
                      {4, u"dt_float AlphaTime controller", 0x212},
                      {5, u"dt_float function controller", 0x213},
                      {6, u"VECTOR composer controller", 0x214},
                      {7, u"VECTOR spline controller", 0x216},
+                     {8, u"PS Anim controller", 0x218},
                      {9, u"dt_float spline controller", 0x21a}},
-                    {3, 8, 10, -1}, kClassIdOf);
+                    {10, -1}, kClassIdOf);
 }
 
 TEST(MovieKinds, EveryKindHasItsNameAndOtherIdsNone) {
@@ -256,7 +262,7 @@ TEST_F(ControllerTarget, RecordsOfEveryKindRoundTripAndFailWhenCut) {
 
 TEST(MovieControllers, UnknownKindsAndClosedFilesGiveNone) {
     LogCapture log;
-    for (int32_t kind : {10, -1, 3}) {
+    for (int32_t kind : {10, -1, 11}) {
         CGMemFile file(64, testing_support::kRecordKitAccess);
         Record_WriteInt32(file, kind);
         Record_WriteInt32(file, 1);

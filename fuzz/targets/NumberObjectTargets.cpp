@@ -1,0 +1,117 @@
+// Records and saved states of the number kinds and the scripted objects
+// read through the factory.
+#include <cstdint>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/CGRect.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "objects/CGEditStringLevelObject.h"
+#include "objects/CGNumberLevelObject.h"
+#include "objects/CGSequenceTriggerLevelObject.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGLogicEvent.h"
+
+namespace KV3::fuzz {
+namespace {
+
+enum : uint8_t { kRecord, kState, kForms };
+
+// What was read is written out, copied, counted, hit and cleaned, so every
+// field loaded is used.
+void UseObject(CGLevelObject* object) {
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    object->Save(&out);
+    object->SaveState(&out, nullptr);
+    object->Update(1, 0.25f);
+    auto* counter = new CGCounterEvent();
+    counter->m_nValue = 0x7FFFFFFF;
+    object->ExecuteEvent(counter);
+    counter->Release();
+    auto* input = new CGCmdStringEvent();
+    input->m_strCmdID.Assign(u"3");
+    object->ExecuteEvent(input);
+    input->Release();
+    object->HitTest(1.0f, 2.0f, nullptr);
+    CGRect rect;
+    object->GetRect(rect, false);
+    if (CGLevelObject* duplicate = object->Duplicate()) {
+        duplicate->CleanUp();
+        duplicate->Release();
+    }
+}
+
+bool ReadNumberObjects(const uint8_t* data, size_t size) {
+    const uint32_t choice = TakeChoice(data, size, kForms);
+    FuzzInputFile file(data, size);
+    CGLevelObject* object = choice == kRecord
+                                ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
+                                : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
+    if (!object) return false;
+    UseObject(object);
+    object->CleanUp();
+    object->Release();
+    return true;
+}
+
+// A looped number whose range has size 0, and a clamped one.
+CGLevelObject* EmptyLoop() {
+    auto* number = new CGNumberLevelObject();
+    number->m_nMinValue = 4;
+    number->m_nMaxValue = 3;
+    number->m_blLooped = 1;
+    return number;
+}
+
+CGLevelObject* Counted() {
+    auto* number = new CGNumberLevelObject();
+    number->SetName(u"num_found");
+    number->m_strFontName.Assign(u"Font_main");
+    number->m_nTrueValue = 5;
+    number->m_nValue = 3;
+    number->m_blTested = 1;
+    return number;
+}
+
+// A lock half entered, with events on right inputs and completion.
+CGLevelObject* Lock() {
+    auto* lock = new CGSequenceTriggerLevelObject();
+    lock->SetSequenceText(u"3-1-2");
+    lock->m_nCurIndex = 1;
+    auto* event = new CGCmdStringEvent();
+    event->m_strCmdID.Assign(u"open");
+    lock->m_pOnCorrectEvents->Add(event);
+    lock->m_pOnCompleteEvents->Add(event);
+    event->Release();
+    lock->m_pOnIncorrectEvents.Release();
+    return lock;
+}
+
+// An answer field half filled, cut at 4 units.
+CGLevelObject* Answer() {
+    auto* field = new CGEditStringLevelObject();
+    field->m_strTrueValue.Assign(u"CAT");
+    field->m_strValue.Assign(u"CA");
+    field->m_nMaxStrLen = 4;
+    return field;
+}
+
+void WriteNumberObjectSeeds(Seeds& seeds) {
+    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock(), Answer()};
+    for (CGLevelObject* object : objects) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
+    }
+}
+
+}  // namespace
+
+FuzzTarget NumberObjectsTarget() { return {"number_objects", ReadNumberObjects, WriteNumberObjectSeeds}; }
+
+}  // namespace KV3::fuzz

@@ -1,0 +1,286 @@
+// The video scene object (id 56): defaults and factory, records of both
+// versions with the paused byte, the separate alpha block merged on upload
+// and refused when it does not fit, animation events, the playback speed
+// and the end variable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGMemFile.h"
+#include "movie/CGVideo2Clip.h"
+#include "movie/CGVideo2Timer.h"
+#include "movie/CGVideoLevelObject.h"
+#include "movie/MovieKinds.h"
+#include "platform/gfx/Device.h"
+#include "render/CGERenderer.h"
+#include "render/CGERTexture.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGSoundEvent.h"
+#include "scene/LevelObjectClassIds.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/movie/VideoClipTestSupport.h"
+#include "tests/foundation/EditParamsConformance.h"
+#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/RecordKit.h"
+#include "tests/support/RendererTest.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::Counted;
+
+class VideoObject : public kv3test::RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        ASSERT_TRUE(files.Ok());
+        ASSERT_TRUE(Create());
+        Movie_RegisterKinds();
+        files.Write("clip.ogv");
+    }
+    void TearDown() override {
+        if (object) object->CleanUp();
+        object.reset();
+        RendererTest::TearDown();
+    }
+
+    CGVideoLevelObject* Make(const char16_t* file, bool looped = true) {
+        object.reset(new CGVideoLevelObject());
+        object->SetResourceContext(renderer.get(), nullptr);
+        object->m_blLooped = looped;
+        object->m_strVideoFile.Assign(file);
+        object->OpenVideo(true);
+        return object.get();
+    }
+
+    // Reads an object through the factory with the test's renderer.
+    Counted<CGLevelObject> Load(const std::vector<uint8_t>& bytes) {
+        CGMemFile file(256, eventtest::kReadWrite);
+        testing_support::RecordKitFill(file, bytes, bytes.size());
+        return Counted<CGLevelObject>(CGLevelObject::CreateFromFile(&file, renderer.get(), nullptr, true));
+    }
+
+    static uint32_t Texel(const plat::gfx::Texture& t, uint32_t x, uint32_t y) {
+        uint32_t texel = 0;
+        std::memcpy(&texel, t.LevelBits(0) + (size_t{y} * t.LevelWidth(0) + x) * 4, 4);
+        return texel;
+    }
+
+    kv3test::ClipFolder files;
+    Counted<CGVideoLevelObject> object;
+};
+
+TEST_F(VideoObject, TheFactoryMakesItWithItsDefaults) {
+    Counted<CGLevelObject> made(CGLevelObject::CreateByClassID(EGLevObjCLSID_Video));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetClassID(), 1052);
+    EXPECT_EQ(made->GetCLSID(), 56);
+    const uint32_t own = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU;
+    EXPECT_EQ(made->m_nFlags & own, own);
+    EXPECT_EQ(made->m_nAvailableFlags & own, own);
+    EXPECT_EQ(plat::Utf16ToUtf8(made->GetName()), "video_");
+    auto* video = static_cast<CGVideoLevelObject*>(made.get());
+    EXPECT_TRUE(video->IsVideoPaused()) << "no clip counts as paused";
+    EXPECT_EQ(video->m_rcOutput, (CGRect{-128, -200, 128, 200, 0}));
+}
+
+TEST_F(VideoObject, OpensPausedAndReportsTheClip) {
+    CGVideoLevelObject* video = Make(u"clip.ogv");
+    ASSERT_TRUE(video->IsVideoOpen());
+    EXPECT_TRUE(video->IsVideoPaused());
+    ASSERT_NE(video->PeekOutputTexture(), nullptr);
+    CEditParamValue size;
+    ASSERT_TRUE(video->GetProperty(u"m_strVideoFile_size", size));
+    EXPECT_EQ(plat::Utf16ToUtf8(size.m_strValue.GetText()), "64 x 48;   {32 x 24}");
+    CEditParamValue speed;
+    speed.SetFloat(-2.0f);
+    ASSERT_TRUE(video->SetProperty(u"m_fPlaybackSpeed", speed));
+    EXPECT_FLOAT_EQ(video->m_fPlaybackSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(video->PeekClip()->GetTimer()->GetSpeed(), 2.0f);
+    // The frame rect chooses the texture coordinates.
+    CEditParamValue rect;
+    rect.SetPixelRect(16, 8, 32, 24);
+    ASSERT_TRUE(video->SetProperty(u"m_rcFrameRGB", rect));
+    plat::gfx::SurfaceDesc desc;
+    ASSERT_TRUE(video->PeekOutputTexture()->GetDesc(&desc));
+    EXPECT_FLOAT_EQ(video->GetTextureRect().left, 16.0f / desc.width);
+    EXPECT_FLOAT_EQ(video->GetTextureRect().bottom, 32.0f / desc.height);
+}
+
+TEST_F(VideoObject, AnimationEventsDriveTheClipAndReverseStaysUnprocessed) {
+    Counted<CGAnimationEvent> event(new CGAnimationEvent());
+    CGVideoLevelObject* closed = Make(u"missing.ogv");
+    event->m_nCmdID = CGAnimationEvent::kCmdPlay;
+    closed->ExecuteEvent(event.get());
+    EXPECT_FALSE(event->IsProcessed()) << "a closed video ignores animation events";
+
+    CGVideoLevelObject* video = Make(u"clip.ogv");
+    const struct {
+        int32_t command;
+        bool processed;
+        bool paused;
+        bool visible;
+    } cases[] = {
+        {CGAnimationEvent::kCmdPlay, true, false, true},
+        {CGAnimationEvent::kCmdReverse, false, false, true},
+        {CGAnimationEvent::kCmdPause, true, true, true},
+        {CGAnimationEvent::kCmdPlayAndSetVisible, true, false, true},
+        {CGAnimationEvent::kCmdStopAndSetInvisible, true, true, false},
+        {CGAnimationEvent::kCmdResetAndPlay, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        event->SetProcessed(false);
+        event->m_nCmdID = c.command;
+        video->ExecuteEvent(event.get());
+        EXPECT_EQ(event->IsProcessed(), c.processed);
+        EXPECT_EQ(video->IsVideoPaused(), c.paused);
+        EXPECT_EQ((video->m_nFlags & EGLevObjFlags_Visible) != 0, c.visible);
+    }
+}
+
+TEST_F(VideoObject, RecordsKeepThePausedByteAndVersionOneCountsAsPaused) {
+    CGVideoLevelObject* video = Make(u"clip.ogv");
+    video->m_vPos = CGVector3{5, 6, 7};
+    video->m_fAngleZ = 0.25f;
+    video->m_rcFrameRGB[2] = 64;
+    video->m_rcFrameRGB[3] = 48;
+    video->PlayVideo();
+    const std::vector<uint8_t> playing = objtest::SaveBytes(*video);
+    Counted<CGLevelObject> back = Load(playing);
+    ASSERT_TRUE(back);
+    auto* read = static_cast<CGVideoLevelObject*>(back.get());
+    EXPECT_TRUE(read->IsVideoOpen());
+    EXPECT_FALSE(read->IsVideoPaused()) << "saved while playing";
+    EXPECT_EQ(read->m_vPos, video->m_vPos);
+    EXPECT_EQ(read->m_rcFrameRGB[3], 48);
+    EXPECT_EQ(objtest::SaveBytes(*read), playing);
+    read->CleanUp();
+
+    // Version 1: the same fields without the paused byte.
+    std::vector<uint8_t> old = playing;
+    const uint8_t head[] = {2, 0, 0, 0, 6, 0, 0, 0, 'v', 0, 'i', 0, 'd', 0, 'e', 0, 'o', 0, '_', 0};
+    auto at = std::search(old.begin(), old.end(), std::begin(head), std::end(head));
+    ASSERT_NE(at, old.end());
+    *at = 1;
+    old.pop_back();
+    Counted<CGLevelObject> first = Load(old);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(static_cast<CGVideoLevelObject*>(first.get())->IsVideoOpen());
+    EXPECT_TRUE(static_cast<CGVideoLevelObject*>(first.get())->IsVideoPaused());
+    first->CleanUp();
+
+    testing_support::ExpectEveryTruncationFails(playing, [&](CGFile& file) {
+        Counted<CGLevelObject> cut(CGLevelObject::CreateFromFile(&file, renderer.get(), nullptr, true));
+        if (cut) cut->CleanUp();
+        return static_cast<bool>(cut);
+    });
+}
+
+// A 640 x 960 picture whose alpha lies in its lower half: texels of the
+// colour block take their alpha from the first byte 480 rows below.
+TEST_F(VideoObject, AlphaBelowIsMergedAndARectThatDoesNotFitIsRefused) {
+    kv3tools::TestClipSettings tall;
+    tall.width = 640;
+    tall.height = 960;
+    tall.frames = 2;
+    tall.content = kv3tools::ClipContent::kTextured;
+    files.Write("tall.ogv", tall);
+    object.reset(new CGVideoLevelObject());
+    object->SetResourceContext(renderer.get(), nullptr);
+    object->m_strVideoFile.Assign(u"tall.ogv");
+    object->m_blSeparateAlpha = true;
+    object->m_blBottomAlphaPlace = true;
+    const int32_t block[] = {0, 0, 640, 480};
+    std::copy(std::begin(block), std::end(block), object->m_rcFrameRGB);
+    ASSERT_TRUE(object->OpenVideo(true));
+    object->PlayVideo();
+    ASSERT_TRUE(object->Update(1, 0.0f) == false);
+    plat::gfx::SurfaceDesc desc;
+    ASSERT_TRUE(object->PeekOutputTexture()->GetDesc(&desc));
+    EXPECT_GE(desc.width, 640u);
+    EXPECT_GE(desc.height, 480u);
+    const CGVideo2Clip* clip = object->PeekClip();
+    ASSERT_NE(clip->GetFrameBuffer(), nullptr);
+    const plat::gfx::Texture& shown = *object->PeekOutputTexture()->GetD3DTexture();
+    int32_t alphaDiffersFromColour = 0;
+    for (const uint32_t y : {0u, 100u, 479u}) {
+        for (const uint32_t x : {0u, 320u, 639u}) {
+            const uint8_t* colour = clip->GetFrameBuffer() + (size_t{y} * clip->GetRowWidth() + x) * 3;
+            const uint8_t* alpha = colour + size_t{480} * clip->GetRowWidth() * 3;
+            const uint32_t expected =
+                uint32_t{alpha[0]} << 24 | uint32_t{colour[2]} << 16 | uint32_t{colour[1]} << 8 | colour[0];
+            EXPECT_EQ(Texel(shown, x, y), expected) << x << "," << y;
+            alphaDiffersFromColour += alpha[0] != colour[0];
+        }
+    }
+    EXPECT_GT(alphaDiffersFromColour, 0) << "the fixture tells the halves apart";
+
+    // One row more and the alpha block leaves the frame: nothing uploaded,
+    // one log line for the open.
+    object->m_rcFrameRGB[3] = 481;
+    ASSERT_TRUE(object->OpenVideo(true));
+    object->PlayVideo();
+    object->Update(2, 0.1f);
+    object->Update(3, 0.1f);
+    EXPECT_EQ(Texel(*object->PeekOutputTexture()->GetD3DTexture(), 10, 10), 0u);
+    const std::string text = log.Text();
+    const size_t first = text.find("does not fit");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("does not fit", first + 1), std::string::npos);
+}
+
+// The end variable: once for a clip that does not loop until a reset, once
+// per loop for one that does.
+TEST_F(VideoObject, TheEndVariableIsSetOnceOrOncePerLoop) {
+    for (const bool looped : {false, true}) {
+        SCOPED_TRACE(looped);
+        Counted<objtest::FakeFrame> frame(new objtest::FakeFrame(u"Hall"));
+        Counted<CGLogicVariable> ended(new CGLogicVariable());
+        ended->m_strName.Assign(u"clip1.OnVideoEnd");
+        frame->AddVariable(ended.get());
+        CGVideoLevelObject* video = Make(u"clip.ogv", looped);
+        video->SetName(u"clip1");
+        video->SetFrame(frame.get());
+        video->PlayVideo();
+        int32_t frameId = 1;
+        int32_t sets = 0;
+        // 7.5 s of a 3 s clip.
+        for (int i = 0; i < 15; ++i) {
+            video->Update(frameId++, 0.5f);
+            if (ended->GetValue()) ++sets;
+            ended->SetValue(false);
+        }
+        EXPECT_EQ(sets, looped ? 2 : 1);
+        if (!looped) {
+            video->ResetVideo();
+            EXPECT_FALSE(video->IsEndSignalled());
+            for (int i = 0; i < 8; ++i) video->Update(frameId++, 0.5f);
+            EXPECT_TRUE(ended->GetValue()) << "a reset lets it end again";
+        }
+        CGStringArray names;
+        video->CollectEventNames(names);
+        ASSERT_GT(names.GetCount(), 0);
+        EXPECT_EQ(plat::Utf16ToUtf8(names.GetAt(names.GetCount() - 1)->GetText()), "clip1.OnVideoEnd");
+        video->CleanUp();
+        frame->CleanUp();
+    }
+}
+
+TEST_F(VideoObject, PropertiesKeepTheReflectionRules) {
+    // Scene objects caption an unknown name with the name itself.
+    testing_support::EditParamsConformanceOptions options;
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*Make(u"missing.ogv"), options);
+    CGVideoLevelObject* video = Make(u"clip.ogv");
+    ASSERT_TRUE(video->IsVideoOpen());
+    testing_support::ExpectEditParamsConformance(*video, options);
+}
+
+}  // namespace
+}  // namespace KV3
