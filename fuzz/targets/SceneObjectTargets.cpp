@@ -34,6 +34,8 @@
 #include "movie/CGVideo2LevelObject.h"
 #include "movie/CGVideoLevelObject.h"
 #include "objects/CGDialogPlayerLevelObject.h"
+#include "objects/CGSndLevelObject.h"
+#include "objects/CGSndPaletteLevelObject.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
@@ -305,6 +307,23 @@ void WriteObjectSeeds(Seeds& seeds) {
     }
     dialog->CleanUp();
     dialog->Release();
+    // A looping music object and a palette object (without a sound manager
+    // no sound is made).
+    auto* music = new CGSndLevelObject();
+    music->m_strFilename.Assign(u"tune.ogg");
+    music->m_dwSndFlags = 0x80000003u;
+    music->m_dwSndType = CGSndLevelObject::kTypeMusic;
+    auto* palette = new CGSndPaletteLevelObject();
+    palette->m_blMusicContent = false;
+    for (CGLevelObject* object : {static_cast<CGLevelObject*>(music), static_cast<CGLevelObject*>(palette)}) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+            seeds.push_back(
+                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+        }
+        object->CleanUp();
+        object->Release();
+    }
     plain->Release();
     full->Release();
     rect->Release();
