@@ -323,6 +323,23 @@ void CGDialogPlayerLevelObject::CleanUp() {
     CGLevelObject::CleanUp();
 }
 
+CGLevelObject* CGDialogPlayerLevelObject::Duplicate() {
+    auto* copy = new CGDialogPlayerLevelObject();
+    copy->m_strName.Assign(m_strName);
+    copy->m_strName.Append(u"_clone");
+    if (m_pOnStartEvents) copy->m_pOnStartEvents->CopyFrom(m_pOnStartEvents.Peek());
+    if (m_pOnEndEvents) copy->m_pOnEndEvents->CopyFrom(m_pOnEndEvents.Peek());
+    copy->m_fPrologueDelay = m_fPrologueDelay;
+    copy->m_fMarginDelay = m_fMarginDelay;
+    copy->m_rcClick = m_rcClick;
+    copy->m_blOnClickSendNext = m_blOnClickSendNext;
+    copy->m_pChanelDataEvent.Release();
+    if (m_pChanelDataEvent) copy->m_pChanelDataEvent.Adopt(static_cast<CGChanelDataEvent*>(m_pChanelDataEvent->Clone()));
+    copy->m_blMusicContent = m_blMusicContent;
+    copy->CGLevelObject::CopyFrom(this);
+    return copy;
+}
+
 // The twenty items of the record; the prologue delay comes last (version
 // 2 on, and always in the saved state). Strings are counted against the
 // bytes left; a string whose present flag is 0 is skipped.

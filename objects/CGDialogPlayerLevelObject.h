@@ -73,6 +73,9 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     bool Update(int32_t frameId, float seconds) override;
     void CleanUp() override;
+    // Copies of the event arrays, delays, click area, channel event and
+    // music switch; neither the strings nor the palette's entries.
+    CGLevelObject* Duplicate() override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
     bool SaveState(CGFile* state, CGFile* second) override;

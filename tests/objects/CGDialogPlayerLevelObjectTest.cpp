@@ -232,6 +232,15 @@ TEST(CGDialogPlayerLevelObjectTest, RecordsKeepStringsAndEveryCutFails) {
     EXPECT_EQ(again->m_nNextStringOnClick, 4);
     EXPECT_EQ(again->m_pOnEndEvents->GetCount(), 1);
 
+    Held<CGLevelObject> duplicate(player->Duplicate());
+    auto* copy = dynamic_cast<CGDialogPlayerLevelObject*>(duplicate.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Narrow(copy->GetName()), "talk_clone");
+    EXPECT_EQ(copy->m_rcClick.z, 5.0f);
+    EXPECT_EQ(copy->m_arrStrings.GetCount(), 0) << "strings are not copied";
+    ASSERT_TRUE(copy->m_pChanelDataEvent);
+    EXPECT_NE(copy->m_pChanelDataEvent.Peek(), player->m_pChanelDataEvent.Peek());
+
     testing_support::ExpectEveryTruncationFails(
         testing_support::RecordBytes([&](CGFile& f) { return player->SaveState(&f, nullptr); }),
         [](CGFile& file) {
