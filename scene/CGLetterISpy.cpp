@@ -33,13 +33,14 @@ CGLevelObject* FindRootObject(CGLevelFrame* root, const char16_t* name, int32_t 
     return found.Get();
 }
 
-// The container's first child carrying the name, or null.
+// The container's first child carrying the name, counted; or null.
 CGLevelObject* FindInContainer(CGLevelObject* container, const char16_t* name) {
     const int32_t count = container->GetChildCount();
     for (int32_t i = 0; i < count; ++i) {
-        CGLevelObject* child = container->GetChild(i);
+        CGCountedRef<CGLevelObject> child;
+        child.Adopt(container->GetChild(i));
         const char16_t* own = child ? child->GetName() : nullptr;
-        if (own && *own && name && Str_Compare(own, name) == 0) return child;
+        if (own && *own && name && Str_Compare(own, name) == 0) return child.Get();
     }
     return nullptr;
 }
@@ -105,7 +106,9 @@ void CGISpyLetter::ClearContainer(CGLevelFrame* root, const char16_t* containerN
     container.Adopt(FindRootObject(root, containerName, EGLevObjCLSID_Container));
     if (!container) return;
     for (const CGString& name : m_Names) {
-        if (CGLevelObject* child = FindInContainer(container.Peek(), name.GetText())) container->RemoveChild(child);
+        CGCountedRef<CGLevelObject> child;
+        child.Adopt(FindInContainer(container.Peek(), name.GetText()));
+        if (child) container->RemoveChild(child.Peek());
     }
 }
 
