@@ -14,6 +14,7 @@
 #include "platform/os/Random.h"
 #include "scene/CGLevel.h"
 #include "scene/CGSetHintRuleEvent.h"
+#include "scene/LevelObjectClassIds.h"
 #include "tests/scene/LogicVMTestSupport.h"
 
 namespace KV3 {
@@ -184,6 +185,30 @@ TEST(CGISpyLetterDrawTest, OnlyIspyEventsDraw) {
     EXPECT_EQ(letter.GetNameCount(), 0);
     EXPECT_TRUE(rig.Lines().empty());
     EXPECT_EQ(rig.number->m_nTrueValue, -1);
+}
+
+// A missing container is made in the root frame under its default name; a
+// root object of that name that is no container stops the draw.
+TEST(CGISpyLetterDrawTest, MakesAMissingContainerAndRefusesAnObjectOfAnotherClass) {
+    DrawRig rig;
+    CGISpyLetter letter;
+    letter.AddFullSetName(u"cup_1");
+    Held<CGISpyEvent> event = rig.Event(1);
+    event->m_strISpyContainerID.Assign(u"fresh");
+    const int32_t before = rig.root->GetChildCount();
+    EXPECT_TRUE(letter.OnEvent(rig.vm, event.get()));
+    ASSERT_EQ(rig.root->GetChildCount(), before + 1);
+    CGCountedRef<CGLevelObject> made;
+    made.Adopt(rig.root->GetChild(before));
+    EXPECT_EQ(made->GetCLSID(), EGLevObjCLSID_Container);
+    EXPECT_EQ(made->GetChildCount(), 1);
+    EXPECT_EQ(rig.number->m_nTrueValue, 1);
+
+    rig.number->m_nTrueValue = 42;
+    event->m_strISpyContainerID.Assign(u"found");
+    EXPECT_TRUE(letter.OnEvent(rig.vm, event.get()));
+    EXPECT_EQ(letter.GetNameCount(), 0);
+    EXPECT_EQ(rig.number->m_nTrueValue, 42);
 }
 
 }  // namespace
