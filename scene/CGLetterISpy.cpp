@@ -67,6 +67,9 @@ std::vector<ISpyGroup> MakeGroups(const std::vector<CGString>& names) {
     return groups;
 }
 
+// Event fields hold empty texts where no name was given.
+bool Given(const char16_t* name) { return name && *name; }
+
 void SetIntProperty(CGLevelObject* object, const char16_t* name, int32_t value) {
     CEditParamValue v;
     v.SetInt(value);
@@ -101,7 +104,7 @@ bool CGISpyLetter::OnEvent(CGLogicVM* vm, CGEvent* event) {
 }
 
 void CGISpyLetter::ClearContainer(CGLevelFrame* root, const char16_t* containerName) {
-    if (!root || !containerName) return;
+    if (!root || !Given(containerName)) return;
     CGCountedRef<CGLevelObject> container;
     container.Adopt(FindRootObject(root, containerName, EGLevObjCLSID_Container));
     if (!container) return;
@@ -117,7 +120,7 @@ void CGISpyLetter::BuildSubset(const char16_t* templateName, CGLogicVM* vm, int3
     CGLevelFrame* root = vm ? vm->PeekRootFrame() : nullptr;
     ClearContainer(root, containerName);
     m_Names.clear();
-    if (!vm || !containerName || !templateName || !root) return;
+    if (!vm || !Given(containerName) || !Given(templateName) || !root) return;
 
     CGCountedRef<CGLevelObject> container;
     container.Adopt(root->FindChildByName(containerName));
@@ -141,7 +144,7 @@ void CGISpyLetter::BuildSubset(const char16_t* templateName, CGLogicVM* vm, int3
         AddGroupLine(line.Peek(), container.Peek(), picked->key, static_cast<int32_t>(picked->positions.size()));
         groups.erase(picked);
     }
-    if (!numberName) return;
+    if (!Given(numberName)) return;
     CGCountedRef<CGLevelObject> number;
     number.Adopt(FindRootObject(root, numberName, EGLevObjCLSID_Number));
     if (number) SetIntProperty(number.Peek(), u"m_nTrueValue", total);
