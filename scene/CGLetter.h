@@ -10,6 +10,7 @@ namespace KV3 {
 class CGBasicLogicVariable;
 class CGEvent;
 class CGFile;
+class CGLevelFrame;
 class CGLevelObject;
 class CGLogicVM;
 class CRecordTransfer;
@@ -179,10 +180,29 @@ public:
     void AddFullSetName(const char16_t* name) { InsertName(m_FullSet, name); }
     const std::vector<CGString>& GetFullSet() const { return m_FullSet; }
 
+    // An I-spy event draws a new subset (the full set's size of groups under
+    // the level's "SysVar_HOTestMode", else the event's count); any other
+    // event is ignored. False without machine or event.
+    bool OnEvent(CGLogicVM* vm, CGEvent* event) override;
+    // Removes the lines of the old subset from the root frame's container
+    // and empties the subset; then, with a machine, a root frame, a
+    // container (made when missing) and the text-line template, draws up to
+    // `drawCount` groups at random (names sharing the text before their last
+    // "_"; a name without "_" is never drawn), adds their names to the
+    // subset and a copy of the template named "<group>_i" counting the
+    // group's names to the container, and sets the named number object's
+    // true value to the number of names drawn.
+    void BuildSubset(const char16_t* templateName, CGLogicVM* vm, int32_t drawCount,
+                     const char16_t* containerName, const char16_t* numberName);
+
 protected:
     bool TransferOwn(CRecordTransfer& t) override;
 
 private:
+    void ClearContainer(CGLevelFrame* root, const char16_t* containerName);
+    static void AddGroupLine(CGLevelObject* lineTemplate, CGLevelObject* container, const CGString& key,
+                             int32_t size);
+
     std::vector<CGString> m_FullSet;
 };
 
