@@ -32,6 +32,7 @@
 #include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
+#include "objects/CGReplaceHandlerMaker.h"
 
 namespace KV3 {
 namespace {
@@ -83,6 +84,8 @@ void Objects_RegisterKinds() {
     AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
     AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
     AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
+    // Flight handlers for the logic machine's replace and inventory events.
+    CGLogicVM::SetFlightMaker(&CGReplaceHandlerMaker::Instance());
 }
 
 }  // namespace KV3

@@ -12,14 +12,6 @@ bool CGLogicVM::AutoHintStart() { return false; }
 
 bool CGLogicVM::AutoHintStep() { return false; }
 
-bool CGLogicVM::ExecReplaceLOEvent(CGEvent*) { return false; }
-
-bool CGLogicVM::ExecAutoReplaceLOEvent(CGEvent*) { return false; }
-
-bool CGLogicVM::ExecAddToInventoryEvent(CGEvent*) { return false; }
-
-bool CGLogicVM::ExecAutoAddToInventoryEvent(CGEvent*) { return false; }
-
 bool CGLogicVM::ShowModalDialog(const char16_t*, const char16_t*, float, float, const char16_t*, bool, bool) {
     return false;
 }
