@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "foundation/CGRect.h"
+#include "foundation/StrFunctions.h"
 
 #include "scene/CGFlightSetup.h"
 #include "scene/CGLevelFrame.h"
@@ -29,6 +30,18 @@ enum FlightKind : int32_t { kReplace = 0, kAutoReplace = 1, kAdd = 2, kAutoAdd =
 
 CGLevelObject* FindIn(CGLevelFrame* frame, const CGString& name) {
     return frame ? frame->FindChildByName(name.GetBuffer()) : nullptr;
+}
+
+// The container's direct child of the name, with a reference.
+CGLevelObject* FindDirectChild(CGLevelObject& container, const CGString& name) {
+    for (int32_t i = 0; i < container.GetChildCount(); ++i) {
+        CGLevelObject* child = container.GetChild(i);
+        if (!child) continue;
+        const char16_t* own = child->GetName();
+        if (own && Str_Compare(own, name.GetBuffer()) == 0) return child;
+        child->Release();
+    }
+    return nullptr;
 }
 
 // min(target w / fly w, target h / fly h); 1 when a size is not positive or
@@ -109,9 +122,7 @@ bool CGLogicVM::SetUpFlight(CGEvent* event, int32_t kind) {
         if (!replaced && ispy && ispy->GetLength() > 0 && root) {
             CGCountedRef<CGLevelObject> box;
             box.Adopt(FindIn(root, *ispy));
-            if (auto* container = dynamic_cast<CGLevelFrame*>(box.Peek());
-                container && box->GetCLSID() == EGLevObjCLSID_Container)
-                replaced.Adopt(FindIn(container, otherName));
+            if (box && box->GetCLSID() == EGLevObjCLSID_Container) replaced.Adopt(FindDirectChild(*box.Peek(), otherName));
         }
         if (!replaced) replaced.Adopt(FindIn(root, otherName));
     }
