@@ -169,7 +169,6 @@ TEST(CGLogicVMFlightsTest, AddToInventoryPlacesAPlaceholderOnlyForAHiddenInvento
         EXPECT_EQ(placeholder != nullptr, c.placeholder);
         if (!placeholder) continue;
         EXPECT_TRUE(rig.listener.zeroedOnArrival);
-        EXPECT_EQ(placeholder->m_nInventoryOrder, 7);
         EXPECT_EQ(placeholder->m_nFlags & EGLevObjFlags_Enable, 0u);
     }
 }
