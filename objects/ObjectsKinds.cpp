@@ -35,6 +35,7 @@
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGSndPaletteLevelObject.h"
 #include "objects/CGSndLevelObject.h"
+#include "objects/CGReplaceHandlerMaker.h"
 
 namespace KV3 {
 namespace {
@@ -90,6 +91,8 @@ void Objects_RegisterKinds() {
     AddObject<CGDialogPlayerLevelObject>(EGLevObjCLSID_DialogPlayer);
     AddObject<CGSndPaletteLevelObject>(EGLevObjCLSID_SndPalette);
     AddObject<CGSndLevelObject>(EGLevObjCLSID_Sound);
+    // Flight handlers for the logic machine's replace and inventory events.
+    CGLogicVM::SetFlightMaker(&CGReplaceHandlerMaker::Instance());
 }
 
 }  // namespace KV3

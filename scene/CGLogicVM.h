@@ -85,6 +85,9 @@ public:
     // file does not load. Without one, CreatePSLO events do nothing.
     using ParticleObjectFactory = CGLevelObject* (*)(CGERenderer* renderer, const char16_t* emitterFile);
     static void SetParticleObjectFactory(ParticleObjectFactory factory);
+    // The maker of flight handlers (replace and add-to-inventory events);
+    // without one those events fail after finding their template.
+    static void SetFlightMaker(class IGFlightMaker* maker);
 
     CGLogicVM();
     ~CGLogicVM() override;
@@ -374,6 +377,10 @@ public:
 
 private:
     using Handlers = std::vector<CGSysHandler*>;
+
+    // The shared flight set-up of the replace (kinds 0, 1) and add (2, 3)
+    // events.
+    bool SetUpFlight(CGEvent* event, int32_t kind);
 
     // One nesting level of SendEvent / ExecPredicate for its scope. Past
     // kMaxLogicDepth it is refused with one log line, and every nested call
