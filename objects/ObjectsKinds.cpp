@@ -31,6 +31,7 @@
 // Numbers, counters and scripted objects.
 #include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
+#include "objects/CGOdometerLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
 
 namespace KV3 {
@@ -83,6 +84,8 @@ void Objects_RegisterKinds() {
     AddObject<CGNumberLevelObject>(EGLevObjCLSID_Number);
     AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
     AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
+    // Counters and odometers.
+    AddObject<CGOdometerLevelObject>(EGLevObjCLSID_Odometer);
 }
 
 }  // namespace KV3
