@@ -283,7 +283,7 @@ bool CGOdometerLevelObject::TransferOwn(CRecordTransfer& t, bool all) {
     t.Float(m_fCurNumber);
     t.Int32(finish);
     if (!t.Ok()) return false;
-    m_nFinishNumber = finish;
+    if (t.IsReading()) m_nFinishNumber = finish;
     return true;
 }
 
