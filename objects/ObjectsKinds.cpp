@@ -29,6 +29,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 // Numbers, counters and scripted objects.
+#include "objects/CGCounterLevelObject.h"
 #include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
 #include "objects/CGOdometerLevelObject.h"
@@ -85,6 +86,7 @@ void Objects_RegisterKinds() {
     AddObject<CGSequenceTriggerLevelObject>(EGLevObjCLSID_SequenceTrigger);
     AddObject<CGEditStringLevelObject>(EGLevObjCLSID_EditString);
     // Counters and odometers.
+    AddObject<CGCounterLevelObject>(EGLevObjCLSID_Counter);
     AddObject<CGOdometerLevelObject>(EGLevObjCLSID_Odometer);
 }
 
