@@ -186,6 +186,11 @@ void CGCounterLevelObject::DetachChild() {
     m_pChild.Release();
 }
 
+void CGCounterLevelObject::DropChild() {
+    if (m_pChild) m_pChild->CleanUp();
+    DetachChild();
+}
+
 bool CGCounterLevelObject::RemoveChildAt(int32_t index) {
     if (index != 0 || !m_pChild) return false;
     DetachChild();
@@ -216,8 +221,7 @@ CGVector3 CGCounterLevelObject::GetPosition() { return m_pChild ? m_vPos + m_pCh
 
 void CGCounterLevelObject::CleanUp() {
     m_pFont.Release();
-    if (m_pChild) m_pChild->CleanUp();
-    DetachChild();
+    DropChild();
     CGLevelObject::CleanUp();
 }
 
@@ -335,7 +339,7 @@ bool CGCounterLevelObject::TransferChildRecord(CRecordTransfer& t, CGERenderer* 
                        m_strName.GetText());
             return false;
         }
-        if (m_pChild) m_pChild->CleanUp();
+        DropChild();
         AddChild(child);
         child->Release();
         return true;
@@ -379,6 +383,8 @@ bool CGCounterLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManage
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (!(t.Version() && t.String(m_strName) && t.Vector3(m_vPos) &&
           TransferChildRecord(t, renderer, sound, loadResources) && TransferHead(t) && TransferTail(t))) {
+        // The child points back at the counter: let it go so neither is kept.
+        DropChild();
         return false;
     }
     RefreshText();
@@ -419,8 +425,11 @@ bool CGCounterLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
         SChildNestingGuard nesting;
         if (nesting.TooDeep()) return false;
         CGLevelObject* child = CGLevelObject::CreateFromStateFile(state, second, renderer, sound, loadResources);
-        if (!child) return false;
-        if (m_pChild) m_pChild->CleanUp();
+        if (!child) {
+            DropChild();
+            return false;
+        }
+        DropChild();
         AddChild(child);
         child->Release();
     }

@@ -102,6 +102,8 @@ private:
     void Count(CGCounterEvent& event);
     void PlaceText();
     void DetachChild();
+    // Cleans the child up and lets it go; after a failed read and on clean-up.
+    void DropChild();
     bool ChildRect(CGRect& out);
     bool TransferHead(CRecordTransfer& t);
     bool TransferTail(CRecordTransfer& t);

@@ -172,7 +172,7 @@ TEST_F(OdometerTest, EachWheelDrawsFourDigitsAndNoFontOrNoWheelDrawsNothing) {
         ASSERT_TRUE(renderer->EndScene());
         EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0);
         size_t quads = 0;
-        for (const auto& draw : Draws()) quads += texttest::VerticesOf(draw).size() / 4;
+        for (const auto& draw : Draws()) quads += draw.primitiveCount / 2;
         EXPECT_EQ(quads, c.glyphs);
     }
     float z = 0.0f;
