@@ -35,3 +35,4 @@ set(KV3_BENCH_DEPS_movie_layers kv3_movie)
 set(KV3_BENCH_DEPS_mouse_input kv3_scene)
 # The per-frame upload of video frames.
 set(KV3_BENCH_DEPS_video_upload kv3_render)
+set(KV3_BENCH_DEPS_hint_search kv3_scene)

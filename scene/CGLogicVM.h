@@ -20,6 +20,7 @@ class CGLevelObject;
 class CGProduction;
 class CGStringArray;
 class CGSysHandler;
+using CGLevelObjectVector = std::vector<CGCountedRef<CGLevelObject>>;
 class IUserHandler;
 struct CGVector3;
 
@@ -305,7 +306,50 @@ public:
     void UpdateHover(CGLevelObject* object, float x, float y, uint32_t keys);
 
     // ---- Hints, flights and dialogs (the parts the rules call) ----
+    // ---- Hints (CGLogicVMHints*.cpp) ----
+    // Hint kinds FindHint answers and IUserHandler::OnHint receives.
+    static constexpr int32_t kHintNone = 0;
+    static constexpr int32_t kHintProduction = 1;
+    static constexpr int32_t kHintInInventoryBit = 2;
+    static constexpr int32_t kHintInsideObject = 3;
+    static constexpr int32_t kHintPortal = 4;
+    static constexpr int32_t kHintTeleport = 5;
+    static constexpr int32_t kHintConstructButton = 6;
+    static constexpr int32_t kHintText = 7;
+    static constexpr int32_t kHintPortalMiniZoom = 8;
+    static constexpr int32_t kHintPortalSilhouetteHO = 9;
+    static constexpr int32_t kHintPortalHO = 10;
+    // The hint the player asked for: FindHint, else the text hint.
     bool DoHint();
+    // Searches and shows one hint; the kind shown (0 nothing).
+    int32_t FindHint(bool automatic);
+    int32_t HighLightHintProduction(CGProduction* production, bool automatic);
+    bool HighLightGlintObject(CGLevelObject* object);
+    bool HighLightGlintStep();
+    bool DoHintInsideObject(bool automatic);
+    bool HintConstructButtons();
+    int32_t DoHintOnPortalLO(CGLevelFrame* frame, bool discoveredOnly);
+    bool HintMiniZoomParent(int32_t& outKind);
+    bool TeleportHintDiscovered();
+    bool TeleportHintUndiscovered();
+    bool TeleportHintHubs();
+    bool ShowTextHint(const char16_t* text, float x, float y);
+    // Whether the frame, or a frame its portals lead to, holds work; each
+    // frame is entered once per test (a frame reached again has none).
+    // `counter` counts the hubs passed.
+    bool FrameHasWork(CGLevelFrame* frame, int32_t& counter, bool discoveredOnly);
+    // Sorted, duplicate-free paths (without the final "\\") of discovered
+    // frames that hold work; the count.
+    int32_t CollectDiscoveredFramePaths(std::vector<CGString>& list);
+    // The hint productions of the modal (else active) frame chain whose
+    // hint letters are bound to objects lying directly in that frame.
+    struct SHintEntry {
+        CGProduction* production;
+        CGCountedRef<CGLevelFrame> frame;
+    };
+    int32_t CollectHintProductions(std::vector<SHintEntry>& out);
+    int32_t GetHighlightPass() const { return m_nHighlightPass; }
+
     bool ExecReplaceLOEvent(CGEvent* event);
     bool ExecAutoReplaceLOEvent(CGEvent* event);
     bool ExecAddToInventoryEvent(CGEvent* event);
@@ -361,6 +405,20 @@ private:
     void DeleteHandlers();
     void NotifyRoot(int32_t command, void* data);
     void SetCursorVariable(CGLevelObject* object, bool value);
+
+    // Hint helpers (CGLogicVMHints*.cpp).
+    CGLevelObject* FindHintTemplate(int32_t count, bool automatic);
+    bool PlaceHintMarker(CGLevelObject* hintTemplate, CGLevelObject* target, const CGVector3& pos, bool attach);
+    bool MarkWithTemplate(CGLevelObject* target, const CGVector3& pos, const char16_t* missingTrace);
+    bool FrameHasOwnHintWork(CGLevelFrame* frame);
+    bool FrameHasWorkVisit(CGLevelFrame* frame, int32_t& counter, bool discoveredOnly,
+                           std::vector<CGLevelFrame*>& visited);
+    bool UndiscoveredWork(CGLevelFrame* frame, std::vector<CGLevelFrame*>& visited);
+    void CollectPortals(CGLevelFrame* frame, CGLevelObjectVector& out);
+    CGLevelFrame* PortalTarget(CGLevelObject* portal);
+    bool SendTeleport(const char16_t* path);
+    void UnbindLeft(CGProduction* production);
+    void MakeActive(CGLevel* level, CGLevelFrame* frame);
 
     // Routing helpers.
     bool DeliverToFrame(CGLevelFrame* frame, CGEvent* event);

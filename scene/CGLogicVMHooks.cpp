@@ -1,16 +1,10 @@
 #include "scene/CGLogicVM.h"
 
-// Entry points of the hint search and the flights and dialogs. The routing
-// and the timers already call them; their work arrives with the hint and
-// flight code, and until then each one reports that it did nothing.
+// Entry points of the flights and dialogs. The routing and the timers
+// already call them; their work arrives with the flight code, and until
+// then each one reports that it did nothing.
 
 namespace KV3 {
-
-bool CGLogicVM::DoHint() { return false; }
-
-bool CGLogicVM::AutoHintStart() { return false; }
-
-bool CGLogicVM::AutoHintStep() { return false; }
 
 bool CGLogicVM::ExecReplaceLOEvent(CGEvent*) { return false; }
 
