@@ -29,8 +29,10 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/SceneKinds.h"
 // Numbers, counters and scripted objects.
+#include "objects/CGCounterLevelObject.h"
 #include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
+#include "objects/CGOdometerLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGSndPaletteLevelObject.h"
@@ -93,6 +95,9 @@ void Objects_RegisterKinds() {
     AddObject<CGSndLevelObject>(EGLevObjCLSID_Sound);
     // Flight handlers for the logic machine's replace and inventory events.
     CGLogicVM::SetFlightMaker(&CGReplaceHandlerMaker::Instance());
+    // Counters and odometers.
+    AddObject<CGCounterLevelObject>(EGLevObjCLSID_Counter);
+    AddObject<CGOdometerLevelObject>(EGLevObjCLSID_Odometer);
 }
 
 }  // namespace KV3

@@ -6,8 +6,10 @@
 #include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "objects/CGCounterLevelObject.h"
 #include "objects/CGEditStringLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
+#include "objects/CGOdometerLevelObject.h"
 #include "objects/CGSequenceTriggerLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevelObject.h"
@@ -97,8 +99,29 @@ CGLevelObject* Answer() {
     return field;
 }
 
+// A counter with its total shown on a number as its child.
+CGLevelObject* Badge() {
+    auto* counter = new CGCounterLevelObject();
+    counter->m_nTotal = 300;
+    counter->m_blShowTotal = 1;
+    counter->m_nValue = 2;
+    auto* child = new CGNumberLevelObject();
+    counter->AddChild(child);
+    child->Release();
+    return counter;
+}
+
+// An odometer of nine wheels saved during a spin.
+CGLevelObject* Spinning() {
+    auto* odometer = new CGOdometerLevelObject();
+    odometer->m_nDigitCount = 9;
+    odometer->m_rcTextArea = {0.0f, 0.0f, 90.0f, 20.0f, 0.0f};
+    odometer->SetFinishNumber(42);
+    return odometer;
+}
+
 void WriteNumberObjectSeeds(Seeds& seeds) {
-    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock(), Answer()};
+    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock(), Answer(), Badge(), Spinning()};
     for (CGLevelObject* object : objects) {
         for (bool scrambled : {false, true}) {
             seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));

@@ -1,0 +1,303 @@
+// The odometer: rolling and spinning towards the finish number, the bound
+// of its digit count, counter and colour events, its wheels' drawing,
+// records, saved state and properties.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "foundation/CGMemFile.h"
+#include "objects/CGOdometerLevelObject.h"
+#include "objects/ObjectsKinds.h"
+#include "scene/CGLogicEvent.h"
+#include "scene/LevelObjectClassIds.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/TextKindTestSupport.h"
+#include "tests/support/KindTableKit.h"
+#include "tests/support/RecordKit.h"
+
+namespace KV3 {
+namespace {
+
+using eventtest::Narrow;
+using objtest::Held;
+using testing_support::ExpectEveryTruncationFails;
+using testing_support::ExpectRecordRoundTrip;
+
+Held<CGOdometerLevelObject> NewOdometer(bool dependent) {
+    Held<CGOdometerLevelObject> odometer(new CGOdometerLevelObject());
+    odometer->m_blDependentRotation = dependent;
+    return odometer;
+}
+
+Held<CGCounterEvent> Counter(int32_t op, int32_t value) {
+    Held<CGCounterEvent> event(new CGCounterEvent());
+    event->m_nOpCode = op;
+    event->m_nValue = value;
+    return event;
+}
+
+// Runs updates of dt seconds until the number stops changing; the seconds taken.
+float RunUntilStill(CGOdometerLevelObject& odometer, float dt) {
+    float seconds = 0.0f;
+    for (int32_t i = 0; i < 10000; ++i) {
+        const float before = odometer.m_fCurNumber;
+        const int32_t finish = odometer.m_nFinishNumber;
+        odometer.Update(i, dt);
+        if (odometer.m_fCurNumber == before && odometer.m_nFinishNumber == finish) return seconds;
+        seconds += dt;
+    }
+    return seconds;
+}
+
+TEST(CGOdometerLevelObjectTest, TheKindIsMadeByItsIdAndWantsTimeUpdates) {
+    Objects_RegisterKinds();
+    Held<CGLevelObject> made(CGLevelObject::CreateByClassID(EGLevObjCLSID_Odometer));
+    auto* odometer = dynamic_cast<CGOdometerLevelObject*>(made.get());
+    ASSERT_NE(odometer, nullptr);
+    EXPECT_EQ(odometer->GetClassID(), 0x41D);
+    EXPECT_EQ(Narrow(odometer->GetName()), "odometer_");
+    EXPECT_EQ(odometer->m_nFlags & 0x20000006u, 0x20000006u);
+    EXPECT_EQ(odometer->m_nAvailableFlags & 0x20000006u, 0x20000006u);
+    EXPECT_EQ(odometer->m_fRotateSpeed, 5.0f);
+    EXPECT_EQ(odometer->m_nDigitCount, 2);
+}
+
+TEST(CGOdometerLevelObjectTest, DependentRotationRollsUpToTheBoundedFinishNumber) {
+    struct SCase {
+        int32_t finish, expectedFinish;
+    };
+    for (const SCase& c : {SCase{37, 37}, SCase{99, 99}, SCase{100, 0}, SCase{-4, 0}}) {
+        SCOPED_TRACE("finish " + std::to_string(c.finish));
+        Held<CGOdometerLevelObject> odometer = NewOdometer(true);
+        odometer->SetFinishNumber(c.finish);
+        EXPECT_EQ(odometer->m_nFinishNumber, c.expectedFinish);
+        const float seconds = RunUntilStill(*odometer, 0.1f);
+        EXPECT_GE(odometer->m_fCurNumber, static_cast<float>(c.expectedFinish));
+        EXPECT_LT(odometer->m_fCurNumber, static_cast<float>(c.expectedFinish) + 0.5f + 0.001f)
+            << "it passes the finish by at most one step";
+        EXPECT_NEAR(seconds, static_cast<float>(c.expectedFinish) / 5.0f, 0.11f);
+    }
+}
+
+TEST(CGOdometerLevelObjectTest, SpinningHoldsTheMarkerForOneSecondThenRestsOnTheTarget) {
+    Held<CGOdometerLevelObject> odometer = NewOdometer(false);
+    odometer->SetFinishNumber(42);
+    EXPECT_EQ(odometer->m_nFinishNumber, 100000);
+    EXPECT_EQ(odometer->Target(), 42);
+    EXPECT_EQ(odometer->SavedFinish(), 42) << "a save during the spin keeps the target";
+    odometer->Update(1, 0.5f);
+    EXPECT_EQ(odometer->m_fCurNumber, 2.5f);
+    EXPECT_EQ(odometer->m_nFinishNumber, 100000);
+    odometer->Update(2, 0.5f);
+    EXPECT_EQ(odometer->m_nFinishNumber, 100000) << "a timer of exactly 0 still spins";
+    odometer->Update(3, 0.25f);
+    EXPECT_EQ(odometer->m_nFinishNumber, 42);
+    EXPECT_EQ(odometer->m_fCurNumber, 42.0f);
+    odometer->Update(4, 1.0f);
+    EXPECT_EQ(odometer->m_fCurNumber, 42.0f) << "at rest nothing moves";
+}
+
+TEST(CGOdometerLevelObjectTest, CounterEventsSetAtOnceAndAddToTheFinishInBothModes) {
+    for (bool dependent : {true, false}) {
+        SCOPED_TRACE(dependent ? "dependent" : "spinning");
+        Held<CGOdometerLevelObject> odometer = NewOdometer(dependent);
+        Held<CGCounterEvent> set = Counter(CGCounterEvent::kOpSet, 7);
+        odometer->ExecuteEvent(set.get());
+        EXPECT_FALSE(set->IsProcessed());
+        EXPECT_EQ(odometer->m_fCurNumber, 7.0f);
+        EXPECT_EQ(odometer->m_nFinishNumber, 7);
+        odometer->Update(1, 0.1f);
+        EXPECT_EQ(odometer->m_fCurNumber, 7.0f) << "a jump does not move";
+        Held<CGCounterEvent> add = Counter(CGCounterEvent::kOpAdd, 3);
+        odometer->ExecuteEvent(add.get());
+        RunUntilStill(*odometer, 0.05f);
+        EXPECT_GE(odometer->m_fCurNumber, 10.0f);
+        EXPECT_LT(odometer->m_fCurNumber, 10.3f);
+        Held<CGCounterEvent> other = Counter(5, 50);
+        odometer->ExecuteEvent(other.get());
+        EXPECT_LT(odometer->m_fCurNumber, 10.3f);
+        EXPECT_LE(odometer->m_nFinishNumber, 10) << "other operations change nothing";
+    }
+}
+
+TEST(CGOdometerLevelObjectTest, DigitCountsAreClampedAndPowersSaturate) {
+    struct SCase {
+        int32_t digits, kept;
+        int32_t finish, expectedTarget, expectedMarker;
+    };
+    const SCase cases[] = {
+        {0, 0, 5, 0, 1000},                 // every positive finish is too large
+        {-1, -1, 5, 0, 100},                //
+        {6, 6, 999999, 999999, 1000000000},  //
+        {7, 7, 42, 42, INT_MAX},            // 10^10 saturates
+        {10, 9, 123456789, 123456789, INT_MAX},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE("digits " + std::to_string(c.digits));
+        Held<CGOdometerLevelObject> odometer = NewOdometer(false);
+        CEditParamValue value;
+        value.SetInt(c.digits);
+        ASSERT_TRUE(odometer->SetProperty(u"m_nDigitCount", value));
+        EXPECT_EQ(odometer->m_nDigitCount, c.kept);
+        odometer->SetFinishNumber(c.finish);
+        EXPECT_EQ(odometer->Target(), c.expectedTarget);
+        EXPECT_EQ(odometer->m_nFinishNumber, c.expectedMarker);
+    }
+}
+
+class OdometerTest : public texttest::TextKindTest {};
+
+TEST_F(OdometerTest, EachWheelDrawsFourDigitsAndNoFontOrNoWheelDrawsNothing) {
+    Held<CGOdometerLevelObject> odometer = NewOdometer(true);
+    odometer->m_strFontName.Assign(u"Font_main");
+    odometer->m_rcTextArea = {0.0f, 0.0f, 40.0f, 20.0f, 1.0f};
+    odometer->m_fCurNumber = 12.5f;
+    EXPECT_FALSE(odometer->Render(renderer.get())) << "no font before the frame gives one";
+    odometer->SetFrame(frame.get());
+    odometer->OnLanguageChanged();
+    ASSERT_EQ(odometer->PeekFont(), font);
+    struct SCase {
+        int32_t digits;
+        size_t glyphs;
+    };
+    for (const SCase& c : {SCase{2, 8}, SCase{0, 0}, SCase{-1, 0}}) {
+        SCOPED_TRACE("digits " + std::to_string(c.digits));
+        odometer->m_nDigitCount = c.digits;
+        ASSERT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        EXPECT_TRUE(odometer->Render(renderer.get()));
+        ASSERT_TRUE(renderer->EndScene());
+        EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0);
+        size_t quads = 0;
+        for (const auto& draw : Draws()) quads += draw.primitiveCount / 2;
+        EXPECT_EQ(quads, c.glyphs);
+    }
+    float z = 0.0f;
+    odometer->m_vPos = {100.0f, 50.0f, 2.0f};
+    EXPECT_TRUE(odometer->HitTest(140.0f, 70.0f, &z));
+    EXPECT_EQ(z, 3.0f);
+    EXPECT_FALSE(odometer->HitTest(140.5f, 70.0f, &z));
+}
+
+Held<CGOdometerLevelObject> FilledOdometer() {
+    Held<CGOdometerLevelObject> odometer = NewOdometer(true);
+    odometer->SetName(u"odo_score");
+    odometer->m_vPos = {1.0f, 2.0f, 3.0f};
+    odometer->m_fAlpha = 0.5f;
+    odometer->m_strFontName.Assign(u"Font_main");
+    odometer->m_fSpare = 7.5f;
+    odometer->m_dwFontColor = 0xFF102030u;
+    odometer->m_dwFontTextParams = 0x401;
+    odometer->m_dwGreyFontColor = 0x80808080u;
+    odometer->m_rcTextArea = {-10.0f, -5.0f, 30.0f, 15.0f, 0.5f};
+    odometer->m_nDigitCount = 3;
+    odometer->m_fCurNumber = 12.25f;
+    odometer->m_nFinishNumber = 300;
+    return odometer;
+}
+
+void ExpectSameOwnFields(CGOdometerLevelObject& a, CGOdometerLevelObject& b) {
+    EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
+    EXPECT_EQ(a.m_vPos, b.m_vPos);
+    EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
+    EXPECT_EQ(Narrow(a.m_strFontName.GetText()), Narrow(b.m_strFontName.GetText()));
+    EXPECT_EQ(a.m_fSpare, b.m_fSpare);
+    EXPECT_EQ(a.m_dwFontColor, b.m_dwFontColor);
+    EXPECT_EQ(a.m_dwFontTextParams, b.m_dwFontTextParams);
+    EXPECT_EQ(a.m_dwGreyFontColor, b.m_dwGreyFontColor);
+    EXPECT_EQ(a.m_rcTextArea, b.m_rcTextArea);
+    EXPECT_EQ(a.m_nDigitCount, b.m_nDigitCount);
+    EXPECT_EQ(a.m_blDependentRotation, b.m_blDependentRotation);
+    EXPECT_EQ(a.m_fCurNumber, b.m_fCurNumber);
+    EXPECT_EQ(a.m_nFinishNumber, b.m_nFinishNumber);
+}
+
+TEST(CGOdometerLevelObjectTest, RecordsOfEachVersionLoadAndEveryCutFails) {
+    Objects_RegisterKinds();
+    for (int32_t version : {1, 2}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        eventtest::RecordBuilder b;
+        b.Int(EGLevObjCLSID_Odometer);
+        objtest::WriteCommonFields(b, 38);
+        b.Int(version).Str(u"odo_a").Vec({1.0f, 2.0f, 3.0f}).Float(0.75f).Str(u"Font_main").Float(100.0f);
+        b.Int(static_cast<int32_t>(0xFF010203u)).Int(0x2).Int(static_cast<int32_t>(0xFF808080u));
+        b.Float(0.0f).Float(0.0f).Float(40.0f).Float(20.0f).Float(0.0f).Int(12).Byte(true);
+        if (version >= 2) b.Float(3.5f).Int(8);
+        Held<CGLevelObject> read(objtest::ObjectFromBytes(b.Bytes()));
+        auto* odometer = dynamic_cast<CGOdometerLevelObject*>(read.get());
+        ASSERT_NE(odometer, nullptr);
+        EXPECT_EQ(Narrow(odometer->GetName()), "odo_a");
+        EXPECT_EQ(odometer->m_dwGreyFontColor, 0xFF808080u);
+        EXPECT_EQ(odometer->m_rcTextArea, (CGRect{0.0f, 0.0f, 40.0f, 20.0f, 0.0f}));
+        EXPECT_EQ(odometer->m_nDigitCount, 9) << "12 wheels are clamped to 9";
+        EXPECT_EQ(odometer->m_fCurNumber, version >= 2 ? 3.5f : 0.0f);
+        EXPECT_EQ(odometer->m_nFinishNumber, version >= 2 ? 8 : 0);
+    }
+    Held<CGOdometerLevelObject> odometer = FilledOdometer();
+    ExpectRecordRoundTrip([&](CGFile& f) { return odometer->Save(&f); },
+                          [](CGFile& in, CGFile& out) {
+                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
+                              return o && o->Save(&out);
+                          });
+    ExpectEveryTruncationFails(objtest::SaveBytes(*odometer), [](CGFile& file) {
+        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
+    });
+}
+
+TEST(CGOdometerLevelObjectTest, StateHoldsEveryFieldAndASpinIsSavedAsItsTarget) {
+    Objects_RegisterKinds();
+    Held<CGOdometerLevelObject> odometer = FilledOdometer();
+    CGMemFile state(256, eventtest::kReadWrite);
+    CGMemFile second(256, eventtest::kReadWrite);
+    ASSERT_TRUE(odometer->SaveState(&state, &second));
+    EXPECT_EQ(testing_support::RecordKitBytes(second), (std::vector<uint8_t>{1, 0, 0, 0}));
+    state.Seek(0, FILE_BEGIN);
+    second.Seek(0, FILE_BEGIN);
+    Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
+    auto* back = dynamic_cast<CGOdometerLevelObject*>(read.get());
+    ASSERT_NE(back, nullptr);
+    ExpectSameOwnFields(*back, *odometer);
+    EXPECT_EQ(state.Tell(), state.GetSize(false));
+    ExpectEveryTruncationFails(
+        testing_support::RecordBytes([&](CGFile& f) { return odometer->SaveState(&f, nullptr); }),
+        [](CGFile& file) {
+            return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
+                   nullptr;
+        });
+
+    Held<CGOdometerLevelObject> spinning = NewOdometer(false);
+    spinning->SetFinishNumber(42);
+    Held<CGLevelObject> loaded(objtest::ObjectFromBytes(objtest::SaveBytes(*spinning)));
+    auto* after = dynamic_cast<CGOdometerLevelObject*>(loaded.get());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->m_nFinishNumber, 42) << "the spin's target, not the marker";
+    EXPECT_EQ(spinning->m_nFinishNumber, 100000) << "saving does not end the spin";
+}
+
+TEST(CGOdometerLevelObjectTest, PropertiesFollowTheCommonOnesAndTheFinishGoesThroughTheBound) {
+    Held<CGOdometerLevelObject> odometer = FilledOdometer();
+    const char* names[] = {"Odometer Level Object", "m_vPos",           "m_fAlpha",           "m_strFontName",
+                           "m_rcTextArea",          "m_dwFontColor",    "m_dwGreyFontColor",  "m_dwFontTextParams",
+                           "m_fRotateSpeed",        "m_nDigitCount",    "m_blDependentRotation", "m_fCurNumber",
+                           "m_nFinishNumber",       "__Odometer Level Object"};
+    ASSERT_EQ(odometer->GetPropertyCount(), 42 + 14);
+    for (int32_t i = 0; i < 14; ++i) EXPECT_EQ(Narrow(odometer->GetPropertyName(42 + i)), names[i]);
+    EXPECT_TRUE(odometer->IsControllableParam(u"m_vPos"));
+    EXPECT_FALSE(odometer->IsControllableParam(u"m_fCurNumber"));
+    CEditParamValue value;
+    value.SetInt(1000);
+    ASSERT_TRUE(odometer->SetProperty(u"m_nFinishNumber", value));
+    EXPECT_EQ(odometer->m_nFinishNumber, 0) << "1000 is too large for 3 wheels";
+    value.SetFloat(2.0f);
+    EXPECT_FALSE(odometer->SetProperty(u"m_nFinishNumber", value));
+
+    testing_support::EditParamsConformanceOptions options;
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*odometer, options);
+}
+
+}  // namespace
+}  // namespace KV3
