@@ -463,7 +463,7 @@ protected:
         path->PeekRecord(0)->m_fStartLength = 0.5f;
         path->PeekRecord(0)->m_fDelay = 0.25f;
         AddHandler(*path, u"gate", u"moon", u"passed");
-        // Reading places the objects at their start: so does the original.
+        // Reading places the objects at their start; the source path does the same.
         path->Init();
         return path;
     }
