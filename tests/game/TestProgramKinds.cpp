@@ -1,0 +1,13 @@
+#include "tests/support/TestProgramKinds.h"
+
+#include "gui/GuiKinds.h"
+#include "minigames/tiles/TilesKinds.h"
+#include "movie/MovieKinds.h"
+#include "objects/ObjectsKinds.h"
+
+void RegisterTestProgramKinds() {
+    KV3::Objects_RegisterKinds();
+    KV3::Movie_RegisterKinds();
+    KV3::Gui_RegisterKinds();
+    KV3::Tiles_RegisterKinds();
+}
