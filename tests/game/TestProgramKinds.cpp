@@ -1,6 +1,13 @@
 #include "tests/support/TestProgramKinds.h"
 
 #include "gui/GuiKinds.h"
+#include "minigames/tiles/TilesKinds.h"
+#include "movie/MovieKinds.h"
+#include "objects/ObjectsKinds.h"
 
-// The GUI library's kinds with those below it: the screens read windows.
-void RegisterTestProgramKinds() { KV3::Gui_RegisterKinds(); }
+void RegisterTestProgramKinds() {
+    KV3::Objects_RegisterKinds();
+    KV3::Movie_RegisterKinds();
+    KV3::Gui_RegisterKinds();
+    KV3::Tiles_RegisterKinds();
+}
