@@ -29,7 +29,7 @@ CGUIInventory3::CGUIInventory3() : CGUIBaseInventory3(GUIKind_Inventory) {
     }
 }
 
-CGUIInventory3::~CGUIInventory3() { Release(); }
+CGUIInventory3::~CGUIInventory3() { DropFrame(); }
 
 CGUIInventory3* CGUIInventory3::Clone() {
     auto* copy = new CGUIInventory3();
@@ -43,7 +43,7 @@ CGLevelObject* CGUIInventory3::PeekItem(int32_t index) const {
 }
 
 // Hands the root frame back to its level and lets go of what the bar holds.
-void CGUIInventory3::Release() {
+void CGUIInventory3::DropFrame() {
     if (CGLevelFrame* frame = PeekAttachedFrame()) {
         CGCountedRef<CGLevel> level;
         level.Adopt(frame->GetLevel());
@@ -69,7 +69,7 @@ void CGUIInventory3::Clear() {
     m_pItemBackGeometry.Release();
     m_pItemSilBackGeometry.Release();
     EnablePSRect(false);
-    Release();
+    DropFrame();
     CGUIBaseInventory3::Clear();
 }
 
@@ -85,7 +85,7 @@ void CGUIInventory3::EnablePSRect(bool on) {
 }
 
 void CGUIInventory3::AttachLevel(CGLevelFrame* frame) {
-    if (frame != PeekAttachedFrame()) Release();
+    if (frame != PeekAttachedFrame()) DropFrame();
     CGUIBaseInventory3::AttachLevel(frame);
     if (!frame) return;
     CGCountedRef<CGLevel> level;

@@ -209,7 +209,7 @@ private:
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);
-    void Release();
+    void DropFrame();
 
     CGRefArray<CGLevelObject> m_arrItems{8};
     CGCountedRef<CGImgFontR> m_pToolTipFont;
