@@ -331,6 +331,8 @@ void CGUIInventory3::LoadToolTipFont() {
     if (font) m_pToolTipFont.Adopt(font);
 }
 
+void CGUIInventory3::SetToolTipFont(CGImgFontR* font) { m_pToolTipFont.Assign(font); }
+
 void CGUIInventory3::SetPart(int32_t, CEditParams* object) {
     auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
     if (geometry) geometry->GetBounds(m_rcArea);

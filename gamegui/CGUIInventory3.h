@@ -104,6 +104,7 @@ public:
     // Creates an empty particle rect child (when none) or releases it.
     void EnablePSRect(bool on);
     CGImgFontR* PeekToolTipFont() const { return m_pToolTipFont.Peek(); }
+    void SetToolTipFont(CGImgFontR* font);
 
     // ---- IGCmdListener ----
     void OnCmd(int32_t command, void* data) override;
