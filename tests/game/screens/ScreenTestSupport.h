@@ -92,6 +92,10 @@ public:
     void Do(const char16_t* window, std::function<void(KV3::CGUIWnd3&)> action) {
         steps.push_back({window, u"", 0, 0, std::move(action)});
     }
+    // Lets frames pass while the window is active.
+    void Wait(const char16_t* window, int frames) {
+        for (int i = 0; i < frames; ++i) Do(window, [](KV3::CGUIWnd3&) {});
+    }
     // Types the name into the dialog's field and presses its Yes button.
     void EnterName(const char16_t* window, const char16_t* name) {
         const std::u16string text = name;
