@@ -10,6 +10,8 @@
 #include "game/UserFolder.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
+#include "game/screens/CScreenHooks.h"
+#include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -120,6 +122,8 @@ int32_t Harrowmere_Run(const RunOptions& options) {
     resolved.userFolder = userFolder;
     auto logic = std::make_unique<CMainLogic>(resolved);
     g_pMainLogic = logic.get();
+    CScreenHooks screens(*logic);
+    logic->SetHooks(&screens);
 
     std::unique_ptr<plat::Window> window =
         plat::Window::Create({kWindowTitle, CMainLogic::kDesignWidth, CMainLogic::kDesignHeight,

@@ -8,11 +8,22 @@
 
 using namespace KV3;
 
+namespace {
+
+// The language at the index without a count of the caller's (the list keeps it).
+CLang* LanguageAt(const CLangXmlParser& languages, int32_t index) {
+    CGCountedRef<CLang> language;
+    language.Adopt(languages.GetAt(index));
+    return language.Peek();
+}
+
+}  // namespace
+
 int32_t CGUIWndLanguage::PresetLine() const {
     const CLangXmlParser* languages = m_host.PeekLanguages();
     int32_t line = -1;
     for (int32_t i = 0; languages && i < languages->GetCount(); ++i) {
-        const CGString& folder = languages->GetAt(i)->GetFolder();
+        const CGString& folder = LanguageAt(*languages, i)->GetFolder();
         if (!m_strFolder.IsNotEmpty() || !folder.IsNotEmpty() ||
             Str_Compare(folder.GetText(), m_strFolder.GetText()) == 0) {
             line = i;
@@ -26,7 +37,7 @@ int32_t CGUIWndLanguage::Run(CGUIManager3* gui) {
     if (!languages || !OpenAndShow(gui, kWindowFile, kCentredDialog)) return 0;
     if (auto* list = dynamic_cast<CGUIStrList3*>(Child(u"strlist_lang"))) {
         list->RemoveAllStrings();
-        for (int32_t i = 0; i < languages->GetCount(); ++i) list->AddString(languages->GetAt(i)->GetTitle().GetText(), 0);
+        for (int32_t i = 0; i < languages->GetCount(); ++i) list->AddString(LanguageAt(*languages, i)->GetTitle().GetText(), 0);
         list->SetSelection(PresetLine());
     }
     m_bClosing = false;
@@ -53,7 +64,7 @@ int32_t CGUIWndLanguage::OnMessage(const CGUIMessage3& message) {
     const CLangXmlParser* languages = m_host.PeekLanguages();
     const int32_t line = list ? list->GetSelection() : -1;
     if (languages && line >= 0 && line < languages->GetCount()) {
-        m_strFolder.Assign(languages->GetAt(line)->GetFolder().GetText());
+        m_strFolder.Assign(LanguageAt(*languages, line)->GetFolder().GetText());
     }
     ScaleOut(true);
     m_bClosing = true;

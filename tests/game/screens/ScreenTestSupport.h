@@ -25,6 +25,7 @@
 #include "gui/CGUIWnd3.h"
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
+#include "platform/os/FileSystem.h"
 #include "tests/support/RendererTest.h"
 #include "tests/support/Counted.h"
 #include "tests/support/TempFolder.h"
@@ -34,8 +35,8 @@ namespace gametest {
 
 inline std::string Narrow(const char16_t* text) { return text ? plat::Utf16ToUtf8(text) : std::string("(null)"); }
 
-// A message for an open window: sent once the window is listed and no
-// longer growing; or an action run at that point.
+// A message for an open window: sent once the window is the active one and
+// no longer growing; or an action run at that point.
 struct Step {
     std::u16string window;
     std::u16string control;
@@ -72,6 +73,9 @@ public:
     void RunStep() {
         if (steps.empty()) return;
         Step& step = steps.front();
+        // Input reaches the active window only, as the modal windows have it.
+        KV3::CGUIWnd3* active = gui->PeekActiveWindow();
+        if (!active || active->CompareID(step.window.c_str()) != 0) return;
         kv3test::Counted<KV3::CGUIWnd3> window(gui->FindWindow(step.window.c_str()));
         if (!window || window->m_nScaleState != 0 || window->m_nFadeState != 0) return;
         const Step taken = step;
@@ -87,6 +91,10 @@ public:
     void Key(const char16_t* window, int32_t msgID) { steps.push_back({window, u"", msgID, 0, {}}); }
     void Do(const char16_t* window, std::function<void(KV3::CGUIWnd3&)> action) {
         steps.push_back({window, u"", 0, 0, std::move(action)});
+    }
+    // Lets frames pass while the window is active.
+    void Wait(const char16_t* window, int frames) {
+        for (int i = 0; i < frames; ++i) Do(window, [](KV3::CGUIWnd3&) {});
     }
     // Types the name into the dialog's field and presses its Yes button.
     void EnterName(const char16_t* window, const char16_t* name) {
@@ -213,10 +221,16 @@ protected:
                 {"wnd_mainmenu.wnd", kv3tools::SampleScreens_MainMenu(u"")}};
     }
     // A player made in the user folder; current when asked.
+    // The profile stays valid while it is current or, when not made
+    // current, until the test ends.
     CUserProfile* AddPlayer(const char16_t* name, bool makeCurrent) {
         std::unique_ptr<CUserProfile> profile = host.profiles.CreatePlayer(name);
         CUserProfile* made = profile.get();
-        if (makeCurrent) host.SetCurrentPlayer(std::move(profile));
+        if (makeCurrent) {
+            host.SetCurrentPlayer(std::move(profile));
+        } else {
+            spare.push_back(std::move(profile));
+        }
         return made;
     }
     void Frames(int n) {
@@ -229,6 +243,7 @@ protected:
     KV3::CGSndManager* sound = nullptr;
     kv3test::Counted<KV3::CGUIManager3> gui{new KV3::CGUIManager3()};
     FakeHost host;
+    std::vector<std::unique_ptr<CUserProfile>> spare;
 };
 
 }  // namespace gametest
