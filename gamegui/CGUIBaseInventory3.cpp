@@ -77,7 +77,7 @@ void CGUIBaseInventory3::CopyFrom(CGUIControl3* other) {
 }
 
 int32_t CGUIBaseInventory3::GetPropertyClassID(const char16_t* name) {
-    if (Str_Compare(name, u"m_pOnEmptyMsgArray") == 0) return CGUIMessageArray::kClassID;
+    if (name && Str_Compare(name, u"m_pOnEmptyMsgArray") == 0) return CGUIMessageArray::kClassID;
     return CGUIControl3::GetPropertyClassID(name);
 }
 

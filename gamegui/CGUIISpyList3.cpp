@@ -421,7 +421,7 @@ bool CGUIISpyList3::ApplyDataBlock(CGUIControlDataBlock* block) {
 // ---- Properties ----
 
 int32_t CGUIISpyList3::GetPropertyClassID(const char16_t* name) {
-    if (Str_Compare(name, u"m_pOnChangeCmdMsgArray") == 0) return CGUIMessageArray::kClassID;
+    if (name && Str_Compare(name, u"m_pOnChangeCmdMsgArray") == 0) return CGUIMessageArray::kClassID;
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 

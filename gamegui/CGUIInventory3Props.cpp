@@ -134,12 +134,12 @@ const CPropertyRowTable& CGUIInventory3::GetPropertyRows() {
 
 int32_t CGUIInventory3::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* geometry : kGeometries) {
-        if (Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
+        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
     }
     for (const char16_t* list : kLists) {
-        if (Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
+        if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
     }
-    if (Str_Compare(name, u"m_pPSRect") == 0) return m_pPSRect ? m_pPSRect->GetClassID() : 0;
+    if (name && Str_Compare(name, u"m_pPSRect") == 0) return m_pPSRect ? m_pPSRect->GetClassID() : 0;
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 

@@ -41,7 +41,7 @@ bool CGUITargetList3::Transfer(CRecordTransfer& t) {
     if (t.From(3) && !GUIParts_Messages(t, m_pOnChangeCmdMsgArray)) return false;
     if (t.From(4)) {
         if (!(t.Float(m_fMinWidth) && t.Float(m_fMaxWidth))) return false;
-        if (t.IsReading()) m_fTextWidth = m_rcArea.right - m_rcArea.left;
+        if (t.IsReading()) TakeAreaWidth();
     }
     if (t.From(5) && !GUIParts_Messages(t, m_pOnRecalcLayoutMsgArray)) return false;
     if (t.From(6) && !t.Int32(m_nMaxStringCount)) return false;
@@ -137,25 +137,25 @@ const CPropertyRowTable& CGUITargetList3::GetPropertyRows() {
 
 int32_t CGUITargetList3::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* list : kLists) {
-        if (Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
+        if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
     }
     return CGUIControl3::GetPropertyClassID(name);
 }
 
 int32_t CGUITargetList3::GetEnumCount(const char16_t* name) {
-    return Str_Compare(name, kSysCmd) == 0 ? GUIParts_SysCmdCount() : CGUIControl3::GetEnumCount(name);
+    return (name && Str_Compare(name, kSysCmd) == 0) ? GUIParts_SysCmdCount() : CGUIControl3::GetEnumCount(name);
 }
 
 int32_t CGUITargetList3::GetEnumValueType(const char16_t* name) {
-    return Str_Compare(name, kSysCmd) == 0 ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
+    return (name && Str_Compare(name, kSysCmd) == 0) ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUITargetList3::GetEnumNames(const char16_t* name) {
-    return Str_Compare(name, kSysCmd) == 0 ? GUIParts_SysCmdNames() : CGUIControl3::GetEnumNames(name);
+    return (name && Str_Compare(name, kSysCmd) == 0) ? GUIParts_SysCmdNames() : CGUIControl3::GetEnumNames(name);
 }
 
 const int32_t* CGUITargetList3::GetEnumValues(const char16_t* name) {
-    return Str_Compare(name, kSysCmd) == 0 ? GUIParts_SysCmdValues() : CGUIControl3::GetEnumValues(name);
+    return (name && Str_Compare(name, kSysCmd) == 0) ? GUIParts_SysCmdValues() : CGUIControl3::GetEnumValues(name);
 }
 
 int32_t CGUITargetList3::GetFlagCount(const char16_t* name) {
