@@ -37,8 +37,6 @@ constexpr SEditChoices kEnums[] = {EditChoices(u"m_nCounterPosType", kPosNames, 
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 int& ChildNesting() {
     thread_local int depth = 0;
     return depth;
@@ -155,9 +153,7 @@ void CGCounterLevelObject::RefreshText() {
 }
 
 void* CGCounterLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGLevelObject* CGCounterLevelObject::GetChild(int32_t index) {
@@ -253,13 +249,7 @@ CGLevelObject* CGCounterLevelObject::Duplicate() {
 
 bool CGCounterLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
+    const CGMatrix place = TextKind_Placement(*this, m_vPos);
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(place);
     int32_t pushes = 1;

@@ -91,9 +91,7 @@ void CGEditStringLevelObject::RefreshText() {
 }
 
 void* CGEditStringLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGVector3 CGEditStringLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
@@ -127,17 +125,7 @@ CGLevelObject* CGEditStringLevelObject::Duplicate() {
 bool CGEditStringLevelObject::Render(CGERenderer* renderer) {
     CGImgFontR* font = m_pFont.Peek();
     if (!renderer || !font) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
-    renderer->SetZEnable(false);
+    TextKind_BeginDraw(renderer, TextKind_Placement(*this, m_vPos));
     const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, GetEffectiveAlpha() * m_fAlpha);
     if (m_strValue.IsNotEmpty()) {
         font->DrawText(renderer, m_strValue.GetText(), m_strValue.GetLength(), 0.0f, 0.0f, 0.0f, color,
@@ -148,16 +136,14 @@ bool CGEditStringLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGEditStringLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcText.left + m_vPos.x || x > m_rcText.right + m_vPos.x) return false;
-    if (y < m_rcText.top + m_vPos.y || y > m_rcText.bottom + m_vPos.y) return false;
+    if (!TextKind_Contains(m_rcText, m_vPos, x, y)) return false;
     if (z) *z = m_vPos.z + m_rcText.z;
     return true;
 }
 
 bool CGEditStringLevelObject::GetRect(CGRect& out, bool world) {
     const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcText.left + at.x, m_rcText.top + at.y, m_rcText.right + at.x, m_rcText.bottom + at.y,
-           m_rcText.z + at.z};
+    out = TextKind_Moved(m_rcText, at);
     return true;
 }
 

@@ -26,8 +26,6 @@ constexpr uint32_t kOwnAvailable = kOwnFlags | kLevObjCompletionFlags;
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 }  // namespace
 
 CGNumberLevelObject::CGNumberLevelObject() : CGLevelObject(EGLevObjCLSID_Number) {
@@ -103,9 +101,7 @@ void CGNumberLevelObject::RefreshText() {
 }
 
 void* CGNumberLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGVector3 CGNumberLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
@@ -147,17 +143,7 @@ CGLevelObject* CGNumberLevelObject::Duplicate() {
 bool CGNumberLevelObject::Render(CGERenderer* renderer) {
     CGImgFontR* font = m_pFont.Peek();
     if (!renderer || !font) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
-    renderer->SetZEnable(false);
+    TextKind_BeginDraw(renderer, TextKind_Placement(*this, m_vPos));
     const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, GetEffectiveAlpha() * m_fAlpha);
     font->DrawText(renderer, m_strText.GetText(), m_strText.GetLength(), 0.0f, 0.0f, 0.0f, color,
                    m_dwFontTextParams);
@@ -166,16 +152,14 @@ bool CGNumberLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGNumberLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcText.left + m_vPos.x || x > m_rcText.right + m_vPos.x) return false;
-    if (y < m_rcText.top + m_vPos.y || y > m_rcText.bottom + m_vPos.y) return false;
+    if (!TextKind_Contains(m_rcText, m_vPos, x, y)) return false;
     if (z) *z = m_vPos.z + m_rcText.z;
     return true;
 }
 
 bool CGNumberLevelObject::GetRect(CGRect& out, bool world) {
     const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcText.left + at.x, m_rcText.top + at.y, m_rcText.right + at.x, m_rcText.bottom + at.y,
-           m_rcText.z + at.z};
+    out = TextKind_Moved(m_rcText, at);
     return true;
 }
 

@@ -151,9 +151,7 @@ void CGOdometerLevelObject::RecreateFont() {
 }
 
 void* CGOdometerLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGVector3 CGOdometerLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
@@ -225,17 +223,7 @@ void CGOdometerLevelObject::DrawWheel(CGERenderer* renderer, int32_t k, float st
 
 bool CGOdometerLevelObject::Render(CGERenderer* renderer) {
     if (!renderer || !m_pFont) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
-    renderer->SetZEnable(false);
+    TextKind_BeginDraw(renderer, TextKind_Placement(*this, m_vPos));
     const uint32_t color = (m_nUserExecFlags & kGreyUserFlag) ? m_dwGreyFontColor : m_dwFontColor;
     const float alpha = GetEffectiveAlpha() * m_fAlpha;
     if (m_nDigitCount > 0) {
@@ -248,16 +236,14 @@ bool CGOdometerLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGOdometerLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcTextArea.left + m_vPos.x || x > m_rcTextArea.right + m_vPos.x) return false;
-    if (y < m_rcTextArea.top + m_vPos.y || y > m_rcTextArea.bottom + m_vPos.y) return false;
+    if (!TextKind_Contains(m_rcTextArea, m_vPos, x, y)) return false;
     if (z) *z = GetZ();
     return true;
 }
 
 bool CGOdometerLevelObject::GetRect(CGRect& out, bool world) {
     const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcTextArea.left + at.x, m_rcTextArea.top + at.y, m_rcTextArea.right + at.x,
-           m_rcTextArea.bottom + at.y, m_rcTextArea.z + at.z};
+    out = TextKind_Moved(m_rcTextArea, at);
     return true;
 }
 

@@ -207,11 +207,13 @@ void CGSilhouetteLevelObject::OnLoadResources() {
 }
 
 void CGSilhouetteLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GeometryObject_CreateResources({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}, renderer, type);
+    GeometryObject_CreateResources({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                    renderer, type);
 }
 
 void CGSilhouetteLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GeometryObject_ReleaseResources({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}, renderer, type);
+    GeometryObject_ReleaseResources({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                     renderer, type);
 }
 
 const SEditChoices* CGSilhouetteLevelObject::FindEnum(const char16_t* name) {

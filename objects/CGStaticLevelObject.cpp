@@ -164,11 +164,13 @@ void CGStaticLevelObject::OnLoadResources() {
 }
 
 void CGStaticLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GeometryObject_CreateResources({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}, renderer, type);
+    GeometryObject_CreateResources({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                    renderer, type);
 }
 
 void CGStaticLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GeometryObject_ReleaseResources({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}, renderer, type);
+    GeometryObject_ReleaseResources({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                     renderer, type);
 }
 
 // A present flag and, when set, a geometry record. The frame geometry is

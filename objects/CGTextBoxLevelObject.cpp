@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "objects/TextKindSupport.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevelFrame.h"
@@ -19,8 +20,6 @@ constexpr uint32_t kBlockCentred = 0x3;
 // Icons are objects of any kind, balloons among them: reads nest at most
 // this deep.
 constexpr int32_t kMaxIconNesting = 100;
-
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
 int& IconNesting() {
     thread_local int depth = 0;
@@ -58,9 +57,7 @@ void CGTextBoxLevelObject::ExecuteEvent(CGEvent* event) {
 }
 
 void* CGTextBoxLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGLevelObject* CGTextBoxLevelObject::GetChild(int32_t index) {

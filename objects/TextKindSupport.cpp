@@ -1,9 +1,16 @@
-// Fonts, translations and anchor flags of the text kinds.
+// Fonts, translations, anchor flags, placement and text rectangles of the
+// text kinds.
 #include "objects/TextKindSupport.h"
 
+#include "foundation/CGMatrix.h"
+#include "foundation/CGRect.h"
 #include "foundation/CGString.h"
+#include "foundation/CGVector3.h"
 #include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "render/CGERenderer.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -35,5 +42,39 @@ void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out) 
 }
 
 const SEditChoices* TextKind_FindAnchorFlags(const char16_t* name) { return EditChoices_Find(kAnchorFlags, name); }
+
+void* TextKind_ParamAddress(const char16_t* name, CGVector3& pos, float& alpha) {
+    if (!name) return nullptr;
+    if (Str_Compare(name, u"m_vPos") == 0) return &pos;
+    if (Str_Compare(name, u"m_fAlpha") == 0) return &alpha;
+    return nullptr;
+}
+
+CGMatrix TextKind_Placement(CGLevelObject& object, const CGVector3& pos) {
+    CGMatrix place;
+    place.SetTranslationV(pos);
+    place.m[0][0] = object.m_fFadeScale;
+    place.m[1][1] = object.m_fFadeScale;
+    const CGVector2 shake = object.DrawVibrationOffset();
+    place.m[3][0] += shake.x;
+    place.m[3][1] += shake.y;
+    return place;
+}
+
+void TextKind_BeginDraw(CGERenderer* renderer, const CGMatrix& place) {
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(place);
+    renderer->ApplyTransforms();
+    renderer->SetZEnable(false);
+}
+
+bool TextKind_Contains(const CGRect& rect, const CGVector3& pos, float x, float y) {
+    if (x < rect.left + pos.x || x > rect.right + pos.x) return false;
+    return !(y < rect.top + pos.y || y > rect.bottom + pos.y);
+}
+
+CGRect TextKind_Moved(const CGRect& rect, const CGVector3& at) {
+    return {rect.left + at.x, rect.top + at.y, rect.right + at.x, rect.bottom + at.y, rect.z + at.z};
+}
 
 }  // namespace KV3
