@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ChildSlot.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
@@ -156,36 +157,18 @@ void* CGCounterLevelObject::GetParamAddress(const char16_t* name) {
     return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
-CGLevelObject* CGCounterLevelObject::GetChild(int32_t index) {
-    if (index != 0 || !m_pChild) return nullptr;
-    m_pChild->AddRef();
-    return m_pChild.Peek();
-}
+CGLevelObject* CGCounterLevelObject::GetChild(int32_t index) { return ChildSlot_Get(m_pChild, index); }
 
 bool CGCounterLevelObject::AddChild(CGLevelObject* child) {
     RemoveChildAt(0);
-    // Its own child would pass every call to itself.
-    if (!child || child == this) return false;
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    child->SetFrame(frame.Peek());
-    child->SetParentContainer(this);
-    m_pChild.Assign(child);
+    if (!ChildSlot_Attach(m_pChild, this, child)) return false;
     RefreshText();
     return true;
 }
 
-void CGCounterLevelObject::DetachChild() {
-    if (!m_pChild) return;
-    m_pChild->SetParentContainer(nullptr);
-    m_pChild->SetFrame(nullptr);
-    m_pChild.Release();
-}
+void CGCounterLevelObject::DetachChild() { ChildSlot_Detach(m_pChild); }
 
-void CGCounterLevelObject::DropChild() {
-    if (m_pChild) m_pChild->CleanUp();
-    DetachChild();
-}
+void CGCounterLevelObject::DropChild() { ChildSlot_Drop(m_pChild); }
 
 bool CGCounterLevelObject::RemoveChildAt(int32_t index) {
     if (index != 0 || !m_pChild) return false;
@@ -203,9 +186,7 @@ bool CGCounterLevelObject::RemoveChild(CGLevelObject* child) {
     return RemoveChildAt(0);
 }
 
-int32_t CGCounterLevelObject::IndexOfChild(CGLevelObject* child) {
-    return child && child == m_pChild.Peek() ? 0 : -1;
-}
+int32_t CGCounterLevelObject::IndexOfChild(CGLevelObject* child) { return ChildSlot_IndexOf(m_pChild, child); }
 
 CGVector3 CGCounterLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
 

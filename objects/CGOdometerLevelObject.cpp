@@ -28,8 +28,6 @@ constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EG
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 // 10 to a whole power as an int, saturating where it leaves int32.
 int32_t PowerOfTen(int32_t exponent) { return Math_TruncToInt(Math_PowInt(10.0f, exponent)); }
 
@@ -67,17 +65,7 @@ void CGOdometerLevelObject::ExecuteEvent(CGEvent* event) {
 }
 
 void CGOdometerLevelObject::ApplyColors(CGColorEvent& event) {
-    using Element = CGColorEvent::Element;
-    for (Element* element : event.m_arrColors) {
-        const int32_t type = element->m_nPropertyType;
-        const bool byName = type == Element::kPropertyName;
-        const CGString& name = element->m_strPropertyName;
-        if (type == Element::kNormal || (byName && (!name.IsNotEmpty() || Named(name.GetText(), u"Font color")))) {
-            m_dwFontColor = element->m_dwColor;
-        } else if (type == Element::kDisable || (byName && Named(name.GetText(), u"Grey Font color"))) {
-            m_dwGreyFontColor = element->m_dwColor;
-        }
-    }
+    TextKind_ApplyColors(event, m_dwFontColor, m_dwGreyFontColor);
 }
 
 // 0 for a negative value or one above 10^N - 1 (computed in floats).

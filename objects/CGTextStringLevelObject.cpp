@@ -70,20 +70,8 @@ void CGTextStringLevelObject::Count(CGCounterEvent& event) {
     if (m_nCounter <= 0) SetFlags(0, kCountedOutFlags);
 }
 
-// Normal (or a property named "Font color", or none) sets the text colour,
-// Disable (or "Grey Font color") the grey one; the event stays unprocessed.
 void CGTextStringLevelObject::ApplyColors(CGColorEvent& event) {
-    using Element = CGColorEvent::Element;
-    for (Element* element : event.m_arrColors) {
-        const int32_t type = element->m_nPropertyType;
-        const bool byName = type == Element::kPropertyName;
-        const CGString& name = element->m_strPropertyName;
-        if (type == Element::kNormal || (byName && (!name.IsNotEmpty() || Named(name.GetText(), u"Font color")))) {
-            m_dwFontColor = element->m_dwColor;
-        } else if (type == Element::kDisable || (byName && Named(name.GetText(), u"Grey Font color"))) {
-            m_dwGreyFontColor = element->m_dwColor;
-        }
-    }
+    TextKind_ApplyColors(event, m_dwFontColor, m_dwGreyFontColor);
 }
 
 void* CGTextStringLevelObject::GetParamAddress(const char16_t* name) {

@@ -9,6 +9,7 @@
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
+#include "scene/CGColorEvent.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 
@@ -42,6 +43,23 @@ void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out) 
 }
 
 const SEditChoices* TextKind_FindAnchorFlags(const char16_t* name) { return EditChoices_Find(kAnchorFlags, name); }
+
+void TextKind_ApplyColors(CGColorEvent& event, uint32_t& color, uint32_t& grey) {
+    using Element = CGColorEvent::Element;
+    auto named = [](const CGString& name, const char16_t* wanted) {
+        return name.GetText() && Str_Compare(name.GetText(), wanted) == 0;
+    };
+    for (Element* element : event.m_arrColors) {
+        const int32_t type = element->m_nPropertyType;
+        const bool byName = type == Element::kPropertyName;
+        const CGString& name = element->m_strPropertyName;
+        if (type == Element::kNormal || (byName && (!name.IsNotEmpty() || named(name, u"Font color")))) {
+            color = element->m_dwColor;
+        } else if (type == Element::kDisable || (byName && named(name, u"Grey Font color"))) {
+            grey = element->m_dwColor;
+        }
+    }
+}
 
 void* TextKind_ParamAddress(const char16_t* name, CGVector3& pos, float& alpha) {
     if (!name) return nullptr;

@@ -8,6 +8,7 @@
 
 namespace KV3 {
 
+class CGColorEvent;
 class CGERenderer;
 class CGImgFontR;
 class CGLevelFrame;
@@ -35,6 +36,10 @@ void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out);
 // The 14 text-anchor flags for kTextAnchorsName; null for other names.
 const SEditChoices* TextKind_FindAnchorFlags(const char16_t* name);
 
+// A colour event on a text with a grey look: Normal (or a property named
+// "Font color", or none) sets the text colour, Disable (or "Grey Font
+// color") the grey one; the event stays unprocessed.
+void TextKind_ApplyColors(CGColorEvent& event, uint32_t& color, uint32_t& grey);
 // "m_vPos" and "m_fAlpha", the values controller links drive; null for
 // other names.
 void* TextKind_ParamAddress(const char16_t* name, CGVector3& pos, float& alpha);
