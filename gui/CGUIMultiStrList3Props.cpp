@@ -10,7 +10,7 @@ constexpr const char16_t* kOptionNames[] = {u"Show Str Numbers"};
 constexpr int32_t kOptionValues[] = {0x1};
 
 constexpr SEditChoices kFlagChoices[] = {
-    EditChoices(u"m_dwFontTextParams", kGUITextFlagNames, kGUITextFlagValues),
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
     EditChoices(u"m_nFlags", kOptionNames, kOptionValues),
 };
 

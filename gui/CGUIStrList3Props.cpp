@@ -13,7 +13,7 @@ constexpr const char16_t* kOptionNames[] = {u"Show Str Numbers", u"H Center", u"
 constexpr int32_t kOptionValues[] = {0x1, 0x2, 0x8};
 
 constexpr SEditChoices kFlagChoices[] = {
-    EditChoices(u"m_dwFontTextParams", kGUITextFlagNames, kGUITextFlagValues),
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
     EditChoices(u"m_nFlags", kOptionNames, kOptionValues),
 };
 

@@ -9,6 +9,7 @@
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
+#include "render/TextDrawFlags.h"
 #include "scene/CGColorEvent.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
@@ -16,14 +17,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kAnchorNames[] = {
-    u"<left>",        u"<top>",           u"<hcenter>",          u"<vcenter>",         u"<right>",
-    u"<bottom>",      u"<top_baseline>",  u"<bottom_baseline>",  u"<draw_filtered>",   u"<draw_z_enable>",
-    u"<draw_shadow>", u"<draw_bright>",   u"<draw_stroke_4>",    u"<draw_stroke_8>",
-};
-constexpr int32_t kAnchorValues[] = {0x0, 0x0, 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
-
-constexpr SEditChoices kAnchorFlags[] = {EditChoices(kTextAnchorsName, kAnchorNames, kAnchorValues)};
+constexpr SEditChoices kAnchorFlags[] = {EditChoices(kTextAnchorsName, kTextDrawFlagNames, kTextDrawFlagValues)};
 
 }  // namespace
 
