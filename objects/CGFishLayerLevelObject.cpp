@@ -226,10 +226,10 @@ bool CGFishLayerLevelObject::CapturesMouse() {
 }
 
 bool CGFishLayerLevelObject::Render(CGERenderer* renderer) {
-    // A copy: a fish drawing itself cannot change the list under the loop.
-    const std::vector<SFish> swimming = m_arrSwimming;
-    for (const SFish& record : swimming) {
-        if (record.fish) record.fish->Render(renderer);
+    // By index, each fish held while it draws.
+    for (size_t i = 0; i < m_arrSwimming.size(); ++i) {
+        const CGCountedRef<CGLevelObject> fish = m_arrSwimming[i].fish;
+        if (fish) fish->Render(renderer);
     }
     return true;
 }
