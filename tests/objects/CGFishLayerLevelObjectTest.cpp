@@ -21,6 +21,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3 {
@@ -313,6 +314,28 @@ TEST(CGFishLayerLevelObjectTest, TheMouseSpeedsUpAndAPressTurnsTheNearestFish) {
     EXPECT_FALSE(pond.layer->CapturesMouse()) << "once";
     EXPECT_FALSE(pond.layer->OnMouseLBtnDown(300.0f, 50.0f, 0));
     EXPECT_FALSE(pond.layer->CapturesMouse()) << "a press beside the fish";
+}
+
+// Through the logic machine: a press that turns a fish is taken by the
+// layer, so a layer that could be dragged stays put; a press on open water
+// picks the layer up.
+TEST(CGFishLayerLevelObjectTest, TheLogicMachineLearnsThatAPressOnAFishWasTaken) {
+    vmtest::Rig rig;
+    Pond pond(1, 1, 2);
+    pond.layer->m_nAvailableFlags |= EGLevObjFlags_DragAndDrop;
+    pond.layer->m_nFlags |= EGLevObjFlags_DragAndDrop;
+    rig.hall->AddChild(pond.layer.get());
+    rig.Activate(rig.hall.get());
+    pond.layer->Init();
+    CGFishLayerLevelObject::SFish& record = pond.layer->GetSwimming()[0];
+    pond.FishOf(record)->m_vPos = {100.0f, 50.0f, 0.5f};
+    const float heading = record.direction.x;
+    rig.vm->OnMouseLBtnDown(100.0f, 50.0f, 0);
+    EXPECT_EQ(record.direction.x, -heading);
+    EXPECT_FALSE(rig.vm->HasCursorObject());
+    rig.vm->OnMouseLBtnDown(300.0f, 150.0f, 0);
+    EXPECT_EQ(rig.vm->PeekCursorObject(), pond.layer.get());
+    rig.vm->DetachCursorObject();
 }
 
 // Back to front (larger z first), hidden fish too, idle fish never.
