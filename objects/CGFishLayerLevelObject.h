@@ -83,7 +83,6 @@ public:
     // Whether the last press turned a fish; the mark is cleared.
     bool CapturesMouse() override;
     void SetPosition(const CGVector3& position) override { m_vPos = position; }
-    void SetPositionRaw(const CGVector3& position) override { m_vPos = position; }
     // A fish layer cannot be duplicated.
     CGLevelObject* Duplicate() override { return nullptr; }
     // The swimming fish back to front, whatever their flags, in the

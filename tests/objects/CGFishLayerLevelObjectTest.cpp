@@ -108,7 +108,10 @@ TEST(CGFishLayerLevelObjectTest, TheKindIsMadeByItsIdAndCannotBeDuplicated) {
     CleanUpOnExit cleanup{layer};
     EXPECT_EQ(layer->GetClassID(), 0x455);
     EXPECT_EQ(layer->GetCLSID(), 30);
-    EXPECT_EQ(Narrow(CGLevelObject::Kinds().Find(30)->name), "Fish Layer");
+    const auto* entry = CGLevelObject::Kinds().Find(30);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Narrow(entry->name), "Fish Layer");
+    EXPECT_EQ(entry->classId, 0x455);
     EXPECT_EQ(Narrow(layer->GetName()), "fish_layer_");
     EXPECT_EQ(layer->m_nFlags, 0x60000006u);
     EXPECT_EQ(layer->m_nAvailableFlags, 0x60000006u);
