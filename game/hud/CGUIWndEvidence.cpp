@@ -38,7 +38,7 @@ constexpr const char16_t* kBothTabs[] = {
 int32_t CGUIWndEvidence::Run(CGUIManager3* gui) {
     CUserProfile* profile = Profile();
     if (!profile) return 0;
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     if (!OpenAndShow(gui, kWindowFile, kWindowFlags)) return 0;
     HostEvidenceLevel();
     if (auto* inventory = dynamic_cast<CGUIInventory3*>(At(kInventory))) inventory->UpdateScrollButtons();
@@ -51,7 +51,7 @@ int32_t CGUIWndEvidence::Run(CGUIManager3* gui) {
     ShowAt(kTutorial, profile->m_bEvidenceFlag3);
     ShowTabButtons(evidenceTab);
     PlaySound(u"notebook_appear");
-    m_hud.FadeScreen(1);
+    m_host.FadeScreen(1);
     RunLoop();
     if (auto* control = dynamic_cast<CGUILevel3*>(At(kLevelControl))) control->SetLevel(nullptr);
     if (CGLevel* evidence = m_hud.PeekEvidenceLevel()) evidence->Pause();
@@ -145,11 +145,11 @@ void CGUIWndEvidence::HandleEvent(CGEvent* event) {
 // ---- Objectives ----
 
 void CGUIWndObjectives::Run(CGUIManager3* gui) {
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     // The loop runs only with a window: without one nothing could end it.
     if (!OpenAndShow(gui, kWindowFile, kCentredDialog)) return;
     if (auto* list = dynamic_cast<CGUITargetList3*>(At(u"wnd_objectives\\targetlist"))) list->SetTargetSource(Level());
-    m_hud.FadeScreen(1);
+    m_host.FadeScreen(1);
     RunLoop();
     Close();
 }

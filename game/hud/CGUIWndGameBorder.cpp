@@ -68,7 +68,7 @@ int32_t CGUIWndGameBorder::Mode() {
 
 void CGUIWndGameBorder::Open(CGLevel* level, CGUIManager3* gui) {
     m_bQuitPending = false;
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     if (OpenAndShow(gui, kWindowFile, 0)) {
         PeekControl()->AttachLevel(level ? level->PeekRootFrame() : nullptr);
         SetFills(Mode());
@@ -248,8 +248,8 @@ void CGUIWndGameBorder::OnMenuButton() {
         pause.Run(m_pGUI);
         LeaveNestedScreen(true);
         if (pause.m_nResult == CGUIWndPause::kLeave) {
-            m_hud.SaveCurrentLevel();
-            m_hud.FadeScreen(0);
+            m_hud.UserSaveCurLevel();
+            m_host.FadeScreen(0);
             m_hud.KeepScreenBlack();
             m_hud.ReturnToMainMenu();
         }
@@ -297,7 +297,7 @@ void CGUIWndGameBorder::OnEvidenceButton() {
     CGUIManager3* gui = m_pGUI;
     CGCountedRef<CGLevel> level(Level());
     g_bJournalOpen = true;
-    m_hud.FadeScreen(0);
+    m_host.FadeScreen(0);
     if (level) level->Pause();
     SwitchGUIFlag(PeekControl(), GUICtrl_WantTU, false);
     CGUIWndEvidence journal(m_hud);
@@ -308,9 +308,9 @@ void CGUIWndGameBorder::OnEvidenceButton() {
     }
     SwitchGUIFlag(PeekControl(), GUICtrl_WantTU, true);
     gui->SetLevel(level.Peek());
-    m_hud.FadeScreen(1);
+    m_host.FadeScreen(1);
     g_bJournalOpen = false;
-    m_hud.SaveCurrentLevel();
+    m_hud.UserSaveCurLevel();
 }
 
 void CGUIWndGameBorder::OnHouseButton() {
@@ -319,7 +319,7 @@ void CGUIWndGameBorder::OnHouseButton() {
     if (!Profile() || m_bNestedScreen || !m_pGUI) return;
     CGUIManager3* gui = m_pGUI;
     CGCountedRef<CGLevel> level(Level());
-    m_hud.FadeScreen(0);
+    m_host.FadeScreen(0);
     if (level) level->Pause();
     const CGString music(m_hud.GetMusicListName());
     m_bHouseOpen = true;
@@ -334,11 +334,11 @@ void CGUIWndGameBorder::OnHouseButton() {
         m_hud.PlayMusicList(music.GetText());
         Level()->CloseActiveFrame();
     }
-    m_hud.SaveCurrentLevel();
+    m_hud.UserSaveCurLevel();
     if (answer == 11) m_hud.ReturnToMainMenu();
     m_bHouseOpen = false;
     gui->SetLevel(Level());
-    if (answer != 11) m_hud.FadeScreen(1);
+    if (answer != 11) m_host.FadeScreen(1);
 }
 
 void CGUIWndGameBorder::OnGuideButton() {

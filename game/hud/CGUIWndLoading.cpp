@@ -20,7 +20,7 @@ void CGUIWndLoading::Close() {
 void CGUIWndLoading::Open(CGUIManager3* gui) {
     m_fNextFrameMark = 0.0f;
     s_pOpenScreen = this;
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     if (!OpenAndShow(gui, m_pFile, kCentredModalTop)) return;
     if (auto* bar = dynamic_cast<CGUIProgressBar3*>(Find(u"progress_bar"))) bar->SetPercent(0.0f);
 }

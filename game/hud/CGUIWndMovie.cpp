@@ -36,7 +36,7 @@ int32_t CGUIWndMovie::RunWindow(CGUIManager3* gui, const char16_t* file, bool sk
     ShowAt(u"wnd_movie\\c_left\\btn_x", skippable);
     m_bSkipped = false;
     m_bCountsForAchievement = false;
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     CGUIMovie3* movie = Movie();
     const bool loaded = movie && movie->LoadMovie(file, nullptr, 0);
     if (loaded) movie->SetDefaultMovieSize();
@@ -44,9 +44,9 @@ int32_t CGUIWndMovie::RunWindow(CGUIManager3* gui, const char16_t* file, bool sk
     PeekControl()->SetVisibleFlag(true);
     int32_t result = 0;
     if (loaded) {
-        if (fadeIn) m_hud.FadeScreen(1);
+        if (fadeIn) m_host.FadeScreen(1);
         result = RunLoop();
-        if (fadeOut) m_hud.FadeScreen(0);
+        if (fadeOut) m_host.FadeScreen(0);
     }
     Close();
     return result;

@@ -72,14 +72,14 @@ int32_t CGUIWndPause::OnMessage(const CGUIMessage3& message) {
 }
 
 void CGUIWndPause::ShowAchievements() {
-    m_hud.FadeScreen(0);
+    m_host.FadeScreen(0);
     m_hud.RunAchievementsScreen();
-    m_hud.FadeScreen(1);
+    m_host.FadeScreen(1);
 }
 
 void CGUIWndPause::ShowOptions() {
     ShowWindow(false);
-    CGUIWndOptions options(m_hud);
+    CGUIWndOptions options(m_host);
     options.Run(m_pGUI);
     ShowWindow(true);
 }
@@ -87,7 +87,7 @@ void CGUIWndPause::ShowOptions() {
 void CGUIWndPause::NamePet() {
     ShowWindow(false);
     CUserProfile* profile = Profile();
-    CGUIWndEnterNameSpek dialog(m_hud);
+    CGUIWndEnterNameSpek dialog(m_host);
     dialog.Run(m_pGUI, profile ? profile->m_strPetName.GetText() : nullptr);
     if (Profile()) {
         Profile()->m_strPetName.Assign(dialog.m_strName.GetText());

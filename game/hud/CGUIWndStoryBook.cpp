@@ -16,14 +16,14 @@ CGUIWndStoryBook::CGUIWndStoryBook(IHudHost& host) : CHudScreen(host) {}
 CGUIWndStoryBook::~CGUIWndStoryBook() = default;
 
 int32_t CGUIWndStoryBook::Run(CGUIManager3* gui, bool fromMenu) {
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     m_pGUI = gui;
     if (!Profile()) {
         MessageBox(u"BookStory_closed", u"MsgBoxCap_story", kOk, kCentredDialog);
         return 0;
     }
     m_pBook.reset();
-    m_hud.ChangeToDataFolder();
+    m_host.ChangeToDataFolder();
     m_pBook = std::make_unique<CGBook>();
     m_pBook->Load();
     if (!OpenAndShow(gui, kWindowFile, kCentredSystemDialog)) return 0;

@@ -15,7 +15,7 @@ class CUserProfile;
 // backslash path (the window's ID first) or by ID anywhere below it.
 class CHudScreen : public CGameScreen {
 public:
-    explicit CHudScreen(IHudHost& host) : CGameScreen(host), m_hud(host) {}
+    explicit CHudScreen(IHudHost& host) : CGameScreen(host.GetScreenHost()), m_hud(host) {}
 
     // The control at the path inside the open window, without a reference
     // (the window holds it), or null.
@@ -35,7 +35,7 @@ protected:
     void ShowAt(const char16_t* path, bool show) const;
     // The command sender at the path (or of that ID) fires its on or off list.
     void FireCommand(const char16_t* pathOrID, bool on) const;
-    CUserProfile* Profile() { return m_hud.PeekProfile(); }
+    CUserProfile* Profile() { return m_host.PeekProfile(); }
     KV3::CGLevel* Level() { return m_hud.PeekPlayedLevel(); }
     void DetachCursorObject();
 

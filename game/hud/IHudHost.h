@@ -10,14 +10,17 @@ class CGUIManager3;
 class CGUIWndGameBorder;
 
 // What the heads-up display and the in-game screens use of the application
-// beyond the menu screens: the played and evidence levels, the level-end
+// beyond the menu screens' host: the played and evidence levels, the level-end
 // state, saving, quitting, returning to the main menu, achievements, movies,
 // the teleport question, the loading screens' frame and message pump, and
 // the screens of the maps, the house, the guide and the achievements list
 // (shown by later parts of the game; until then they answer as closed at
 // once).
-class IHudHost : public IScreenHost {
+class IHudHost {
 public:
+    // The menu screens' services (loops, fades, message box, players).
+    virtual IScreenHost& GetScreenHost() = 0;
+
     // ---- Levels and the game's course ----
     virtual KV3::CGLevel* PeekPlayedLevel() = 0;
     virtual KV3::CGLevel* PeekEvidenceLevel() = 0;
@@ -26,7 +29,7 @@ public:
     // The application's state number (14 while a level is played).
     virtual int32_t GetState() = 0;
     // Saves the played level.
-    virtual void SaveCurrentLevel() = 0;
+    virtual void UserSaveCurLevel() = 0;
     // The border window's exit: closing flag and time, the log line, the
     // save and the quit request.
     virtual void ExitFromLevel() = 0;
