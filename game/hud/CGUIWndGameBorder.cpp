@@ -135,7 +135,8 @@ void CGUIWndGameBorder::ShowMapButton() {
 bool CGUIWndGameBorder::UpdateForFrame(CGLevelFrame* frame) {
     if (!PeekControl() || m_bHouseOpen) return false;
     const uint32_t flags = frame ? frame->m_nFlags : 0;
-    CGLogicVM* logic = frame ? frame->GetLogicVMRef() : nullptr;
+    CGCountedRef<CGLogicVM> logic;
+    if (frame) logic.Adopt(frame->GetLogicVMRef());
     const bool ui = logic && logic->IsUILogicEnabled();
     EnableAt(kMapOpenButton, ui && (flags & EGFrameFlags_ShowMapEnable));
     EnableAt(kHintButton, ui && (flags & EGFrameFlags_ShowHintEnable));

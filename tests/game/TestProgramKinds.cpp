@@ -1,5 +1,6 @@
 #include "tests/support/TestProgramKinds.h"
 
+#include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -10,4 +11,5 @@ void RegisterTestProgramKinds() {
     KV3::Movie_RegisterKinds();
     KV3::Gui_RegisterKinds();
     KV3::Tiles_RegisterKinds();
+    KV3::GameGui_RegisterKinds();
 }
