@@ -22,6 +22,10 @@ constexpr const char16_t* kBookGlow = u"wnd_border\\container_left\\psrect_book"
 constexpr const char16_t* kHouseButton = u"wnd_border\\container_right\\btn_house";
 constexpr const char16_t* kPetCharacter = u"wnd_border\\container_right\\character_gladriel";
 
+// Ids are single-bit masks; -1 and other negative values stand for none,
+// but the last achievement's bit is the sign bit.
+bool IsAchievementId(int32_t id) { return id >= 0 || static_cast<uint32_t>(id) == CAchievements::kAllAchievements; }
+
 bool HasVisibleFlag(const CGUIControl3* control) { return control && (control->GetGUIFlags() & GUICtrl_Visible); }
 
 // The key "ach_" + name + suffix.
@@ -63,7 +67,7 @@ void CGUIWndGameBorder::ShowPanelChild(CGUIControl3* panel, const char16_t* name
 }
 
 void CGUIWndGameBorder::ShowAchievement(int32_t id) {
-    if (id < 0 || !PeekControl()) return;
+    if (!IsAchievementId(id) || !PeekControl()) return;
     auto* panel = dynamic_cast<CGUIHidePanel3*>(Find(kSmallPanel));
     if (!panel) return;
     panel->SlideToHidden();
@@ -82,7 +86,7 @@ void CGUIWndGameBorder::HideAchievement() {
 }
 
 void CGUIWndGameBorder::ShowBigAchievement(int32_t id) {
-    if (id < 0 || !PeekControl()) return;
+    if (!IsAchievementId(id) || !PeekControl()) return;
     auto* panel = dynamic_cast<CGUIHidePanel3*>(Find(kBigPanel));
     if (!panel) return;
     panel->SetVisibleFlag(true);

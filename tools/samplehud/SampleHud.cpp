@@ -1,5 +1,6 @@
 #include "tools/samplehud/SampleHud.h"
 
+#include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
@@ -23,6 +24,7 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "scene/CGUIMessageArray.h"
 
 using namespace KV3;
 
@@ -96,7 +98,36 @@ CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, float x, floa
 CGUIHidePanel3* AddHidePanel(CGUIControl3& parent, const char16_t* id, float x, float y, bool visible) {
     auto* panel = Add(parent, new CGUIHidePanel3(), id, x, y, -5.0f);
     panel->SetVisibleFlag(visible);
+    // A hidden panel starts hidden: no slide in when the window is read.
+    panel->m_blFirstHide = !visible;
     return panel;
+}
+
+// A command message for the list: to the control at the path, or with the
+// control id alone for the window's handler.
+void AddCommand(CGUIMessageArray* list, const char16_t* path, int32_t sysCmd, int32_t flags = 0) {
+    auto* message = new CGUIMessage3CPI();
+    message->m_Msg.m_strCtrlID.Assign(path);
+    message->m_Msg.m_nMsgID = GUIMsg_Command;
+    message->m_Msg.m_nSysCmdID = sysCmd;
+    message->m_Msg.m_nFlags = flags;
+    list->Add(message);
+    message->Release();
+}
+
+// The panel turns visible as it starts sliding in and invisible with its
+// on-hide list, after the extra command (when given) for the handler.
+// (Show and Hide would slide a panel; Visible sets its flag.)
+void ShowAndHideItself(CGUIHidePanel3* panel, const char16_t* path, const char16_t* hideCommand) {
+    AddCommand(panel->PeekOnPreShowList(), path, GUISysCmd_Visible, 1);
+    if (hideCommand) AddCommand(panel->PeekOnHideList(), hideCommand, GUISysCmd_None);
+    AddCommand(panel->PeekOnHideList(), path, GUISysCmd_Visible, 0);
+}
+
+// A tooltip balloon that the game fills in (needs the GUI kinds).
+void AddToolTip(CGUIControl3* control) {
+    control->m_blSysToolTipEnable = true;
+    control->SetProperty(u"btn_create_balon", CEditParamValue());
 }
 
 void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUICmdSender3(), id); }
@@ -153,8 +184,8 @@ CGUIWnd3* SampleHud_Border() {
     AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 200);
     AddButton(*right, u"btn_sg", u"btn_caption_guide", 0, -60, 100, 36)->SetVisibleFlag(false);
     Add(*right, new CGUIStatic3(), u"static_SG", 0, -60);
-    AddButton(*right, u"btn_house", u"btn_caption_house", 0, -120, 100, 36);
-    Add(*right, new CGUIStatic3(), u"character_gladriel", 0, -180);
+    AddToolTip(AddButton(*right, u"btn_house", u"btn_caption_house", 0, -120, 100, 36));
+    AddToolTip(Add(*right, new CGUIStatic3(), u"character_gladriel", 0, -180));
 
     CGUIContainer3* left = AddBox(*window, u"container_left", 80, 420);
     CGUIHidePanel3* targets = AddHidePanel(*left, u"hidepanel_targets", 0, -300, true);
@@ -185,10 +216,12 @@ CGUIWnd3* SampleHud_Border() {
     AddAchievementImages(*small);
     AddText(*small, u"stext_title", u"", 40, 0, 300, 40);
     AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 120, 30, 100, 30);
+    ShowAndHideItself(small, u"wnd_border\\hidepanel_achievements\\", u"hidepanel_achiev_hide");
     CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 384, false);
     AddAchievementImages(*big);
     AddText(*big, u"stext_caption", u"", 40, -60, 400, 40);
     AddText(*big, u"stext_text", u"", 40, 0, 400, 80);
+    ShowAndHideItself(big, u"wnd_border\\hidepanel_big_achievements\\", nullptr);
     AddHidePanel(*window, u"hidepanel_black_btm", 683, 740, false);
     for (const char16_t* sender : {u"cmd_show_inv", u"cmd_add_book_sheet", u"cmd_show_new_evidence",
                                    u"cmd_hint_forced_fill", u"cmd_skip_forced_fill"}) {
