@@ -36,6 +36,10 @@ constexpr uint32_t kHOTestAnchors = 0x443;
 
 bool Given(const char16_t* text) { return text && *text; }
 
+// An empty template name (an empty field of a record) asks for the default
+// template, as no name does.
+const char16_t* TemplateName(const char16_t* name) { return Given(name) ? name : nullptr; }
+
 // "<prefix><random mod n>" and its text; false when the count is 0 or less.
 bool PickNumbered(CGLevel& level, const CGString& prefix, int32_t count, CGString& key, const char16_t*& text) {
     if (count <= 0) return false;
@@ -101,7 +105,7 @@ bool CGLogicVM::ShowNamedDialog(const char16_t* textId, const char16_t* template
     bool result = false;
     if (Given(text) && m_pTemplatesFrame && m_pActiveFrame) {
         CGCountedRef<CGLevelObject> balloonTemplate;
-        balloonTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_BalonTextMessage, 0, templateName));
+        balloonTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_BalonTextMessage, 0, TemplateName(templateName)));
         if (balloonTemplate) {
             result = AddDialogBalloon(*balloonTemplate.Peek(), text, x, y, closeVar, byAppendix, objectName);
         } else {
@@ -155,7 +159,7 @@ bool CGLogicVM::AddDialogBalloon(CGLevelObject& balloonTemplate, const char16_t*
 
 bool CGLogicVM::SendToBlackBar(const char16_t* templateName, const char16_t* text) {
     CGCountedRef<CGLevelObject> barTemplate;
-    barTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_SendMsgToBlackBar, 0, templateName));
+    barTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_SendMsgToBlackBar, 0, TemplateName(templateName)));
     auto* bar = dynamic_cast<IGBlackBarMessage*>(barTemplate.Peek());
     if (!bar) return false;
     CGCountedRef<CGChanelDataEvent> message;
@@ -168,7 +172,7 @@ CGLevelObject* CGLogicVM::ShowTooltipBalloon(const char16_t* textId, const char1
     const char16_t* text = level ? level->TranslateString(textId) : nullptr;
     if (!Given(text)) return nullptr;
     CGCountedRef<CGLevelObject> balloonTemplate;
-    balloonTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_BalonTextMessage, 0, templateName));
+    balloonTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_BalonTextMessage, 0, TemplateName(templateName)));
     if (!balloonTemplate) return nullptr;
     return MakeDialogBalloon(*balloonTemplate.Peek(), kTooltipName, text, x, y, u"", true);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objects/CGBalonMsgLevelObject.h"
+#include "objects/CGPortalLevelObject.h"
 #include "objects/CGSendMsgToBlackBarLevelObject.h"
 #include "platform/os/Random.h"
 #include "scene/CGChanelData.h"
@@ -235,6 +236,35 @@ TEST_F(MachineDialogTest, ATooltipIsAShownBalloonInNoFrame) {
     EXPECT_TRUE(Shown().empty());
     b->CleanUp();
     EXPECT_EQ(vm->ShowTooltipBalloon(u"Root\\Hall\\", u"none", 600.0f, 600.0f), nullptr) << "no such template";
+}
+
+TEST_F(MachineDialogTest, APortalBuildsItsHiddenTooltipOnceWhenItsResourcesLoad) {
+    holder->m_Strings = {{u"Root\\Hall\\", u"To the hall"}};
+    struct Case {
+        const char16_t* templateName;
+        bool built;
+    };
+    const Case cases[] = {{u"", true}, {u"blmsg_default", true}, {u"none", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.templateName));
+        Held<CGPortalLevelObject> portal(new CGPortalLevelObject());
+        portal->SetTargetFrameAddress(u"Root\\Hall\\");
+        portal->m_strToolTipTemplate.Assign(c.templateName);
+        hall->AddChild(portal.get());
+        portal->OnLoadResources();
+        auto* tip = dynamic_cast<Balloon*>(portal->PeekTooltip());
+        EXPECT_EQ(tip != nullptr, c.built);
+        if (tip) {
+            EXPECT_EQ(Text(tip->GetName()), "BalonToolTip");
+            EXPECT_EQ(FirstLine(*tip), "To the hall");
+            EXPECT_EQ(tip->m_nFlags & EGLevObjFlags_Visible, 0u) << "hidden until the mouse rests";
+            portal->OnLoadResources();
+            EXPECT_EQ(portal->PeekTooltip(), tip) << "built once";
+        }
+        EXPECT_TRUE(Shown().empty());
+        hall->RemoveChild(portal.get());
+        portal->CleanUp();
+    }
 }
 
 TEST_F(MachineDialogTest, ALockedFrameShowsItsLockBalloonByName) {
