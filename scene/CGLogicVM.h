@@ -377,8 +377,11 @@ public:
     // logged to "HO_test.txt" and shown in the root's test container; false
     // for anything but a text line, without root frame or mode.
     bool HOTestModeShowText(CGLevelObject* object);
-    // The paths of the frames holding work for the player (the map).
-    int32_t CollectActiveFramePaths(CGStringArray& list, bool flag);
+    // For the map: the sorted, duplicate-free paths (written with the
+    // separator, without the final one) of the frames holding objects that
+    // a rule of any frame could hint at now, LockDiscover frames left out;
+    // the count.
+    int32_t CollectActiveFramePaths(CGStringArray& list, char16_t separator);
     // A shown object of the frame (the active frame for null) of the name's
     // family ("hall_key_2" for "key_inv"), else a flying one of the handlers;
     // with a reference.
