@@ -12,6 +12,7 @@
 #include "objects/CGSendMsgToBlackBarLevelObject.h"
 #include "platform/os/Random.h"
 #include "scene/CGChanelData.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
 #include "scene/CGShowDialogEvent.h"
 #include "scene/LevelObjectClassIds.h"
@@ -265,6 +266,33 @@ TEST_F(MachineDialogTest, APortalBuildsItsHiddenTooltipOnceWhenItsResourcesLoad)
         hall->RemoveChild(portal.get());
         portal->CleanUp();
     }
+}
+
+// Command 17 closes the open modal balloons of the active frame and of the
+// root frame; those of other frames and balloons that are no dialogs stay.
+TEST_F(MachineDialogTest, CloseAllModalDialogsClosesTheActiveAndRootFramesDialogs) {
+    holder->m_Strings = {{u"hello", u"Hello"}};
+    ASSERT_TRUE(vm->ShowModalDialog(u"hello", nullptr, 500.0f, 300.0f, nullptr, false, true));
+    Balloon* inHall = Shown().back();
+    auto tooltipIn = [&](CGLevelFrame& frame) {
+        Held<CGLevelObject> tip(vm->ShowTooltipBalloon(u"hello", nullptr, 500.0f, 300.0f));
+        frame.AddChild(tip.get());
+        return static_cast<Balloon*>(tip.get());
+    };
+    Balloon* inRoot = tooltipIn(*root);
+    Balloon* inTemplates = tooltipIn(*templates);
+    Held<Balloon> plain(new Balloon());
+    plain->m_nFlags |= EGLevObjFlags_Visible;
+    hall->AddChild(plain.get());
+
+    Held<CGCmdEvent> close = vmtest::Command(EGCEC_CloseAllModalDialogs);
+    EXPECT_TRUE(vm->ExecSystemEvent(hall.get(), close.get()));
+    EXPECT_TRUE(close->IsProcessed());
+    EXPECT_TRUE(inHall->IsClosing());
+    EXPECT_TRUE(inRoot->IsClosing());
+    EXPECT_FALSE(inTemplates->IsClosing()) << "not the active or root frame";
+    EXPECT_FALSE(plain->IsClosing()) << "not a modal dialog";
+    EXPECT_NE(plain->m_nFlags & EGLevObjFlags_Visible, 0u);
 }
 
 TEST_F(MachineDialogTest, ALockedFrameShowsItsLockBalloonByName) {
