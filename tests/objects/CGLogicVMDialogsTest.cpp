@@ -13,6 +13,7 @@
 #include "platform/os/Random.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGCreatePSLOEvent.h"
 #include "scene/CGLevel.h"
 #include "scene/CGShowDialogEvent.h"
 #include "scene/LevelObjectClassIds.h"
@@ -293,6 +294,23 @@ TEST_F(MachineDialogTest, CloseAllModalDialogsClosesTheActiveAndRootFramesDialog
     EXPECT_FALSE(inTemplates->IsClosing()) << "not the active or root frame";
     EXPECT_FALSE(plain->IsClosing()) << "not a modal dialog";
     EXPECT_NE(plain->m_nFlags & EGLevObjFlags_Visible, 0u);
+}
+
+TEST_F(MachineDialogTest, AShowDialogEventShowsItsTextAtItsPlace) {
+    holder->m_Strings = {{u"hello", u"Hello"}};
+    Held<CGShowDialogEvent> event(new CGShowDialogEvent());
+    event->m_strLocID.Assign(u"hello");
+    event->m_strOnCloseVarName.Assign(u"greeted");
+    event->m_nPosSrc = EGPosSrc_Coords;
+    event->m_vPos = {320.0f, 240.0f, 0.0f};
+    event->m_blPosByAppendix = false;
+    EXPECT_TRUE(vm->ExecSystemEvent(hall.get(), event.get()));
+    EXPECT_TRUE(event->IsProcessed());
+    ASSERT_EQ(Shown().size(), 1u);
+    Balloon* b = Shown()[0];
+    EXPECT_EQ(FirstLine(*b), "Hello");
+    EXPECT_EQ(b->GetPosition(), (CGVector3{320.0f, 240.0f, 0.0f}));
+    EXPECT_EQ(Text(b->m_strOnCloseVarName.GetText()), "greeted");
 }
 
 TEST_F(MachineDialogTest, ALockedFrameShowsItsLockBalloonByName) {
