@@ -1,5 +1,5 @@
 // The frame every mini-game of this library shares.
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
