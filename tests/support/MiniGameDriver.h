@@ -57,6 +57,12 @@ inline KV3::CEditParamValue StringValue(const char16_t* v) {
     value.SetString(v);
     return value;
 }
+// A file name (sound and picture properties), without a filter list.
+inline KV3::CEditParamValue FileValue(const char16_t* v) {
+    KV3::CEditParamValue value;
+    value.SetFileName(v, nullptr, 0);
+    return value;
+}
 inline KV3::CEditParamValue VectorValue(const KV3::CGVector3& v) {
     KV3::CEditParamValue value;
     value.SetVector3(v);

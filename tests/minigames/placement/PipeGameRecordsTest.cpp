@@ -119,7 +119,7 @@ MiniGameDriver PlayedGame(int32_t kind) {
     MiniGameDriver game(kind);
     game.Set(u"m_vPos", kv3test::VectorValue({3.0f, 4.0f, 0.25f}));
     game.Set(u"m_rcGame", kv3test::RectValue({1.0f, 2.0f, 300.0f, 200.0f, 0.5f}));
-    game.Set(u"m_strSndFilename", kv3test::StringValue(u"turn.ogg"));
+    game.Set(u"m_strSndFilename", kv3test::FileValue(u"turn.ogg"));
     if (auto* pipe = game.As<CGGamePipeLevelObject>()) {
         game.Set(u"m_nSectorsCount", kv3test::IntValue(6));
         for (int32_t i = 0; i < 3; ++i) pipe->m_arrPieces.push_back(placetest::PipePiece(40.0f * i, 40.0f));
