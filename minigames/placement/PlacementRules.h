@@ -17,7 +17,7 @@ class CRecordTransfer;
 // bounds, the cap on random steps, angle properties in degrees, cell
 // directions, element picking, command texts, and the reading of element
 // geometries. (The 14 text-anchor flags of the games that draw numbers are
-// the text kinds' table: objects/TextKindSupport.h.)
+// the table of render/TextDrawFlags.h.)
 
 // The most entries a list of a record or of the editor holds, and the most
 // cells along one side of a grid. Counts beyond them are refused.
