@@ -7,6 +7,7 @@
 #include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
@@ -37,6 +38,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
+        // Placement games and the geometry lists of the cell-grid games.
+        PlacementGamesTarget(),
         // Inventory bar, hidden-object list and target list.
         GameGuiTarget(),
     };
@@ -55,6 +58,7 @@ void FuzzSetUp() {
     Gui_RegisterKinds();
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
+    Placement_RegisterKinds();
     GameGui_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
