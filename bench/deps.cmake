@@ -36,3 +36,7 @@ set(KV3_BENCH_DEPS_mouse_input kv3_scene)
 # The per-frame upload of video frames.
 set(KV3_BENCH_DEPS_video_upload kv3_render)
 set(KV3_BENCH_DEPS_hint_search kv3_scene)
+# One frame of a full scene (statics, animations, particles, texts, a fish layer).
+set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
+# The application's main-loop turn and start on the sample game data.
+set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)

@@ -4,6 +4,7 @@
 #include "foundation/CLangXmlParser.h"
 #include "foundation/CStrLocTable.h"
 #include "game/UserFolder.h"
+#include "game/VirtualClock.h"
 #include "gui/CGUIManager3.h"
 #include "movie/CGMovie.h"
 #include "platform/os/FileSystem.h"
@@ -19,7 +20,11 @@ using namespace KV3;
 CMainLogic* g_pMainLogic = nullptr;
 CGString g_strProfileFolder;
 
-CMainLogic::CMainLogic(const RunOptions& options) : m_options(options) { WorkOutFolders(); }
+CMainLogic::CMainLogic(const RunOptions& options)
+    : m_options(options),
+      m_timer(options.fixedFrameStep > 0.0 ? VirtualFrameTimerClock() : PlatformFrameTimerClock()) {
+    WorkOutFolders();
+}
 
 CMainLogic::~CMainLogic() {
     g_antiClick.Clear();

@@ -49,7 +49,9 @@ public:
         : m_nMaxFrames(maxFrames), m_pScript(std::move(script)) {}
     void OnFrame(CMainLogic& logic) override {
         if (m_pScript) m_pScript->OnFrame(logic);
-        if (m_nMaxFrames > 0 && ++m_nFrames >= m_nMaxFrames && !logic.g_bExit) logic.RequestQuit();
+        if (m_nMaxFrames <= 0 || ++m_nFrames < m_nMaxFrames || logic.g_bExit) return;
+        logic.g_dCloseTime = logic.Timer().GetSeconds();
+        logic.RequestQuit();
     }
 
 private:

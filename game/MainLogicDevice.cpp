@@ -16,11 +16,11 @@
 using namespace KV3;
 
 bool CMainLogic::ChangeToShaderFolder(bool windowed) {
-    if (!Dir_SetCurrent(g_strShaderFolder.GetText(), false)) return false;
-    return windowed || Dir_SetCurrent(u".\\full_hd\\", false);
+    if (!Dir_SetCurrent(g_strShaderFolder.GetText(), true)) return false;
+    return windowed || Dir_SetCurrent(u".\\full_hd\\", true);
 }
 
-bool CMainLogic::ChangeToDataFolder() { return Dir_SetCurrent(g_strDataFolder.GetText(), false); }
+bool CMainLogic::ChangeToDataFolder() { return Dir_SetCurrent(g_strDataFolder.GetText(), true); }
 
 bool CMainLogic::OnFreeResources(CGERenderer* renderer, int32_t resourceType) {
     GLog_Write(nullptr, u"CMainLogic::OnFreeResources()");

@@ -3,7 +3,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/GLog.h"
-#include "game/BackBuffer.h"
 #include "game/CMainLogic.h"
 #include "game/MainLoop.h"
 #include "gui/CGUIManager3.h"
@@ -26,25 +25,28 @@ constexpr uint32_t kKeyRepeatBit = 0x4000;
 
 // ---- Coordinates ----
 
+// Window pixels scale from the viewport to the renderer's logical screen
+// (its client size, the game area), then the GUI's drawing offset is taken
+// off: the GUI manager draws its coordinates moved by its screen transform.
 CGVector2 CMainLogic::WindowToDesign(float x, float y) const {
     if (!g_pRenderer) return CGVector2{x, y};
     const CGERViewport& viewport = g_pRenderer->GetViewport();
-    const BackBufferSize size = GetBackBufferSize(*g_pRenderer.Peek());
+    const CGERSize& screen = g_pRenderer->GetClientSize();
     CGVector2 point{x, y};
-    if (viewport.Width > 0) point.x = (x - viewport.X) * size.width / viewport.Width;
-    if (viewport.Height > 0) point.y = (y - viewport.Y) * size.height / viewport.Height;
-    if (g_pGUIManager) point.Transform(g_pGUIManager->GetScreenTransform());
+    if (viewport.Width > 0) point.x = (x - viewport.X) * screen.cx / viewport.Width;
+    if (viewport.Height > 0) point.y = (y - viewport.Y) * screen.cy / viewport.Height;
+    if (g_pGUIManager) point.Transform(g_pGUIManager->GetInverseScreenTransform());
     return point;
 }
 
 CGVector2 CMainLogic::DesignToWindow(float x, float y) const {
     CGVector2 point{x, y};
     if (!g_pRenderer) return point;
-    if (g_pGUIManager) point.Transform(g_pGUIManager->GetInverseScreenTransform());
+    if (g_pGUIManager) point.Transform(g_pGUIManager->GetScreenTransform());
     const CGERViewport& viewport = g_pRenderer->GetViewport();
-    const BackBufferSize size = GetBackBufferSize(*g_pRenderer.Peek());
-    if (size.width > 0) point.x = viewport.X + point.x * viewport.Width / size.width;
-    if (size.height > 0) point.y = viewport.Y + point.y * viewport.Height / size.height;
+    const CGERSize& screen = g_pRenderer->GetClientSize();
+    if (screen.cx > 0) point.x = viewport.X + point.x * viewport.Width / screen.cx;
+    if (screen.cy > 0) point.y = viewport.Y + point.y * viewport.Height / screen.cy;
     return point;
 }
 

@@ -73,7 +73,8 @@ void CMainLogic::RenderLogo() {
     if (g_pLogoMovie) {
         renderer.PushWorldMatrix();
         CGMatrix scaling = CGMatrix::Identity();
-        scaling.m[0][0] = size.width > 0 ? static_cast<float>(kDesignWidth) / static_cast<float>(size.width) : 1.0f;
+        const int32_t screenWidth = renderer.GetClientSize().cx;
+        scaling.m[0][0] = screenWidth > 0 ? static_cast<float>(kDesignWidth) / static_cast<float>(screenWidth) : 1.0f;
         renderer.SetWorldMatrix(scaling);
         CGRect target;
         CGRect::FromCenter(target, CGVector2{683.0f, 384.0f}, 683.0f, 384.0f, 0.0f);

@@ -72,11 +72,11 @@ bool CMainLogic::StartupInit(void* instance, plat::Window* window) {
     g_nWorkAreaHeight = workArea.Height();
 
     g_pSettings.Adopt(new CStrLocTable());
-    Dir_SetCurrent(g_strUserFolder.GetText(), false);
+    Dir_SetCurrent(g_strUserFolder.GetText(), true);
     CStrLocTable::Load(u"settings.cfg", g_pSettings.Peek(), false);
     g_fTotalPlayTime = g_pSettings->GetFloat(u"TotalPlayTime", 0.0f);
 
-    Dir_SetCurrent(g_strExeFolder.GetText(), false);
+    Dir_SetCurrent(g_strExeFolder.GetText(), true);
     g_pLanguages.Adopt(new CLangXmlParser());
     g_pLanguages->Load();
     if (g_pLanguages->GetCount() == 0) {
@@ -105,7 +105,7 @@ bool CMainLogic::StartupInit(void* instance, plat::Window* window) {
     g_pSndManager->SetGroupVolume(1, g_pSettings->GetFloat(u"SoundMusic", 0.5f));
     g_pSndManager->SetGroupVolume(2, g_pSettings->GetFloat(u"SoundFX", 0.5f));
     g_pSndManager->SetGroupVolume(4, g_pSettings->GetFloat(u"SoundVoice", 0.7f));
-    Dir_SetCurrent(g_strAudioFolder.GetText(), false);
+    Dir_SetCurrent(g_strAudioFolder.GetText(), true);
     g_pSndManager->LoadSoundTable();
 
     g_pSettings->GetInt(u"NotFirstTimeRun", 0);
@@ -134,7 +134,7 @@ bool CMainLogic::StartupInit(void* instance, plat::Window* window) {
     g_strProfileFolder.Assign(g_strUserFolder);
 
     g_pMoreGamesTable.Adopt(new CStrLocTable());
-    Dir_SetCurrent(g_strExeFolder.GetText(), false);
+    Dir_SetCurrent(g_strExeFolder.GetText(), true);
     CStrLocTable::Load(u"mgurl.loc", g_pMoreGamesTable.Peek(), false);
 
     GLog_Write(nullptr, kClosingBanner);
@@ -148,7 +148,7 @@ void CMainLogic::SetWindowTitle() {
 
 void CMainLogic::ApplyLanguageFolder(const char16_t* name) {
     std::u16string folder = name ? name : u"";
-    if (folder.empty() || !Dir_SetCurrent(Join(g_strExeFolder, (u"\\" + folder).c_str()).c_str(), false)) {
+    if (folder.empty() || !Dir_SetCurrent(Join(g_strExeFolder, (u"\\" + folder).c_str()).c_str(), true)) {
         folder = DefaultLanguageFolder(g_pLanguages.Peek());
     }
     g_strLangFolder.Assign(folder.c_str());
@@ -184,7 +184,7 @@ void CMainLogic::ApplyLanguageFolder(const char16_t* name) {
 bool CMainLogic::SaveSettings() {
     if (!g_pSettings) return false;
     g_pSettings->SetFloat(u"TotalPlayTime", g_fTotalPlayTime);
-    Dir_SetCurrent(g_strUserFolder.GetText(), false);
+    Dir_SetCurrent(g_strUserFolder.GetText(), true);
     return g_pSettings->SaveSettingsFile();
 }
 
@@ -301,7 +301,7 @@ static void OpenAddress(const std::u16string& address) {
 }
 
 void CMainLogic::OpenExitWebPage() {
-    Dir_SetCurrent(g_strExeFolder.GetText(), false);
+    Dir_SetCurrent(g_strExeFolder.GetText(), true);
     CGDiskFile file;
     if (!DataFile_Open(file, u"CMainLogic::OpenExitWebPage()", u"SurveyURL.txt",
                        {.confine = false, .search = false, .disguised = false})) {
@@ -317,6 +317,6 @@ void CMainLogic::OpenMoreGamesLink(const char16_t* key) {
     if (!g_pMoreGamesTable || !key) return;
     const char16_t* address = g_pMoreGamesTable->GetString(key);
     if (!address || !*address) return;
-    Dir_SetCurrent(g_strExeFolder.GetText(), false);
+    Dir_SetCurrent(g_strExeFolder.GetText(), true);
     OpenAddress(address);
 }

@@ -79,7 +79,7 @@ void CMainLogic::EnterLogoPicture(const char16_t* png, const char16_t* jpg) {
     g_fLogoUScale = 1.0f;
     g_fLogoVScale = 1.0f;
     if (g_pRenderer && !g_pLogoTexture) {
-        Dir_SetCurrent(g_strExeFolder.GetText(), false);
+        Dir_SetCurrent(g_strExeFolder.GetText(), true);
         for (const char16_t* name : {png, jpg}) {
             g_pLogoTexture.Adopt(g_pRenderer->GetTexture(plat::gfx::Format::A8R8G8B8, 1, plat::gfx::Pool::Managed, 1,
                                                          true, name, nullptr));

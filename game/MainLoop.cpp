@@ -68,18 +68,18 @@ void RunFrame(CMainLogic& logic) {
     Idle(logic);
 }
 
-void LoopTurn(CMainLogic& logic) {
+}  // namespace
+
+void RunLoopTurn(CMainLogic& logic) {
     if (HandleOneMessage(logic)) return;
     RunFrame(logic);
 }
-
-}  // namespace
 
 void SetInputSource(IInputSource* source) { s_inputSource = source; }
 
 int32_t RunMainLoop(CMainLogic& logic) {
     s_exitCode = 0;
-    while (!logic.g_bExit) LoopTurn(logic);
+    while (!logic.g_bExit) RunLoopTurn(logic);
     logic.Quit();
     GLog_Write(nullptr, u"\n\n\nWinMain(): Total CleanUp() time = %f\n\n", logic.Timer().GetSeconds() - logic.g_dCloseTime);
     return logic.ExitCode() != 0 ? logic.ExitCode() : s_exitCode;
@@ -87,14 +87,14 @@ int32_t RunMainLoop(CMainLogic& logic) {
 
 int32_t RunModalLoop(CMainLogic& logic, CGUIWndHandler3* handler) {
     logic.Timer().Restart();
-    while (!logic.g_bExit && handler && handler->m_nOpenCount > 0) LoopTurn(logic);
+    while (!logic.g_bExit && handler && handler->m_nOpenCount > 0) RunLoopTurn(logic);
     logic.Timer().Restart();
     return 0;
 }
 
 int32_t RunFadeLoop(CMainLogic& logic, CGERFadePostEffect* fade, bool resetTimer) {
     if (resetTimer) logic.Timer().Restart();
-    while (!logic.g_bExit && fade && fade->GetState() != CGERPostEffect::kFinished) LoopTurn(logic);
+    while (!logic.g_bExit && fade && fade->GetState() != CGERPostEffect::kFinished) RunLoopTurn(logic);
     if (resetTimer) logic.Timer().Restart();
     return 0;
 }

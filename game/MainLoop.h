@@ -26,6 +26,9 @@ int32_t RunMainLoop(CMainLogic& logic);
 int32_t RunModalLoop(CMainLogic& logic, KV3::CGUIWndHandler3* handler);
 int32_t RunFadeLoop(CMainLogic& logic, KV3::CGERFadePostEffect* fade, bool resetTimer);
 
+// One turn of the loops: one pending message, else the frame part.
+void RunLoopTurn(CMainLogic& logic);
+
 // Handles every pending message (Alt+Enter as the full-screen command); a
 // quit message sets g_bExit and answers -1.
 int32_t PumpMessages();

@@ -97,6 +97,7 @@ void InputScriptRunner::OnFrame(CMainLogic& logic) {
     }
     if (m_blFailed || logic.g_bExit) return;
     GLog_Write(nullptr, u"Input script: finished");
+    logic.g_dCloseTime = logic.Timer().GetSeconds();
     logic.RequestQuit();
 }
 
