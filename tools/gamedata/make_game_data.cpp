@@ -7,6 +7,7 @@
 
 #include "tools/gamedata/GameData.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplescreens/SampleScreens.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
                          kv3tools::GameData_WritePictures(folder, error) &&
                          kv3tools::GameData_WriteSounds(folder, error) &&
                          kv3tools::GameData_WriteFonts(folder, argv[2], error) &&
+                         kv3tools::SampleScreens_WriteData(folder, error) &&
                          kv3tools::SampleHud_WriteData(folder, error);
     if (!written) std::fprintf(stderr, "make_game_data: %s\n", error.c_str());
     return written ? 0 : 1;

@@ -14,7 +14,12 @@
 #include "gui/CGUIStrList3.h"
 #include "gui/CGUIWnd3.h"
 #include "gui/GUITextFlags.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
+#include "render/CGERenderer.h"
+#include "scene/CGLevel.h"
+#include "tools/gamedata/GameData.h"
 #include "scene/CGUIMessageArray.h"
 
 using namespace KV3;
@@ -259,9 +264,94 @@ bool WriteStory(const std::u16string& path) {
     return file.Write(text.data(), static_cast<uint32_t>(text.size() * 2)) == text.size() * 2 && file.Sync();
 }
 
+// The keys of the screens' texts, appended to the language's string table.
+const char16_t* const kStrings[][2] = {
+    {u"btn_caption_play", u"Play"},
+    {u"btn_caption_player", u"Change player"},
+    {u"btn_caption_options", u"Options"},
+    {u"btn_caption_language", u"Language"},
+    {u"btn_caption_exit", u"Exit"},
+    {u"btn_caption_ok", u"OK"},
+    {u"btn_caption_yes", u"Yes"},
+    {u"btn_caption_no", u"No"},
+    {u"btn_caption_cancel", u"Cancel"},
+    {u"btn_caption_new", u"New"},
+    {u"btn_caption_delete", u"Delete"},
+    {u"btn_caption_about", u"About"},
+    {u"WELCOME_GUEST", u"Welcome, guest!"},
+    {u"MsgBoxCap_Play", u"Play"},
+    {u"MsgBoxCap_Exit", u"Exit"},
+    {u"MsgBoxCap_delete", u"Delete player"},
+    {u"msgExitQuestion", u"Do you really want to quit?"},
+    {u"msgReplayQuestionDemo", u"You have finished the story. Play it again from the start?"},
+    {u"CorruptUserFile", u"The player's file is damaged or missing."},
+    {u"UserMustExist", u"Please make a player first."},
+    {u"DelUserConfirmation", u"Delete the player"},
+    {u"CantDelUser", u"The player cannot be deleted."},
+    {u"TooManyUsers", u"There is no room for another player."},
+    {u"UserNotCreated", u"The player could not be made."},
+    {u"guiplayers_msg_DuplicatedName", u"A player of that name exists already."},
+    {u"guiname_msg_EmptyName", u"Please enter a name."},
+    {u"guiname_msg_NonAlphanumChars", u"Please use letters and digits only."},
+    {u"gui_entername_spek_default", u"Patch"},
+    {u"guiplayers_caption", u"Players"},
+    {u"guiname_caption", u"Enter your name"},
+    {u"guimode_caption", u"Choose the difficulty"},
+    {u"guimode_casual", u"Casual"},
+    {u"guimode_advanced", u"Advanced"},
+    {u"guimode_hard", u"Expert"},
+    {u"guioptions_caption", u"Options"},
+    {u"guioptions_music", u"Music"},
+    {u"guioptions_sound", u"Sounds"},
+    {u"guioptions_voices", u"Voices"},
+    {u"guioptions_fullscreen", u"Full screen"},
+    {u"guioptions_widescreen", u"Wide-screen correction"},
+    {u"guioptions_cursor", u"Animated cursor"},
+    {u"guilanguage_caption", u"Language"},
+};
+
+bool AppendStrings(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    {
+        plat::File file;
+        if (!file.Open(path, plat::File::kRead)) return false;
+        bytes.resize(static_cast<size_t>(file.Size()));
+        if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
+    }
+    std::u16string lines;
+    for (const auto& entry : kStrings) lines += std::u16string(entry[0]) + u"=" + entry[1] + u"\r\n";
+    for (const char16_t unit : lines) {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    return GameData_WriteFile(path, bytes);
+}
+
+bool WriteBackground(const std::string& dataFolder, std::string& error) {
+    for (const SampleScreenPicture& picture : SampleScreens_Pictures()) {
+        std::vector<uint8_t> png;
+        if (!plat::gfx::EncodePng(picture.image, png, error) ||
+            !GameData_WriteFile(dataFolder + "/" + plat::Utf16ToUtf8(picture.file), png)) {
+            error = "cannot write " + plat::Utf16ToUtf8(picture.file);
+            return false;
+        }
+    }
+    plat::CreateFolders(dataFolder + "/levels");
+    auto* renderer = new CGERenderer();
+    CGLevel* level = SampleScreens_BuildMenuBackground(*renderer);
+    const std::u16string path = plat::Utf8ToUtf16(dataFolder) + u"/levels/menu_back.lvl";
+    const bool saved = level->SaveToFile(path.c_str(), nullptr, 0);
+    level->CleanUp(nullptr);
+    level->Release();
+    renderer->Release();
+    if (!saved) error = "cannot write the menu background level";
+    return saved;
+}
+
 }  // namespace
 
-bool SampleScreens_WriteData(const std::string& dataFolder, std::string& error) {
+bool SampleScreens_WriteData(const std::string& exeFolder, std::string& error) {
+    const std::string dataFolder = exeFolder + "/Common/data";
     const std::u16string folder = plat::Utf8ToUtf16(dataFolder) + u"/";
     struct Entry {
         const char16_t* file;
@@ -290,7 +380,12 @@ bool SampleScreens_WriteData(const std::string& dataFolder, std::string& error) 
         error = "cannot write story.xml";
         written = false;
     }
-    return written;
+    const std::string strings = exeFolder + "/" + kLanguageFolder + "/strings.loc";
+    if (written && !AppendStrings(strings)) {
+        error = "cannot add the screens' keys to " + strings;
+        written = false;
+    }
+    return written && WriteBackground(dataFolder, error);
 }
 
 }  // namespace kv3tools
