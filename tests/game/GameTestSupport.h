@@ -53,6 +53,28 @@ struct RecordingHooks : IMainLogicHooks {
     bool IsSearchRunning() override { return search; }
     void CountMiss() override { ++misses; }
     void SaveCurrentLevel() override { ++saves; }
+
+    // An achievement queue that loses one entry each time it is advanced
+    // far enough to show the next at once.
+    int32_t queued = 0;
+    bool frameReady = true;
+    float lastAdvance = 0.0f;
+    bool HasQueuedAchievements() override { return queued > 0; }
+    void AdvanceAchievements(float seconds) override {
+        lastAdvance = seconds;
+        if (seconds >= 100.0f && queued > 0) --queued;
+    }
+    bool IsFrameReadyForAchievements() override { return frameReady; }
+    void EarnQueuedAchievements() override { calls.push_back("earn"); }
+
+    // The movie screen, with what the level was allowed while it ran.
+    bool levelInputDuringMovie = true;
+    uint32_t levelDrawDuringMovie = 1;
+    void RunMovieScreen(const char16_t* file, uint32_t flags) override {
+        calls.push_back("movie " + plat::Utf16ToUtf8(file) + " " + std::to_string(flags));
+        levelInputDuringMovie = g_pMainLogic->g_pLevel->IsInputEnabled();
+        levelDrawDuringMovie = g_pMainLogic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelDraw;
+    }
 };
 
 // The sample game's tables and pictures in an executable folder of its own,
@@ -90,6 +112,8 @@ protected:
         options.userFolder = user.Path16() + u"/";
         options.nullDevice = true;
         options.seed = 7;
+        // The loops that screens run (a fade) take virtual time.
+        options.fixedFrameStep = 0.02;
         return options;
     }
 

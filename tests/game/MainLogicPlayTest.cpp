@@ -3,6 +3,7 @@
 
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "platform/os/Text.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -131,6 +132,59 @@ TEST_F(PlayTest, LevelEndingReportsTheCountdown) {
     logic->g_pLevel.Release();
     logic->g_fLevelEndCountdown = 0.5f;
     EXPECT_FALSE(logic->IsLevelEnding());
+}
+
+TEST_F(PlayTest, ACompletedLevelEndsAfterItsAchievementsAndReturnsToTheMenu) {
+    gametest::RecordingHooks& achievements = hooks;
+    StartPlay();
+    achievements.queued = 2;
+    logic->g_bStepPending = true;
+    logic->g_fLevelEndCountdown = 0.5f;
+    logic->Update(0.4f);
+    EXPECT_EQ(achievements.lastAdvance, 100.0f) << "each queued one shows at once";
+    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 3.0f) << "held at 3 s while one is queued";
+    logic->Update(0.4f);
+    EXPECT_EQ(achievements.queued, 0);
+    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 3.0f);
+    float waited = 0.0f;
+    while (logic->g_nState == kStateLevel && waited < 10.0f) {
+        logic->Update(0.25f);
+        waited += 0.25f;
+    }
+    EXPECT_NEAR(waited, 3.0f, 0.3f);
+    EXPECT_EQ(logic->g_nState, kStateMainMenu);
+    EXPECT_EQ(logic->g_fLevelEndCountdown, -1000.0f);
+    EXPECT_EQ(achievements.saves, 1);
+    EXPECT_FALSE(logic->g_bStepPending);
+    const std::vector<std::string> ending(achievements.calls.end() - 2, achievements.calls.end());
+    EXPECT_EQ(ending, (std::vector<std::string>{"earn", "menu fade"}));
+    EXPECT_FALSE(logic->g_pLevel) << "leaving play lets the level go";
+}
+
+TEST_F(PlayTest, ALevelEndWaitsForTheFrameToShowItsAchievements) {
+    gametest::RecordingHooks& achievements = hooks;
+    StartPlay();
+    achievements.queued = 1000;
+    achievements.frameReady = false;
+    logic->g_fLevelEndCountdown = 0.1f;
+    for (int i = 0; i < 40; ++i) logic->Update(0.25f);
+    EXPECT_EQ(logic->g_nState, kStateLevel);
+    EXPECT_GT(logic->g_fLevelEndCountdown, 0.0f);
+    EXPECT_EQ(achievements.saves, 0);
+}
+
+TEST_F(PlayTest, AMovieOverTheLevelStopsItsInputAndDrawingWhileItPlays) {
+    gametest::RecordingHooks& movieHooks = hooks;
+    StartPlay();
+    logic->PlayMovie(logic->g_pGUIManager.Peek(), u"cut.vs", 0x1F);
+    EXPECT_EQ(movieHooks.calls.back(), "movie cut.vs 7");
+    EXPECT_FALSE(movieHooks.levelInputDuringMovie);
+    EXPECT_EQ(movieHooks.levelDrawDuringMovie, 0u);
+    EXPECT_TRUE(logic->g_pLevel->IsInputEnabled());
+    EXPECT_TRUE(logic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelDraw);
+    logic->PlayMovie(nullptr, u"cut.vs", 0);
+    logic->PlayMovie(logic->g_pGUIManager.Peek(), nullptr, 0);
+    EXPECT_EQ(movieHooks.calls.back(), "movie cut.vs 7") << "nothing without GUI manager or file";
 }
 
 }  // namespace
