@@ -36,6 +36,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
     };
     return targets;
 }

@@ -52,5 +52,7 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
 
 }  // namespace KV3::fuzz
