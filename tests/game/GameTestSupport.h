@@ -87,6 +87,8 @@ protected:
     RecordingHooks hooks;
     std::unique_ptr<plat::Window> window;
     std::unique_ptr<CMainLogic> logic;
+    // Draw with OpenGL (headless) instead of the null device.
+    bool useGl = false;
 
     void SetUp() override {
         ASSERT_TRUE(exe.Valid() && user.Valid());
@@ -110,7 +112,7 @@ protected:
         RunOptions options;
         options.exeFolder = exe.Path16();
         options.userFolder = user.Path16() + u"/";
-        options.nullDevice = true;
+        options.nullDevice = !useGl;
         options.seed = 7;
         // The loops that screens run (a fade) take virtual time.
         options.fixedFrameStep = 0.02;
