@@ -53,6 +53,16 @@ struct RecordingHooks : IMainLogicHooks {
     bool IsSearchRunning() override { return search; }
     void CountMiss() override { ++misses; }
     void SaveCurrentLevel() override { ++saves; }
+    void AdvanceProfileClocks(float, int32_t state) override { calls.push_back("clocks " + std::to_string(state)); }
+    void RunPendingStep() override { calls.push_back("step"); }
+    // The calls without the per-frame clock calls.
+    std::vector<std::string> Screens() const {
+        std::vector<std::string> screens;
+        for (const std::string& call : calls) {
+            if (call.rfind("clocks", 0) != 0) screens.push_back(call);
+        }
+        return screens;
+    }
 
     // An achievement queue that loses one entry each time it is advanced
     // far enough to show the next at once.

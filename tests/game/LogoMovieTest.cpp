@@ -81,7 +81,7 @@ TEST_F(LogoMovieTest, WithoutInputTheMovieEndsIntoTheMenu) {
         ++frames;
     }
     EXPECT_EQ(logic->g_nState, kStateMainMenu);
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu intro"}));
+    EXPECT_EQ(hooks.Screens(), (std::vector<std::string>{"menu intro"}));
     EXPECT_FALSE(logic->g_pLogoMovie);
 }
 

@@ -4,6 +4,10 @@
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
 #include "platform/os/Text.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -119,6 +123,40 @@ TEST_F(PlayTest, AutosaveComesWhenTheCountdownRunsOutDuringPlay) {
     EXPECT_EQ(hooks.saves, 1);
 }
 
+TEST_F(PlayTest, AutosaveWaitsWhileTheLogicIsBusy) {
+    ASSERT_TRUE(Start());
+    logic->g_pLevel.Adopt(kv3tools::SampleLevel_Build(*logic->g_pRenderer.Peek()));
+    logic->g_nState = kStateLevel;
+    KV3::CGCountedRef<KV3::CGLogicVM> machine;
+    machine.Adopt(logic->g_pLevel->GetLogicVM());
+    KV3::CGCountedRef<KV3::CGLevelFrame> root;
+    root.Adopt(logic->g_pLevel->GetRootFrame());
+    ASSERT_TRUE(machine && root);
+    KV3::CGCountedRef<KV3::CGLevelObject> key;
+    key.Adopt(root->FindChildByName(u"key_inv"));
+    ASSERT_TRUE(key && machine->AttachCursorObject(key.Peek(), root.Peek()));
+    logic->g_fAutosaveCountdown = -3.0f;
+    logic->Update(0.1f);
+    EXPECT_EQ(hooks.saves, 0) << "an object hangs on the cursor";
+    EXPECT_EQ(logic->g_fAutosaveCountdown, -3.0f);
+    machine->DetachCursorObject();
+    logic->Update(0.1f);
+    EXPECT_EQ(hooks.saves, 1);
+    EXPECT_EQ(logic->g_fAutosaveCountdown, CMainLogic::kAutosaveInterval);
+    logic->g_pLevel->CleanUp(nullptr);
+    logic->g_pLevel.Release();
+}
+
+TEST_F(PlayTest, UpdateRunsTheClocksThenTheStatesThenThePendingStep) {
+    ASSERT_TRUE(Start());
+    hooks.calls.clear();
+    logic->g_bStepPending = true;
+    logic->SetState(kStateLogoMovieEnded);
+    hooks.calls.clear();
+    logic->Update(0.1f);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"clocks 8", "menu intro", "step"}));
+}
+
 TEST_F(PlayTest, LevelEndingReportsTheCountdown) {
     StartPlay();
     struct Case {
@@ -138,7 +176,6 @@ TEST_F(PlayTest, ACompletedLevelEndsAfterItsAchievementsAndReturnsToTheMenu) {
     gametest::RecordingHooks& achievements = hooks;
     StartPlay();
     achievements.queued = 2;
-    logic->g_bStepPending = true;
     logic->g_fLevelEndCountdown = 0.5f;
     logic->Update(0.4f);
     EXPECT_EQ(achievements.lastAdvance, 100.0f) << "each queued one shows at once";
@@ -155,8 +192,8 @@ TEST_F(PlayTest, ACompletedLevelEndsAfterItsAchievementsAndReturnsToTheMenu) {
     EXPECT_EQ(logic->g_nState, kStateMainMenu);
     EXPECT_EQ(logic->g_fLevelEndCountdown, -1000.0f);
     EXPECT_EQ(achievements.saves, 1);
-    EXPECT_FALSE(logic->g_bStepPending);
-    const std::vector<std::string> ending(achievements.calls.end() - 2, achievements.calls.end());
+    const std::vector<std::string> screens = achievements.Screens();
+    const std::vector<std::string> ending(screens.end() - 2, screens.end());
     EXPECT_EQ(ending, (std::vector<std::string>{"earn", "menu fade"}));
     EXPECT_FALSE(logic->g_pLevel) << "leaving play lets the level go";
 }
