@@ -224,6 +224,13 @@ public:
 
 private:
     void WorkOutFolders();
+    void ReadScreenMetrics();
+    void LoadSettings();
+    bool LoadLanguages();
+    bool CreateRenderer(void* instance, plat::Window* window);
+    void CreateSoundManager();
+    void CreateGUIManager();
+    void FinishStartup();
     void SetWindowTitle();
     void EnterLogoPicture(const char16_t* png, const char16_t* jpg);
     void StartLogoMovie();
