@@ -11,6 +11,7 @@
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
 #include "gui/GuiKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -38,6 +39,7 @@ void RegisterKinds() {
     Movie_RegisterKinds();
     Gui_RegisterKinds();
     Tiles_RegisterKinds();
+    Placement_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.

@@ -52,6 +52,8 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
+// Placement games and the geometry lists of the cell-grid games.
+FuzzTarget PlacementGamesTarget();
 // The game's input scripts.
 FuzzTarget InputScriptTarget();
 

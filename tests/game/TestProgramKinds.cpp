@@ -1,6 +1,7 @@
 #include "tests/support/TestProgramKinds.h"
 
 #include "gui/GuiKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -10,4 +11,5 @@ void RegisterTestProgramKinds() {
     KV3::Movie_RegisterKinds();
     KV3::Gui_RegisterKinds();
     KV3::Tiles_RegisterKinds();
+    KV3::Placement_RegisterKinds();
 }
