@@ -42,6 +42,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         PlacementGamesTarget(),
         // Inventory bar, hidden-object list and target list.
         GameGuiTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
     };
     return targets;
 }

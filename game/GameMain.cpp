@@ -14,6 +14,7 @@
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -42,6 +43,7 @@ void RegisterKinds() {
     Gui_RegisterKinds();
     Tiles_RegisterKinds();
     GameGui_RegisterKinds();
+    Placement_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.

@@ -56,5 +56,7 @@ FuzzTarget NumberObjectsTarget();
 FuzzTarget PlacementGamesTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
 
 }  // namespace KV3::fuzz

@@ -225,6 +225,18 @@ TEST_F(ScriptOnLevelTest, ADragPressesOnOneObjectAndReleasesOnTheOther) {
     }
 }
 
+TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGVector2 key;
+    ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", u"manor_key", &key));
+    EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+    level.SetInputEnabled(false);
+    EXPECT_FALSE(level.TestMouseOver(key.x, key.y, 0));
+    EXPECT_FALSE(level.OnMouseLBtnDown(key.x, key.y));
+    level.SetInputEnabled(true);
+    EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+}
+
 TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {
     struct Case {
         const char16_t* script;

@@ -2,6 +2,7 @@
 
 #include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -12,4 +13,5 @@ void RegisterTestProgramKinds() {
     KV3::Gui_RegisterKinds();
     KV3::Tiles_RegisterKinds();
     KV3::GameGui_RegisterKinds();
+    KV3::Placement_RegisterKinds();
 }
