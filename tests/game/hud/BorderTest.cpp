@@ -126,7 +126,9 @@ TEST_F(Border, OpeningShowsTheGuideBindsTheListsAndPicksTheMapContainer) {
         Open();
         EXPECT_EQ(Visible(kMapOpen), c.open) << c.player << c.bonus << c.available;
         EXPECT_EQ(Visible(kMapClosed), !c.open);
-        if (c.player) EXPECT_EQ(host.current->m_bMapAvailable, c.open) << "stored as the map flag";
+        if (c.player) {
+            EXPECT_EQ(host.current->m_bMapAvailable, c.open) << "stored as the map flag";
+        }
         EXPECT_TRUE(Visible(u"wnd_border\\container_right\\btn_sg"));
         EXPECT_FALSE(Visible(u"wnd_border\\container_right\\static_SG"));
         for (const char16_t* path :

@@ -54,7 +54,9 @@ TEST_F(Pause, ExitAsksOnlyDuringLevelPlay) {
         if (c.result == CGUIWndPause::kContinue) host.Press(u"wnd_pause", u"btn_continue");
         pause.Run(gui.get());
         EXPECT_EQ(host.boxes.size(), c.boxes) << c.state;
-        if (c.boxes) EXPECT_EQ(host.boxes[0].substr(0, 27), "msgQuitLevel|MsgBoxCap_Exit");
+        if (c.boxes) {
+            EXPECT_EQ(host.boxes[0].substr(0, 27), "msgQuitLevel|MsgBoxCap_Exit");
+        }
         EXPECT_EQ(pause.m_nResult, c.result) << c.state;
     }
 }
