@@ -44,3 +44,5 @@ set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 # The game GUI controls' rebuild, layout and sync passes.
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# One frame of the border window over an empty level.
+set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)
