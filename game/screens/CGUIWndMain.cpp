@@ -42,6 +42,8 @@ private:
 
 }  // namespace
 
+CGUIWndMain::CGUIWndMain(IScreenHost& host) : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
+
 CGLevel* CGUIWndMain::PeekBackgroundLevel() {
     const auto* control = dynamic_cast<CGUILevel3*>(Child(u"level_back_new"));
     return control ? control->PeekLevel() : nullptr;

@@ -10,6 +10,8 @@
 
 using namespace KV3;
 
+CGameScreen::CGameScreen(IScreenHost& host) : m_host(host) {}
+
 bool CGameScreen::IsControl(const CGUIMessage3& message, const char16_t* name) {
     return message.m_strCtrlID.IsNotEmpty() && Str_Compare(message.m_strCtrlID.GetText(), name) == 0;
 }

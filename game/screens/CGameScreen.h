@@ -29,7 +29,7 @@ public:
     static constexpr int32_t kNo = 4;
     static constexpr int32_t kEscape = 8;
 
-    explicit CGameScreen(IScreenHost& host) : m_host(host) {}
+    explicit CGameScreen(IScreenHost& host);
 
     // The message's control id equals the name exactly.
     static bool IsControl(const KV3::CGUIMessage3& message, const char16_t* name);
