@@ -40,3 +40,5 @@ set(KV3_BENCH_DEPS_hint_search kv3_scene)
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 # The application's main-loop turn and start on the sample game data.
 set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
+# The main menu's start and frame on the sample data, and the profile's write.
+set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
