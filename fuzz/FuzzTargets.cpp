@@ -36,6 +36,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
+        GameRecordsTarget(),
     };
     return targets;
 }

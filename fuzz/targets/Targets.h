@@ -52,5 +52,7 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
+// The player's profile, the story-book progress and the story book.
+FuzzTarget GameRecordsTarget();
 
 }  // namespace KV3::fuzz
