@@ -9,6 +9,7 @@
 #include <map>
 
 #include "foundation/CStrLocTable.h"
+#include "foundation/SearchFolders.h"
 #include "game/MainLoop.h"
 #include "game/profiles/CUserProfile.h"
 #include "game/screens/CScreenHooks.h"
@@ -190,6 +191,59 @@ TEST_F(MenuStates, ClicksDuringTheFadeInAreIgnored) {
     bool asked = false;
     for (const std::string& id : responder.seen) asked = asked || id == "wnd_msgbox Do you really want to quit?";
     EXPECT_TRUE(asked) << ::testing::PrintToString(responder.seen);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace KV3;
+
+TEST_F(MenuStates, ThePlayerIsStoredInTheSettingsFileAndLoadedAtTheNextStart) {
+    screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(u"Ann"));
+    CStrLocTable saved;
+    ASSERT_TRUE(KV3::Dir_SetCurrent(user.Path16().c_str(), false));
+    ASSERT_TRUE(CStrLocTable::Load(u"settings.cfg", &saved, false));
+    EXPECT_EQ(std::u16string(saved.GetString(u"CurUserProfile")), u"Ann");
+    screens->ReleaseProfile();
+    EXPECT_FALSE(screens->ChoosePlayer(false)) << "found: not corrupt";
+    ASSERT_NE(screens->PeekProfile(), nullptr);
+    EXPECT_EQ(std::u16string(screens->PeekProfile()->m_strName.GetText()), u"Ann");
+    screens->SetCurrentPlayer(nullptr);
+    ASSERT_TRUE(CStrLocTable::Load(u"settings.cfg", &saved, false));
+    const char16_t* nobody = saved.GetString(u"CurUserProfile");
+    EXPECT_TRUE(!nobody || !*nobody) << "no player current";
+    logic->g_pSettings->SetString(u"CurUserProfile", u"Gone");
+    EXPECT_TRUE(screens->ChoosePlayer(false)) << "a name whose file is gone is corrupt";
+    EXPECT_EQ(screens->PeekProfile(), nullptr);
+}
+
+TEST_F(MenuStates, ProfileClocksByState) {
+    screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(u"Ann"));
+    CUserProfile& p = *screens->PeekProfile();
+    p.m_nHouseAction = 2;
+    p.m_bActionRunning = true;
+    struct Case {
+        int32_t state;
+        float play, movie, level, task, house, action;
+    };
+    const Case cases[] = {{kStateMainMenu, 0.5f, 0, 0, 0, 0, 0.5f},
+                          {kStateMovieStep, 0.5f, 0.5f, 0, 0, 0, 0.5f},
+                          {kStateLevel, 0.5f, 0, 0.5f, 0.5f, 0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const CUserProfile before = p;
+        screens->AdvanceProfileClocks(0.5f, c.state);
+        EXPECT_FLOAT_EQ(p.m_fPlayTime - before.m_fPlayTime, c.play);
+        EXPECT_FLOAT_EQ(p.m_fMovieTime - before.m_fMovieTime, c.movie);
+        EXPECT_FLOAT_EQ(p.m_fLevelTime - before.m_fLevelTime, c.level);
+        EXPECT_FLOAT_EQ(p.m_fTaskTime - before.m_fTaskTime, c.task);
+        EXPECT_FLOAT_EQ(p.m_fHouseClock - before.m_fHouseClock, c.house);
+        EXPECT_FLOAT_EQ(p.m_fActionTime - before.m_fActionTime, c.action);
+    }
+    p.m_nHouseAction = -1;
+    screens->AdvanceProfileClocks(0.5f, kStateLevel);
+    EXPECT_FLOAT_EQ(p.m_fActionTime, 1.5f) << "no action set: its clock stops";
 }
 
 }  // namespace
