@@ -1,0 +1,26 @@
+// The cell-matrix puzzles' kinds: which factory id makes which game.
+#include "minigames/cellgrids/CellGridsKinds.h"
+
+#include "foundation/KindTable.h"
+#include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/placement/PlacementKinds.h"
+
+namespace KV3 {
+namespace {
+
+template <class Kind>
+void AddGame(int32_t clsid) {
+    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
+}
+
+}  // namespace
+
+void CellGrids_RegisterKinds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Placement_RegisterKinds();
+    AddGame<CGChainReactionPuzzleLevelObject>(CGChainReactionPuzzleLevelObject::kKind);
+}
+
+}  // namespace KV3
