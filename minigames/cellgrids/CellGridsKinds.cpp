@@ -3,6 +3,7 @@
 
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 
 namespace KV3 {
@@ -21,6 +22,7 @@ void CellGrids_RegisterKinds() {
     registered = true;
     Placement_RegisterKinds();
     AddGame<CGChainReactionPuzzleLevelObject>(CGChainReactionPuzzleLevelObject::kKind);
+    AddGame<CGXInvertPuzzleLevelObject>(CGXInvertPuzzleLevelObject::kKind);
 }
 
 }  // namespace KV3
