@@ -3,6 +3,7 @@
 
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 
@@ -23,6 +24,7 @@ void CellGrids_RegisterKinds() {
     Placement_RegisterKinds();
     AddGame<CGChainReactionPuzzleLevelObject>(CGChainReactionPuzzleLevelObject::kKind);
     AddGame<CGXInvertPuzzleLevelObject>(CGXInvertPuzzleLevelObject::kKind);
+    AddGame<CGOrboxPuzzleLevelObject>(CGOrboxPuzzleLevelObject::kKind);
 }
 
 }  // namespace KV3
