@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
 #include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 
@@ -25,6 +26,7 @@ void CellGrids_RegisterKinds() {
     AddGame<CGChainReactionPuzzleLevelObject>(CGChainReactionPuzzleLevelObject::kKind);
     AddGame<CGXInvertPuzzleLevelObject>(CGXInvertPuzzleLevelObject::kKind);
     AddGame<CGOrboxPuzzleLevelObject>(CGOrboxPuzzleLevelObject::kKind);
+    AddGame<CGReleaseBrickLevelObject>(CGReleaseBrickLevelObject::kKind);
 }
 
 }  // namespace KV3
