@@ -3,6 +3,7 @@
 
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
 #include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
@@ -27,6 +28,7 @@ void CellGrids_RegisterKinds() {
     AddGame<CGXInvertPuzzleLevelObject>(CGXInvertPuzzleLevelObject::kKind);
     AddGame<CGOrboxPuzzleLevelObject>(CGOrboxPuzzleLevelObject::kKind);
     AddGame<CGReleaseBrickLevelObject>(CGReleaseBrickLevelObject::kKind);
+    AddGame<CGGameRollingCubesLevelObject>(CGGameRollingCubesLevelObject::kKind);
 }
 
 }  // namespace KV3
