@@ -6,6 +6,7 @@
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
+#include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 
@@ -29,6 +30,7 @@ void CellGrids_RegisterKinds() {
     AddGame<CGOrboxPuzzleLevelObject>(CGOrboxPuzzleLevelObject::kKind);
     AddGame<CGReleaseBrickLevelObject>(CGReleaseBrickLevelObject::kKind);
     AddGame<CGGameRollingCubesLevelObject>(CGGameRollingCubesLevelObject::kKind);
+    AddGame<CGSokobanPuzzleLevelObject>(CGSokobanPuzzleLevelObject::kKind);
 }
 
 }  // namespace KV3
