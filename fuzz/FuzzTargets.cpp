@@ -6,6 +6,7 @@
 #include "fuzz/targets/Targets.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
@@ -36,6 +37,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
+        // Placement games and the geometry lists of the cell-grid games.
+        PlacementGamesTarget(),
     };
     return targets;
 }
@@ -52,6 +55,7 @@ void FuzzSetUp() {
     Gui_RegisterKinds();
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
+    Placement_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

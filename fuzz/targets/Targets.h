@@ -52,5 +52,7 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
+// Placement games and the geometry lists of the cell-grid games.
+FuzzTarget PlacementGamesTarget();
 
 }  // namespace KV3::fuzz

@@ -57,6 +57,12 @@ inline KV3::CEditParamValue StringValue(const char16_t* v) {
     value.SetString(v);
     return value;
 }
+// A file name (sound and picture properties), without a filter list.
+inline KV3::CEditParamValue FileValue(const char16_t* v) {
+    KV3::CEditParamValue value;
+    value.SetFileName(v, nullptr, 0);
+    return value;
+}
 inline KV3::CEditParamValue VectorValue(const KV3::CGVector3& v) {
     KV3::CEditParamValue value;
     value.SetVector3(v);
@@ -92,15 +98,15 @@ public:
     // driver holds none when the record is refused.
     static MiniGameDriver FromRecord(const std::vector<uint8_t>& bytes, KV3::CGERenderer* renderer = nullptr,
                                      KV3::CGSndManager* sound = nullptr) {
-        KV3::CGMemFile file(256, GENERIC_READ | GENERIC_WRITE);
-        testing_support::RecordKitFill(file, bytes, bytes.size());
+        KV3::CGMemFile file(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        KV3::testing_support::RecordKitFill(file, bytes, bytes.size());
         return MiniGameDriver(KV3::CGLevelObject::CreateFromFile(&file, renderer, sound, false));
     }
     // The game's own level record, kind first.
     std::vector<uint8_t> Record() {
-        KV3::CGMemFile file(256, GENERIC_READ | GENERIC_WRITE);
+        KV3::CGMemFile file(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
         EXPECT_TRUE(m_game->Save(&file));
-        return testing_support::RecordKitBytes(file);
+        return KV3::testing_support::RecordKitBytes(file);
     }
     // A second game read back from this one's level record.
     MiniGameDriver Reloaded(KV3::CGERenderer* renderer = nullptr, KV3::CGSndManager* sound = nullptr) {
