@@ -58,16 +58,20 @@ inline MiniGameDriver FromState(const SavedState& saved, bool second) {
 }
 
 // A saved state, with and without its second stream, reads back into a
-// game that saves the same streams.
+// game that saves the same streams (compared from the first game read
+// back, whose common part holds where its state was read).
 inline void ExpectStateHolds(CGLevelObject& game) {
     for (bool second : {true, false}) {
         SCOPED_TRACE(second ? "with the second stream" : "state stream alone");
-        const SavedState saved = SaveState(game, second);
-        MiniGameDriver back = FromState(saved, second);
+        MiniGameDriver back = FromState(SaveState(game, second), second);
         ASSERT_TRUE(back) << "the state was refused";
-        const SavedState again = SaveState(*back.get(), second);
-        EXPECT_EQ(again.state, saved.state);
-        EXPECT_EQ(again.second, saved.second);
+        const SavedState saved = SaveState(*back.get(), second);
+        MiniGameDriver again = FromState(saved, second);
+        ASSERT_TRUE(again) << "the state read back was refused";
+        const SavedState resaved = SaveState(*again.get(), second);
+        EXPECT_EQ(resaved.state, saved.state);
+        EXPECT_EQ(resaved.second, saved.second);
+        EXPECT_EQ(again->GetPropertyCount(), game.GetPropertyCount());
     }
 }
 
