@@ -6,6 +6,7 @@
 #include "fuzz/targets/Targets.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -39,6 +40,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         NumberObjectsTarget(),
         // Placement games and the geometry lists of the cell-grid games.
         PlacementGamesTarget(),
+        // Cell-grid games.
+        CellGridGamesTarget(),
     };
     return targets;
 }
@@ -56,6 +59,7 @@ void FuzzSetUp() {
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
     Placement_RegisterKinds();
+    CellGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

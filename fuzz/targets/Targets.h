@@ -54,5 +54,7 @@ FuzzTarget TextObjectsTarget();
 FuzzTarget NumberObjectsTarget();
 // Placement games and the geometry lists of the cell-grid games.
 FuzzTarget PlacementGamesTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
 
 }  // namespace KV3::fuzz
