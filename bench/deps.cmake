@@ -38,3 +38,5 @@ set(KV3_BENCH_DEPS_video_upload kv3_render)
 set(KV3_BENCH_DEPS_hint_search kv3_scene)
 # The pipe game's frames and new games.
 set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
+# The cell-grid games' frames.
+set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
