@@ -8,6 +8,7 @@
 #include "foundation/StrFunctions.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGLevelObject.h"
 
 namespace KV3 {
@@ -41,6 +42,23 @@ int32_t Placement_MatchCommand(const SCommandTexts& accepted, const CGString& te
         if (order == 0) return i;
     }
     return -1;
+}
+
+SGameCommand Placement_ReadCommand(CGEvent* event, const SCommandTexts& accepted) {
+    SGameCommand command;
+    if (!event) return command;
+    if (event->GetKind() == EGLEID_CmdEvent) {
+        auto* typed = dynamic_cast<CGCmdEvent*>(event);
+        command.kind = typed && typed->m_nCmdID == 13 ? SGameCommand::kSkip : SGameCommand::kNothing;
+    } else if (event->GetKind() == EGLEID_CmdStringEvent) {
+        auto* typed = dynamic_cast<CGCmdStringEvent*>(event);
+        command.text = typed ? Placement_MatchCommand(accepted, typed->m_strCmdID) : -1;
+        command.kind = command.text >= 0 ? SGameCommand::kText : SGameCommand::kNothing;
+    } else {
+        return command;
+    }
+    event->SetProcessed(true);
+    return command;
 }
 
 bool Placement_GeometryEntry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,

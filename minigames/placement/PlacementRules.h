@@ -8,6 +8,7 @@
 namespace KV3 {
 
 class CGERenderer;
+class CGEvent;
 class CGExpSimpleGeometryR;
 class CGLevelObject;
 class CRecordTransfer;
@@ -16,7 +17,7 @@ class CRecordTransfer;
 // bounds, the cap on random steps, angle properties in degrees, cell
 // directions, element picking, command texts, and the reading of element
 // geometries. (The 14 text-anchor flags of the games that draw numbers are
-// the text kinds' table: objects/TextKindSupport.h.)
+// the table of render/TextDrawFlags.h.)
 
 // The most entries a list of a record or of the editor holds, and the most
 // cells along one side of a grid. Counts beyond them are refused.
@@ -82,6 +83,22 @@ struct SCommandTexts {
 };
 // The index of the accepted text a command text names, or -1.
 int32_t Placement_MatchCommand(const SCommandTexts& accepted, const CGString& text);
+
+// What a command event asks of a game. Command events (kind 0) and
+// command-string events (kind 4) are the game's own: they are marked
+// processed whatever they hold. Every other kind (and null) is left to the
+// game's base.
+struct SGameCommand {
+    enum EKind : int32_t {
+        kNotCommand,  // another kind: pass the event to the base
+        kNothing,     // another command id, or a text not accepted
+        kSkip,        // command id 13
+        kText,        // the accepted text at index `text`
+    };
+    EKind kind = kNotCommand;
+    int32_t text = -1;
+};
+SGameCommand Placement_ReadCommand(CGEvent* event, const SCommandTexts& accepted);
 
 // A present word, then, when set, a geometry record. A record that is not
 // a simple geometry or is damaged fails the transfer (its length is

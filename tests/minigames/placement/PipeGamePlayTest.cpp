@@ -100,7 +100,11 @@ TEST(PipeGamePlay, PointsOffThePiecesAndTheGameRectEdgeAreHandledByTheRectAndThe
     EXPECT_FALSE(game.PressAt(SceneX(100.0f), SceneY(40.0f)).taken) << "beside the piece";
     EXPECT_TRUE(game.PressAt(SceneX(20.0f), SceneY(20.0f)).taken) << "on the piece's corner";
     float depth = 0.0f;
+    game.Set(u"m_rcGame", kv3test::RectValue({kRect.left, kRect.top, kRect.right, kRect.bottom, 0.25f}));
+    game.Set(u"m_vPos", kv3test::VectorValue({kPos.x, kPos.y, 0.5f}));
     EXPECT_TRUE(game->HitTest(kPos.x + kRect.right, kPos.y + kRect.bottom, &depth)) << "the rect's corner";
+    EXPECT_EQ(depth, 0.5f) << "the position's depth";
+    EXPECT_EQ(game->GetZ(), 0.5f);
     EXPECT_FALSE(game->HitTest(kPos.x + kRect.right + 0.01f, kPos.y + kRect.top, &depth));
 }
 

@@ -8,6 +8,8 @@
 #include "foundation/CGString.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "minigames/placement/PlacementRules.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLogicEvent.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/Counted.h"
 
@@ -77,6 +79,44 @@ TEST(PlacementRules, CommandTextsMatchExactlyOrWithoutCaseAndEmptyTextsStandForO
         if (c.text) text.Assign(c.text);
         EXPECT_EQ(Placement_MatchCommand(*c.table, text), c.index) << (c.text ? eventtest::Narrow(c.text) : std::string("(none)"));
     }
+}
+
+TEST(PlacementRules, CommandEventsAreTheGamesAndAlwaysProcessedOtherKindsReachTheBase) {
+    // The texts of the games that skip and reset.
+    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
+    const SCommandTexts accepted{kTexts, 2, false, u"skip_btn"};
+    struct Case {
+        int32_t id;            // -1: a command-string event
+        const char16_t* text;  // null: a text without characters
+        SGameCommand::EKind kind;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {13, nullptr, SGameCommand::kSkip, -1},     {12, nullptr, SGameCommand::kNothing, -1},
+        {0, nullptr, SGameCommand::kNothing, -1},   {-1, u"skip_btn", SGameCommand::kText, 0},
+        {-1, nullptr, SGameCommand::kText, 0},      {-1, u"reset", SGameCommand::kText, 1},
+        {-1, u"Reset", SGameCommand::kNothing, -1}, {-1, u"btn_skip", SGameCommand::kNothing, -1},
+    };
+    for (const Case& c : cases) {
+        kv3test::Counted<CGEvent> event;
+        if (c.id >= 0) {
+            auto* command = new CGCmdEvent();
+            command->m_nCmdID = c.id;
+            event.reset(command);
+        } else {
+            auto* command = new CGCmdStringEvent();
+            if (c.text) command->m_strCmdID.Assign(c.text);
+            event.reset(command);
+        }
+        const SGameCommand read = Placement_ReadCommand(event.get(), accepted);
+        EXPECT_EQ(read.kind, c.kind) << c.id;
+        EXPECT_EQ(read.text, c.index) << c.id;
+        EXPECT_TRUE(event->IsProcessed());
+    }
+    kv3test::Counted<CGEvent> logic(new CGLogicEvent());
+    EXPECT_EQ(Placement_ReadCommand(logic.get(), accepted).kind, SGameCommand::kNotCommand);
+    EXPECT_FALSE(logic->IsProcessed());
+    EXPECT_EQ(Placement_ReadCommand(nullptr, accepted).kind, SGameCommand::kNotCommand);
 }
 
 TEST(PlacementRules, BoundsAnglesAndRandomStepCaps) {
