@@ -61,6 +61,8 @@ public:
     void OnFreeResources(CGERenderer* renderer, int32_t type) override;
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
+    // A hit on the game rect reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
     bool SaveState(CGFile* state, CGFile* second) override;

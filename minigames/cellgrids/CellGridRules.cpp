@@ -9,26 +9,16 @@
 #include "foundation/GLog.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/CGLevelObject.h"
 
 namespace KV3 {
 
 bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::function<void()>& skip,
                       const std::function<void(int32_t)>& act) {
-    if (!event) return true;
-    if (event->GetKind() == EGLEID_CmdEvent) {
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == 13) skip();
-        event->SetProcessed(true);
-        return true;
-    }
-    if (event->GetKind() != EGLEID_CmdStringEvent) return false;
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    const int32_t index = command ? Placement_MatchCommand(accepted, command->m_strCmdID) : -1;
-    if (index >= 0) act(index);
-    event->SetProcessed(true);
-    return true;
+    const SGameCommand command = Placement_ReadCommand(event, accepted);
+    if (command.kind == SGameCommand::kSkip) skip();
+    if (command.kind == SGameCommand::kText) act(command.text);
+    return command.kind != SGameCommand::kNotCommand;
 }
 
 int32_t CellGrid_PointedDirection(float dx, float dy) {

@@ -21,7 +21,7 @@ struct SCommandTexts;
 // 13 runs skip(); a command-string event runs act(index) with the index
 // of the accepted text it names (an empty text naming the accepted texts'
 // empty text). Both kinds are marked processed and true is answered;
-// other kinds answer false (the caller passes them to its base).
+// other kinds and null answer false (the caller passes them to its base).
 bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::function<void()>& skip,
                       const std::function<void(int32_t)>& act);
 
