@@ -196,6 +196,9 @@ TEST(ChainReaction, BadCountsSidesAndCellRecordsRefuseTheRecord) {
     const size_t firstAnimation = cells + 4 + 12 + 12 + 8 + 24 + 4;
     EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, firstAnimation, 1)));
     EXPECT_TRUE(celltest::Accepted(celltest::Patched(bytes, cells + 4 + 12 + 12, 7))) << "a cell's type";
+    // A marker word set before bytes that hold no geometry of kind 1.
+    EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, cells - 8, 1)));
+    EXPECT_FALSE(celltest::Accepted(celltest::Patched(celltest::Patched(bytes, cells - 8, 1), cells - 4, 2)));
 }
 
 }  // namespace

@@ -146,6 +146,20 @@ TEST(Orbox, ABorderOnEitherNeighbourClosesTheSideBothWays) {
     EXPECT_EQ(board->m_nOpenDirections, kDown | kLeft | kRight) << "up from 5 meets the border of cell 1";
 }
 
+TEST(Orbox, MissingCellsActAsWallsAndAnEmptyBoardNeverSlides) {
+    MiniGameDriver game = Board();
+    auto* board = game.As<Game>();
+    ASSERT_TRUE(game->RemoveArrayElement(u"m_arrPuzzle", 15));
+    EXPECT_EQ(board->SlideFrom(3, kDown), 11) << "cell 15 is missing";
+    game.Set(u"m_nStartPointID", kv3test::IntValue(-1));
+    EXPECT_EQ(board->m_nOpenDirections, 0) << "a start off the board opens nothing";
+    MiniGameDriver empty(Game::kKind);
+    EXPECT_EQ(empty.As<Game>()->SlideFrom(0, kRight), 0);
+    empty.MoveTo(50.0f, 0.0f);
+    EXPECT_TRUE(empty.PressAt(50.0f, 0.0f).taken);
+    EXPECT_FALSE(empty.As<Game>()->m_blSliding);
+}
+
 TEST(Orbox, PointingFavoursTheVerticalPairOnTheDiagonal) {
     MiniGameDriver game = Board();
     auto* board = game.As<Game>();
