@@ -361,8 +361,9 @@ bool CGChainReactionPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGChainReactionPuzzleLevelObject::Update(int32_t frameId, float seconds) {
+    // The base answers true for a frame it has already handled.
     const bool result = CGLevelObject::Update(frameId, seconds);
-    if (result) {
+    if (!result) {
         for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->Update(seconds);
     }
     if (m_pPSSelectEffect) m_pPSSelectEffect->Update(seconds, nullptr, nullptr);

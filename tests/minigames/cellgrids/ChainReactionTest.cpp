@@ -152,6 +152,19 @@ MiniGameDriver Dressed() {
     return game;
 }
 
+TEST(ChainReaction, CellAnimationsRunOncePerFrameAtTheirTimeFactor) {
+    MiniGameDriver game = Dressed();
+    CGSpriteAnimation* unchecked = game.As<Game>()->m_arrPuzzle.GetItems()[4]->m_pUncheckedAnim.Peek();
+    ASSERT_NE(unchecked, nullptr);
+    ASSERT_EQ(unchecked->GetCurrentFrameIndex(), 0);
+    game->Update(1, 0.06f);
+    EXPECT_EQ(unchecked->GetCurrentFrameIndex(), 1) << "0.06 s at the factor 2 passes the first 0.1 s frame";
+    game->Update(1, 0.06f);
+    EXPECT_EQ(unchecked->GetCurrentFrameIndex(), 1) << "the same frame again advances nothing";
+    game->Update(2, 0.06f);
+    EXPECT_EQ(unchecked->GetCurrentFrameIndex(), 2);
+}
+
 TEST(ChainReaction, RecordsAndStatesReadBackToTheSameBytesAndCutsAreRefused) {
     MiniGameDriver game = Dressed();
     celltest::ExpectRecordHolds(game);
