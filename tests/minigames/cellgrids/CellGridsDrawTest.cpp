@@ -9,7 +9,9 @@
 
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
+#include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
 #include "platform/gfx/Driver.h"
 #include "render/CGExpMaterial.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
@@ -100,6 +102,55 @@ TEST_F(CellGridsDrawTest, CubesAndBoxesDrawEachPieceOnce) {
     chain->AddNewArrayElement(u"m_arrEnvGeometry");
     EXPECT_EQ(Drawn(*chain.get()).size(), 2u) << "the marker on the current cell and one scenery piece";
     EXPECT_FALSE(chain->Render(nullptr));
+}
+
+TEST_F(CellGridsDrawTest, TheMarkerBoardDrawsBordersCornersOpenArrowsAndTheMarker) {
+    ASSERT_TRUE(Create());
+    Held<CGOrboxPuzzleLevelObject> board(new CGOrboxPuzzleLevelObject());
+    board->m_rcGame = {0.0f, 0.0f, 24.0f, 24.0f, 0.0f};
+    for (int32_t i = 0; i < 4; ++i) board->AddNewArrayElement(u"m_arrPuzzle");
+    board->m_arrPuzzle.GetItems()[0]->m_blRight = true;
+    board->SetColumns(2);
+    board->SetRows(2);
+    board->m_fSpeed = 10.0f;
+    board->m_nEndPointID = 2;
+    board->m_pGeomBar.Assign(Square(u"top.png").get());
+    board->m_pGeomCorner.Assign(Square(u"top.png").get());
+    board->m_pGeomArrow.Assign(Square(u"bottom.png").get());
+    board->m_pGeomMarker.Assign(Square(u"bottom.png").get());
+    board->Reset();
+    // The right border of cell 0: its bar and the corner below it (none
+    // above the first row); one open side (down); the marker.
+    EXPECT_EQ(Drawn(*board.get()).size(), 4u);
+    board->OnMouseMove(6.0f, 20.0f, 0);
+    board->OnMouseLBtnDown(6.0f, 20.0f, 0);
+    ASSERT_TRUE(board->m_blSliding);
+    EXPECT_EQ(Drawn(*board.get()).size(), 3u) << "no arrows while sliding";
+    board->m_pGeomBar.Release();
+    EXPECT_EQ(Drawn(*board.get()).size(), 1u) << "corners need the bar geometry too";
+}
+
+TEST_F(CellGridsDrawTest, TheInvertGridDrawsTilesTheHoveredCrossAndAnimationsOfAMove) {
+    ASSERT_TRUE(Create());
+    Held<CGXInvertPuzzleLevelObject> grid(new CGXInvertPuzzleLevelObject());
+    grid->m_vPos = {16.0f, 16.0f, 0.0f};
+    grid->m_rcGame = {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f};
+    grid->Resize(2, 2);
+    grid->m_pGeomPopTile.Assign(Square(u"top.png").get());
+    grid->m_pGeomNormTile.Assign(Square(u"bottom.png").get());
+    grid->m_pGeomSelectedPopTile.Assign(Square(u"top.png").get());
+    grid->m_pGeomSelectedNormTile.Assign(Square(u"bottom.png").get());
+    EXPECT_EQ(Drawn(*grid.get()).size(), 4u) << "four tiles";
+    ASSERT_TRUE(grid->OnMouseMove(10.0f, 10.0f, 0));
+    EXPECT_EQ(Drawn(*grid.get()).size(), 4u + 3u) << "the cross of a corner cell over its tiles";
+    // Animations without pictures: the cells of a running move draw nothing.
+    Held<CGSpriteAnimation> norm = celltest::ShortAnimation();
+    Held<CGSpriteAnimation> pop = celltest::ShortAnimation();
+    grid->m_pAnimationNorm.Assign(norm.get());
+    grid->m_pAnimationPop.Assign(pop.get());
+    grid->m_blUseAnimations = true;
+    ASSERT_TRUE(grid->OnMouseLBtnDown(10.0f, 10.0f, 0));
+    EXPECT_EQ(Drawn(*grid.get()).size(), 1u) << "the one tile outside the move, no cross";
 }
 
 class CellGridsGlDrawTest : public CellGridsDrawTest {
