@@ -199,7 +199,8 @@ bool CGXInvertPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
         SetFlags(0, kLevObjCompletionFlags & m_nAvailableFlags);
         return false;
     }
-    if (m_blSolved || m_blAnimating || !m_Cells.present) return false;
+    // A grid without cells (none read, or of zero columns or rows) takes no move.
+    if (m_blSolved || m_blAnimating || m_Cells.bytes.empty()) return false;
     if (m_blUseAnimations) {
         std::copy(std::begin(m_arrHover), std::end(m_arrHover), m_arrPressed);
         Rewind(m_pAnimationNorm);

@@ -156,6 +156,15 @@ TEST(XInvert, ResetActsOnlyWhileOpenAndPointsWithoutACellKeepTheCross) {
     EXPECT_EQ(game.As<Game>()->m_arrHover[2], -1);
 }
 
+TEST(XInvert, AGridWithoutCellsTakesNoMove) {
+    MiniGameDriver game(Game::kKind);
+    game.Set(u"m_rcGame", kv3test::RectValue({0.0f, 0.0f, 100.0f, 100.0f, 0.0f}));
+    EXPECT_FALSE(game.Click(50.0f, 50.0f).taken) << "no cell arrays";
+    game.Set(u"m_dwNumColumns", kv3test::IntValue(3));
+    EXPECT_FALSE(game.Click(50.0f, 50.0f).taken) << "zero rows";
+    EXPECT_EQ(game.CompletionBits(), 0u);
+}
+
 TEST(XInvert, RecordsOfBothVersionsAndStatesReadBackAndCutsAreRefused) {
     MiniGameDriver game = Grid();
     LayOutDiagonal(game);
