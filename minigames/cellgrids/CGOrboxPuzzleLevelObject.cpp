@@ -332,12 +332,13 @@ void CGOrboxPuzzleLevelObject::DrawBorders(CGERenderer* renderer, const Cell& ce
     if (cell.m_blLeft) bar(x - hx, y, 0.0f);
     if (cell.m_blRight) bar(x + hx, y, 0.0f);
     if (!m_pGeomCorner || m_fCellSizeX == 0.0f || m_fCellSizeY == 0.0f) return;
-    const auto column = static_cast<int64_t>(cell.m_vPos.x / m_fCellSizeX);
-    const auto row = static_cast<int64_t>(cell.m_vPos.y / m_fCellSizeY);
-    const bool notFirstColumn = column > 0;
-    const bool notLastColumn = column < int64_t{m_dwNumColumns} - 1;
-    const bool notFirstRow = row > 0;
-    const bool notLastRow = row < int64_t{m_dwNumRows} - 1;
+    // Kept as floats: a tiny cell size must not overflow a conversion.
+    const float column = std::trunc(cell.m_vPos.x / m_fCellSizeX);
+    const float row = std::trunc(cell.m_vPos.y / m_fCellSizeY);
+    const bool notFirstColumn = column > 0.0f;
+    const bool notLastColumn = column < static_cast<float>(m_dwNumColumns) - 1.0f;
+    const bool notFirstRow = row > 0.0f;
+    const bool notLastRow = row < static_cast<float>(m_dwNumRows) - 1.0f;
     auto corner = [&](bool draw, float cx, float cy) {
         if (draw) CellGrid_DrawAt(renderer, {cx, cy, z}, 0.0f, [&] { m_pGeomCorner->Render(renderer); });
     };

@@ -127,10 +127,11 @@ int32_t CGXInvertPuzzleLevelObject::CellAt(float x, float y) {
     const CGVector3 centre = CellGrid_RectCentre(m_vPos, m_rcGame);
     const float gx = x - centre.x - m_rcGame.left;
     const float gy = y - centre.y - m_rcGame.top;
-    if (gx < 0.0f || gy < 0.0f) return -1;
     const float column = gx / m_fCellSizeX;
     const float row = gy / m_fCellSizeY;
-    if (column >= static_cast<float>(m_dwNumColumns) || row >= static_cast<float>(m_dwNumRows)) return -1;
+    // Written so that a point that is not a number finds no cell.
+    if (!(column >= 0.0f && row >= 0.0f)) return -1;
+    if (!(column < static_cast<float>(m_dwNumColumns) && row < static_cast<float>(m_dwNumRows))) return -1;
     return static_cast<int32_t>(row) * static_cast<int32_t>(m_dwNumColumns) + static_cast<int32_t>(column);
 }
 
