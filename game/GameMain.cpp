@@ -10,7 +10,9 @@
 #include "game/UserFolder.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
+#include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -40,6 +42,8 @@ void RegisterKinds() {
     Gui_RegisterKinds();
     Tiles_RegisterKinds();
     Placement_RegisterKinds();
+    GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.
