@@ -36,8 +36,14 @@ set(KV3_BENCH_DEPS_mouse_input kv3_scene)
 # The per-frame upload of video frames.
 set(KV3_BENCH_DEPS_video_upload kv3_render)
 set(KV3_BENCH_DEPS_hint_search kv3_scene)
+# The pipe game's frames and new games.
+set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 # One frame of a full scene (statics, animations, particles, texts, a fish layer).
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
+# The game GUI controls' rebuild, layout and sync passes.
+set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# The cell-grid games' frames.
+set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
 # The application's main-loop turn and start on the sample game data.
 set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 # The main menu's start and frame on the sample data, and the profile's write.

@@ -4,8 +4,11 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
@@ -36,6 +39,14 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
+        // Placement games and the geometry lists of the cell-grid games.
+        PlacementGamesTarget(),
+        // Inventory bar, hidden-object list and target list.
+        GameGuiTarget(),
+        // Cell-grid games.
+        CellGridGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
         GameRecordsTarget(),
     };
     return targets;
@@ -53,6 +64,9 @@ void FuzzSetUp() {
     Gui_RegisterKinds();
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
+    Placement_RegisterKinds();
+    GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

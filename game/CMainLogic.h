@@ -24,6 +24,7 @@ class CGLevel;
 class CGMovie;
 class CGSndManager;
 class CGUIManager3;
+class CGUIWndHandler3;
 class CLangXmlParser;
 class CStrLocTable;
 }  // namespace KV3
@@ -88,6 +89,11 @@ public:
     void OpenMoreGamesLink(const char16_t* key);
 
     // ---- Loop services ----
+    // The nested loops (game/MainLoop.h tells a loop turn): the loop runs
+    // while the screen handler's open count is above 0, or until the fade
+    // has finished (resetting the frame timer before and after when asked).
+    int32_t RunModalLoop(KV3::CGUIWndHandler3* handler);
+    int32_t RunFadeLoop(KV3::CGERFadePostEffect* fade, bool resetTimer);
     // OnGameExit and ExitCleanUp; the caller then destroys the window.
     void Quit();
     // Sets g_bClosing, stops the music, switches the fade on, posts the quit
@@ -218,6 +224,13 @@ public:
 
 private:
     void WorkOutFolders();
+    void ReadScreenMetrics();
+    void LoadSettings();
+    bool LoadLanguages();
+    bool CreateRenderer(void* instance, plat::Window* window);
+    void CreateSoundManager();
+    void CreateGUIManager();
+    void FinishStartup();
     void SetWindowTitle();
     void EnterLogoPicture(const char16_t* png, const char16_t* jpg);
     void StartLogoMovie();

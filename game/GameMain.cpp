@@ -11,8 +11,11 @@
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
 #include "game/screens/CScreenHooks.h"
+#include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -40,6 +43,9 @@ void RegisterKinds() {
     Movie_RegisterKinds();
     Gui_RegisterKinds();
     Tiles_RegisterKinds();
+    Placement_RegisterKinds();
+    GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.

@@ -206,7 +206,7 @@ int32_t CMainLogic::FadeScreen(bool fromBlack) {
     g_pFadeEffect->StartFade(fromBlack);
     g_bFadeActive = true;
     g_bInputEnabled = false;
-    RunFadeLoop(*this, g_pFadeEffect.Peek(), true);
+    RunFadeLoop(g_pFadeEffect.Peek(), true);
     g_bFadeActive = false;
     g_bInputEnabled = true;
     return 0;

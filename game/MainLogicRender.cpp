@@ -18,10 +18,26 @@ constexpr uint32_t kPauseShade = 0xB0000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kCentreBoth = 3;
 
-void ResetTransforms(CGERenderer& renderer) {
+// World and view identity, the projection over the back buffer's pixels,
+// applied to the device; the matrices before are kept on the stacks.
+void PushPixelTransforms(CGERenderer& renderer, const BackBufferSize& size) {
+    renderer.PushWorldMatrix();
+    renderer.PushViewMatrix();
+    renderer.PushProjMatrix();
     renderer.SetWorldMatrix(CGMatrix::Identity());
     renderer.SetViewMatrix(CGMatrix::Identity());
-    renderer.SetProjMatrix(CGMatrix::Identity());
+    CGMatrix projection;
+    projection.SetOrthoOffCenter(0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height), -1000.0f,
+                                 1000.0f);
+    renderer.SetProjMatrix(projection);
+    renderer.ApplyTransforms();
+}
+
+void PopPixelTransforms(CGERenderer& renderer) {
+    renderer.PopProjMatrix();
+    renderer.PopViewMatrix();
+    renderer.PopWorldMatrix();
+    renderer.ApplyTransforms();
 }
 
 }  // namespace
@@ -57,18 +73,10 @@ void CMainLogic::RenderLogo() {
         const int32_t h = pictureHeight * scale;
         const float left = static_cast<float>((size.width - w) / 2);
         const float top = static_cast<float>((size.height - h) / 2);
-        renderer.PushViewMatrix();
-        renderer.PushProjMatrix();
-        ResetTransforms(renderer);
-        renderer.ApplyTransforms();
-        CGMatrix projection;
-        projection.SetOrthoOffCenter(0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height),
-                                     -1000.0f, 1000.0f);
-        renderer.SetProjMatrix(projection);
+        PushPixelTransforms(renderer, size);
         const CGRect rect{left, top, left + static_cast<float>(w), top + static_cast<float>(h), 0.0f};
         renderer.DrawTexturedRect(g_pLogoTexture.Peek(), rect, kWhite, 0.0f, 0.0f, g_fLogoUScale, g_fLogoVScale);
-        renderer.PopProjMatrix();
-        renderer.PopViewMatrix();
+        PopPixelTransforms(renderer);
     }
     if (g_pLogoMovie) {
         renderer.PushWorldMatrix();
@@ -86,20 +94,11 @@ void CMainLogic::RenderLogo() {
 void CMainLogic::RenderPauseOverlay() {
     CGERenderer& renderer = *g_pRenderer.Peek();
     const BackBufferSize size = GetBackBufferSize(renderer);
-    renderer.PushWorldMatrix();
-    renderer.PushViewMatrix();
-    renderer.PushProjMatrix();
-    ResetTransforms(renderer);
-    CGMatrix projection;
-    projection.SetOrthoOffCenter(0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height), -1000.0f,
-                                 1000.0f);
-    renderer.SetProjMatrix(projection);
+    PushPixelTransforms(renderer, size);
     const CGRect whole{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height), 0.0f};
     renderer.DrawTexturedRect(nullptr, whole, kPauseShade, 0.0f, 0.0f, 1.0f, 1.0f);
     if (g_pGUIManager) DrawPauseTexts(size.width, size.height);
-    renderer.PopProjMatrix();
-    renderer.PopViewMatrix();
-    renderer.PopWorldMatrix();
+    PopPixelTransforms(renderer);
 }
 
 // The caption ends at the middle of the screen; the text sits one caption

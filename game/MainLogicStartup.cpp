@@ -43,47 +43,65 @@ std::u16string FolderOf(CLang* language) {
     return folder;
 }
 
-}  // namespace
-
 // The folder of the default language, else of the first listed one.
-static std::u16string DefaultLanguageFolder(CLangXmlParser* languages) {
+std::u16string DefaultLanguageFolder(CLangXmlParser* languages) {
     if (!languages) return u"";
     std::u16string folder = FolderOf(languages->GetDefault());
     if (folder.empty()) folder = FolderOf(languages->GetAt(0));
     return folder;
 }
 
+}  // namespace
+
 bool CMainLogic::StartupInit(void* instance, plat::Window* window) {
     GLog_Write(nullptr, kStartupBanner);
     g_hInstance = instance;
     g_hWnd = window;
     g_nState = kStateNone;
-
     FileNameMap_Init();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();
+    ReadScreenMetrics();
+    LoadSettings();
+    if (!LoadLanguages() || !CreateRenderer(instance, window)) return false;
+    CreateSoundManager();
+    g_pSettings->GetInt(u"NotFirstTimeRun", 0);
+    g_pSettings->SetInt(u"NotFirstTimeRun", 1);
+    CreateGUIManager();
+    FinishStartup();
+    GLog_Write(nullptr, kClosingBanner);
+    return true;
+}
 
+void CMainLogic::ReadScreenMetrics() {
     const plat::DisplayMode desktop = plat::DesktopDisplayMode();
     g_fScreenWidth = static_cast<float>(desktop.width);
     g_fScreenHeight = static_cast<float>(desktop.height);
     const plat::ScreenRect workArea = plat::WorkArea();
     g_nWorkAreaWidth = workArea.Width();
     g_nWorkAreaHeight = workArea.Height();
+}
 
+void CMainLogic::LoadSettings() {
     g_pSettings.Adopt(new CStrLocTable());
     Dir_SetCurrent(g_strUserFolder.GetText(), true);
     CStrLocTable::Load(u"settings.cfg", g_pSettings.Peek(), false);
     g_fTotalPlayTime = g_pSettings->GetFloat(u"TotalPlayTime", 0.0f);
+}
 
+// Without any language the game cannot go on: the start ends cleanly.
+bool CMainLogic::LoadLanguages() {
     Dir_SetCurrent(g_strExeFolder.GetText(), true);
     g_pLanguages.Adopt(new CLangXmlParser());
     g_pLanguages->Load();
-    if (g_pLanguages->GetCount() == 0) {
-        GLog_Write(nullptr, u"CMainLogic::StartupInit(): no language is listed in \"languages.xml\"");
-        return false;
-    }
+    if (g_pLanguages->GetCount() > 0) return true;
+    GLog_Write(nullptr, u"CMainLogic::StartupInit(): no language is listed in \"languages.xml\"");
+    return false;
+}
 
+// The renderer with this object as its callback, then the cursor table.
+bool CMainLogic::CreateRenderer(void* instance, plat::Window* window) {
     plat::gfx::DriverOptions driver;
     driver.backend = m_options.nullDevice ? plat::gfx::Backend::Null : plat::gfx::Backend::Gl;
     driver.recording = false;
@@ -92,13 +110,16 @@ bool CMainLogic::StartupInit(void* instance, plat::Window* window) {
         GLog_Write(nullptr, u"GERender_CreateGERenderer() failed!");
         return false;
     }
-
     ChangeToDataFolder();
     m_pCursorList = std::make_unique<CGERCursorList>(g_pRenderer.Peek());
     g_pRenderer->SetCursorList(m_pCursorList.get());
     g_pRenderer->LoadCursorTable();
     g_pRenderer->SetCursor(u"default");
+    return true;
+}
 
+// A sound system that cannot start leaves the game silent.
+void CMainLogic::CreateSoundManager() {
     g_bNoSoundCard = false;
     g_pSndManager.Adopt(new CGSndManager());
     if (!g_pSndManager->Initialize(g_strAudioFolder.GetText())) g_bNoSoundCard = true;
@@ -107,38 +128,34 @@ bool CMainLogic::StartupInit(void* instance, plat::Window* window) {
     g_pSndManager->SetGroupVolume(4, g_pSettings->GetFloat(u"SoundVoice", 0.7f));
     Dir_SetCurrent(g_strAudioFolder.GetText(), true);
     g_pSndManager->LoadSoundTable();
+}
 
-    g_pSettings->GetInt(u"NotFirstTimeRun", 0);
-    g_pSettings->SetInt(u"NotFirstTimeRun", 1);
-
+void CMainLogic::CreateGUIManager() {
     ChangeToDataFolder();
     g_pGUIManager.Adopt(new CGUIManager3());
     g_pGUIManager->EnableWideScreen();
     g_pGUIManager->Init(g_pSndManager.Peek(), g_pRenderer.Peek(), g_strDataFolder.GetText());
+}
 
+// The language folder with its tables, the system font, the title, the
+// generator, the fade and the more-games table.
+void CMainLogic::FinishStartup() {
     const char16_t* local = g_pSettings->GetString(u"LocalFolder");
     const std::u16string folder = local ? std::u16string(local) : DefaultLanguageFolder(g_pLanguages.Peek());
     ApplyLanguageFolder(folder.c_str());
-
     if (CGImgFontR* font = g_pGUIManager->GetFont(u"Font_system")) {
         g_pRenderer->SetSystemFont(font);
         font->Release();
     }
     SetWindowTitle();
-
     plat::Random::Seed(m_options.seed ? *m_options.seed : plat::TickCount());
     g_bFadeActive = false;
     g_pFadeEffect.Adopt(new CGERFadePostEffect());
     g_pFadeEffect->SetRenderer(g_pRenderer.Peek());
-
     g_strProfileFolder.Assign(g_strUserFolder);
-
     g_pMoreGamesTable.Adopt(new CStrLocTable());
     Dir_SetCurrent(g_strExeFolder.GetText(), true);
     CStrLocTable::Load(u"mgurl.loc", g_pMoreGamesTable.Peek(), false);
-
-    GLog_Write(nullptr, kClosingBanner);
-    return true;
 }
 
 void CMainLogic::SetWindowTitle() {

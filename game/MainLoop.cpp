@@ -85,17 +85,17 @@ int32_t RunMainLoop(CMainLogic& logic) {
     return logic.ExitCode() != 0 ? logic.ExitCode() : s_exitCode;
 }
 
-int32_t RunModalLoop(CMainLogic& logic, CGUIWndHandler3* handler) {
-    logic.Timer().Restart();
-    while (!logic.g_bExit && handler && handler->m_nOpenCount > 0) RunLoopTurn(logic);
-    logic.Timer().Restart();
+int32_t CMainLogic::RunModalLoop(CGUIWndHandler3* handler) {
+    m_timer.Restart();
+    while (!g_bExit && handler && handler->m_nOpenCount > 0) RunLoopTurn(*this);
+    m_timer.Restart();
     return 0;
 }
 
-int32_t RunFadeLoop(CMainLogic& logic, CGERFadePostEffect* fade, bool resetTimer) {
-    if (resetTimer) logic.Timer().Restart();
-    while (!logic.g_bExit && fade && fade->GetState() != CGERPostEffect::kFinished) RunLoopTurn(logic);
-    if (resetTimer) logic.Timer().Restart();
+int32_t CMainLogic::RunFadeLoop(CGERFadePostEffect* fade, bool resetTimer) {
+    if (resetTimer) m_timer.Restart();
+    while (!g_bExit && fade && fade->GetState() != CGERPostEffect::kFinished) RunLoopTurn(*this);
+    if (resetTimer) m_timer.Restart();
     return 0;
 }
 

@@ -6,11 +6,6 @@
 class CMainLogic;
 class IInputSource;
 
-namespace KV3 {
-class CGERFadePostEffect;
-class CGUIWndHandler3;
-}  // namespace KV3
-
 // The message loops of the game. Every loop turn either handles one pending
 // window message or, when none is pending, ticks the frame timer: a due
 // frame adds its time to the play time and takes it from the autosave
@@ -20,11 +15,8 @@ class CGUIWndHandler3;
 // and the waits take no time.
 
 // Runs the main loop until g_bExit, then quits; the quit message's code.
+// The nested loops are CMainLogic::RunModalLoop and RunFadeLoop.
 int32_t RunMainLoop(CMainLogic& logic);
-// Nested loops: while the handler's open count is above 0, and until the
-// fade has finished.
-int32_t RunModalLoop(CMainLogic& logic, KV3::CGUIWndHandler3* handler);
-int32_t RunFadeLoop(CMainLogic& logic, KV3::CGERFadePostEffect* fade, bool resetTimer);
 
 // One turn of the loops: one pending message, else the frame part.
 void RunLoopTurn(CMainLogic& logic);

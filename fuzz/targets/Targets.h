@@ -52,6 +52,14 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
+// Placement games and the geometry lists of the cell-grid games.
+FuzzTarget PlacementGamesTarget();
+// Inventory bar, hidden-object list and target list.
+FuzzTarget GameGuiTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
 // The player's profile, the story-book progress and the story book.
 FuzzTarget GameRecordsTarget();
 

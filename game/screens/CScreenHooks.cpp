@@ -57,7 +57,7 @@ void CScreenHooks::ReleaseProfile() {
 
 // ---- IScreenHost ----
 
-int32_t CScreenHooks::RunModalLoop(CGUIWndHandler3& screen) { return ::RunModalLoop(m_logic, &screen); }
+int32_t CScreenHooks::RunModalLoop(CGUIWndHandler3& screen) { return m_logic.RunModalLoop(&screen); }
 
 void CScreenHooks::FadeScreen(int32_t direction) { m_logic.FadeScreen(direction == 1); }
 

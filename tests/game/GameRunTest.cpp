@@ -129,8 +129,8 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         const InputStep& step = script.steps[0];
         EXPECT_EQ(step.kind, c.kind);
         EXPECT_EQ(step.line, 3);
-        if (c.number) EXPECT_EQ(step.number, c.number) << plat::Utf16ToUtf8(c.line);
-        if (c.bound) EXPECT_EQ(step.frameBound, c.bound) << plat::Utf16ToUtf8(c.line);
+        EXPECT_EQ(step.number, c.number) << plat::Utf16ToUtf8(c.line);
+        EXPECT_EQ(step.frameBound, c.bound) << plat::Utf16ToUtf8(c.line);
     }
 }
 
@@ -223,6 +223,18 @@ TEST_F(ScriptOnLevelTest, ADragPressesOnOneObjectAndReleasesOnTheOther) {
         EXPECT_EQ(messages[i].kind, kinds[i]) << i;
         EXPECT_EQ(messages[i].modifiers, held[i]) << i;
     }
+}
+
+TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGVector2 key;
+    ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", u"manor_key", &key));
+    EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+    level.SetInputEnabled(false);
+    EXPECT_FALSE(level.TestMouseOver(key.x, key.y, 0));
+    EXPECT_FALSE(level.OnMouseLBtnDown(key.x, key.y));
+    level.SetInputEnabled(true);
+    EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
 }
 
 TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {

@@ -53,6 +53,38 @@ struct RecordingHooks : IMainLogicHooks {
     bool IsSearchRunning() override { return search; }
     void CountMiss() override { ++misses; }
     void SaveCurrentLevel() override { ++saves; }
+    void AdvanceProfileClocks(float, int32_t state) override { calls.push_back("clocks " + std::to_string(state)); }
+    void RunPendingStep() override { calls.push_back("step"); }
+    // The calls without the per-frame clock calls.
+    std::vector<std::string> Screens() const {
+        std::vector<std::string> screens;
+        for (const std::string& call : calls) {
+            if (call.rfind("clocks", 0) != 0) screens.push_back(call);
+        }
+        return screens;
+    }
+
+    // An achievement queue that loses one entry each time it is advanced
+    // far enough to show the next at once.
+    int32_t queued = 0;
+    bool frameReady = true;
+    float lastAdvance = 0.0f;
+    bool HasQueuedAchievements() override { return queued > 0; }
+    void AdvanceAchievements(float seconds) override {
+        lastAdvance = seconds;
+        if (seconds >= 100.0f && queued > 0) --queued;
+    }
+    bool IsFrameReadyForAchievements() override { return frameReady; }
+    void EarnQueuedAchievements() override { calls.push_back("earn"); }
+
+    // The movie screen, with what the level was allowed while it ran.
+    bool levelInputDuringMovie = true;
+    uint32_t levelDrawDuringMovie = 1;
+    void RunMovieScreen(const char16_t* file, uint32_t flags) override {
+        calls.push_back("movie " + plat::Utf16ToUtf8(file) + " " + std::to_string(flags));
+        levelInputDuringMovie = g_pMainLogic->g_pLevel->IsInputEnabled();
+        levelDrawDuringMovie = g_pMainLogic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelDraw;
+    }
 };
 
 // The sample game's tables and pictures in an executable folder of its own,
@@ -65,6 +97,8 @@ protected:
     RecordingHooks hooks;
     std::unique_ptr<plat::Window> window;
     std::unique_ptr<CMainLogic> logic;
+    // Draw with OpenGL (headless) instead of the null device.
+    bool useGl = false;
 
     void SetUp() override {
         ASSERT_TRUE(exe.Valid() && user.Valid());
@@ -88,8 +122,10 @@ protected:
         RunOptions options;
         options.exeFolder = exe.Path16();
         options.userFolder = user.Path16() + u"/";
-        options.nullDevice = true;
+        options.nullDevice = !useGl;
         options.seed = 7;
+        // The loops that screens run (a fade) take virtual time.
+        options.fixedFrameStep = 0.02;
         return options;
     }
 

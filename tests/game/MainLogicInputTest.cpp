@@ -8,6 +8,8 @@
 
 #include "game/MainLoop.h"
 #include "platform/gfx/Command.h"
+#include "gui/CGUIControl3.h"
+#include "gui/CGUIWndHandler3.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageQueue.h"
 #include "tests/game/GameTestSupport.h"
@@ -200,6 +202,67 @@ TEST_F(InputTest, WhileInactiveTheLoopCountsTimeButNothingUpdates) {
     for (int i = 0; i < 100; ++i) RunLoopTurn(*logic);
     EXPECT_EQ(logic->g_pRenderer->GetFrameCounter(), frames + 100);
     EXPECT_NE(logic->g_nState, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using gametest::GameTest;
+
+TEST_F(GameTest, ARendererThatCannotBeMadeEndsTheStart) {
+    logic = std::make_unique<CMainLogic>(Options());
+    g_pMainLogic = logic.get();
+    EXPECT_FALSE(logic->StartupInit(nullptr, nullptr));
+    EXPECT_FALSE(logic->g_pRenderer);
+    EXPECT_NE(Log().find("GERender_CreateGERenderer() failed!"), std::string::npos);
+}
+
+TEST_F(GameTest, AfterADeviceLossTheLogoIsDrawnAgain) {
+    ASSERT_TRUE(Start());
+    KV3::CGERenderer* renderer = logic->g_pRenderer.Peek();
+    renderer->SetTimeHooks({[](uint32_t) {}, [] { return 0u; }});
+    plat::gfx::Device* device = renderer->GetDevice();
+    device->SetRecording(true);
+    logic->Render();
+    const size_t drawsBefore = DrawColours(*device).size();
+    ASSERT_GT(drawsBefore, 0u);
+    device->SimulateStatus(plat::gfx::Result::DeviceLost);
+    device->ScheduleStatus({plat::gfx::Result::DeviceLost, plat::gfx::Result::DeviceNotReset});
+    logic->Render();
+    device->ClearRecord();
+    logic->Render();
+    EXPECT_EQ(DrawColours(*device).size(), drawsBefore);
+    const std::string log = Log();
+    const size_t freed = log.find("CMainLogic::OnFreeResources() ended;");
+    ASSERT_NE(freed, std::string::npos);
+    EXPECT_NE(log.find("CMainLogic::OnRecreateResources() ended;", freed), std::string::npos);
+}
+
+class ModalSource : public IInputSource {
+public:
+    explicit ModalSource(KV3::CGUIWndHandler3& handler) : m_handler(handler) {}
+    void OnFrame(CMainLogic&) override {
+        if (++frames == 30) m_handler.m_nOpenCount = 0;
+    }
+    int frames = 0;
+
+private:
+    KV3::CGUIWndHandler3& m_handler;
+};
+
+TEST_F(GameTest, AModalLoopKeepsTheGameRunningUntilTheScreenCloses) {
+    ASSERT_TRUE(Start());
+    KV3::CGUIWndHandler3 handler;
+    handler.m_nOpenCount = 1;
+    ModalSource source(handler);
+    SetInputSource(&source);
+    const float playTime = logic->g_fTotalPlayTime;
+    EXPECT_EQ(logic->RunModalLoop(&handler), 0);
+    SetInputSource(nullptr);
+    EXPECT_EQ(source.frames, 30);
+    EXPECT_NEAR(logic->g_fTotalPlayTime - playTime, 30 * 0.02f, 0.1f);
+    EXPECT_EQ(logic->g_nState, kStateLogo1FadeIn) << "the first logo fades in for 0.83 s";
 }
 
 }  // namespace

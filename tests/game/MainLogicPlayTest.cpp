@@ -3,6 +3,11 @@
 
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "platform/os/Text.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -118,6 +123,40 @@ TEST_F(PlayTest, AutosaveComesWhenTheCountdownRunsOutDuringPlay) {
     EXPECT_EQ(hooks.saves, 1);
 }
 
+TEST_F(PlayTest, AutosaveWaitsWhileTheLogicIsBusy) {
+    ASSERT_TRUE(Start());
+    logic->g_pLevel.Adopt(kv3tools::SampleLevel_Build(*logic->g_pRenderer.Peek()));
+    logic->g_nState = kStateLevel;
+    KV3::CGCountedRef<KV3::CGLogicVM> machine;
+    machine.Adopt(logic->g_pLevel->GetLogicVM());
+    KV3::CGCountedRef<KV3::CGLevelFrame> root;
+    root.Adopt(logic->g_pLevel->GetRootFrame());
+    ASSERT_TRUE(machine && root);
+    KV3::CGCountedRef<KV3::CGLevelObject> key;
+    key.Adopt(root->FindChildByName(u"key_inv"));
+    ASSERT_TRUE(key && machine->AttachCursorObject(key.Peek(), root.Peek()));
+    logic->g_fAutosaveCountdown = -3.0f;
+    logic->Update(0.1f);
+    EXPECT_EQ(hooks.saves, 0) << "an object hangs on the cursor";
+    EXPECT_EQ(logic->g_fAutosaveCountdown, -3.0f);
+    machine->DetachCursorObject();
+    logic->Update(0.1f);
+    EXPECT_EQ(hooks.saves, 1);
+    EXPECT_EQ(logic->g_fAutosaveCountdown, CMainLogic::kAutosaveInterval);
+    logic->g_pLevel->CleanUp(nullptr);
+    logic->g_pLevel.Release();
+}
+
+TEST_F(PlayTest, UpdateRunsTheClocksThenTheStatesThenThePendingStep) {
+    ASSERT_TRUE(Start());
+    hooks.calls.clear();
+    logic->g_bStepPending = true;
+    logic->SetState(kStateLogoMovieEnded);
+    hooks.calls.clear();
+    logic->Update(0.1f);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"clocks 8", "menu intro", "step"}));
+}
+
 TEST_F(PlayTest, LevelEndingReportsTheCountdown) {
     StartPlay();
     struct Case {
@@ -131,6 +170,58 @@ TEST_F(PlayTest, LevelEndingReportsTheCountdown) {
     logic->g_pLevel.Release();
     logic->g_fLevelEndCountdown = 0.5f;
     EXPECT_FALSE(logic->IsLevelEnding());
+}
+
+TEST_F(PlayTest, ACompletedLevelEndsAfterItsAchievementsAndReturnsToTheMenu) {
+    gametest::RecordingHooks& achievements = hooks;
+    StartPlay();
+    achievements.queued = 2;
+    logic->g_fLevelEndCountdown = 0.5f;
+    logic->Update(0.4f);
+    EXPECT_EQ(achievements.lastAdvance, 100.0f) << "each queued one shows at once";
+    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 3.0f) << "held at 3 s while one is queued";
+    logic->Update(0.4f);
+    EXPECT_EQ(achievements.queued, 0);
+    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 3.0f);
+    float waited = 0.0f;
+    while (logic->g_nState == kStateLevel && waited < 10.0f) {
+        logic->Update(0.25f);
+        waited += 0.25f;
+    }
+    EXPECT_NEAR(waited, 3.0f, 0.3f);
+    EXPECT_EQ(logic->g_nState, kStateMainMenu);
+    EXPECT_EQ(logic->g_fLevelEndCountdown, -1000.0f);
+    EXPECT_EQ(achievements.saves, 1);
+    const std::vector<std::string> screens = achievements.Screens();
+    const std::vector<std::string> ending(screens.end() - 2, screens.end());
+    EXPECT_EQ(ending, (std::vector<std::string>{"earn", "menu fade"}));
+    EXPECT_FALSE(logic->g_pLevel) << "leaving play lets the level go";
+}
+
+TEST_F(PlayTest, ALevelEndWaitsForTheFrameToShowItsAchievements) {
+    gametest::RecordingHooks& achievements = hooks;
+    StartPlay();
+    achievements.queued = 1000;
+    achievements.frameReady = false;
+    logic->g_fLevelEndCountdown = 0.1f;
+    for (int i = 0; i < 40; ++i) logic->Update(0.25f);
+    EXPECT_EQ(logic->g_nState, kStateLevel);
+    EXPECT_GT(logic->g_fLevelEndCountdown, 0.0f);
+    EXPECT_EQ(achievements.saves, 0);
+}
+
+TEST_F(PlayTest, AMovieOverTheLevelStopsItsInputAndDrawingWhileItPlays) {
+    gametest::RecordingHooks& movieHooks = hooks;
+    StartPlay();
+    logic->PlayMovie(logic->g_pGUIManager.Peek(), u"cut.vs", 0x1F);
+    EXPECT_EQ(movieHooks.calls.back(), "movie cut.vs 7");
+    EXPECT_FALSE(movieHooks.levelInputDuringMovie);
+    EXPECT_EQ(movieHooks.levelDrawDuringMovie, 0u);
+    EXPECT_TRUE(logic->g_pLevel->IsInputEnabled());
+    EXPECT_TRUE(logic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelDraw);
+    logic->PlayMovie(nullptr, u"cut.vs", 0);
+    logic->PlayMovie(logic->g_pGUIManager.Peek(), nullptr, 0);
+    EXPECT_EQ(movieHooks.calls.back(), "movie cut.vs 7") << "nothing without GUI manager or file";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(StatesTest, WithoutInputTheLogosLeadToTheMenuWithTheIntro) {
         EXPECT_GE(spent, durations[i] - 0.001f) << "state " << visits[i].state;
         EXPECT_LE(spent, durations[i] + 3 * kStep) << "state " << visits[i].state;
     }
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"menu intro"}));
+    EXPECT_EQ(hooks.Screens(), (std::vector<std::string>{"menu intro"}));
     EXPECT_FALSE(logic->g_bFadeActive);
 }
 

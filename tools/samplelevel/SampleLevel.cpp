@@ -26,6 +26,8 @@
 #include "scene/CTxtHelpArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusCubes.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 
 namespace kv3tools {
 namespace {
@@ -282,6 +284,8 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     FillManor(renderer, *manor);
     FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
+    SampleBonusScene_Add(renderer, *manor);
+    SampleBonusCubes_Add(renderer, *manor);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);
