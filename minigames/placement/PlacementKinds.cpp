@@ -5,6 +5,11 @@
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "objects/ObjectsKinds.h"
+// Sudoku, token rows, node board and mazes.
+#include "minigames/placement/CGGameDirectTripletsLevelObject.h"
+#include "minigames/placement/CGGameLabyrinthLevelObject.h"
+#include "minigames/placement/CGGameSudoku4x4LevelObject.h"
+#include "minigames/placement/CGGameTripletsExtLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -23,6 +28,11 @@ void Placement_RegisterKinds() {
     Objects_RegisterKinds();
     AddGame<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
     AddGame<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+    // Sudoku, token rows, node board and mazes.
+    AddGame<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
+    AddGame<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
+    AddGame<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
+    AddGame<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
 }
 
 }  // namespace KV3
