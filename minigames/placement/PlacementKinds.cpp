@@ -7,7 +7,9 @@
 #include "objects/ObjectsKinds.h"
 // Sudoku, token rows, node board and mazes.
 #include "minigames/placement/CGGameDirectTripletsLevelObject.h"
+#include "minigames/placement/CGGameGraphLevelObject.h"
 #include "minigames/placement/CGGameLabyrinthLevelObject.h"
+#include "minigames/placement/CGGameMouseHoleLevelObject.h"
 #include "minigames/placement/CGGameSudoku4x4LevelObject.h"
 #include "minigames/placement/CGGameTripletsExtLevelObject.h"
 
@@ -32,6 +34,8 @@ void Placement_RegisterKinds() {
     AddGame<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
     AddGame<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
     AddGame<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
+    AddGame<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
+    AddGame<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
     AddGame<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
 }
 
