@@ -39,6 +39,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         NumberObjectsTarget(),
         // Placement games and the geometry lists of the cell-grid games.
         PlacementGamesTarget(),
+        // Sudoku, token rows, node board and mazes.
+        BoardGamesTarget(),
     };
     return targets;
 }

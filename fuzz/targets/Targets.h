@@ -54,5 +54,7 @@ FuzzTarget TextObjectsTarget();
 FuzzTarget NumberObjectsTarget();
 // Placement games and the geometry lists of the cell-grid games.
 FuzzTarget PlacementGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
 
 }  // namespace KV3::fuzz
