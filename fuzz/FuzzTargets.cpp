@@ -4,6 +4,7 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
 #include "minigames/placement/PlacementKinds.h"
@@ -39,6 +40,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         NumberObjectsTarget(),
         // Placement games and the geometry lists of the cell-grid games.
         PlacementGamesTarget(),
+        // Inventory bar, hidden-object list and target list.
+        GameGuiTarget(),
         // Sudoku, token rows, node board and mazes.
         BoardGamesTarget(),
     };
@@ -58,6 +61,7 @@ void FuzzSetUp() {
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
     Placement_RegisterKinds();
+    GameGui_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

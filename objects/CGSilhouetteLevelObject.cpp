@@ -76,14 +76,14 @@ void CGSilhouetteLevelObject::SetSilGeometry(CGExpSimpleGeometryR* geometry) { m
 
 void CGSilhouetteLevelObject::SetMouseGeometry(CGExpSimpleGeometryR* geometry) { m_pMouseGeometry.Assign(geometry); }
 
-bool CGSilhouetteLevelObject::OnMouseMove(float, float) {
+bool CGSilhouetteLevelObject::OnMouseMove(float, float, uint32_t) {
     if (!m_blHover && m_nState == kStateSilhouette) m_blHover = true;
     return true;
 }
 
-bool CGSilhouetteLevelObject::OnMouseLBtnDown(float x, float y) { return OnMouseMove(x, y); }
+bool CGSilhouetteLevelObject::OnMouseLBtnDown(float x, float y, uint32_t keys) { return OnMouseMove(x, y, keys); }
 
-bool CGSilhouetteLevelObject::OnMouseLeave() {
+bool CGSilhouetteLevelObject::OnMouseLeave(float, float, uint32_t) {
     m_blHover = false;
     return true;
 }

@@ -174,7 +174,7 @@ public:
     void AddFadingFrame(CGLevelFrame* frame);
     int32_t GetFadingFrameCount() const { return m_arrFadingFrames.GetCount(); }
     void ResetFadingFramesAlpha();
-    int32_t CollectActiveFramePaths(CGStringArray& list, bool flag);
+    int32_t CollectActiveFramePaths(CGStringArray& list, char16_t separator);
     // With `useGUI` and a GUI manager, the centre of the GUI control at the
     // path; else the world position of the object of that name in the frame
     // at the path. False when the target is missing.
@@ -200,6 +200,7 @@ public:
     void SetAdvancedMode(bool on);
     void SetRootFrameInputExternal(bool on);
     void SetRootFrameDrawnExternal(bool on) { m_blRootDrawnExternally = on ? 1 : 0; }
+    bool IsRootFrameDrawnExternal() const { return m_blRootDrawnExternally != 0; }
     // The logic machine's delivery; false without one.
     bool DeliverChanelData(const char16_t* address, CGChanelData* channel);
     bool DeliverChanelDataToGUI(uint32_t keyState, CGChanelData* channel);

@@ -54,6 +54,8 @@ FuzzTarget TextObjectsTarget();
 FuzzTarget NumberObjectsTarget();
 // Placement games and the geometry lists of the cell-grid games.
 FuzzTarget PlacementGamesTarget();
+// Inventory bar, hidden-object list and target list.
+FuzzTarget GameGuiTarget();
 // Sudoku, token rows, node board and mazes.
 FuzzTarget BoardGamesTarget();
 
