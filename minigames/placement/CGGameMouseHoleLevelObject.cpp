@@ -96,7 +96,7 @@ int32_t CGGameMouseHoleLevelObject::GetPropertyClassID(const char16_t* name) {
     if (!name) return 0;
     if (Str_Compare(name, u"m_pCheeseGeometry") == 0) return 0x300;
     if (Str_Compare(name, u"m_pMouseRunAnim") == 0 || Str_Compare(name, u"m_pMouseStandAnim") == 0) return 0x102;
-    return 0;
+    return CGLevelObject::GetPropertyClassID(name);
 }
 
 void CGGameMouseHoleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {

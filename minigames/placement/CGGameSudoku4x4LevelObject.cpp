@@ -146,7 +146,7 @@ void CGGameSudoku4x4LevelObject::CleanUp() {
 }
 
 int32_t CGGameSudoku4x4LevelObject::GetPropertyClassID(const char16_t* name) {
-    return name && Str_Compare(name, u"m_pPSEffect") == 0 ? 1 : 0;
+    return name && Str_Compare(name, u"m_pPSEffect") == 0 ? 1 : CGLevelObject::GetPropertyClassID(name);
 }
 
 void CGGameSudoku4x4LevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {

@@ -180,7 +180,9 @@ TEST(BoardGameRecords, SavedStatesKeepTheGameWithAndWithoutTheResourceStream) {
             EXPECT_EQ(last.state, again.state);
             EXPECT_EQ(last.second, again.second);
             EXPECT_EQ(again.second, saved.second);
-            if (second) EXPECT_EQ(back.Record(), game.Record());
+            if (second) {
+                EXPECT_EQ(back.Record(), game.Record());
+            }
             // Cut state streams fail, with the resource stream beside them
             // when the state was saved with one.
             testing_support::ExpectEveryTruncationFails(saved.state, [&](CGFile& file) {
@@ -243,7 +245,9 @@ TEST(BoardGameRecords, SudokuRecordsOfEveryVersionKeepTheLaterDefaults) {
         // Written back at the newest version, and stable from then on.
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
-        if (version == 4) EXPECT_EQ(newest, SudokuRecord(4));
+        if (version == 4) {
+            EXPECT_EQ(newest, SudokuRecord(4));
+        }
     }
     // The generate flag is the first of its four bytes.
     EXPECT_TRUE(Read(SudokuRecord(4, 0x0101)).As<CGGameSudoku4x4LevelObject>()->m_blGenerateGame);
@@ -283,7 +287,9 @@ TEST(BoardGameRecords, DirectTripletsRecordsOfVersionOneHaveNoSounds) {
         EXPECT_EQ(direct->m_arrPlaces[6].offset, 6.0f);
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
-        if (version == 2) EXPECT_EQ(newest, DirectRecord(2));
+        if (version == 2) {
+            EXPECT_EQ(newest, DirectRecord(2));
+        }
     }
 }
 
@@ -321,7 +327,9 @@ TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
         EXPECT_EQ(graph->m_nOpenCount, 2) << "as stored, not counted again";
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
-        if (version == 3) EXPECT_EQ(newest, GraphRecord(3, 2, {-1, 99, 0}));
+        if (version == 3) {
+            EXPECT_EQ(newest, GraphRecord(3, 2, {-1, 99, 0}));
+        }
     }
 }
 

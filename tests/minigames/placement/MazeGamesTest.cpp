@@ -188,6 +188,14 @@ TEST(MazeGames, TheWaveMeasuresOpenWaysAndTheNormLimitsTheChase) {
     EXPECT_EQ(mouse->Wave(0, 5, -1, nullptr), 2) << "the wave spreads from a wall target too";
     EXPECT_EQ(mouse->Wave(-1, 8, -1, nullptr), Mouse::kNotFound);
     EXPECT_EQ(mouse->Wave(0, 12, -1, nullptr), Mouse::kNotFound);
+    // Rings spread right, left, down, up and end where the from-cell is
+    // found: from the left of the centre, the cells below and above it
+    // keep no wave.
+    MiniGameDriver open = Grid(Mouse::kKind, {"...", "...", "..."});
+    EXPECT_EQ(open.As<Mouse>()->Wave(3, 4, -1, nullptr), 1);
+    std::vector<int32_t> waves;
+    for (const Mouse::SCell& cell : open.As<Mouse>()->m_arrCells) waves.push_back(cell.wave);
+    EXPECT_EQ(waves, (std::vector<int32_t>{-1, -1, -1, 1, 0, 1, -1, -1, -1}));
     // A Manhattan distance above the norm rules the chase out at once; a
     // norm of 0 or less lets no wave limit by distance first.
     MiniGameDriver far = Corridor(0, 9, 5, 3);
@@ -222,6 +230,16 @@ TEST(MazeGames, OutOfReachTheMouseWalksHomeLookingAgainAfterEachStep) {
     game.Step(1.0f);
     EXPECT_EQ(MouseColumn(game), 4);
     EXPECT_EQ(mouse->m_nMouseState, Mouse::kChasing);
+}
+
+TEST(MazeGames, AStepHomeOverTheFinishDoesNotWin) {
+    MiniGameDriver game = Corridor(0, 9, 2, 2);
+    game.As<Mouse>()->m_nMouseCol = 4;
+    game.Step(2.0f);
+    game.Step(1.0f, 4);
+    EXPECT_EQ(MouseColumn(game), 0);
+    EXPECT_EQ(game.CompletionBits(), 0u);
+    EXPECT_FALSE(game.As<Mouse>()->m_blSolved);
 }
 
 TEST(MazeGames, AStandingMouseStaysWithoutSpeedOrWithTheCheeseOnAWallBesideIt) {
