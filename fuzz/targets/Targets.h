@@ -56,6 +56,8 @@ FuzzTarget NumberObjectsTarget();
 FuzzTarget PlacementGamesTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
 // Sudoku, token rows, node board and mazes.
 FuzzTarget BoardGamesTarget();
 
