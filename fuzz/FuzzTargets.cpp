@@ -47,6 +47,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CellGridGamesTarget(),
         // Sudoku, token rows, node board and mazes.
         BoardGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
     };
     return targets;
 }

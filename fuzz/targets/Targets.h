@@ -60,5 +60,7 @@ FuzzTarget GameGuiTarget();
 FuzzTarget CellGridGamesTarget();
 // Sudoku, token rows, node board and mazes.
 FuzzTarget BoardGamesTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
 
 }  // namespace KV3::fuzz
