@@ -58,6 +58,8 @@ FuzzTarget PlacementGamesTarget();
 FuzzTarget GameGuiTarget();
 // Cell-grid games.
 FuzzTarget CellGridGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
 // The game's input scripts.
 FuzzTarget InputScriptTarget();
 // The player's profile, the story-book progress and the story book.
