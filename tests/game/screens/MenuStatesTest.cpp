@@ -218,6 +218,21 @@ TEST_F(MenuStates, ThePlayerIsStoredInTheSettingsFileAndLoadedAtTheNextStart) {
     EXPECT_EQ(screens->PeekProfile(), nullptr);
 }
 
+TEST_F(MenuStates, StoryProgressIsStoredInTheProfileFile) {
+    CGBookProgress progress;
+    progress.m_arrUnlocked = {0, 2};
+    progress.m_nChapter = 1;
+    progress.m_nPage = 3;
+    EXPECT_FALSE(screens->StoreStoryProgress(progress)) << "no player";
+    screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(u"Ann"));
+    ASSERT_TRUE(screens->StoreStoryProgress(progress));
+    bool corrupt = false;
+    std::unique_ptr<CUserProfile> read = screens->GetProfiles().LoadPlayer(u"Ann", corrupt);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(read->m_bookProgress.m_nPage, 3);
+}
+
 TEST_F(MenuStates, ProfileClocksByState) {
     screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(u"Ann"));
     CUserProfile& p = *screens->PeekProfile();

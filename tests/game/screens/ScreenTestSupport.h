@@ -117,13 +117,17 @@ public:
     }
     void RestartFrameTimer() override { notes.push_back("timer"); }
     bool ChangeToDataFolder() override { return true; }
-    void MoveMouse(int32_t, int32_t) override {}
     CProfileStore& GetProfiles() override { return profiles; }
     CUserProfile* PeekProfile() override { return current.get(); }
     void SetCurrentPlayer(std::unique_ptr<CUserProfile> profile) override {
         current = std::move(profile);
         settings->SetString(u"CurUserProfile", current ? current->m_strName.GetText() : u"");
         notes.push_back("current " + (current ? Narrow(current->m_strName.GetText()) : std::string("none")));
+    }
+    bool StoreStoryProgress(const CGBookProgress& progress) override {
+        if (!current) return false;
+        current->m_bookProgress = progress;
+        return profiles.WriteProfile(nullptr, *current);
     }
     bool ChoosePlayer(bool showScreen) override {
         if (showScreen) {
