@@ -194,6 +194,7 @@ protected:
         KV3::FileScramble_SetVersion();
         ASSERT_TRUE(KV3::FileScramble_InitKey());
         ASSERT_TRUE(KV3::FileScramble_InitSignature());
+        BeforeRenderer();
         ASSERT_NE(Create(), nullptr);
         ASSERT_TRUE(data.Valid() && user.Valid());
         for (auto& [file, window] : Windows()) {
@@ -214,6 +215,8 @@ protected:
         sound->Release();
         RendererTest::TearDown();
     }
+    // A fixture's change of the display before the renderer is made.
+    virtual void BeforeRenderer() {}
     virtual std::vector<std::pair<std::string, KV3::CGUIWnd3*>> Windows() {
         return {{"wnd_msgbox.wnd", kv3tools::SampleScreens_MessageBox()},
                 {"wnd_players.wnd", kv3tools::SampleScreens_Players(3)},

@@ -138,6 +138,18 @@ TEST_F(SettingsScreens, BoxesFollowTheRendererAndWideNeedsAWideDisplay) {
     RunOptions();
 }
 
+// A display wider than 16:9: the wide-screen box can be changed.
+class WideDisplayOptions : public SettingsScreens {
+protected:
+    void BeforeRenderer() override { SetDisplay(2560, 1080, plat::ScreenRect{0, 0, 2560, 1040}); }
+};
+
+TEST_F(WideDisplayOptions, TheWideBoxIsEnabled) {
+    ASSERT_EQ(renderer->GetSettings().blWideDisplay, 1);
+    host.Do(u"wnd_options", [](CGUIWnd3& w) { EXPECT_EQ(StateOf(w, u"chkbox_widescr") & GUICtrlState_Disabled, 0u); });
+    RunOptions();
+}
+
 TEST_F(SettingsScreens, RefusedSwitchShowsLowResErrorOverTheOptions) {
     ASSERT_TRUE(renderer->SwitchToFullscreen());
     host.settings->SetInt(u"WindowedScreenMode", 0);
