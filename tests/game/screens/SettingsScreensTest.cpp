@@ -272,6 +272,24 @@ TEST_F(SettingsScreens, ClickingABoxOfTheGroupUnchecksTheOthers) {
     EXPECT_EQ(mode.m_nMode, 2);
 }
 
+TEST_F(SettingsScreens, MissingWindowsRunNoLoopAndKeepTheAnswers) {
+    ListLanguages();
+    AddPlayer(u"Ann", true);
+    for (const char* file : {"wnd_options.wnd", "wnd_language.wnd", "wnd_mode.wnd"}) {
+        ASSERT_TRUE(plat::RemoveFile(data.Sub(file)));
+    }
+    CGUIWndOptions options(host);
+    EXPECT_EQ(options.Run(gui.get()), 0);
+    CGUIWndLanguage language(host);
+    language.m_strFolder.Assign(u"german");
+    language.Run(gui.get());
+    EXPECT_EQ(std::u16string(language.m_strFolder.GetText()), u"german");
+    CGUIWndAdvancedMode mode(host);
+    mode.Run(gui.get());
+    EXPECT_EQ(mode.m_nResult, -1);
+    EXPECT_EQ(host.loops, 0);
+}
+
 TEST_F(SettingsScreens, DifficultyDoesNothingWithoutAPlayer) {
     host.Press(u"wnd_mode", u"btn_ok");
     host.Do(u"wnd_mode", [this](CGUIWnd3&) { host.quitting = true; });
