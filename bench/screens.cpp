@@ -51,8 +51,10 @@ const std::string& GameFolder() {
         const std::u16string shaders = BenchShaderFolder();
         for (const char* target : {"/Common/csh", "/Common/csh/full_hd"}) {
             std::filesystem::create_directories(path + target, copyError);
-            std::filesystem::copy(std::string(shaders.begin(), shaders.end()), path + target,
-                                  std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, copyError);
+            std::filesystem::copy(
+                std::string(shaders.begin(), shaders.end()), path + target,
+                std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+                copyError);
         }
         return !copyError;
     }();

@@ -17,8 +17,8 @@
 
 using namespace KV3;
 
-
-CGUIWndMain::CGUIWndMain(IScreenHost& host) : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
+CGUIWndMain::CGUIWndMain(IScreenHost& host)
+    : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
 
 CGLevel* CGUIWndMain::PeekBackgroundLevel() {
     const auto* control = dynamic_cast<CGUILevel3*>(Child(u"level_back_new"));
@@ -124,8 +124,10 @@ int32_t CGUIWndMain::OnMessage(const CGUIMessage3& message) {
         void (CGUIWndMain::*react)();
     };
     static constexpr Button kButtons[] = {
-        {u"btn_play", &CGUIWndMain::Play},           {u"btn_options", &CGUIWndMain::RunOptions},
-        {u"btn_language", &CGUIWndMain::ChooseLanguage}, {u"btn_player", &CGUIWndMain::RunPlayers},
+        {u"btn_play", &CGUIWndMain::Play},
+        {u"btn_options", &CGUIWndMain::RunOptions},
+        {u"btn_language", &CGUIWndMain::ChooseLanguage},
+        {u"btn_player", &CGUIWndMain::RunPlayers},
         {u"btn_exit", &CGUIWndMain::AskExit},
     };
     for (const Button& button : kButtons) {

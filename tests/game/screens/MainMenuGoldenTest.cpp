@@ -38,7 +38,9 @@ std::filesystem::path DataRoot() {
     return data ? std::filesystem::path(data) : std::filesystem::path("data");
 }
 
-std::filesystem::path GoldenPath() { return DataRoot() / ".." / "tests" / "game" / "screens" / "golden" / "main_menu.png"; }
+std::filesystem::path GoldenPath() {
+    return DataRoot() / ".." / "tests" / "game" / "screens" / "golden" / "main_menu.png";
+}
 
 // The picture at half size, each pixel the mean of a 2 x 2 block (opaque).
 plat::gfx::Image Halved(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
@@ -52,7 +54,8 @@ plat::gfx::Image Halved(const std::vector<uint32_t>& pixels, uint32_t width, uin
             for (int shift = 0; shift < 24; shift += 8) {
                 uint32_t sum = 0;
                 for (uint32_t dy = 0; dy < 2; ++dy) {
-                    for (uint32_t dx = 0; dx < 2; ++dx) sum += (pixels[(2 * y + dy) * width + 2 * x + dx] >> shift) & 0xFF;
+                    for (uint32_t dx = 0; dx < 2; ++dx)
+                        sum += (pixels[(2 * y + dy) * width + 2 * x + dx] >> shift) & 0xFF;
                 }
                 out |= ((sum + 2) / 4) << shift;
             }
@@ -74,8 +77,9 @@ protected:
         std::error_code copied;
         std::filesystem::create_directories(exe.Sub("Common/csh/full_hd"));
         for (const char* target : {"Common/csh", "Common/csh/full_hd"}) {
-            std::filesystem::copy(DataRoot() / "csh", exe.Sub(target), std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                                  copied);
+            std::filesystem::copy(
+                DataRoot() / "csh", exe.Sub(target),
+                std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, copied);
             ASSERT_FALSE(copied) << copied.message();
         }
         RunOptions options = Options();
@@ -119,8 +123,8 @@ TEST_F(MainMenuGolden, TheSampleMainMenuMatchesItsPicture) {
         std::vector<uint8_t> png;
         std::string error;
         ASSERT_TRUE(plat::gfx::EncodePng(shot, png, error)) << error;
-        std::ofstream(GoldenPath(), std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                            static_cast<std::streamsize>(png.size()));
+        std::ofstream(GoldenPath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         GTEST_SKIP() << "rewrote " << GoldenPath();
     }
     std::ifstream in(GoldenPath(), std::ios::binary);

@@ -23,11 +23,11 @@
 #include "game/screens/IScreenHost.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
-#include "platform/os/FileSystem.h"
-#include "tests/support/RendererTest.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RendererTest.h"
 #include "tests/support/TempFolder.h"
 #include "tools/samplescreens/SampleScreens.h"
 
@@ -84,10 +84,12 @@ public:
             taken.action(*window);
             return;
         }
-        window->PostMessage(taken.control.empty() ? nullptr : taken.control.c_str(), taken.msgID,
-                            KV3::GUISysCmd_None, nullptr, taken.flags);
+        window->PostMessage(taken.control.empty() ? nullptr : taken.control.c_str(), taken.msgID, KV3::GUISysCmd_None,
+                            nullptr, taken.flags);
     }
-    void Press(const char16_t* window, const char16_t* control) { steps.push_back({window, control, KV3::GUIMsg_Command, 0, {}}); }
+    void Press(const char16_t* window, const char16_t* control) {
+        steps.push_back({window, control, KV3::GUIMsg_Command, 0, {}});
+    }
     void Key(const char16_t* window, int32_t msgID) { steps.push_back({window, u"", msgID, 0, {}}); }
     void Do(const char16_t* window, std::function<void(KV3::CGUIWnd3&)> action) {
         steps.push_back({window, u"", 0, 0, std::move(action)});
