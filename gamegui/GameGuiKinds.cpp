@@ -7,6 +7,8 @@
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/CGUITargetList3.h"
+#include "gamegui/CGUICharacterBox3.h"
+#include "gamegui/CGUIPlaceableInventory3.h"
 #include "gui/GuiKinds.h"
 
 namespace KV3 {
@@ -31,6 +33,8 @@ void GameGui_RegisterKinds() {
     blocks.Add<CGUIISpyListDataBlock>(GUIBlock_ISpyList, u"CGUIISpyListDataBlock");
     AddControl<CGUITargetList3>(GUIKind_TargetList);
     blocks.Add<CGUITargetListDataBlock>(GUIBlock_TargetList, u"CGUITargetListDataBlock");
+    AddControl<CGUICharacterBox3>(GUIKind_CharacterBox);
+    AddControl<CGUIPlaceableInventory3>(GUIKind_PlaceableInventory);
 }
 
 }  // namespace KV3
