@@ -4,6 +4,7 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
 #include "minigames/tiles/TilesKinds.h"
@@ -36,6 +37,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
+        // Inventory bar, hidden-object list and target list.
+        GameGuiTarget(),
     };
     return targets;
 }
@@ -52,6 +55,7 @@ void FuzzSetUp() {
     Gui_RegisterKinds();
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
+    GameGui_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -24,7 +24,14 @@ void RenderGeometryAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, con
     CGMatrix world;
     at.Multiply(world, base);
     renderer->SetWorldMatrix(world);
+    renderer->ApplyTransforms();
     geometry->Render(renderer);
+}
+
+// Items stand in screen coordinates: the world goes back to identity.
+void ResetWorld(CGERenderer* renderer) {
+    renderer->SetWorldMatrix(CGMatrix::Identity());
+    renderer->ApplyTransforms();
 }
 
 }  // namespace
@@ -34,6 +41,7 @@ void CGUIInventory3::RenderCells(CGERenderer* renderer, float offsetX, float off
     const float rowPitch = static_cast<float>(m_nItemH + m_nItemMargin);
     CGMatrix local;
     GetWorldTransform(local);
+    renderer->ApplyTransforms();
     for (int32_t c = 0; c < m_nColumns; ++c) {
         for (int32_t r = 0; r < m_nRows; ++r) {
             const float x = m_rcArea.left + offsetX + static_cast<float>(m_nItemW) * 0.5f +
@@ -64,13 +72,13 @@ void CGUIInventory3::RenderItems(CGERenderer* renderer) {
         const CGVector3 at = item->GetPosition();
         if (m_pItemBackGeometry) {
             RenderGeometryAt(renderer, m_pItemBackGeometry.Peek(), CGMatrix::Identity(), at.x, at.y);
-            renderer->SetWorldMatrix(CGMatrix::Identity());
+            ResetWorld(renderer);
         }
         item->Render(renderer);
         if (item->PeekAttached()) item->RenderAttached(renderer);
         if (m_pItemLockGeometry && m_blUseLock && (item->m_nUserExecFlags & 1u)) {
             RenderGeometryAt(renderer, m_pItemLockGeometry.Peek(), CGMatrix::Identity(), at.x, at.y);
-            renderer->SetWorldMatrix(CGMatrix::Identity());
+            ResetWorld(renderer);
         }
         --capacity;
     }
@@ -107,7 +115,7 @@ void CGUIInventory3::RenderToolTip(CGERenderer* renderer) {
     CGRect pane;
     CGVector2 point;
     if (!GetToolTipPane(pane, point)) return;
-    renderer->SetWorldMatrix(CGMatrix::Identity());
+    ResetWorld(renderer);
     if (m_blToolTipDrawPane) {
         renderer->DrawTexturedRect(nullptr, pane, silhouette ? m_dwSilToolTipPaneColor : m_dwToolTipPaneColor, 0.0f,
                                    0.0f, 0.0f, 0.0f);
@@ -136,7 +144,7 @@ bool CGUIInventory3::Render(CGERenderer* renderer) {
     if (m_pItemSilBackGeometry) {
         RenderCells(renderer, std::max(0.0f, offsetX), std::max(0.0f, offsetY), true);
     }
-    renderer->SetWorldMatrix(CGMatrix::Identity());
+    ResetWorld(renderer);
     RenderItems(renderer);
     renderer->SetClipPlaneFromRect(nullptr);
     if (m_pPSRect) m_pPSRect->Render(renderer);

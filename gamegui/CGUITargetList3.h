@@ -89,6 +89,8 @@ public:
     void Renumber();
     void SetTextWidth(float width);
     float GetTextWidth() const { return m_fTextWidth; }
+    // The text width becomes the area's width (as a record read sets it).
+    void TakeAreaWidth() { m_fTextWidth = m_rcArea.right - m_rcArea.left; }
     void FitArea();
     void RefreshFont();
     void PostOnChange();

@@ -41,7 +41,7 @@ bool CGUITargetList3::Transfer(CRecordTransfer& t) {
     if (t.From(3) && !GUIParts_Messages(t, m_pOnChangeCmdMsgArray)) return false;
     if (t.From(4)) {
         if (!(t.Float(m_fMinWidth) && t.Float(m_fMaxWidth))) return false;
-        if (t.IsReading()) m_fTextWidth = m_rcArea.right - m_rcArea.left;
+        if (t.IsReading()) TakeAreaWidth();
     }
     if (t.From(5) && !GUIParts_Messages(t, m_pOnRecalcLayoutMsgArray)) return false;
     if (t.From(6) && !t.Int32(m_nMaxStringCount)) return false;

@@ -52,5 +52,7 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
+// Inventory bar, hidden-object list and target list.
+FuzzTarget GameGuiTarget();
 
 }  // namespace KV3::fuzz

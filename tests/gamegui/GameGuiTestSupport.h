@@ -61,6 +61,7 @@ public:
         ++m_nRenders;
         CGRect rect;
         GetRect(rect, false);
+        renderer->ApplyTransforms();
         return renderer->DrawTexturedRect(nullptr, rect, m_dwColor, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
