@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/BenchRendererHost.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/tiles/TilesKinds.h"
 
 // A renderer host for the tile mini-game benchmarks: the game it owns is

@@ -36,3 +36,7 @@ set(KV3_BENCH_DEPS_mouse_input kv3_scene)
 # The per-frame upload of video frames.
 set(KV3_BENCH_DEPS_video_upload kv3_render)
 set(KV3_BENCH_DEPS_hint_search kv3_scene)
+# The pipe game's frames and new games.
+set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
+# One frame of a full scene (statics, animations, particles, texts, a fish layer).
+set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)

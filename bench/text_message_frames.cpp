@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRendererHost.h"
+#include "bench/BenchTextFont.h"
 #include "foundation/CGMemFile.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
@@ -21,7 +21,6 @@
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevel.h"
-#include "scene/IGResourceHolder.h"
 
 // Every allocation of the program is counted, so a loop can tell how many
 // it made.
@@ -49,45 +48,8 @@ constexpr int32_t kHeight = 768;
 constexpr int kBalloons = 3;
 constexpr int kLines = 30;
 
-template <class T>
-bool Put(KV3::CGFile& file, const T& value) {
-    return file.Write(&value, sizeof(value)) == sizeof(value);
-}
-
-// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
-bool WriteFont(KV3::CGFile& file) {
-    const int32_t header[4] = {18, 2, 4, 1};
-    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
-    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
-    std::vector<int32_t> glyphs;
-    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
-    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
-    const int32_t image[3] = {256, 64, 1};
-    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
-    ok = ok && Put(file, int32_t{1}) && Put(file, image);
-    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
-}
-
-// A level's font and string source: one font and a string table.
-class TextHolder : public KV3::IGResourceHolder {
-public:
-    KV3::CGImgFontR* GetFont(const char16_t*) override {
-        if (font != nullptr) font->AddRef();
-        return font;
-    }
-    const char16_t* Localize(const char16_t* key) override {
-        const char16_t* text = LookupString(key);
-        return text ? text : key;
-    }
-    const char16_t* LookupString(const char16_t* key) override {
-        auto found = strings.find(key);
-        return found == strings.end() ? nullptr : found->second.c_str();
-    }
-    bool GetInt(const char16_t*, int32_t&) override { return false; }
-
-    KV3::CGImgFontR* font = nullptr;
-    std::map<std::u16string, std::u16string> strings;
-};
+using bench_text::TextHolder;
+using bench_text::WriteFont;
 
 struct Scene : BenchRendererHost {
     Scene() : BenchRendererHost("kv3texts", kWidth, kHeight) {}

@@ -10,18 +10,11 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "render/TextDrawFlags.h"
 
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kTextFlagNames[] = {
-    u"<left>",          u"<top>",           u"<hcenter>",     u"<vcenter>",       u"<right>",
-    u"<bottom>",        u"<top_baseline>",  u"<bottom_baseline>", u"<draw_filtered>", u"<draw_z_enable>",
-    u"<draw_shadow>",   u"<draw_bright>",   u"<draw_stroke_4>", u"<draw_stroke_8>",
-};
-constexpr int32_t kTextFlagValues[] = {0x0,  0x0,  0x1,   0x2,   0x4,   0x8,   0x10,
-                                       0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
-static_assert(std::size(kTextFlagNames) == std::size(kTextFlagValues));
 
 bool IsTextParams(const char16_t* name) { return name && Str_Compare(name, u"m_dwFontTextParams") == 0; }
 
@@ -113,15 +106,16 @@ const CPropertyRowTable& CGStaticTextEffect::GetPropertyRows() {
 }
 
 int32_t CGStaticTextEffect::GetFlagCount(const char16_t* name) {
-    return IsTextParams(name) ? static_cast<int32_t>(std::size(kTextFlagValues)) : CGEffect::GetFlagCount(name);
+    if (!IsTextParams(name)) return CGEffect::GetFlagCount(name);
+    return static_cast<int32_t>(std::size(kTextDrawFlagValues));
 }
 
 const char16_t* const* CGStaticTextEffect::GetFlagNames(const char16_t* name) {
-    return IsTextParams(name) ? kTextFlagNames : CGEffect::GetFlagNames(name);
+    return IsTextParams(name) ? kTextDrawFlagNames : CGEffect::GetFlagNames(name);
 }
 
 const int32_t* CGStaticTextEffect::GetFlagValues(const char16_t* name) {
-    return IsTextParams(name) ? kTextFlagValues : CGEffect::GetFlagValues(name);
+    return IsTextParams(name) ? kTextDrawFlagValues : CGEffect::GetFlagValues(name);
 }
 
 }  // namespace KV3

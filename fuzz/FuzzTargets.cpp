@@ -7,6 +7,7 @@
 #include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
 
@@ -39,6 +40,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         NumberObjectsTarget(),
         // Inventory bar, hidden-object list and target list.
         GameGuiTarget(),
+        // Placement games and the geometry lists of the cell-grid games.
+        PlacementGamesTarget(),
     };
     return targets;
 }
@@ -56,6 +59,7 @@ void FuzzSetUp() {
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
     GameGui_RegisterKinds();
+    Placement_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

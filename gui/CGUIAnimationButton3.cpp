@@ -1,39 +1,23 @@
+// The animation button: its animation states, mouse states, drawing, hits
+// and record.
 #include "gui/CGUIAnimationButton3.h"
 
-#include <algorithm>
-
-#include "audio/CGSndManager.h"
-#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CAnimBtnState.h"
-#include "gui/CGUIButton3.h"
-#include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/GUIControlParts.h"
-#include "gui/GUIMessageDelivery.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
 
 namespace KV3 {
-namespace {
 
-constexpr float kFadeTimeTolerance = 0.00001f;
-
-}  // namespace
-
-CGUIAnimationButton3::CGUIAnimationButton3() : CGUIControl3(GUIKind_AnimButton) {
-    m_strID.Assign(u"btn_");
-    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
-    m_nCtrlStateFlags |= GUICtrlState_Normal;
+CGUIAnimationButton3::CGUIAnimationButton3() : CGUIButtonBase3(GUIKind_AnimButton, u"CGUIAnimationButton3") {
+    m_nGUICtrlFlags |= GUICtrl_WantTU;
     for (auto& state : m_pStates) state.Adopt(new CAnimBtnState());
-    m_pOnCmdMsgArray.Adopt(new CGUIMessageArray());
-    m_pOnMouseOverCmdMsgArray.Adopt(new CGUIMessageArray());
-    m_pOnMouseLeaveCmdMsgArray.Adopt(new CGUIMessageArray());
     SetAnimState(kAnimNormal);
 }
 
@@ -53,24 +37,12 @@ void CGUIAnimationButton3::SetState(int32_t index, CAnimBtnState* state) {
     if (index >= 0 && index < kStates) m_pStates[index].Assign(state);
 }
 
-void CGUIAnimationButton3::SetChanelCmd(CGChanelData* channel) { m_pChanelCmd.Assign(channel); }
-
-CGUIStaticText3* CGUIAnimationButton3::GetOrCreateStaticText() {
-    CGUIStaticText3* caption = GUIParts_EnsureCaption(m_pStaticText, this);
-    if (caption) caption->AddRef();
-    return caption;
-}
-
 void CGUIAnimationButton3::Clear() {
-    for (auto* list : {&m_pOnCmdMsgArray, &m_pOnMouseOverCmdMsgArray, &m_pOnMouseLeaveCmdMsgArray}) {
-        if (*list) (*list)->Clear();
-        list->Release();
-    }
-    m_pChanelCmd.Release();
+    if (m_pOnMouseLeaveCmdMsgArray) m_pOnMouseLeaveCmdMsgArray->Clear();
+    ClearButtonParts();
     m_strLevelSysCmdID.Free();
     m_strUserCmdID.Free();
     for (auto& state : m_pStates) state.Release();
-    GUIParts_DropCaption(m_pStaticText);
     CGUIControl3::Clear();
 }
 
@@ -79,34 +51,8 @@ void CGUIAnimationButton3::CopyFrom(CGUIControl3* other) {
     CGUIControl3::CopyFrom(other);
     auto* b = dynamic_cast<CGUIAnimationButton3*>(other);
     if (!b) return;
-    m_blActiveAreaEnable = b->m_blActiveAreaEnable;
-    m_blOnlyActiveAreaCollision = b->m_blOnlyActiveAreaCollision;
-    m_rcActiveArea = b->m_rcActiveArea;
-    m_dwTextColorN = b->m_dwTextColorN;
-    m_dwTextColorMO = b->m_dwTextColorMO;
-    m_dwTextColorMC = b->m_dwTextColorMC;
-    m_dwTextColorDis = b->m_dwTextColorDis;
-    std::copy(std::begin(b->m_vTxtDelta), std::end(b->m_vTxtDelta), std::begin(m_vTxtDelta));
+    CopyButtonParts(*b);
     for (int32_t i = 0; i < kStates; ++i) m_pStates[i].Assign(b->m_pStates[i].Peek());
-    GUIParts_CopyCaption(m_pStaticText, b->m_pStaticText.Peek(), this);
-    m_blBlinkMode = b->m_blBlinkMode;
-    m_fBlinkAlpha = b->m_fBlinkAlpha;
-    m_fDA = b->m_fDA;
-    m_strLevelSysCmdID.Assign(b->m_strLevelSysCmdID);
-    m_nSysCmdID = b->m_nSysCmdID;
-    m_strUserCmdID.Assign(b->m_strUserCmdID);
-    m_strChanelID.Assign(b->m_strChanelID);
-    GUIParts_CopyChannel(m_pChanelCmd, b->m_pChanelCmd.Peek());
-    GUIParts_Ensure(m_pOnCmdMsgArray).CopyFrom(b->m_pOnCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnMouseOverCmdMsgArray).CopyFrom(b->m_pOnMouseOverCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnMouseLeaveCmdMsgArray).CopyFrom(b->m_pOnMouseLeaveCmdMsgArray.Peek());
-    m_fOnMouseOverExecCmdDelay = b->m_fOnMouseOverExecCmdDelay;
-    m_blEnableFadeMouseOver = b->m_blEnableFadeMouseOver;
-    m_fFadeMouseOverTime = b->m_fFadeMouseOverTime;
-    m_fFadeRemaining = b->m_fFadeRemaining;
-    m_blCommandToOnLBtnDown = b->m_blCommandToOnLBtnDown;
-    m_blPlayOnOverDefaultSound = b->m_blPlayOnOverDefaultSound;
-    m_strOnMouseMoveSnd.Assign(b->m_strOnMouseMoveSnd);
 }
 
 // ---- Animation states ----
@@ -161,109 +107,28 @@ void CGUIAnimationButton3::SetAnimState(int32_t state) {
     }
 }
 
-void CGUIAnimationButton3::SetBlinkMode(bool on, float speed) {
-    const uint32_t wantTU = GUICtrl_WantTU;
-    ModifyGUIFlags(on ? wantTU : 0u, on ? 0u : wantTU);
-    m_blBlinkMode = on;
-    m_fDA = speed;
-    m_fBlinkAlpha = on ? 0.0f : 1.0f;
-}
-
-// ---- Commands ----
-
-void CGUIAnimationButton3::PostList(CGUIMessageArray* list) {
-    CGCountedRef<CGUIMessageArray> held(list);
-    if (held) GUIMessageArray_PostAll(held.Peek(), this);
-}
-
-void CGUIAnimationButton3::FireCommand(uint32_t flags) {
-    CGUIPostGuard guard(m_blPosting, u"CGUIAnimationButton3", m_strID.GetText());
-    if (!guard) return;
-    CGCountedRef<CGUIControl3> self(this);
-    PostMessage(m_strID.GetText(), GUIMsg_Command, m_nSysCmdID, m_strUserCmdID.GetText(), static_cast<int32_t>(flags));
-    PostList(m_pOnCmdMsgArray.Peek());
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (!manager) return;
-    CGCountedRef<CGChanelData> channel(m_pChanelCmd.Peek());
-    if (channel) manager->SendChanelDataToLevel(m_strChanelID.GetText(), channel.Peek());
-    if (m_strLevelSysCmdID.IsNotEmpty()) manager->ExecLevelSysCommand(m_strLevelSysCmdID.GetText());
-}
-
-void CGUIAnimationButton3::OnMouseOverCommand(uint32_t) {
-    CGUIPostGuard guard(m_blPosting, u"CGUIAnimationButton3", m_strID.GetText());
-    if (guard) PostList(m_pOnMouseOverCmdMsgArray.Peek());
-}
-
-void CGUIAnimationButton3::EnableCommand(const char16_t* name) {
-    if (!name || !m_strLevelSysCmdID.IsNotEmpty() || m_strLevelSysCmdID.CompareText(name) != 0) return;
-    ModifyGUIFlags(GUICtrl_Visible, 0);
-    ModifyStateFlags(0, GUICtrlState_Disabled);
-}
-
-void CGUIAnimationButton3::DisableCommand(const char16_t* name) {
-    if (!name || !m_strLevelSysCmdID.IsNotEmpty() || m_strLevelSysCmdID.CompareText(name) != 0) return;
-    ModifyGUIFlags(0, GUICtrl_Visible);
-    ModifyStateFlags(GUICtrlState_Disabled, 0);
-}
-
 bool CGUIAnimationButton3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                                      int32_t flags) {
     if (ctrlID && *ctrlID && CompareID(ctrlID) != 0) return false;
     if (msgID == GUIMsg_Command) {
-        switch (sysCmd) {
-            case GUISysCmd_BlinkOn: SetBlinkMode(true, m_fDA); return true;
-            case GUISysCmd_BlinkOff: SetBlinkMode(false, m_fDA); return true;
-            case GUISysCmd_CommandOn:
-            case GUISysCmd_CommandOff: FireCommand(static_cast<uint32_t>(flags)); return true;
-            case GUISysCmd_AnimResetAndPlay:
-                if (!userCmd || !*userCmd || Str_Compare(userCmd, u"Current") == 0) {
-                    if (CAnimBtnState* look = PeekState(CGUIButton3::StateIndex(m_nCtrlStateFlags))) look->Restart();
-                    return true;
-                }
-                for (auto& state : m_pStates) {
-                    if (state) state->Restart();
-                }
-                m_nAnimState = -1;
-                SetAnimState(kAnimNormal);
+        if (OnButtonCommand(sysCmd, flags)) return true;
+        if (sysCmd == GUISysCmd_AnimResetAndPlay) {
+            if (!userCmd || !*userCmd || Str_Compare(userCmd, u"Current") == 0) {
+                if (CAnimBtnState* look = PeekState(StateIndex(m_nCtrlStateFlags))) look->Restart();
                 return true;
-            default: break;
+            }
+            for (auto& state : m_pStates) {
+                if (state) state->Restart();
+            }
+            m_nAnimState = -1;
+            SetAnimState(kAnimNormal);
+            return true;
         }
     }
     return CGUIControl3::OnMessage(ctrlID, msgID, sysCmd, userCmd, flags);
 }
 
-bool CGUIAnimationButton3::OnChanelData(CGChanelData* channel) {
-    if (!channel || channel->GetKind() != CGChanelData::kGUIButton) return false;
-    auto* button = static_cast<CGGUIButtonChanelData*>(channel);
-    if (button->m_nCmdFlags & CGGUIButtonChanelData::kSetVisible) SetVisibleFlag(button->m_blVisible);
-    if (button->m_nCmdFlags & CGGUIButtonChanelData::kSetChanelData) SetChanelCmd(button->m_pReturnChanelData.Peek());
-    return true;
-}
-
 // ---- Mouse ----
-
-void CGUIAnimationButton3::ApplyCaptionColor() {
-    if (!m_pStaticText) return;
-    m_pStaticText->m_dwFontColor =
-        GUIParts_StateColor(m_nCtrlStateFlags, m_dwTextColorN, m_dwTextColorMO, m_dwTextColorMC, m_dwTextColorDis);
-}
-
-void CGUIAnimationButton3::StartFade() {
-    if (m_blEnableFadeMouseOver && (m_nCtrlStateFlags & (GUICtrlState_MouseOver | GUICtrlState_MousePressed))) {
-        m_fFadeRemaining = m_fFadeMouseOverTime;
-    }
-}
-
-void CGUIAnimationButton3::PlayEnterSound() {
-    const char16_t* name = m_strOnMouseMoveSnd.IsNotEmpty() ? m_strOnMouseMoveSnd.GetText()
-                           : m_blPlayOnOverDefaultSound   ? u"button_over"
-                                                          : nullptr;
-    if (!name) return;
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (manager && manager->PeekSoundManager()) manager->PeekSoundManager()->PlaySound(name);
-}
 
 int32_t CGUIAnimationButton3::OnMouseMove(float x, float y, uint32_t keys) {
     CGCountedRef<CGUIControl3> self(this);
@@ -272,22 +137,22 @@ int32_t CGUIAnimationButton3::OnMouseMove(float x, float y, uint32_t keys) {
     if (result & GUIMouse_Took) {
         result |= GUIMouse_Caught;
         if (keys & 1u) {
-            m_nHoverState = 0;
+            m_nMouseOverState = 0;
             SetAnimState(kAnimPressed);
         } else {
             SetAnimState(kAnimOver);
-            if (m_nHoverState == 0) {
-                m_fHoverTime = 0.0f;
-                m_nHoverState = 1;
+            if (m_nMouseOverState == 0) {
+                m_fMouseOverTime = 0.0f;
+                m_nMouseOverState = 1;
                 PlayEnterSound();
             }
-            if (m_nHoverState == 1 && m_fOnMouseOverExecCmdDelay <= m_fHoverTime) {
-                m_nHoverState = 2;
-                OnMouseOverCommand(keys);
+            if (m_nMouseOverState == 1 && m_fOnMouseOverExecCmdDelay <= m_fMouseOverTime) {
+                m_nMouseOverState = 2;
+                FireMouseOverCommand(keys);
             }
         }
     } else if (active) {
-        m_nHoverState = 0;
+        m_nMouseOverState = 0;
         StartFade();
         SetAnimState(kAnimLeaving);
     }
@@ -300,7 +165,7 @@ int32_t CGUIAnimationButton3::OnLButtonDown(float x, float y, uint32_t keys) {
     int32_t result = CGUIControl3::OnLButtonDown(x, y, keys);
     const bool active = (m_nGUICtrlFlags & GUICtrl_WantUI) && !(m_nCtrlStateFlags & GUICtrlState_Disabled);
     if (result & GUIMouse_Took) {
-        m_nHoverState = 2;
+        m_nMouseOverState = 2;
         m_blPressed = true;
         SetAnimState(kAnimPressed);
         result |= GUIMouse_Caught;
@@ -340,7 +205,7 @@ int32_t CGUIAnimationButton3::OnLButtonUp(float x, float y, uint32_t keys) {
 
 void CGUIAnimationButton3::OnMouseLeave(uint32_t keys) {
     CGCountedRef<CGUIControl3> self(this);
-    m_nHoverState = 0;
+    m_nMouseOverState = 0;
     CGUIControl3::OnMouseLeave(keys);
     if ((m_nGUICtrlFlags & GUICtrl_WantUI) && !(m_nCtrlStateFlags & GUICtrlState_Disabled)) {
         StartFade();
@@ -348,8 +213,7 @@ void CGUIAnimationButton3::OnMouseLeave(uint32_t keys) {
     }
     m_blPressed = false;
     ApplyCaptionColor();
-    CGUIPostGuard guard(m_blPosting, u"CGUIAnimationButton3", m_strID.GetText());
-    if (guard) PostList(m_pOnMouseLeaveCmdMsgArray.Peek());
+    PostLeaveList();
 }
 
 // ---- Time ----
@@ -358,23 +222,9 @@ void CGUIAnimationButton3::Update(float seconds) {
     CGCountedRef<CGUIControl3> self(this);
     CGUIControl3::Update(seconds);
     if (!IsVisible()) return;
-    m_fBlinkAlpha += seconds * m_fDA;
-    if (m_fBlinkAlpha >= 1.0f) {
-        m_fBlinkAlpha = 1.0f;
-        m_fDA = -m_fDA;
-    } else if (m_fBlinkAlpha <= 0.0f) {
-        m_fBlinkAlpha = 0.0f;
-        m_fDA = -m_fDA;
-    }
-    if (m_blEnableFadeMouseOver && m_fFadeRemaining >= 0.0f) m_fFadeRemaining -= seconds;
-    if (m_nHoverState == 1) {
-        m_fHoverTime += seconds;
-        if (m_fOnMouseOverExecCmdDelay <= m_fHoverTime && (m_nCtrlStateFlags & GUICtrlState_MouseOver)) {
-            m_nHoverState = 2;
-            OnMouseOverCommand(0);
-        }
-    }
-    if (CAnimBtnState* look = PeekState(CGUIButton3::StateIndex(m_nCtrlStateFlags))) look->Update(seconds);
+    AdvanceBlink(seconds);
+    AdvanceFadeAndRest(seconds);
+    if (CAnimBtnState* look = PeekState(StateIndex(m_nCtrlStateFlags))) look->Update(seconds);
     if (m_nAnimState == kAnimLeaving) {
         CAnimBtnState* over = PeekState(kOver);
         if (!over || over->IsAnimationStopped()) SetAnimState(kAnimNormal);
@@ -406,7 +256,7 @@ bool CGUIAnimationButton3::Render(CGERenderer* renderer) {
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(local);
     const float alpha = GetEffectiveAlpha();
-    const int32_t index = CGUIButton3::StateIndex(m_nCtrlStateFlags);
+    const int32_t index = StateIndex(m_nCtrlStateFlags);
     for (int32_t i = 0; i < kStates; ++i) {
         CAnimBtnState* look = m_pStates[i].Peek();
         if (!look) continue;
@@ -419,41 +269,15 @@ bool CGUIAnimationButton3::Render(CGERenderer* renderer) {
             over->SetAlpha(m_fBlinkAlpha * alpha);
             over->Render(renderer, false);
         }
-        if (m_blEnableFadeMouseOver && m_fFadeRemaining > 0.0f) {
-            const bool instant = m_fFadeMouseOverTime > -kFadeTimeTolerance && m_fFadeMouseOverTime < kFadeTimeTolerance;
-            over->SetAlpha(instant ? 1.0f : m_fFadeRemaining * alpha / m_fFadeMouseOverTime);
+        if (m_blEnableFadeMouseOver && m_fFadeMouseOverLeft > 0.0f) {
+            over->SetAlpha(FadeAlpha(alpha));
             over->Render(renderer, false);
         }
     }
-    if (m_pStaticText) {
-        ApplyCaptionColor();
-        const CGVector2& delta = m_vTxtDelta[index < 0 ? kNormal : index];
-        CGMatrix shift;
-        shift.SetTranslation(delta.x, delta.y, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(shift);
-        m_pStaticText->Render(renderer);
-        renderer->PopWorldMatrix();
-    }
-    if (m_blDrawActiveRect) {
-        renderer->ApplyTransforms();
-        renderer->DrawRectFrame(ColorARGB_ScaleAlpha(m_dwTextColorN, alpha), m_rcActiveArea);
-    }
+    RenderCaption(renderer, index);
+    if (m_blDrawActiveRect) RenderActiveArea(renderer, alpha);
     renderer->PopWorldMatrix();
     return true;
-}
-
-// ---- Text ----
-
-bool CGUIAnimationButton3::SetText(const char16_t* key) {
-    return m_pStaticText && m_pStaticText->SetLocalizedText(key);
-}
-
-const char16_t* CGUIAnimationButton3::GetText() { return m_pStaticText ? m_pStaticText->GetText() : nullptr; }
-
-void CGUIAnimationButton3::OnStringsChanged() {
-    if (m_pStaticText) m_pStaticText->OnStringsChanged();
-    CGUIControl3::OnStringsChanged();
 }
 
 // ---- Hits and bounds ----
@@ -503,17 +327,7 @@ bool CGUIAnimationButton3::GetRect(CGRect& out, bool world) {
     }
     bool found = false;
     CGRect united;
-    auto unite = [&](const CGRect& part) {
-        if (!found) {
-            united = part;
-            found = true;
-            return;
-        }
-        united.left = std::min(united.left, part.left);
-        united.top = std::min(united.top, part.top);
-        united.right = std::max(united.right, part.right);
-        united.bottom = std::max(united.bottom, part.bottom);
-    };
+    auto unite = [&](const CGRect& part) { Unite(united, found, part); };
     CGRect part;
     if (!m_blOnlyActiveAreaCollision) {
         for (auto& state : m_pStates) {
@@ -545,62 +359,30 @@ bool CGUIAnimationButton3::TransferState(CRecordTransfer& t, int32_t index, CGER
     });
 }
 
-bool CGUIAnimationButton3::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {
-    if (!(t.Version() && t.UInt32(m_dwTextColorN) && t.UInt32(m_dwTextColorMO) && t.UInt32(m_dwTextColorMC) &&
-          t.UInt32(m_dwTextColorDis) && t.Bool(m_blActiveAreaEnable) && t.Components(m_rcActiveArea) &&
-          t.Int32(m_nSysCmdID) && t.String(m_strUserCmdID) && t.String(m_strChanelID) &&
-          GUIParts_Channel(t, m_pChanelCmd))) {
-        return false;
-    }
+bool CGUIAnimationButton3::HasField(const CRecordTransfer& t, int32_t fieldVersion) const {
+    constexpr int32_t kLastOfVersion1 = 18;
+    return fieldVersion <= kLastOfVersion1 || t.From(2);
+}
+
+bool CGUIAnimationButton3::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {
     for (int32_t i = 0; i < kStates; ++i) {
         if (!TransferState(t, i, renderer, sound)) return false;
     }
-    if (!(GUIParts_Caption(t, m_pStaticText, this, renderer, sound) && GUIParts_Messages(t, m_pOnCmdMsgArray) &&
-          t.Bool(m_blEnableFadeMouseOver) && t.Float(m_fFadeMouseOverTime) && t.Bool(m_blOnlyActiveAreaCollision) &&
-          t.Float(m_fOnMouseOverExecCmdDelay) && GUIParts_Messages(t, m_pOnMouseOverCmdMsgArray) &&
-          GUIParts_Messages(t, m_pOnMouseLeaveCmdMsgArray) && t.Float(m_fDA))) {
-        return false;
-    }
-    for (CGVector2& delta : m_vTxtDelta) {
-        if (!t.Components(delta)) return false;
-    }
-    if (!(t.Bool(m_blCommandToOnLBtnDown) && t.String(m_strLevelSysCmdID))) return false;
-    return !t.From(2) || (t.Bool(m_blPlayOnOverDefaultSound) && t.String(m_strOnMouseMoveSnd));
+    return true;
 }
 
 bool CGUIAnimationButton3::Write(CGFile* file) {
     if (!CGUIControl3::Write(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
-    return Transfer(t, nullptr, nullptr);
+    return TransferButton(t, nullptr, nullptr);
 }
 
 bool CGUIAnimationButton3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
     if (!CGUIControl3::Read(file, renderer, sound)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (!Transfer(t, renderer, sound)) return false;
+    if (!TransferButton(t, renderer, sound)) return false;
     m_nAnimState = -1;
     SetAnimState(kAnimNormal);
-    return true;
-}
-
-CGUIControlDataBlock* CGUIAnimationButton3::CreateDataBlock() {
-    auto* block = new CGUIButtonDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUIAnimationButton3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::FillDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_Button) return true;
-    if (auto* own = dynamic_cast<CGUIButtonDataBlock*>(block)) own->m_pChanelCmd.Assign(m_pChanelCmd.Peek());
-    return true;
-}
-
-bool CGUIAnimationButton3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_Button) return true;
-    auto* own = dynamic_cast<CGUIButtonDataBlock*>(block);
-    if (own && own->m_pChanelCmd) SetChanelCmd(own->m_pChanelCmd.Peek());
     return true;
 }
 

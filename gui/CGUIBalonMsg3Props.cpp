@@ -23,7 +23,7 @@ constexpr SEditChoices kEnums[] = {
     EditChoices(u"m_nAppendixType", kAppendixNames, kAppendixValues),
 };
 constexpr SEditChoices kFlagChoices[] = {
-    EditChoices(u"m_dwFontTextParams", kGUITextFlagNames, kGUITextFlagValues),
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
 };
 
 }  // namespace

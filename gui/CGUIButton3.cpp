@@ -2,36 +2,20 @@
 // hits.
 #include "gui/CGUIButton3.h"
 
-#include <algorithm>
-
-#include "audio/CGSndManager.h"
-#include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
-#include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/GUIControlParts.h"
-#include "gui/GUIMessageDelivery.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGChanelData.h"
-#include "scene/CGUIMessageArray.h"
 
 namespace KV3 {
 namespace {
 
 constexpr uint32_t kCollisionOutline = 0xFF00FF00u;
-constexpr float kFadeTimeTolerance = 0.00001f;
 
 }  // namespace
 
-CGUIButton3::CGUIButton3() : CGUIControl3(GUIKind_Button) {
-    m_strID.Assign(u"btn_");
-    m_nGUICtrlFlags |= GUICtrl_WantUI;
-    m_nCtrlStateFlags |= GUICtrlState_Normal;
-    m_pOnCmdMsgArray.Adopt(new CGUIMessageArray());
-    m_pOnMouseOverCmdMsgArray.Adopt(new CGUIMessageArray());
-    m_pOnMouseLeaveCmdMsgArray.Adopt(new CGUIMessageArray());
-}
+CGUIButton3::CGUIButton3() : CGUIButtonBase3(GUIKind_Button, u"CGUIButton3") {}
 
 CGUIButton3::~CGUIButton3() { CGUIButton3::Clear(); }
 
@@ -42,14 +26,8 @@ CGUIButton3* CGUIButton3::Clone() {
 }
 
 void CGUIButton3::Clear() {
-    if (m_pOnCmdMsgArray) m_pOnCmdMsgArray->Clear();
-    if (m_pOnMouseOverCmdMsgArray) m_pOnMouseOverCmdMsgArray->Clear();
-    m_pOnCmdMsgArray.Release();
-    m_pOnMouseOverCmdMsgArray.Release();
-    m_pOnMouseLeaveCmdMsgArray.Release();
-    m_pChanelCmd.Release();
+    ClearButtonParts();
     for (auto& geometry : m_pGeometry) geometry.Release();
-    GUIParts_DropCaption(m_pStaticText);
     m_arrCollisGeom.RemoveAll();
     m_strLevelSysCmdID.Clear();
     m_strUserCmdID.Clear();
@@ -57,22 +35,6 @@ void CGUIButton3::Clear() {
 }
 
 // ---- Parts ----
-
-int32_t CGUIButton3::StateIndex(uint32_t state) {
-    if (state & GUICtrlState_Disabled) return kDisabled;
-    if (state & GUICtrlState_Normal) return kNormal;
-    if (state & GUICtrlState_MouseOver) return kOver;
-    if (state & GUICtrlState_MousePressed) return kPressed;
-    return -1;
-}
-
-void CGUIButton3::SetChanelCmd(CGChanelData* channel) { m_pChanelCmd.Assign(channel); }
-
-CGUIStaticText3* CGUIButton3::GetOrCreateStaticText() {
-    CGUIStaticText3* caption = GUIParts_EnsureCaption(m_pStaticText, this);
-    caption->AddRef();
-    return caption;
-}
 
 bool CGUIButton3::SetStateGeometry(uint32_t stateBit, CGExpSimpleGeometryR* geometry) {
     if (stateBit != GUICtrlState_Normal && stateBit != GUICtrlState_MouseOver &&
@@ -87,23 +49,6 @@ bool CGUIButton3::AddCollisionGeometry(CGExpSimpleGeometryR* geometry) { return 
 
 CGExpSimpleGeometryR* CGUIButton3::PeekStateGeometry(int32_t index) const {
     return index >= 0 && index < kStates ? m_pGeometry[index].Peek() : nullptr;
-}
-
-void CGUIButton3::SetBlinkMode(bool on, float speed) {
-    const uint32_t wantTU = GUICtrl_WantTU;
-    ModifyGUIFlags(on ? wantTU : 0u, on ? 0u : wantTU);
-    m_blBlinkMode = on;
-    m_fDA = speed;
-    m_fBlinkAlpha = on ? 0.0f : 1.0f;
-}
-
-bool CGUIButton3::SetText(const char16_t* key) { return m_pStaticText && m_pStaticText->SetLocalizedText(key); }
-
-const char16_t* CGUIButton3::GetText() { return m_pStaticText ? m_pStaticText->GetText() : nullptr; }
-
-void CGUIButton3::OnStringsChanged() {
-    if (m_pStaticText) m_pStaticText->OnStringsChanged();
-    CGUIControl3::OnStringsChanged();
 }
 
 void CGUIButton3::SetPart(int32_t part, CEditParams* object) {
@@ -123,91 +68,19 @@ void CGUIButton3::SetPart(int32_t part, CEditParams* object) {
 
 // ---- Commands ----
 
-void CGUIButton3::PostList(CGUIMessageArray* list) {
-    CGCountedRef<CGUIMessageArray> held(list);
-    if (held) GUIMessageArray_PostAll(held.Peek(), this);
-}
-
-void CGUIButton3::FireCommand(uint32_t flags) {
-    CGUIPostGuard guard(m_blPosting, u"CGUIButton3", m_strID.GetText());
-    if (!guard) return;
-    CGCountedRef<CGUIControl3> self(this);
-    PostMessage(m_strID.GetText(), GUIMsg_Command, m_nSysCmdID, m_strUserCmdID.GetText(), static_cast<int32_t>(flags));
-    PostList(m_pOnCmdMsgArray.Peek());
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (!manager) return;
-    CGCountedRef<CGChanelData> channel(m_pChanelCmd.Peek());
-    if (channel) manager->SendChanelDataToLevel(m_strChanelID.GetText(), channel.Peek());
-    if (m_strLevelSysCmdID.IsNotEmpty()) manager->ExecLevelSysCommand(m_strLevelSysCmdID.GetText());
-}
-
-void CGUIButton3::FireMouseOverCommand(uint32_t) {
-    CGUIPostGuard guard(m_blPosting, u"CGUIButton3", m_strID.GetText());
-    if (guard) PostList(m_pOnMouseOverCmdMsgArray.Peek());
-}
-
-void CGUIButton3::EnableCommand(const char16_t* name) {
-    if (!name || !m_strLevelSysCmdID.IsNotEmpty() || m_strLevelSysCmdID.CompareText(name) != 0) return;
-    ModifyGUIFlags(GUICtrl_Visible, 0);
-    ModifyStateFlags(0, GUICtrlState_Disabled);
-}
-
-void CGUIButton3::DisableCommand(const char16_t* name) {
-    if (!name || !m_strLevelSysCmdID.IsNotEmpty() || m_strLevelSysCmdID.CompareText(name) != 0) return;
-    ModifyGUIFlags(0, GUICtrl_Visible);
-    ModifyStateFlags(GUICtrlState_Disabled, 0);
-}
-
 bool CGUIButton3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                             int32_t flags) {
     if (ctrlID && *ctrlID && m_strID.IsNotEmpty() && CompareID(ctrlID) != 0) return false;
-    if (msgID == GUIMsg_Command) {
-        switch (sysCmd) {
-            case GUISysCmd_BlinkOn: SetBlinkMode(true, m_fDA); return true;
-            case GUISysCmd_BlinkOff: SetBlinkMode(false, m_fDA); return true;
-            case GUISysCmd_CommandOn:
-            case GUISysCmd_CommandOff: FireCommand(static_cast<uint32_t>(flags)); return true;
-            default: break;
-        }
-    }
+    if (msgID == GUIMsg_Command && OnButtonCommand(sysCmd, flags)) return true;
     return CGUIControl3::OnMessage(ctrlID, msgID, sysCmd, userCmd, flags);
-}
-
-bool CGUIButton3::OnChanelData(CGChanelData* channel) {
-    if (!channel || channel->GetKind() != CGChanelData::kGUIButton) return false;
-    auto* button = static_cast<CGGUIButtonChanelData*>(channel);
-    if (button->m_nCmdFlags & CGGUIButtonChanelData::kSetVisible) SetVisibleFlag(button->m_blVisible);
-    if (button->m_nCmdFlags & CGGUIButtonChanelData::kSetChanelData) SetChanelCmd(button->m_pReturnChanelData.Peek());
-    return true;
 }
 
 // ---- Mouse ----
 
-uint32_t CGUIButton3::StateColor() const {
-    return GUIParts_StateColor(m_nCtrlStateFlags, m_dwTextColorN, m_dwTextColorMO, m_dwTextColorMC, m_dwTextColorDis);
-}
-
-void CGUIButton3::ApplyCaptionColor() {
-    if (m_pStaticText) m_pStaticText->m_dwFontColor = StateColor();
-}
-
 void CGUIButton3::ResetToNormal() {
     if (!(m_nGUICtrlFlags & GUICtrl_WantUI) || (m_nCtrlStateFlags & GUICtrlState_Disabled)) return;
-    if (m_blEnableFadeMouseOver && (m_nCtrlStateFlags & (GUICtrlState_MouseOver | GUICtrlState_MousePressed))) {
-        m_fFadeMouseOverLeft = m_fFadeMouseOverTime;
-    }
+    StartFade();
     SetStateFlags(GUICtrlState_Normal);
-}
-
-void CGUIButton3::PlayEnterSound() {
-    const char16_t* name = m_strOnMouseMoveSnd.IsNotEmpty() ? m_strOnMouseMoveSnd.GetText()
-                           : m_blPlayOnOverDefaultSound   ? u"button_over"
-                                                          : nullptr;
-    if (!name) return;
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (manager && manager->PeekSoundManager()) manager->PeekSoundManager()->PlaySound(name);
 }
 
 int32_t CGUIButton3::OnMouseMove(float x, float y, uint32_t keys) {
@@ -281,8 +154,7 @@ void CGUIButton3::OnMouseLeave(uint32_t keys) {
     ResetToNormal();
     m_blPressed = false;
     ApplyCaptionColor();
-    CGUIPostGuard guard(m_blPosting, u"CGUIButton3", m_strID.GetText());
-    if (guard) PostList(m_pOnMouseLeaveCmdMsgArray.Peek());
+    PostLeaveList();
 }
 
 // ---- Time ----
@@ -291,24 +163,8 @@ void CGUIButton3::Update(float seconds) {
     CGCountedRef<CGUIControl3> self(this);
     CGUIControl3::Update(seconds);
     if (!IsVisible()) return;
-    if (m_blBlinkMode) {
-        m_fBlinkAlpha += seconds * m_fDA;
-        if (m_fBlinkAlpha >= 1.0f) {
-            m_fBlinkAlpha = 1.0f;
-            m_fDA = -m_fDA;
-        }
-        if (m_fBlinkAlpha <= 0.0f) {
-            m_fBlinkAlpha = 0.0f;
-            m_fDA = -m_fDA;
-        }
-    }
-    if (m_blEnableFadeMouseOver && m_fFadeMouseOverLeft >= 0.0f) m_fFadeMouseOverLeft -= seconds;
-    if (m_nMouseOverState != 1) return;
-    m_fMouseOverTime += seconds;
-    if (m_fMouseOverTime >= m_fOnMouseOverExecCmdDelay && (m_nCtrlStateFlags & GUICtrlState_MouseOver)) {
-        m_nMouseOverState = 2;
-        FireMouseOverCommand(0);
-    }
+    if (m_blBlinkMode) AdvanceBlink(seconds);
+    AdvanceFadeAndRest(seconds);
 }
 
 // ---- Device and drawing ----
@@ -348,23 +204,12 @@ bool CGUIButton3::Render(CGERenderer* renderer) {
         if (m_blBlinkMode) {
             RenderGeometry(renderer, over, alpha * m_fBlinkAlpha);
         } else if (m_blEnableFadeMouseOver && m_fFadeMouseOverLeft > 0.0f) {
-            const bool instant = m_fFadeMouseOverTime > -kFadeTimeTolerance && m_fFadeMouseOverTime < kFadeTimeTolerance;
-            RenderGeometry(renderer, over, instant ? 1.0f : alpha * m_fFadeMouseOverLeft / m_fFadeMouseOverTime);
+            RenderGeometry(renderer, over, FadeAlpha(alpha));
         }
     }
-    if (m_pStaticText) {
-        m_pStaticText->m_dwFontColor = StateColor();
-        const CGVector2& delta = m_vTxtDelta[index < 0 ? kNormal : index];
-        CGMatrix shift;
-        shift.SetTranslation(delta.x, delta.y, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(shift);
-        m_pStaticText->Render(renderer);
-        renderer->PopWorldMatrix();
-    }
+    RenderCaption(renderer, index);
     if (m_blDrawActiveRect) {
-        renderer->ApplyTransforms();
-        renderer->DrawRectFrame(ColorARGB_ScaleAlpha(m_dwTextColorN, alpha), m_rcActiveArea);
+        RenderActiveArea(renderer, alpha);
         for (CGExpSimpleGeometryR* geometry : m_arrCollisGeom) geometry->RenderWireframe(renderer, kCollisionOutline);
     }
     renderer->PopWorldMatrix();
@@ -409,17 +254,7 @@ bool CGUIButton3::GetRect(CGRect& out, bool world) {
     }
     bool found = false;
     CGRect united;
-    auto unite = [&](const CGRect& part) {
-        if (!found) {
-            united = part;
-            found = true;
-            return;
-        }
-        united.left = std::min(united.left, part.left);
-        united.top = std::min(united.top, part.top);
-        united.right = std::max(united.right, part.right);
-        united.bottom = std::max(united.bottom, part.bottom);
-    };
+    auto unite = [&](const CGRect& part) { Unite(united, found, part); };
     CGRect part;
     for (auto& geometry : m_pGeometry) {
         if (geometry && geometry->GetBoundsTransformed(part, transform)) unite(part);

@@ -27,7 +27,7 @@ constexpr uint32_t kStroke4 = 0x400;
 constexpr uint32_t kStroke8 = 0x800;
 
 constexpr SEditChoices kFlagChoices[] = {
-    EditChoices(u"m_dwFontTextParams", kGUITextFlagNames, kGUITextFlagValues),
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
 };
 
 }  // namespace

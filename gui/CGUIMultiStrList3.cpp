@@ -4,16 +4,13 @@
 
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
-#include "foundation/CGVector2.h"
 #include "foundation/CRecordTransfer.h"
-#include "gui/CGUIStrList3.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
 
 namespace KV3 {
 
-CGUIMultiStrList3::CGUIMultiStrList3() : CGUIControl3(GUIKind_MultiStrList) { m_strID.Assign(u"multistrlist_"); }
+CGUIMultiStrList3::CGUIMultiStrList3() : CGUIListBase3(GUIKind_MultiStrList, 16) { m_strID.Assign(u"multistrlist_"); }
 
 CGUIMultiStrList3::~CGUIMultiStrList3() { CGUIMultiStrList3::Clear(); }
 
@@ -24,9 +21,8 @@ CGUIMultiStrList3* CGUIMultiStrList3::Clone() {
 }
 
 void CGUIMultiStrList3::Clear() {
-    m_strTestString.Clear();
+    ClearListParts();
     m_Blocks.clear();
-    m_pFont.Release();
     CGUIControl3::Clear();
 }
 
@@ -40,46 +36,10 @@ bool CGUIMultiStrList3::AddText(const char16_t* text) {
     return true;
 }
 
-void CGUIMultiStrList3::ReloadFont() {
-    CGCountedRef<CGImgFontR> font;
-    font.Adopt(GetFont(m_strFontName.GetText()));
-    if (font) SetFont(font.Peek());
-}
-
-void CGUIMultiStrList3::SetFont(CGImgFontR* font) { m_pFont.Assign(font); }
-
 void CGUIMultiStrList3::Refill() {
     RemoveAllTexts();
     if (!m_strTestString.IsNotEmpty()) return;
     for (int32_t i = 0; i < m_nMaxStrCount; ++i) AddText(m_strTestString.GetText());
-}
-
-void CGUIMultiStrList3::OnStringsChanged() {
-    ReloadFont();
-    CGUIControl3::OnStringsChanged();
-}
-
-bool CGUIMultiStrList3::HitTest(float x, float y, float* depth, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGVector2 p;
-    CGMatrix::PointToLocal(p, local, x, y);
-    const CGRect& a = m_rcListArea;
-    if (p.x < a.left || p.x > a.right || p.y < a.top || p.y > a.bottom) return false;
-    if (depth) *depth = m_vPos.z;
-    return true;
-}
-
-bool CGUIMultiStrList3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcListArea, transform);
-    return true;
 }
 
 // ---- Drawing ----
@@ -100,11 +60,7 @@ std::vector<float> CGUIMultiStrList3::BlockOffsets() const {
 
 bool CGUIMultiStrList3::Render(CGERenderer* renderer) {
     if (!renderer || !m_pFont) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(local);
-    renderer->ApplyTransforms();
+    BeginListDraw(renderer);
     const float alpha = GetEffectiveAlpha();
     const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, alpha);
     const uint32_t stroke = ColorARGB_ScaleAlpha(m_dwFontShadowColor, alpha);
@@ -127,9 +83,7 @@ bool CGUIMultiStrList3::Render(CGERenderer* renderer) {
 // ---- Record ----
 
 bool CGUIMultiStrList3::Transfer(CRecordTransfer& t) {
-    return t.Version() && t.String(m_strFontName) && t.Rect(m_rcListArea) && t.UInt32(m_dwFontColor) &&
-           t.UInt32(m_dwFontShadowColor) && t.UInt32(m_dwFontTextParams) && t.Int32(m_nMaxStrCount) &&
-           t.UInt32(m_nFlags) && t.Int32(m_nStringMarginV);
+    return TransferListHead(t) && t.Int32(m_nMaxStrCount) && t.UInt32(m_nFlags) && t.Int32(m_nStringMarginV);
 }
 
 bool CGUIMultiStrList3::Write(CGFile* file) {
@@ -153,16 +107,7 @@ void CGUIMultiStrList3::CopyFrom(CGUIControl3* other) {
     CGUIControl3::CopyFrom(other);
     auto* list = dynamic_cast<CGUIMultiStrList3*>(other);
     if (!list) return;
-    m_strFontName.Assign(list->m_strFontName);
-    m_pFont.Assign(list->m_pFont.Peek());
-    m_nMaxStrCount = list->m_nMaxStrCount;
-    m_rcListArea = list->m_rcListArea;
-    m_dwFontColor = list->m_dwFontColor;
-    m_dwFontShadowColor = list->m_dwFontShadowColor;
-    m_dwFontTextParams = list->m_dwFontTextParams;
-    m_nStringMarginV = list->m_nStringMarginV;
-    m_nFlags = list->m_nFlags;
-    m_strTestString.Assign(list->m_strTestString);
+    CopyListParts(*list);
 }
 
 }  // namespace KV3

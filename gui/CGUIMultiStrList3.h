@@ -3,11 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/CGRect.h"
-#include "foundation/CGString.h"
-#include "foundation/CRefCounter.h"
-#include "gui/CGUIControl3.h"
-#include "gui/GUITextFlags.h"
+#include "gui/CGUIListBase3.h"
 #include "render/CGTextBlock.h"
 
 namespace KV3 {
@@ -21,14 +17,13 @@ namespace KV3 {
 // Record after the common one: int32 version 1 (not checked), font name,
 // list area (five floats), font, stroke and text-flag words, the most
 // texts, the option flags and the block margin.
-class CGUIMultiStrList3 : public CGUIControl3 {
-    KV3_PROPERTY_INTERFACE(CGUIControl3)
+class CGUIMultiStrList3 : public CGUIListBase3 {
+    KV3_PROPERTY_INTERFACE(CGUIListBase3)
 
 public:
     static constexpr int32_t kClassID = 0x721;
     static constexpr int32_t kOwnVersion = 1;
     static constexpr float kMinWrapWidth = 16.0f;
-    static constexpr uint32_t kShowNumbers = 0x1;
 
     CGUIMultiStrList3();
     ~CGUIMultiStrList3() override;
@@ -49,9 +44,6 @@ public:
     // The offsets below the area's top at which Render starts each block it
     // draws.
     std::vector<float> BlockOffsets() const;
-    void ReloadFont();
-    void SetFont(CGImgFontR* font);
-    CGImgFontR* PeekFont() const { return m_pFont.Peek(); }
     // The test string m_nMaxStrCount times (nothing without a test string).
     void Refill();
 
@@ -60,27 +52,11 @@ public:
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     bool Render(CGERenderer* renderer) override;
-    void OnStringsChanged() override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CopyFrom(CGUIControl3* other) override;
 
-    CGString m_strFontName;
-    int32_t m_nMaxStrCount = 16;
-    uint32_t m_nFlags = kShowNumbers;
-    int32_t m_nStringMarginV = 0;
-    CGString m_strTestString;
-    CGRect m_rcListArea{-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};
-    uint32_t m_dwFontColor = 0xFFFFFFFFu;
-    uint32_t m_dwFontShadowColor = 0xFF000000u;
-    uint32_t m_dwFontTextParams = kGUITextDrawFiltered;
-
 private:
-    struct Rows;
-
     bool Transfer(CRecordTransfer& t);
 
-    CGCountedRef<CGImgFontR> m_pFont;
     std::vector<std::unique_ptr<CGTextBlock>> m_Blocks;
 };
 

@@ -1,29 +1,20 @@
 // The static text's reflected properties.
-#include <iterator>
-
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "gui/CGUIStaticText3.h"
+#include "render/TextDrawFlags.h"
 #include "scene/EventEditTables.h"
 
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kTextFlagNames[] = {
-    u"<left>",          u"<top>",          u"<hcenter>",          u"<vcenter>",
-    u"<right>",         u"<bottom>",       u"<top_baseline>",     u"<bottom_baseline>",
-    u"<draw_filtered>", u"<draw_z_enable>", u"<draw_shadow>",     u"<draw_bright>",
-    u"<draw_stroke_4>", u"<draw_stroke_8>",
-};
-constexpr int32_t kTextFlagValues[] = {0x0, 0x0, 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
-static_assert(std::size(kTextFlagNames) == std::size(kTextFlagValues));
 // The box flags are the first six: placement only.
 constexpr int32_t kBoxFlagCount = 6;
 
 constexpr SEditChoices kFlagChoices[] = {
-    EditChoices(u"m_dwFontTextParams", kTextFlagNames, kTextFlagValues),
-    {u"m_dwTextBoxAlignParams", kBoxFlagCount, kTextFlagNames, kTextFlagValues},
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
+    {u"m_dwTextBoxAlignParams", kBoxFlagCount, kTextDrawFlagNames, kTextDrawFlagValues},
 };
 
 CGColor ColorOf(uint32_t argb) {

@@ -16,14 +16,7 @@
 
 namespace KV3 {
 
-CGString GUIList_NumberPrefix(int32_t index) {
-    CGString prefix;
-    prefix.AppendInt(index + 1);
-    prefix.Append(u". ");
-    return prefix;
-}
-
-CGUIStrList3::CGUIStrList3() : CGUIControl3(GUIKind_StrList) {
+CGUIStrList3::CGUIStrList3() : CGUIListBase3(GUIKind_StrList, 5) {
     m_strID.Assign(u"strlist_");
     m_nGUICtrlFlags |= GUICtrl_WantUI;
 }
@@ -37,10 +30,9 @@ CGUIStrList3* CGUIStrList3::Clone() {
 }
 
 void CGUIStrList3::Clear() {
-    m_strTestString.Clear();
+    ClearListParts();
     m_Rows.clear();
     m_RowValues.clear();
-    m_pFont.Release();
     CGUIControl3::Clear();
 }
 
@@ -83,14 +75,6 @@ bool CGUIStrList3::SelectString(const char16_t* text) {
     return false;
 }
 
-void CGUIStrList3::ReloadFont() {
-    CGCountedRef<CGImgFontR> font;
-    font.Adopt(GetFont(m_strFontName.GetText()));
-    if (font) SetFont(font.Peek());
-}
-
-void CGUIStrList3::SetFont(CGImgFontR* font) { m_pFont.Assign(font); }
-
 int32_t CGUIStrList3::GetRowHeight() const {
     const int32_t line = m_pFont ? m_pFont->GetLineHeight() : 0;
     return line + 2 * m_nBorderLinesCount + 2 + m_nStringMarginV;
@@ -100,11 +84,6 @@ void CGUIStrList3::Refill() {
     RemoveAllStrings();
     if (!m_strTestString.IsNotEmpty()) return;
     for (int32_t i = 0; i < m_nMaxStrCount; ++i) AddString(m_strTestString.GetText(), 0);
-}
-
-void CGUIStrList3::OnStringsChanged() {
-    ReloadFont();
-    CGUIControl3::OnStringsChanged();
 }
 
 // ---- Input ----
@@ -166,29 +145,6 @@ void CGUIStrList3::SetPart(int32_t, CEditParams* object) {
     if (auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object)) geometry->GetBounds(m_rcListArea);
 }
 
-bool CGUIStrList3::HitTest(float x, float y, float* depth, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGVector2 p;
-    CGMatrix::PointToLocal(p, local, x, y);
-    const CGRect& a = m_rcListArea;
-    if (p.x < a.left || p.x > a.right || p.y < a.top || p.y > a.bottom) return false;
-    if (depth) *depth = m_vPos.z;
-    return true;
-}
-
-bool CGUIStrList3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcListArea, transform);
-    return true;
-}
-
 // ---- Drawing ----
 
 void CGUIStrList3::DrawSelectionFrame(CGERenderer* renderer, const CGRect& row, float alpha) const {
@@ -230,11 +186,7 @@ void CGUIStrList3::DrawRow(CGERenderer* renderer, int32_t index, float y, uint32
 
 bool CGUIStrList3::Render(CGERenderer* renderer) {
     if (!renderer || !m_pFont) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(local);
-    renderer->ApplyTransforms();
+    BeginListDraw(renderer);
     const float alpha = GetEffectiveAlpha();
     const uint32_t normal = ColorARGB_ScaleAlpha(m_dwFontColor, alpha);
     const uint32_t selected = ColorARGB_ScaleAlpha(m_dwSelStringColor, alpha);
@@ -266,9 +218,7 @@ bool CGUIStrList3::Render(CGERenderer* renderer) {
 // ---- Record ----
 
 bool CGUIStrList3::Transfer(CRecordTransfer& t) {
-    if (!(t.Version() && t.String(m_strFontName) && t.Rect(m_rcListArea) && t.UInt32(m_dwFontColor) &&
-          t.UInt32(m_dwFontShadowColor) && t.UInt32(m_dwFontTextParams) && t.Int32(m_nSelection) &&
-          t.Int32(m_nMaxStrCount) && t.Int32(m_nBorderLinesCount) && t.UInt32(m_dwSelBorderColors_0) &&
+    if (!(TransferListHead(t) && t.Int32(m_nSelection) && t.Int32(m_nMaxStrCount) && t.Int32(m_nBorderLinesCount) && t.UInt32(m_dwSelBorderColors_0) &&
           t.UInt32(m_dwSelBorderColors_1) && t.UInt32(m_dwSelBorderColors_2))) {
         return false;
     }
@@ -301,25 +251,16 @@ void CGUIStrList3::CopyFrom(CGUIControl3* other) {
     CGUIControl3::CopyFrom(other);
     auto* list = dynamic_cast<CGUIStrList3*>(other);
     if (!list) return;
-    m_strFontName.Assign(list->m_strFontName);
-    m_pFont.Assign(list->m_pFont.Peek());
-    m_nMaxStrCount = list->m_nMaxStrCount;
+    CopyListParts(*list);
     m_nBorderLinesCount = list->m_nBorderLinesCount;
     m_dwSelBorderColors_0 = list->m_dwSelBorderColors_0;
     m_dwSelBorderColors_1 = list->m_dwSelBorderColors_1;
     m_dwSelBorderColors_2 = list->m_dwSelBorderColors_2;
-    m_rcListArea = list->m_rcListArea;
-    m_dwFontColor = list->m_dwFontColor;
-    m_dwFontShadowColor = list->m_dwFontShadowColor;
     m_dwSelStringColor = list->m_dwSelStringColor;
     m_dwSelStringShadowColor = list->m_dwSelStringShadowColor;
     m_dwDisableStringColor = list->m_dwDisableStringColor;
     m_dwDisableStringShadowColor = list->m_dwDisableStringShadowColor;
     m_dwMouseOverStringColor = list->m_dwMouseOverStringColor;
-    m_dwFontTextParams = list->m_dwFontTextParams;
-    m_nStringMarginV = list->m_nStringMarginV;
-    m_nFlags = list->m_nFlags;
-    m_strTestString.Assign(list->m_strTestString);
 }
 
 }  // namespace KV3

@@ -2,11 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/CGRect.h"
 #include "foundation/CGString.h"
-#include "foundation/CRefCounter.h"
-#include "gui/CGUIControl3.h"
-#include "gui/GUITextFlags.h"
+#include "gui/CGUIListBase3.h"
 
 namespace KV3 {
 
@@ -24,16 +21,15 @@ namespace KV3 {
 // the outline count, three outline colours; from 2 the selected and its
 // stroke colour and the option flags; from 3 the mouse-over colour and the
 // row margin; from 4 the disabled and its stroke colour.
-class CGUIStrList3 : public CGUIControl3 {
-    KV3_PROPERTY_INTERFACE(CGUIControl3)
+class CGUIStrList3 : public CGUIListBase3 {
+    KV3_PROPERTY_INTERFACE(CGUIListBase3)
 
 public:
     static constexpr int32_t kClassID = 0x70d;
     static constexpr int32_t kOwnVersion = 4;
     static constexpr uint32_t kKeyUp = 0x26;
     static constexpr uint32_t kKeyDown = 0x28;
-    // m_nFlags.
-    static constexpr uint32_t kShowNumbers = 0x1;
+    // m_nFlags, besides kShowNumbers.
     static constexpr uint32_t kHCenter = 0x2;
     static constexpr uint32_t kOnClickCmd = 0x8;
     // A row value with this bit draws the row as disabled.
@@ -66,11 +62,6 @@ public:
     const char16_t* GetSelectedString() const;
     // The first row equal to the text becomes the selection.
     bool SelectString(const char16_t* text);
-    // The font of the font name through the parents; a name that gives no
-    // font keeps the font held.
-    void ReloadFont();
-    void SetFont(CGImgFontR* font);
-    CGImgFontR* PeekFont() const { return m_pFont.Peek(); }
     // A row's height: a line, the frame's outlines on both sides, 2 and the
     // margin.
     int32_t GetRowHeight() const;
@@ -82,7 +73,6 @@ public:
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     bool Render(CGERenderer* renderer) override;
-    void OnStringsChanged() override;
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;
     int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
     int32_t OnMouseMove(float x, float y, uint32_t keys) override;
@@ -90,28 +80,17 @@ public:
     bool CanTakeFocus() override { return true; }
     // The geometry's bounds become the list area.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CopyFrom(CGUIControl3* other) override;
 
-    CGString m_strFontName;
-    int32_t m_nMaxStrCount = 5;
-    uint32_t m_nFlags = kShowNumbers;
-    int32_t m_nStringMarginV = 0;
     int32_t m_nBorderLinesCount = 3;
     uint32_t m_dwSelBorderColors_0 = 0xFFFFFFFFu;
     uint32_t m_dwSelBorderColors_1 = 0xFF808080u;
     uint32_t m_dwSelBorderColors_2 = 0xFF404040u;
-    CGString m_strTestString;
-    CGRect m_rcListArea{-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};
-    uint32_t m_dwFontColor = 0xFFFFFFFFu;
-    uint32_t m_dwFontShadowColor = 0xFF000000u;
     uint32_t m_dwSelStringColor = 0xFFFFFFFFu;
     uint32_t m_dwSelStringShadowColor = 0xFF000000u;
     uint32_t m_dwDisableStringColor = 0xFFFFFFFFu;
     uint32_t m_dwDisableStringShadowColor = 0xFF000000u;
     uint32_t m_dwMouseOverStringColor = 0xFFFFFFFFu;
-    uint32_t m_dwFontTextParams = kGUITextDrawFiltered;
 
 private:
     struct Rows;
@@ -124,14 +103,10 @@ private:
     void DrawSelectionFrame(CGERenderer* renderer, const CGRect& row, float alpha) const;
     void DrawRow(CGERenderer* renderer, int32_t index, float y, uint32_t color) const;
 
-    CGCountedRef<CGImgFontR> m_pFont;
     std::vector<CGString> m_Rows;
     std::vector<int32_t> m_RowValues;
     int32_t m_nSelection = 0;
     int32_t m_nMouseOverRow = -1;
 };
-
-// "1. ": the number of a row or block and its separator.
-CGString GUIList_NumberPrefix(int32_t index);
 
 }  // namespace KV3

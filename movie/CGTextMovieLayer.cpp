@@ -1,7 +1,5 @@
 #include "movie/CGTextMovieLayer.h"
 
-#include <iterator>
-
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
@@ -10,21 +8,13 @@
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
+#include "render/TextDrawFlags.h"
 #include "scene/EventEditTables.h"
 
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kTextFlagNames[] = {
-    u"<left>",          u"<top>",           u"<hcenter>",         u"<vcenter>",
-    u"<right>",         u"<bottom>",        u"<top_baseline>",    u"<bottom_baseline>",
-    u"<draw_filtered>", u"<draw_z_enable>", u"<draw_shadow>",     u"<draw_bright>",
-    u"<draw_stroke_4>", u"<draw_stroke_8>",
-};
-constexpr int32_t kTextFlagValues[] = {0x0,  0x0,  0x1,   0x2,   0x4,   0x8,   0x10,
-                                       0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800};
-static_assert(std::size(kTextFlagNames) == std::size(kTextFlagValues));
-const SEditChoices kTextFlagChoices = EditChoices(u"m_dwFontTextParams", kTextFlagNames, kTextFlagValues);
+const SEditChoices kTextFlagChoices = EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues);
 
 const SEditChoices* FindFlags(const char16_t* name) {
     return name && Str_Compare(name, kTextFlagChoices.property) == 0 ? &kTextFlagChoices : nullptr;

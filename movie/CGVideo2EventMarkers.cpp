@@ -4,6 +4,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 #include "scene/CGEventArray.h"
 
 namespace KV3 {
@@ -66,6 +67,73 @@ bool CGVideo2EventMarkers::Read(CGFile* file) {
     return true;
 }
 
+namespace {
+bool IsTimes(const char16_t* name) { return name && Str_Compare(name, u"m_arrTimeMarkers") == 0; }
+}  // namespace
+
+int32_t CGVideo2EventMarkers::GetPropertyClassID(const char16_t* name) {
+    if (name && Str_Compare(name, u"m_arrEvents") == 0) return CGEventArray::kClassID;
+    return CEditParams::GetPropertyClassID(name);
+}
+
+int32_t CGVideo2EventMarkers::GetArrayElementType(const char16_t* name) {
+    return IsTimes(name) ? nEPT_Float : CEditParams::GetArrayElementType(name);
+}
+
+int32_t CGVideo2EventMarkers::GetArraySize(const char16_t* name) {
+    return IsTimes(name) ? m_arrTimeMarkers.GetCount() : CEditParams::GetArraySize(name);
+}
+
+bool CGVideo2EventMarkers::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
+    if (!IsTimes(name)) return CEditParams::SetArrayElement(name, index, value);
+    if (value.m_nType != nEPT_Float || index < 0 || index >= m_arrTimeMarkers.GetCount()) return false;
+    m_arrTimeMarkers.GetItems()[index] = value.m_fValue;
+    ResetPending(0.0f);
+    return true;
+}
+
+bool CGVideo2EventMarkers::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    if (!IsTimes(name)) return CEditParams::GetArrayElement(name, index, value);
+    if (index < 0 || index >= m_arrTimeMarkers.GetCount()) return false;
+    value.SetFloat(m_arrTimeMarkers.GetAt(index));
+    return true;
+}
+
+int32_t CGVideo2EventMarkers::AddArrayValue(const char16_t* name, const CEditParamValue& value) {
+    if (!IsTimes(name)) return CEditParams::AddArrayValue(name, value);
+    if (value.m_nType != nEPT_Float || !m_arrTimeMarkers.AppendValue(value.m_fValue)) return -1;
+    ResetPending(0.0f);
+    return m_arrTimeMarkers.GetCount() - 1;
+}
+
+int32_t CGVideo2EventMarkers::AddNewArrayElement(const char16_t* name) {
+    if (!IsTimes(name)) return CEditParams::AddNewArrayElement(name);
+    CEditParamValue start;
+    start.SetFloat(0.0f);
+    return AddArrayValue(name, start);
+}
+
+bool CGVideo2EventMarkers::RemoveArrayElement(const char16_t* name, int32_t index) {
+    if (!IsTimes(name)) return CEditParams::RemoveArrayElement(name, index);
+    if (!m_arrTimeMarkers.RemoveAt(index)) return false;
+    ResetPending(0.0f);
+    return true;
+}
+
+bool CGVideo2EventMarkers::ClearArray(const char16_t* name) {
+    if (!IsTimes(name)) return CEditParams::ClearArray(name);
+    m_arrTimeMarkers.Reset();
+    m_arrPending.Reset();
+    return true;
+}
+
+bool CGVideo2EventMarkers::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    if (!IsTimes(name)) return CEditParams::SwapArrayElements(name, i, j);
+    if (!m_arrTimeMarkers.Swap(i, j)) return false;
+    ResetPending(0.0f);
+    return true;
+}
+
 struct CGVideo2EventMarkers::Rows {
     static bool Events(CGVideo2EventMarkers& o, CEditParamValue& value) {
         value.SetObjectRef(o.m_pEvents);
@@ -78,6 +146,7 @@ const CPropertyRowTable& CGVideo2EventMarkers::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_String, &CGVideo2EventMarkers::m_strName>(u"m_strName", u"Name"),
         R::Custom<nEPT_Object, Rows::Events>(u"m_arrEvents", u"Events Array"),
+        R::Plain(u"m_arrTimeMarkers", nEPT_Array, u"Time Markers Array"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

@@ -41,6 +41,21 @@ public:
     // damaged record.
     bool Read(CGFile* file);
 
+    // "m_arrEvents" holds an event array (its class id).
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    // "m_arrTimeMarkers": float elements read, written, added (a new
+    // marker starts at 0, the clip's beginning), removed, cleared and
+    // swapped. Every change rebuilds the pending list from time 0.
+    int32_t GetArrayElementType(const char16_t* name) override;
+    int32_t GetArraySize(const char16_t* name) override;
+    bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+    int32_t AddArrayValue(const char16_t* name, const CEditParamValue& value) override;
+    int32_t AddNewArrayElement(const char16_t* name) override;
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
+    bool ClearArray(const char16_t* name) override;
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+
     CGEventArray* PeekEvents() const { return m_pEvents; }
     const CGArray<float>& GetPending() const { return m_arrPending; }
 

@@ -8,6 +8,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
 #include "movie/CGVideo2Clip.h"
 #include "movie/CGVideo2EventMarkers.h"
 #include "movie/CGVideo2Timer.h"
@@ -333,6 +334,53 @@ bool CGVideo2LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
 
 // ---- properties ----
 
+namespace {
+bool IsMarkers(const char16_t* name) { return name && Str_Compare(name, u"m_arrEventMarkers") == 0; }
+}  // namespace
+
+int32_t CGVideo2LevelObject::GetPropertyClassID(const char16_t* name) {
+    const bool events =
+        name && (Str_Compare(name, u"m_pEventsOnCicleEnd") == 0 || Str_Compare(name, u"m_pEventsOnClipEnd") == 0);
+    return events ? CGEventArray::kClassID : CGVideoLevelObject::GetPropertyClassID(name);
+}
+
+int32_t CGVideo2LevelObject::GetArrayElementType(const char16_t* name) {
+    return IsMarkers(name) ? nEPT_Object : CGVideoLevelObject::GetArrayElementType(name);
+}
+
+int32_t CGVideo2LevelObject::GetArraySize(const char16_t* name) {
+    return IsMarkers(name) ? m_arrEventMarkers.GetCount() : CGVideoLevelObject::GetArraySize(name);
+}
+
+bool CGVideo2LevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    if (!IsMarkers(name)) return CGVideoLevelObject::GetArrayElement(name, index, value);
+    CGVideo2EventMarkers* markers = PeekMarkers(index);
+    if (!markers) return false;
+    value.SetObjectRef(markers);
+    return true;
+}
+
+int32_t CGVideo2LevelObject::AddNewArrayElement(const char16_t* name) {
+    if (!IsMarkers(name)) return CGVideoLevelObject::AddNewArrayElement(name);
+    CGCountedRef<CGVideo2EventMarkers> markers;
+    markers.Adopt(new CGVideo2EventMarkers());
+    return AddMarkers(markers.Peek()) ? m_arrEventMarkers.GetCount() - 1 : -1;
+}
+
+bool CGVideo2LevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
+    return IsMarkers(name) ? m_arrEventMarkers.RemoveAt(index) : CGVideoLevelObject::RemoveArrayElement(name, index);
+}
+
+bool CGVideo2LevelObject::ClearArray(const char16_t* name) {
+    if (!IsMarkers(name)) return CGVideoLevelObject::ClearArray(name);
+    m_arrEventMarkers.RemoveAll();
+    return true;
+}
+
+bool CGVideo2LevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    return IsMarkers(name) ? m_arrEventMarkers.Swap(i, j) : CGVideoLevelObject::SwapArrayElements(name, i, j);
+}
+
 struct CGVideo2LevelObject::Rows {
     template <float CGVideo2LevelObject::*Field>
     static float Border(CGVideo2LevelObject& o) {
@@ -384,6 +432,7 @@ const CPropertyRowTable& CGVideo2LevelObject::GetPropertyRows() {
         R::Access<nEPT_Float, Rows::Border<&O::m_fTransparentBorderLeft>,
                   Rows::SetBorder<&O::m_fTransparentBorderLeft>>(u"m_fTransparentBorderLeft", u"Border Width Left"),
         R::Custom<nEPT_Bool, Rows::Caching, Rows::SetCaching>(u"m_blCashingVideo", u"Cashing Video"),
+        R::Plain(u"m_arrEventMarkers", nEPT_Array, u"Event Markers Array"),
         R::Custom<nEPT_Object, Rows::CycleEnd>(u"m_pEventsOnCicleEnd", u"On Cicle End"),
         R::Custom<nEPT_Object, Rows::ClipEnd>(u"m_pEventsOnClipEnd", u"On Clip End"),
         R::Command<Rows::Stop>(u"cmpStop", u"Stop"),

@@ -77,6 +77,18 @@ public:
     void Play() override { PlayAndShowVideo(); }
     void Stop() override { PauseAndHideVideo(); }
 
+    // "m_arrEventMarkers": marker sets as object elements, got as
+    // references, added (a new empty set), removed, cleared and swapped;
+    // the end-event arrays and a set's events are event arrays.
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetArrayElementType(const char16_t* name) override;
+    int32_t GetArraySize(const char16_t* name) override;
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+    int32_t AddNewArrayElement(const char16_t* name) override;
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
+    bool ClearArray(const char16_t* name) override;
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+
     // Takes a reference; false for null.
     bool AddMarkers(CGVideo2EventMarkers* markers);
     int32_t GetMarkerCount() const { return m_arrEventMarkers.GetCount(); }

@@ -4,6 +4,7 @@
 #include "foundation/PropertyRows.h"
 #include "objects/CGTextBoxLevelObject.h"
 #include "scene/IGBalloonClose.h"
+#include "scene/IGDialogBalloon.h"
 
 namespace KV3 {
 
@@ -28,7 +29,7 @@ struct CVertexCT1;
 // holds int32 1 and every field in record order (the icon-present word in
 // its place, without the icon), int32 1 in the second stream, then the
 // icon's whole saved state.
-class CGBalonMsgLevelObject : public CGTextBoxLevelObject, public IGBalloonClose {
+class CGBalonMsgLevelObject : public CGTextBoxLevelObject, public IGBalloonClose, public IGDialogBalloon {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -88,7 +89,7 @@ public:
     // ---- Dialog operations ----
     // Makes the balloon a modal dialog wanting time and the UI (newly set
     // bits notified).
-    void Activate();
+    void Activate() override;
     // A shown modal balloon hides (fading out), marks itself closing and
     // sets its close variable true in its frame or the nearest parent frame
     // that has one; false when not modal or not shown.
@@ -97,7 +98,14 @@ public:
     bool CloseBalloon() override { return Close(); }
     // Chooses the appendix by the screen quarter of the point and moves the
     // balloon away from it towards the centre; nothing without renderer.
-    void PlaceAt(float x, float y);
+    void PlaceAt(float x, float y) override;
+    // A dialog's text: SetText, then RebuildText with the text itself.
+    void SetDialogText(const char16_t* text) override {
+        SetText(text);
+        RebuildText(text);
+    }
+    bool IsPlacedByTemplate() const override { return m_blModalDialogPosByTemplate != 0; }
+    void SetCloseVariableName(const char16_t* name) override { m_strOnCloseVarName.Assign(name ? name : u""); }
     // The tiles texture through the renderer's texture loader (shared, 32
     // bits); false without renderer, name or texture.
     bool LoadTileTexture();

@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ChildSlot.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
@@ -36,8 +37,6 @@ constexpr int32_t kPosValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nCounterPosType", kPosNames, kPosValues)};
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
 int& ChildNesting() {
     thread_local int depth = 0;
@@ -155,41 +154,21 @@ void CGCounterLevelObject::RefreshText() {
 }
 
 void* CGCounterLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
-CGLevelObject* CGCounterLevelObject::GetChild(int32_t index) {
-    if (index != 0 || !m_pChild) return nullptr;
-    m_pChild->AddRef();
-    return m_pChild.Peek();
-}
+CGLevelObject* CGCounterLevelObject::GetChild(int32_t index) { return ChildSlot_Get(m_pChild, index); }
 
 bool CGCounterLevelObject::AddChild(CGLevelObject* child) {
     RemoveChildAt(0);
-    // Its own child would pass every call to itself.
-    if (!child || child == this) return false;
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    child->SetFrame(frame.Peek());
-    child->SetParentContainer(this);
-    m_pChild.Assign(child);
+    if (!ChildSlot_Attach(m_pChild, this, child)) return false;
     RefreshText();
     return true;
 }
 
-void CGCounterLevelObject::DetachChild() {
-    if (!m_pChild) return;
-    m_pChild->SetParentContainer(nullptr);
-    m_pChild->SetFrame(nullptr);
-    m_pChild.Release();
-}
+void CGCounterLevelObject::DetachChild() { ChildSlot_Detach(m_pChild); }
 
-void CGCounterLevelObject::DropChild() {
-    if (m_pChild) m_pChild->CleanUp();
-    DetachChild();
-}
+void CGCounterLevelObject::DropChild() { ChildSlot_Drop(m_pChild); }
 
 bool CGCounterLevelObject::RemoveChildAt(int32_t index) {
     if (index != 0 || !m_pChild) return false;
@@ -207,9 +186,7 @@ bool CGCounterLevelObject::RemoveChild(CGLevelObject* child) {
     return RemoveChildAt(0);
 }
 
-int32_t CGCounterLevelObject::IndexOfChild(CGLevelObject* child) {
-    return child && child == m_pChild.Peek() ? 0 : -1;
-}
+int32_t CGCounterLevelObject::IndexOfChild(CGLevelObject* child) { return ChildSlot_IndexOf(m_pChild, child); }
 
 CGVector3 CGCounterLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
 
@@ -253,13 +230,7 @@ CGLevelObject* CGCounterLevelObject::Duplicate() {
 
 bool CGCounterLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
+    const CGMatrix place = TextKind_Placement(*this, m_vPos);
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(place);
     int32_t pushes = 1;

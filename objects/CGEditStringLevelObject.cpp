@@ -3,15 +3,12 @@
 
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "objects/TextKindSupport.h"
-#include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
-#include "scene/CGLevelFrame.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 
@@ -27,7 +24,7 @@ bool Named(const char16_t* name, const char16_t* expected) { return name && Str_
 
 }  // namespace
 
-CGEditStringLevelObject::CGEditStringLevelObject() : CGLevelObject(EGLevObjCLSID_EditString) {
+CGEditStringLevelObject::CGEditStringLevelObject() : CGFontLineLevelObject(EGLevObjCLSID_EditString, false) {
     m_nFlags |= kOwnFlags;
     m_nAvailableFlags |= kOwnAvailable;
     SetName(u"edit_string_");
@@ -83,82 +80,23 @@ void CGEditStringLevelObject::TextChanged() {
 }
 
 void CGEditStringLevelObject::RefreshText() {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame) return;
-    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGEditStringLevelObject", m_strName.GetText()));
-    SetText(m_strValue.GetText());
+    if (LookUpFont(u"CGEditStringLevelObject")) SetText(m_strValue.GetText());
 }
-
-void* CGEditStringLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
-}
-
-CGVector3 CGEditStringLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
 
 // Position, alpha, the texts and the maximum length keep their values.
 void CGEditStringLevelObject::CleanUp() {
-    m_pFont.Release();
-    m_dwFontColor = 0xFFFFFFFFu;
-    m_dwFontTextParams = 0x3;
+    ResetLook();
     CGLevelObject::CleanUp();
 }
 
 CGLevelObject* CGEditStringLevelObject::Duplicate() {
     auto* copy = new CGEditStringLevelObject();
-    copy->m_strName.Assign(m_strName);
-    copy->m_strName.Append(u"_clone");
-    copy->m_vPos = m_vPos;
-    copy->m_fAlpha = m_fAlpha;
-    copy->m_pFont.Assign(m_pFont.Peek());
-    copy->m_strFontName.Assign(m_strFontName);
+    CopyLineTo(*copy);
     copy->m_strValue.Assign(m_strValue);
     copy->m_strTrueValue.Assign(m_strTrueValue);
-    copy->m_rcText = m_rcText;
-    copy->m_dwFontColor = m_dwFontColor;
-    copy->m_dwFontTextParams = m_dwFontTextParams;
     copy->m_nMaxStrLen = m_nMaxStrLen;
     copy->CGLevelObject::CopyFrom(this);
     return copy;
-}
-
-bool CGEditStringLevelObject::Render(CGERenderer* renderer) {
-    CGImgFontR* font = m_pFont.Peek();
-    if (!renderer || !font) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
-    renderer->SetZEnable(false);
-    const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, GetEffectiveAlpha() * m_fAlpha);
-    if (m_strValue.IsNotEmpty()) {
-        font->DrawText(renderer, m_strValue.GetText(), m_strValue.GetLength(), 0.0f, 0.0f, 0.0f, color,
-                       m_dwFontTextParams);
-    }
-    renderer->PopWorldMatrix();
-    return true;
-}
-
-bool CGEditStringLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcText.left + m_vPos.x || x > m_rcText.right + m_vPos.x) return false;
-    if (y < m_rcText.top + m_vPos.y || y > m_rcText.bottom + m_vPos.y) return false;
-    if (z) *z = m_vPos.z + m_rcText.z;
-    return true;
-}
-
-bool CGEditStringLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcText.left + at.x, m_rcText.top + at.y, m_rcText.right + at.x, m_rcText.bottom + at.y,
-           m_rcText.z + at.z};
-    return true;
 }
 
 // The record's fields after its version word; the state always holds the
@@ -209,11 +147,6 @@ bool CGEditStringLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
     if (!s.Version()) return false;
     RefreshText();
     return true;
-}
-
-const SEditChoices* CGEditStringLevelObject::FindFlags(const char16_t* name) {
-    const SEditChoices* anchors = TextKind_FindAnchorFlags(name);
-    return anchors ? anchors : CGLevelObject::FindFlags(name);
 }
 
 struct CGEditStringLevelObject::Rows {

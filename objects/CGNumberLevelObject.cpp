@@ -6,14 +6,11 @@
 
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "objects/TextKindSupport.h"
-#include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGEvent.h"
-#include "scene/CGLevelFrame.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
@@ -26,11 +23,9 @@ constexpr uint32_t kOwnAvailable = kOwnFlags | kLevObjCompletionFlags;
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 }  // namespace
 
-CGNumberLevelObject::CGNumberLevelObject() : CGLevelObject(EGLevObjCLSID_Number) {
+CGNumberLevelObject::CGNumberLevelObject() : CGFontLineLevelObject(EGLevObjCLSID_Number, true) {
     m_nFlags |= kOwnFlags;
     m_nAvailableFlags |= kOwnAvailable;
     SetName(u"number_");
@@ -95,46 +90,24 @@ void CGNumberLevelObject::SetValue(int32_t value) {
 }
 
 void CGNumberLevelObject::RefreshText() {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame) return;
-    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGNumberLevelObject", m_strName.GetText()));
-    SetValue(m_nValue);
+    if (LookUpFont(u"CGNumberLevelObject")) SetValue(m_nValue);
 }
-
-void* CGNumberLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
-}
-
-CGVector3 CGNumberLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
 
 // Position, alpha, names, text and looping keep their values.
 void CGNumberLevelObject::CleanUp() {
-    m_pFont.Release();
+    ResetLook();
     m_nValue = 0;
     m_nMinValue = 0;
     m_nMaxValue = 9;
     m_nTrueValue = -1;
     m_blTested = 0;
-    m_dwFontColor = 0xFFFFFFFFu;
-    m_dwFontTextParams = 0x3;
     CGLevelObject::CleanUp();
 }
 
 CGLevelObject* CGNumberLevelObject::Duplicate() {
     auto* copy = new CGNumberLevelObject();
-    copy->m_strName.Assign(m_strName);
-    copy->m_strName.Append(u"_clone");
-    copy->m_vPos = m_vPos;
-    copy->m_fAlpha = m_fAlpha;
-    copy->m_pFont.Assign(m_pFont.Peek());
-    copy->m_strFontName.Assign(m_strFontName);
+    CopyLineTo(*copy);
     copy->m_strText.Assign(m_strText);
-    copy->m_rcText = m_rcText;
-    copy->m_dwFontColor = m_dwFontColor;
-    copy->m_dwFontTextParams = m_dwFontTextParams;
     copy->m_nValue = m_nValue;
     copy->m_nTrueValue = m_nTrueValue;
     copy->m_nMinValue = m_nMinValue;
@@ -142,41 +115,6 @@ CGLevelObject* CGNumberLevelObject::Duplicate() {
     copy->m_blLooped = m_blLooped;
     copy->CGLevelObject::CopyFrom(this);
     return copy;
-}
-
-bool CGNumberLevelObject::Render(CGERenderer* renderer) {
-    CGImgFontR* font = m_pFont.Peek();
-    if (!renderer || !font) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
-    renderer->SetZEnable(false);
-    const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, GetEffectiveAlpha() * m_fAlpha);
-    font->DrawText(renderer, m_strText.GetText(), m_strText.GetLength(), 0.0f, 0.0f, 0.0f, color,
-                   m_dwFontTextParams);
-    renderer->PopWorldMatrix();
-    return true;
-}
-
-bool CGNumberLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcText.left + m_vPos.x || x > m_rcText.right + m_vPos.x) return false;
-    if (y < m_rcText.top + m_vPos.y || y > m_rcText.bottom + m_vPos.y) return false;
-    if (z) *z = m_vPos.z + m_rcText.z;
-    return true;
-}
-
-bool CGNumberLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcText.left + at.x, m_rcText.top + at.y, m_rcText.right + at.x, m_rcText.bottom + at.y,
-           m_rcText.z + at.z};
-    return true;
 }
 
 // The record's fields after its version word; a state reader holds its
@@ -230,11 +168,6 @@ bool CGNumberLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
     return s.Version();
-}
-
-const SEditChoices* CGNumberLevelObject::FindFlags(const char16_t* name) {
-    const SEditChoices* anchors = TextKind_FindAnchorFlags(name);
-    return anchors ? anchors : CGLevelObject::FindFlags(name);
 }
 
 struct CGNumberLevelObject::Rows {

@@ -28,8 +28,6 @@ constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EG
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 // 10 to a whole power as an int, saturating where it leaves int32.
 int32_t PowerOfTen(int32_t exponent) { return Math_TruncToInt(Math_PowInt(10.0f, exponent)); }
 
@@ -67,17 +65,7 @@ void CGOdometerLevelObject::ExecuteEvent(CGEvent* event) {
 }
 
 void CGOdometerLevelObject::ApplyColors(CGColorEvent& event) {
-    using Element = CGColorEvent::Element;
-    for (Element* element : event.m_arrColors) {
-        const int32_t type = element->m_nPropertyType;
-        const bool byName = type == Element::kPropertyName;
-        const CGString& name = element->m_strPropertyName;
-        if (type == Element::kNormal || (byName && (!name.IsNotEmpty() || Named(name.GetText(), u"Font color")))) {
-            m_dwFontColor = element->m_dwColor;
-        } else if (type == Element::kDisable || (byName && Named(name.GetText(), u"Grey Font color"))) {
-            m_dwGreyFontColor = element->m_dwColor;
-        }
-    }
+    TextKind_ApplyColors(event, m_dwFontColor, m_dwGreyFontColor);
 }
 
 // 0 for a negative value or one above 10^N - 1 (computed in floats).
@@ -151,9 +139,7 @@ void CGOdometerLevelObject::RecreateFont() {
 }
 
 void* CGOdometerLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGVector3 CGOdometerLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
@@ -225,17 +211,7 @@ void CGOdometerLevelObject::DrawWheel(CGERenderer* renderer, int32_t k, float st
 
 bool CGOdometerLevelObject::Render(CGERenderer* renderer) {
     if (!renderer || !m_pFont) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
-    renderer->SetZEnable(false);
+    TextKind_BeginDraw(renderer, TextKind_Placement(*this, m_vPos));
     const uint32_t color = (m_nUserExecFlags & kGreyUserFlag) ? m_dwGreyFontColor : m_dwFontColor;
     const float alpha = GetEffectiveAlpha() * m_fAlpha;
     if (m_nDigitCount > 0) {
@@ -248,16 +224,14 @@ bool CGOdometerLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGOdometerLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcTextArea.left + m_vPos.x || x > m_rcTextArea.right + m_vPos.x) return false;
-    if (y < m_rcTextArea.top + m_vPos.y || y > m_rcTextArea.bottom + m_vPos.y) return false;
+    if (!TextKind_Contains(m_rcTextArea, m_vPos, x, y)) return false;
     if (z) *z = GetZ();
     return true;
 }
 
 bool CGOdometerLevelObject::GetRect(CGRect& out, bool world) {
     const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcTextArea.left + at.x, m_rcTextArea.top + at.y, m_rcTextArea.right + at.x,
-           m_rcTextArea.bottom + at.y, m_rcTextArea.z + at.z};
+    out = TextKind_Moved(m_rcTextArea, at);
     return true;
 }
 

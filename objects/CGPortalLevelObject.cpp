@@ -270,14 +270,26 @@ void CGPortalLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
     }
 }
 
-// Finds the target and readies the geometries; the tooltip, when one has
-// been given, loads its own resources.
+// Finds the target and readies the geometries; in a frame the tooltip is
+// built once from the tooltip template (hidden until the mouse rests on
+// the portal); then it loads its own resources.
 void CGPortalLevelObject::OnLoadResources() {
     if (!m_pTargetFrame) FindTargetFrame();
     for (auto* slot : {&m_pGeom, &m_pOver}) {
         if (*slot) (*slot)->CreateVB(m_pRenderer);
     }
+    if (!m_pTooltip) BuildTooltip();
     if (m_pTooltip) m_pTooltip->OnLoadResources();
+}
+
+void CGPortalLevelObject::BuildTooltip() {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    CGCountedRef<CGLogicVM> machine(frame ? frame->PeekLogicVM() : nullptr);
+    if (!machine) return;
+    m_pTooltip.Adopt(machine->ShowTooltipBalloon(m_strTargetFrameAdress.GetText(), m_strToolTipTemplate.GetText(),
+                                                 kTooltipAway, kTooltipAway));
+    if (m_pTooltip) m_pTooltip->m_nFlags &= ~(EGLevObjFlags_Visible & m_pTooltip->m_nAvailableFlags);
 }
 
 // A present flag and the geometry record. A record that gives no drawable

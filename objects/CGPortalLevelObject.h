@@ -35,6 +35,8 @@ class CGPortalLevelObject : public CGActiveRectLevelObject {
 public:
     static constexpr int32_t kOwnVersion = 5;
     static constexpr uint32_t kOutlineGeometryColor = 0xFF00FF00u;
+    // Where the tooltip is built, out of sight.
+    static constexpr float kTooltipAway = -10000.0f;
 
     CGPortalLevelObject();
     ~CGPortalLevelObject() override;
@@ -99,6 +101,8 @@ public:
     bool m_blShowOver = false;
 
 private:
+    // The tooltip from the frame's logic machine, hidden; none without one.
+    void BuildTooltip();
     struct Rows;
     // The area B: the active geometry's bounds joined with the active rect
     // when the switch is on.

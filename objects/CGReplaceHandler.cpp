@@ -5,6 +5,7 @@
 #include "foundation/CGRect.h"
 #include "foundation/GLog.h"
 #include "foundation/MathFunctions.h"
+#include "objects/CGCounterLevelObject.h"
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "scene/CGEvent.h"
@@ -21,6 +22,13 @@ constexpr uint32_t kClickBits = EGLevObjFlags_Click | EGLevObjFlags_DragAndDrop 
 constexpr int32_t kExecReplace = 2;
 constexpr int32_t kTextItems = 1;
 constexpr int32_t kTextLineClass = 8;
+constexpr int32_t kSilhouetteItems = 3;
+
+// A counter of found silhouette items, or null.
+CGCounterLevelObject* StackCounter(CGLevelObject* object) {
+    auto* counter = dynamic_cast<CGCounterLevelObject*>(object);
+    return counter && counter->m_nInventoryCategory == kSilhouetteItems ? counter : nullptr;
+}
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kPi = 3.1415927f;
 
@@ -159,6 +167,11 @@ void CGReplaceHandler::RestoreFlyObject() {
 }
 
 bool CGReplaceHandler::CountDownTarget() {
+    if (CGCounterLevelObject* counter = StackCounter(m_pTarget.Peek())) {
+        const int32_t value = counter->GetValue();
+        counter->SetValue(value - 1);
+        return value == 1;
+    }
     if (m_pTarget->GetCLSID() != kTextLineClass) return true;
     auto* line = static_cast<CGTextStringLevelObject*>(m_pTarget.Peek());
     --line->m_nCounter;
@@ -170,8 +183,16 @@ bool CGReplaceHandler::CountDownTarget() {
 
 void CGReplaceHandler::ShowNewObject() {
     CGLevelObject* fresh = m_pNewObject.Peek();
+    if (!fresh) return;
+    RevealNewObject();
+    // A counter that receives the object counts one more.
+    if (auto* counter = dynamic_cast<CGCounterLevelObject*>(fresh)) counter->SetValue(counter->GetValue() + 1);
+}
+
+void CGReplaceHandler::RevealNewObject() {
+    CGLevelObject* fresh = m_pNewObject.Peek();
     CGLevelObject* target = m_pTarget.Peek();
-    if (!fresh || fresh == target || (fresh->m_nFlags & EGLevObjFlags_Visible) != 0) return;
+    if (fresh == target || (fresh->m_nFlags & EGLevObjFlags_Visible) != 0) return;
     fresh->SetFlags(EGLevObjFlags_Visible, 0);
     CGCountedRef<IGLVCAPI> parent;
     parent.Adopt(target->GetParent());
@@ -192,6 +213,7 @@ void CGReplaceHandler::RemoveTarget() {
 }
 
 void CGReplaceHandler::EnterDone() {
+    MarkCounterpartMissing();
     CGLevelObject* fly = m_pFlyObject.Peek();
     if (!fly) return;
     MarkReplaced(*fly, false);
@@ -199,6 +221,20 @@ void CGReplaceHandler::EnterDone() {
     CGCountedRef<CGLevelObject> keep(fly);
     RemoveFromParent(*fly);
     fly->CleanUp();
+}
+
+// A stack counter whose family has no shown object left in the active
+// frame (nor one in flight) is marked for the inventory controls.
+void CGReplaceHandler::MarkCounterpartMissing() {
+    CGCounterLevelObject* counter = StackCounter(m_pTarget.Peek());
+    if (!counter) return;
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(counter->GetFrameRef());
+    CGCountedRef<CGLogicVM> machine(frame ? frame->PeekLogicVM() : nullptr);
+    if (!machine) return;
+    CGCountedRef<CGLevelObject> shown;
+    shown.Adopt(machine->FindShownObjectByBaseName(nullptr, counter->GetName()));
+    if (!shown) counter->m_nUserExecFlags |= CGLogicVM::kCounterpartMissing;
 }
 
 // ---- Time ----

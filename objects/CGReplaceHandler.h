@@ -74,6 +74,8 @@ private:
     // False when the state change ends with the target (a line still counting).
     bool CountDownTarget();
     void ShowNewObject();
+    void RevealNewObject();
+    void MarkCounterpartMissing();
     void RemoveTarget();
     void SendPhase(const CGRefArray<CGEvent>& own, int32_t exec, const CGRefArray<CGEvent>* fromTemplate,
                    int32_t index);

@@ -4,6 +4,7 @@
 #include "foundation/CGString.h"
 #include "foundation/PropertyRows.h"
 #include "scene/CGLevelObject.h"
+#include "scene/IGBlackBarMessage.h"
 
 namespace KV3 {
 
@@ -17,7 +18,7 @@ class CGChanelDataEvent;
 // Own record after the common one: int32 version 1, the name, int32
 // event-present and the event's record (its kind first). The saved state
 // holds the same after the common state, and int32 1 in the second stream.
-class CGSendMsgToBlackBarLevelObject : public CGLevelObject {
+class CGSendMsgToBlackBarLevelObject : public CGLevelObject, public IGBlackBarMessage {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -43,7 +44,7 @@ public:
     // its channel's command when the channel is a command-string one (other
     // channels go unchanged); the event with a reference, or null. The
     // logic machine delivers it as every channel-data event.
-    CGChanelDataEvent* TakeMessage(const char16_t* text);
+    CGChanelDataEvent* TakeMessage(const char16_t* text) override;
 
     CGString m_strName{u"SendToBlackBar_default"};
     CGCountedRef<CGChanelDataEvent> m_pChanelData;

@@ -1,15 +1,12 @@
 // The silhouette object: a hidden-object item shown first as a silhouette.
 #include "objects/CGSilhouetteLevelObject.h"
 
-#include <algorithm>
-
 #include "foundation/CEditParamValue.h"
-#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERenderer.h"
+#include "objects/GeometryObjectParts.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
@@ -79,14 +76,14 @@ void CGSilhouetteLevelObject::SetSilGeometry(CGExpSimpleGeometryR* geometry) { m
 
 void CGSilhouetteLevelObject::SetMouseGeometry(CGExpSimpleGeometryR* geometry) { m_pMouseGeometry.Assign(geometry); }
 
-bool CGSilhouetteLevelObject::OnMouseMove(float, float) {
+bool CGSilhouetteLevelObject::OnMouseMove(float, float, uint32_t) {
     if (!m_blHover && m_nState == kStateSilhouette) m_blHover = true;
     return true;
 }
 
-bool CGSilhouetteLevelObject::OnMouseLBtnDown(float x, float y) { return OnMouseMove(x, y); }
+bool CGSilhouetteLevelObject::OnMouseLBtnDown(float x, float y, uint32_t keys) { return OnMouseMove(x, y, keys); }
 
-bool CGSilhouetteLevelObject::OnMouseLeave() {
+bool CGSilhouetteLevelObject::OnMouseLeave(float, float, uint32_t) {
     m_blHover = false;
     return true;
 }
@@ -171,97 +168,52 @@ CGLevelObject* CGSilhouetteLevelObject::Duplicate() {
 
 bool CGSilhouetteLevelObject::Render(CGERenderer* renderer) {
     CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    if (!renderer || !geometry) return false;
-    CGMatrix move;
-    const CGVector2 shake = DrawVibrationOffset();
-    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
-    // The shared geometry's placement is rewritten for this drawing only.
-    const CGMatrix placement = geometry->m_mtrxWorld;
-    BuildRenderMatrix().Multiply(geometry->m_mtrxWorld, placement);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    const float alpha = GetEffectiveAlpha();
-    geometry->SetAlpha(alpha);
-    const bool drawn = geometry->Render(renderer);
-    if (m_blHover && m_nState == kStateSilhouette && m_pGeometry) {
-        // The hint: the real picture under its own placement.
+    // The hint while hovered: the real picture faintly, under its own placement.
+    auto hint = [&](const CGMatrix& placement, float alpha) {
+        if (!m_blHover || m_nState != kStateSilhouette || !m_pGeometry) return;
         CGExpSimpleGeometryR* real = m_pGeometry.Peek();
         const CGMatrix current = real->m_mtrxWorld;
         if (real == geometry) real->m_mtrxWorld = placement;
         real->SetAlpha(m_fSilAlpha * alpha);
         real->Render(renderer);
         real->m_mtrxWorld = current;
-    }
-    if (m_blShowActiveRect) {
-        renderer->ApplyTransforms();
-        renderer->DrawRectFrame(ColorARGB_ScaleAlpha(kActiveRectColor, alpha), m_rcActiveRect);
-    }
-    geometry->m_mtrxWorld = placement;
-    renderer->PopWorldMatrix();
-    return drawn;
+    };
+    return GeometryObject_Render(*this, renderer, geometry, m_vPos, BuildRenderMatrix(), m_blShowActiveRect,
+                                 m_rcActiveRect, kActiveRectColor, hint);
 }
 
 bool CGSilhouetteLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->SetAlpha(m_fCurAlpha);
-    }
+    GeometryObject_SetAlpha({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}, m_fCurAlpha);
     return false;
 }
 
-float CGSilhouetteLevelObject::GetZ() {
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    return geometry ? geometry->GetMinDepthTransformed(BuildLocalMatrix()) : 1e38f;
-}
+float CGSilhouetteLevelObject::GetZ() { return GeometryObject_Z(GetCurrentGeometry(), BuildLocalMatrix()); }
 
 bool CGSilhouetteLevelObject::HitTest(float x, float y, float* z) {
-    if (m_blEnableActiveRect) {
-        CGRect r;
-        CGRect::TransformBoundsTo(r, m_rcActiveRect, BuildLocalMatrix());
-        return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
-    }
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    return geometry && geometry->HitTestTransformed(x, y, z, BuildLocalMatrix());
+    return GeometryObject_HitTest(GetCurrentGeometry(), m_blEnableActiveRect, m_rcActiveRect, BuildLocalMatrix(), x, y,
+                                  z);
 }
 
 bool CGSilhouetteLevelObject::GetRect(CGRect& out, bool world) {
     CGMatrix m;
     if (!world || !GetWorldMatrix(m)) m = BuildLocalMatrix();
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    CGRect result = out;
-    const bool bounded = geometry && geometry->GetBoundsTransformed(result, m);
-    if (m_blEnableActiveRect) {
-        CGRect r;
-        CGRect::TransformBoundsTo(r, m_rcActiveRect, m);
-        if (bounded) {
-            result.left = std::min(result.left, r.left);
-            result.top = std::min(result.top, r.top);
-            result.right = std::max(result.right, r.right);
-            result.bottom = std::max(result.bottom, r.bottom);
-        } else {
-            result = r;
-        }
-    }
-    out = result;
+    GeometryObject_Bounds(GetCurrentGeometry(), m_blEnableActiveRect, m_rcActiveRect, m, out);
     return true;
 }
 
 void CGSilhouetteLevelObject::OnLoadResources() {
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->CreateVB(m_pRenderer);
-    }
+    GeometryObject_CreateVB({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}, m_pRenderer);
 }
 
 void CGSilhouetteLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GeometryObject_CreateResources({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                    renderer, type);
 }
 
 void CGSilhouetteLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GeometryObject_ReleaseResources({m_pGeometry.Peek(), m_pSilGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                     renderer, type);
 }
 
 const SEditChoices* CGSilhouetteLevelObject::FindEnum(const char16_t* name) {

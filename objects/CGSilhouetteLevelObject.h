@@ -60,9 +60,9 @@ public:
     // The mouse, as the logic machine hands it to objects that want it:
     // moving over (or pressing on) the silhouette starts the hover, leaving
     // ends it. Each answers true.
-    bool OnMouseMove(float x, float y);
-    bool OnMouseLBtnDown(float x, float y);
-    bool OnMouseLeave();
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
 
     int32_t GetClassID() override { return kClassID; }
     const char16_t* GetName() override { return m_strName.GetText(); }

@@ -2,14 +2,11 @@
 // by the view mode.
 #include "objects/CGStaticLevelObject.h"
 
-#include <algorithm>
-
-#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "render/CGERenderer.h"
+#include "objects/GeometryObjectParts.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectClassIds.h"
@@ -138,89 +135,42 @@ CGLevelObject* CGStaticLevelObject::Duplicate() {
 }
 
 bool CGStaticLevelObject::Render(CGERenderer* renderer) {
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    if (!renderer || !geometry) return false;
-    CGMatrix move;
-    const CGVector2 shake = DrawVibrationOffset();
-    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
-    // The shared geometry's placement is rewritten for this drawing only.
-    const CGMatrix placement = geometry->m_mtrxWorld;
-    BuildRenderMatrix().Multiply(geometry->m_mtrxWorld, placement);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    const float alpha = GetEffectiveAlpha();
-    geometry->SetAlpha(alpha);
-    const bool drawn = geometry->Render(renderer);
-    if (m_blShowActiveRect) {
-        renderer->ApplyTransforms();
-        renderer->DrawRectFrame(ColorARGB_ScaleAlpha(kActiveRectColor, alpha), m_rcActiveRect);
-    }
-    geometry->m_mtrxWorld = placement;
-    renderer->PopWorldMatrix();
-    return drawn;
+    return GeometryObject_Render(*this, renderer, GetCurrentGeometry(), m_vPos, BuildRenderMatrix(), m_blShowActiveRect,
+                                 m_rcActiveRect, kActiveRectColor);
 }
 
 bool CGStaticLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->SetAlpha(m_fCurAlpha);
-    }
+    GeometryObject_SetAlpha({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}, m_fCurAlpha);
     return false;
 }
 
-float CGStaticLevelObject::GetZ() {
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    return geometry ? geometry->GetMinDepthTransformed(BuildLocalMatrix()) : 1e38f;
-}
+float CGStaticLevelObject::GetZ() { return GeometryObject_Z(GetCurrentGeometry(), BuildLocalMatrix()); }
 
 bool CGStaticLevelObject::HitTest(float x, float y, float* z) {
-    if (m_blEnableActiveRect) {
-        CGRect r;
-        CGRect::TransformBoundsTo(r, m_rcActiveRect, BuildLocalMatrix());
-        return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
-    }
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    return geometry && geometry->HitTestTransformed(x, y, z, BuildLocalMatrix());
+    return GeometryObject_HitTest(GetCurrentGeometry(), m_blEnableActiveRect, m_rcActiveRect, BuildLocalMatrix(), x, y,
+                                  z);
 }
 
 bool CGStaticLevelObject::GetRect(CGRect& out, bool world) {
     CGMatrix m;
     if (!world || !GetWorldMatrix(m)) m = BuildLocalMatrix();
-    CGExpSimpleGeometryR* geometry = GetCurrentGeometry();
-    CGRect result = out;
-    const bool bounded = geometry && geometry->GetBoundsTransformed(result, m);
-    if (m_blEnableActiveRect) {
-        CGRect r;
-        CGRect::TransformBoundsTo(r, m_rcActiveRect, m);
-        if (bounded) {
-            result.left = std::min(result.left, r.left);
-            result.top = std::min(result.top, r.top);
-            result.right = std::max(result.right, r.right);
-            result.bottom = std::max(result.bottom, r.bottom);
-        } else {
-            result = r;
-        }
-    }
-    out = result;
+    GeometryObject_Bounds(GetCurrentGeometry(), m_blEnableActiveRect, m_rcActiveRect, m, out);
     return true;
 }
 
 void CGStaticLevelObject::OnLoadResources() {
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->CreateVB(m_pRenderer);
-    }
+    GeometryObject_CreateVB({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}, m_pRenderer);
 }
 
 void CGStaticLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GeometryObject_CreateResources({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                    renderer, type);
 }
 
 void CGStaticLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto* geometry : {m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()}) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GeometryObject_ReleaseResources({m_pGeometry.Peek(), m_pSmallGeometry.Peek(), m_pMouseGeometry.Peek()},
+                                     renderer, type);
 }
 
 // A present flag and, when set, a geometry record. The frame geometry is

@@ -7,6 +7,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ChildSlot.h"
+#include "objects/TextKindSupport.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevelFrame.h"
@@ -19,8 +21,6 @@ constexpr uint32_t kBlockCentred = 0x3;
 // Icons are objects of any kind, balloons among them: reads nest at most
 // this deep.
 constexpr int32_t kMaxIconNesting = 100;
-
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
 int& IconNesting() {
     thread_local int depth = 0;
@@ -58,41 +58,21 @@ void CGTextBoxLevelObject::ExecuteEvent(CGEvent* event) {
 }
 
 void* CGTextBoxLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
-CGLevelObject* CGTextBoxLevelObject::GetChild(int32_t index) {
-    if (index != 0 || !m_pIcon) return nullptr;
-    m_pIcon->AddRef();
-    return m_pIcon.Peek();
-}
+CGLevelObject* CGTextBoxLevelObject::GetChild(int32_t index) { return ChildSlot_Get(m_pIcon, index); }
 
 bool CGTextBoxLevelObject::AddChild(CGLevelObject* child) {
     RemoveChildAt(0);
-    // Its own icon would pass every flag change and clean-up to itself.
-    if (!child || child == this) return false;
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    child->SetFrame(frame.Peek());
-    child->SetParentContainer(this);
-    m_pIcon.Assign(child);
+    if (!ChildSlot_Attach(m_pIcon, this, child)) return false;
     RefreshText();
     return true;
 }
 
-void CGTextBoxLevelObject::DetachIcon() {
-    if (!m_pIcon) return;
-    m_pIcon->SetParentContainer(nullptr);
-    m_pIcon->SetFrame(nullptr);
-    m_pIcon.Release();
-}
+void CGTextBoxLevelObject::DetachIcon() { ChildSlot_Detach(m_pIcon); }
 
-void CGTextBoxLevelObject::DropIcon() {
-    if (m_pIcon) m_pIcon->CleanUp();
-    DetachIcon();
-}
+void CGTextBoxLevelObject::DropIcon() { ChildSlot_Drop(m_pIcon); }
 
 bool CGTextBoxLevelObject::RemoveChildAt(int32_t index) {
     if (index != 0 || !m_pIcon) return false;
@@ -110,9 +90,7 @@ bool CGTextBoxLevelObject::RemoveChild(CGLevelObject* child) {
     return RemoveChildAt(0);
 }
 
-int32_t CGTextBoxLevelObject::IndexOfChild(CGLevelObject* child) {
-    return child && child == m_pIcon.Peek() ? 0 : -1;
-}
+int32_t CGTextBoxLevelObject::IndexOfChild(CGLevelObject* child) { return ChildSlot_IndexOf(m_pIcon, child); }
 
 CGVector3 CGTextBoxLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
 

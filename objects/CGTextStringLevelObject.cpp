@@ -70,27 +70,13 @@ void CGTextStringLevelObject::Count(CGCounterEvent& event) {
     if (m_nCounter <= 0) SetFlags(0, kCountedOutFlags);
 }
 
-// Normal (or a property named "Font color", or none) sets the text colour,
-// Disable (or "Grey Font color") the grey one; the event stays unprocessed.
 void CGTextStringLevelObject::ApplyColors(CGColorEvent& event) {
-    using Element = CGColorEvent::Element;
-    for (Element* element : event.m_arrColors) {
-        const int32_t type = element->m_nPropertyType;
-        const bool byName = type == Element::kPropertyName;
-        const CGString& name = element->m_strPropertyName;
-        if (type == Element::kNormal || (byName && (!name.IsNotEmpty() || Named(name.GetText(), u"Font color")))) {
-            m_dwFontColor = element->m_dwColor;
-        } else if (type == Element::kDisable || (byName && Named(name.GetText(), u"Grey Font color"))) {
-            m_dwGreyFontColor = element->m_dwColor;
-        }
-    }
+    TextKind_ApplyColors(event, m_dwFontColor, m_dwGreyFontColor);
 }
 
 void* CGTextStringLevelObject::GetParamAddress(const char16_t* name) {
-    if (Named(name, u"m_vPos")) return &m_vPos;
-    if (Named(name, u"m_fAlpha")) return &m_fAlpha;
     if (Named(name, u"m_fAngle")) return &m_fAngle;
-    return nullptr;
+    return TextKind_ParamAddress(name, m_vPos, m_fAlpha);
 }
 
 CGVector3 CGTextStringLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
@@ -166,13 +152,7 @@ bool CGTextStringLevelObject::SetSystemFont() {
 
 bool CGTextStringLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    CGMatrix place;
-    place.SetTranslationV(m_vPos);
-    place.m[0][0] = m_fFadeScale;
-    place.m[1][1] = m_fFadeScale;
-    const CGVector2 shake = DrawVibrationOffset();
-    place.m[3][0] += shake.x;
-    place.m[3][1] += shake.y;
+    const CGMatrix place = TextKind_Placement(*this, m_vPos);
     CGMatrix turn;
     turn.SetRotationZ(m_fAngle);
     renderer->PushWorldMatrix();
@@ -188,16 +168,14 @@ bool CGTextStringLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGTextStringLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_rcText.left + m_vPos.x || x > m_rcText.right + m_vPos.x) return false;
-    if (y < m_rcText.top + m_vPos.y || y > m_rcText.bottom + m_vPos.y) return false;
+    if (!TextKind_Contains(m_rcText, m_vPos, x, y)) return false;
     if (z) *z = GetZ();
     return true;
 }
 
 bool CGTextStringLevelObject::GetRect(CGRect& out, bool world) {
     const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcText.left + at.x, m_rcText.top + at.y, m_rcText.right + at.x, m_rcText.bottom + at.y,
-           m_rcText.z + at.z};
+    out = TextKind_Moved(m_rcText, at);
     return true;
 }
 

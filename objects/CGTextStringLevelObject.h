@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "render/CGTextBlock.h"
 #include "scene/CGLevelObject.h"
+#include "scene/IGTextLine.h"
 
 namespace KV3 {
 
@@ -26,7 +27,7 @@ class CGImgFontR;
 // counter prefix, from 6 the angle in radians. The saved state holds int32
 // 2 and every field (the angle only from state version 2), and int32 2 in
 // the second stream.
-class CGTextStringLevelObject : public CGLevelObject {
+class CGTextStringLevelObject : public CGLevelObject, public IGTextLine {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -75,11 +76,17 @@ public:
 
     // With a frame: the font looked up again, the id translated, the
     // counter appended when above 1 or forced, and the text laid out.
-    void RefreshText();
+    void RefreshText() override;
     // Drops the lines and lays the text out as it is (no counter added).
     void SetText(const char16_t* text);
     // The system font "Font_system", then RefreshText.
-    bool SetSystemFont();
+    bool SetSystemFont() override;
+    void SetLook(float width, uint32_t color, uint32_t greyColor, uint32_t anchors) override {
+        m_fTextWidth = width;
+        m_dwFontColor = color;
+        m_dwGreyFontColor = greyColor;
+        m_dwFontTextParams = anchors;
+    }
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
     CGImgFontR* PeekFont() const { return m_pFont.Peek(); }
     const CGRect& GetTextRect() const { return m_rcText; }

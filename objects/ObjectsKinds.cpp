@@ -38,6 +38,8 @@
 #include "objects/CGSndPaletteLevelObject.h"
 #include "objects/CGSndLevelObject.h"
 #include "objects/CGReplaceHandlerMaker.h"
+// The fish layer.
+#include "objects/CGFishLayerLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -98,6 +100,8 @@ void Objects_RegisterKinds() {
     // Counters and odometers.
     AddObject<CGCounterLevelObject>(EGLevObjCLSID_Counter);
     AddObject<CGOdometerLevelObject>(EGLevObjCLSID_Odometer);
+    // The fish layer.
+    AddObject<CGFishLayerLevelObject>(EGLevObjCLSID_FishLayer);
 }
 
 }  // namespace KV3

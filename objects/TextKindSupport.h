@@ -8,9 +8,15 @@
 
 namespace KV3 {
 
+class CGColorEvent;
+class CGERenderer;
 class CGImgFontR;
 class CGLevelFrame;
+class CGLevelObject;
 class CGString;
+struct CGMatrix;
+struct CGRect;
+struct CGVector3;
 
 // What every text kind of scene object shares: fonts and translations asked
 // of the frame, the table of text-anchor flags and the rows of colour and
@@ -29,6 +35,24 @@ CGImgFontR* TextKind_FindFont(CGLevelFrame* frame, const CGString& name, const c
 void TextKind_Translate(CGLevelFrame* frame, const CGString& id, CGString& out);
 // The 14 text-anchor flags for kTextAnchorsName; null for other names.
 const SEditChoices* TextKind_FindAnchorFlags(const char16_t* name);
+
+// A colour event on a text with a grey look: Normal (or a property named
+// "Font color", or none) sets the text colour, Disable (or "Grey Font
+// color") the grey one; the event stays unprocessed.
+void TextKind_ApplyColors(CGColorEvent& event, uint32_t& color, uint32_t& grey);
+// "m_vPos" and "m_fAlpha", the values controller links drive; null for
+// other names.
+void* TextKind_ParamAddress(const char16_t* name, CGVector3& pos, float& alpha);
+// The placement of a text kind's drawing: a translation to `pos` plus the
+// object's vibration, scaled in x and y by the object's fade scale.
+CGMatrix TextKind_Placement(CGLevelObject& object, const CGVector3& pos);
+// Pushes the world matrix and multiplies it by `place`, applies the
+// transforms and turns depth tests off; the caller pops the matrix.
+void TextKind_BeginDraw(CGERenderer* renderer, const CGMatrix& place);
+// Whether the point lies in the text rectangle moved by `pos`, edges in.
+bool TextKind_Contains(const CGRect& rect, const CGVector3& pos, float x, float y);
+// The text rectangle moved by `at` (z too).
+CGRect TextKind_Moved(const CGRect& rect, const CGVector3& at);
 
 // A mask is written as an int or as a flag set.
 inline bool TextKind_IsMask(const CEditParamValue& value) {

@@ -4,6 +4,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
+#include "platform/gfx/Effect.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/GERTypes.h"
@@ -85,11 +86,14 @@ bool CGERAlphaBlendMaterial::OnReleaseResources(int32_t resourceType) {
     return true;
 }
 
+// True only when the chosen technique runs on this device: a device below
+// the shader model of the separate-alpha technique answers false, so its
+// owners merge the alpha themselves.
 bool CGERAlphaBlendMaterial::SelectTechnique() {
     if (!PeekEffect()) return false;
     bool ok = false;
     SetNamedTechnique(GetARGB() ? "ARGBTechnique" : "RGBTechnique", &ok);
-    return ok;
+    return ok && plat::gfx::Succeeded(PeekEffect()->ValidateTechnique(PeekEffect()->GetCurrentTechnique()));
 }
 
 bool CGERAlphaBlendMaterial::SetTexture(CGERTexture* texture) {

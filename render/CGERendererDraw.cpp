@@ -246,7 +246,13 @@ bool CGERenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, 
                                     Vertex(b.x, b.y, 0.0f, color, length, 0.0f)};
     SetTexturedStates(true);
     m_pDevice->SetTexture(0, PrepareTexture(texture));
-    return DrawImmediate(u"DrawTexturedLine", PrimitiveType::TriangleStrip, 2, vertices, 4);
+    // The strip turns against the rects' winding for every direction of the
+    // line: the band is drawn without culling, which is then restored.
+    const uint32_t cull = m_pDevice->State().Get(RenderState::CullMode);
+    m_pDevice->SetRenderState(RenderState::CullMode, plat::gfx::CullNone);
+    const bool drawn = DrawImmediate(u"DrawTexturedLine", PrimitiveType::TriangleStrip, 2, vertices, 4);
+    m_pDevice->SetRenderState(RenderState::CullMode, cull);
+    return drawn;
 }
 
 bool CGERenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {

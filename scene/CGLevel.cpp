@@ -241,8 +241,8 @@ bool CGLevel::PlaySetToCursorSound(CGLevelObject* object) {
     return m_pLogicVM && m_pLogicVM->PlaySetToCursorSound(object);
 }
 
-int32_t CGLevel::CollectActiveFramePaths(CGStringArray& list, bool flag) {
-    return m_pLogicVM ? m_pLogicVM->CollectActiveFramePaths(list, flag) : 0;
+int32_t CGLevel::CollectActiveFramePaths(CGStringArray& list, char16_t separator) {
+    return m_pLogicVM ? m_pLogicVM->CollectActiveFramePaths(list, separator) : 0;
 }
 
 bool CGLevel::IsLogicIdle() { return !m_pLogicVM || m_pLogicVM->IsLogicIdle(); }

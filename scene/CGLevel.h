@@ -174,7 +174,7 @@ public:
     void AddFadingFrame(CGLevelFrame* frame);
     int32_t GetFadingFrameCount() const { return m_arrFadingFrames.GetCount(); }
     void ResetFadingFramesAlpha();
-    int32_t CollectActiveFramePaths(CGStringArray& list, bool flag);
+    int32_t CollectActiveFramePaths(CGStringArray& list, char16_t separator);
     // With `useGUI` and a GUI manager, the centre of the GUI control at the
     // path; else the world position of the object of that name in the frame
     // at the path. False when the target is missing.

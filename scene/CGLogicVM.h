@@ -364,12 +364,24 @@ public:
     // default name, "appear_default" for 39 and so on), with a reference;
     // null without templates frame or name.
     CGLevelObject* FindTemplateObject(int32_t clsid, int32_t mode, const char16_t* name);
-    // A balloon from the template with the text at (x, y), named `objectName`
-    // (a frame's locked message).
+    // A click dialog's balloon from the template with the text at (x, y),
+    // placed by its appendix and named `objectName` (a frame's locked
+    // message).
     bool ShowDialogBalloon(const char16_t* templateName, const char16_t* textId, float x, float y,
                            const char16_t* objectName);
-    // The paths of the frames holding work for the player (the map).
-    int32_t CollectActiveFramePaths(CGStringArray& list, bool flag);
+    // A tooltip balloon "BalonToolTip" from the template with the
+    // translated text, placed at (x, y) and shown but added to no frame;
+    // with a reference, or null without text or template.
+    CGLevelObject* ShowTooltipBalloon(const char16_t* textId, const char16_t* templateName, float x, float y);
+    // While "SysVar_HOTestMode" is on: the text line's name and translation
+    // logged to "HO_test.txt" and shown in the root's test container; false
+    // for anything but a text line, without root frame or mode.
+    bool HOTestModeShowText(CGLevelObject* object);
+    // For the map: the sorted, duplicate-free paths (written with the
+    // separator, without the final one) of the frames holding objects that
+    // a rule of any frame could hint at now, LockDiscover frames left out;
+    // the count.
+    int32_t CollectActiveFramePaths(CGStringArray& list, char16_t separator);
     // A shown object of the frame (the active frame for null) of the name's
     // family ("hall_key_2" for "key_inv"), else a flying one of the handlers;
     // with a reference.
@@ -381,6 +393,17 @@ private:
     // The shared flight set-up of the replace (kinds 0, 1) and add (2, 3)
     // events.
     bool SetUpFlight(CGEvent* event, int32_t kind);
+
+    // Dialog helpers (CGLogicVMDialogs.cpp).
+    void PickDialogText(const char16_t* id, bool drag, CGString& key, const char16_t*& text);
+    bool ShowNamedDialog(const char16_t* textId, const char16_t* templateName, float x, float y,
+                         const char16_t* closeVar, bool drag, bool byAppendix, const char16_t* objectName);
+    CGLevelObject* MakeDialogBalloon(CGLevelObject& balloonTemplate, const char16_t* name, const char16_t* text,
+                                     float x, float y, const char16_t* closeVar, bool byAppendix);
+    bool AddDialogBalloon(CGLevelObject& balloonTemplate, const char16_t* text, float x, float y,
+                          const char16_t* closeVar, bool byAppendix, const char16_t* name);
+    bool SendToBlackBar(const char16_t* templateName, const char16_t* text);
+    CGLevelObject* HOTestContainer(CGLevelFrame& root);
 
     // One nesting level of SendEvent / ExecPredicate for its scope. Past
     // kMaxLogicDepth it is refused with one log line, and every nested call

@@ -75,7 +75,12 @@ bool CGLogicVM::SetUpFlight(CGEvent* event, int32_t kind) {
     templ.Adopt(FindTemplateObject(EGLevObjCLSID_Replace, flight->m_nSysReplaceLOAddr,
                                    flight->m_strSysReplaceLOID.GetBuffer()));
     if (!templ) {
-        Trace(u"\t\t%s( <%s> ) FAILED: SysReplace Object is not found...\n", what, event->m_strEventName.GetText());
+        // The plain replace kind reports a missing template even while the
+        // trace is off.
+        if (kind == kReplace || m_blTrace) {
+            GLog_Write(kScenarioLog, u"\t\t%s( <%s> ) FAILED: SysReplace Object is not found...\n", what,
+                       event->m_strEventName.GetText());
+        }
         return false;
     }
     // Object names.
@@ -134,7 +139,8 @@ bool CGLogicVM::SetUpFlight(CGEvent* event, int32_t kind) {
         CGFlightSetup setup;
         setup.m_pTemplate = templ.Peek();
         if (replace && replaced->GetCLSID() == EGLevObjCLSID_TextString) {
-            root->NotifyCmdListeners(EGInvCmd_TextObjectReplaced, replaced.Peek());
+            if (root) root->NotifyCmdListeners(EGInvCmd_TextObjectReplaced, replaced.Peek());
+            if (kind == kAutoReplace) HOTestModeShowText(replaced.Peek());
         }
         if (!(kind == kAutoReplace && newName.GetLength() == 0)) fresh.Adopt(FindIn(active, newName));
         if (root) {

@@ -39,6 +39,8 @@
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
+// The fish layer.
+#include "objects/CGFishLayerLevelObject.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -324,6 +326,24 @@ void WriteObjectSeeds(Seeds& seeds) {
         object->CleanUp();
         object->Release();
     }
+    // A fish layer with two rects for fish, launching one or two of them.
+    auto* pond = new CGFishLayerLevelObject();
+    pond->m_rcGame = {0.0f, 0.0f, 300.0f, 120.0f, 0.5f};
+    pond->m_nMinFishCount = 1;
+    pond->m_nMaxFishCount = 3;
+    for (const char16_t* name : {u"carp", u"pike"}) {
+        CGLevelObject* fish = FilledRect();
+        fish->SetName(name);
+        pond->AddChild(fish);
+        fish->Release();
+    }
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kRecord, WrittenBytes([pond](CGFile& f) { pond->Save(&f); }, scrambled)));
+        seeds.push_back(
+            WithChoice(kState, WrittenBytes([pond](CGFile& f) { pond->SaveState(&f, nullptr); }, scrambled)));
+    }
+    pond->CleanUp();
+    pond->Release();
     plain->Release();
     full->Release();
     rect->Release();

@@ -54,5 +54,7 @@ FuzzTarget TextObjectsTarget();
 FuzzTarget NumberObjectsTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// Placement games and the geometry lists of the cell-grid games.
+FuzzTarget PlacementGamesTarget();
 
 }  // namespace KV3::fuzz

@@ -9,7 +9,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MiniGameRows.h"
+#include "minigames/common/MiniGameRows.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"

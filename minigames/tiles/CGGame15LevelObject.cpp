@@ -6,7 +6,7 @@
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
-#include "minigames/tiles/MiniGameRows.h"
+#include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"

@@ -9,8 +9,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameFields.h"
-#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "foundation/PropertyRows.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
 

@@ -3,7 +3,7 @@
 
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
 

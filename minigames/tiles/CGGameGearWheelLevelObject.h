@@ -4,8 +4,8 @@
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/tiles/CGGearWheel.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
 
 namespace KV3 {
 

@@ -1,8 +1,8 @@
 // The gear train's level record and saved state.
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "minigames/common/GeometryGameFields.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
-#include "minigames/tiles/GeometryGameFields.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {

@@ -2,8 +2,8 @@
 // that keep a stored selection and partner list inside the tiles.
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "minigames/common/GeometryGameFields.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
-#include "minigames/tiles/GeometryGameFields.h"
 
 namespace KV3 {
 namespace {

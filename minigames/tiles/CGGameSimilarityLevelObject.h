@@ -7,7 +7,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
 

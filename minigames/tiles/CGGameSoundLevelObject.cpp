@@ -6,9 +6,9 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MechanismGameFields.h"
-#include "minigames/tiles/TGameArrayOps.h"
-#include "minigames/tiles/MiniGameRows.h"
+#include "minigames/common/MechanismGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/common/TGameArrayOps.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
-#include "minigames/tiles/MiniGameRows.h"
+#include "minigames/common/MiniGameRows.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "scene/EventEditTables.h"

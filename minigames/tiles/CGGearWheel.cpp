@@ -3,7 +3,7 @@
 
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/GeometryGameFields.h"
+#include "minigames/common/GeometryGameFields.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {

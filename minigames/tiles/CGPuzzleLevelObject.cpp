@@ -11,12 +11,12 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
-#include "minigames/tiles/MiniGameRows.h"
-#include "minigames/tiles/TGameArrayOps.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/common/TGameArrayOps.h"
 #include "platform/os/Random.h"
+#include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/CGERenderer.h"
 
 namespace KV3 {
 namespace {

@@ -6,7 +6,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
 

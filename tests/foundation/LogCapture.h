@@ -20,9 +20,10 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // The log's text after its byte-order mark, as UTF-8.
-    std::string Text() const {
-        std::ifstream in(m_folder.Sub("log.txt"), std::ios::binary);
+    // The text of a log file (the default one unless named) after its
+    // byte-order mark, as UTF-8.
+    std::string Text(const char* file = "log.txt") const {
+        std::ifstream in(m_folder.Sub(file), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::u16string units;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {

@@ -8,6 +8,7 @@
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "gui/CAnimBtnState.h"
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIAnimationButton3.h"
@@ -181,6 +182,66 @@ TEST_F(GuiAnimButton, RecordRoundTripsItsStatesAndRefusesAWrongRectKind) {
     Counted<CGUIControl3> bad(guitest::ReadRecord(plain));
     EXPECT_EQ(bad.get(), nullptr);
     EXPECT_NE(log.Text().find("a particle rect of kind 7"), std::string::npos);
+}
+
+// An animation button part of the given version written field by field in
+// file order, each field a distinct value; states, caption, channel and
+// lists absent.
+std::vector<uint8_t> AnimRecord(int32_t version) {
+    Counted<CGUIAnimationButton3> bare(new CGUIAnimationButton3());
+    CGMemFile file(256, testing_support::kRecordKitAccess);
+    bare->CGUIControl3::Write(&file);
+    CRecordTransfer t = CRecordTransfer::Writer(file, version);
+    uint32_t color = 0xFF112233u;
+    bool yes = true;
+    bool no = false;
+    CGRect area{1, 2, 3, 4, 5};
+    int32_t absent = 0;
+    int32_t sysCmd = 9;
+    float delay = 0.25f;
+    float speed = 3.0f;
+    CGVector2 delta{6, 7};
+    CGString text(u"text");
+    EXPECT_TRUE(t.Version());
+    for (int i = 0; i < 4; ++i) t.UInt32(color);
+    t.Bool(yes) && t.Components(area) && t.Int32(sysCmd) && t.String(text) && t.String(text) && t.Int32(absent);
+    for (int i = 0; i < B::kStates + 2; ++i) t.Int32(absent);  // the states, the caption, the click list
+    t.Bool(yes) && t.Float(delay) && t.Bool(yes) && t.Float(delay) && t.Int32(absent) && t.Int32(absent) &&
+        t.Float(speed);
+    for (int i = 0; i < 4; ++i) t.Components(delta);
+    t.Bool(yes) && t.String(text);
+    if (t.From(2)) t.Bool(no) && t.String(text);
+    EXPECT_TRUE(t.Ok());
+    bare->Clear();
+    return testing_support::RecordKitBytes(file);
+}
+
+TEST_F(GuiAnimButton, RecordVersionOneHoldsEveryFieldButTheSounds) {
+    for (int32_t version : {1, 2}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        const std::vector<uint8_t> bytes = AnimRecord(version);
+        Counted<CGUIControl3> read(guitest::ReadRecord(bytes));
+        auto* b = dynamic_cast<CGUIAnimationButton3*>(read.get());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->m_dwTextColorDis, 0xFF112233u);
+        EXPECT_TRUE(b->m_blActiveAreaEnable);
+        EXPECT_EQ(b->m_rcActiveArea, (CGRect{1, 2, 3, 4, 5}));
+        EXPECT_EQ(b->m_nSysCmdID, 9);
+        EXPECT_EQ(guitest::Text(b->m_strChanelID.GetText()), u"text");
+        EXPECT_TRUE(b->m_blEnableFadeMouseOver);
+        EXPECT_TRUE(b->m_blOnlyActiveAreaCollision);
+        EXPECT_FLOAT_EQ(b->m_fOnMouseOverExecCmdDelay, 0.25f);
+        EXPECT_FLOAT_EQ(b->m_fDA, 3.0f);
+        EXPECT_FLOAT_EQ(b->m_vTxtDelta[B::kDisabled].y, 7.0f);
+        EXPECT_TRUE(b->m_blCommandToOnLBtnDown);
+        EXPECT_EQ(guitest::Text(b->m_strLevelSysCmdID.GetText()), u"text");
+        EXPECT_EQ(b->m_blPlayOnOverDefaultSound, version == 1);
+        EXPECT_EQ(b->m_strOnMouseMoveSnd.IsNotEmpty(), version == 2);
+        b->Clear();
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+        LogCapture log;
+        EXPECT_EQ(Counted<CGUIControl3>(guitest::ReadRecord(cut)).get(), nullptr) << "the last field is read";
+    }
 }
 
 TEST_F(GuiAnimButton, TheDataBlockKeepsTheChannel) {

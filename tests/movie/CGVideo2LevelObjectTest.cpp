@@ -316,3 +316,187 @@ TEST_F(Video2Object, ShaderAlphaUploadsWholeFramesElseMergesTheAlpha) {
 
 }  // namespace
 }  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+// Copies the project's effect files into the clip folder, so the AlphaBlend
+// material finds its effect.
+void CopyEffectFiles(kv3test::ClipFolder& files) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kv3test::EffectSourceFolder(), error)) {
+        if (entry.path().extension() != ".fxo") continue;
+        std::filesystem::copy_file(entry.path(), files.folder.Path() + "/" + entry.path().filename().string(), error);
+    }
+}
+
+// On a device below pixel shaders 2.0 the separate-alpha technique does not
+// run: the alpha picture is merged into a texture of the colour block's
+// size on upload, and the picture is drawn without the material.
+TEST_F(Video2Object, ALowerShaderModelMergesTheAlphaOnUpload) {
+    CopyEffectFiles(files);
+    ASSERT_TRUE(files.folder.Exists("one_tex_alpha_blend.fxo"));
+    options.pixelShaderVersion = plat::gfx::PixelShaderVersion(1, 4);
+    ASSERT_TRUE(Create());
+    CGVideo2LevelObject* v = Make(true);
+    v->m_blSeparateAlpha = true;
+    const int32_t block[] = {0, 0, 32, 48};
+    std::copy(std::begin(block), std::end(block), v->m_rcFrameRGB);
+    ASSERT_TRUE(v->OpenVideo(true));
+    EXPECT_FALSE(v->HasShaderAlpha());
+    EXPECT_EQ(v->PeekMaterial(), nullptr);
+    plat::gfx::SurfaceDesc desc;
+    ASSERT_TRUE(v->PeekOutputTexture()->GetDesc(&desc));
+    EXPECT_LT(desc.width, 64u) << "the colour block's width";
+    Run(1, 0.0f);
+    const CGVideo2Clip* clip = v->PeekClip();
+    ASSERT_NE(clip->GetFrameBuffer(), nullptr);
+    const uint8_t* colour = clip->GetFrameBuffer() + (size_t{10} * clip->GetRowWidth() + 5) * 3;
+    const uint8_t* alpha = clip->GetFrameBuffer() + (size_t{10} * clip->GetRowWidth() + 5 + 32) * 3;
+    const plat::gfx::Texture& shown = *v->PeekOutputTexture()->GetD3DTexture();
+    uint32_t texel = 0;
+    std::memcpy(&texel, shown.LevelBits(0) + (size_t{10} * shown.LevelWidth(0) + 5) * 4, 4);
+    EXPECT_EQ(texel, uint32_t{alpha[0]} << 24 | uint32_t{colour[2]} << 16 | uint32_t{colour[1]} << 8 | colour[0])
+        << "the colour with the alpha picture's first byte merged in";
+
+    // A video without separate alpha still draws through the material.
+    v->m_blSeparateAlpha = false;
+    ASSERT_TRUE(v->OpenVideo(true));
+    EXPECT_TRUE(v->HasShaderAlpha());
+}
+
+// The marker sets and each set's times through the array operations of the
+// property interface; a set added there is empty and runs like any other.
+TEST_F(Video2Object, MarkerArraysThroughTheProperties) {
+    CGVideo2LevelObject* v = Make(true);
+    const char16_t* sets = u"m_arrEventMarkers";
+    EXPECT_EQ(v->GetPropertyType(sets), nEPT_Array);
+    EXPECT_EQ(v->GetArrayElementType(sets), nEPT_Object);
+    EXPECT_EQ(v->GetPropertyClassID(u"m_pEventsOnClipEnd"), CGEventArray::kClassID);
+    EXPECT_EQ(v->AddNewArrayElement(sets), 0);
+    EXPECT_EQ(v->AddNewArrayElement(sets), 1);
+    EXPECT_EQ(v->GetArraySize(sets), 2);
+    CEditParamValue element;
+    ASSERT_TRUE(v->GetArrayElement(sets, 1, element));
+    Counted<CEditParams> second(element.GetObjectRef());
+    EXPECT_EQ(second.get(), v->PeekMarkers(1));
+    EXPECT_FALSE(v->GetArrayElement(sets, 2, element));
+    EXPECT_TRUE(v->SwapArrayElements(sets, 0, 1));
+    EXPECT_EQ(v->PeekMarkers(0), second.get());
+    EXPECT_FALSE(v->SwapArrayElements(sets, 0, 2));
+    EXPECT_TRUE(v->RemoveArrayElement(sets, 1));
+    EXPECT_FALSE(v->RemoveArrayElement(sets, 1));
+    EXPECT_EQ(v->GetArraySize(sets), 1);
+
+    CGVideo2EventMarkers* markers = v->PeekMarkers(0);
+    const char16_t* times = u"m_arrTimeMarkers";
+    EXPECT_EQ(markers->GetPropertyType(times), nEPT_Array);
+    EXPECT_EQ(markers->GetArrayElementType(times), nEPT_Float);
+    EXPECT_EQ(markers->GetPropertyClassID(u"m_arrEvents"), CGEventArray::kClassID);
+    EXPECT_EQ(markers->AddNewArrayElement(times), 0);
+    CEditParamValue time;
+    ASSERT_TRUE(markers->GetArrayElement(times, 0, time));
+    EXPECT_EQ(time.m_fValue, 0.0f) << "a new marker starts at the clip's beginning";
+    time.SetFloat(2.5f);
+    EXPECT_TRUE(markers->SetArrayElement(times, 0, time));
+    time.SetFloat(1.0f);
+    EXPECT_EQ(markers->AddArrayValue(times, time), 1);
+    time.SetInt(3);
+    EXPECT_FALSE(markers->SetArrayElement(times, 0, time)) << "a value of the wrong type";
+    EXPECT_EQ(markers->AddArrayValue(times, time), -1);
+    EXPECT_TRUE(markers->SwapArrayElements(times, 0, 1));
+    EXPECT_EQ(markers->m_arrTimeMarkers.GetAt(0), 1.0f);
+    EXPECT_EQ(markers->GetPending().GetCount(), 2) << "edits rebuild the pending times";
+    markers->PeekEvents()->Add(ProbeEvent().get());
+    EXPECT_EQ(Run(6, 0.5f), 2) << "both times run in the first loop";
+
+    EXPECT_TRUE(markers->RemoveArrayElement(times, 0));
+    EXPECT_EQ(markers->GetPending().GetCount(), 1);
+    EXPECT_FALSE(markers->RemoveArrayElement(times, 5));
+    EXPECT_TRUE(markers->ClearArray(times));
+    EXPECT_EQ(markers->GetArraySize(times), 0);
+    EXPECT_EQ(markers->GetPending().GetCount(), 0);
+    EXPECT_TRUE(v->ClearArray(sets));
+    EXPECT_EQ(v->GetMarkerCount(), 0);
+    testing_support::ExpectEditParamsConformance(*second);
+}
+
+// A device reset frees the textures and the material on the default-pool
+// notice and makes them again, shader alpha included, for a video that
+// plays; a paused and hidden one waits until it plays.
+TEST_F(Video2Object, DeviceResetRemakesTexturesAndMaterialOfAPlayingVideo) {
+    CopyEffectFiles(files);
+    CGVideo2LevelObject* v = Make(true);
+    v->m_blSeparateAlpha = true;
+    const int32_t block[] = {0, 0, 32, 48};
+    std::copy(std::begin(block), std::end(block), v->m_rcFrameRGB);
+    ASSERT_TRUE(v->OpenVideo(true));
+    ASSERT_TRUE(v->HasShaderAlpha());
+    v->OnFreeResources(renderer.get(), nEDXRT_Managed);
+    EXPECT_NE(v->PeekMaterial(), nullptr);
+    v->OnFreeResources(renderer.get(), nEDXRT_Pure);
+    EXPECT_EQ(v->PeekOutputTexture(), nullptr);
+    EXPECT_EQ(v->PeekMaterial(), nullptr);
+    EXPECT_FALSE(v->HasShaderAlpha());
+    EXPECT_EQ(Run(2, 0.5f), 0);
+    EXPECT_FLOAT_EQ(v->PeekClip()->GetTimer()->GetTime(), 0.0f) << "no textures: the clip does not advance";
+    v->OnRecreateResources(renderer.get(), nEDXRT_Managed);
+    EXPECT_EQ(v->PeekOutputTexture(), nullptr);
+    v->OnRecreateResources(renderer.get(), nEDXRT_Pure);
+    ASSERT_NE(v->PeekOutputTexture(), nullptr);
+    EXPECT_TRUE(v->HasShaderAlpha());
+    EXPECT_EQ(v->PeekMaterial()->PeekTexture(), v->PeekOutputTexture());
+    Run(1, 0.5f);
+    EXPECT_FLOAT_EQ(v->PeekClip()->GetTimer()->GetTime(), 0.5f);
+
+    VideoPlayback_Of(v)->Stop();
+    v->OnFreeResources(renderer.get(), nEDXRT_Pure);
+    v->OnRecreateResources(renderer.get(), nEDXRT_Pure);
+    EXPECT_EQ(v->PeekOutputTexture(), nullptr) << "paused";
+    VideoPlayback_Of(v)->Play();
+    EXPECT_NE(v->PeekOutputTexture(), nullptr);
+}
+
+// LoadState replaces the marker sets and end events with the saved ones;
+// with the second stream the clip opens and plays, even when saved paused.
+TEST_F(Video2Object, LoadStateReplacesTheScriptAndRestoresThePlayState) {
+    const struct {
+        bool paused, second;
+    } cases[] = {{false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paused ? "paused" : "playing") + (c.second ? ", two streams" : ", one stream"));
+        CGVideo2LevelObject* v = Make(false);
+        AddMarkers({1.0f, 2.5f});
+        v->PeekClipEndEvents()->Add(ProbeEvent().get());
+        v->m_fTransparentBorderBottom = 7.0f;
+        if (c.paused) v->PauseVideo();
+        CGMemFile state(256, eventtest::kReadWrite);
+        CGMemFile second(256, eventtest::kReadWrite);
+        ASSERT_TRUE(v->SaveState(&state, c.second ? &second : nullptr));
+        state.Seek(0, FILE_BEGIN);
+        second.Seek(0, FILE_BEGIN);
+
+        Counted<CGVideo2LevelObject> back(new CGVideo2LevelObject());
+        Counted<CGVideo2EventMarkers> stale(new CGVideo2EventMarkers());
+        back->AddMarkers(stale.get());
+        back->PeekCycleEndEvents()->Add(ProbeEvent().get());
+        int32_t kind = 0;  // the factory id before the state, which the factory reads
+        ASSERT_EQ(state.Read(&kind, 4), 4u);
+        ASSERT_EQ(kind, EGLevObjCLSID_Video2);
+        ASSERT_TRUE(back->LoadState(&state, c.second ? &second : nullptr, renderer.get(), nullptr, true));
+        EXPECT_EQ(state.Tell(), state.GetSize(false));
+        EXPECT_EQ(back->GetMarkerCount(), 1);
+        EXPECT_NE(back->PeekMarkers(0), stale.get());
+        EXPECT_EQ(back->PeekMarkers(0)->m_arrTimeMarkers.GetCount(), 2);
+        EXPECT_EQ(back->PeekClipEndEvents()->GetCount(), 1);
+        EXPECT_EQ(back->PeekCycleEndEvents()->GetCount(), 0);
+        EXPECT_FLOAT_EQ(back->m_fTransparentBorderBottom, 7.0f);
+        EXPECT_EQ(back->IsVideoOpen(), c.second);
+        // The clip plays from its opening, so one saved paused plays too.
+        EXPECT_EQ(back->IsVideoPaused(), !c.second);
+        back->CleanUp();
+    }
+}
+
+}  // namespace
+}  // namespace KV3

@@ -284,3 +284,87 @@ TEST_F(VideoObject, PropertiesKeepTheReflectionRules) {
 
 }  // namespace
 }  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+// A device reset frees the textures on the default-pool notice only and
+// makes them again on that notice, with a renderer, for a video that
+// plays; a paused one waits for its next play.
+TEST_F(VideoObject, DeviceResetFreesAndRemakesTheTexturesOfAPlayingVideo) {
+    CGVideoLevelObject* video = Make(u"clip.ogv");
+    video->PlayVideo();
+    video->OnFreeResources(renderer.get(), nEDXRT_Managed);
+    EXPECT_NE(video->PeekOutputTexture(), nullptr) << "managed textures are not the video's";
+    video->OnFreeResources(renderer.get(), nEDXRT_Pure);
+    EXPECT_EQ(video->PeekOutputTexture(), nullptr);
+    EXPECT_EQ(video->PeekFrameTexture(), nullptr);
+    EXPECT_FALSE(video->Render(renderer.get())) << "nothing to draw until the reset";
+    const struct {
+        CGERenderer* renderer;
+        int32_t type;
+        bool made;
+    } notices[] = {{nullptr, nEDXRT_Pure, false}, {renderer.get(), nEDXRT_Managed, false},
+                   {renderer.get(), nEDXRT_Pure, true}};
+    for (const auto& notice : notices) {
+        SCOPED_TRACE(notice.type);
+        video->OnRecreateResources(notice.renderer, notice.type);
+        EXPECT_EQ(video->PeekOutputTexture() != nullptr, notice.made);
+    }
+    video->Update(1, 0.2f);
+    ASSERT_TRUE(renderer->BeginScene());
+    EXPECT_TRUE(video->Render(renderer.get()));
+
+    video->PauseVideo();
+    video->OnFreeResources(renderer.get(), nEDXRT_Pure);
+    video->OnRecreateResources(renderer.get(), nEDXRT_Pure);
+    EXPECT_EQ(video->PeekOutputTexture(), nullptr) << "paused: no textures until it plays";
+    video->PlayVideo();
+    EXPECT_NE(video->PeekOutputTexture(), nullptr);
+}
+
+// The saved state holds the paused byte: with the second stream the clip
+// opens again and plays unless it was saved paused; without it only the
+// fields come back. A cut state fails.
+TEST_F(VideoObject, LoadStateReopensThePlayStateWithTheSecondStream) {
+    const struct {
+        bool playing, second;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.playing ? "playing" : "paused") + (c.second ? ", two streams" : ", one stream"));
+        CGVideoLevelObject* video = Make(u"clip.ogv", false);
+        video->m_fPlaybackSpeed = 0.5f;
+        video->m_vPos = {3.0f, 4.0f, 5.0f};
+        if (c.playing) video->PlayVideo();
+        CGMemFile state(256, eventtest::kReadWrite);
+        CGMemFile second(256, eventtest::kReadWrite);
+        ASSERT_TRUE(video->SaveState(&state, c.second ? &second : nullptr));
+        const int64_t size = state.GetSize(false);
+        state.Seek(0, FILE_BEGIN);
+        second.Seek(0, FILE_BEGIN);
+        Counted<CGLevelObject> read(
+            CGLevelObject::CreateFromStateFile(&state, c.second ? &second : nullptr, renderer.get(), nullptr, true));
+        auto* back = dynamic_cast<CGVideoLevelObject*>(read.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(state.Tell(), size);
+        EXPECT_EQ(back->m_vPos, (CGVector3{3.0f, 4.0f, 5.0f}));
+        EXPECT_FALSE(back->m_blLooped);
+        EXPECT_EQ(back->IsVideoOpen(), c.second);
+        EXPECT_EQ(back->IsVideoPaused(), !(c.playing && c.second));
+        if (c.second) {
+            EXPECT_FLOAT_EQ(back->PeekClip()->GetTimer()->GetSpeed(), 0.5f);
+        }
+        back->CleanUp();
+
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        state.Seek(0, FILE_BEGIN);
+        ASSERT_EQ(state.Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+        CGMemFile cut(256, eventtest::kReadWrite);
+        testing_support::RecordKitFill(cut, bytes, bytes.size() - 1);
+        Counted<CGLevelObject> none(CGLevelObject::CreateFromStateFile(&cut, nullptr, renderer.get(), nullptr, true));
+        EXPECT_FALSE(none);
+    }
+}
+
+}  // namespace
+}  // namespace KV3

@@ -2,6 +2,7 @@
 // object search, the inventory commands, silhouettes, placeholders.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "objects/CGActiveRectLevelObject.h"
@@ -10,9 +11,11 @@
 #include "objects/CGReplaceHandlerMaker.h"
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
+#include "scene/CGLevel.h"
 #include "scene/CGReplaceLOEvent.h"
 #include "scene/IGCmdListener.h"
 #include "scene/LevelObjectClassIds.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/scene/LogicVMTestSupport.h"
 
 namespace KV3 {
@@ -170,6 +173,12 @@ TEST(CGLogicVMFlightsTest, AddToInventoryPlacesAPlaceholderOnlyForAHiddenInvento
         if (!placeholder) continue;
         EXPECT_TRUE(rig.listener.zeroedOnArrival);
         EXPECT_EQ(placeholder->m_nFlags & EGLevObjFlags_Enable, 0u);
+        EXPECT_EQ(placeholder->m_nInventoryCategory, 2);
+        // The answered key 7 is stored, then the insert at index 1 renumbers
+        // it as every insert does: 1 x 100 - 1.
+        EXPECT_EQ(placeholder->m_nInventoryOrder, 99);
+        EXPECT_FALSE(placeholder->m_blEnableDrawing);
+        EXPECT_EQ(Text(placeholder->GetName()), "");
     }
 }
 
@@ -186,6 +195,200 @@ TEST(CGLogicVMFlightsTest, ATextLineReplacedTellsTheListenersFirst) {
 
     ASSERT_TRUE(rig.vm->ExecReplaceLOEvent(event.get()));
     EXPECT_EQ(rig.listener.commands, (std::vector<int32_t>{EGInvCmd_TextObjectReplaced, EGInvCmd_ObjectAdded}));
+}
+
+TEST(CGLogicVMFlightsTest, OnlyThePlainReplaceLogsAMissingTemplateWithTheTraceOff) {
+    struct Case {
+        int32_t kind;
+        bool trace;
+        bool logged;
+    };
+    const Case cases[] = {
+        {EGLEID_ReplaceLOEvent, false, true},     {EGLEID_AutoReplaceLOEvent, false, false},
+        {EGLEID_AddToInventoryEvent, false, false}, {EGLEID_AutoAddToInventoryEvent, false, false},
+        {EGLEID_AutoReplaceLOEvent, true, true},  {EGLEID_AddToInventoryEvent, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.trace ? " traced" : ""));
+        LogCapture log;
+        FlightRig rig;
+        rig.vm->SetTraceEnabled(c.trace);
+        Held<CGFlightEvent> event(static_cast<CGFlightEvent*>(CGEvent::CreateByKind(c.kind)));
+        ASSERT_TRUE(event);
+        event->m_strEventName.Assign(u"fly_it");
+        event->m_strSysReplaceLOID.Assign(u"nope");
+        event->m_nSysReplaceLOAddr = 1;
+        EXPECT_FALSE(rig.vm->ExecSystemEvent(rig.zoom.get(), event.get()));
+        const char* what = c.kind == EGLEID_ReplaceLOEvent || c.kind == EGLEID_AutoReplaceLOEvent
+                               ? "ExecReplaceLOEvent"
+                               : "ExecAddToInventoryEvent";
+        const std::string line = std::string("\t\t") + what + "( <fly_it> ) FAILED: SysReplace Object is not found...\n\r\n";
+        EXPECT_EQ(log.Text("Scenario.log"), c.logged ? line : "");
+    }
+}
+
+// Start events of the template and of the event reach the watcher in the
+// active frame with the handler's index, by the event's execution type.
+TEST(CGLogicVMFlightsTest, StartEventsRunTemplateFirstThenTheEventsOwnByItsExecutionType) {
+    struct Case {
+        int32_t exec;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {EGEventExec_NotExecute, {"template_start@1"}},
+        {EGEventExec_AddEvents, {"template_start@1", "own_start@1"}},
+        {EGEventExec_ReplaceEvents, {"own_start@1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exec);
+        FlightRig rig;
+        rig.replaceTemplate->m_blScale = true;  // a flight that lasts: both handlers stay
+        JournalObject* watch = rig.AddObject(*rig.zoom, u"watch");
+        std::vector<std::string> seen;
+        watch->m_pOnEvent = [&](CGEvent* e) {
+            seen.push_back(Text(e->m_strEventName.GetText()) + "@" + std::to_string(e->m_nHandlerIndex));
+        };
+        rig.replaceTemplate->m_arrOnStartEvents.Add(
+            NamedEvent(EGLEID_CmdStringEvent, u"template_start", EGFrameAddr_Active, EGEventHandler_LOID, u"watch")
+                .get());
+        // A handler already running puts the new one at index 1.
+        rig.vm->AddHandler(new JournalHandler("first", 5, rig.journal));
+        rig.Put(*rig.zoom, new Piece(u"coin", kShown));
+        rig.Put(*rig.root, new Piece(u"coin_inv", kShown));
+        Held<CGAddToInventoryEvent> event(new CGAddToInventoryEvent());
+        event->m_strFlyLOID.Assign(u"coin");
+        event->m_strNewLOID.Assign(u"coin_inv");
+        event->m_nOnStartEventExec = c.exec;
+        event->m_arrOnStartEventsExt.Add(
+            NamedEvent(EGLEID_CmdStringEvent, u"own_start", EGFrameAddr_Active, EGEventHandler_LOID, u"watch").get());
+
+        ASSERT_TRUE(rig.vm->ExecAddToInventoryEvent(event.get()));
+        EXPECT_EQ(rig.vm->GetHandlerCount(), 2);
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
+// A level (for its system variables) whose active frame Hall holds a fly
+// object and the text line "line" it replaces.
+struct LevelFlightRig {
+    LevelFlightRig() {
+        CGLogicVM::SetFlightMaker(&CGReplaceHandlerMaker::Instance());
+        root->AddChildFrame(hall.get());
+        level->SetRootFrame(root.get());
+        level->SetTemplatesFrame(templates.get());
+        EXPECT_TRUE(level->CreateLogicVM(&user));
+        vm = level->PeekLogicVM();
+        level->SetActiveFrame(hall.get());
+        Held<CGReplaceLevelObject> replace(new CGReplaceLevelObject());
+        replace->m_nCLSID = EGLevObjCLSID_Replace;
+        replace->SetName(u"replace_default");
+        replace->m_blScale = false;
+        templates->AddChild(replace.get());
+        Held<Piece> fly(new Piece(u"hall_line_2", kShown));
+        hall->AddChild(fly.get());
+        Held<CGTextStringLevelObject> text(new CGTextStringLevelObject());
+        text->m_nCLSID = EGLevObjCLSID_TextString;
+        text->SetName(u"line");
+        hall->AddChild(text.get());
+        line = text.get();
+    }
+    ~LevelFlightRig() { level->CleanUp(nullptr); }
+    // The auto replace of "hall_line_2" by the text line "line".
+    bool ReplaceLine() {
+        Held<CGAutoReplaceLOEvent> event(new CGAutoReplaceLOEvent());
+        event->m_strLOID.Assign(u"hall_line_2");
+        event->m_strReplacedLOIDSuff.Assign(u"");
+        event->m_strNewLOIDSuff.Assign(u"");
+        event->m_blCutPrefix = true;
+        return vm->ExecAutoReplaceLOEvent(event.get());
+    }
+
+    Journal journal;
+    RecordingUser user{journal};
+    Held<CGLevel> level{new CGLevel()};
+    Held<JournalFrame> root{new JournalFrame(u"Root", journal)};
+    Held<JournalFrame> hall{new JournalFrame(u"Hall", journal)};
+    Held<JournalFrame> templates{new JournalFrame(u"Templates", journal)};
+    CGLogicVM* vm = nullptr;
+    CGTextStringLevelObject* line = nullptr;
+};
+
+TEST(CGLogicVMFlightsTest, TheTestModeShowsAReplacedTextLineInTheRootsTestContainer) {
+    enum Start { kNoContainer, kWithLine, kWithOther };
+    struct Case {
+        const char* what;
+        bool testMode;
+        Start start;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"mode off", false, kNoContainer, false},
+        {"container made", true, kNoContainer, true},
+        {"first line reused", true, kWithLine, true},
+        {"other children replaced", true, kWithOther, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        LevelFlightRig rig;
+        rig.level->SetSysVariable(u"SysVar_HOTestMode", c.testMode, false);
+        CGTextStringLevelObject* kept = nullptr;
+        if (c.start != kNoContainer) {
+            Held<CGContainerLevelObject> box(new CGContainerLevelObject());
+            box->m_nCLSID = EGLevObjCLSID_Container;
+            box->SetName(u"sysstrcont_TestHO_");
+            rig.root->AddChild(box.get());
+            if (c.start == kWithLine) {
+                Held<CGTextStringLevelObject> old(new CGTextStringLevelObject());
+                old->m_nCLSID = EGLevObjCLSID_TextString;
+                old->SetName(u"old");
+                box->AddChild(old.get());
+                kept = old.get();
+            } else {
+                Held<Piece> other(new Piece(u"other", kShown));
+                box->AddChild(other.get());
+            }
+        }
+        ASSERT_TRUE(rig.ReplaceLine());
+        EXPECT_EQ(log.Text("HO_test.txt"), c.shown ? "HO find object line = line\r\n" : "");
+        CGCountedRef<CGLevelObject> first;
+        first.Adopt(rig.root->GetChild(0));
+        auto* box = dynamic_cast<CGContainerLevelObject*>(first.Peek());
+        if (!c.shown) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr) << "the container stands first in the root";
+        EXPECT_EQ(Text(box->GetName()), "sysstrcont_TestHO_");
+        ASSERT_EQ(box->GetChildCount(), 1);
+        CGCountedRef<CGLevelObject> child;
+        child.Adopt(box->GetChild(0));
+        auto* shown = dynamic_cast<CGTextStringLevelObject*>(child.Peek());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(Text(shown->GetName()), "line = line");
+        if (kept) {
+            EXPECT_EQ(shown, kept);
+            continue;
+        }
+        if (c.start == kNoContainer) {
+            EXPECT_EQ(box->m_nInventoryCategory, 1);
+            EXPECT_EQ(box->m_nFlags & kShown, kShown);
+        }
+        EXPECT_EQ(shown->m_fTextWidth, 800.0f);
+        EXPECT_EQ(shown->m_dwFontColor, 0xFFFFFFFFu);
+        EXPECT_EQ(shown->m_dwGreyFontColor, 0xFF404040u);
+        EXPECT_EQ(shown->m_dwFontTextParams, 0x443u);
+        EXPECT_EQ(Text(shown->m_strFontName.GetText()), "Font_system");
+    }
+}
+
+TEST(CGLogicVMFlightsTest, TheTestModeShowsOnlyTextLines) {
+    LevelFlightRig rig;
+    rig.level->SetSysVariable(u"SysVar_HOTestMode", true, false);
+    Held<Piece> piece(new Piece(u"piece", kShown));
+    EXPECT_FALSE(rig.vm->HOTestModeShowText(piece.get()));
+    EXPECT_FALSE(rig.vm->HOTestModeShowText(nullptr));
+    EXPECT_TRUE(rig.vm->HOTestModeShowText(rig.line));
 }
 
 }  // namespace

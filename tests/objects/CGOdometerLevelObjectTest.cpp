@@ -10,6 +10,7 @@
 #include "foundation/CGMemFile.h"
 #include "objects/CGOdometerLevelObject.h"
 #include "objects/ObjectsKinds.h"
+#include "scene/CGColorEvent.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
@@ -120,6 +121,38 @@ TEST(CGOdometerLevelObjectTest, CounterEventsSetAtOnceAndAddToTheFinishInBothMod
         odometer->ExecuteEvent(other.get());
         EXPECT_LT(odometer->m_fCurNumber, 10.3f);
         EXPECT_LE(odometer->m_nFinishNumber, 10) << "other operations change nothing";
+    }
+}
+
+TEST(CGOdometerLevelObjectTest, ColourEventsSetTheNormalOrTheGreyColour) {
+    using Element = CGColorEvent::Element;
+    struct SCase {
+        int32_t type;
+        const char16_t* name;
+        uint32_t font, grey;
+    };
+    constexpr uint32_t kOld = 0xFF000001u;
+    constexpr uint32_t kNew = 0xFF00FF00u;
+    const SCase cases[] = {
+        {Element::kPropertyName, u"Font color", kNew, kOld},
+        {Element::kDisable, u"", kOld, kNew},
+        {Element::kOver, u"", kOld, kOld},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + Narrow(c.name));
+        Held<CGOdometerLevelObject> odometer = NewOdometer(false);
+        odometer->m_dwFontColor = kOld;
+        odometer->m_dwGreyFontColor = kOld;
+        Held<CGColorEvent> event(new CGColorEvent());
+        event->AddNewArrayElement(u"m_arrColors");
+        Element* element = event->m_arrColors.GetItems()[0];
+        element->m_nPropertyType = c.type;
+        element->m_strPropertyName.Assign(c.name);
+        element->m_dwColor = kNew;
+        odometer->ExecuteEvent(event.get());
+        EXPECT_EQ(odometer->m_dwFontColor, c.font);
+        EXPECT_EQ(odometer->m_dwGreyFontColor, c.grey);
+        EXPECT_FALSE(event->IsProcessed());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "objects/CGCounterLevelObject.h"
 #include "objects/CGReplaceHandler.h"
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
@@ -162,6 +163,84 @@ TEST(CGReplaceHandlerTest, ATextLineTargetCountsDownThenGreysAndShowsTheNewObjec
         EXPECT_EQ((line->m_nUserExecFlags & CGTextStringLevelObject::kGreyUserFlag) != 0, step.grey);
         EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown);
         EXPECT_NE(line->m_nFlags & EGLevObjFlags_Visible, 0u) << "the line stays visible";
+    }
+}
+
+TEST(CGReplaceHandlerTest, ASilhouetteCounterTargetCountsDownThenHidesAndShowsTheNewObject) {
+    HandlerRig rig;
+    rig.replaceTemplate->m_blScale = false;
+    rig.replaceTemplate->m_blFly = false;
+    auto* counter = rig.Add(new CGCounterLevelObject());
+    counter->m_nAvailableFlags |= kShown;
+    counter->m_nFlags |= kShown;
+    counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
+    counter->SetValue(3);
+    struct Step {
+        int32_t value;
+        bool targetShown;
+        bool freshShown;
+    };
+    const Step steps[] = {{2, true, false}, {1, true, false}, {0, false, true}};
+    for (const Step& step : steps) {
+        Held<CGReplaceHandler> handler(new CGReplaceHandler());
+        handler->SetTemplate(rig.replaceTemplate.get());
+        handler->SetTarget(counter);
+        handler->SetNewObject(rig.fresh);
+        handler->EnterState(CGReplaceHandler::kFly, 0);
+        EXPECT_EQ(counter->GetValue(), step.value);
+        EXPECT_EQ((counter->m_nFlags & EGLevObjFlags_Visible) != 0, step.targetShown) << step.value;
+        EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown) << step.value;
+    }
+    // A counter of another category is hidden at the first drop.
+    counter->SetFlags(EGLevObjFlags_Visible, 0);
+    counter->SetInventoryCategory(0);
+    counter->SetValue(3);
+    Held<CGReplaceHandler> handler(new CGReplaceHandler());
+    handler->SetTemplate(rig.replaceTemplate.get());
+    handler->SetTarget(counter);
+    handler->EnterState(CGReplaceHandler::kFly, 0);
+    EXPECT_EQ(counter->GetValue(), 3);
+    EXPECT_EQ(counter->m_nFlags & EGLevObjFlags_Visible, 0u);
+}
+
+TEST(CGReplaceHandlerTest, ACounterAsNewObjectCountsOneMoreShownOrNot) {
+    for (bool shownBefore : {false, true}) {
+        HandlerRig rig;
+        rig.replaceTemplate->m_blScale = false;
+        rig.replaceTemplate->m_blFly = false;
+        auto* counter = rig.Add(new CGCounterLevelObject());
+        counter->m_nAvailableFlags |= kShown;
+        if (shownBefore) counter->m_nFlags |= EGLevObjFlags_Visible;
+        counter->SetValue(4);
+        Held<CGReplaceHandler> handler(new CGReplaceHandler());
+        handler->SetTemplate(rig.replaceTemplate.get());
+        handler->SetTarget(rig.target);
+        handler->SetNewObject(counter);
+        handler->EnterState(CGReplaceHandler::kFly, 0);
+        EXPECT_EQ(counter->GetValue(), 5) << shownBefore;
+        EXPECT_NE(counter->m_nFlags & EGLevObjFlags_Visible, 0u);
+    }
+}
+
+// At the end a silhouette counter whose family shows no object in the
+// active frame (and has none in flight) is marked as missing its
+// counterpart.
+TEST(CGReplaceHandlerTest, TheEndMarksASilhouetteCounterWithoutShownFamily) {
+    for (bool familyShown : {false, true}) {
+        HandlerRig rig;
+        auto* counter = new CGCounterLevelObject();
+        {
+            Held<CGCounterLevelObject> held(counter);
+            rig.root->AddChild(counter);
+        }
+        counter->SetName(u"key_inv");
+        counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
+        rig.Add(new Piece(u"hall_key_2", 0.0f, 0.0f, familyShown ? kShown : EGLevObjFlags_Enable));
+        Held<CGReplaceHandler> handler(new CGReplaceHandler());
+        handler->SetTemplate(rig.replaceTemplate.get());
+        handler->SetTarget(counter);
+        handler->EnterState(CGReplaceHandler::kDone, 0);
+        EXPECT_EQ((counter->m_nUserExecFlags & CGLogicVM::kCounterpartMissing) != 0, !familyShown);
     }
 }
 

@@ -121,25 +121,31 @@ TEST_F(SilhouetteObjectTest, TheViewModeAndTheStateChooseThePictureWithFallbacks
     }
 }
 
+// The mouse reaches the object through the scene-object base, as the
+// logic machine hands it on.
 TEST_F(SilhouetteObjectTest, TheHoverFollowsTheMouseOnlyOverTheSilhouette) {
     Held<CGSilhouetteLevelObject> vase = Vase();
+    CGLevelObject& object = *vase;
     vase->m_nState = kNormal;
-    EXPECT_TRUE(vase->OnMouseMove(0.0f, 0.0f));
+    EXPECT_TRUE(object.OnMouseMove(0.0f, 0.0f, 0));
     EXPECT_FALSE(vase->IsHovered()) << "not in state Normal";
     vase->m_nState = kSilhouette;
-    EXPECT_TRUE(vase->OnMouseLBtnDown(0.0f, 0.0f));
+    EXPECT_TRUE(object.OnMouseLBtnDown(0.0f, 0.0f, 0));
     EXPECT_TRUE(vase->IsHovered());
     Held<CGCmdEvent> next = NextState();
     vase->ExecuteEvent(next.get());
     EXPECT_TRUE(vase->IsHovered()) << "kept across the switch";
-    EXPECT_TRUE(vase->OnMouseLeave());
+    EXPECT_TRUE(object.OnMouseLeave(0.0f, 0.0f, 0));
     EXPECT_FALSE(vase->IsHovered());
+    vase->m_nState = kSilhouette;
+    EXPECT_TRUE(object.OnMouseMove(0.0f, 0.0f, 0));
+    EXPECT_TRUE(vase->IsHovered()) << "a move over the silhouette hovers again";
 }
 
 TEST_F(SilhouetteObjectTest, ADuplicateIsAlwaysASilhouetteSharingThePictures) {
     Held<CGSilhouetteLevelObject> vase = Vase();
     vase->m_nState = kNormal;
-    vase->OnMouseMove(0.0f, 0.0f);
+    vase->OnMouseMove(0.0f, 0.0f, 0);
     vase->m_fSilAlpha = 0.5f;
     vase->m_blEnableActiveRect = true;
     vase->m_blShowActiveRect = true;
@@ -172,7 +178,7 @@ TEST_F(SilhouetteObjectTest, HitTestsUseTheCurrentPictureOrTheActiveRect) {
 TEST_F(SilhouetteObjectTest, DrawingRestoresThePlacementAndTheWorldStackAndShowsTheHintOnlyInTheSilhouette) {
     Held<CGSilhouetteLevelObject> vase = Vase();
     const CGMatrix placement = vase->PeekSilGeometry()->m_mtrxWorld;
-    vase->OnMouseMove(0.0f, 0.0f);
+    vase->OnMouseMove(0.0f, 0.0f, 0);
     vase->m_vScale = {2.0f, 2.0f, 1.0f};
     ASSERT_TRUE(renderer->BeginScene());
     vase->Render(renderer.get());

@@ -21,8 +21,8 @@ namespace texttest {
 
 using objtest::Held;
 
-// The level's font and string source: fonts by key and a string table; it
-// counts the font requests it could not answer.
+// The level's font and string source: fonts by key, a string table and
+// integers; it counts the font requests it could not answer.
 class TextHolder : public IGResourceHolder {
 public:
     CGImgFontR* GetFont(const char16_t* name) override {
@@ -42,11 +42,17 @@ public:
         auto found = m_Strings.find(key ? key : u"");
         return found == m_Strings.end() ? nullptr : found->second.c_str();
     }
-    bool GetInt(const char16_t*, int32_t&) override { return false; }
+    bool GetInt(const char16_t* key, int32_t& out) override {
+        auto found = m_Ints.find(key ? key : u"");
+        if (found == m_Ints.end()) return false;
+        out = found->second;
+        return true;
+    }
 
     // Fonts are held by the test's fixture.
     std::map<std::u16string, CGImgFontR*> m_Fonts;
     std::map<std::u16string, std::u16string> m_Strings;
+    std::map<std::u16string, int32_t> m_Ints;
     int32_t m_nMissingFonts = 0;
 };
 

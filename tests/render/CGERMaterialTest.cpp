@@ -415,6 +415,18 @@ TEST_F(MaterialKindsTest, AlphaBlendSwitchesTechniqueAtOnce) {
     EXPECT_EQ(blend->PeekTexture(), texture.get());
 }
 
+// Below pixel shaders 2.0 the separate-alpha technique does not run, and
+// choosing it answers false; the plain one still runs.
+TEST_F(MaterialKindsTest, AlphaBlendAnswersFalseForATechniqueTheDeviceCannotRun) {
+    UseOldShaders();
+    Counted<CGAlphaBlendExpMaterial> record = Record<CGAlphaBlendExpMaterial>();
+    Counted<CGERMaterial> material = Make(record.get());
+    auto* blend = static_cast<CGERAlphaBlendMaterial*>(material.get());
+    EXPECT_FALSE(blend->SetARGB(true));
+    EXPECT_TRUE(blend->SetARGB(false));
+    EXPECT_EQ(TechniqueOf(*material), "RGBTechnique");
+}
+
 TEST_F(MaterialKindsTest, AlphaBlendFallsBackToTechniqueZeroWithoutTheNamedOne) {
     folder.WriteText("one_tex_alpha_blend.fxo", R"(effect 1
 parameter matrix g_mtrxWVP

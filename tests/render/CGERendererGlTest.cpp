@@ -85,6 +85,30 @@ TEST_F(RendererGlTest, TexturedRectCopiesTexelsToPixelsExactly) {
     texture->Release();
 }
 
+TEST_F(RendererGlTest, TexturedLinesDrawTheirBandAndRepeatTheTextureAlongIt) {
+    ASSERT_TRUE(Make(plat::gfx::Backend::Gl));
+    CGERTexture* texture = kv3test::MakeTexture(*renderer, 4, 4, Texel);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+    ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(renderer->ApplyTransforms());
+    // 28 pixels long: u runs to 28^2 / 392 = 2, two copies of the texture;
+    // the untextured band above it and one drawn right to left are there too.
+    ASSERT_TRUE(renderer->DrawTexturedLine(texture, CGVector2{2, 16}, CGVector2{30, 16}, 0xFFFFFFFFu, 4.0f, 392.0f));
+    ASSERT_TRUE(renderer->DrawTexturedLine(nullptr, CGVector2{2, 5}, CGVector2{30, 5}, 0xFF00FF00u, 4.0f, 1.0f));
+    ASSERT_TRUE(renderer->DrawTexturedLine(nullptr, CGVector2{30, 26}, CGVector2{2, 26}, 0xFFFF0000u, 4.0f, 1.0f));
+    ASSERT_TRUE(renderer->EndScene());
+    const auto pixels = Pixels();
+    EXPECT_EQ(pixels[5 * kSize + 10], 0xFF00FF00u);
+    EXPECT_EQ(pixels[25 * kSize + 10], 0xFFFF0000u);
+    const auto channel = [&](uint32_t x, int shift) { return static_cast<int>((pixels[16 * kSize + x] >> shift) & 0xFF); };
+    for (uint32_t x = 2; x < 16; ++x) {
+        for (int shift : {0, 8, 16}) EXPECT_NEAR(channel(x, shift), channel(x + 14, shift), 2) << x;
+    }
+    EXPECT_GT(channel(27, 16) - channel(17, 16), 40) << "the second copy runs through the texels again";
+    texture->Release();
+}
+
 TEST_F(RendererGlTest, NullBackendRecordsWhatTheGlBackendIsAskedToDraw) {
     ASSERT_TRUE(Make(plat::gfx::Backend::Null));
     Device().ClearRecord();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/CEditParamValue.h"
+#include "foundation/CGStringArray.h"
 #include "platform/os/Random.h"
 #include "foundation/StrFunctions.h"
 #include "scene/CGCmdEvent.h"
@@ -341,6 +342,45 @@ TEST(LogicVMHintsTest, GlintsAlternateWithProductionsInAutomaticSteps) {
     rig.vm->OnTimeUpdate(2, 4.0f);
     EXPECT_EQ(Joined(rig.journal), "common mark:a") << "the glint's stamp was cleared; the production of the pass follows";
     EXPECT_TRUE(rig.vm->GetAutoHintAlternation()) << "the glint step failed first, so no toggle";
+}
+
+// The map's list: the frames whose objects a rule of any frame could hint
+// at now, written with the asked separator, sorted, each once, without the
+// frames locked from discovery.
+TEST(LogicVMHintsTest, TheMapListsTheFramesOfHintableObjectsOnce) {
+    Rig rig;
+    Held<JournalFrame> attic(new JournalFrame(u"Attic", rig.journal));
+    rig.root->AddChildFrame(attic.get());
+    attic->m_nFlags |= EGFrameFlags_LockDiscover;
+    constexpr uint32_t kHintable = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_UILogicClick;
+    struct Place {
+        CGLevelFrame* frame;
+        const char16_t* object;
+        uint32_t flags;
+    };
+    const Place places[] = {
+        {rig.zoom.get(), u"key", kHintable},   {rig.hall.get(), u"vase", kHintable},
+        {rig.hall.get(), u"vase", kHintable},  // a second rule on the same frame's object
+        {attic.get(), u"chest", kHintable},    {rig.root.get(), u"lamp", EGLevObjFlags_Enable},
+    };
+    int32_t n = 0;
+    for (const Place& p : places) {
+        CGCountedRef<CGLevelObject> existing;
+        existing.Adopt(p.frame->FindChildByName(p.object));
+        if (!existing) rig.AddObject(*p.frame, p.object)->m_nFlags = p.flags;
+        const std::u16string rule = u"rule" + std::u16string(1, static_cast<char16_t>(u'0' + n++));
+        AddProduction(*p.frame, rule.c_str(), {p.object}, {}, CGProduction::kEnable | CGProduction::kHint);
+    }
+    rig.Activate(rig.zoom.get());
+    CGStringArray list;
+    list.Push(new CGString(u"stale"));
+    ASSERT_EQ(rig.vm->CollectActiveFramePaths(list, u'/'), 2);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(Text(list.GetAt(0)->GetText()), "Root/Hall");
+    EXPECT_EQ(Text(list.GetAt(1)->GetText()), "Root/Hall/Zoom");
+    rig.vm->Detach();
+    EXPECT_EQ(rig.vm->CollectActiveFramePaths(list, u'/'), 0) << "no root frame";
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 }  // namespace

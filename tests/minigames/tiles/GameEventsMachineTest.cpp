@@ -2,7 +2,7 @@
 // frame when no router is installed.
 #include <gtest/gtest.h>
 
-#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/CGLogicVM.h"
 #include "scene/LevelObjectFlags.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/KindTable.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevelObject.h"
 #include "tests/scene/EventTestSupport.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRefArray.h"
-#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/CGMemFile.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLogicEvent.h"
 #include "tests/minigames/tiles/GameRecordChecks.h"

@@ -5,7 +5,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
 

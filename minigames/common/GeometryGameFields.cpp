@@ -1,5 +1,5 @@
 // Record parts and helpers of the games that draw with geometries.
-#include "minigames/tiles/GeometryGameFields.h"
+#include "minigames/common/GeometryGameFields.h"
 
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"

@@ -1,5 +1,5 @@
 // Event lists and number texts of the mechanism games.
-#include "minigames/tiles/MechanismGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 
 #include <limits>
 

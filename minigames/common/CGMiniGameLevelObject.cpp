@@ -1,5 +1,5 @@
 // The frame every mini-game of this library shares.
-#include "minigames/tiles/CGMiniGameLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
@@ -9,18 +9,12 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/MiniGameSupport.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
 
 namespace KV3 {
-namespace {
-
-// Sounds of the games: flags and volume group the sound manager takes them with.
-constexpr uint32_t kSoundFlags = 1;
-constexpr int32_t kSoundGroup = 2;
-
-}  // namespace
 
 CGMiniGameLevelObject::CGMiniGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
                                              const CGVector3& position)
@@ -84,22 +78,10 @@ CGVector3 CGMiniGameLevelObject::BoardOrigin() const {
 uint32_t CGMiniGameLevelObject::QuadColor() { return ColorARGB_ScaleAlpha(0xFFFFFFFFu, GetEffectiveAlpha()); }
 
 void CGMiniGameLevelObject::PushOrigin(CGERenderer* renderer, CGVector3 origin, bool tremble) {
-    if (tremble) {
-        const CGVector2 shake = DrawVibrationOffset();
-        origin.x += shake.x;
-        origin.y += shake.y;
-    }
-    renderer->PushWorldMatrix();
-    CGMatrix move;
-    move.SetTranslationV(origin);
-    renderer->MultiplyWorldMatrix(move);
-    renderer->ApplyTransforms();
+    MiniGame_PushOrigin(*this, renderer, origin, tremble);
 }
 
-void CGMiniGameLevelObject::PopOrigin(CGERenderer* renderer) {
-    renderer->PopWorldMatrix();
-    renderer->ApplyTransforms();
-}
+void CGMiniGameLevelObject::PopOrigin(CGERenderer* renderer) { MiniGame_PopOrigin(renderer); }
 
 bool CGMiniGameLevelObject::LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file) {
     texture.Release();
@@ -118,20 +100,12 @@ CGVector2 CGMiniGameLevelObject::TextureSize(CGERTexture* texture, const CGVecto
 }
 
 bool CGMiniGameLevelObject::LoadSound(CGCountedRef<CGBassSound>& sound, const CGString& file) {
-    DropSound(sound);
-    if (!m_pSound || !file.IsNotEmpty()) return false;
-    sound.Adopt(m_pSound->GetSound(file.GetText(), kSoundFlags, kSoundGroup));
-    return static_cast<bool>(sound);
+    return MiniGame_LoadSound(m_pSound.Peek(), sound, file);
 }
 
-void CGMiniGameLevelObject::DropSound(CGCountedRef<CGBassSound>& sound) {
-    if (sound) sound->FadeOutAndStop();
-    sound.Release();
-}
+void CGMiniGameLevelObject::DropSound(CGCountedRef<CGBassSound>& sound) { MiniGame_DropSound(sound); }
 
-void CGMiniGameLevelObject::PlaySound(CGBassSound* sound) {
-    if (sound) sound->Play(false);
-}
+void CGMiniGameLevelObject::PlaySound(CGBassSound* sound) { MiniGame_PlaySound(sound); }
 
 void CGMiniGameLevelObject::CleanUpKeepingFlags() {
     const uint32_t flags = m_nFlags;

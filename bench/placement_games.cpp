@@ -1,0 +1,109 @@
+// The pipe game at 1366 x 768 on the null backend: frames (one update and
+// one render) of a board of 256 pieces with a click on a piece every frame,
+// and new games (one draw per piece) of a board of 65,536 pieces. Run with
+// KV3_TEST_DATA naming the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include "bench/MiniGameBenchHost.h"
+#include "minigames/placement/CGGamePipeLevelObject.h"
+#include "minigames/placement/PlacementKinds.h"
+#include "platform/os/Random.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr float kSide = 40.0f;
+
+// A textured square of side kSide about its own origin, placed at (x, y).
+KV3::CGExpSimpleGeometryR* Piece(KV3::CGERenderer* renderer, float x, float y, bool createNow) {
+    auto* mesh = new KV3::TVFG();
+    const float h = kSide / 2.0f;
+    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
+    record->Release();
+    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
+    return geometry;
+}
+
+// A pipe game of `count` pieces on a grid of 32 columns (rows beyond 16
+// lie over the first ones).
+KV3::CGGamePipeLevelObject* Board(KV3::CGERenderer* renderer, int32_t count, bool createNow) {
+    auto* game = new KV3::CGGamePipeLevelObject();
+    game->m_vPos = {20.0f, 20.0f, 0.0f};
+    game->m_rcGame = {0.0f, 0.0f, 32.0f * kSide, 32.0f * kSide, 0.0f};
+    game->m_arrPieces.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = kSide / 2.0f + kSide * static_cast<float>(i % 32);
+        const float y = kSide / 2.0f + kSide * static_cast<float>(i / 32 % 16);
+        game->m_arrPieces[i].m_pGeometry.Adopt(Piece(renderer, x, y, createNow));
+    }
+    return game;
+}
+
+struct PipeBench : MiniGameBenchHost {
+    PipeBench() : MiniGameBenchHost("kv3placement", kWidth, kHeight) {}
+};
+
+// One frame: a click on the next piece, an update and a render.
+void PipeFrames256(benchmark::State& state) {
+    PipeBench host;
+    if (!host.StartGames(state)) return;
+    KV3::Placement_RegisterKinds();
+    auto* game = Board(host.renderer, 256, true);
+    host.game = game;
+    plat::Random::Seed(1);
+    game->Reset();
+    int32_t frame = 0;
+    const auto step = [&] {
+        const int32_t piece = frame % 256;
+        game->OnMouseLBtnDown(20.0f + kSide / 2.0f + kSide * static_cast<float>(piece % 32),
+                              20.0f + kSide / 2.0f + kSide * static_cast<float>(piece / 32), 0);
+        if (game->m_nOpenCount == 0) game->Reset();
+        ++frame;
+        host.renderer->Update(kFrameStep);
+        game->Update(frame, kFrameStep);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        game->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+BENCHMARK(PipeFrames256)->Unit(benchmark::kMicrosecond);
+
+// One new game of 65,536 pieces.
+void PipeInit65536(benchmark::State& state) {
+    auto* renderer = new KV3::CGERenderer();
+    auto* game = Board(renderer, 65536, false);
+    plat::Random::Seed(1);
+    for (auto _ : state) {
+        game->Init();
+        benchmark::DoNotOptimize(game->m_nOpenCount);
+    }
+    game->CleanUp();
+    game->Release();
+    renderer->Release();
+}
+BENCHMARK(PipeInit65536)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

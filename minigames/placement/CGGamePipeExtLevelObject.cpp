@@ -1,0 +1,321 @@
+// The extended pipe game: designer-listed pieces turned a quarter at a time.
+#include "minigames/placement/CGGamePipeExtLevelObject.h"
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/placement/PlacementRules.h"
+#include "platform/os/Random.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+// The smallest piece entry of the level record: present word, turn, byte.
+constexpr uint32_t kPieceBytes = 9;
+// The smallest piece entry of a saved state's first stream: turn, byte.
+constexpr uint32_t kStatePieceBytes = 5;
+
+using Element = CGGamePipeExtLevelObject::CGPipeElement;
+
+bool GetGeometry(Element& o, CEditParamValue& value) {
+    value.SetObjectRef(o.m_pGeometry.Peek());
+    return true;
+}
+
+// Only a geometry (class 0x300) replaces the held one; another object, or
+// none, is ignored and the write still answered.
+bool SetGeometry(Element& o, const CEditParamValue& value) {
+    CEditParams* object = value.GetObjectRef();
+    if (auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object)) o.m_pGeometry.Assign(geometry);
+    if (object) object->Release();
+    return true;
+}
+
+}  // namespace
+
+// ---- Pieces ----
+
+CGGamePipeExtLevelObject::CGPipeElement::CGPipeElement() = default;
+CGGamePipeExtLevelObject::CGPipeElement::~CGPipeElement() = default;
+
+const CPropertyRowTable& CGGamePipeExtLevelObject::CGPipeElement::GetPropertyRows() {
+    using O = CGPipeElement;
+    using R = TPropertyRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_Bool, &O::m_blSymmetry>(u"m_blSymmetry", u"Symmetry"),
+        R::Custom<nEPT_Object, &GetGeometry, &SetGeometry>(u"m_pGeometry", u"Geometry"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- Game ----
+
+CGGamePipeExtLevelObject::CGGamePipeExtLevelObject()
+    : CGMiniGameLevelObject(kKind, u"pipe_ext_", kFlags, kAvailableFlags, {}) {}
+
+CGGamePipeExtLevelObject::~CGGamePipeExtLevelObject() { CGGamePipeExtLevelObject::CleanUp(); }
+
+void CGGamePipeExtLevelObject::CleanUp() {
+    DropSound(m_pEffectSound);
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_pGeometryRenderer = nullptr;
+    m_arrPuzzle.Free();
+    m_nOpenCount = 0;
+}
+
+void CGGamePipeExtLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    ReloadSound();
+}
+
+int32_t CGGamePipeExtLevelObject::CountOpen() const {
+    int32_t open = 0;
+    for (const CGPipeElement* piece : m_arrPuzzle) open += piece->IsSolved() ? 0 : 1;
+    return open;
+}
+
+// ---- Play ----
+
+bool CGGamePipeExtLevelObject::DrawTurns() {
+    m_nOpenCount = 0;
+    bool open = false;
+    for (CGPipeElement* piece : m_arrPuzzle) {
+        const int32_t turn = plat::Random::Next() % 4;
+        piece->m_nTurn = piece->m_pGeometry ? turn : 0;
+        if (piece->IsSolved()) continue;
+        ++m_nOpenCount;
+        open = true;
+    }
+    return open;
+}
+
+void CGGamePipeExtLevelObject::Init() {
+    int32_t first = -1;
+    for (int32_t i = 0; i < m_arrPuzzle.GetCount() && first < 0; ++i) {
+        if (m_arrPuzzle.GetItems()[i]->m_pGeometry) first = i;
+    }
+    for (int32_t pass = 0; pass <= kRedraws; ++pass) {
+        if (DrawTurns() || first < 0) return;
+    }
+    TurnPiece(first);
+}
+
+int32_t CGGamePipeExtLevelObject::PieceAt(float x, float y) {
+    const CGVector2 point = BoardPoint(x, y);
+    return Placement_Pick(m_arrPuzzle.GetCount(), false, [&](int32_t i, float& depth) {
+        CGPipeElement* piece = m_arrPuzzle.GetItems()[i];
+        return piece->m_pGeometry && Placement_HitTurned(*piece->m_pGeometry.Peek(),
+                                                         static_cast<float>(piece->m_nTurn) * kHalfPi, point.x,
+                                                         point.y, &depth);
+    });
+}
+
+void CGGamePipeExtLevelObject::TurnPiece(int32_t index) {
+    CGPipeElement* piece = m_arrPuzzle.GetItems()[index];
+    if (piece->IsSolved()) ++m_nOpenCount;
+    piece->m_nTurn = piece->m_nTurn >= 3 ? 0 : piece->m_nTurn + 1;
+    if (piece->IsSolved()) --m_nOpenCount;
+}
+
+bool CGGamePipeExtLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_nOpenCount == 0) return false;
+    const int32_t index = PieceAt(x, y);
+    if (index < 0) return false;
+    TurnPiece(index);
+    PlaySound(m_pEffectSound.Peek());
+    if (m_nOpenCount == 0) Complete();
+    return true;
+}
+
+void CGGamePipeExtLevelObject::Skip() {
+    for (CGPipeElement* piece : m_arrPuzzle) piece->m_nTurn = 0;
+    PlaySound(m_pEffectSound.Peek());
+    Complete();
+    m_nOpenCount = 0;
+}
+
+// ---- Drawing and resources ----
+
+bool CGGamePipeExtLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, BoardOrigin(), true);
+    for (CGPipeElement* piece : m_arrPuzzle) {
+        if (!piece->m_pGeometry) continue;
+        Placement_RenderTurned(*piece->m_pGeometry.Peek(), static_cast<float>(piece->m_nTurn) * kHalfPi, renderer);
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGamePipeExtLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (CGPipeElement* piece : m_arrPuzzle) {
+        if (piece->m_pGeometry) piece->m_pGeometry->OnCreateResources(renderer, type);
+    }
+}
+
+void CGGamePipeExtLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (CGPipeElement* piece : m_arrPuzzle) {
+        if (piece->m_pGeometry) piece->m_pGeometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void CGGamePipeExtLevelObject::OnLoadResources() {
+    for (CGPipeElement* piece : m_arrPuzzle) {
+        if (piece->m_pGeometry) piece->m_pGeometry->CreateVB(m_pGeometryRenderer);
+    }
+}
+
+// ---- Records ----
+
+bool CGGamePipeExtLevelObject::TransferScalars(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.String(m_strSndFilename);
+    return t.Int32(m_nOpenCount);
+}
+
+// The level record's pieces: present word, geometry when set, turn and the
+// symmetry byte. A reader replaces the pieces only when all were read.
+bool CGGamePipeExtLevelObject::TransferRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources) {
+    if (t.IsWriting()) {
+        for (CGPipeElement* piece : m_arrPuzzle) {
+            Placement_GeometryEntry(t, piece->m_pGeometry, nullptr, false);
+            t.Int32(piece->m_nTurn);
+            t.Bool(piece->m_blSymmetry);
+        }
+        return t.Ok();
+    }
+    CGRefArray<CGPipeElement> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGPipeElement> piece;
+        piece.Adopt(MakeElement());
+        Placement_GeometryEntry(t, piece->m_pGeometry, m_pGeometryRenderer, loadResources);
+        t.Int32(piece->m_nTurn);
+        t.Bool(piece->m_blSymmetry);
+        read.Add(piece.Peek());
+    }
+    if (!t.Ok()) return false;
+    m_arrPuzzle.Free();
+    for (CGPipeElement* piece : read) m_arrPuzzle.Add(piece);
+    return true;
+}
+
+// A saved state's pieces: turn and symmetry byte in the state stream,
+// present word and geometry in the resource stream when there is one.
+bool CGGamePipeExtLevelObject::TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count,
+                                                   bool loadResources) {
+    if (t.IsWriting()) {
+        for (CGPipeElement* piece : m_arrPuzzle) {
+            t.Int32(piece->m_nTurn);
+            t.Bool(piece->m_blSymmetry);
+            if (resources) Placement_GeometryEntry(*resources, piece->m_pGeometry, nullptr, false);
+        }
+        return t.Ok() && (!resources || resources->Ok());
+    }
+    CGRefArray<CGPipeElement> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGPipeElement> piece;
+        piece.Adopt(MakeElement());
+        t.Int32(piece->m_nTurn);
+        t.Bool(piece->m_blSymmetry);
+        if (resources) {
+            t.Check(Placement_GeometryEntry(*resources, piece->m_pGeometry, m_pGeometryRenderer, loadResources));
+        }
+        read.Add(piece.Peek());
+    }
+    if (!t.Ok()) return false;
+    m_arrPuzzle.Free();
+    for (CGPipeElement* piece : read) m_arrPuzzle.Add(piece);
+    return true;
+}
+
+bool CGGamePipeExtLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    int32_t count = m_arrPuzzle.GetCount();
+    t.Version();
+    TransferScalars(t);
+    t.Int32(count);
+    return TransferRecordPieces(t, count, false);
+}
+
+bool CGGamePipeExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    int32_t count = 0;
+    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kPieceBytes) &&
+                      t.Check(Placement_ListCountFits(count)) && TransferRecordPieces(t, count, loadResources);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_nOpenCount = CountOpen();
+    ReloadSound();
+    return true;
+}
+
+bool CGGamePipeExtLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    int32_t count = m_arrPuzzle.GetCount();
+    t.Version();
+    TransferScalars(t);
+    t.Int32(count);
+    if (!IsOpen(second)) return TransferStatePieces(t, nullptr, count, false);
+    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
+    r.Version();
+    return TransferStatePieces(t, &r, count, false);
+}
+
+bool CGGamePipeExtLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                         CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t count = 0;
+    bool read = t.Version() && TransferScalars(t) && t.Count(count, kStatePieceBytes) &&
+                t.Check(Placement_ListCountFits(count));
+    if (read && IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferStatePieces(t, &r, count, loadResources);
+    } else if (read) {
+        read = TransferStatePieces(t, nullptr, count, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_nOpenCount = CountOpen();
+    ReloadSound();
+    return true;
+}
+
+// ---- Properties ----
+
+const CPropertyRowTable& CGGamePipeExtLevelObject::GetPropertyRows() {
+    using O = CGGamePipeExtLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"PipeExt Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Plain(u"m_arrPuzzle", nEPT_Array, u"Puzzle Array"),
+        R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Effect sound"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip Game"),
+        R::End(u"__PipeExt Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

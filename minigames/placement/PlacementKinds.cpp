@@ -1,0 +1,28 @@
+// The placement games' kinds: which factory id makes which game.
+#include "minigames/placement/PlacementKinds.h"
+
+#include "foundation/KindTable.h"
+#include "minigames/placement/CGGamePipeExtLevelObject.h"
+#include "minigames/placement/CGGamePipeLevelObject.h"
+#include "objects/ObjectsKinds.h"
+
+namespace KV3 {
+namespace {
+
+template <class Kind>
+void AddGame(int32_t clsid) {
+    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
+}
+
+}  // namespace
+
+void Placement_RegisterKinds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Objects_RegisterKinds();
+    AddGame<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
+    AddGame<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+}
+
+}  // namespace KV3

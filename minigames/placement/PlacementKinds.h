@@ -1,0 +1,11 @@
+#pragma once
+
+namespace KV3 {
+
+// Fills the scene-object kind table with the placement, board and rotation
+// games of this library (after the kinds of the scene and objects
+// libraries). The application's start and the test programs call it; a
+// second call does nothing.
+void Placement_RegisterKinds();
+
+}  // namespace KV3

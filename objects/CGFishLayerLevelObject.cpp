@@ -1,0 +1,363 @@
+// The fish layer: a swarm of child objects crossing a rectangle of water.
+#include "objects/CGFishLayerLevelObject.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/MathFunctions.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
+#include "objects/ContainerLoadRollback.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEvent.h"
+#include "scene/LevelObjectClassIds.h"
+
+namespace KV3 {
+namespace {
+
+constexpr uint32_t kOwnFlags =
+    EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
+// 2 pi as a float: a full turn of the phase.
+constexpr float kFullTurn = 6.2831855f;
+// A fish starts and ends this far (plus half its width) outside the water.
+constexpr float kStartMargin = 10.0f;
+// Depths closer than this sort as equal.
+constexpr float kDepthBand = 0.01f;
+constexpr float kGoAwaySpeedTimes = 7.0f;
+constexpr float kGoAwayAccelTimes = 12.0f;
+
+bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+
+// The sign of b - a, equal within the band: larger depths sort first.
+int32_t CompareBackToFront(float a, float b) {
+    const float d = b - a;
+    if (d > -kDepthBand && d < kDepthBand) return 0;
+    return d < 0.0f ? -1 : 1;
+}
+
+}  // namespace
+
+CGFishLayerLevelObject::CGFishLayerLevelObject() {
+    m_nCLSID = EGLevObjCLSID_FishLayer;
+    m_strID.Assign(u"fish_layer_");
+    m_nFlags = kOwnFlags;
+    m_nAvailableFlags = kOwnFlags;
+}
+
+CGFishLayerLevelObject::~CGFishLayerLevelObject() { CGFishLayerLevelObject::CleanUp(); }
+
+void CGFishLayerLevelObject::DrawTargetCount() {
+    const float span = static_cast<float>(m_nMaxFishCount - m_nMinFishCount);
+    m_nTargetCount = static_cast<int32_t>(Math_Random01() * span + static_cast<float>(m_nMinFishCount));
+}
+
+void CGFishLayerLevelObject::Init() {
+    m_fTimeSinceCheck = 0.0f;
+    m_fPhase = 0.0f;
+    DrawTargetCount();
+    m_arrSwimming.clear();
+    m_arrIdle.clear();
+    for (int32_t i = 0; i < GetChildCount(); ++i) {
+        SFish record;
+        record.fish.Adopt(GetChild(i));
+        m_arrIdle.push_back(record);
+    }
+    LaunchFish(m_nTargetCount);
+}
+
+void CGFishLayerLevelObject::LaunchFish(int32_t n) {
+    for (int32_t i = 0; i < n && !m_arrIdle.empty(); ++i) {
+        const auto pick = static_cast<size_t>(Math_Random01() * static_cast<float>(m_arrIdle.size()));
+        SFish record = m_arrIdle[pick];
+        StartFish(record);
+        m_arrSwimming.push_back(record);
+        m_arrIdle.erase(m_arrIdle.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    SortSwimming();
+}
+
+// An insertion sort, back to front: it keeps fish of equal depth (within
+// the band) in their order, which a sort needing a strict order could not
+// promise with the band.
+void CGFishLayerLevelObject::SortSwimming() {
+    for (size_t i = 1; i < m_arrSwimming.size(); ++i) {
+        SFish moving = m_arrSwimming[i];
+        const float z = moving.fish ? moving.fish->GetPosition().z : 0.0f;
+        size_t j = i;
+        while (j > 0) {
+            const SFish& before = m_arrSwimming[j - 1];
+            const float zBefore = before.fish ? before.fish->GetPosition().z : 0.0f;
+            if (CompareBackToFront(zBefore, z) <= 0) break;
+            m_arrSwimming[j] = before;
+            --j;
+        }
+        m_arrSwimming[j] = moving;
+    }
+}
+
+void CGFishLayerLevelObject::StartFish(SFish& record) {
+    CGLevelObject* fish = record.fish.Peek();
+    if (!fish) return;
+    CGRect own;
+    fish->GetRect(own, false);
+    const float w = own.right - own.left;
+    const float h = own.bottom - own.top;
+    record.minX = m_rcGame.left - w / 2.0f - kStartMargin;
+    record.maxX = m_rcGame.right + w / 2.0f + kStartMargin;
+    record.minY = m_rcGame.top + h / 2.0f;
+    record.maxY = m_rcGame.bottom - h / 2.0f;
+    const bool fromLeft = Math_Random01() > 0.5f;
+    const float x = fromLeft ? record.minX : record.maxX;
+    const float mirror = fromLeft ? -m_fScaleFactor : m_fScaleFactor;
+    fish->SetScale({mirror, m_fScaleFactor, m_fScaleFactor});
+    const float y = record.minY + (record.maxY - record.minY) * Math_Random01();
+    const float z = Math_Random01();
+    fish->SetPosition({x, y, z});
+    record.direction = {(m_rcGame.left + m_rcGame.right) / 2.0f - x, 0.0f, 0.0f};
+    record.direction.Normalize();
+    record.speed = Math_Random01() * m_fFishMaxSpeed + m_fFishMinSpeed;
+    record.accel = Math_Random01() * m_fFishMaxAccel + m_fFishMinAccel;
+}
+
+bool CGFishLayerLevelObject::StepFish(SFish& record, int32_t frameId, float seconds) {
+    CGLevelObject* fish = record.fish.Peek();
+    if (!fish) return false;
+    const CGVector3 at = fish->GetPosition();
+    const float move = record.speed * seconds;
+    const CGVector3 moved{at.x + record.direction.x * move, at.y + record.direction.y * move,
+                          at.z + record.direction.z * move};
+    fish->SetPosition(moved);
+    record.speed += record.accel * seconds;
+    // The fish's own animation runs faster the faster it swims.
+    if (m_fFishSpeedOne != 0.0f) fish->Update(frameId, seconds * record.speed / m_fFishSpeedOne);
+    return moved.x < record.minX || moved.x > record.maxX || moved.y < record.minY || moved.y > record.maxY;
+}
+
+bool CGFishLayerLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGContainerLevelObject::Update(frameId, seconds)) return true;
+    m_fTimeSinceCheck += seconds;
+    m_fPhase += seconds * m_fTimeFactor;
+    for (size_t i = m_arrSwimming.size(); i-- > 0;) {
+        if (!StepFish(m_arrSwimming[i], frameId, seconds)) continue;
+        m_arrIdle.push_back(m_arrSwimming[i]);
+        m_arrSwimming.erase(m_arrSwimming.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (m_fPhase > kFullTurn) {
+        m_fPhase -= kFullTurn;
+        DrawTargetCount();
+    }
+    if (m_fUpdatePriod < m_fTimeSinceCheck) {
+        m_fTimeSinceCheck = 0.0f;
+        const auto desired = static_cast<int32_t>((Math_SinF(m_fPhase) + 0.9f) * static_cast<float>(m_nTargetCount));
+        const auto swimming = static_cast<int32_t>(m_arrSwimming.size());
+        if (swimming < desired) LaunchFish(desired - swimming);
+    }
+    return false;
+}
+
+void CGFishLayerLevelObject::GoAway() {
+    for (SFish& record : m_arrSwimming) {
+        if (!record.fish) continue;
+        const float x = record.fish->GetPosition().x;
+        if ((kGoAwayLineX - x) * record.direction.x >= 0.0f) record.direction.x = -record.direction.x;
+        record.speed += kGoAwaySpeedTimes * m_fFishMaxSpeed;
+        record.accel += kGoAwayAccelTimes * m_fFishMaxAccel;
+    }
+}
+
+void CGFishLayerLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    auto* command = event->GetKind() == EGLEID_CmdStringEvent ? dynamic_cast<CGCmdStringEvent*>(event) : nullptr;
+    if (!command) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    const CGString& text = command->m_strCmdID;
+    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"feed") == 0) {
+        LaunchFish(static_cast<int32_t>(m_arrSwimming.size()));
+    } else if (Str_Compare(text.GetText(), u"go_away") == 0) {
+        GoAway();
+    }
+    event->SetProcessed(true);
+}
+
+CGFishLayerLevelObject::SFish* CGFishLayerLevelObject::FishAt(float x, float y) {
+    SFish* winner = nullptr;
+    float nearest = 0.0f;
+    for (SFish& record : m_arrSwimming) {
+        if (!record.fish) continue;
+        CGRect r;
+        if (!record.fish->GetRect(r, true)) continue;
+        if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+        const float z = record.fish->GetZ();
+        if (winner && z >= nearest) continue;
+        winner = &record;
+        nearest = z;
+    }
+    return winner;
+}
+
+bool CGFishLayerLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    SFish* record = FishAt(x, y);
+    if (!record) return false;
+    record->speed += m_fFishMinSpeed;
+    record->accel += m_fFishMaxAccel;
+    return true;
+}
+
+bool CGFishLayerLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    m_blClicked = false;
+    SFish* record = FishAt(x, y);
+    if (!record) return false;
+    record->direction.x = -record->direction.x;
+    CGVector3 scale = record->fish->GetScale();
+    scale.x = -scale.x;
+    record->fish->SetScale(scale);
+    m_blClicked = true;
+    return true;
+}
+
+bool CGFishLayerLevelObject::CapturesMouse() {
+    const bool clicked = m_blClicked;
+    m_blClicked = false;
+    return clicked;
+}
+
+bool CGFishLayerLevelObject::Render(CGERenderer* renderer) {
+    // By index, each fish held while it draws.
+    for (size_t i = 0; i < m_arrSwimming.size(); ++i) {
+        const CGCountedRef<CGLevelObject> fish = m_arrSwimming[i].fish;
+        if (fish) fish->Render(renderer);
+    }
+    return true;
+}
+
+bool CGFishLayerLevelObject::HitTest(float x, float y, float* z) {
+    const bool inside = x >= m_vPos.x + m_rcGame.left && x <= m_vPos.x + m_rcGame.right &&
+                        y >= m_vPos.y + m_rcGame.top && y <= m_vPos.y + m_rcGame.bottom;
+    if (z) *z = m_vPos.z;
+    return inside;
+}
+
+bool CGFishLayerLevelObject::GetRect(CGRect& out, bool world) {
+    const CGVector3 by = world ? GetWorldPosition() : m_vPos;
+    out = {m_rcGame.left + by.x, m_rcGame.top + by.y, m_rcGame.right + by.x, m_rcGame.bottom + by.y,
+           m_rcGame.z + by.z};
+    return true;
+}
+
+void CGFishLayerLevelObject::CleanUp() {
+    m_arrSwimming.clear();
+    m_arrIdle.clear();
+    CGContainerLevelObject::CleanUp();
+}
+
+void CGFishLayerLevelObject::OnLoadResources() {
+    CGContainerLevelObject::OnLoadResources();
+    Init();
+}
+
+// ---- records ----
+
+bool CGFishLayerLevelObject::TransferOwn(CRecordTransfer& t) {
+    return t.Rect(m_rcGame) && t.Int32(m_nMinFishCount) && t.Int32(m_nMaxFishCount) && t.Float(m_fFishMinSpeed) &&
+           t.Float(m_fFishMaxSpeed) && t.Float(m_fFishMinAccel) && t.Float(m_fFishMaxAccel) &&
+           t.Float(m_fFishSpeedOne) && t.Float(m_fTimeFactor) && t.Float(m_fUpdatePriod) && t.Float(m_fScaleFactor);
+}
+
+bool CGFishLayerLevelObject::Save(CGFile* file) {
+    if (!CGContainerLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return t.Version() && TransferOwn(t);
+}
+
+bool CGFishLayerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    const int32_t before = GetChildCount();
+    if (!CGContainerLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    if (!LoadOwn(*file)) {
+        ContainerLoad_DropChildrenFrom(*this, before);
+        return false;
+    }
+    Init();
+    return true;
+}
+
+// A cut record leaves the fields as they were.
+bool CGFishLayerLevelObject::LoadOwn(CGFile& file) {
+    const CGRect rect = m_rcGame;
+    const int32_t counts[] = {m_nMinFishCount, m_nMaxFishCount};
+    float* const floats[] = {&m_fFishMinSpeed, &m_fFishMaxSpeed, &m_fFishMinAccel, &m_fFishMaxAccel,
+                             &m_fFishSpeedOne, &m_fTimeFactor,   &m_fUpdatePriod,  &m_fScaleFactor};
+    float kept[std::size(floats)];
+    for (size_t i = 0; i < std::size(floats); ++i) kept[i] = *floats[i];
+    CRecordTransfer t = CRecordTransfer::Reader(file);
+    if (t.Version() && TransferOwn(t)) return true;
+    m_rcGame = rect;
+    m_nMinFishCount = counts[0];
+    m_nMaxFishCount = counts[1];
+    for (size_t i = 0; i < std::size(floats); ++i) *floats[i] = kept[i];
+    return false;
+}
+
+bool CGFishLayerLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGContainerLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    if (!(t.Version() && TransferOwn(t))) return false;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
+    return s.Version();
+}
+
+bool CGFishLayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                       bool loadResources) {
+    const int32_t before = GetChildCount();
+    if (!CGContainerLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    if (LoadOwnState(*state, second)) return true;
+    ContainerLoad_DropChildrenFrom(*this, before);
+    return false;
+}
+
+bool CGFishLayerLevelObject::LoadOwnState(CGFile& state, CGFile* second) {
+    if (!LoadOwn(state)) return false;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer s = CRecordTransfer::Reader(*second);
+    if (!s.Version()) return false;
+    Init();
+    return true;
+}
+
+// ---- properties ----
+
+struct CGFishLayerLevelObject::Rows {
+    static bool DoInit(CGFishLayerLevelObject& o) {
+        o.Init();
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGFishLayerLevelObject::GetPropertyRows() {
+    using R = TPropertyRows<CGFishLayerLevelObject>;
+    using O = CGFishLayerLevelObject;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Fish Layer Level Object"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Fish Layer Rect"),
+        R::Field<nEPT_Int, &O::m_nMinFishCount>(u"m_nMinFishCount", u"Min Fish Count"),
+        R::Field<nEPT_Int, &O::m_nMaxFishCount>(u"m_nMaxFishCount", u"Max Fish Count"),
+        R::Field<nEPT_Float, &O::m_fFishMinSpeed>(u"m_fFishMinSpeed", u"Fish Min Speed"),
+        R::Field<nEPT_Float, &O::m_fFishMaxSpeed>(u"m_fFishMaxSpeed", u"Fish Max Speed"),
+        R::Field<nEPT_Float, &O::m_fFishMinAccel>(u"m_fFishMinAccel", u"Fish Min Accel"),
+        R::Field<nEPT_Float, &O::m_fFishMaxAccel>(u"m_fFishMaxAccel", u"Fish Max Accel"),
+        R::Field<nEPT_Float, &O::m_fFishSpeedOne>(u"m_fFishSpeedOne", u"Fish Speed One"),
+        R::Field<nEPT_Float, &O::m_fTimeFactor>(u"m_fTimeFactor", u"Time Factor"),
+        R::Field<nEPT_Float, &O::m_fUpdatePriod>(u"m_fUpdatePriod", u"Update Priod"),
+        R::Field<nEPT_Float, &O::m_fScaleFactor>(u"m_fScaleFactor", u"Scale Factor"),
+        R::Command<Rows::DoInit>(u"m_btnInit", u"Init"),
+        R::End(u"__Fish Layer Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3
