@@ -9,6 +9,7 @@
 #include "gamegui/CGUITargetList3.h"
 #include "gamegui/CGUICharacterBox3.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
+#include "gamegui/CGUIInteractiveMap3.h"
 #include "gui/GuiKinds.h"
 
 namespace KV3 {
@@ -35,6 +36,7 @@ void GameGui_RegisterKinds() {
     blocks.Add<CGUITargetListDataBlock>(GUIBlock_TargetList, u"CGUITargetListDataBlock");
     AddControl<CGUICharacterBox3>(GUIKind_CharacterBox);
     AddControl<CGUIPlaceableInventory3>(GUIKind_PlaceableInventory);
+    AddControl<CGUIInteractiveMap3>(GUIKind_InteractiveMap);
 }
 
 }  // namespace KV3
