@@ -15,7 +15,7 @@ namespace KV3 {
 namespace {
 
 constexpr SEditChoices kFlagChoices[] = {
-    EditChoices(u"m_dwFontTextParams", kGUITextFlagNames, kGUITextFlagValues),
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
 };
 constexpr const char16_t* kLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnRecalcLayoutMsgArray",
                                       u"m_pOnNewTargetMsgArray"};
