@@ -10,6 +10,7 @@
 #include "gamegui/CGUICharacterBox3.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
 #include "gamegui/CGUIInteractiveMap3.h"
+#include "gamegui/CGUIMap3.h"
 #include "gui/GuiKinds.h"
 
 namespace KV3 {
@@ -37,6 +38,7 @@ void GameGui_RegisterKinds() {
     AddControl<CGUICharacterBox3>(GUIKind_CharacterBox);
     AddControl<CGUIPlaceableInventory3>(GUIKind_PlaceableInventory);
     AddControl<CGUIInteractiveMap3>(GUIKind_InteractiveMap);
+    AddControl<CGUIMap3>(GUIKind_Map);
 }
 
 }  // namespace KV3
