@@ -38,10 +38,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         TextObjectsTarget(),
         // Numbers, counters and scripted objects.
         NumberObjectsTarget(),
-        // Inventory bar, hidden-object list and target list.
-        GameGuiTarget(),
         // Placement games and the geometry lists of the cell-grid games.
         PlacementGamesTarget(),
+        // Inventory bar, hidden-object list and target list.
+        GameGuiTarget(),
     };
     return targets;
 }
@@ -58,8 +58,8 @@ void FuzzSetUp() {
     Gui_RegisterKinds();
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
-    GameGui_RegisterKinds();
     Placement_RegisterKinds();
+    GameGui_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

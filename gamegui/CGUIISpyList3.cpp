@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <string>
 
 #include "foundation/CGFile.h"
@@ -31,14 +32,15 @@ bool FadesOut(const CGLevelObject& object) {
 }
 
 // The entry's name followed by its counter in decimal (0 for objects that
-// are no text lines).
-std::u16string SignatureText(CGLevelObject& object) {
-    std::u16string text;
+// are no text lines), into a buffer the layout reuses.
+const char16_t* SignatureText(CGLevelObject& object, std::u16string& text) {
+    text.clear();
     if (const char16_t* name = object.GetName()) text = name;
     auto* line = dynamic_cast<CGTextStringLevelObject*>(&object);
-    const std::string digits = std::to_string(line ? line->m_nCounter : 0);
-    text.append(digits.begin(), digits.end());
-    return text;
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line ? line->m_nCounter : 0);
+    text.append(digits, end.ptr);
+    return text.c_str();
 }
 
 }  // namespace
@@ -176,7 +178,7 @@ uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
             y += tallest;
         }
         if (!FadesOut(*entry.Peek())) {
-            signature += m_EntryHashes.Hash(entry.Peek(), SignatureText(*entry.Peek()).c_str());
+            signature += m_EntryHashes.Hash(entry.Peek(), SignatureText(*entry.Peek(), m_strScratch));
         }
     }
     m_EntryHashes.Prune();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGVector3.h"
@@ -113,6 +114,7 @@ private:
     int32_t m_nColumnCount = 0;
     int32_t m_nSignature = 0;
     CGNameHashCache m_EntryHashes;
+    std::u16string m_strScratch;
 };
 
 }  // namespace KV3

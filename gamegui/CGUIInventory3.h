@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGRefArray.h"
@@ -225,6 +226,12 @@ private:
     int32_t m_nFirstShown = 0;
     int32_t m_nSignature = 0;
     CGNameHashCache m_NameHashes;
+    struct SSortKey {
+        int32_t order;
+        int32_t index;
+        CGLevelObject* item;
+    };
+    std::vector<SSortKey> m_SortKeys;
 };
 
 }  // namespace KV3

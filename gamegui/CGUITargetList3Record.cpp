@@ -7,7 +7,7 @@
 #include "gamegui/CGUITargetList3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
-#include "gui/GUITextFlags.h"
+#include "render/TextDrawFlags.h"
 #include "scene/CGUIMessageArray.h"
 #include "scene/EventEditTables.h"
 

@@ -52,9 +52,9 @@ FuzzTarget MechanismGamesTarget();
 FuzzTarget TextObjectsTarget();
 // Numbers, counters and scripted objects.
 FuzzTarget NumberObjectsTarget();
-// Inventory bar, hidden-object list and target list.
-FuzzTarget GameGuiTarget();
 // Placement games and the geometry lists of the cell-grid games.
 FuzzTarget PlacementGamesTarget();
+// Inventory bar, hidden-object list and target list.
+FuzzTarget GameGuiTarget();
 
 }  // namespace KV3::fuzz

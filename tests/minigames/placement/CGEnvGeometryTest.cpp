@@ -147,7 +147,9 @@ TEST(CGEnvGeometry, BadCountsAndGeometriesOfAnotherKindFailAndLeaveTheListAsItWa
         CGRefArray<CGEnvGeometry> list;
         Fill(list, {{false, {5.0f, 5.0f, 5.0f}}});
         const bool read = Read(b.Bytes(), list);
-        if (!read) EXPECT_EQ(list.GetCount(), 1) << "untouched";
+        if (!read) {
+            EXPECT_EQ(list.GetCount(), 1) << "untouched";
+        }
         return !read;
     };
     for (int32_t count : {-1, 65537, 2147483647}) {
