@@ -11,6 +11,7 @@
 #include "gamegui/CGUIPlaceableInventory3.h"
 #include "gamegui/CGUIInteractiveMap3.h"
 #include "gamegui/CGUIMap3.h"
+#include "gamegui/CGUISilhouetteInventory3.h"
 #include "gui/GuiKinds.h"
 
 namespace KV3 {
@@ -39,6 +40,7 @@ void GameGui_RegisterKinds() {
     AddControl<CGUIPlaceableInventory3>(GUIKind_PlaceableInventory);
     AddControl<CGUIInteractiveMap3>(GUIKind_InteractiveMap);
     AddControl<CGUIMap3>(GUIKind_Map);
+    AddControl<CGUISilhouetteInventory3>(GUIKind_SilhouetteInventory);
 }
 
 }  // namespace KV3
