@@ -45,6 +45,9 @@ CGUICharacterBox3::CGUICharacterBox3() : CGUIBaseInventory3(GUIKind_CharacterBox
     m_strID.Append(u"character_");
     m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
     m_nCtrlStateFlags |= GUICtrlState_Normal;
+    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
+        list->Adopt(new CGUIMessageArray());
+    }
 }
 
 CGUICharacterBox3::~CGUICharacterBox3() { m_arrItems.RemoveAll(); }
@@ -368,7 +371,7 @@ const CPropertyRowTable& CGUICharacterBox3::GetPropertyRows() {
             u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
         R::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnDelElemCmdMsgArray>::Get>(
             u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
-        R::End(u"__Character properties"),
+        R::End(u"__Character box properties"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

@@ -78,6 +78,11 @@ void CGUIInteractiveMap3::AddLocation(CGExpSimpleGeometryR* geometry) {
     if (geometry) m_arrGeom.Add(geometry);
 }
 
+CGExpSimpleGeometryR* CGUIInteractiveMap3::PeekLocation(int32_t index) const {
+    if (index < 0 || index >= m_arrGeom.GetCount()) return nullptr;
+    return m_arrGeom.GetItems()[index];
+}
+
 int32_t CGUIInteractiveMap3::GetLocationFlags(int32_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= m_LocationFlags.size()) return 0;
     return m_LocationFlags[static_cast<size_t>(index)];

@@ -80,6 +80,7 @@ public:
 
     void AddLocation(CGExpSimpleGeometryR* geometry);
     int32_t GetLocationCount() const { return m_arrGeom.GetCount(); }
+    CGExpSimpleGeometryR* PeekLocation(int32_t index) const;
     int32_t GetLocationFlags(int32_t index) const;
     int32_t GetHovered() const { return m_nHovered; }
     bool IsPressed() const { return m_blPressed; }
