@@ -1,0 +1,119 @@
+// An interactive map of three locations in different states drawn on the
+// OpenGL backend (offscreen through EGL), read back and compared with a
+// tolerance: each location shows the marker of its state, and the hovered
+// one its own geometry tinted.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/CGStringArray.h"
+#include "gamegui/CGUIInteractiveMap3.h"
+#include "gui/CGUIManager3.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/FrameFlags.h"
+#include "tests/gamegui/GameGuiTestSupport.h"
+#include "tests/render/MaterialTestSupport.h"
+#include "tests/render/TextureTestSupport.h"
+
+namespace KV3 {
+namespace {
+
+constexpr uint32_t kWidth = 128;
+constexpr uint32_t kHeight = 64;
+
+using gameguitest::Held;
+using gameguitest::SLevel;
+
+class InteractiveMapGl : public kv3test::MaterialTest {
+protected:
+    void SetUp() override {
+        MaterialTest::SetUp();
+        for (const auto& [name, colour] : {std::pair{"red.png", 0xFFFF0000u}, std::pair{"green.png", 0xFF00FF00u},
+                                           std::pair{"blue.png", 0xFF0000FFu}, std::pair{"grey.png", 0xFF808080u}}) {
+            folder.WriteBytes(name, kv3test::PngBytes(4, 4, [c = colour](uint32_t, uint32_t) { return c; }));
+        }
+        UseGlPixelWindow(kWidth, kHeight);
+        if (IsSkipped()) return;
+        ASSERT_TRUE(Create());
+        gui->Init(nullptr, renderer.get());
+    }
+    void TearDown() override {
+        if (!IsSkipped()) gui->CleanUp();
+        MaterialTest::TearDown();
+    }
+    // A square of half size `half` at (x, y) showing a texture (count 1).
+    CGExpSimpleGeometryR* Square(float x, float y, float half, const char16_t* texture, const char16_t* name) {
+        Held<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
+        material->m_pTexDiffuse.Assign(texture);
+        Held<TVFG> mesh(new TVFG());
+        kv3test::AppendQuad(*mesh, x - half, y - half, x + half, y + half, 0xFFFFFFFFu);
+        mesh->SetMaterial(material.get());
+        Held<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
+        CGExpSimpleGeometryR* square = CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true);
+        square->SetName(name);
+        return square;
+    }
+
+    Held<CGUIManager3> gui{new CGUIManager3()};
+};
+
+TEST_F(InteractiveMapGl, ThreeLocationsShowTheMarkersOfTheirStates) {
+    if (IsSkipped()) return;
+    SLevel scene;
+    scene.root->SetName(u"Root");
+    const char16_t* names[] = {u"A", u"B", u"C"};
+    const uint32_t flags[] = {EGFrameFlags_Discovered | EGFrameFlags_Objective, 0,
+                              EGFrameFlags_Discovered | EGFrameFlags_Disable};
+    for (int32_t i = 0; i < 3; ++i) {
+        Held<CGLevelFrame> frame(new CGLevelFrame());
+        frame->SetName(names[i]);
+        frame->m_nFlags |= flags[i];
+        scene.root->AddChildFrame(frame.get());
+    }
+    Held<CGUIWnd3> window(new CGUIWnd3());
+    auto* map = guitest::Adopt(window.get(), new CGUIInteractiveMap3());
+    map->m_rcActiveArea = {0.0f, 0.0f, 128.0f, 64.0f, 0.0f};
+    const float xs[] = {20.0f, 60.0f, 100.0f};
+    const char16_t* paths[] = {u"Root*A", u"Root*B", u"Root*C"};
+    for (int32_t i = 0; i < 3; ++i) {
+        Held<CGExpSimpleGeometryR> location(Square(xs[i], 30.0f, 12.0f, u"grey.png", paths[i]));
+        map->AddLocation(location.get());
+    }
+    Held<CGExpSimpleGeometryR> target(Square(0.0f, 0.0f, 4.0f, u"red.png", u"target"));
+    Held<CGExpSimpleGeometryR> unknown(Square(0.0f, 0.0f, 4.0f, u"green.png", u"unknown"));
+    Held<CGExpSimpleGeometryR> disable(Square(0.0f, 0.0f, 4.0f, u"blue.png", u"disable"));
+    map->SetMarkers(target.get(), unknown.get(), disable.get());
+    ASSERT_TRUE(gui->AddWindow(window.get()));
+    ASSERT_TRUE(map->UpdateFromLevel(scene.level.get(), u'*', true, false));
+    ASSERT_EQ(map->GetLocationFlags(0), EGMapLocFlags_Discovered | EGMapLocFlags_Target);
+    map->m_dwColorMO = 0xFFFFFFFFu;
+    map->OnMouseMove(xs[0] + 8.0f, 30.0f, 0);  // hover A, away from its marker
+    ASSERT_EQ(map->GetHovered(), 0);
+
+    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+    ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(gui->Render());
+    ASSERT_TRUE(renderer->EndScene());
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
+    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    struct Probe {
+        uint32_t x, y, colour;
+    } probes[] = {
+        {20, 30, 0xFF0000u},   // A: discovered target, the target marker
+        {28, 30, 0x808080u},   // A is hovered: its own geometry, fully opaque
+        {60, 30, 0x00FF00u},   // B: undiscovered, the undiscovered marker
+        {68, 30, 0x000000u},   // B's geometry is not drawn
+        {100, 30, 0x0000FFu},  // C: discovered and disabled, the disable marker
+        {100, 50, 0x000000u},  // below every location
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y);
+    }
+}
+
+}  // namespace
+}  // namespace KV3
