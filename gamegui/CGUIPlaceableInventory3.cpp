@@ -373,6 +373,8 @@ void CGUIPlaceableInventory3::RenderToolTip(CGERenderer* renderer) {
     CGRect pane;
     CGVector2 point;
     if (!GetToolTipPane(pane, point)) return;
+    renderer->SetWorldMatrix(CGMatrix::Identity());
+    renderer->ApplyTransforms();
     if (m_blToolTipDrawPane) {
         renderer->DrawTexturedRect(nullptr, pane, m_dwToolTipPaneColor, 0.0f, 0.0f, 0.0f, 0.0f);
         renderer->DrawRectFrame(m_dwToolTipBorderColor, pane);
@@ -396,6 +398,9 @@ bool CGUIPlaceableInventory3::Render(CGERenderer* renderer) {
         }
     }
     if (m_blShowPlaces) {
+        // The squares are drawn straight, under the identity world.
+        renderer->SetWorldMatrix(CGMatrix::Identity());
+        renderer->ApplyTransforms();
         const CGVector2 centre = AreaCentre(false);
         for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) {
             const CGVector2& at = m_arrElementPositions.GetItems()[i]->m_vPos;

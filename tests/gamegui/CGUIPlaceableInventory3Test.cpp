@@ -3,7 +3,9 @@
 // and drawing of the places.
 #include <gtest/gtest.h>
 
+#include "gamegui/CGUICharacterBox3.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
+#include "gamegui/CGUISilhouetteInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gui/CGUIManager3.h"
 #include "render/CGImgFontR.h"
@@ -216,6 +218,42 @@ TEST_F(PlaceableInventory, ClearAndDestructionHandTheRootFrameBack) {
     control->Clear();
     EXPECT_FALSE(scene.level->IsRootFrameDrawnExternal());
     scene.Add(u"a", 7, 0);  // no listener left to call
+}
+
+// Each inventory control of this family outlives its level: after the
+// level's clean-up, updates, mouse, drawing and clearing stay harmless.
+TEST(SecondInventories, LevelCleanUpBeforeTheControlIsHarmless) {
+    struct Case {
+        const char* name;
+        CGUIBaseInventory3* (*make)();
+        int32_t category;
+    } cases[] = {
+        {"character box", [] { return static_cast<CGUIBaseInventory3*>(new CGUICharacterBox3()); }, 6},
+        {"silhouette", [] { return static_cast<CGUIBaseInventory3*>(new CGUISilhouetteInventory3()); }, 2},
+        {"placeable", [] { return static_cast<CGUIBaseInventory3*>(new CGUIPlaceableInventory3()); }, 7},
+    };
+    Held<CGERenderer> renderer(new CGERenderer());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SLevel scene(true);
+        CItem* a = scene.Add(u"a", c.category, 0);
+        Held<CGUIBaseInventory3> control(c.make());
+        if (auto* placeable = dynamic_cast<CGUIPlaceableInventory3*>(control.get())) {
+            placeable->AddElement(0.0f, 0.0f, u"a");
+            placeable->m_rcArea = {0.0f, 0.0f, 100.0f, 100.0f, 0.0f};
+        }
+        control->AttachLevel(scene.root.get());
+        control->RecalcRect();
+        control->OnMouseMove(a->m_vPos.x, a->m_vPos.y, 0);
+        scene.level->CleanUp(nullptr);
+        control->Update(0.1f);
+        control->OnMouseMove(1.0f, 1.0f, 0);
+        control->OnLButtonDown(1.0f, 1.0f, 1);
+        control->OnMouseLeave(0);
+        EXPECT_TRUE(control->Render(renderer.get()));
+        control->Clear();
+        EXPECT_EQ(control->PeekAttachedFrame(), nullptr);
+    }
 }
 
 // The tooltip pane against a real font: pushed right to the area's left

@@ -1,13 +1,15 @@
-// An interactive map of three locations in different states drawn on the
-// OpenGL backend (offscreen through EGL), read back and compared with a
-// tolerance: each location shows the marker of its state, and the hovered
-// one its own geometry tinted.
+// Drawn on the OpenGL backend (offscreen through EGL), read back and
+// compared with a tolerance: an interactive map of three locations in
+// different states (each location shows the marker of its state, the
+// hovered one its own geometry tinted, the current one no state marker),
+// and the places of a placeable inventory.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "foundation/CGStringArray.h"
 #include "gamegui/CGUIInteractiveMap3.h"
+#include "gamegui/CGUIPlaceableInventory3.h"
 #include "gui/CGUIManager3.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -25,7 +27,7 @@ constexpr uint32_t kHeight = 64;
 using gameguitest::Held;
 using gameguitest::SLevel;
 
-class InteractiveMapGl : public kv3test::MaterialTest {
+class GameGuiMapsGl : public kv3test::MaterialTest {
 protected:
     void SetUp() override {
         MaterialTest::SetUp();
@@ -55,10 +57,23 @@ protected:
         return square;
     }
 
+    // The frame drawn, as colours without alpha.
+    std::vector<uint32_t> Draw() {
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(renderer->ClearBackBuffer(1.0f));
+        EXPECT_TRUE(renderer->BeginScene());
+        EXPECT_TRUE(gui->Render());
+        EXPECT_TRUE(renderer->EndScene());
+        EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
+        EXPECT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+        for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
+        return pixels;
+    }
+
     Held<CGUIManager3> gui{new CGUIManager3()};
 };
 
-TEST_F(InteractiveMapGl, ThreeLocationsShowTheMarkersOfTheirStates) {
+TEST_F(GameGuiMapsGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     if (IsSkipped()) return;
     SLevel scene;
     scene.root->SetName(u"Root");
@@ -91,14 +106,9 @@ TEST_F(InteractiveMapGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     map->OnMouseMove(xs[0] + 8.0f, 30.0f, 0);  // hover A, away from its marker
     ASSERT_EQ(map->GetHovered(), 0);
 
-    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
-    ASSERT_TRUE(renderer->BeginScene());
-    ASSERT_TRUE(gui->Render());
-    ASSERT_TRUE(renderer->EndScene());
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
+    const std::vector<uint32_t> pixels = Draw();
     ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x]; };
     struct Probe {
         uint32_t x, y, colour;
     } probes[] = {
@@ -112,6 +122,42 @@ TEST_F(InteractiveMapGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     for (const Probe& p : probes) {
         EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), p.colour, 3))
             << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y);
+    }
+
+    // C holds the active frame: the current location shows no state marker.
+    Held<CGLevelFrame> c(scene.level->FindFrame(u"Root\\C"));
+    scene.level->SetActiveFrame(c.get());
+    ASSERT_TRUE(map->UpdateFromLevel(scene.level.get(), u'*', true, false));
+    ASSERT_EQ(map->GetCurrentLocation(), 2);
+    const std::vector<uint32_t> current = Draw();
+    ASSERT_EQ(current.size(), size_t{kWidth} * kHeight);
+    EXPECT_TRUE(kv3test::NearColour(current[30 * kWidth + 100], 0x000000u, 3))
+        << std::hex << current[30 * kWidth + 100];
+    EXPECT_TRUE(kv3test::NearColour(current[30 * kWidth + 60], 0x00FF00u, 3));
+}
+
+TEST_F(GameGuiMapsGl, APlaceableInventoryMarksItsPlacesInRed) {
+    if (IsSkipped()) return;
+    Held<CGUIWnd3> window(new CGUIWnd3());
+    auto* control = guitest::Adopt(window.get(), new CGUIPlaceableInventory3());
+    control->m_vPos = {10.0f, 0.0f, 0.0f};
+    control->m_rcArea = {0.0f, 0.0f, 100.0f, 60.0f, 0.0f};
+    control->AddElement(-30.0f, 0.0f, u"a");
+    control->AddElement(20.0f, 10.0f, u"b");
+    control->m_blShowPlaces = true;
+    ASSERT_TRUE(gui->AddWindow(window.get()));
+    const std::vector<uint32_t> pixels = Draw();
+    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+    // The area's centre under the control's transform: (60, 30).
+    struct Probe {
+        uint32_t x, y, colour;
+    } probes[] = {
+        {30, 30, 0xFF0000u}, {34, 34, 0xFF0000u}, {36, 30, 0x000000u},  // 10 x 10 around (30, 30)
+        {80, 40, 0xFF0000u}, {60, 30, 0x000000u},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(kv3test::NearColour(pixels[p.y * kWidth + p.x], p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << pixels[p.y * kWidth + p.x];
     }
 }
 
