@@ -42,5 +42,7 @@ set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 # The game GUI controls' rebuild, layout and sync passes.
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# The cell-grid games' frames.
+set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
 # The interactive map's level reading and the silhouette and placeable rebuilds.
 set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)

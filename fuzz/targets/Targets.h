@@ -56,5 +56,7 @@ FuzzTarget NumberObjectsTarget();
 FuzzTarget PlacementGamesTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
 
 }  // namespace KV3::fuzz

@@ -193,6 +193,18 @@ TEST_F(ISpyList, AReplacedLineOutOfViewMovesTheViewByWholeColumns) {
     EXPECT_EQ(list->GetViewCentre().x, 50.0f);
 }
 
+TEST_F(ISpyList, CopiesFromAnotherKindThanTheBarKeepTheBaseDefaults) {
+    list->m_blContentOrientationVert = true;
+    list->m_fScrollTime = 3.0f;
+    Held<CGUIISpyList3> copy(list->Clone());
+    EXPECT_EQ(copy->PeekAttachedFrame(), nullptr);
+    EXPECT_EQ(copy->PeekOnEmptyMessages()->GetCount(), 0);
+    EXPECT_FALSE(copy->m_blContentOrientationVert);
+    EXPECT_EQ(copy->m_fScrollTime, 3.0f) << "the list's own fields are copied";
+    EXPECT_EQ(copy->m_pOnChangeCmdMsgArray->GetCount(), 1);
+    copy->Clear();
+}
+
 TEST_F(ISpyList, TheMouseIsForwardedToTheFrameWithoutTakingItOver) {
     EXPECT_EQ(list->OnLButtonDown(50.0f, 25.0f, 1), GUIMouse_Took | GUIMouse_Caught);
     EXPECT_EQ(list->OnLButtonDown(150.0f, 25.0f, 1), 0);

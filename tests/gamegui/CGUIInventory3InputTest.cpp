@@ -4,7 +4,10 @@
 
 #include "gamegui/CGUIInventory3.h"
 #include "foundation/CStrLocTable.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "gui/CGUIManager3.h"
+#include "gui/CGUIPS3.h"
+#include "gui/CGUIPSRect3.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGLogicVM.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
@@ -174,6 +177,29 @@ TEST_F(BarInput, TheCursorShowsWhatAClickWouldDo) {
     bar->m_strMouseCurID.Assign(u"own");
     EXPECT_EQ(bar->OnMouseOver(50.0f, 20.0f, 0), GUIMouse_CursorSet);
     manager->CleanUp();
+}
+
+TEST_F(BarInput, SparklesNamedAfterTheItemFollowIt) {
+    bar->EnablePSRect(true);
+    Held<CGUIPS3> entry(new CGUIPS3());
+    Held<CGeneralParticleSystem> system(new CGeneralParticleSystem(nullptr));
+    entry->SetSystem(system.get());
+    bar->PeekPSRect()->AddTemplate(entry.get());
+    bar->PeekPSRect()->AddTemplate(entry.get());
+    b->m_nUserExecFlags |= 1u;  // locked: no sparkles
+    scene.root->NotifyCmdListeners(EGInvCmd_SilhouetteFound, b);
+    EXPECT_EQ(bar->PeekPSRect()->GetRunning().GetCount(), 0);
+    scene.root->NotifyCmdListeners(EGInvCmd_SilhouetteFound, a);
+    const CGPSEntryArray& running = bar->PeekPSRect()->GetRunning();
+    ASSERT_EQ(running.GetCount(), 2);
+    EXPECT_EQ(std::u16string(running.GetName(1)), u"a_1");
+    EXPECT_EQ(running.GetPosition(0), a->m_vPos);
+    // a moves to the second cell when b goes first.
+    b->m_nInventoryOrder = -5;
+    bar->Rebuild();
+    EXPECT_EQ(a->m_vPos.x, 50.0f);
+    EXPECT_EQ(running.GetPosition(0), a->m_vPos);
+    EXPECT_EQ(running.GetPosition(1), a->m_vPos);
 }
 
 TEST_F(BarInput, LevelCleanUpBeforeTheBarIsHarmless) {

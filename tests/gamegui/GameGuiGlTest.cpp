@@ -20,7 +20,7 @@ namespace KV3 {
 namespace {
 
 constexpr uint32_t kWidth = 128;
-constexpr uint32_t kHeight = 64;
+constexpr uint32_t kHeight = 96;
 
 using gameguitest::CItem;
 using gameguitest::Held;
@@ -105,6 +105,55 @@ TEST_F(GameGuiGl, ABarOfThreeItemsAndATargetList) {
     }
     EXPECT_GE(white, 3 * 6 * 8) << "the numbered line is not drawn";
     window->AttachLevel(nullptr);
+}
+
+// The colour of the background texture's cell in column i and row j of its
+// 4 x 4 grid of cells.
+uint32_t CellColour(uint32_t i, uint32_t j) { return 0xFF000000u | (0x40u * i + 0x20u) << 16 | (0x40u * j + 0x20u) << 8; }
+
+TEST_F(GameGuiGl, TheTargetListsBackgroundTakesNinePiecesOfItsTexture) {
+    if (IsSkipped()) return;
+    folder.WriteBytes("back.png", kv3test::PngBytes(16, 16, [](uint32_t x, uint32_t y) {
+                          return CellColour(x / 4, y / 4);
+                      }));
+    SLevel scene;
+    Held<CGTargetString> target(new CGTargetString(u"t"));
+    target->m_strText.Assign(u"A");
+    scene.level->AddTargetString(target.get(), false);
+    Held<CGUIWnd3> window(new CGUIWnd3());
+    Held<CGImgFontR> font(guitest::NewSmallFont(renderer.get()));
+    ASSERT_NE(font.get(), nullptr);
+    auto* list = guitest::Adopt(window.get(), new CGUITargetList3());
+    list->m_vPos = {20.0f, 44.0f, 0.0f};
+    list->m_rcArea = {0.0f, 0.0f, 80.0f, 32.0f, 0.0f};  // one line: the extent is 16 high
+    list->TakeAreaWidth();
+    list->SetFont(font.get());
+    ASSERT_TRUE(gui->AddWindow(window.get()));
+    list->m_strTexName.Assign(u"back.png");
+    list->LoadBackTexture();
+    ASSERT_NE(list->PeekBackTexture(), nullptr);
+    list->SetTargetSource(scene.level.get());
+
+    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+    ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(gui->Render());
+    ASSERT_TRUE(renderer->EndScene());
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
+    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    // The area spans x 20-100 and the line y 44-60; the border 16 around.
+    struct Probe {
+        uint32_t x, y, i, j;
+    } probes[] = {
+        {80, 52, 1, 1},  {12, 52, 0, 1},  {108, 52, 2, 1}, {60, 36, 1, 0}, {60, 68, 1, 2},
+        {12, 36, 0, 0},  {108, 36, 2, 0}, {12, 68, 0, 2},  {108, 68, 2, 2},
+    };
+    for (const Probe& p : probes) {
+        const uint32_t expected = CellColour(p.i, p.j) & 0x00FFFFFFu;
+        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), expected, 3))
+            << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y) << " for cell " << p.i << "," << p.j;
+    }
+    EXPECT_TRUE(kv3test::NearColour(rgb(60, 84), 0x000000u, 3)) << "below the border";
 }
 
 }  // namespace
