@@ -109,11 +109,45 @@ bool CGUIInteractiveMap3::UpdateFromLevel(CGLevel* level, char16_t separator, bo
     return true;
 }
 
+// The state the location's frame gives: Discovered, Disabled, NotOnMap and,
+// when asked, Target for a frame holding an objective.
+int32_t CGUIInteractiveMap3::FrameFlagsOf(CGLevel* level, std::u16string_view name, char16_t separator,
+                                          bool withTargets) {
+    std::u16string framePath(name);
+    std::replace(framePath.begin(), framePath.end(), separator, u'\\');
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(level->FindFrame(framePath.c_str()));
+    if (!frame) return 0;
+    int32_t flags = 0;
+    if (frame->m_nFlags & EGFrameFlags_Discovered) flags |= EGMapLocFlags_Discovered;
+    if (frame->m_nFlags & EGFrameFlags_Disable) flags |= EGMapLocFlags_Disabled;
+    if (frame->m_nFlags & EGFrameFlags_NotOnMap) flags |= EGMapLocFlags_NotOnMap;
+    if (withTargets && frame->HasObjective(true)) flags |= EGMapLocFlags_Target;
+    return flags;
+}
+
+// Uses up, from the last to the first, every pending path that begins with
+// the name; one naming the location or a frame below it makes a discovered
+// location a target.
+int32_t CGUIInteractiveMap3::UsePendingPaths(std::u16string_view name, char16_t separator, int32_t flags,
+                                             CGStringArray& pending) {
+    for (int32_t p = pending.GetCount() - 1; p >= 0; --p) {
+        const CGString* path = pending.GetItems()[p];
+        const std::u16string_view text(path ? path->GetText() : u"");
+        if (text.size() < name.size() || text.substr(0, name.size()) != name) continue;
+        const bool below = NamesOrBelow(text, name, separator);
+        pending.RemoveAt(p, true);
+        if (below && (flags & EGMapLocFlags_Discovered)) flags |= EGMapLocFlags_Target;
+    }
+    return flags;
+}
+
 void CGUIInteractiveMap3::ApplyLevel(CGLevel* level, char16_t separator, bool withTargets, bool allDiscovered,
                                      CGStringArray& pending) {
     m_nCurrentLocation = -1;
     const int32_t count = m_arrGeom.GetCount();
-    // Longest names first: a path counts for the longest name it begins with.
+    // Longest names first: the active path and each pending path count for
+    // the longest name they begin with.
     std::vector<int32_t> order(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
     auto nameOf = [&](int32_t i) { return std::u16string_view(m_arrGeom.GetItems()[i]->GetName().GetText()); };
@@ -129,30 +163,11 @@ void CGUIInteractiveMap3::ApplyLevel(CGLevel* level, char16_t separator, bool wi
     m_LocationFlags.assign(static_cast<size_t>(count), 0);
     for (int32_t index : order) {
         const std::u16string_view name = nameOf(index);
-        int32_t flags = 0;
         if (activeFrame && m_nCurrentLocation < 0 && NamesOrBelow(activePath, name, separator)) {
             m_nCurrentLocation = index;
         }
-        std::u16string framePath(name);
-        std::replace(framePath.begin(), framePath.end(), separator, u'\\');
-        CGCountedRef<CGLevelFrame> frame;
-        frame.Adopt(level->FindFrame(framePath.c_str()));
-        if (frame) {
-            if (frame->m_nFlags & EGFrameFlags_Discovered) flags |= EGMapLocFlags_Discovered;
-            if (frame->m_nFlags & EGFrameFlags_Disable) flags |= EGMapLocFlags_Disabled;
-            if (frame->m_nFlags & EGFrameFlags_NotOnMap) flags |= EGMapLocFlags_NotOnMap;
-            if (withTargets && frame->HasObjective(true)) flags |= EGMapLocFlags_Target;
-        }
-        if (withTargets && !(flags & EGMapLocFlags_Target)) {
-            for (int32_t p = pending.GetCount() - 1; p >= 0; --p) {
-                const CGString* path = pending.GetItems()[p];
-                const std::u16string_view text(path ? path->GetText() : u"");
-                if (text.size() < name.size() || text.substr(0, name.size()) != name) continue;
-                const bool below = NamesOrBelow(text, name, separator);
-                pending.RemoveAt(p, true);
-                if (below && (flags & EGMapLocFlags_Discovered)) flags |= EGMapLocFlags_Target;
-            }
-        }
+        int32_t flags = FrameFlagsOf(level, name, separator, withTargets);
+        if (withTargets && !(flags & EGMapLocFlags_Target)) flags = UsePendingPaths(name, separator, flags, pending);
         if (allDiscovered) flags |= EGMapLocFlags_Discovered;
         m_LocationFlags[static_cast<size_t>(index)] = flags;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CGRect.h"
@@ -121,6 +122,9 @@ private:
     bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
     bool TransferLocations(CRecordTransfer& t, CGERenderer* renderer);
     bool TransferAnimation(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
+    static int32_t FrameFlagsOf(CGLevel* level, std::u16string_view name, char16_t separator, bool withTargets);
+    static int32_t UsePendingPaths(std::u16string_view name, char16_t separator, int32_t flags,
+                                   CGStringArray& pending);
     // The location under the point when it can be hovered, else -1.
     int32_t HoverableAt(float x, float y);
     bool IsHoverable(int32_t index) const;
