@@ -2,6 +2,9 @@
 // posts and draws, its mouse and its name list.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "foundation/CEditParamValue.h"
 #include "gamegui/CGUICharacterBox3.h"
 #include "render/CGERenderer.h"
@@ -92,6 +95,30 @@ TEST_F(CharacterBox, EveryTakenObjectStandsAtTheCentreInInventoryOrder) {
     box->Render(renderer.get());
     EXPECT_EQ(a->m_nRenders, 1);
     EXPECT_EQ(b->m_nRenders, 1);
+}
+
+// An item that notes its name in a shared list when it is drawn.
+class COrdered : public CItem {
+public:
+    COrdered(const char16_t* name, std::u16string* drawn) : CItem(name, 0, 6), m_pDrawn(drawn) {}
+    bool Render(CGERenderer* renderer) override {
+        *m_pDrawn += GetName();
+        return CItem::Render(renderer);
+    }
+    std::u16string* m_pDrawn;
+};
+
+TEST_F(CharacterBox, ItemsAreDrawnInInventoryOrder) {
+    std::u16string drawn;
+    for (const auto& [name, order] : {std::pair{u"c", 30}, std::pair{u"a", 10}, std::pair{u"b", 20}}) {
+        Held<COrdered> item(new COrdered(name, &drawn));
+        item->m_nInventoryOrder = order;
+        scene.root->AddChild(item.get());
+    }
+    Attach();
+    Held<CGERenderer> renderer(new CGERenderer());
+    box->Render(renderer.get());
+    EXPECT_EQ(drawn, u"abc");
 }
 
 TEST_F(CharacterBox, ObjectsOfNamespacesStayOut) {
