@@ -16,6 +16,7 @@
 #include "scene/FrameFlags.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
 #include "tests/render/MaterialTestSupport.h"
+#include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/render/TextureTestSupport.h"
 
 namespace KV3 {
@@ -32,7 +33,8 @@ protected:
     void SetUp() override {
         MaterialTest::SetUp();
         for (const auto& [name, colour] : {std::pair{"red.png", 0xFFFF0000u}, std::pair{"green.png", 0xFF00FF00u},
-                                           std::pair{"blue.png", 0xFF0000FFu}, std::pair{"grey.png", 0xFF808080u}}) {
+                                           std::pair{"blue.png", 0xFF0000FFu}, std::pair{"grey.png", 0xFF808080u},
+                                           std::pair{"yellow.png", 0xFFFFFF00u}}) {
             folder.WriteBytes(name, kv3test::PngBytes(4, 4, [c = colour](uint32_t, uint32_t) { return c; }));
         }
         UseGlPixelWindow(kWidth, kHeight);
@@ -134,6 +136,31 @@ TEST_F(GameGuiMapsGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     EXPECT_TRUE(kv3test::NearColour(current[30 * kWidth + 100], 0x000000u, 3))
         << std::hex << current[30 * kWidth + 100];
     EXPECT_TRUE(kv3test::NearColour(current[30 * kWidth + 60], 0x00FF00u, 3));
+
+    // A, a target, holds the active frame: the target marker (8 wide) and
+    // the current-place animation (20 wide) stand side by side, 2 apart:
+    // the marker 11 left of the centre, the animation 5 right of it.
+    Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
+    Held<CGExpSimpleGeometryR> sun(Square(0.0f, 0.0f, 10.0f, u"yellow.png", u"sun"));
+    spritetest::AddLayer(*spritetest::AddFrame(*animation, 1.0f), sun.get());
+    map->SetCurPlaceAnimation(animation.get());
+    map->OnMouseLeave(0);
+    Held<CGLevelFrame> a(scene.level->FindFrame(u"Root\\A"));
+    scene.level->SetActiveFrame(a.get());
+    ASSERT_TRUE(map->UpdateFromLevel(scene.level.get(), u'*', true, false));
+    ASSERT_EQ(map->GetCurrentLocation(), 0);
+    const std::vector<uint32_t> side = Draw();
+    ASSERT_EQ(side.size(), size_t{kWidth} * kHeight);
+    const Probe beside[] = {{9, 30, 0xFF0000u}, {25, 30, 0xFFFF00u}, {33, 30, 0xFFFF00u}, {20, 45, 0x000000u}};
+    for (const Probe& p : beside) {
+        EXPECT_TRUE(kv3test::NearColour(side[p.y * kWidth + p.x], p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << side[p.y * kWidth + p.x];
+    }
+    map->m_blUseCurPlaceTargetOffset = false;
+    const std::vector<uint32_t> centred = Draw();
+    ASSERT_EQ(centred.size(), size_t{kWidth} * kHeight);
+    EXPECT_TRUE(kv3test::NearColour(centred[30 * kWidth + 20], 0xFFFF00u, 3)) << "the animation over the marker";
+    EXPECT_TRUE(kv3test::NearColour(centred[30 * kWidth + 9], 0x000000u, 3));
 }
 
 TEST_F(GameGuiMapsGl, APlaceableInventoryMarksItsPlacesInRed) {
