@@ -45,6 +45,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameGuiTarget(),
         // Cell-grid games.
         CellGridGamesTarget(),
+        // Sudoku, token rows, node board and mazes.
+        BoardGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
     };
     return targets;
 }

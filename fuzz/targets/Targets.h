@@ -58,5 +58,9 @@ FuzzTarget PlacementGamesTarget();
 FuzzTarget GameGuiTarget();
 // Cell-grid games.
 FuzzTarget CellGridGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
 
 }  // namespace KV3::fuzz
