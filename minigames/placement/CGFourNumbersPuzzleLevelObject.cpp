@@ -28,8 +28,9 @@ using Tile = CGFourNumbersPuzzleElement;
 
 namespace {
 
-// A tile record and the smallest cell entry (its present word).
-constexpr uint32_t kTileBytes = 36;
+// A tile record (cell, position, placed word, four uint16 symbols, start
+// place, drag word) and the smallest cell entry (its present word).
+constexpr uint32_t kTileBytes = 44;
 constexpr uint32_t kCellBytes = 4;
 
 CGMatrix Translation(const CGVector3& at) {
@@ -48,7 +49,7 @@ bool TransferUInt16(CRecordTransfer& t, uint16_t& value) {
     return true;
 }
 
-// The 36-byte tile record.
+// A tile record.
 bool TransferTile(CRecordTransfer& t, Tile& tile) {
     t.Int32(tile.m_nSolutionCell);
     t.Vector3(tile.m_vPos);
@@ -102,8 +103,13 @@ CGFourNumbersPuzzleLevelObject::CGFourNumbersPuzzleLevelObject()
 
 CGFourNumbersPuzzleLevelObject::~CGFourNumbersPuzzleLevelObject() { CGFourNumbersPuzzleLevelObject::CleanUp(); }
 
+// The grid goes with its size, so a cleaned-up game saves a record that
+// reads back.
 void CGFourNumbersPuzzleLevelObject::CleanUp() {
     m_arrGrid.clear();
+    m_dwNumColumns = 0;
+    m_dwNumRows = 0;
+    RecomputeCellSizes();
     DropSound(m_pEffectSound);
     CleanUpKeepingFlags();
     DropContexts();

@@ -54,7 +54,7 @@ public:
 // the tile geometry (present word and record), the font name, colour and
 // text flags, the first and last symbol (uint16 each), the effect template
 // (present word and record), the sound file name, the tray (count and
-// 36-byte tile records), the grid (cell count, columns, rows, per cell a
+// 44-byte tile records), the grid (cell count, columns, rows, per cell a
 // present word and a tile record) and the scenery list block. A grid whose
 // cell count is not columns x rows, or with a side above 256, is refused.
 class CGFourNumbersPuzzleLevelObject : public CGMiniGameLevelObject {
