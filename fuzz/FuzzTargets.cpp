@@ -39,6 +39,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         NumberObjectsTarget(),
         // Placement games and the geometry lists of the cell-grid games.
         PlacementGamesTarget(),
+        // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+        CarryGamesTarget(),
     };
     return targets;
 }

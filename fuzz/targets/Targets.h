@@ -54,5 +54,7 @@ FuzzTarget TextObjectsTarget();
 FuzzTarget NumberObjectsTarget();
 // Placement games and the geometry lists of the cell-grid games.
 FuzzTarget PlacementGamesTarget();
+// Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+FuzzTarget CarryGamesTarget();
 
 }  // namespace KV3::fuzz
