@@ -40,3 +40,5 @@ set(KV3_BENCH_DEPS_hint_search kv3_scene)
 set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 # One frame of a full scene (statics, animations, particles, texts, a fish layer).
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
+# The carry-and-drop puzzles' frames and new games.
+set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)
