@@ -40,5 +40,9 @@ set(KV3_BENCH_DEPS_hint_search kv3_scene)
 set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 # One frame of a full scene (statics, animations, particles, texts, a fish layer).
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
+# The game GUI controls' rebuild, layout and sync passes.
+set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# The cell-grid games' frames.
+set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
 # The carry-and-drop puzzles' frames and new games.
 set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)

@@ -4,8 +4,10 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
+#include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -39,6 +41,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         NumberObjectsTarget(),
         // Placement games and the geometry lists of the cell-grid games.
         PlacementGamesTarget(),
+        // Inventory bar, hidden-object list and target list.
+        GameGuiTarget(),
+        // Cell-grid games.
+        CellGridGamesTarget(),
         // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
         CarryGamesTarget(),
     };
@@ -58,6 +64,8 @@ void FuzzSetUp() {
     Movie_RegisterKinds();
     Tiles_RegisterKinds();
     Placement_RegisterKinds();
+    GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

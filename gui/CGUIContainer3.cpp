@@ -324,8 +324,8 @@ void CGUIContainer3::DisableCommand(const char16_t* name) {
     ForEachChild([&](CGUIControl3& child) { child.DisableCommand(name); });
 }
 
-void CGUIContainer3::AttachLevel(CGLevel* level) {
-    ForEachChild([&](CGUIControl3& child) { child.AttachLevel(level); });
+void CGUIContainer3::AttachLevel(CGLevelFrame* frame) {
+    ForEachChild([&](CGUIControl3& child) { child.AttachLevel(frame); });
 }
 
 void CGUIContainer3::OnCreateResources(CGERenderer* renderer, int32_t type) {

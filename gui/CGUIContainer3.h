@@ -55,7 +55,7 @@ public:
     bool ApplyDataBlock(CGUIControlDataBlock* block) override;
     void EnableCommand(const char16_t* name) override;
     void DisableCommand(const char16_t* name) override;
-    void AttachLevel(CGLevel* level) override;
+    void AttachLevel(CGLevelFrame* frame) override;
     void OnCreateResources(CGERenderer* renderer, int32_t type) override;
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;

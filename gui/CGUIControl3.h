@@ -16,6 +16,7 @@ class CGERenderer;
 class CGFile;
 class CGImgFontR;
 class CGLevel;
+class CGLevelFrame;
 class CGSndManager;
 class CGUIControlDataBlock;
 class CGUICtrlHandler3;
@@ -115,7 +116,9 @@ public:
     virtual const char16_t* Localize(const char16_t* key);
     virtual void EnableCommand(const char16_t* /*name*/) {}
     virtual void DisableCommand(const char16_t* /*name*/) {}
-    virtual void AttachLevel(CGLevel* /*level*/) {}
+    // Binds the control to a level's frame (its root, the inventory frame);
+    // null lets go. The game GUI's inventories and lists act on it.
+    virtual void AttachLevel(CGLevelFrame* /*frame*/) {}
     virtual bool SetText(const char16_t* /*text*/) { return false; }
     virtual const char16_t* GetText() { return nullptr; }
     // The balloon's text, localised on the way in; false or null without a

@@ -45,6 +45,8 @@ public:
     int32_t GetTemplateCount() const { return m_arrPS.GetCount(); }
     CGUIPS3* PeekTemplate(int32_t index) const;
     const CGPSEntryArray& GetRunning() const { return m_Running; }
+    // The running systems for controls that add and move named ones.
+    CGPSEntryArray& Running() { return m_Running; }
 
     // ---- array property "m_arrPS" ----
     int32_t GetArrayElementType(const char16_t* name) override;

@@ -44,6 +44,8 @@ public:
     ~CGButtonLevelObject() override;
 
     int32_t GetState() const { return m_nState; }
+    // The inventory bar enables and disables construct buttons this way.
+    void SetState(int32_t state) { m_nState = state; }
     // The geometry of a state 0 to 3 (counted); other indexes are refused.
     bool SetStateGeometry(int32_t index, CGExpSimpleGeometryR* geometry);
     CGExpSimpleGeometryR* GetStateGeometry(int32_t index);

@@ -12,6 +12,8 @@ class CGCmdListenerList {
 public:
     // Appends the listener unless it is null or already registered.
     void Add(IGCmdListener* listener);
+    // Drops the listener when registered; the others keep their order.
+    void Remove(IGCmdListener* listener);
     // Calls OnCmd(command, data) on every listener in registration order.
     void Notify(int32_t command, void* data) const;
     int32_t GetCount() const { return static_cast<int32_t>(m_Listeners.size()); }

@@ -200,6 +200,7 @@ public:
     void SetAdvancedMode(bool on);
     void SetRootFrameInputExternal(bool on);
     void SetRootFrameDrawnExternal(bool on) { m_blRootDrawnExternally = on ? 1 : 0; }
+    bool IsRootFrameDrawnExternal() const { return m_blRootDrawnExternally != 0; }
     // The logic machine's delivery; false without one.
     bool DeliverChanelData(const char16_t* address, CGChanelData* channel);
     bool DeliverChanelDataToGUI(uint32_t keyState, CGChanelData* channel);

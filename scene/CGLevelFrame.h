@@ -363,6 +363,9 @@ public:
     // ---- Command listeners ----
     // Registers the listener once (not counted).
     void AddCmdListener(IGCmdListener* listener) { m_Listeners.Add(listener); }
+    // A listener that lets go of the frame removes itself, so the frame never
+    // calls a listener that is gone.
+    void RemoveCmdListener(IGCmdListener* listener) { m_Listeners.Remove(listener); }
     void NotifyCmdListeners(int32_t command, void* data) const { m_Listeners.Notify(command, data); }
     void EnableCmdListeners(bool on) { m_blListenersEnabled = on; }
 

@@ -54,6 +54,10 @@ FuzzTarget TextObjectsTarget();
 FuzzTarget NumberObjectsTarget();
 // Placement games and the geometry lists of the cell-grid games.
 FuzzTarget PlacementGamesTarget();
+// Inventory bar, hidden-object list and target list.
+FuzzTarget GameGuiTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
 // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
 FuzzTarget CarryGamesTarget();
 

@@ -59,6 +59,34 @@ TEST(CGCmdListenerList, NotifiesEveryListenerOnceInRegistrationOrder) {
     EXPECT_EQ(log, expected);
 }
 
+// Removes another listener of the list when called.
+class RemovingListener final : public IGCmdListener {
+public:
+    RemovingListener(CGCmdListenerList& list, IGCmdListener* victim) : m_List(list), m_Victim(victim) {}
+    void OnCmd(int32_t, void*) override { m_List.Remove(m_Victim); }
+
+private:
+    CGCmdListenerList& m_List;
+    IGCmdListener* m_Victim;
+};
+
+TEST(CGCmdListenerList, RemovedListenersAreNotCalledEvenDuringANotification) {
+    std::vector<Call> log;
+    RecordingListener first(1, log), second(2, log), third(3, log);
+    CGCmdListenerList list;
+    RemovingListener remover(list, &third);
+    list.Add(&first);
+    list.Add(&second);
+    list.Add(&remover);
+    list.Add(&third);
+    list.Remove(&first);
+    list.Remove(&first);  // not registered any more
+    list.Notify(EGInvCmd_Arrange, nullptr);
+    const std::vector<Call> expected = {{2, 6, nullptr}};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
 TEST(CGInvPlaceQuery, ListenersAnswerInTurnAndLaterOnesSeeEarlierAnswers) {
     struct Case {
         int32_t category;

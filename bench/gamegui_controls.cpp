@@ -1,0 +1,208 @@
+// The game GUI controls' per-frame work on a level built in code:
+// - the inventory bar's rebuild over a root frame of 50, 200 and 500 shown
+//   items (category, order sort, cell placement, renumbering, the name
+//   signature from the per-object hash cache);
+// - the hidden-object list's layout pass over 30 text lines;
+// - the target list's sync with 30 targets where one target leaves and
+//   another comes every frame, so each frame renumbers and re-wraps the
+//   lines with a font (null backend).
+// The counters give the heap allocations per pass after a first pass.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRenderCallback.h"
+#include "bench/support/BenchDataFolder.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/SearchFolders.h"
+#include "gamegui/CGUIISpyList3.h"
+#include "gamegui/CGUIInventory3.h"
+#include "gamegui/CGUITargetList3.h"
+#include "gamegui/GameGuiKinds.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "platform/os/Window.h"
+#include "render/CGERenderer.h"
+#include "render/CGImgFont.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGTargetString.h"
+
+namespace {
+size_t g_allocations = 0;
+
+[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { FreeBlock(p); }
+void operator delete[](void* p) noexcept { FreeBlock(p); }
+void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
+void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
+
+namespace {
+
+using KV3::CGLevel;
+using KV3::CGLevelFrame;
+using KV3::CGTextStringLevelObject;
+
+// A level whose root frame holds `count` shown lines of the category, named
+// "item_<n>", in reverse inventory order (the sort has work to do).
+struct SLevel {
+    CGLevel* level = new CGLevel();
+    CGLevelFrame* root = new CGLevelFrame();
+
+    SLevel(int32_t count, int32_t category) {
+        level->SetRootFrame(root);
+        for (int32_t i = 0; i < count; ++i) {
+            auto* line = new CGTextStringLevelObject();
+            const std::string name = "item_" + std::to_string(i);
+            line->SetName(std::u16string(name.begin(), name.end()).c_str());
+            line->m_nInventoryCategory = category;
+            line->m_nFlags |= KV3::EGLevObjFlags_Visible;
+            root->AddChild(line);
+            line->m_nInventoryOrder = (count - i) * 100;
+            line->Release();
+        }
+    }
+    ~SLevel() {
+        level->CleanUp(nullptr);
+        root->Release();
+        level->Release();
+    }
+};
+
+void BarRebuild(benchmark::State& state) {
+    SLevel scene(static_cast<int32_t>(state.range(0)), 2);
+    auto* bar = new KV3::CGUIInventory3();
+    bar->m_rcArea = {0.0f, 0.0f, 600.0f, 70.0f, 0.0f};
+    bar->m_nInventoryCategory = 2;
+    bar->AttachLevel(scene.root);
+    bar->Rebuild();
+    const size_t before = g_allocations;
+    int64_t passes = 0;
+    for (auto _ : state) {
+        bar->Rebuild();
+        ++passes;
+    }
+    state.counters["allocations_per_rebuild"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    state.counters["items"] = bar->GetItemCount();
+    bar->Clear();
+    bar->Release();
+}
+
+void ISpyLayout(benchmark::State& state) {
+    SLevel scene(30, KV3::CGUIISpyList3::kTextItems);
+    auto* list = new KV3::CGUIISpyList3();
+    list->m_rcArea = {0.0f, 0.0f, 600.0f, 120.0f, 0.0f};
+    list->AttachLevel(scene.root);
+    list->Layout();
+    const size_t before = g_allocations;
+    int64_t passes = 0;
+    for (auto _ : state) {
+        list->Layout();
+        ++passes;
+    }
+    state.counters["allocations_per_layout"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    list->Clear();
+    list->Release();
+}
+
+template <class T>
+bool Put(KV3::CGFile& file, const T& value) {
+    return file.Write(&value, sizeof(value)) == sizeof(value);
+}
+
+// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
+bool WriteFont(KV3::CGFile& file) {
+    const int32_t header[4] = {18, 2, 4, 1};
+    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
+    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
+    std::vector<int32_t> glyphs;
+    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
+    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
+    const int32_t image[3] = {256, 64, 1};
+    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
+    ok = ok && Put(file, int32_t{1}) && Put(file, image);
+    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
+}
+
+void TargetSync(benchmark::State& state) {
+    setenv("KV3_HEADLESS", "1", 1);
+    BenchRenderCallback callback{1366, 768, true};
+    const std::u16string effects = BenchShaderFolder();
+    KV3::Dir_SetCurrent(effects.c_str(), true);
+    auto window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+    plat::gfx::DriverOptions options;
+    options.backend = plat::gfx::Backend::Null;
+    options.recording = false;
+    KV3::CGERenderer* renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+    KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+    auto* loaded = new KV3::CGImgFont;
+    auto* font = new KV3::CGImgFontR;
+    const bool written = WriteFont(file);
+    file.Seek(0, KV3::FILE_BEGIN);
+    if (!renderer || !written || !loaded->Read(&file) || !font->Create(loaded, renderer)) {
+        state.SkipWithError("the renderer or the font cannot be made");
+    } else {
+        SLevel scene(0, 0);
+        for (int32_t i = 0; i < 30; ++i) {
+            auto* target = new KV3::CGTargetString(u"");
+            target->m_strID.AppendInt(i);
+            target->m_strText.Assign(u"Find the thing that was hidden here");
+            scene.level->AddTargetString(target, true);
+            target->Release();
+        }
+        auto* list = new KV3::CGUITargetList3();
+        list->m_rcArea = {0.0f, 0.0f, 300.0f, 400.0f, 0.0f};
+        list->TakeAreaWidth();
+        list->SetFont(font);
+        list->m_fFadeInAlphaSpeed = 1000.0f;
+        list->m_fFadeOutAlphaSpeed = 1000.0f;
+        list->SetTargetSource(scene.level);
+        int32_t next = 30;
+        const auto frame = [&] {
+            // The oldest target leaves, a new one arrives: one entry fades out
+            // and one is created, numbered and wrapped with the rest.
+            scene.level->RemoveTargetStringAt(scene.level->GetTargetStringCount() - 1);
+            auto* target = new KV3::CGTargetString(u"");
+            target->m_strID.AppendInt(next++);
+            target->m_strText.Assign(u"Find the thing that was hidden here");
+            scene.level->AddTargetString(target, true);
+            target->Release();
+            list->Update(0.1f);
+        };
+        frame();
+        const size_t before = g_allocations;
+        int64_t passes = 0;
+        for (auto _ : state) {
+            frame();
+            ++passes;
+        }
+        state.counters["allocations_per_sync"] =
+            static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+        state.counters["entries"] = list->GetEntryCount();
+        list->Clear();
+        list->Release();
+    }
+    font->Release();
+    loaded->Release();
+    if (renderer) renderer->Release();
+}
+
+}  // namespace
+
+BENCHMARK(BarRebuild)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ISpyLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TargetSync)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,145 @@
+// The game GUI controls: an inventory bar, a hidden-object list or a target
+// list read from a window record (kind first) and run against a small level
+// (root frame items, text lines and targets); and their data blocks.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+#include "foundation/CGMemFile.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/Targets.h"
+#include "gamegui/CGUIISpyList3.h"
+#include "gamegui/CGUIInventory3.h"
+#include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/CGUITargetList3.h"
+#include "gui/CGUIPSRect3.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGTargetString.h"
+#include "scene/CGUIMessageArray.h"
+
+namespace KV3::fuzz {
+namespace {
+
+enum : uint8_t { kControl, kDataBlock, kGameGuiForms };
+
+// A level whose root frame holds three text lines (two in category 1, one
+// of category 2) and which lists two targets.
+CGLevel* SampleLevel() {
+    auto* level = new CGLevel();
+    auto* root = new CGLevelFrame();
+    level->SetRootFrame(root);
+    const int32_t categories[] = {1, 1, 2};
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* line = new CGTextStringLevelObject();
+        line->SetName(i == 0 ? u"key" : i == 1 ? u"ring" : u"bag");
+        line->m_nInventoryCategory = categories[i];
+        line->m_nFlags |= EGLevObjFlags_Visible;
+        line->m_nInventoryOrder = i * 100;
+        root->AddChild(line);
+        line->Release();
+    }
+    root->Release();
+    for (const char16_t* id : {u"t1", u"t2"}) {
+        auto* target = new CGTargetString(id);
+        target->m_strText.Assign(u"Find it");
+        level->AddTargetString(target, true);
+        target->Release();
+    }
+    return level;
+}
+
+// The control bound to the level, laid out, updated, its place query and
+// commands answered, written out and copied; then let go of again.
+void UseControl(CGUIControl3* control) {
+    CGLevel* level = SampleLevel();
+    CGLevelFrame* root = level->GetRootFrame();
+    control->AttachLevel(root);
+    control->RecalcRect();
+    control->Update(0.5f);
+    CGInvPlaceQuery query;
+    query.m_nCategory = 2;
+    root->NotifyCmdListeners(EGInvCmd_PlaceObject, &query);
+    root->NotifyCmdListeners(EGInvCmd_Arrange, nullptr);
+    control->OnMouseMove(10.0f, 10.0f, 0);
+    control->OnLButtonDown(10.0f, 10.0f, 1);
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    control->Write(&out);
+    std::unique_ptr<CGUIControlDataBlock> block(control->CreateDataBlock());
+    control->ApplyDataBlock(block.get());
+    if (CEditParams* copy = control->Clone()) {
+        static_cast<CGUIControl3*>(copy)->Clear();
+        copy->Release();
+    }
+    control->AttachLevel(nullptr);
+    control->Clear();
+    root->Release();
+    level->CleanUp(nullptr);
+    level->Release();
+}
+
+bool ReadGameGui(const uint8_t* data, size_t size) {
+    const uint32_t choice = TakeChoice(data, size, kGameGuiForms);
+    FuzzInputFile file(data, size);
+    if (choice == kDataBlock) {
+        std::unique_ptr<CGUIControlDataBlock> block(CGUIControlDataBlock::ReadNew(file.get()));
+        if (!block) return false;
+        CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+        return block->Write(&out);
+    }
+    CGUIControl3* control = CGUIControl3::ReadChild(file.get(), nullptr, nullptr, nullptr);
+    if (!control) return false;
+    UseControl(control);
+    control->Release();
+    return true;
+}
+
+// A list posting one Hide to a path.
+CGUIMessageArray* HideList() {
+    auto* list = new CGUIMessageArray();
+    auto* message = new CGUIMessage3CPI();
+    message->m_Msg.m_strCtrlID.Assign(u"wnd_sample\\text\\");
+    message->m_Msg.m_nMsgID = GUIMsg_Command;
+    message->m_Msg.m_nSysCmdID = GUISysCmd_Hide;
+    list->Add(message);
+    message->Release();
+    return list;
+}
+
+// A bar of category 2 with a particle rect and its scroll lists, a list of
+// text lines with OnChange and OnEmpty lists, and a target list fitting its
+// rectangle with every list.
+void WriteGameGuiSeeds(Seeds& seeds) {
+    auto* bar = new CGUIInventory3();
+    bar->m_rcArea = {0.0f, 0.0f, 200.0f, 40.0f, 0.0f};
+    bar->m_nInventoryCategory = 2;
+    bar->EnablePSRect(true);
+    bar->m_pOnChangeCmdMsgArray.Adopt(HideList());
+    bar->m_pOnScrollRight_Enable_CmdMsgArray.Adopt(HideList());
+    auto* spy = new CGUIISpyList3();
+    spy->m_rcArea = {0.0f, 0.0f, 200.0f, 60.0f, 0.0f};
+    spy->m_pOnChangeCmdMsgArray.Adopt(HideList());
+    spy->PeekOnEmptyMessages()->CopyFrom(spy->m_pOnChangeCmdMsgArray.Peek());
+    auto* targets = new CGUITargetList3();
+    targets->m_rcArea = {0.0f, 0.0f, 150.0f, 60.0f, 0.0f};
+    targets->m_blFixedRect = false;
+    targets->m_fMaxWidth = 200.0f;
+    targets->m_nMaxStringCount = 3;
+    targets->m_pOnNewTargetMsgArray.Adopt(HideList());
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{bar, spy, targets}) {
+        for (bool scrambled : {false, true}) {
+            seeds.push_back(WithChoice(kControl, WrittenBytes([&](CGFile& f) { control->Write(&f); }, scrambled)));
+        }
+        std::unique_ptr<CGUIControlDataBlock> block(control->CreateDataBlock());
+        seeds.push_back(WithChoice(kDataBlock, WrittenBytes([&](CGFile& f) { block->Write(&f); })));
+        control->Clear();
+        control->Release();
+    }
+}
+
+}  // namespace
+
+FuzzTarget GameGuiTarget() { return {"gamegui_controls", ReadGameGui, WriteGameGuiSeeds}; }
+
+}  // namespace KV3::fuzz

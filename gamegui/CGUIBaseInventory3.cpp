@@ -1,0 +1,99 @@
+#include "gamegui/CGUIBaseInventory3.h"
+
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
+#include "gui/GUIControlParts.h"
+#include "gui/GUIMessageDelivery.h"
+#include "gui/GUIPropertyRows.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGUIMessageArray.h"
+
+namespace KV3 {
+
+CGUIBaseInventory3::CGUIBaseInventory3(int32_t kind) : CGUIControl3(kind) {
+    m_pOnEmptyMsgArray.Adopt(new CGUIMessageArray());
+}
+
+CGUIBaseInventory3::~CGUIBaseInventory3() { DetachFrame(); }
+
+CGLevelFrame* CGUIBaseInventory3::GetAttachedFrame() {
+    CGLevelFrame* frame = m_pFrame.Peek();
+    if (frame) frame->AddRef();
+    return frame;
+}
+
+void CGUIBaseInventory3::PostOnEmpty() {
+    if (!m_blOnEmptyArmed) return;
+    m_blOnEmptyArmed = false;
+    GUIMessageArray_PostAll(m_pOnEmptyMsgArray.Peek(), this);
+}
+
+void CGUIBaseInventory3::DetachFrame() {
+    if (m_pFrame) m_pFrame->RemoveCmdListener(this);
+    m_pFrame.Release();
+}
+
+void CGUIBaseInventory3::AttachLevel(CGLevelFrame* frame) {
+    if (frame != m_pFrame.Peek()) DetachFrame();
+    if (!frame) return;
+    m_pFrame.Assign(frame);
+    frame->AddCmdListener(this);
+}
+
+void CGUIBaseInventory3::Clear() {
+    if (m_pOnEmptyMsgArray) m_pOnEmptyMsgArray->Clear();
+    m_pOnEmptyMsgArray.Release();
+    DetachFrame();
+    CGUIControl3::Clear();
+}
+
+bool CGUIBaseInventory3::Write(CGFile* file) {
+    if (!CGUIControl3::Write(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kBaseVersion);
+    return t.Version() && t.Bool(m_blOnEmptyArmed) && GUIParts_Messages(t, m_pOnEmptyMsgArray) &&
+           t.Bool(m_blContentOrientationHorz) && t.Bool(m_blContentOrientationVert);
+}
+
+bool CGUIBaseInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
+    if (!CGUIControl3::Read(file, renderer, sound)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!t.Version()) return false;
+    if (t.From(3) && !(t.Bool(m_blOnEmptyArmed) && GUIParts_Messages(t, m_pOnEmptyMsgArray))) return false;
+    return !t.From(4) || (t.Bool(m_blContentOrientationHorz) && t.Bool(m_blContentOrientationVert));
+}
+
+void CGUIBaseInventory3::CopyFrom(CGUIControl3* other) {
+    if (!other || other == this) return;
+    CGUIControl3::CopyFrom(other);
+    auto* source = dynamic_cast<CGUIBaseInventory3*>(other);
+    if (!source || other->GetKind() != GUIKind_Inventory) return;
+    if (source->m_pFrame.Peek() != m_pFrame.Peek()) DetachFrame();
+    m_pFrame.Assign(source->m_pFrame.Peek());
+    GUIParts_Ensure(m_pOnEmptyMsgArray).CopyFrom(source->m_pOnEmptyMsgArray.Peek());
+    m_blContentOrientationHorz = source->m_blContentOrientationHorz;
+    m_blContentOrientationVert = source->m_blContentOrientationVert;
+}
+
+int32_t CGUIBaseInventory3::GetPropertyClassID(const char16_t* name) {
+    if (name && Str_Compare(name, u"m_pOnEmptyMsgArray") == 0) return CGUIMessageArray::kClassID;
+    return CGUIControl3::GetPropertyClassID(name);
+}
+
+const CPropertyRowTable& CGUIBaseInventory3::GetPropertyRows() {
+    using R = TPropertyRows<CGUIBaseInventory3>;
+    using C = CGUIBaseInventory3;
+    using OnEmpty = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnEmptyMsgArray>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"CGUIBaseInventory3 properties"),
+        R::Field<nEPT_Bool, &C::m_blContentOrientationHorz>(u"m_blContentOrientationHorz", u"ContentOrientHorz"),
+        R::Field<nEPT_Bool, &C::m_blContentOrientationVert>(u"m_blContentOrientationVert", u"ContentOrientVert"),
+        R::Custom<nEPT_Object, OnEmpty::Get>(u"m_pOnEmptyMsgArray", u"OnEmpty GUIMsg Array"),
+        R::End(u"__CGUIBaseInventory3 properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

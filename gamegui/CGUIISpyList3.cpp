@@ -1,0 +1,446 @@
+// The hidden-object list: layout of the entries, commands from the frame,
+// mouse, drawing, record and data block.
+#include "gamegui/CGUIISpyList3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+#include <string>
+
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "foundation/StrFunctions.h"
+#include "gamegui/CGUISignatureDataBlock.h"
+#include "gui/GUIControlParts.h"
+#include "gui/GUIMessageDelivery.h"
+#include "gui/GUIPropertyRows.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGUIMessageArray.h"
+
+namespace KV3 {
+namespace {
+
+bool FadesOut(const CGLevelObject& object) {
+    return (object.m_nFlags & (EGLevObjFlags_ScaleFadeOut | EGLevObjFlags_AlphaFadeOut)) != 0;
+}
+
+// The entry's name followed by its counter in decimal (0 for objects that
+// are no text lines), into a buffer the layout reuses.
+const char16_t* SignatureText(CGLevelObject& object, std::u16string& text) {
+    text.clear();
+    if (const char16_t* name = object.GetName()) text = name;
+    auto* line = dynamic_cast<CGTextStringLevelObject*>(&object);
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line ? line->m_nCounter : 0);
+    text.append(digits, end.ptr);
+    return text.c_str();
+}
+
+}  // namespace
+
+CGUIISpyList3::CGUIISpyList3() : CGUIBaseInventory3(GUIKind_ISpyList) {
+    m_strID.Assign(u"ispylist_");
+    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
+    m_nCtrlStateFlags |= GUICtrlState_Normal;
+    m_pOnChangeCmdMsgArray.Adopt(new CGUIMessageArray());
+}
+
+CGUIISpyList3::~CGUIISpyList3() { m_pShownFrame.Release(); }
+
+CGUIISpyList3* CGUIISpyList3::Clone() {
+    auto* copy = new CGUIISpyList3();
+    copy->CopyFrom(this);
+    return copy;
+}
+
+void CGUIISpyList3::Clear() {
+    CGUIBaseInventory3::Clear();
+    if (m_pOnChangeCmdMsgArray) m_pOnChangeCmdMsgArray->Clear();
+    m_pOnChangeCmdMsgArray.Release();
+    m_pShownFrame.Release();
+    m_EntryHashes.Clear();
+}
+
+void CGUIISpyList3::CopyFrom(CGUIControl3* other) {
+    if (!other || other == this) return;
+    CGUIBaseInventory3::CopyFrom(other);
+    auto* list = dynamic_cast<CGUIISpyList3*>(other);
+    if (!list || other->GetKind() != GUIKind_ISpyList) return;
+    m_rcArea = list->m_rcArea;
+    m_fTextWidth = list->m_fTextWidth;
+    m_nReserved = list->m_nReserved;
+    m_fScrollTime = list->m_fScrollTime;
+    ResetView();
+    GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(list->m_pOnChangeCmdMsgArray.Peek());
+}
+
+void CGUIISpyList3::PostOnChange() { GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this); }
+
+// ---- Entries and layout ----
+
+bool CGUIISpyList3::IsEntry(CGLevelObject* object) {
+    if (!object) return false;
+    if (object->m_nInventoryCategory == kTextItems) return true;
+    return object->m_nInventoryCategory == EGLevObjInventoryCategory_Default &&
+           object->GetCLSID() == kTextLineClass;
+}
+
+CGLevelObject* CGUIISpyList3::FindContainer() {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return nullptr;
+    for (int32_t i = 0; i < frame->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> object;
+        object.Adopt(frame->GetChild(i));
+        if (!object || !object->IsShown()) continue;
+        if (object->m_nInventoryCategory != kTextItems || object->GetCLSID() != kContainerClass) continue;
+        object->AddRef();
+        return object.Peek();
+    }
+    return nullptr;
+}
+
+IGLVCAPI* CGUIISpyList3::EntrySource(CGCountedRef<CGLevelObject>& container) {
+    container.Adopt(FindContainer());
+    if (container) return container.Peek();
+    return PeekAttachedFrame();
+}
+
+void CGUIISpyList3::MeasureCell(IGLVCAPI* source) {
+    m_rcCell = CGRect{};
+    m_nEntryCount = 0;
+    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> entry;
+        entry.Adopt(source->GetChild(i));
+        if (!entry || !entry->IsShown() || !IsEntry(entry.Peek())) continue;
+        CGRect rect;
+        if (!entry->GetRect(rect, false)) rect = CGRect{};
+        const float halfW = (rect.right - rect.left) * 0.5f;
+        const float halfH = (rect.bottom - rect.top) * 0.5f;
+        m_rcCell.left = std::min(m_rcCell.left, -halfW);
+        m_rcCell.right = std::max(m_rcCell.right, halfW);
+        m_rcCell.top = std::min(m_rcCell.top, -halfH);
+        m_rcCell.bottom = std::max(m_rcCell.bottom, halfH);
+        ++m_nEntryCount;
+    }
+    m_rcCell.left -= kCellPadding;
+    m_rcCell.right += kCellPadding;
+}
+
+void CGUIISpyList3::CalcColumns() {
+    const float areaW = m_rcArea.right - m_rcArea.left;
+    const float areaH = m_rcArea.bottom - m_rcArea.top;
+    const float cellW = m_rcCell.right - m_rcCell.left;
+    const float cellH = m_rcCell.bottom - m_rcCell.top;
+    int32_t columns = 0;
+    if (m_blContentOrientationVert) {
+        if (cellW > 0.0f) columns = static_cast<int32_t>(areaW / cellW);
+    } else if (cellH > 0.0f) {
+        const auto rows = static_cast<int32_t>(areaH / cellH);
+        if (rows > 0) columns = (m_nEntryCount + rows - 1) / rows;
+    }
+    // An empty list, a cell of no size or an area smaller than a cell still
+    // keeps one column, so the pitch stays finite.
+    m_nColumnCount = std::max(1, columns);
+}
+
+void CGUIISpyList3::ResetView() {
+    const int32_t columns = std::max(1, m_nColumnCount);
+    m_fColumnPitch = (m_rcArea.right - m_rcArea.left) / static_cast<float>(columns);
+    m_vViewCentre = {(m_rcArea.left + m_rcArea.right) * 0.5f, (m_rcArea.top + m_rcArea.bottom) * 0.5f, 0.0f};
+}
+
+uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
+    uint32_t signature = 0;
+    float x = m_rcArea.left + m_fColumnPitch * 0.5f;
+    float y = m_rcArea.top;
+    float tallest = 0.0f;
+    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> entry;
+        entry.Adopt(source->GetChild(i));
+        if (!entry || !entry->IsShown() || !IsEntry(entry.Peek())) continue;
+        CGRect rect;
+        if (!entry->GetRect(rect, false)) rect = CGRect{};
+        const float h = rect.bottom - rect.top;
+        entry->SetPosition({static_cast<float>(static_cast<int32_t>(x)),
+                            static_cast<float>(static_cast<int32_t>(y + h * 0.5f)), 0.0f});
+        tallest = std::max(tallest, h);
+        if (y + 2.0f * tallest > m_rcArea.bottom) {
+            x += m_fColumnPitch;
+            y = m_rcArea.top;
+        } else {
+            y += tallest;
+        }
+        if (!FadesOut(*entry.Peek())) {
+            signature += m_EntryHashes.Hash(entry.Peek(), SignatureText(*entry.Peek(), m_strScratch));
+        }
+    }
+    m_EntryHashes.Prune();
+    return signature;
+}
+
+void CGUIISpyList3::Layout() {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return;
+    CGCountedRef<CGLevelObject> container;
+    IGLVCAPI* source = EntrySource(container);
+    MeasureCell(source);
+    CalcColumns();
+    ResetView();
+    const auto signature = static_cast<int32_t>(PlaceEntries(source));
+    m_pShownFrame.Assign(frame);
+    if (signature == m_nSignature) return;
+    if (signature != 0) {
+        ArmOnEmpty();
+    } else {
+        PostOnEmpty();
+    }
+    PostOnChange();
+    m_nSignature = signature;
+}
+
+void CGUIISpyList3::Update(float seconds) {
+    if (IsVisible()) Layout();
+    CGUIBaseInventory3::Update(seconds);
+}
+
+// ---- Commands from the frame ----
+
+CGVector2 CGUIISpyList3::ContentShift() const {
+    return {(m_rcArea.left + m_rcArea.right) * 0.5f - m_vViewCentre.x,
+            (m_rcArea.top + m_rcArea.bottom) * 0.5f - m_vViewCentre.y};
+}
+
+void CGUIISpyList3::AnswerPlaceQuery(CGInvPlaceQuery& query) {
+    query.m_nCategory = kTextItems;
+    if (!query.m_pObject) return;
+    const CGVector3 at = query.m_pObject->GetPosition();
+    const CGVector2 shift = ContentShift();
+    query.m_fLeft = at.x + shift.x - kPlaceHalfSize;
+    query.m_fTop = at.y + shift.y - kPlaceHalfSize;
+    query.m_fRight = at.x + shift.x + kPlaceHalfSize;
+    query.m_fBottom = at.y + shift.y + kPlaceHalfSize;
+    query.m_fReserved = 0.0f;
+}
+
+void CGUIISpyList3::ScrollToObject(CGLevelObject* object) {
+    if (!IsEntry(object)) return;
+    const float halfW = (m_rcArea.right - m_rcArea.left) * 0.5f;
+    const float halfH = (m_rcArea.bottom - m_rcArea.top) * 0.5f;
+    const CGRect view{m_vViewCentre.x - halfW, m_vViewCentre.y - halfH, m_vViewCentre.x + halfW,
+                      m_vViewCentre.y + halfH, 0.0f};
+    const CGVector3 at = object->GetPosition();
+    if (at.x >= view.left && at.x <= view.right && at.y >= view.top && at.y <= view.bottom) return;
+    const float pitch = m_fColumnPitch;
+    const auto wholePitch = static_cast<int32_t>(pitch);
+    // A pitch under one pixel cannot be stepped by.
+    if (wholePitch == 0) return;
+    const float whole = static_cast<float>(wholePitch);
+    if (at.x > view.right - pitch * 0.5f) {
+        const auto n = static_cast<int32_t>((pitch * 0.5f + at.x - view.right + 1.0f) / whole);
+        m_vViewCentre.x += static_cast<float>(n) * pitch;
+    } else {
+        const auto n = static_cast<int32_t>((pitch * 0.5f + view.left - at.x + 1.0f) / whole);
+        m_vViewCentre.x -= static_cast<float>(n) * pitch;
+    }
+}
+
+void CGUIISpyList3::OnCmd(int32_t command, void* data) {
+    if (!IsVisible()) return;
+    if (command == EGInvCmd_PlaceObject && data) {
+        AnswerPlaceQuery(*static_cast<CGInvPlaceQuery*>(data));
+    } else if (command == EGInvCmd_TextObjectReplaced) {
+        ScrollToObject(static_cast<CGLevelObject*>(data));
+    }
+}
+
+// ---- Mouse ----
+
+int32_t CGUIISpyList3::OnLButtonDown(float x, float y, uint32_t) {
+    const int32_t result = MouseButtonTest(x, y);
+    return (result & GUIMouse_Took) ? result | GUIMouse_Caught : result;
+}
+
+int32_t CGUIISpyList3::OnLButtonUp(float x, float y, uint32_t keys) {
+    int32_t result = MouseButtonTest(x, y);
+    if ((result & GUIMouse_Took) && (m_nCtrlStateFlags & GUICtrlState_MousePressed)) result |= GUIMouse_Caught;
+    if (CGLevelFrame* frame = PeekAttachedFrame()) {
+        CGCountedRef<CGLevelFrame> keep(frame);
+        frame->OnMouseLBtnUp(x, y, keys);
+    }
+    return result;
+}
+
+int32_t CGUIISpyList3::OnRButtonDown(float x, float y, uint32_t keys) {
+    const int32_t result = MouseButtonTest(x, y);
+    if (CGLevelFrame* frame = PeekAttachedFrame()) {
+        CGCountedRef<CGLevelFrame> keep(frame);
+        frame->OnMouseRBtnDown(x, y, keys);
+    }
+    return result;
+}
+
+int32_t CGUIISpyList3::OnRButtonUp(float x, float y, uint32_t keys) {
+    const int32_t result = MouseButtonTest(x, y);
+    if (CGLevelFrame* frame = PeekAttachedFrame()) {
+        CGCountedRef<CGLevelFrame> keep(frame);
+        frame->OnMouseRBtnUp(x, y, keys);
+    }
+    return result;
+}
+
+int32_t CGUIISpyList3::OnMouseMove(float x, float y, uint32_t keys) {
+    const int32_t result = CGUIBaseInventory3::OnMouseMove(x, y, keys);
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame || !(result & GUIMouse_Took)) return result;
+    CGCountedRef<CGLevelFrame> keep(frame);
+    frame->OnMouseMove(x, y);
+    return result | GUIMouse_Caught;
+}
+
+// ---- Drawing and geometry of the control ----
+
+bool CGUIISpyList3::Render(CGERenderer* renderer) {
+    CGLevelFrame* frame = m_pShownFrame.Peek();
+    if (!renderer || !frame || !PeekAttachedFrame()) return true;
+    renderer->PushWorldMatrix();
+    CGMatrix content;
+    content.SetIdentity();
+    const CGVector2 shift = ContentShift();
+    content.SetTranslation(shift.x, shift.y, 0.0f);
+    CGMatrix local;
+    GetLocalTransform(local);
+    content.MultiplyInPlace(local);
+    renderer->MultiplyWorldMatrix(content);
+    CGCountedRef<CGLevelObject> container;
+    container.Adopt(FindContainer());
+    for (int32_t i = 0; i < frame->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> object;
+        object.Adopt(frame->GetChild(i));
+        if (!object || !object->IsShown()) continue;
+        if (IsEntry(object.Peek()) || object.Peek() == container.Peek()) object->Render(renderer);
+    }
+    renderer->PopWorldMatrix();
+    return true;
+}
+
+bool CGUIISpyList3::HitTest(float x, float y, float*, bool visibleOnly) {
+    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
+    CGRect bounds;
+    GetRect(bounds, false);
+    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+}
+
+bool CGUIISpyList3::GetRect(CGRect& out, bool world) {
+    CGMatrix transform;
+    if (world) {
+        GetWorldTransform(transform);
+    } else {
+        GetLocalTransform(transform);
+    }
+    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    return true;
+}
+
+bool CGUIISpyList3::Realign() {
+    if (m_nAligmentType == GUIAlignType_None) return false;
+    CGMatrix toReference;
+    GetLocalTransform(toReference);
+    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
+        CGMatrix parentWorld;
+        PeekParent()->GetWorldTransform(parentWorld);
+        toReference.MultiplyInPlace(parentWorld);
+    }
+    const float centreX = (m_rcArea.left + m_rcArea.right) * 0.5f;
+    const float centreY = (m_rcArea.top + m_rcArea.bottom) * 0.5f;
+    CGRect placed;
+    CGRect::TransformBoundsKeepZ(placed, m_rcArea, toReference);
+    CGRect aligned;
+    CalcAlignedRect(placed, aligned);
+    CGMatrix back = toReference;
+    back.Invert();
+    CGRect local;
+    CGRect::TransformBoundsKeepZ(local, aligned, back);
+    const float halfW = (local.right - local.left) * 0.5f;
+    const float halfH = (local.bottom - local.top) * 0.5f;
+    m_rcArea = {centreX - halfW, centreY - halfH, centreX + halfW, centreY + halfH, m_rcArea.z};
+    Layout();
+    return true;
+}
+
+// ---- Record and data block ----
+
+bool CGUIISpyList3::Transfer(CRecordTransfer& t) {
+    if (!(t.Rect(m_rcArea) && t.Float(m_fTextWidth) && t.Int32(m_nReserved))) return false;
+    if (t.From(2) && !GUIParts_Messages(t, m_pOnChangeCmdMsgArray)) return false;
+    return !t.From(3) || t.Float(m_fScrollTime);
+}
+
+bool CGUIISpyList3::Write(CGFile* file) {
+    if (!CGUIBaseInventory3::Write(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    return t.Version() && Transfer(t);
+}
+
+bool CGUIISpyList3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
+    if (!CGUIBaseInventory3::Read(file, renderer, sound)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!t.Version()) return false;
+    // A record without a version number of its own is one of version 1.
+    t.SetVersion(std::max(1, t.GetVersion()));
+    if (!Transfer(t)) {
+        GLog_Write(nullptr, u"CGUIISpyList3::Read: damaged record");
+        return false;
+    }
+    ResetView();
+    return true;
+}
+
+CGUIControlDataBlock* CGUIISpyList3::CreateDataBlock() {
+    auto* block = new CGUIISpyListDataBlock();
+    FillDataBlock(block);
+    return block;
+}
+
+bool CGUIISpyList3::FillDataBlock(CGUIControlDataBlock* block) {
+    if (!CGUIBaseInventory3::FillDataBlock(block)) return false;
+    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_ISpyList)) own->m_nSignature = m_nSignature;
+    return true;
+}
+
+bool CGUIISpyList3::ApplyDataBlock(CGUIControlDataBlock* block) {
+    if (!CGUIBaseInventory3::ApplyDataBlock(block)) return false;
+    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_ISpyList)) m_nSignature = own->m_nSignature;
+    return true;
+}
+
+// ---- Properties ----
+
+int32_t CGUIISpyList3::GetPropertyClassID(const char16_t* name) {
+    if (name && Str_Compare(name, u"m_pOnChangeCmdMsgArray") == 0) return CGUIMessageArray::kClassID;
+    return CGUIBaseInventory3::GetPropertyClassID(name);
+}
+
+const CPropertyRowTable& CGUIISpyList3::GetPropertyRows() {
+    using R = TPropertyRows<CGUIISpyList3>;
+    using C = CGUIISpyList3;
+    using OnChange = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnChangeCmdMsgArray>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"ISpyList properties"),
+        R::Field<nEPT_Rect, &C::m_rcArea>(u"m_rcArea", u"List Rect").Then(R::Run<&C::ResetView>),
+        R::Field<nEPT_Float, &C::m_fTextWidth>(u"m_fTextWidth", u"Text Width"),
+        R::Field<nEPT_Float, &C::m_fScrollTime>(u"m_fScrollTime", u"ScrollTime"),
+        R::Custom<nEPT_Object, OnChange::Get>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+        R::End(u"__ISpyList properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,237 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGRefArray.h"
+#include "foundation/CGString.h"
+#include "foundation/CGVector2.h"
+#include "gamegui/CGNameHashCache.h"
+#include "gamegui/CGUIBaseInventory3.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+class CGImgFontR;
+class CGLevelObject;
+class CGUIPSRect3;
+struct CGInvPlaceQuery;
+
+// Kind 18: the inventory bar. A grid of cells over m_rcArea in which the
+// objects of the attached frame (the level's root frame) stand, one a cell,
+// sorted by their inventory order and paged column by column. The bar takes
+// the frame over: the level stops drawing the frame and dispatching clicks
+// to it, and the bar lays the objects out every frame, draws them, forwards
+// the mouse inside its area to the frame's logic machine, shows a tooltip
+// with the hovered object's localised name and answers the frame's place
+// queries with its first visible cell.
+//
+// Record part after the base inventory's: int32 version 18 with the fields
+// of the versions 1-9 and 16-18 (10-15 add nothing); see
+// CGUIInventory3Record.cpp. Data block type 4 keeps the content signature.
+class CGUIInventory3 : public CGUIBaseInventory3 {
+    KV3_PROPERTY_INTERFACE(CGUIBaseInventory3)
+
+public:
+    static constexpr int32_t kClassID = 0x711;
+    static constexpr int32_t kOwnVersion = 18;
+    static constexpr float kHidden = -10000.0f;
+    static constexpr int32_t kPlacementTop = 1;
+    static constexpr int32_t kPlacementBottom = 2;
+    static constexpr int32_t kTextItems = 1;
+    static constexpr int32_t kInventoryItems = 2;
+    static constexpr int32_t kSilhouetteItems = 3;
+    static constexpr int32_t kNoArrangeableItems = 4;
+    static constexpr int32_t kAnyCategory = 8;
+    static constexpr int32_t kTextLineClass = 8;
+    static constexpr int32_t kConstructButtonClass = 64;
+    static constexpr int32_t kViewModeInventory = 2;
+    static constexpr uint32_t kFadingOutFlags = 0x12000000u;
+    static constexpr uint32_t kObjectiveFlag = 0x20000000u;
+    static constexpr const char16_t* kDragCursor = u"drag_object";
+
+    CGUIInventory3();
+    ~CGUIInventory3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    CGUIInventory3* Clone() override;
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+
+    // ---- layout and content ----
+    // Lays the frame's objects out on the grid (see the .cpp) and posts the
+    // content messages when the signature changed.
+    void Rebuild();
+    int32_t GetItemCount() const { return m_arrItems.GetCount(); }
+    CGLevelObject* PeekItem(int32_t index) const;
+    int32_t GetRows() const { return m_nRows; }
+    int32_t GetColumns() const { return m_nColumns; }
+    int32_t GetFirstShown() const { return m_nFirstShown; }
+    void SetFirstShown(int32_t index) { m_nFirstShown = index; }
+    int32_t GetSignature() const { return m_nSignature; }
+    // Whether a frame object would be laid out by the bar.
+    bool Accepts(CGLevelObject* object);
+
+    // ---- scrolling and messages ----
+    bool CanScrollLeft() const;
+    bool CanScrollRight();
+    void ScrollLeft();
+    void ScrollRight();
+    void UpdateScrollButtons();
+    void PostOnChange();
+    // Brings the item's column into view (the last visible when scrolling
+    // right); false when the object is not an item or no row exists.
+    bool ScrollToItem(CGLevelObject* object);
+    void AnswerPlaceQuery(CGInvPlaceQuery& query) const;
+    // Construct buttons among the items: 3 (disabled) while nothing can fire
+    // from their frame upwards and it is no objective, else 0.
+    void UpdateConstructButtons();
+    void AddSparkles(CGLevelObject* object);
+    void LoadToolTipFont();
+
+    // ---- hover and tooltip ----
+    void UpdateHover(float x, float y);
+    CGLevelObject* PeekHovered() const { return m_pHovered.Peek(); }
+    const char16_t* GetToolTipText() const { return m_strToolTipText.GetText(); }
+    CGVector2 GetToolTipPoint() const { return m_vToolTipPoint; }
+    // The tooltip pane (rect centred on the tooltip point, pushed right to
+    // the screen area's left edge); false without a font or text.
+    bool GetToolTipPane(CGRect& pane, CGVector2& point);
+
+    CGUIPSRect3* PeekPSRect() const { return m_pPSRect.Peek(); }
+    // Creates an empty particle rect child (when none) or releases it.
+    void EnablePSRect(bool on);
+    CGImgFontR* PeekToolTipFont() const { return m_pToolTipFont.Peek(); }
+    void SetToolTipFont(CGImgFontR* font);
+
+    // ---- IGCmdListener ----
+    void OnCmd(int32_t command, void* data) override;
+
+    // ---- CGUIControl3 ----
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    bool Realign() override;
+    void RecalcRect() override { Rebuild(); }
+    CGUIControlDataBlock* CreateDataBlock() override;
+    bool FillDataBlock(CGUIControlDataBlock* block) override;
+    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    // The base attach, then the level's root frame is drawn and clicked
+    // through the bar.
+    void AttachLevel(CGLevelFrame* frame) override;
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
+                   int32_t flags) override;
+    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
+    bool Render(CGERenderer* renderer) override;
+    void Update(float seconds) override;
+    void OnStringsChanged() override;
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    void OnMouseLeave(uint32_t keys) override;
+    int32_t OnMouseOver(float x, float y, uint32_t keys) override;
+    void Deactivate() override;
+    void SetPart(int32_t part, CEditParams* object) override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CopyFrom(CGUIControl3* other) override;
+
+    CGCountedRef<CGExpSimpleGeometryR> m_pItemLockGeometry;
+    CGCountedRef<CGExpSimpleGeometryR> m_pItemBackGeometry;
+    CGCountedRef<CGExpSimpleGeometryR> m_pItemSilBackGeometry;
+    bool m_blUseLock = true;
+    CGRect m_rcArea;
+    int32_t m_nInventoryCategory = 0;
+    int32_t m_nMarginW = 0;
+    int32_t m_nMarginH = 0;
+    int32_t m_nItemW = 32;
+    int32_t m_nItemH = 32;
+    int32_t m_nItemMargin = 1;
+    uint32_t m_dwInvBackColor = 0xA0000000u;
+    bool m_blDrawInvBack = false;
+    CGString m_strToolTipFontName;
+    float m_fToolTipDelay = 1.0f;
+    CGVector2 m_vToolTipDelta;
+    uint32_t m_dwToolTipFontColor = 0xFFFFFFFFu;
+    uint32_t m_dwToolTipBorderColor = 0xFF5B4129u;
+    uint32_t m_dwToolTipPaneColor = 0xA0000000u;
+    bool m_blShowSilToolTip = false;
+    uint32_t m_dwSilToolTipFontColor = 0xFFFFFFFFu;
+    uint32_t m_dwSilToolTipBorderColor = 0xFF5B4129u;
+    uint32_t m_dwSilToolTipPaneColor = 0xA0000000u;
+    bool m_blToolTipDrawPane = true;
+    int32_t m_nSpare = 0;
+    int32_t m_nToolTipMarginW = 10;
+    int32_t m_nToolTipMarginH = 2;
+    bool m_blObjectsZoomEnable = true;
+    int32_t m_nToolTipPlacement = kPlacementTop;
+    bool m_blExecEventsOnlyVisible = false;
+    CGCountedRef<CGUIMessageArray> m_pOnChangeCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnAddElemCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnDelElemCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnScrollLeft_Enable_CmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnScrollLeft_Disable_CmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnScrollRight_Enable_CmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnScrollRight_Disable_CmdMsgArray;
+
+private:
+    struct Rows;
+    struct SGrid {
+        CGRect screen;
+        float offsetX = 0.0f;  // unclamped
+        float offsetY = 0.0f;
+    };
+
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
+    bool TransferPSRect(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
+    // Rows and columns from the area mapped to the screen (a divisor of 0
+    // leaves them), and the offsets of the grid in the area.
+    SGrid MeasureGrid();
+    // The hover rule of the tooltip and cursor (category and class).
+    bool PassesHoverRule(CGLevelObject* object) const;
+    // Tests (a) to (c) of the layout: shown flags, not replaced, mode.
+    static bool IsLaidOut(CGLevelObject* object);
+    void CollectItems(uint32_t& signature);
+    void PlaceItems(const SGrid& grid, float offsetX, float offsetY);
+    void MoveSparkles(CGLevelObject* item);
+    void ContentChanged(uint32_t signature, int32_t countBefore);
+    void SetHovered(CGLevelObject* object);
+    void ClearHover();
+    bool IsDraggingObject();
+    bool ContainsItem(CGLevelObject* object) const;
+    // Mouse rule shared by the forwarding operations: the control's own hit
+    // result, and whether the press goes on to the frame.
+    int32_t Forwarded(int32_t result) const;
+    void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
+    void RenderItems(CGERenderer* renderer);
+    void RenderToolTip(CGERenderer* renderer);
+    void DropFrame();
+
+    CGRefArray<CGLevelObject> m_arrItems{8};
+    CGCountedRef<CGImgFontR> m_pToolTipFont;
+    CGCountedRef<CGUIPSRect3> m_pPSRect;
+    CGString m_strToolTipText;
+    float m_fToolTipCountdown = 0.0f;
+    CGVector2 m_vToolTipPoint;
+    int32_t m_nHoveredCategory = 0;
+    CGCountedRef<CGLevelObject> m_pHovered;
+    int32_t m_nRows = 0;
+    int32_t m_nColumns = 0;
+    int32_t m_nFirstShown = 0;
+    int32_t m_nSignature = 0;
+    CGNameHashCache m_NameHashes;
+    struct SSortKey {
+        int32_t order;
+        int32_t index;
+        CGLevelObject* item;
+    };
+    std::vector<SSortKey> m_SortKeys;
+};
+
+}  // namespace KV3

@@ -1,0 +1,146 @@
+// The inventory bar's mouse: forwarding to the frame, hover, tooltip text
+// and cursor.
+#include "gamegui/CGUIInventory3.h"
+#include "gui/CGUIManager3.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
+
+namespace KV3 {
+
+int32_t CGUIInventory3::Forwarded(int32_t result) const {
+    if (!(result & GUIMouse_Took) || !PeekAttachedFrame()) return 0;
+    return result | GUIMouse_Caught;
+}
+
+int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseMove(x, y);
+    UpdateHover(x, y);
+    return result;
+}
+
+int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
+    // The press is the frame's: the control posts no click command.
+    const int32_t own = MouseButtonTest(x, y);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    if (!frame->OnMouseLBtnDown(x, y, keys)) {
+        CGCountedRef<CGLogicVM> machine;
+        machine.Adopt(frame->GetLogicVMRef());
+        if (machine) machine->DetachCursorObject();
+    }
+    UpdateHover(x, y);
+    return result;
+}
+
+int32_t CGUIInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseLBtnUp(x, y, keys);
+    return result;
+}
+
+int32_t CGUIInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseRBtnDown(x, y, keys);
+    return result;
+}
+
+int32_t CGUIInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseRBtnUp(x, y, keys);
+    return result;
+}
+
+void CGUIInventory3::SetHovered(CGLevelObject* object) {
+    if (m_pHovered && m_blObjectsZoomEnable) m_pHovered->StopHoverPulse();
+    m_pHovered.Assign(object);
+    m_fToolTipCountdown = m_fToolTipDelay;
+    if (!object) {
+        m_strToolTipText.Assign(u"");
+        return;
+    }
+    if (m_blObjectsZoomEnable) object->StartHoverPulse();
+    m_nHoveredCategory = object->m_nInventoryCategory;
+}
+
+void CGUIInventory3::ClearHover() {
+    if (m_pHovered && m_blObjectsZoomEnable) m_pHovered->StopHoverPulse();
+    m_pHovered.Release();
+    m_fToolTipCountdown = m_fToolTipDelay;
+    m_strToolTipText.Assign(u"");
+}
+
+void CGUIInventory3::UpdateHover(float x, float y) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return;
+    CGCountedRef<CGLevelObject> hit;
+    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    if (!hit) {
+        SetHovered(nullptr);
+        return;
+    }
+    if (hit.Peek() != m_pHovered.Peek()) SetHovered(hit.Peek());
+    m_strToolTipText.Assign(Localize(hit->GetName()));
+    m_vToolTipPoint.x = x + m_vToolTipDelta.x;
+    const bool top = m_nToolTipPlacement == kPlacementTop;
+    m_vToolTipPoint.y = (top ? y : y + 32.0f) + m_vToolTipDelta.y;
+    if (!m_pToolTipFont) return;
+    const int32_t lift = m_nToolTipMarginH + m_pToolTipFont->GetLineHeight() / 2;
+    m_vToolTipPoint.y += static_cast<float>(top ? -lift : lift);
+}
+
+void CGUIInventory3::OnMouseLeave(uint32_t keys) {
+    ClearHover();
+    CGUIBaseInventory3::OnMouseLeave(keys);
+}
+
+void CGUIInventory3::Deactivate() {
+    ClearHover();
+    CGUIBaseInventory3::Deactivate();
+}
+
+bool CGUIInventory3::PassesHoverRule(CGLevelObject* object) const {
+    const int32_t category = object->m_nInventoryCategory;
+    if (category == m_nInventoryCategory) return true;
+    if (m_nInventoryCategory != EGLevObjInventoryCategory_Default) return false;
+    if (category == kInventoryItems) return true;
+    return category == EGLevObjInventoryCategory_Default && object->GetCLSID() != kTextLineClass;
+}
+
+int32_t CGUIInventory3::OnMouseOver(float x, float y, uint32_t keys) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    CGCountedRef<CGUIManager3> manager;
+    manager.Adopt(GetManager());
+    if (frame->HasCursorObject()) {
+        if (!manager) return 0;
+        manager->SetCursorID(CGString(kDragCursor));
+        return GUIMouse_CursorSet;
+    }
+    CGCountedRef<CGLevelObject> hit;
+    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    if (hit && PassesHoverRule(hit.Peek()) && (hit->m_nFlags & EGLevObjFlags_Enable)) {
+        if (!manager) return 0;
+        const bool own = (hit->m_nFlags & EGLevObjFlags_ChangeMouseCursor) != 0;
+        manager->SetCursorID(own ? hit->m_strMouseCur : CGString(kDragCursor));
+        return GUIMouse_CursorSet;
+    }
+    return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+}
+
+}  // namespace KV3

@@ -1,0 +1,160 @@
+// A window with an inventory bar of three items over grey cells and a target
+// list of one line, drawn on the OpenGL backend (offscreen through EGL), read
+// back and compared with a tolerance.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "gamegui/CGUIInventory3.h"
+#include "gamegui/CGUITargetList3.h"
+#include "gui/CGUIManager3.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGTargetString.h"
+#include "tests/gamegui/GameGuiTestSupport.h"
+#include "tests/gui/GuiFontSupport.h"
+#include "tests/render/FontRendererTestSupport.h"
+#include "tests/render/TextureTestSupport.h"
+
+namespace KV3 {
+namespace {
+
+constexpr uint32_t kWidth = 128;
+constexpr uint32_t kHeight = 96;
+
+using gameguitest::CItem;
+using gameguitest::Held;
+using gameguitest::SLevel;
+
+class GameGuiGl : public kv3test::TextureTest {
+protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        // The fonts draw through the text effect, which the data folder holds.
+        std::error_code error;
+        std::filesystem::copy_file(kv3test::TextEffectSource(), folder.Path() + "/text_render.fxo", error);
+        ASSERT_TRUE(folder.Exists("text_render.fxo")) << "no text effect at " << kv3test::TextEffectSource();
+        UseGlPixelWindow(kWidth, kHeight);
+        if (IsSkipped()) return;
+        ASSERT_TRUE(Create());
+        gui->Init(nullptr, renderer.get());
+    }
+    void TearDown() override {
+        if (!IsSkipped()) gui->CleanUp();
+        TextureTest::TearDown();
+    }
+
+    Held<CGUIManager3> gui{new CGUIManager3()};
+};
+
+TEST_F(GameGuiGl, ABarOfThreeItemsAndATargetList) {
+    if (IsSkipped()) return;
+    SLevel scene;
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int32_t i = 0; i < 3; ++i) {
+        CItem* item = scene.Add(std::u16string(1, u'a' + i).c_str(), 2, i);
+        item->m_dwColor = colours[i];
+    }
+    Held<CGTargetString> target(new CGTargetString(u"t"));
+    target->m_strText.Assign(u"A");
+    scene.level->AddTargetString(target.get(), false);
+
+    Held<CGUIWnd3> window(new CGUIWnd3());
+    // 3 cells of 32 with gaps of 1 in 100 x 34: the first cell spans 1 to 33.
+    auto* bar = guitest::Adopt(window.get(), new CGUIInventory3());
+    bar->m_rcArea = {0.0f, 0.0f, 100.0f, 34.0f, 0.0f};
+    bar->m_nInventoryCategory = 2;
+    bar->m_blDrawInvBack = true;
+    bar->m_dwInvBackColor = 0xFF808080u;
+    Held<CGImgFontR> font(guitest::NewSmallFont(renderer.get()));
+    ASSERT_NE(font.get(), nullptr);
+    auto* list = guitest::Adopt(window.get(), new CGUITargetList3());
+    list->m_vPos = {0.0f, 40.0f, 0.0f};
+    list->m_rcArea = {0.0f, 0.0f, 120.0f, 20.0f, 0.0f};
+    list->TakeAreaWidth();
+    list->SetFont(font.get());
+    ASSERT_TRUE(gui->AddWindow(window.get()));
+    window->AttachLevel(scene.root.get());
+    bar->Rebuild();
+    ASSERT_EQ(list->GetEntryCount(), 1);
+
+    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+    ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(gui->Render());
+    ASSERT_TRUE(renderer->EndScene());
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
+    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    struct Probe {
+        uint32_t x, y, colour;
+    } probes[] = {
+        {17, 17, 0xFF0000u}, {50, 17, 0x00FF00u}, {83, 17, 0x0000FFu},  // the items at their cell centres
+        {30, 17, 0x808080u}, {4, 30, 0x808080u},                        // cell backs around them
+        {110, 17, 0x000000u},                                           // right of the grid
+        {100, 55, 0x000000u},                                           // right of the text
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y);
+    }
+    // "1) A" in the white glyph boxes of the small font, on the list's line.
+    int white = 0;
+    for (uint32_t y = 40; y < 60; ++y) {
+        for (uint32_t x = 0; x < 40; ++x) white += kv3test::NearColour(rgb(x, y), 0xFFFFFFu, 3) ? 1 : 0;
+    }
+    EXPECT_GE(white, 3 * 6 * 8) << "the numbered line is not drawn";
+    window->AttachLevel(nullptr);
+}
+
+// The colour of the background texture's cell in column i and row j of its
+// 4 x 4 grid of cells.
+uint32_t CellColour(uint32_t i, uint32_t j) { return 0xFF000000u | (0x40u * i + 0x20u) << 16 | (0x40u * j + 0x20u) << 8; }
+
+TEST_F(GameGuiGl, TheTargetListsBackgroundTakesNinePiecesOfItsTexture) {
+    if (IsSkipped()) return;
+    folder.WriteBytes("back.png", kv3test::PngBytes(16, 16, [](uint32_t x, uint32_t y) {
+                          return CellColour(x / 4, y / 4);
+                      }));
+    SLevel scene;
+    Held<CGTargetString> target(new CGTargetString(u"t"));
+    target->m_strText.Assign(u"A");
+    scene.level->AddTargetString(target.get(), false);
+    Held<CGUIWnd3> window(new CGUIWnd3());
+    Held<CGImgFontR> font(guitest::NewSmallFont(renderer.get()));
+    ASSERT_NE(font.get(), nullptr);
+    auto* list = guitest::Adopt(window.get(), new CGUITargetList3());
+    list->m_vPos = {20.0f, 44.0f, 0.0f};
+    list->m_rcArea = {0.0f, 0.0f, 80.0f, 32.0f, 0.0f};  // one line: the extent is 16 high
+    list->TakeAreaWidth();
+    list->SetFont(font.get());
+    ASSERT_TRUE(gui->AddWindow(window.get()));
+    list->m_strTexName.Assign(u"back.png");
+    list->LoadBackTexture();
+    ASSERT_NE(list->PeekBackTexture(), nullptr);
+    list->SetTargetSource(scene.level.get());
+
+    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+    ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(gui->Render());
+    ASSERT_TRUE(renderer->EndScene());
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
+    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    // The area spans x 20-100 and the line y 44-60; the border 16 around.
+    struct Probe {
+        uint32_t x, y, i, j;
+    } probes[] = {
+        {80, 52, 1, 1},  {12, 52, 0, 1},  {108, 52, 2, 1}, {60, 36, 1, 0}, {60, 68, 1, 2},
+        {12, 36, 0, 0},  {108, 36, 2, 0}, {12, 68, 0, 2},  {108, 68, 2, 2},
+    };
+    for (const Probe& p : probes) {
+        const uint32_t expected = CellColour(p.i, p.j) & 0x00FFFFFFu;
+        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), expected, 3))
+            << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y) << " for cell " << p.i << "," << p.j;
+    }
+    EXPECT_TRUE(kv3test::NearColour(rgb(60, 84), 0x000000u, 3)) << "below the border";
+}
+
+}  // namespace
+}  // namespace KV3
