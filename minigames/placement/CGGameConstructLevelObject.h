@@ -5,6 +5,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/placement/CGElementParams.h"
 #include "minigames/placement/CGameParticleEffects.h"
 
 namespace KV3 {
@@ -39,8 +40,8 @@ public:
     // One part: six pictures in game coordinates (source, collision at the
     // source, hover, carried, slot, destination), its state (0 at the
     // source, 1 built), its flag bits and the offset of the carried picture.
-    class CGConstructElement : public CEditParams {
-        KV3_PROPERTY_INTERFACE(CEditParams)
+    class CGConstructElement : public CGElementParams {
+        KV3_PROPERTY_INTERFACE(CGElementParams)
 
     public:
         static constexpr int32_t kClassID = 1117;

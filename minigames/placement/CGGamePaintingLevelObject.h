@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/placement/CGElementParams.h"
 
 namespace KV3 {
 
@@ -18,8 +19,8 @@ class CRecordTransfer;
 // A region of the painting: its shape, the paint index that belongs there
 // (-1: none), the paint last applied and its colour, and the half-second
 // fade of the colour drawn from the previous colour to the current one.
-class CGPaintingElement : public CEditParams {
-    KV3_PROPERTY_INTERFACE(CEditParams)
+class CGPaintingElement : public CGElementParams {
+    KV3_PROPERTY_INTERFACE(CGElementParams)
 
 public:
     static constexpr float kFadeSeconds = 0.5f;
@@ -48,8 +49,8 @@ public:
 // A paint of the palette: its swatch pictures (normal, hovered, pressed),
 // the cursor shown while it is selected (a picture file, else a geometry)
 // with its hot point, its number and its colour.
-class CGPaintData : public CEditParams {
-    KV3_PROPERTY_INTERFACE(CEditParams)
+class CGPaintData : public CGElementParams {
+    KV3_PROPERTY_INTERFACE(CGElementParams)
 
 public:
     static constexpr uint32_t kHovered = 1;

@@ -6,6 +6,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/placement/CGElementParams.h"
 #include "minigames/placement/CGameParticleEffects.h"
 
 namespace KV3 {
@@ -17,8 +18,8 @@ class CRecordTransfer;
 // game coordinates, its offset from that place, the start offset a new game
 // gives it, whether it counts as placed, whether it can be moved, and the
 // slot it sits on (-1 none).
-class CGLogicPuzzleElement : public CEditParams {
-    KV3_PROPERTY_INTERFACE(CEditParams)
+class CGLogicPuzzleElement : public CGElementParams {
+    KV3_PROPERTY_INTERFACE(CGElementParams)
 
 public:
     static constexpr int32_t kClassID = 1039;

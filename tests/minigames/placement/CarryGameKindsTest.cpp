@@ -171,10 +171,11 @@ TEST(CarryGameKinds, ElementClassesListTheirPropertiesAndGeometryKinds) {
         std::vector<std::u16string> names;
         std::vector<std::string> captions;
         std::vector<int32_t> classIds;  // GetPropertyClassID per name
+        bool unknownCaptionIsName;
     };
     const Case cases[] = {
         {kLogic, u"m_arrPuzzle", 1039, {u"m_vDefaultPos", u"m_blDrag", u"m_pGeometry"},
-         {"Default Pos", "Drag", "Geometry"}, {0, 0, 0x300}},
+         {"Default Pos", "Drag", "Geometry"}, {0, 0, 0x300}, true},
         {kConstruct,
          u"m_arrPuzzle",
          1117,
@@ -182,9 +183,10 @@ TEST(CarryGameKinds, ElementClassesListTheirPropertiesAndGeometryKinds) {
           u"m_pSlotGeometry", u"m_pDestGeometry"},
          {"Source Geometry", "Collis Source Geometry", "Over Geometry", "Cursor Geometry", "Slot Geometry",
           "Dest Geometry"},
-         {0x300, 0x300, 0x300, 0x300, 0x300, 0x300}},
+         {0x300, 0x300, 0x300, 0x300, 0x300, 0x300},
+         true},
         {kPainting, u"m_arrElements", 0, {u"m_nPaintIndex", u"m_pGeometry"}, {"True Paint Index", "Normal Geometry"},
-         {0, 0x300}},
+         {0, 0x300}, true},
         {kPainting,
          u"m_arrPaints",
          0,
@@ -192,9 +194,10 @@ TEST(CarryGameKinds, ElementClassesListTheirPropertiesAndGeometryKinds) {
           u"m_pPaintNormalGeometry", u"m_pPaintOverGeometry", u"m_pPaintSelectGeometry"},
          {"Paint Index", "Color", "Cursor Filename", "Cursor HotPoint", "Cursor Geometry", "Normal Geometry",
           "Over Geometry", "Select Geometry"},
-         {0, 0, 0, 0, 0x300, 0x300, 0x300, 0x300}},
-        {kNumbers, u"m_arrPuzzle", 0, {u"m_vDefaultPos", u"m_blDrag"}, {"Default Pos", "Drag"}, {0, 0}},
-        {kNumbers, u"m_arrEnvGeometry", 0, {u"m_pGeometry", u"m_vPos"}, {"Geometry", "Position"}, {0x300, 0}},
+         {0, 0, 0, 0, 0x300, 0x300, 0x300, 0x300},
+         true},
+        {kNumbers, u"m_arrPuzzle", 0, {u"m_vDefaultPos", u"m_blDrag"}, {"Default Pos", "Drag"}, {0, 0}, false},
+        {kNumbers, u"m_arrEnvGeometry", 0, {u"m_pGeometry", u"m_vPos"}, {"Geometry", "Position"}, {0x300, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.array));
@@ -216,7 +219,12 @@ TEST(CarryGameKinds, ElementClassesListTheirPropertiesAndGeometryKinds) {
             EXPECT_EQ(Narrow(object->GetPropertyCaption(c.names[i].c_str())), c.captions[i]);
             EXPECT_EQ(object->GetPropertyClassID(c.names[i].c_str()), c.classIds[i]);
         }
-        testing_support::ExpectEditParamsConformance(*object.get());
+        if (c.unknownCaptionIsName) {
+            EXPECT_EQ(Narrow(object->GetPropertyCaption(u"m_nOther")), "m_nOther");
+        }
+        testing_support::EditParamsConformanceOptions options;
+        options.unknownCaptionIsName = c.unknownCaptionIsName;
+        testing_support::ExpectEditParamsConformance(*object.get(), options);
         EXPECT_TRUE(game->SwapArrayElements(c.array, 0, 1));
         EXPECT_FALSE(game->SwapArrayElements(c.array, 0, 2));
         EXPECT_FALSE(game->InsertNewArrayElement(c.array, 0));
