@@ -228,7 +228,8 @@ TEST(CarryGameRecords, ConstructRecordsOfEveryVersionReadWithTheirGatedFields) {
 
 // A painting record of one region and one paint whose record has the
 // version given (2 adds the cursor geometry's present word).
-std::vector<uint8_t> PaintingRecord(int32_t paintVersion, CGExpSimpleGeometryR& shape, int32_t regions = 1) {
+std::vector<uint8_t> PaintingRecord(int32_t paintVersion, CGExpSimpleGeometryR& shape, int32_t regions = 1,
+                                    int32_t paints = 1) {
     return placetest::LevelRecord(kPainting, [&](RecordBuilder& b) {
         b.Int(1).Str(u"game_painting_").Vec({1.0f, 2.0f, 0.0f});
         b.Float(0.0f).Float(0.0f).Float(300.0f).Float(200.0f).Float(0.0f);
@@ -237,7 +238,7 @@ std::vector<uint8_t> PaintingRecord(int32_t paintVersion, CGExpSimpleGeometryR& 
         b.Int(1);
         placetest::WriteGeometry(b, shape);
         b.Int(4).Int(3).Int(static_cast<int32_t>(0xFF112233u));
-        b.Int(1);
+        b.Int(paints);
         b.Int(paintVersion);
         placetest::WriteGeometry(b, shape);
         b.Int(0).Int(0).Str(u"brush.png").Int(static_cast<int32_t>(0xFF445566u)).Vec({1.0f, 2.0f, 3.0f}).Int(4);
@@ -267,8 +268,10 @@ TEST(CarryGameRecords, PaintRecordsOfBothVersionsReadAndTheStoredStateIsKept) {
         EXPECT_EQ(game.Record(), PaintingRecord(2, *shape));
     }
     // Region or paint counts past the bytes left.
-    EXPECT_FALSE(Read(PaintingRecord(2, *shape, 1000)));
-    EXPECT_FALSE(Read(PaintingRecord(2, *shape, -1)));
+    for (int32_t count : {-1, 1000, 65537}) {
+        EXPECT_FALSE(Read(PaintingRecord(2, *shape, count))) << count << " regions";
+        EXPECT_FALSE(Read(PaintingRecord(2, *shape, 1, count))) << count << " paints";
+    }
 }
 
 // ---- Edge-matching tiles ----
