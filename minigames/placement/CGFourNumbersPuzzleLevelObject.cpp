@@ -197,6 +197,7 @@ int32_t CGFourNumbersPuzzleLevelObject::CellAt(float x, float y) const {
 }
 
 CGVector2 CGFourNumbersPuzzleLevelObject::CellCentre(int32_t cell) const {
+    if (m_dwNumColumns == 0) return {};
     const auto column = static_cast<float>(static_cast<uint32_t>(cell) % m_dwNumColumns);
     const auto row = static_cast<float>(static_cast<uint32_t>(cell) / m_dwNumColumns);
     return {m_rcCellMatrix.left + column * m_fCellSizeX + m_fMarginH + (m_fCellSizeX - m_fMarginH) * 0.5f,

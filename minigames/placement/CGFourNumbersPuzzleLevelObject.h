@@ -125,6 +125,7 @@ public:
     // The cell under a game point, or -1 (also for a cell size of 0 or one
     // that is not finite).
     int32_t CellAt(float x, float y) const;
+    // The centre of a cell (the origin on a grid without columns).
     CGVector2 CellCentre(int32_t cell) const;
     bool CanPlace(const Tile& tile, int32_t cell) const;
     // Whether the tile was put into the free cell under its position.
