@@ -45,6 +45,11 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameGuiTarget(),
         // Cell-grid games.
         CellGridGamesTarget(),
+        // Sudoku, token rows, node board and mazes.
+        BoardGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
+        GameRecordsTarget(),
         // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
         CarryGamesTarget(),
     };
