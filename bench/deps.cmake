@@ -52,3 +52,5 @@ set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
 # The interactive map's level reading and the silhouette and placeable rebuilds.
 set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
+# The carry-and-drop puzzles' frames and new games.
+set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)

@@ -50,6 +50,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         // The game's input scripts.
         InputScriptTarget(),
         GameRecordsTarget(),
+        // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+        CarryGamesTarget(),
     };
     return targets;
 }

@@ -64,5 +64,7 @@ FuzzTarget BoardGamesTarget();
 FuzzTarget InputScriptTarget();
 // The player's profile, the story-book progress and the story book.
 FuzzTarget GameRecordsTarget();
+// Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+FuzzTarget CarryGamesTarget();
 
 }  // namespace KV3::fuzz
