@@ -38,6 +38,7 @@ class CGGameRottaBallsLevelObject : public CGPuzzleLevelObject {
 
 public:
     static constexpr int32_t kKind = 10003;
+    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 2;
     static constexpr int32_t kStateVersion = 1;
     static constexpr uint32_t kFlags = 0x60000006;
@@ -80,7 +81,7 @@ public:
     CGGameRottaBallsLevelObject();
     ~CGGameRottaBallsLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
+    int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
     void CleanUp() override;
     // Keeps only the sound context, then reloads the rotation sound.
