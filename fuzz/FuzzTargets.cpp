@@ -10,6 +10,7 @@
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -45,6 +46,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameGuiTarget(),
         // Cell-grid games.
         CellGridGamesTarget(),
+        // Tile-grid, board and free-form puzzles and the direction button.
+        PuzzlesTarget(),
     };
     return targets;
 }
@@ -64,6 +67,7 @@ void FuzzSetUp() {
     Placement_RegisterKinds();
     GameGui_RegisterKinds();
     CellGrids_RegisterKinds();
+    TileGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

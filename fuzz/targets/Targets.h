@@ -58,5 +58,7 @@ FuzzTarget PlacementGamesTarget();
 FuzzTarget GameGuiTarget();
 // Cell-grid games.
 FuzzTarget CellGridGamesTarget();
+// Tile-grid, board and free-form puzzles and the direction button.
+FuzzTarget PuzzlesTarget();
 
 }  // namespace KV3::fuzz

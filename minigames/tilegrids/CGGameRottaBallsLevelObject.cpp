@@ -23,10 +23,10 @@ constexpr uint32_t kPlaceBytes = 21;
 constexpr uint32_t kEntryBytes = 16;
 
 constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleLevelObject::kActionSkip},
-    {u"reset_btn", CGPuzzleLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleLevelObject::kActionInit},
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset_btn", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
 };
 
 constexpr const char16_t* kStateNames[Balls::CGBallStates::kStates] = {u"m_pNorm", u"m_pOver", u"m_pOverRotate",
@@ -83,7 +83,7 @@ int32_t CGGameRottaBallsLevelObject::CGBallStates::GetPropertyClassID(const char
 // ---- The puzzle ----
 
 CGGameRottaBallsLevelObject::CGGameRottaBallsLevelObject()
-    : CGPuzzleLevelObject(kKind, u"mgrtballs_", kFlags, kAvailableFlags, kOriginRectCentre) {
+    : CGPuzzleGameLevelObject(kKind, u"mgrtballs_", kFlags, kAvailableFlags, kOriginRectCentre) {
     m_rcGame = {-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};
 }
 

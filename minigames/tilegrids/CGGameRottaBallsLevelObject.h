@@ -5,8 +5,8 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGPuzzleElement.h"
-#include "minigames/common/CGPuzzleLevelObject.h"
+#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 
 namespace KV3 {
@@ -32,7 +32,7 @@ class CGExpSimpleGeometryR;
 // words each followed by its geometry), the solved byte, and the places
 // (count, then 21 bytes each: on-board byte, current, initial and solved
 // ball, home x and y). N above 255 is refused.
-class CGGameRottaBallsLevelObject : public CGPuzzleLevelObject {
+class CGGameRottaBallsLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
@@ -52,8 +52,8 @@ public:
     enum EDisplay : int32_t { kNormal = 0, kOver = 1, kOverRotate = 2, kPress = 3 };
 
     // A palette entry: one geometry per display state (each may be empty).
-    class CGBallStates : public CGPuzzleElement {
-        KV3_PROPERTY_INTERFACE(CGPuzzleElement)
+    class CGBallStates : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
 
     public:
         static constexpr int32_t kStates = 4;

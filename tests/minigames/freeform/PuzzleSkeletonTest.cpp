@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/CGMatrix.h"
-#include "minigames/common/CGPuzzleLevelObject.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "objects/CGContainerLevelObject.h"
 #include "platform/os/Random.h"
@@ -26,12 +26,12 @@ using kv3test::MiniGameDriver;
 
 // A puzzle whose actions write into a journal: skip "S", init "I", its own
 // action "F". Solving it sends its win events.
-class ToyPuzzle final : public CGPuzzleLevelObject {
+class ToyPuzzle final : public CGPuzzleGameLevelObject {
 public:
     static constexpr int32_t kFlip = kFirstOwnAction;
 
     ToyPuzzle(uint32_t available, EOrigin origin, bool ignoreCase, bool whileUnsolved)
-        : CGPuzzleLevelObject(10000, u"toy_", 0x60000006, available, origin),
+        : CGPuzzleGameLevelObject(10000, u"toy_", 0x60000006, available, origin),
           m_Commands{kTexts, 3, ignoreCase, whileUnsolved} {}
 
     int32_t GetClassID() override { return 0; }
@@ -48,7 +48,7 @@ public:
     void OnFlagsChanged(uint32_t set, uint32_t cleared) override {
         m_nHeardSet |= set;
         m_nHeardCleared |= cleared;
-        CGPuzzleLevelObject::OnFlagsChanged(set, cleared);
+        CGPuzzleGameLevelObject::OnFlagsChanged(set, cleared);
     }
     bool Render(CGERenderer* renderer) override {
         PushOrigin(renderer, Origin(), true);
@@ -56,7 +56,7 @@ public:
         PopOrigin(renderer);
         return true;
     }
-    using CGPuzzleLevelObject::ClearCompletion;
+    using CGPuzzleGameLevelObject::ClearCompletion;
 
     std::string m_strJournal;
     uint32_t m_nHeardSet = 0;
@@ -71,7 +71,7 @@ protected:
             m_strJournal += "F";
             return;
         }
-        CGPuzzleLevelObject::RunAction(action);
+        CGPuzzleGameLevelObject::RunAction(action);
     }
 
 private:
@@ -80,7 +80,7 @@ private:
 };
 
 MiniGameDriver Toy(bool ignoreCase, bool whileUnsolved, uint32_t available = 0x600000C7,
-                   CGPuzzleLevelObject::EOrigin origin = CGPuzzleLevelObject::kOriginPosition) {
+                   CGPuzzleGameLevelObject::EOrigin origin = CGPuzzleGameLevelObject::kOriginPosition) {
     return MiniGameDriver(new ToyPuzzle(available, origin, ignoreCase, whileUnsolved));
 }
 
@@ -157,11 +157,11 @@ TEST(PuzzleSkeleton, CompletionSetsOnlyTheAvailableBitsAndInitClearsThem) {
 
 TEST(PuzzleSkeleton, OriginsHitTestsAndRects) {
     struct Case {
-        CGPuzzleLevelObject::EOrigin origin;
+        CGPuzzleGameLevelObject::EOrigin origin;
         CGVector3 expected;
     };
-    for (const Case& c : {Case{CGPuzzleLevelObject::kOriginPosition, {100.0f, 50.0f, 0.5f}},
-                          Case{CGPuzzleLevelObject::kOriginRectCentre, {110.0f, 70.0f, 0.5f}}}) {
+    for (const Case& c : {Case{CGPuzzleGameLevelObject::kOriginPosition, {100.0f, 50.0f, 0.5f}},
+                          Case{CGPuzzleGameLevelObject::kOriginRectCentre, {110.0f, 70.0f, 0.5f}}}) {
         MiniGameDriver toy = Toy(false, false, 0x600000C7, c.origin);
         auto* puzzle = toy.As<ToyPuzzle>();
         puzzle->m_vPos = {100.0f, 50.0f, 0.5f};
@@ -195,14 +195,14 @@ TEST(PuzzleSkeleton, OriginsHitTestsAndRects) {
         EXPECT_NE(world.x, 100.0f) << "the parent moves the world rect";
         toy->SetParentContainer(nullptr);
     }
-    EXPECT_EQ(CGPuzzleLevelObject::CellIndex(2, 3, 4, 5), 13);
-    EXPECT_EQ(CGPuzzleLevelObject::CellIndex(4, 0, 4, 5), -1);
-    EXPECT_EQ(CGPuzzleLevelObject::CellIndex(0, -1, 4, 5), -1);
+    EXPECT_EQ(CGPuzzleGameLevelObject::CellIndex(2, 3, 4, 5), 13);
+    EXPECT_EQ(CGPuzzleGameLevelObject::CellIndex(4, 0, 4, 5), -1);
+    EXPECT_EQ(CGPuzzleGameLevelObject::CellIndex(0, -1, 4, 5), -1);
 }
 
 TEST(PuzzleSkeleton, TheOriginTremblesWithinOnePixelOnlyWhileVibrating) {
     CGERenderer* renderer = kv3test::DevicelessRenderer();
-    MiniGameDriver toy = Toy(false, false, 0x600000C7, CGPuzzleLevelObject::kOriginRectCentre);
+    MiniGameDriver toy = Toy(false, false, 0x600000C7, CGPuzzleGameLevelObject::kOriginRectCentre);
     auto* puzzle = toy.As<ToyPuzzle>();
     puzzle->m_vPos = {100.0f, 50.0f, 0.0f};
     const CGMatrix before = renderer->GetWorldMatrix();
@@ -237,7 +237,7 @@ TEST(PuzzleSkeleton, EventsOfASolvedPuzzleReachItsFrame) {
     kv3test::PuzzleFrame scene;
     scene.AddCounter(u"wins", 2);
     scene.AddVariable(u"open", true);
-    auto* puzzle = new ToyPuzzle(0x600000C7, CGPuzzleLevelObject::kOriginPosition, false, false);
+    auto* puzzle = new ToyPuzzle(0x600000C7, CGPuzzleGameLevelObject::kOriginPosition, false, false);
     MiniGameDriver toy(puzzle);
     scene.Hold(puzzle);
     puzzle->m_arrOnWin.Add(kv3test::PuzzleFrame::CounterEvent(u"wins", 3).get());

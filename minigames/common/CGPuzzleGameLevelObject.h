@@ -31,7 +31,7 @@ struct SPuzzleCommands {
 //
 // It is a toolkit, not a rule: a class picks its origin and its table, and
 // overrides what its own rules change (guards, hit tests, clean-ups).
-class CGPuzzleLevelObject : public CGMiniGameLevelObject {
+class CGPuzzleGameLevelObject : public CGMiniGameLevelObject {
 public:
     // The actions every table may name; classes number theirs from kFirstOwnAction.
     enum EAction : int32_t { kActionSkip = 0, kActionInit = 1, kFirstOwnAction = 2 };
@@ -65,7 +65,7 @@ public:
     bool m_blEditMode = false;
 
 protected:
-    CGPuzzleLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available, EOrigin origin);
+    CGPuzzleGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available, EOrigin origin);
 
     // The class's command texts (none by default).
     virtual const SPuzzleCommands& Commands() const;

@@ -1,5 +1,5 @@
 // The puzzles' toolkit on top of the mini-game frame.
-#include "minigames/common/CGPuzzleLevelObject.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
 
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
@@ -8,21 +8,21 @@
 
 namespace KV3 {
 
-CGPuzzleLevelObject::CGPuzzleLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
+CGPuzzleGameLevelObject::CGPuzzleGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
                                          EOrigin origin)
     : CGMiniGameLevelObject(clsid, name, flags, available, {}), m_eOrigin(origin) {}
 
-const SPuzzleCommands& CGPuzzleLevelObject::Commands() const {
+const SPuzzleCommands& CGPuzzleGameLevelObject::Commands() const {
     static constexpr SPuzzleCommands kNone{nullptr, 0, false, false};
     return kNone;
 }
 
-void CGPuzzleLevelObject::RunAction(int32_t action) {
+void CGPuzzleGameLevelObject::RunAction(int32_t action) {
     if (action == kActionSkip) Skip();
     if (action == kActionInit) Init();
 }
 
-int32_t CGPuzzleLevelObject::MatchCommand(const SPuzzleCommands& commands, const CGString& text) {
+int32_t CGPuzzleGameLevelObject::MatchCommand(const SPuzzleCommands& commands, const CGString& text) {
     for (int32_t i = 0; i < commands.count; ++i) {
         if (!text.IsNotEmpty()) return i;
         const char16_t* name = commands.entries[i].text;
@@ -33,7 +33,7 @@ int32_t CGPuzzleLevelObject::MatchCommand(const SPuzzleCommands& commands, const
     return -1;
 }
 
-void CGPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
+void CGPuzzleGameLevelObject::ExecuteEvent(CGEvent* event) {
     if (!event) return;
     const int32_t kind = event->GetKind();
     if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
@@ -53,31 +53,31 @@ void CGPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
     if (index >= 0) RunAction(commands.entries[index].action);
 }
 
-CGVector3 CGPuzzleLevelObject::Origin() const {
+CGVector3 CGPuzzleGameLevelObject::Origin() const {
     if (m_eOrigin == kOriginPosition) return m_vPos;
     return {m_vPos.x + (m_rcGame.left + m_rcGame.right) * 0.5f, m_vPos.y + (m_rcGame.top + m_rcGame.bottom) * 0.5f,
             m_vPos.z};
 }
 
-CGVector2 CGPuzzleLevelObject::LocalPoint(float x, float y) const {
+CGVector2 CGPuzzleGameLevelObject::LocalPoint(float x, float y) const {
     const CGVector3 origin = Origin();
     return {x - origin.x, y - origin.y};
 }
 
-int32_t CGPuzzleLevelObject::CellIndex(int32_t row, int32_t column, int32_t rows, int32_t columns) {
+int32_t CGPuzzleGameLevelObject::CellIndex(int32_t row, int32_t column, int32_t rows, int32_t columns) {
     if (row < 0 || column < 0 || row >= rows || column >= columns) return -1;
     const int64_t index = int64_t{row} * columns + column;
     return index > kMaxCells ? -1 : static_cast<int32_t>(index);
 }
 
-void CGPuzzleLevelObject::Solve() {
+void CGPuzzleGameLevelObject::Solve() {
     m_blSolved = true;
     Complete();
 }
 
-void CGPuzzleLevelObject::ClearCompletion() { SetFlags(0, kLevObjCompletionFlags & m_nAvailableFlags); }
+void CGPuzzleGameLevelObject::ClearCompletion() { SetFlags(0, kLevObjCompletionFlags & m_nAvailableFlags); }
 
-bool CGPuzzleLevelObject::TransferHead(CRecordTransfer& t) {
+bool CGPuzzleGameLevelObject::TransferHead(CRecordTransfer& t) {
     t.String(m_strName);
     t.Vector3(m_vPos);
     return t.Rect(m_rcGame);

@@ -9,7 +9,7 @@ namespace KV3 {
 // bottles ...): counted, with a property list of its own and no block
 // markers. Engine class id 0; a name without a caption of its own (any
 // name the class does not list, too) is its own caption.
-class CGPuzzleElement : public CEditParams {
+class CGPuzzleGameElement : public CEditParams {
 public:
     int32_t GetClassID() override { return 0; }
     const char16_t* GetPropertyCaption(const char16_t* name) override { return name; }
