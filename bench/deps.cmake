@@ -44,3 +44,5 @@ set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
 # The cell-grid games' frames.
 set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
+# The ball rotation puzzle's frames and the direction button's hit tests.
+set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
