@@ -166,6 +166,7 @@ void CGGameEulerGraphLevelObject::CleanUp() {
     m_nCurrentNode = -1;
     m_nHoverNode = -1;
     m_vMouse = {};
+    CleanUpKeepingFlags();
     DropContexts();
 }
 

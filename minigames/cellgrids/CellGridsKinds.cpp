@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGGameEulerGraphLevelObject.h"
+#include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
@@ -33,6 +34,7 @@ void CellGrids_RegisterKinds() {
     AddGame<CGGameRollingCubesLevelObject>(CGGameRollingCubesLevelObject::kKind);
     AddGame<CGSokobanPuzzleLevelObject>(CGSokobanPuzzleLevelObject::kKind);
     AddGame<CGGameEulerGraphLevelObject>(CGGameEulerGraphLevelObject::kKind);
+    AddGame<CGGameNumberPipesLevelObject>(CGGameNumberPipesLevelObject::kKind);
 }
 
 }  // namespace KV3
