@@ -46,6 +46,11 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameGuiTarget(),
         // Cell-grid games.
         CellGridGamesTarget(),
+        // Sudoku, token rows, node board and mazes.
+        BoardGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
+        GameRecordsTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
     };

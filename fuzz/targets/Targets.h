@@ -58,6 +58,12 @@ FuzzTarget PlacementGamesTarget();
 FuzzTarget GameGuiTarget();
 // Cell-grid games.
 FuzzTarget CellGridGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
+// The player's profile, the story-book progress and the story book.
+FuzzTarget GameRecordsTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
 
