@@ -66,5 +66,7 @@ FuzzTarget InputScriptTarget();
 FuzzTarget GameRecordsTarget();
 // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
 FuzzTarget CarryGamesTarget();
+// Tile-grid, board and free-form puzzles and the direction button.
+FuzzTarget PuzzlesTarget();
 
 }  // namespace KV3::fuzz
