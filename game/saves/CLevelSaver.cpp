@@ -66,31 +66,36 @@ bool CLevelSaver::SaveLevel(CUserProfile& profile, CGLevel& level, CGLevel* evid
     if (gui) gui->FlushMessageQueues();
     if (border) saved = m_writer.WriteControlBlock(profile.m_strPendingBorder.GetText(), *border) && saved;
 
-    const CSavedLevelEntry previous = entry;
-    if (saved) {
-        entry.m_strStateFile = profile.m_strPendingState;
-        if (evidence) entry.m_strEvidenceFile = profile.m_strPendingEvidence;
-        if (border) entry.m_strBorderFile = profile.m_strPendingBorder;
-    }
-    const CSavedLevelEntry written = entry;
+    CSavedLevelEntry made;
+    made.m_strStateFile = profile.m_strPendingState;
+    made.m_strEvidenceFile = evidence ? profile.m_strPendingEvidence : entry.m_strEvidenceFile;
+    made.m_strBorderFile = border ? profile.m_strPendingBorder : entry.m_strBorderFile;
     for (CGString* pending : {&profile.m_strPendingState, &profile.m_strPendingEvidence, &profile.m_strPendingBorder}) {
         pending->Assign(u"");
     }
-    if (saved && WriteProfile()) {
-        for (const auto field : {&CSavedLevelEntry::m_strStateFile, &CSavedLevelEntry::m_strEvidenceFile,
-                                 &CSavedLevelEntry::m_strBorderFile}) {
-            if (!SameName(previous.*field, written.*field)) DeleteFile(previous.*field);
+    const CSavedLevelEntry previous = entry;
+    if (saved) {
+        entry.m_strStateFile = made.m_strStateFile;
+        entry.m_strEvidenceFile = made.m_strEvidenceFile;
+        entry.m_strBorderFile = made.m_strBorderFile;
+        if (WriteProfile()) {
+            DeleteReplaced(previous, made);
+            return true;
         }
-        return true;
+        entry = previous;
     }
     // The new files go; the entry and the disk keep the last good save.
-    for (const auto field : {&CSavedLevelEntry::m_strStateFile, &CSavedLevelEntry::m_strEvidenceFile,
-                             &CSavedLevelEntry::m_strBorderFile}) {
-        if (!SameName(previous.*field, written.*field)) DeleteFile(written.*field);
-    }
-    entry = previous;
+    DeleteReplaced(made, previous);
     WriteProfile();
     return false;
+}
+
+// The files of `from` that `to` does not name.
+void CLevelSaver::DeleteReplaced(const CSavedLevelEntry& from, const CSavedLevelEntry& to) const {
+    for (const auto field : {&CSavedLevelEntry::m_strStateFile, &CSavedLevelEntry::m_strEvidenceFile,
+                             &CSavedLevelEntry::m_strBorderFile}) {
+        if (!SameName(from.*field, to.*field)) DeleteFile(from.*field);
+    }
 }
 
 bool CLevelSaver::SaveHouse(CUserProfile& profile, CGLevel& house) {

@@ -49,6 +49,7 @@ public:
 private:
     bool WriteProfile() { return !m_writeProfile || m_writeProfile(); }
     void DeleteFile(const KV3::CGString& name) const;
+    void DeleteReplaced(const CSavedLevelEntry& from, const CSavedLevelEntry& to) const;
 
     SavedGameWriter m_writer;
     ProfileWriter m_writeProfile;

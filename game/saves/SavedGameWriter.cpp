@@ -1,6 +1,7 @@
 #include "game/saves/SavedGameWriter.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "foundation/CGDiskFile.h"
@@ -29,18 +30,17 @@ int32_t PumpWhileWriting(float /*progress*/, int32_t /*user*/) {
 
 }  // namespace
 
-bool SavedGameWriter::WriteFile(const char16_t* name, CGMemFile& bytes, bool scrambled) const {
+bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std::function<bool(CGFile&)>& write) const {
     if (folder.empty() || !name || !plat::IsConfinedRelativePath(name)) return false;
     const std::u16string temp = std::u16string(name) + kTempSuffix;
     const std::string tempPath = plat::ResolvePath(folder, temp.c_str());
-    const uint32_t size = bytes.GetSize(false);
     bool written = false;
     {
         CGDiskFile file;
         file.SetScrambled(scrambled);
         if (file.Create((folder + u"/" + temp).c_str(), GENERIC_WRITE)) {
             const uint32_t header = scrambled ? FileScramble_GetHeaderSize() : 0;
-            written = file.Tell() == header && file.Write(bytes.GetData(), size) == size;
+            written = file.Tell() == header && write(file);
             if (written && sync) {
                 const auto start = std::chrono::steady_clock::now();
                 written = file.Sync();
@@ -59,15 +59,16 @@ bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) const {
     CGMemFile bytes(kGrowStep, GENERIC_READ | GENERIC_WRITE);
     bytes.Alloc(kGrowStep);
     if (!level.WriteLevelDataToFile(&bytes, PumpWhileWriting, 0)) return false;
-    return WriteFile(name, bytes, false);
+    const uint32_t size = bytes.GetSize(false);
+    return WriteWith(name, false, [&](CGFile& file) { return file.Write(bytes.GetData(), size) == size; });
 }
 
+// The block goes into the scrambled file field by field, the way the
+// block reader takes it back.
 bool SavedGameWriter::WriteControlBlock(const char16_t* name, CGUIControl3& control) const {
     std::unique_ptr<CGUIControlDataBlock> block(control.CreateDataBlock());
     if (!block) return false;
-    CGMemFile bytes(kGrowStep, GENERIC_READ | GENERIC_WRITE);
-    bytes.Alloc(kGrowStep);
-    return block->Write(&bytes) && WriteFile(name, bytes, true);
+    return WriteWith(name, true, [&](CGFile& file) { return block->Write(&file); });
 }
 
 std::u16string SavedGame_PlainLevelName(const char16_t* level) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace KV3 {
@@ -18,9 +19,9 @@ struct SavedGameWriter {
     bool sync = true;
     double* syncSeconds = nullptr;
 
-    // The bytes of the memory file (from its start to its size), optionally
-    // behind the scramble header and scrambled.
-    bool WriteFile(const char16_t* name, KV3::CGMemFile& bytes, bool scrambled) const;
+    // A file of the folder filled by `write`, optionally behind the scramble
+    // header and scrambled; false when `write` answers false.
+    bool WriteWith(const char16_t* name, bool scrambled, const std::function<bool(KV3::CGFile&)>& write) const;
     // The level's state as the level writer gives it; false when the writer
     // or the file fails.
     bool WriteLevel(const char16_t* name, KV3::CGLevel& level) const;
