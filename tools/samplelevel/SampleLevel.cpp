@@ -27,6 +27,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 namespace kv3tools {
 namespace {
@@ -284,6 +285,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
     SampleBonusScene_Add(renderer, *manor);
+    SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);
