@@ -117,6 +117,10 @@ bool ParseStep(const std::u16string& line, const std::vector<std::u16string>& w,
         step->path = RestAfterFirstWord(line);
         return !step->path.empty();
     }
+    if (verb == u"close" && w.size() == 1) {
+        step->kind = Kind::Close;
+        return true;
+    }
     return false;
 }
 

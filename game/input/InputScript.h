@@ -18,6 +18,7 @@
 //                                    Back, Left, Right, Up, Down, F1-F12, a
 //                                    letter or digit)
 //   text <text>                      the text's characters
+//   close                            the window's close request
 //   check state <n>                  the game state is n
 //   check variable <name> <0|1>      the level's logic variable has the value
 //
@@ -34,6 +35,7 @@ struct InputStep {
         Text,
         CheckState,
         CheckVariable,
+        Close,
     };
     Kind kind = Kind::WaitFrames;
     int32_t number = 0;      // state, frame count, key code or variable value
