@@ -11,6 +11,7 @@
 //   click control <window path>      a left click at the control's centre
 //   click object <frame path> <name> a left click at the scene object's
 //                                    world rect centre
+//   click point <x> <y>              a left click at the design point
 //   drag <frame path> <name> <frame path> <name>
 //                                    press on the first object, move to the
 //                                    second and release there
@@ -30,6 +31,7 @@ struct InputStep {
         WaitFrames,
         ClickControl,
         ClickObject,
+        ClickPoint,
         Drag,
         Key,
         Text,
@@ -38,8 +40,8 @@ struct InputStep {
         Close,
     };
     Kind kind = Kind::WaitFrames;
-    int32_t number = 0;      // state, frame count, key code or variable value
-    int32_t frameBound = 0;  // waits
+    int32_t number = 0;      // state, frame count, key code, variable value or point x
+    int32_t frameBound = 0;  // waits; point y
     bool alt = false;        // keys
     std::u16string path;     // window id, control path, frame path, variable name, text
     std::u16string name;     // object name

@@ -106,6 +106,8 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         {u"check state 14", true, InputStep::Kind::CheckState, 14, 0},
         {u"check variable door_open 1", true, InputStep::Kind::CheckVariable, 1, 0},
         {u"close", true, InputStep::Kind::Close, 0, 0},
+        {u"click point 380 190", true, InputStep::Kind::ClickPoint, 380, 190},
+        {u"click point 380", false, {}, 0, 0},
         {u"close now", false, {}, 0, 0},
         {u"jump 3", false, {}, 0, 0},
         {u"wait state", false, {}, 0, 0},

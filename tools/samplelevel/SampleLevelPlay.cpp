@@ -5,6 +5,7 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
+#include "scene/FrameFlags.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace kv3tools {
@@ -39,6 +40,10 @@ void SampleLevelPlay_Add(CGLevel& level) {
     manor.Adopt(level.FindFrame(u"Root\\Manor\\"));
     CGCountedRef<CGLevelFrame> desk;
     desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
+    // Achievements are shown in both scenes.
+    for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
+        if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
+    }
     if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
     CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
     if (!solved) return;
