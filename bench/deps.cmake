@@ -40,7 +40,17 @@ set(KV3_BENCH_DEPS_hint_search kv3_scene)
 set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 # One frame of a full scene (statics, animations, particles, texts, a fish layer).
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
-# The application's main-loop turn and start on the sample game data.
-set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 # The game GUI controls' rebuild, layout and sync passes.
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# The cell-grid games' frames.
+set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
+# The node board's and the mouse hole's frames, waves and shuffles.
+set(KV3_BENCH_DEPS_board_games kv3_minigames_placement kv3_minigames_tiles)
+# The application's main-loop turn and start on the sample game data.
+set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
+# The main menu's start and frame on the sample data, and the profile's write.
+set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
+# The interactive map's level reading and the silhouette and placeable rebuilds.
+set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
+# One frame of the border window over an empty level.
+set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)

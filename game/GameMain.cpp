@@ -14,6 +14,7 @@
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -42,8 +43,9 @@ void RegisterKinds() {
     Movie_RegisterKinds();
     Gui_RegisterKinds();
     Tiles_RegisterKinds();
-    GameGui_RegisterKinds();
     Placement_RegisterKinds();
+    GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.

@@ -56,7 +56,13 @@ FuzzTarget NumberObjectsTarget();
 FuzzTarget PlacementGamesTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
 // The game's input scripts.
 FuzzTarget InputScriptTarget();
+// The player's profile, the story-book progress and the story book.
+FuzzTarget GameRecordsTarget();
 
 }  // namespace KV3::fuzz

@@ -44,8 +44,12 @@ int32_t CGUIWndMovie::RunWindow(CGUIManager3* gui, const char16_t* file, bool sk
     PeekControl()->SetVisibleFlag(true);
     int32_t result = 0;
     if (loaded) {
+        // The movie plays during the fade-in; an end reached meanwhile
+        // must not be lost, so the loop is armed first and runs only when
+        // nothing has ended it yet.
+        m_nOpenCount = 1;
         if (fadeIn) m_host.FadeScreen(1);
-        result = RunLoop();
+        if (m_nOpenCount > 0) result = m_host.RunModalLoop(*this);
         if (fadeOut) m_host.FadeScreen(0);
     }
     Close();

@@ -37,7 +37,9 @@ int32_t CGUIWndLanguage::Run(CGUIManager3* gui) {
     if (!languages || !OpenAndShow(gui, kWindowFile, kCentredDialog)) return 0;
     if (auto* list = dynamic_cast<CGUIStrList3*>(Child(u"strlist_lang"))) {
         list->RemoveAllStrings();
-        for (int32_t i = 0; i < languages->GetCount(); ++i) list->AddString(LanguageAt(*languages, i)->GetTitle().GetText(), 0);
+        for (int32_t i = 0; i < languages->GetCount(); ++i) {
+            list->AddString(LanguageAt(*languages, i)->GetTitle().GetText(), 0);
+        }
         list->SetSelection(PresetLine());
     }
     m_bClosing = false;

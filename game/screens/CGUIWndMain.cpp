@@ -8,6 +8,7 @@
 #include "game/screens/CGUIWndLanguage.h"
 #include "game/screens/CGUIWndOptions.h"
 #include "game/screens/IScreenHost.h"
+#include "game/screens/SilencedSoundGroups.h"
 #include "gui/CGUILevel3.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIStaticText3.h"
@@ -16,31 +17,8 @@
 
 using namespace KV3;
 
-namespace {
-
-// The volumes of groups 1-4, silenced while the background level loads.
-class SilencedGroups {
-public:
-    explicit SilencedGroups(CGSndManager* sound) : m_sound(sound) {
-        if (!m_sound) return;
-        for (int32_t group = 1; group <= 4; ++group) {
-            m_volumes[group - 1] = m_sound->GetGroupVolume(group);
-            m_sound->SetGroupVolume(group, 0.0f);
-        }
-    }
-    void Restore() {
-        if (!m_sound) return;
-        for (int32_t group = 1; group <= 4; ++group) m_sound->SetGroupVolume(group, m_volumes[group - 1]);
-        m_sound = nullptr;
-    }
-    ~SilencedGroups() { Restore(); }
-
-private:
-    CGSndManager* m_sound;
-    float m_volumes[4] = {};
-};
-
-}  // namespace
+CGUIWndMain::CGUIWndMain(IScreenHost& host)
+    : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
 
 CGLevel* CGUIWndMain::PeekBackgroundLevel() {
     const auto* control = dynamic_cast<CGUILevel3*>(Child(u"level_back_new"));
@@ -48,7 +26,7 @@ CGLevel* CGUIWndMain::PeekBackgroundLevel() {
 }
 
 int32_t CGUIWndMain::Run(CGUIManager3* gui, bool fadeIn, bool playIntro) {
-    SilencedGroups silence(gui ? gui->PeekSoundManager() : nullptr);
+    SilencedSoundGroups silence(gui ? gui->PeekSoundManager() : nullptr);
     if (!OpenAndShow(gui, kWindowFile, kModalTop)) return 0;
     CGLevel* level = PeekBackgroundLevel();
     if (level) level->SetUserHandler(this);
@@ -146,8 +124,10 @@ int32_t CGUIWndMain::OnMessage(const CGUIMessage3& message) {
         void (CGUIWndMain::*react)();
     };
     static constexpr Button kButtons[] = {
-        {u"btn_play", &CGUIWndMain::Play},           {u"btn_options", &CGUIWndMain::RunOptions},
-        {u"btn_language", &CGUIWndMain::ChooseLanguage}, {u"btn_player", &CGUIWndMain::RunPlayers},
+        {u"btn_play", &CGUIWndMain::Play},
+        {u"btn_options", &CGUIWndMain::RunOptions},
+        {u"btn_language", &CGUIWndMain::ChooseLanguage},
+        {u"btn_player", &CGUIWndMain::RunPlayers},
         {u"btn_exit", &CGUIWndMain::AskExit},
     };
     for (const Button& button : kButtons) {

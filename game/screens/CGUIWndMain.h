@@ -17,7 +17,7 @@ public:
     static constexpr const char16_t* kVersion = u"v.1.35";
     static constexpr const char16_t* kWelcomePath = u"wnd_mainmenu\\container_buttons\\stext_welcome";
 
-    explicit CGUIWndMain(IScreenHost& host) : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
+    explicit CGUIWndMain(IScreenHost& host);
 
     // Opens the menu (no loop of its own): background level silenced while
     // it loads, the intro when asked, texts, the no-sound and corrupt-player

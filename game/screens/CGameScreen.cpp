@@ -10,6 +10,8 @@
 
 using namespace KV3;
 
+CGameScreen::CGameScreen(IScreenHost& host) : m_host(host) {}
+
 bool CGameScreen::IsControl(const CGUIMessage3& message, const char16_t* name) {
     return message.m_strCtrlID.IsNotEmpty() && Str_Compare(message.m_strCtrlID.GetText(), name) == 0;
 }
@@ -47,7 +49,8 @@ CGUIControl3* CGameScreen::Child(const char16_t* id) {
 
 bool CGameScreen::IsWindowInTransition() {
     const CGUIControl3* window = PeekControl();
-    return window && (window->m_nFadeState != CGUIControl3::kFadeNone || window->m_nScaleState != CGUIControl3::kFadeNone);
+    return window &&
+           (window->m_nFadeState != CGUIControl3::kFadeNone || window->m_nScaleState != CGUIControl3::kFadeNone);
 }
 
 int32_t CGameScreen::MessageBox(const char16_t* text, const char16_t* caption, int32_t buttons, uint32_t flags) {

@@ -20,7 +20,6 @@ class CGameScreen : public KV3::CGUIWndHandler3 {
 public:
     // Window flags of the screens.
     static constexpr uint32_t kModalTop = 0x3;
-    static constexpr uint32_t kCentredModalTop = 0x80000003u;
     static constexpr uint32_t kCentredDialog = 0x80000007u;
     static constexpr uint32_t kCentredSystemDialog = 0x80000017u;
     // Button masks and answers of the message box.
@@ -29,7 +28,7 @@ public:
     static constexpr int32_t kNo = 4;
     static constexpr int32_t kEscape = 8;
 
-    explicit CGameScreen(IScreenHost& host) : m_host(host) {}
+    explicit CGameScreen(IScreenHost& host);
 
     // The message's control id equals the name exactly.
     static bool IsControl(const KV3::CGUIMessage3& message, const char16_t* name);

@@ -74,7 +74,11 @@ void CScreenHooks::RestartFrameTimer() { m_logic.Timer().Restart(); }
 
 bool CScreenHooks::ChangeToDataFolder() { return m_logic.ChangeToDataFolder(); }
 
-void CScreenHooks::MoveMouse(int32_t x, int32_t y) { m_logic.OnMouseMove(x, y, 0); }
+bool CScreenHooks::StoreStoryProgress(const CGBookProgress& progress) {
+    if (!m_pProfile) return false;
+    m_pProfile->m_bookProgress = progress;
+    return m_profiles.WriteProfile(nullptr, *m_pProfile);
+}
 
 void CScreenHooks::SetCurrentPlayer(std::unique_ptr<CUserProfile> profile) {
     if (profile.get() != m_pProfile.get()) m_pProfile = std::move(profile);

@@ -38,11 +38,11 @@ public:
     void RequestQuit() override;
     void RestartFrameTimer() override;
     bool ChangeToDataFolder() override;
-    void MoveMouse(int32_t x, int32_t y) override;
     CProfileStore& GetProfiles() override { return m_profiles; }
     CUserProfile* PeekProfile() override { return m_pProfile.get(); }
     void SetCurrentPlayer(std::unique_ptr<CUserProfile> profile) override;
     bool ChoosePlayer(bool showScreen) override;
+    bool StoreStoryProgress(const CGBookProgress& progress) override;
     KV3::CStrLocTable* PeekSettings() override;
     bool SaveSettings() override;
     bool CanUseWindowedMode() override;

@@ -7,6 +7,7 @@ class CGUIWndHandler3;
 class CLangXmlParser;
 class CStrLocTable;
 }  // namespace KV3
+class CGBookProgress;
 class CProfileStore;
 class CUserProfile;
 
@@ -30,8 +31,6 @@ public:
     // The next frame does not count the time spent so far.
     virtual void RestartFrameTimer() = 0;
     virtual bool ChangeToDataFolder() = 0;
-    // A mouse move at a window point, as if the player moved the mouse.
-    virtual void MoveMouse(int32_t x, int32_t y) = 0;
 
     // ---- Players ----
     virtual CProfileStore& GetProfiles() = 0;
@@ -42,6 +41,9 @@ public:
     // True runs the players screen (false back); false loads the player
     // the settings name when none is current and answers the corrupt flag.
     virtual bool ChoosePlayer(bool showScreen) = 0;
+    // Copies the story-book progress into the current profile and writes
+    // it; false without a profile.
+    virtual bool StoreStoryProgress(const CGBookProgress& progress) = 0;
 
     // ---- Settings, display, languages ----
     virtual KV3::CStrLocTable* PeekSettings() = 0;

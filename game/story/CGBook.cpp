@@ -168,7 +168,8 @@ int32_t CGBook::PageCountOf(int32_t chapterIndex) const {
     int32_t number = chapterIndex;
     if (m_progress.m_bListMode) {
         const auto& unlocked = m_progress.m_arrUnlocked;
-        number = chapterIndex >= 0 && chapterIndex < static_cast<int32_t>(unlocked.size()) ? unlocked[chapterIndex] : -1;
+        number =
+            chapterIndex >= 0 && chapterIndex < static_cast<int32_t>(unlocked.size()) ? unlocked[chapterIndex] : -1;
     }
     if (number < 0 || number >= GetChapterCount()) return 0;
     return static_cast<int32_t>(m_arrChapters[number]->m_arrPages.size());

@@ -133,8 +133,8 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         const InputStep& step = script.steps[0];
         EXPECT_EQ(step.kind, c.kind);
         EXPECT_EQ(step.line, 3);
-        if (c.number) EXPECT_EQ(step.number, c.number) << plat::Utf16ToUtf8(c.line);
-        if (c.bound) EXPECT_EQ(step.frameBound, c.bound) << plat::Utf16ToUtf8(c.line);
+        EXPECT_EQ(step.number, c.number) << plat::Utf16ToUtf8(c.line);
+        EXPECT_EQ(step.frameBound, c.bound) << plat::Utf16ToUtf8(c.line);
     }
 }
 

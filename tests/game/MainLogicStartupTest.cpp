@@ -7,6 +7,7 @@
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
 #include "platform/os/Text.h"
+#include "platform/os/WebPage.h"
 #include "render/CGERenderer.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -128,6 +129,26 @@ TEST_F(GameTest, FoldersAreBuiltOnTheExecutableFolder) {
     EXPECT_EQ(std::u16string(logic->g_strAudioFolder.GetText()), exePath + u"\\Common\\audio\\");
     EXPECT_EQ(std::u16string(logic->g_strShaderFolder.GetText()), exePath + u"\\Common\\csh\\");
     EXPECT_EQ(std::u16string(g_strProfileFolder.GetText()), std::u16string(logic->g_strUserFolder.GetText()));
+}
+
+}  // namespace
+
+namespace {
+
+using gametest::GameTest;
+
+TEST_F(GameTest, MoreGamesLinksOpenOnlyWebAddressesOfTheTable) {
+    ASSERT_TRUE(Start(false));
+    logic->g_pMoreGamesTable->SetString(u"game_a", u"https://example.org/a");
+    logic->g_pMoreGamesTable->SetString(u"game_b", u"file:///etc/passwd");
+    logic->g_pMoreGamesTable->SetString(u"game_c", u"");
+    plat::ClearHeadlessWebPages();
+    for (const char16_t* key : {u"game_a", u"game_b", u"game_c", u"game_d"}) logic->OpenMoreGamesLink(key);
+    logic->OpenMoreGamesLink(nullptr);
+    ASSERT_EQ(plat::HeadlessWebPages().size(), 1u);
+    EXPECT_EQ(plat::HeadlessWebPages()[0], u"https://example.org/a");
+    EXPECT_EQ(Count(Log(), "OpenWebPage(): refused"), 1u);
+    plat::ClearHeadlessWebPages();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -14,4 +15,6 @@ void RegisterTestProgramKinds() {
     KV3::Tiles_RegisterKinds();
     KV3::GameGui_RegisterKinds();
     KV3::Placement_RegisterKinds();
+    KV3::GameGui_RegisterKinds();
+    KV3::CellGrids_RegisterKinds();
 }

@@ -74,6 +74,12 @@ TEST(Layering, IncludesAreCheckedByTheIncludingFolder) {
         // Drawing above render.
         {"effects/CParticleSystem.h", "#include \"platform/gfx/Device.h\"", true},
         {"gui/Control.h", "#include \"platform/gfx/Types.h\"", true},
+        // The game GUI controls sit between the GUI and the mini-games.
+        {"gamegui/CGUIInventory3.cpp", "#include \"objects/CGConstructButtonLevelObject.h\"", false},
+        {"gamegui/CGUIInventory3.cpp", "#include \"minigames/tiles/Board.h\"", true},
+        {"gamegui/CGUITargetList3.cpp", "#include \"game/Main.h\"", true},
+        {"gamegui/CGUITargetList3.cpp", "#include <GL/gl.h>", true},
+        {"gui/CGUIContainer3.cpp", "#include \"gamegui/CGUIInventory3.h\"", true},
         // The game is the top: it reaches every folder below through their
         // own headers, never the drawing device or the wrapped libraries.
         {"game/CMainLogic.cpp", "#include \"gamegui/CGInventory.h\"", false},
@@ -83,12 +89,6 @@ TEST(Layering, IncludesAreCheckedByTheIncludingFolder) {
         {"game/HarrowmereMain.cpp", "#include <SDL.h>", true},
         {"game/GameMain.cpp", "#include <cstdio>", true},
         {"gamegui/CGInventory.cpp", "#include \"game/CMainLogic.h\"", true},
-        // The game GUI controls sit between the GUI and the mini-games.
-        {"gamegui/CGUIInventory3.cpp", "#include \"objects/CGConstructButtonLevelObject.h\"", false},
-        {"gamegui/CGUIInventory3.cpp", "#include \"minigames/tiles/Board.h\"", true},
-        {"gamegui/CGUITargetList3.cpp", "#include \"game/Main.h\"", true},
-        {"gamegui/CGUITargetList3.cpp", "#include <GL/gl.h>", true},
-        {"gui/CGUIContainer3.cpp", "#include \"gamegui/CGUIInventory3.h\"", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!Refusal(c.file, c.line).empty(), c.refused) << c.file << ": " << c.line;

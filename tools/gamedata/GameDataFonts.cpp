@@ -24,12 +24,12 @@ struct Range {
 };
 constexpr Range kRanges[] = {{32, 126}, {160, 255}};
 
-struct FontSpec {
+struct FontSource {
     const char* file;  // below the language folder
     const char* face;  // in the TrueType folder
     int32_t pixelSize;
 };
-constexpr FontSpec kFonts[] = {
+constexpr FontSource kFonts[] = {
     {"Font_system.fnt", "DejaVuSans.ttf", 14},
     {"Font_big.fnt", "DejaVuSans-Bold.ttf", 28},
     {"Font_gui_big.fnt", "DejaVuSans-Bold.ttf", 32},
@@ -123,18 +123,18 @@ bool GameData_WriteFonts(const std::string& exeFolder, const std::string& fontFo
     }
     const std::string folder = exeFolder + "/" + kLanguageFolder;
     bool good = plat::CreateFolders(folder);
-    for (const FontSpec& spec : kFonts) {
+    for (const FontSource& source : kFonts) {
         if (!good) break;
         FT_Face face = nullptr;
-        const std::string ttf = fontFolder + "/" + spec.face;
-        if (FT_New_Face(library, ttf.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, spec.pixelSize) != 0) {
+        const std::string ttf = fontFolder + "/" + source.face;
+        if (FT_New_Face(library, ttf.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, source.pixelSize) != 0) {
             error = "cannot open the font " + ttf;
             good = false;
         } else {
             RenderedFont font;
             good = Render(face, font, error);
-            if (good && !WriteFont(folder + "/" + spec.file, font)) {
-                error = std::string("cannot write ") + spec.file;
+            if (good && !WriteFont(folder + "/" + source.file, font)) {
+                error = std::string("cannot write ") + source.file;
                 good = false;
             }
         }

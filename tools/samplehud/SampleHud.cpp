@@ -171,8 +171,19 @@ void Finish(CGUIWnd3* window) { window->RecalcChildrenRect(); }
 
 }  // namespace
 
+// A filled strip of the frame around the scene, behind the controls.
+void AddStrip(CGUIControl3& parent, const char16_t* id, const CGRect& area) {
+    auto* strip = Add(parent, new CGUIRect3(), id, 0, 0, 5.0f);
+    strip->m_dwColor = 0xD0302418u;
+    strip->m_rcArea = area;
+    strip->m_blFillRect = true;
+}
+
 CGUIWnd3* SampleHud_Border() {
     CGUIWnd3* window = NewWindow(u"wnd_border");
+    AddStrip(*window, u"strip_bottom", {0.0f, 668.0f, 1366.0f, 768.0f, 0.0f});
+    AddStrip(*window, u"strip_left", {0.0f, 0.0f, 160.0f, 668.0f, 0.0f});
+    AddStrip(*window, u"strip_right", {1236.0f, 0.0f, 1366.0f, 668.0f, 0.0f});
     AddButton(*window, u"btn_menu", u"btn_caption_menu", 1290, 30, 120, 36);
     auto* hintExec = Add(*window, new CGUIAnim3(), u"anim_hint_exec", 1200, 700);
     hintExec->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
@@ -206,6 +217,7 @@ CGUIWnd3* SampleHud_Border() {
     CGUIContainer3* inventoryBox = AddBox(*inventoryPanel, u"container_inv");
     auto* bar = Add(*inventoryBox, new CGUIInventory3(), u"inventory_obj", -400, -40);
     bar->m_rcArea = {0.0f, 0.0f, 800.0f, 80.0f, 0.0f};
+    bar->m_blDrawInvBack = true;
     tabs->m_strActiveSheetName.Assign(u"hidepanel_inv");
     AddTargetList(*window, u"targetlist_hidden", -1000, -1000)->SetVisibleFlag(false);
     auto* objects = Add(*window, new CGUIISpyList3(), u"ho_list", 400, 700);

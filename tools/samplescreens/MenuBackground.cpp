@@ -63,6 +63,8 @@ void AddLantern(CGERenderer& renderer, CGLevelFrame& frame) {
     auto* animation = new CGSpriteAnimation();
     animation->SetID(u"menu_lantern");
     animation->SetFlags(CGSpriteAnimation::kFlagPlayLooping);
+    // The animation's own list of the geometries its layers use (stored with it).
+    if (geometry) animation->InsertGeometry(geometry);
     for (int32_t i = 0; i < kLanternFrames; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i) / kLanternFrames;
         auto* step = new CGSpriteAnimFrame();
@@ -79,7 +81,7 @@ void AddLantern(CGERenderer& renderer, CGLevelFrame& frame) {
     auto* object = new CGAnimLevelObject();
     object->SetAnimation(animation);
     animation->Release();
-    object->m_vPos = {650, 120, 5};
+    object->m_vPos = {330, 500, 5};
     object->m_nAvailableFlags |= EGLevObjFlags_Enable | EGLevObjFlags_Visible;
     object->m_nFlags |= EGLevObjFlags_Enable | EGLevObjFlags_Visible;
     frame.AddChild(object);

@@ -209,13 +209,15 @@ CGUIWnd3* SampleScreens_MainMenu(const char16_t* backgroundLevel) {
     auto* window = new CGUIWnd3();
     window->SetID(u"wnd_mainmenu");
     window->CreateMessageQueue();
-    auto* level = Add(*window, new CGUILevel3(), u"level_back_new", 0, 0, 10.0f);
+    // Windows are laid out in the centred 4:3 area: the level reaches out to
+    // the wide screen's left edge.
+    auto* level = Add(*window, new CGUILevel3(), u"level_back_new", -171.0f, 0, 10.0f);
     level->m_strFileName.Assign(backgroundLevel);
     level->m_rcArea = {0.0f, 0.0f, 1366.0f, 768.0f, 0.0f};
     level->m_fForcedTime = 0.0f;
-    auto* version = AddText(*window, u"stext_version", u"", u"Font_system", 1250, 750, 200, 24);
+    auto* version = AddText(*window, u"stext_version", u"", u"Font_system", 1080, 745, 200, 24);
     version->m_dwFontTextParams = 0x4 | kGUITextDrawFiltered;
-    auto* buttons = Add(*window, new CGUIContainer3(), u"container_buttons", 683, 300);
+    auto* buttons = Add(*window, new CGUIContainer3(), u"container_buttons", 512, 300);
     AddText(*buttons, u"stext_welcome", u"WELCOME_GUEST", u"Font_big", 0, -150, 600, 48);
     const struct {
         const char16_t* id;
@@ -225,7 +227,7 @@ CGUIWnd3* SampleScreens_MainMenu(const char16_t* backgroundLevel) {
                    {u"btn_exit", u"btn_caption_exit"}};
     float y = -80.0f;
     for (const auto& entry : entries) {
-        AddButton(*buttons, entry.id, entry.caption, 0, y, 260, 44);
+        AddButton(*buttons, entry.id, entry.caption, 0, y, 340, 44);
         y += 60.0f;
     }
     static_cast<CGUIContainer3*>(buttons)->RecalcChildrenRect();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/CGUIWndMain.h"
+#include "game/screens/SilencedSoundGroups.h"
 #include "gui/CGUIStaticText3.h"
 #include "platform/os/FileSystem.h"
 #include "scene/CGCmdEvent.h"
@@ -71,6 +72,19 @@ TEST_F(MainMenu, VolumesAreRestoredAfterTheWindowAlsoWhenItFails) {
         for (int32_t g = 1; g <= 4; ++g) EXPECT_FLOAT_EQ(sound->GetGroupVolume(g), volumes[g - 1]) << g;
         menu.Close();
     }
+}
+
+TEST_F(MainMenu, GroupsAreSilentWhileSilencedAndRestoredOnce) {
+    for (int32_t g = 1; g <= 4; ++g) sound->SetGroupVolume(g, 0.2f * static_cast<float>(g));
+    {
+        SilencedSoundGroups silence(sound);
+        for (int32_t g = 1; g <= 4; ++g) EXPECT_FLOAT_EQ(sound->GetGroupVolume(g), 0.0f) << g;
+        silence.Restore();
+        for (int32_t g = 1; g <= 4; ++g) EXPECT_FLOAT_EQ(sound->GetGroupVolume(g), 0.2f * static_cast<float>(g));
+        sound->SetGroupVolume(1, 0.9f);
+    }
+    EXPECT_FLOAT_EQ(sound->GetGroupVolume(1), 0.9f) << "restored once only";
+    SilencedSoundGroups nothing(nullptr);
 }
 
 TEST_F(MainMenu, NoSoundCardNoticeOnce) {

@@ -23,11 +23,11 @@
 #include "game/screens/IScreenHost.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
-#include "platform/os/FileSystem.h"
-#include "tests/support/RendererTest.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RendererTest.h"
 #include "tests/support/TempFolder.h"
 #include "tools/samplescreens/SampleScreens.h"
 
@@ -84,10 +84,12 @@ public:
             taken.action(*window);
             return;
         }
-        window->PostMessage(taken.control.empty() ? nullptr : taken.control.c_str(), taken.msgID,
-                            KV3::GUISysCmd_None, nullptr, taken.flags);
+        window->PostMessage(taken.control.empty() ? nullptr : taken.control.c_str(), taken.msgID, KV3::GUISysCmd_None,
+                            nullptr, taken.flags);
     }
-    void Press(const char16_t* window, const char16_t* control) { steps.push_back({window, control, KV3::GUIMsg_Command, 0, {}}); }
+    void Press(const char16_t* window, const char16_t* control) {
+        steps.push_back({window, control, KV3::GUIMsg_Command, 0, {}});
+    }
     void Key(const char16_t* window, int32_t msgID) { steps.push_back({window, u"", msgID, 0, {}}); }
     void Do(const char16_t* window, std::function<void(KV3::CGUIWnd3&)> action) {
         steps.push_back({window, u"", 0, 0, std::move(action)});
@@ -117,13 +119,17 @@ public:
     }
     void RestartFrameTimer() override { notes.push_back("timer"); }
     bool ChangeToDataFolder() override { return true; }
-    void MoveMouse(int32_t, int32_t) override {}
     CProfileStore& GetProfiles() override { return profiles; }
     CUserProfile* PeekProfile() override { return current.get(); }
     void SetCurrentPlayer(std::unique_ptr<CUserProfile> profile) override {
         current = std::move(profile);
         settings->SetString(u"CurUserProfile", current ? current->m_strName.GetText() : u"");
         notes.push_back("current " + (current ? Narrow(current->m_strName.GetText()) : std::string("none")));
+    }
+    bool StoreStoryProgress(const CGBookProgress& progress) override {
+        if (!current) return false;
+        current->m_bookProgress = progress;
+        return profiles.WriteProfile(nullptr, *current);
     }
     bool ChoosePlayer(bool showScreen) override {
         if (showScreen) {
@@ -190,6 +196,7 @@ protected:
         KV3::FileScramble_SetVersion();
         ASSERT_TRUE(KV3::FileScramble_InitKey());
         ASSERT_TRUE(KV3::FileScramble_InitSignature());
+        BeforeRenderer();
         ASSERT_NE(Create(), nullptr);
         ASSERT_TRUE(data.Valid() && user.Valid());
         for (auto& [file, window] : Windows()) {
@@ -210,6 +217,8 @@ protected:
         sound->Release();
         RendererTest::TearDown();
     }
+    // A fixture's change of the display before the renderer is made.
+    virtual void BeforeRenderer() {}
     virtual std::vector<std::pair<std::string, KV3::CGUIWnd3*>> Windows() {
         return {{"wnd_msgbox.wnd", kv3tools::SampleScreens_MessageBox()},
                 {"wnd_players.wnd", kv3tools::SampleScreens_Players(3)},

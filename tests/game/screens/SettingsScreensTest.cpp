@@ -138,6 +138,18 @@ TEST_F(SettingsScreens, BoxesFollowTheRendererAndWideNeedsAWideDisplay) {
     RunOptions();
 }
 
+// A display wider than 16:9: the wide-screen box can be changed.
+class WideDisplayOptions : public SettingsScreens {
+protected:
+    void BeforeRenderer() override { SetDisplay(2560, 1080, plat::ScreenRect{0, 0, 2560, 1040}); }
+};
+
+TEST_F(WideDisplayOptions, TheWideBoxIsEnabled) {
+    ASSERT_EQ(renderer->GetSettings().blWideDisplay, 1);
+    host.Do(u"wnd_options", [](CGUIWnd3& w) { EXPECT_EQ(StateOf(w, u"chkbox_widescr") & GUICtrlState_Disabled, 0u); });
+    RunOptions();
+}
+
 TEST_F(SettingsScreens, RefusedSwitchShowsLowResErrorOverTheOptions) {
     ASSERT_TRUE(renderer->SwitchToFullscreen());
     host.settings->SetInt(u"WindowedScreenMode", 0);
@@ -258,6 +270,24 @@ TEST_F(SettingsScreens, ClickingABoxOfTheGroupUnchecksTheOthers) {
     CGUIWndAdvancedMode mode(host);
     mode.Run(gui.get());
     EXPECT_EQ(mode.m_nMode, 2);
+}
+
+TEST_F(SettingsScreens, MissingWindowsRunNoLoopAndKeepTheAnswers) {
+    ListLanguages();
+    AddPlayer(u"Ann", true);
+    for (const char* file : {"wnd_options.wnd", "wnd_language.wnd", "wnd_mode.wnd"}) {
+        ASSERT_TRUE(plat::RemoveFile(data.Sub(file)));
+    }
+    CGUIWndOptions options(host);
+    EXPECT_EQ(options.Run(gui.get()), 0);
+    CGUIWndLanguage language(host);
+    language.m_strFolder.Assign(u"german");
+    language.Run(gui.get());
+    EXPECT_EQ(std::u16string(language.m_strFolder.GetText()), u"german");
+    CGUIWndAdvancedMode mode(host);
+    mode.Run(gui.get());
+    EXPECT_EQ(mode.m_nResult, -1);
+    EXPECT_EQ(host.loops, 0);
 }
 
 TEST_F(SettingsScreens, DifficultyDoesNothingWithoutAPlayer) {
