@@ -1,0 +1,169 @@
+// Two runs of the whole game over the sample data, driven by input scripts
+// with a fixed frame step and seed, sharing one per-user folder: the first
+// creates a player, chooses a difficulty and plays into the sample level
+// until the window is closed (which saves); the second comes back as that
+// player and continues the level from its save until it is closed again.
+// The profile and the saved files are read with the engine's readers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "foundation/CStrLocTable.h"
+#include "foundation/DataFiles.h"
+#include "game/GameMain.h"
+#include "game/profiles/CProfileStore.h"
+#include "game/profiles/CUserProfile.h"
+#include "render/CGERenderer.h"
+#include "gui/CGUIControlDataBlock.h"
+#include "foundation/CGDiskFile.h"
+#include "scene/CGLevel.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/Counted.h"
+#include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
+#include "tools/samplescreens/SampleScreens.h"
+
+namespace {
+
+class GameEndToEnd : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+        ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleHud_WriteData(exe.Path(), error)) << error;
+        const std::string data = exe.Sub("Common/data");
+        exe.MakeFolder("Common/data/levels");
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
+        ASSERT_TRUE(level->SaveToFile(exe.Sub16("Common/data/levels/sample.lvl").c_str(), nullptr, 0));
+        level->CleanUp(nullptr);
+        level->Release();
+        renderer->Release();
+        ASSERT_TRUE(kv3tools::SampleLevelPlay_WriteEvidence(data));
+        ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(data, error)) << error;
+    }
+
+    int32_t Run(const std::string& script) {
+        exe.WriteText("steps.txt", script);
+        RunOptions options = Options();
+        options.fixedFrameStep = 1.0 / 50.0;
+        options.inputScript = exe.Sub16("steps.txt");
+        const int32_t code = Harrowmere_Run(options);
+        RestoreTestLogFolder();
+        return code;
+    }
+
+    // The saved file of the per-user folder loads as a level.
+    bool ReadsAsLevel(const KV3::CGString& name) const {
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(name.GetText())).c_str(),
+                                                           nullptr, renderer, nullptr);
+        if (level) {
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+        return level != nullptr;
+    }
+    // The saved file is one scrambled control data block (the border window's).
+    bool ReadsAsBlock(const KV3::CGString& name) const {
+        KV3::CGDiskFile file;
+        if (!file.Open(user.Sub16(plat::Utf16ToUtf8(name.GetText())).c_str(), KV3::GENERIC_READ, false)) return false;
+        std::unique_ptr<KV3::CGUIControlDataBlock> block(KV3::CGUIControlDataBlock::ReadNew(&file));
+        return file.IsScrambled() && block && block->GetType() == KV3::GUIBlock_Container;
+    }
+
+    // The current player as the settings name it, read with the profile reader.
+    std::unique_ptr<CUserProfile> CurrentPlayer() {
+        // The run shut the file layer down; its scramble keys come back.
+        KV3::FileScramble_SetVersion();
+        EXPECT_TRUE(KV3::FileScramble_InitKey() && KV3::FileScramble_InitSignature());
+        CProfileStore store;
+        store.SetFolder(user.Path16());
+        kv3test::Counted<KV3::CStrLocTable> settings(new KV3::CStrLocTable());
+        KV3::CStrLocTable::Load(user.Sub16("settings.cfg").c_str(), settings.get(), false);
+        store.ListPlayers();
+        bool corrupt = false;
+        return store.LoadPlayer(settings->GetString(u"CurUserProfile"), corrupt);
+    }
+};
+
+// The start of every run: logos, the logo movie and the intro skipped, and
+// the notice of a start without sound output answered.
+constexpr const char* kStart =
+    "wait state 7 1000\n"
+    "key Escape\nkey Escape\nkey Escape\n"
+    "wait window wnd_movie 1000\n"
+    "key Escape\nkey Escape\nkey Escape\n"
+    "wait window wnd_msgbox 1000\n"
+    "click control wnd_msgbox\\btn_ok\n";
+constexpr const char* kPlay =
+    "wait frames 100\n"
+    "click control wnd_mainmenu\\container_buttons\\btn_play\n";
+
+TEST_F(GameEndToEnd, APlayerStartsTheStoryAndComesBackToIt) {
+    const std::string first = std::string(kStart) +
+        "# the first start asks for a name\n"
+        "wait window wnd_entername 600\n"
+        "click control wnd_entername\\edit_name\n"
+        "text Ann\n"
+        "click control wnd_entername\\btn_yes\n"
+        "wait state 10 600\n" + kPlay +
+        "# a new player chooses the difficulty\n"
+        "wait window wnd_mode\n"
+        "wait frames 30\n"
+        "click control wnd_mode\\chkbox_advanced\n"
+        "wait frames 5\n"
+        "click control wnd_mode\\btn_ok\n"
+        "wait state 14\n"
+        "wait frames 60\n"
+        "# closing the window during play saves the level\n"
+        "close\n";
+    ASSERT_EQ(Run(first), 0) << Log();
+    EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
+    EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 1u);
+
+    std::unique_ptr<CUserProfile> player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(plat::Utf16ToUtf8(player->m_strName.GetText()).c_str(), "Ann");
+    EXPECT_EQ(player->m_nMode, 1);
+    EXPECT_FALSE(player->m_bAskMode);
+    EXPECT_EQ(player->m_nMainStep, 0) << "a level step keeps its number";
+    ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+    const CSavedLevelEntry saved = player->m_arrSavesMain[0];
+    EXPECT_STREQ(plat::Utf16ToUtf8(saved.m_strLevel.GetText()).c_str(), "levels\\sample.lvl");
+    // The saved scene and evidence levels read back with the level reader,
+    // the border state with the block reader.
+    for (const KV3::CGString* name : {&saved.m_strStateFile, &saved.m_strEvidenceFile}) {
+        EXPECT_TRUE(ReadsAsLevel(*name)) << plat::Utf16ToUtf8(name->GetText());
+    }
+    EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
+
+    // Run 2: the player comes back from the settings (no name, no
+    // difficulty asked), "btn_play" continues the level from its save, and
+    // closing saves it again in place of the first save.
+    const std::string second = std::string(kStart) + "wait state 10 600\n" + kPlay +
+        "wait state 14\n"
+        "wait frames 60\n"
+        "close\n";
+    ASSERT_EQ(Run(second), 0) << Log();
+    EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
+    player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+    const CSavedLevelEntry last = player->m_arrSavesMain[0];
+    for (const auto field : {&CSavedLevelEntry::m_strStateFile, &CSavedLevelEntry::m_strEvidenceFile,
+                             &CSavedLevelEntry::m_strBorderFile}) {
+        EXPECT_NE(std::u16string((last.*field).GetText()), (saved.*field).GetText());
+        EXPECT_FALSE(user.Exists(plat::Utf16ToUtf8((saved.*field).GetText()))) << "the first save is gone";
+        EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8((last.*field).GetText())));
+    }
+    EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile));
+}
+
+}  // namespace

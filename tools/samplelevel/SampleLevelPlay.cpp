@@ -1,0 +1,88 @@
+#include "tools/samplelevel/SampleLevelPlay.h"
+
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGProduction.h"
+#include "scene/FrameFlags.h"
+#include "tools/samplelevel/SampleLevel.h"
+
+namespace kv3tools {
+namespace {
+
+using namespace KV3;
+
+// A message for the game (the logic machine's user handler).
+void AddMessage(CGProduction& rule, const char16_t* message) {
+    auto* event = new CGCmdStringEvent();
+    event->SetAddress(EGFrameAddr_UserHandler, EGEventHandler_System, u"");
+    event->m_strCmdID.Assign(message);
+    rule.AddEvent(event);
+    event->Release();
+}
+
+void AddLevelComplete(CGProduction& rule) {
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = EGCEC_LevelComplete;
+    event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    rule.AddEvent(event);
+    event->Release();
+}
+
+// The frame owns its rules.
+CGProduction* Rule(CGLevelFrame* frame, const char16_t* name) { return frame ? frame->FindProduction(name) : nullptr; }
+
+}  // namespace
+
+void SampleLevelPlay_Add(CGLevel& level) {
+    CGCountedRef<CGLevelFrame> manor;
+    manor.Adopt(level.FindFrame(u"Root\\Manor\\"));
+    CGCountedRef<CGLevelFrame> desk;
+    desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
+    // Achievements are shown in both scenes.
+    for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
+        if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
+    }
+    if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
+    CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
+    if (!solved) return;
+    AddMessage(*solved, u"mg_complete");
+    AddLevelComplete(*solved);
+}
+
+CGLevel* SampleLevelPlay_BuildEvidence() {
+    auto* level = new CGLevel();
+    level->SetLevelName(u"evidence");
+    auto* root = new CGLevelFrame();
+    root->SetName(u"Root");
+    auto* journal = new CGLevelFrame();
+    journal->SetName(u"Journal");
+    auto* found = new CGLogicVariable();
+    found->m_strName.Assign(kSampleEvidenceVariable);
+    root->AddVariable(found);
+    found->Release();
+    root->AddChildFrame(journal);
+    auto* templates = new CGLevelFrame();
+    templates->SetName(u"Templates");
+    level->SetRootFrame(root);
+    level->SetTemplatesFrame(templates);
+    templates->Release();
+    root->Release();
+    level->EnsureConstructFrame();
+    level->CreateLogicVM(nullptr);
+    level->SetActiveFrame(journal);
+    journal->Release();
+    return level;
+}
+
+bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder) {
+    CGLevel* level = SampleLevelPlay_BuildEvidence();
+    const std::string path = dataFolder + "/" + "Evidences.dat";
+    const bool saved = level->SaveToFile(std::u16string(path.begin(), path.end()).c_str(), nullptr, 0);
+    level->CleanUp(nullptr);
+    level->Release();
+    return saved;
+}
+
+}  // namespace kv3tools
