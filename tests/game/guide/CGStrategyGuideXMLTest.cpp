@@ -15,7 +15,7 @@ const std::u16string kGuide =
     u"<guide version=\"2\">"
     u"<chapter id=\"1\"><h2>First</h2>"
     u"<page kind=\"a\"><ul><li>one</li><li>two</li></ul></page>"
-    u"<page><img src=\"p1.png\" position=\"0\"/><img src='q.png' position=\"1\"/><ul><li>three</li></ul></page>"
+    u"<page><img src=\"p1.png\" position=\"0\"/><img position=\"1\" src='q.png'/><ul><li>three</li></ul></page>"
     u"</chapter>"
     u"<chapter><h2>Thirdx</h2><page><ul><li>lost</li></ul></page></chapter>"
     u"<chapter><h2>Third</h2><page><ul><li>last</li></ul></page></chapter>"
