@@ -29,7 +29,8 @@ bool CGUIWndTeleport::FindTarget(const char16_t* framePath) {
     }
     if (!m_strTarget.IsNotEmpty()) return false;
     CGLevel* level = Level();
-    CGLevelFrame* frame = level ? level->FindFrame(m_strTarget.GetText()) : nullptr;
+    CGCountedRef<CGLevelFrame> frame;
+    if (level) frame.Adopt(level->FindFrame(m_strTarget.GetText()));
     return !frame || ((frame->m_nFlags & kDiscovered) && !(frame->m_nFlags & kLockDiscover));
 }
 
