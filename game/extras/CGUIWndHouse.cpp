@@ -225,6 +225,8 @@ void CGUIWndHouse::StartWish() {
     ShowFillStates(true);
     m_fSadness = kSadnessDelay;
     UpdateFillStates();
+    // The bar and the face show the raised happiness at once.
+    UpdateHappiness();
 }
 
 void CGUIWndHouse::CompleteWish() {
