@@ -54,3 +54,6 @@ set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
 set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
 # One frame of the border window over an empty level.
 set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)
+# The played level: a hub frame under the border window, level loads and
+# saves the game's way, the profile's write during play.
+set(KV3_BENCH_DEPS_level_play kv3_game kv3_samplelevel kv3_samplehud kv3_gamegui)
