@@ -45,7 +45,8 @@ int32_t CGUIWndEvidence::Run(CGUIManager3* gui) {
     if (auto* list = dynamic_cast<CGUITargetList3*>(At(kTargetList))) list->SetTargetSource(Level());
     const bool evidenceTab = profile->m_bEvidenceFlag2;
     if (auto* tabs = dynamic_cast<CGUITabControl3*>(At(kTabs))) {
-        tabs->SetActiveSheet(profile->m_bEvidenceFlag1 && evidenceTab ? u"container_evidences" : u"container_objectives");
+        const bool evidenceShown = profile->m_bEvidenceFlag1 && evidenceTab;
+        tabs->SetActiveSheet(evidenceShown ? u"container_evidences" : u"container_objectives");
     }
     EnableSceneInput(true);
     ShowAt(kTutorial, profile->m_bEvidenceFlag3);

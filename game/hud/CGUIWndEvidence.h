@@ -50,7 +50,8 @@ class CGUIWndObjectives : public CHudScreen, public CLevelScreenHandler {
 public:
     static constexpr const char16_t* kWindowFile = u"wnd_objectives.wnd";
 
-    explicit CGUIWndObjectives(IHudHost& host) : CHudScreen(host), CLevelScreenHandler(static_cast<CHudScreen&>(*this)) {}
+    explicit CGUIWndObjectives(IHudHost& host)
+        : CHudScreen(host), CLevelScreenHandler(static_cast<CHudScreen&>(*this)) {}
 
     void Run(KV3::CGUIManager3* gui);
     int32_t OnMessage(const KV3::CGUIMessage3& message) override;

@@ -122,7 +122,7 @@ void CGUIWndGameBorder::ShowHintMessage(const char16_t* textKey) {
     if (!PeekControl() || m_hud.IsLevelEnding()) return;
     SetLevelActive(false);
     PlaySound(u"hint_fail");
-    MessageBox(textKey ? textKey : u"msgNoHint", u"MsgBoxCap_Hint", kOk, 0x80000003u);
+    MessageBox(textKey ? textKey : u"msgNoHint", u"MsgBoxCap_Hint", kOk, kCentredModalTop);
     SetLevelActive(true);
 }
 

@@ -64,7 +64,9 @@ bool CHudHooks::WriteProfile() {
     return profile && GetProfiles().WriteProfile(nullptr, *profile);
 }
 
-void CHudHooks::PlayMovie(CGUIManager3* gui, const char16_t* file, uint32_t flags) { m_logic.PlayMovie(gui, file, flags); }
+void CHudHooks::PlayMovie(CGUIManager3* gui, const char16_t* file, uint32_t flags) {
+    m_logic.PlayMovie(gui, file, flags);
+}
 
 int32_t CHudHooks::AskTeleport(const char16_t* framePath) { return m_logic.AskTeleport(framePath); }
 

@@ -15,6 +15,9 @@ class CUserProfile;
 // backslash path (the window's ID first) or by ID anywhere below it.
 class CHudScreen : public CGameScreen {
 public:
+    // Centred, modal and topmost (the loading screens, the hint message).
+    static constexpr uint32_t kCentredModalTop = 0x80000003u;
+
     explicit CHudScreen(IHudHost& host) : CGameScreen(host.GetScreenHost()), m_hud(host) {}
 
     // The control at the path inside the open window, without a reference

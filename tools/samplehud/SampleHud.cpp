@@ -140,7 +140,8 @@ CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x
 }
 
 // The fill button's container with its button and its fill animation.
-void AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId, const char16_t* button, float y) {
+void AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId, const char16_t* button,
+                      float y) {
     CGUIContainer3* box = AddBox(right, id, 0, y);
     AddButton(*box, button, button, 0, 0, 64, 64);
     CGUIContainer3* fill = AddBox(*box, fillId);

@@ -377,3 +377,50 @@ TEST_F(Border, TheHouseScreenRunsPausedAndItsMenuAnswerReturnsToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace KV3;
+
+TEST_F(Border, TheJournalButtonRunsTheJournalWithTheLevelPausedAndFillsFrozen) {
+    Player();
+    Open();
+    hud.evidence = nullptr;
+    gui->SetLevel(scene.level.Peek());
+    bool guardDuring = false;
+    bool borderUpdating = true;
+    host.Do(u"wnd_evidence", [&](CGUIWnd3&) {
+        guardDuring = g_bJournalOpen;
+        borderUpdating = Updating(u"wnd_border");
+    });
+    host.Press(u"wnd_evidence", u"btn_exit");
+    EXPECT_EQ(Command(u"btn_evidence"), 1);
+    EXPECT_EQ(host.loops, 1);
+    EXPECT_TRUE(guardDuring);
+    EXPECT_FALSE(borderUpdating) << "the border's fills freeze";
+    EXPECT_TRUE(Updating(u"wnd_border"));
+    EXPECT_FALSE(g_bJournalOpen);
+    EXPECT_EQ(gui->PeekLevel(), scene.level.Peek()) << "the played level is the manager's again";
+    std::vector<std::string> order;
+    for (const std::string& note : host.notes) {
+        if (note == "fade 0" || note == "fade 1" || note == "save") order.push_back(note);
+    }
+    // The journal fades in from black itself.
+    EXPECT_EQ(order, (std::vector<std::string>{"fade 0", "fade 1", "fade 1", "save"}));
+}
+
+TEST_F(Border, TheMapButtonOfTheScriptShowsItAndStoresTheFlag) {
+    CUserProfile* player = Player();
+    Open();
+    const int32_t writes = hud.profileWrites;
+    border.ShowMapButton();
+    EXPECT_TRUE(Visible(u"wnd_border\\container_left\\btn_map"));
+    EXPECT_TRUE(player->m_bMapAvailable);
+    EXPECT_EQ(hud.profileWrites, writes + 1);
+    border.SetMapOpen(false);
+    EXPECT_FALSE(Visible(kMapOpen));
+    EXPECT_TRUE(Visible(kMapClosed));
+    EXPECT_FALSE(player->m_bMapAvailable);
+}
+
+}  // namespace

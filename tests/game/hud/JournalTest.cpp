@@ -64,7 +64,8 @@ protected:
             seen.onlyObjectives = Visible(kOnlyObjectives);
             seen.bothTabs = Visible(kBothTabsEvidence);
             auto* level = dynamic_cast<CGUILevel3*>(At(u"wnd_evidence\\tabctrl\\container_evidences\\level_evidence"));
-            seen.hosted = level && level->PeekLevel() == evidence.level.Peek() && gui->PeekLevel() == evidence.level.Peek();
+            const CGLevel* hosted = evidence.level.Peek();
+            seen.hosted = level && level->PeekLevel() == hosted && gui->PeekLevel() == hosted;
             seen.guiFlags = gui->GetFlags();
         });
     }

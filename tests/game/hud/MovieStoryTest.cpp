@@ -136,7 +136,8 @@ protected:
             u"\uFEFF<STORY>\r\n <CHAPTER>\r\n"
             u"  <PAGE template=\"sheet_a\" title=\"chapter_one\"><TEXT ctrl_id=\"stext_left\">one_left</TEXT>"
             u"<TEXT ctrl_id=\"stext_right\">one_right</TEXT></PAGE>\r\n"
-            u"  <PAGE template=\"sheet_b\" title=\"chapter_two\"><TEXT ctrl_id=\"stext_left\">two_left</TEXT></PAGE>\r\n"
+            u"  <PAGE template=\"sheet_b\" title=\"chapter_two\">"
+            u"<TEXT ctrl_id=\"stext_left\">two_left</TEXT></PAGE>\r\n"
             u"  <PAGE template=\"no_sheet\" title=\"lost\"><TEXT ctrl_id=\"stext_left\">three</TEXT></PAGE>\r\n"
             u" </CHAPTER>\r\n</STORY>\r\n";
         std::vector<uint8_t> bytes;
