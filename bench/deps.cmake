@@ -44,3 +44,5 @@ set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
 # The cell-grid games' frames.
 set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
+# The loop and graph games' frames and the loop walk.
+set(KV3_BENCH_DEPS_loop_games kv3_minigames_cellgrids kv3_minigames_tiles)

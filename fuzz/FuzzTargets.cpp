@@ -45,6 +45,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameGuiTarget(),
         // Cell-grid games.
         CellGridGamesTarget(),
+        // Loop and graph games.
+        LoopGamesTarget(),
     };
     return targets;
 }

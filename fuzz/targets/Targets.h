@@ -58,5 +58,7 @@ FuzzTarget PlacementGamesTarget();
 FuzzTarget GameGuiTarget();
 // Cell-grid games.
 FuzzTarget CellGridGamesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
 
 }  // namespace KV3::fuzz
