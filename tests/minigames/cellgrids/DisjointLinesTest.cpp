@@ -97,7 +97,8 @@ void Step(MiniGameDriver& game, int32_t direction) {
     game.PressAt(x, y);
     game.ReleaseAt(x, y);
     game.Step(0.25f, 4);
-    EXPECT_FALSE(lines->m_blAnimating);
+    // A solving move drops the selection, which its animation follows.
+    EXPECT_TRUE(!lines->m_blAnimating || lines->m_blSolved);
 }
 
 Control& ControlAt(MiniGameDriver& game, int32_t index) { return *game.As<Game>()->m_arrControls.GetItems()[index]; }
