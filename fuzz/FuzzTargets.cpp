@@ -10,6 +10,7 @@
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -45,6 +46,15 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameGuiTarget(),
         // Cell-grid games.
         CellGridGamesTarget(),
+        // Sudoku, token rows, node board and mazes.
+        BoardGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
+        GameRecordsTarget(),
+        // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+        CarryGamesTarget(),
+        // Tile-grid, board and free-form puzzles and the direction button.
+        PuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
     };
@@ -66,6 +76,7 @@ void FuzzSetUp() {
     Placement_RegisterKinds();
     GameGui_RegisterKinds();
     CellGrids_RegisterKinds();
+    TileGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

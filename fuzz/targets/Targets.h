@@ -58,6 +58,16 @@ FuzzTarget PlacementGamesTarget();
 FuzzTarget GameGuiTarget();
 // Cell-grid games.
 FuzzTarget CellGridGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
+// The player's profile, the story-book progress and the story book.
+FuzzTarget GameRecordsTarget();
+// Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+FuzzTarget CarryGamesTarget();
+// Tile-grid, board and free-form puzzles and the direction button.
+FuzzTarget PuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
 

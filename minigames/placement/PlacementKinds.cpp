@@ -4,7 +4,19 @@
 #include "foundation/KindTable.h"
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
+// Carry-and-drop puzzles.
+#include "minigames/placement/CGFourNumbersPuzzleLevelObject.h"
+#include "minigames/placement/CGGameConstructLevelObject.h"
+#include "minigames/placement/CGGamePaintingLevelObject.h"
+#include "minigames/placement/CGLogicPuzzleLevelObject.h"
 #include "objects/ObjectsKinds.h"
+// Sudoku, token rows, node board and mazes.
+#include "minigames/placement/CGGameDirectTripletsLevelObject.h"
+#include "minigames/placement/CGGameGraphLevelObject.h"
+#include "minigames/placement/CGGameLabyrinthLevelObject.h"
+#include "minigames/placement/CGGameMouseHoleLevelObject.h"
+#include "minigames/placement/CGGameSudoku4x4LevelObject.h"
+#include "minigames/placement/CGGameTripletsExtLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -23,6 +35,18 @@ void Placement_RegisterKinds() {
     Objects_RegisterKinds();
     AddGame<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
     AddGame<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+    // Sudoku, token rows, node board and mazes.
+    AddGame<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
+    AddGame<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
+    AddGame<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
+    AddGame<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
+    AddGame<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
+    AddGame<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
+    // Carry-and-drop puzzles.
+    AddGame<CGLogicPuzzleLevelObject>(CGLogicPuzzleLevelObject::kKind);
+    AddGame<CGGameConstructLevelObject>(CGGameConstructLevelObject::kKind);
+    AddGame<CGGamePaintingLevelObject>(CGGamePaintingLevelObject::kKind);
+    AddGame<CGFourNumbersPuzzleLevelObject>(CGFourNumbersPuzzleLevelObject::kKind);
 }
 
 }  // namespace KV3
