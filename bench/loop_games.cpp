@@ -135,7 +135,9 @@ void DisjointLinesFrames20Controls(benchmark::State& state) {
     for (int32_t i = 0; i < 40; ++i) {
         game->AddNewArrayElement(u"m_arrNodes");
         Lines::CGGraphNode* node = game->m_arrNodes.GetItems()[i];
-        node->m_vPos = {-270.0f + 60.0f * static_cast<float>(i % kColumns), -90.0f + 60.0f * static_cast<float>(i / kColumns)};
+        const auto column = static_cast<float>(i % kColumns);
+        const auto row = static_cast<float>(i / kColumns);
+        node->m_vPos = {-270.0f + 60.0f * column, -90.0f + 60.0f * row};
         node->m_nLink[0] = i % kColumns > 0 ? i - 1 : -1;
         node->m_nLink[2] = i % kColumns < kColumns - 1 ? i + 1 : -1;
         node->m_nLink[1] = i >= kColumns ? i - kColumns : -1;

@@ -555,7 +555,9 @@ void CGGameDisjointLineLevelObject::DrawControls(CGERenderer* renderer, float al
         const Node* node = NodeOf(c->m_nCurNode);
         return node ? DepthScale(node->m_vPos.y) : 0.0f;
     };
-    std::stable_sort(order.begin(), order.end(), [&](const Control* a, const Control* b) { return scaleOf(a) < scaleOf(b); });
+    // Equal scales keep their array order.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return scaleOf(a) < scaleOf(b); });
     for (Control* c : order) c->AddRef();
     m_arrControls.RemoveAll();
     for (Control* c : order) {
@@ -605,7 +607,8 @@ bool CGGameDisjointLineLevelObject::Render(CGERenderer* renderer) {
     if (m_blEditingMode) {
         for (const Node* node : m_arrNodes) {
             const CGVector2& p = node->m_vPos;
-            const CGRect square{p.x - m_fNodeRadius, p.y - m_fNodeRadius, p.x + m_fNodeRadius, p.y + m_fNodeRadius, 0.0f};
+            const float r = m_fNodeRadius;
+            const CGRect square{p.x - r, p.y - r, p.x + r, p.y + r, 0.0f};
             renderer->DrawTexturedRect(nullptr, square, white, 0.0f, 0.0f, 1.0f, 1.0f);
         }
         for (const SEdge& edge : m_arrEdges) {
