@@ -68,5 +68,7 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
 
 }  // namespace KV3::fuzz
