@@ -8,6 +8,7 @@
 #include "scene/CGLevelObject.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace kv3tools {
@@ -51,6 +52,8 @@ void SampleLevelPlay_Add(CGLevel& level) {
     manor.Adopt(level.FindFrame(u"Root\\Manor\\"));
     CGCountedRef<CGLevelFrame> desk;
     desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
+    CGCountedRef<CGLevelFrame> bonus;
+    bonus.Adopt(level.FindFrame(kSampleBonusFrame));
     // Achievements are shown in both scenes.
     for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
         if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
@@ -62,7 +65,9 @@ void SampleLevelPlay_Add(CGLevel& level) {
     } clickable[] = {{manor.Peek(), u"manor_key"},
                      {manor.Peek(), u"desk_area"},
                      {desk.Peek(), u"desk_letter"},
-                     {desk.Peek(), u"desk_close"}};
+                     {desk.Peek(), u"desk_close"},
+                     {manor.Peek(), kSampleBonusChest},
+                     {bonus.Peek(), u"bonus_close"}};
     for (const auto& entry : clickable) MakeClickable(entry.frame, entry.name);
     if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
     CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");

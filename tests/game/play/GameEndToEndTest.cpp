@@ -2,8 +2,9 @@
 // with a fixed frame step and seed, sharing one per-user folder: the first
 // creates a player, chooses a difficulty and plays into the sample level
 // until the window is closed (which saves); the second comes back as that
-// player, continues the level from its save, wins its tile-swap game
-// through the game's own moves, completes the level and plays on to the
+// player, continues the level from its save, wins the bonus scene's pipe
+// game and the desk's tile-swap game through the games' own moves (the
+// moves read from the saved level), completes the level and plays on to the
 // end of the story.
 // The profile and the saved files are read with the engine's readers.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "game/GameMain.h"
 #include "game/profiles/CProfileStore.h"
 #include "game/profiles/CUserProfile.h"
+#include "minigames/placement/CGGamePipeLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -27,6 +29,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplescreens/SampleScreens.h"
@@ -73,7 +76,7 @@ protected:
         bool holds = level != nullptr;
         if (level && variable) {
             holds = false;
-            for (const char16_t* path : {u"Root\\Manor\\", u"Root\\Manor\\Desk\\"}) {
+            for (const char16_t* path : {u"Root\\Manor\\", u"Root\\Manor\\Desk\\", kv3tools::kSampleBonusFrame}) {
                 KV3::CGCountedRef<KV3::CGLevelFrame> frame;
                 frame.Adopt(level->FindFrame(path));
                 KV3::CGCountedRef<KV3::CGBasicLogicVariable> found;
@@ -121,6 +124,37 @@ protected:
         EXPECT_FALSE(swaps.empty()) << "the board starts shuffled";
         return swaps;
     }
+    // The clicks that turn the bonus pipe game's piece to sector 0, read
+    // from the saved level.
+    int32_t PipeTurnsHome(const KV3::CGString& saved, int32_t piece) const {
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(saved.GetText())).c_str(),
+                                                           nullptr, renderer, nullptr);
+        int32_t turns = 0;
+        if (level) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> bonus;
+            bonus.Adopt(level->FindFrame(kv3tools::kSampleBonusFrame));
+            KV3::CGCountedRef<KV3::CGLevelObject> object;
+            if (bonus) object.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusGame));
+            auto* game = dynamic_cast<KV3::CGGamePipeLevelObject*>(object.Peek());
+            if (game && piece < static_cast<int32_t>(game->m_arrPieces.size())) {
+                const int32_t sectors = game->GetSectorsCount();
+                turns = (sectors - static_cast<int32_t>(game->m_arrPieces[piece].m_nSector) % sectors) % sectors;
+            }
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+        return turns;
+    }
+    // The centre of a bonus pipe piece: four squares of 96 with gaps of 8
+    // from x 683 - 2 x 104, at y 300.
+    static std::string PieceCentre(int32_t piece) {
+        const float step = kv3tools::kSampleBonusPieceSize + 8.0f;
+        const float x = 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
+        return std::to_string(static_cast<int32_t>(x)) + " " + std::to_string(static_cast<int32_t>(300.0f + step / 2.0f));
+    }
+
     // The design point at the centre of a cell of the desk game (at 340,
     // 150: two by two cells of 80).
     static std::string TileCentre(int32_t cell) {
@@ -214,8 +248,22 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         "wait state 14\n"
         "wait frames 60\n"
         "check state 14\n"
-        "click object Root\\Manor desk_area\n"
+        "# the bonus scene's pipe game, won by turning each piece home\n"
+        "click object Root\\Manor bonus_chest\n"
         "wait frames 60\n";
+    int32_t pipeClicks = 0;
+    for (int32_t piece = 0; piece < 4; ++piece) {
+        for (int32_t turn = 0; turn < PipeTurnsHome(saved.m_strStateFile, piece); ++turn, ++pipeClicks) {
+            second += "click point " + PieceCentre(piece) + "\nwait frames 20\n";
+        }
+    }
+    EXPECT_GT(pipeClicks, 0) << "the pipe game starts unsolved";
+    second += "wait frames 30\n"
+              "click object Root\\Manor\\Bonus bonus_close\n"
+              "wait frames 60\n"
+              "# the desk's tile-swap game\n"
+              "click object Root\\Manor desk_area\n"
+              "wait frames 60\n";
     for (const auto& [a, b] : DeskGameSwaps(saved.m_strStateFile)) {
         second += "click point " + TileCentre(a) + "\nwait frames 5\n";
         second += "click point " + TileCentre(b) + "\nwait frames 40\n";
@@ -246,6 +294,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8((last.*field).GetText())));
     }
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleDeskGameSolved));
+    EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusSolved));
 }
 
 }  // namespace
