@@ -5,6 +5,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+#include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -22,6 +23,7 @@ void TileGrids_RegisterKinds() {
     registered = true;
     Boards_RegisterKinds();
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
+    AddPuzzle<CGGameMoveBlocksLevelObject>(CGGameMoveBlocksLevelObject::kKind);
 }
 
 }  // namespace KV3
