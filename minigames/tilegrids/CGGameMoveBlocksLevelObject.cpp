@@ -324,8 +324,6 @@ void CGGameMoveBlocksLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGameMoveBlocksLevelObject::TransferSettings(CRecordTransfer& t) {
-    const int32_t rows = m_nRows;
-    const int32_t columns = m_nCols;
     t.String(m_strName);
     t.String(m_strSndMoveFilename);
     t.Vector3(m_vPos);
@@ -336,11 +334,24 @@ bool CGGameMoveBlocksLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Bool(m_blSolved);
     if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
         LogRefused(u"rows or columns outside 0 .. 256");
-        m_nRows = rows;
-        m_nCols = columns;
         t.Check(false);
     }
     return t.Ok();
+}
+
+CGGameMoveBlocksLevelObject::SSettings CGGameMoveBlocksLevelObject::TakeSettings() const {
+    return {m_strName, m_strSndMoveFilename, m_vPos, m_rcGame, m_nRows, m_nCols, m_vTileSize, m_blSolved};
+}
+
+void CGGameMoveBlocksLevelObject::PutSettings(const SSettings& s) {
+    m_strName = s.name;
+    m_strSndMoveFilename = s.sound;
+    m_vPos = s.position;
+    m_rcGame = s.game;
+    m_nRows = s.rows;
+    m_nCols = s.columns;
+    m_vTileSize = s.tile;
+    m_blSolved = s.solved;
 }
 
 bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
@@ -398,9 +409,11 @@ bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CGCountedRef<CGExpSimpleGeometryR> movable;
     std::array<CGCountedRef<CGButton>, kPushCount> models;
     std::vector<CCell> cells;
+    const SSettings kept = TakeSettings();
     const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, still, movable, renderer, loadResources) &&
                       TransferModels(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
     if (!ReadIntact(read)) {
+        PutSettings(kept);
         CleanUp();
         return false;
     }
@@ -452,6 +465,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_pGeometryRenderer = renderer;
     std::array<bool, kPushCount> present{};
     std::vector<CCell> cells;
+    const SSettings kept = TakeSettings();
     bool read = true;
     const bool first = IsOpen(state);
     if (first) {
@@ -477,6 +491,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         models[i] = loaded;
     }
     if (!ReadIntact(read)) {
+        PutSettings(kept);
         CleanUp();
         return false;
     }

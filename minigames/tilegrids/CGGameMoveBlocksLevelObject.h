@@ -126,6 +126,20 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
+    // The fields of the record's head, kept to be put back when a record
+    // fails part-way.
+    struct SSettings {
+        CGString name;
+        CGString sound;
+        CGVector3 position;
+        CGRect game;
+        int32_t rows;
+        int32_t columns;
+        CGVector2 tile;
+        bool solved;
+    };
+    SSettings TakeSettings() const;
+    void PutSettings(const SSettings& settings);
     bool CheckSide(int32_t value, const char16_t* what);
     void CheckSolved();
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
