@@ -6,10 +6,10 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tilegrids/ButtonGridFields.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -28,19 +28,13 @@ constexpr SPuzzleCommand kCommandTexts[] = {
     {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
 };
 
-CGCountedRef<CGButton> NewButton() {
-    CGCountedRef<CGButton> button;
-    button.Adopt(new CGButton());
-    return button;
-}
-
 }  // namespace
 
 CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
     : CGPuzzleGameLevelObject(kKind, u"mg_move_blocks_", kFlags, kAvailableFlags, kOriginPosition) {
     m_vPos = {512.0f, 384.0f, 0.0f};
     m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
-    for (auto& model : m_Models) model = NewButton();
+    for (auto& model : m_Models) model = ButtonGrid_NewButton();
 }
 
 CGGameMoveBlocksLevelObject::~CGGameMoveBlocksLevelObject() { CGGameMoveBlocksLevelObject::CleanUp(); }
@@ -114,17 +108,11 @@ int32_t CGGameMoveBlocksLevelObject::CellAt(int32_t row, int32_t column) const {
 }
 
 CGVector2 CGGameMoveBlocksLevelObject::CellCentre(int32_t row, int32_t column) const {
-    const float w = m_vTileSize.x;
-    const float h = m_vTileSize.y;
-    return {(static_cast<float>(column) + 0.5f) * w - static_cast<float>(m_nCols) * w / 2.0f,
-            (static_cast<float>(row) + 0.5f) * h - static_cast<float>(m_nRows) * h / 2.0f};
+    return ButtonGrid_CellCentre(m_nRows, m_nCols, m_vTileSize, row, column);
 }
 
 void CGGameMoveBlocksLevelObject::CellOfPoint(float x, float y, int32_t& row, int32_t& column) const {
-    const float dx = x - m_vPos.x;
-    const float dy = y - m_vPos.y;
-    column = Math_TruncToInt((static_cast<float>(m_nCols) * m_vTileSize.x / 2.0f + dx) / m_vTileSize.x);
-    row = Math_TruncToInt((static_cast<float>(m_nRows) * m_vTileSize.y / 2.0f + dy) / m_vTileSize.y);
+    ButtonGrid_CellOfPoint(m_nRows, m_nCols, m_vTileSize, LocalPoint(x, y), row, column);
 }
 
 void CGGameMoveBlocksLevelObject::EmptyButtonLists() {
@@ -366,22 +354,6 @@ bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<
     return t.Ok();
 }
 
-bool CGGameMoveBlocksLevelObject::TransferModels(CRecordTransfer& t,
-                                                 std::array<CGCountedRef<CGButton>, kPushCount>& models,
-                                                 CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    for (auto& model : models) {
-        bool present = static_cast<bool>(model);
-        t.Optional(present, [&] {
-            if (t.IsWriting()) return model->Save(&t.File());
-            CGCountedRef<CGButton> read = NewButton();
-            if (!read->Load(&t.File(), renderer, sound, loadResources)) return false;
-            model = read;
-            return true;
-        });
-    }
-    return t.Ok();
-}
-
 bool CGGameMoveBlocksLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
                                                 CGCountedRef<CGExpSimpleGeometryR>& movable, CGERenderer* renderer,
                                                 bool loadResources) {
@@ -395,7 +367,7 @@ bool CGGameMoveBlocksLevelObject::Save(CGFile* file) {
     t.Version();
     TransferSettings(t);
     TransferLooks(t, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
-    TransferModels(t, m_Models, nullptr, nullptr, false);
+    ButtonGrid_TransferButtons(t, m_Models, nullptr, nullptr, false);
     TransferCells(t, m_arrCells);
     return t.Ok();
 }
@@ -411,7 +383,7 @@ bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     std::vector<CCell> cells;
     const SSettings kept = TakeSettings();
     const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, still, movable, renderer, loadResources) &&
-                      TransferModels(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
+                      ButtonGrid_TransferButtons(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
     if (!ReadIntact(read)) {
         PutSettings(kept);
         CleanUp();
@@ -438,10 +410,8 @@ bool CGGameMoveBlocksLevelObject::SaveState(CGFile* state, CGFile* second) {
         CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
         t.Version();
         TransferSettings(t);
-        for (auto& model : m_Models) {
-            bool present = static_cast<bool>(model);
-            t.Bool32(present);
-        }
+        std::array<bool, kPushCount> present{};
+        ButtonGrid_TransferPresence(t, m_Models, present);
         TransferCells(t, m_arrCells);
         ok = t.Ok();
         written = true;
@@ -453,9 +423,7 @@ bool CGGameMoveBlocksLevelObject::SaveState(CGFile* state, CGFile* second) {
         ok = ok && r.Ok();
         written = true;
     }
-    for (auto& model : m_Models) {
-        if (model) ok = model->SaveState(state, second) && ok;
-    }
+    ok = ButtonGrid_SaveStates(m_Models, state, second) && ok;
     return written && ok;
 }
 
@@ -471,8 +439,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (first) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
         read = t.Version() && TransferSettings(t);
-        for (bool& flag : present) read = read && t.Bool32(flag);
-        read = read && TransferCells(t, cells);
+        read = read && ButtonGrid_TransferPresence(t, m_Models, present) && TransferCells(t, cells);
     }
     CGCountedRef<CGExpSimpleGeometryR> still = m_pGeomCellStatic;
     CGCountedRef<CGExpSimpleGeometryR> movable = m_pGeomCellMovable;
@@ -482,14 +449,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         read = r.Version() && TransferLooks(r, still, movable, renderer, loadResources);
     }
     std::array<CGCountedRef<CGButton>, kPushCount> models = m_Models;
-    for (int32_t i = 0; i < kPushCount && read; ++i) {
-        if (present[i] && !models[i]) models[i] = NewButton();
-        if (!models[i]) continue;
-        CGCountedRef<CGButton> loaded;
-        loaded.Adopt(static_cast<CGButton*>(models[i]->Clone()));
-        read = loaded->LoadState(state, second, renderer, sound, loadResources);
-        models[i] = loaded;
-    }
+    read = read && ButtonGrid_LoadStates(models, present, state, second, renderer, sound, loadResources);
     if (!ReadIntact(read)) {
         PutSettings(kept);
         CleanUp();

@@ -147,8 +147,6 @@ private:
 
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
-    bool TransferModels(CRecordTransfer& t, std::array<CGCountedRef<CGButton>, kPushCount>& models,
-                        CGERenderer* renderer, CGSndManager* sound, bool loadResources);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
                        CGCountedRef<CGExpSimpleGeometryR>& movable, CGERenderer* renderer, bool loadResources);
 
