@@ -6,6 +6,7 @@
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
+#include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -24,6 +25,7 @@ void TileGrids_RegisterKinds() {
     Boards_RegisterKinds();
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
     AddPuzzle<CGGameMoveBlocksLevelObject>(CGGameMoveBlocksLevelObject::kKind);
+    AddPuzzle<CGGameDigitalJumpLevelObject>(CGGameDigitalJumpLevelObject::kKind);
 }
 
 }  // namespace KV3
