@@ -53,6 +53,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameRecordsTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Puzzles that own direction buttons.
+        ArrowPuzzlesTarget(),
     };
     return targets;
 }

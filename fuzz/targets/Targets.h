@@ -66,5 +66,7 @@ FuzzTarget InputScriptTarget();
 FuzzTarget GameRecordsTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Puzzles that own direction buttons (the puzzles' reader, their own seeds).
+FuzzTarget ArrowPuzzlesTarget();
 
 }  // namespace KV3::fuzz

@@ -1,0 +1,82 @@
+// The puzzles that own direction buttons, read as the puzzles' target reads
+// them (record, state, both streams), seeded by their own writers with
+// designed boards whose buttons carry looks.
+#include <cstdint>
+
+#include "fuzz/targets/MiniGameInputs.h"
+#include "fuzz/targets/Targets.h"
+#include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
+#include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace KV3::fuzz {
+namespace {
+
+// A square of side 16 about its origin.
+CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{-8, -8, 0, 0xFFFFFFFFu, 0, 0}, b{8, -8, 0, 0xFFFFFFFFu, 1, 0}, c{8, 8, 0, 0xFFFFFFFFu, 1, 1},
+        d{-8, 8, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    mesh->Release();
+    return geometry;
+}
+
+// Moving blocks, 3 x 4 at (0, 0) with tiles of 20, one push from solved.
+CGLevelObject* MoveBlocks(CGExpSimpleGeometryR* square) {
+    auto* blocks = static_cast<CGGameMoveBlocksLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameMoveBlocksLevelObject::kKind));
+    blocks->m_vPos = {0.0f, 0.0f, 0.0f};
+    blocks->m_vTileSize = {20.0f, 20.0f};
+    for (auto& model : blocks->m_Models) model->SetStateGeometry(CGButton::kNormal, square);
+    blocks->m_pGeomCellStatic.Assign(square);
+    blocks->m_pGeomCellMovable.Assign(square);
+    blocks->SetRows(3);
+    blocks->SetColumns(4);
+    blocks->m_arrCells[0].m_nCurrent = CGGameMoveBlocksLevelObject::kMovable;
+    blocks->m_arrCells[5].m_nCurrent = CGGameMoveBlocksLevelObject::kStatic;
+    blocks->SaveSolved();
+    blocks->Push(CGGameMoveBlocksLevelObject::kRight, 0);
+    blocks->SaveInitial();
+    return blocks;
+}
+
+// Number jump, 3 x 3 with a 1 and a 2, looks on every button.
+CGLevelObject* DigitalJump(CGExpSimpleGeometryR* square) {
+    auto* jump = static_cast<CGGameDigitalJumpLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameDigitalJumpLevelObject::kKind));
+    jump->m_vPos = {0.0f, 0.0f, 0.0f};
+    jump->m_vTileSize = {20.0f, 20.0f};
+    for (auto& button : jump->m_Buttons) button->SetStateGeometry(CGButton::kNormal, square);
+    jump->SetRows(3);
+    jump->SetColumns(3);
+    jump->m_arrCells[0].m_nNumber = 1;
+    jump->m_arrCells[8].m_nNumber = 2;
+    jump->SaveInitial();
+    return jump;
+}
+
+void WriteArrowPuzzleSeeds(Seeds& seeds) {
+    TileGrids_RegisterKinds();
+    auto* renderer = new CGERenderer();
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    AddGameSeeds(seeds, MoveBlocks(square));
+    AddGameSeeds(seeds, DigitalJump(square));
+    square->Release();
+    renderer->Release();
+}
+
+}  // namespace
+
+FuzzTarget ArrowPuzzlesTarget() { return {"arrow_puzzles", PuzzlesTarget().entry, WriteArrowPuzzleSeeds}; }
+
+}  // namespace KV3::fuzz
