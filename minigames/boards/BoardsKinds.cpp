@@ -1,6 +1,8 @@
 // The board puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/boards/BoardsKinds.h"
 
+#include "foundation/KindTable.h"
+#include "minigames/boards/CGGameDarkMazeLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -10,6 +12,8 @@ void Boards_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    CGLevelObject::Kinds().Add<CGGameDarkMazeLevelObject>(CGGameDarkMazeLevelObject::kKind,
+                                                        CGLevelObject::GetClassDisplayName(CGGameDarkMazeLevelObject::kKind));
 }
 
 }  // namespace KV3

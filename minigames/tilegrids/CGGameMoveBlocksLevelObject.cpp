@@ -9,7 +9,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
-#include "minigames/tilegrids/ButtonGridFields.h"
+#include "minigames/boards/ButtonGridFields.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 

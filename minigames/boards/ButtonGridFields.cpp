@@ -1,5 +1,5 @@
 // Shared pieces of the grid puzzles that own direction buttons.
-#include "minigames/tilegrids/ButtonGridFields.h"
+#include "minigames/boards/ButtonGridFields.h"
 
 #include <vector>
 
