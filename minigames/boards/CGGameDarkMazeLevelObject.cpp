@@ -162,7 +162,9 @@ uint8_t CGGameDarkMazeLevelObject::CellWalls(int32_t row, int32_t column) const 
 
 bool CGGameDarkMazeLevelObject::IsWayOpen(int32_t row, int32_t column, int32_t direction) const {
     if (direction < kLeft || direction > kDown) return false;
-    return (CellWalls(row, column) & kWallOf[direction]) == 0;
+    const int32_t next = CellIndex(row + kStep[direction][0], column + kStep[direction][1], m_nRows, m_nCols);
+    const bool onGrid = next >= 0 && next < static_cast<int32_t>(m_arrCells.size());
+    return onGrid && (CellWalls(row, column) & kWallOf[direction]) == 0;
 }
 
 void CGGameDarkMazeLevelObject::UpdateArrows() {

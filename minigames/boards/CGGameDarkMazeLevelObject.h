@@ -108,7 +108,8 @@ public:
 
     // The cell byte of (row, column); closed outside the grid or the cells.
     uint8_t CellWalls(int32_t row, int32_t column) const;
-    // Whether the side of direction `direction` is open from (row, column).
+    // Whether the side of direction `direction` is open from (row, column)
+    // and leads to a cell of the grid (an open outer wall leads nowhere).
     bool IsWayOpen(int32_t row, int32_t column, int32_t direction) const;
     // The enable bytes from the chip's cell.
     void UpdateArrows();
