@@ -5,6 +5,7 @@
 
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
+#include "minigames/boards/CGGameDarkMazeLevelObject.h"
 #include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
 #include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
@@ -65,12 +66,30 @@ CGLevelObject* DigitalJump(CGExpSimpleGeometryR* square) {
     return jump;
 }
 
+// A dark maze of 3 x 3 with an L corridor, arrows with looks, the chip at a junction.
+CGLevelObject* DarkMaze(CGExpSimpleGeometryR* square) {
+    auto* maze = static_cast<CGGameDarkMazeLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameDarkMazeLevelObject::kKind));
+    for (auto& arrow : maze->m_Arrows) arrow->SetStateGeometry(CGButton::kNormal, square);
+    maze->SetRows(3);
+    maze->SetColumns(3);
+    maze->m_nFinishRow = maze->m_nFinishCol = 2;
+    maze->NewMaze();
+    // (0, 0) -> (0, 1) -> (1, 1) -> (2, 1) -> (2, 2), and (1, 1) -> (1, 2).
+    const uint8_t cells[9] = {14, 9, 15, 15, 0b0000, 11, 15, 3, 11};
+    for (int32_t i = 0; i < 9; ++i) maze->m_arrCells[i] = cells[i];
+    maze->m_arrCells[4] = CGGameDarkMazeLevelObject::kWallLeft;
+    maze->Init();
+    return maze;
+}
+
 void WriteArrowPuzzleSeeds(Seeds& seeds) {
     TileGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
     CGExpSimpleGeometryR* square = NewSquare(renderer);
     AddGameSeeds(seeds, MoveBlocks(square));
     AddGameSeeds(seeds, DigitalJump(square));
+    AddGameSeeds(seeds, DarkMaze(square));
     square->Release();
     renderer->Release();
 }
