@@ -2,7 +2,9 @@
 #include "minigames/boards/BoardsKinds.h"
 
 #include "foundation/KindTable.h"
+#include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
+#include "minigames/boards/CGGameTwistrixLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -14,6 +16,8 @@ void Boards_RegisterKinds() {
     Objects_RegisterKinds();
     CGLevelObject::Kinds().Add<CGGameDarkMazeLevelObject>(CGGameDarkMazeLevelObject::kKind,
                                                         CGLevelObject::GetClassDisplayName(CGGameDarkMazeLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameTwistrixLevelObject>(CGGameTwistrixLevelObject::kKind,
+                                                        CGLevelObject::GetClassDisplayName(CGGameTwistrixLevelObject::kKind));
 }
 
 }  // namespace KV3
