@@ -6,6 +6,7 @@
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
+#include "minigames/boards/CGGameTwistrixLevelObject.h"
 #include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
 #include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
@@ -83,6 +84,27 @@ CGLevelObject* DarkMaze(CGExpSimpleGeometryR* square) {
     return maze;
 }
 
+// Ball columns of 3 x 2 with a gap, three kinds and a decoration.
+CGLevelObject* Twistrix(CGExpSimpleGeometryR* square) {
+    auto* columns = static_cast<CGGameTwistrixLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameTwistrixLevelObject::kKind));
+    columns->m_vPos = {0.0f, 0.0f, 0.0f};
+    for (auto& button : columns->m_Buttons) button->SetStateGeometry(CGButton::kNormal, square);
+    columns->m_pGeomCenter.Assign(square);
+    for (int32_t k = 0; k < 4; ++k) {
+        columns->AddNewArrayElement(u"m_arrBallType");
+        auto* entry = columns->m_arrBallType.GetItems()[k];
+        entry->m_nID = k;
+        if (k > 0) entry->m_Geometry[0].Assign(square);
+    }
+    columns->SetRows(3);
+    columns->SetColumns(2);
+    const int32_t kinds[6] = {1, 0, 2, 3, 3, 1};
+    for (int32_t i = 0; i < 6; ++i) columns->m_arrCells[i].m_nKind = kinds[i];
+    columns->Init();
+    return columns;
+}
+
 void WriteArrowPuzzleSeeds(Seeds& seeds) {
     TileGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
@@ -90,6 +112,7 @@ void WriteArrowPuzzleSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, MoveBlocks(square));
     AddGameSeeds(seeds, DigitalJump(square));
     AddGameSeeds(seeds, DarkMaze(square));
+    AddGameSeeds(seeds, Twistrix(square));
     square->Release();
     renderer->Release();
 }
