@@ -51,6 +51,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         // The game's input scripts.
         InputScriptTarget(),
         GameRecordsTarget(),
+        // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+        CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
         // Puzzles that own direction buttons.
