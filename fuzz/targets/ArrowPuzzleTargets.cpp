@@ -67,7 +67,8 @@ CGLevelObject* DigitalJump(CGExpSimpleGeometryR* square) {
     return jump;
 }
 
-// A dark maze of 3 x 3 with an L corridor, arrows with looks, the chip at a junction.
+// A dark maze of 3 x 3 with arrows that have looks: a corridor from (0, 0)
+// right to (0, 2), down to the finish (2, 2), with a branch from (1, 2) to (1, 1).
 CGLevelObject* DarkMaze(CGExpSimpleGeometryR* square) {
     auto* maze = static_cast<CGGameDarkMazeLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameDarkMazeLevelObject::kKind));
@@ -75,11 +76,7 @@ CGLevelObject* DarkMaze(CGExpSimpleGeometryR* square) {
     maze->SetRows(3);
     maze->SetColumns(3);
     maze->m_nFinishRow = maze->m_nFinishCol = 2;
-    maze->NewMaze();
-    // (0, 0) -> (0, 1) -> (1, 1) -> (2, 1) -> (2, 2), and (1, 1) -> (1, 2).
-    const uint8_t cells[9] = {14, 9, 15, 15, 0b0000, 11, 15, 3, 11};
-    for (int32_t i = 0; i < 9; ++i) maze->m_arrCells[i] = cells[i];
-    maze->m_arrCells[4] = CGGameDarkMazeLevelObject::kWallLeft;
+    maze->m_arrCells = {14, 10, 3, 15, 14, 1, 15, 15, 13};
     maze->Init();
     return maze;
 }
