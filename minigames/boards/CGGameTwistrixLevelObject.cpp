@@ -153,6 +153,16 @@ IElementArray* CGGameTwistrixLevelObject::FindElementArray(const char16_t* name)
     return m_PaletteArray.Names(name) ? &m_PaletteArray : nullptr;
 }
 
+bool CGGameTwistrixLevelObject::InsertNewArrayElement(const char16_t* name, int32_t index) {
+    if (!FindElementArray(name)) return CGLevelObject::InsertNewArrayElement(name, index);
+    if (index < 0 || index > m_arrBallType.GetCount() || m_arrBallType.GetCount() >= IElementArray::kMaxElements) {
+        return false;
+    }
+    CGCountedRef<BallType> entry;
+    entry.Adopt(BallType::Make());
+    return m_arrBallType.InsertAt(entry.Peek(), index);
+}
+
 const SPuzzleCommands& CGGameTwistrixLevelObject::Commands() const {
     static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
     return kCommands;

@@ -105,6 +105,13 @@ TEST(Twistrix, TheFactoryMakesThePuzzleWithItsPropertyBlock) {
     EXPECT_EQ(ball->Clone(), nullptr);
     EXPECT_EQ(ball->GetPropertyClassID(u"m_pGeomOver"), 0x300);
     EXPECT_FALSE(ball->SetProperty(u"m_nID", kv3test::FloatValue(1.0f)));
+    EXPECT_TRUE(ball->SetProperty(u"m_nID", kv3test::IntValue(7)));
+    // Inserting puts a new entry before the index; past the end is refused.
+    EXPECT_TRUE(play->InsertNewArrayElement(u"m_arrBallType", 0));
+    EXPECT_FALSE(play->InsertNewArrayElement(u"m_arrBallType", 3));
+    EXPECT_EQ(play->GetArraySize(u"m_arrBallType"), 2);
+    EXPECT_EQ(Of(play).m_arrBallType.GetItems()[1]->m_nID, 7);
+    EXPECT_EQ(Of(play).m_arrBallType.GetItems()[0]->m_nID, 0);
     testing_support::EditParamsConformanceOptions options;
     options.skipRoundTrip = {u"m_btnInit",  u"m_btnSkip", u"m_pBtnLeft",      u"m_pBtnRight",       u"m_pBtnUp",
                              u"m_pBtnDown", u"m_nRows",   u"m_pBtnRotateCW",  u"m_pBtnRotateCCW",   u"m_nCols"};
