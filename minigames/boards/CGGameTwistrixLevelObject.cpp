@@ -910,7 +910,15 @@ const CPropertyRowTable& CGGameTwistrixLevelObject::GetPropertyRows() {
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__Game Twistrix"),
-        R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename").Unlisted(),
+        // Taken and given by name, but not listed and without a type of its own.
+        GameFields_Accepting(
+            R::Custom<nEPT_None,
+                      &R::template GetFile<&O::m_strSndMoveFilename, CGMiniGameLevelObject::kSoundFilter,
+                                           sizeof(CGMiniGameLevelObject::kSoundFilter)>,
+                      &R::template SetFile<&O::m_strSndMoveFilename, &O::ReloadSound>>(u"m_strSndMoveFilename",
+                                                                                       u"Snd Filename"),
+            nEPT_FileName)
+            .Unlisted(),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

@@ -95,6 +95,8 @@ TEST(Twistrix, TheFactoryMakesThePuzzleWithItsPropertyBlock) {
     EXPECT_EQ(play->GetPropertyClassID(u"m_pGeomCenter"), 0x300);
     EXPECT_EQ(play->GetPropertyClassID(u"m_pBtnUp"), 0);
     EXPECT_TRUE(play.Set(u"m_strSndMoveFilename", kv3test::FileValue(u"move.ogg"))) << "taken though not listed";
+    EXPECT_EQ(play->GetPropertyType(u"m_strSndMoveFilename"), 0);
+    EXPECT_FALSE(play.Set(u"m_strSndMoveFilename", kv3test::IntValue(1)));
     EXPECT_EQ(play.Get(u"m_strSndMoveFilename").m_strFilter.GetLength() * 2, 142);
     EXPECT_FALSE(play.Set(u"m_nRows", kv3test::IntValue(100000)));
     EXPECT_EQ(play.AddElement(u"m_arrBallType"), 0);
