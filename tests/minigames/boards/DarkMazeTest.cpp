@@ -391,6 +391,13 @@ TEST(DarkMazeRecords, BadInputIsRefusedOrMadeSafe) {
     Of(outside).UpdateArrows();
     EXPECT_EQ(Arrows(outside), (std::array<bool, 4>{false, false, false, false}));
     EXPECT_EQ(Of(outside).CellWalls(0, 1), 15);
+    // A start outside the grid leaves the chip without a way.
+    MiniGameDriver lost = Closed(1, 2, {0, 0}, {0, 1}, {{0, 0, Maze::kRight}});
+    lost.Set(u"m_nStartCol", kv3test::IntValue(-1));
+    lost->Reset();
+    EXPECT_EQ(Arrows(lost), (std::array<bool, 4>{false, false, false, false}));
+    lost.Click(5.0f, 5.0f);  // where its right arrow stands
+    EXPECT_FALSE(Of(lost).m_blMoving);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;

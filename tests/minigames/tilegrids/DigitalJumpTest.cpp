@@ -403,6 +403,18 @@ TEST(DigitalJumpRecords, TheStateGoesToTwoStreamsWithTheButtonsAfterTheOwner) {
         MiniGameDriver copy(kKind);
         return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
     });
+    // A state without cells restores an empty board of rows x columns.
+    MiniGameDriver empty = Board(2, 3, {});
+    Of(empty).m_arrCells.clear();
+    const testing_support::StateBytes none = testing_support::StateRecordBytes(
+        [&](CGFile& state, CGFile& second) { return empty->SaveState(&state, &second); });
+    CGMemFile state(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(state, none.first, none.first.size());
+    int32_t kind = 0;
+    state.Read(&kind, 4);
+    MiniGameDriver copy(kKind);
+    ASSERT_TRUE(copy->LoadState(&state, nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(Of(copy).m_arrCells.size(), 6u);
     // The second stream: the owner's word 1, then per button version 1 and count 4.
     ASSERT_GE(bytes.second.size(), 12u);
     EXPECT_EQ(bytes.second[0], 1);
