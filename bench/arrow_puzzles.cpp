@@ -12,6 +12,7 @@
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 
@@ -23,7 +24,7 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kBlocksSide = 64;
 constexpr int32_t kMazeSide = 256;
 
-// An untextured square of side `side` about its own origin.
+// A square of side `side` about its own origin, textured with the host's picture.
 KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
     auto* mesh = new KV3::TVFG();
     const float h = side / 2.0f;
@@ -31,6 +32,11 @@ KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
     const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
     mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
     mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material =
+        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
     auto* record = new KV3::CGExpSimpleGeometry();
     record->SetMesh(mesh);
     mesh->Release();
