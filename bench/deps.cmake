@@ -60,3 +60,5 @@ set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_arrow_puzzles kv3_minigames_tilegrids kv3_minigames_tiles)
 # One frame of the border window over an empty level.
 set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)
+# The loop and graph games' frames and the loop walk.
+set(KV3_BENCH_DEPS_loop_games kv3_minigames_cellgrids kv3_minigames_tiles)

@@ -57,6 +57,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         PuzzlesTarget(),
         // Puzzles that own direction buttons.
         ArrowPuzzlesTarget(),
+        // Loop and graph games.
+        LoopGamesTarget(),
     };
     return targets;
 }

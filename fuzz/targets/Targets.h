@@ -70,5 +70,7 @@ FuzzTarget CarryGamesTarget();
 FuzzTarget PuzzlesTarget();
 // Puzzles that own direction buttons (the puzzles' reader, their own seeds).
 FuzzTarget ArrowPuzzlesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
 
 }  // namespace KV3::fuzz
