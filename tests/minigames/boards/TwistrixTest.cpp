@@ -265,6 +265,20 @@ TEST(Twistrix, TheVerticalOrientationMovesAtOnce) {
     EXPECT_EQ(Balls(play), (std::vector<int32_t>{2, 3, 0, 1, 1, 1})) << "swapped at once";
 }
 
+TEST(Twistrix, EditClicksPaintTheBallUnderThePoint) {
+    MiniGameDriver play = Board(3, 2, {1, 2, 3, 1, 2, 3});
+    Twistrix& game = Of(play);
+    play.Set(u"m_blEditMode", kv3test::BoolValue(true));
+    play.Set(u"m_nEditElementIndex", kv3test::IntValue(3));
+    const CGVector2 at = game.CellPoint(0, 1);
+    play.PressAt(at.x, at.y);
+    EXPECT_EQ(game.m_arrCells[1].m_nKind, 3);
+    EXPECT_EQ(game.m_arrCells[1].m_nBall, 3);
+    play.PressAt(1000.0f, 1000.0f);
+    EXPECT_EQ(Balls(play), (std::vector<int32_t>{1, 3, 3, 1, 2, 3})) << "nothing under the point";
+    EXPECT_FALSE(play->OnMouseLBtnUp(at.x, at.y, 0)) << "releases are ignored while editing";
+}
+
 TEST(Twistrix, PlayThroughAndSkip) {
     // Two columns by three rows: column 0 holds 1, 2, 3 and column 1 holds 3, 1, 2.
     MiniGameDriver play = Board(3, 2, {1, 3, 2, 1, 3, 2});
