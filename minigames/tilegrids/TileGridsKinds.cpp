@@ -5,6 +5,8 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+// Click-on-the-grid puzzles.
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -22,6 +24,8 @@ void TileGrids_RegisterKinds() {
     registered = true;
     Boards_RegisterKinds();
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
+    // Click-on-the-grid puzzles.
+    AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
 }
 
 }  // namespace KV3
