@@ -53,6 +53,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         GameRecordsTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // The puzzles played by clicking grid cells.
+        ClickGridsTarget(),
     };
     return targets;
 }

@@ -66,5 +66,7 @@ FuzzTarget InputScriptTarget();
 FuzzTarget GameRecordsTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// The puzzles played by clicking grid cells.
+FuzzTarget ClickGridsTarget();
 
 }  // namespace KV3::fuzz

@@ -1,0 +1,96 @@
+// The puzzles played by clicking grid cells, read through the factory from a
+// level record, a saved state or a saved state with both streams, then
+// saved again and played a little (hovers, clicks over the board and beyond
+// it, edit clicks, updates, a new game, the skip, a drawing and the reset
+// and skip commands).
+#include <cstdint>
+
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
+#include "fuzz/targets/Targets.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/FreeFormKinds.h"
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
+#include "render/CGERenderer.h"
+
+namespace KV3::fuzz {
+namespace {
+
+constexpr int32_t kClickGridKinds[] = {10010, 10011, 10014, 10017, 10028, 10029};
+
+void RegisterKinds() {
+    TileGrids_RegisterKinds();
+    FreeForm_RegisterKinds();
+}
+
+bool HoldsClickGrid(CGFile* file) {
+    int32_t kind = 0;
+    if (!PeekGameKind(file, kind)) return false;
+    for (int32_t known : kClickGridKinds) {
+        if (kind == known) return true;
+    }
+    return false;
+}
+
+void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
+    const CGVector3 origin = puzzle.Origin();
+    for (float at : {-1000.0f, -60.0f, -20.0f, 0.0f, 20.0f, 60.0f, 1000.0f}) {
+        const float x = origin.x + at;
+        const float y = origin.y + at / 2.0f;
+        puzzle.OnMouseMove(x, y, 0);
+        puzzle.OnMouseLBtnDown(x, y, 1);
+        puzzle.OnMouseMove(x + 20.0f, y, 1);
+        puzzle.OnMouseLBtnUp(x + 20.0f, y, 0);
+        puzzle.Update(1, 0.25f);
+    }
+    puzzle.OnMouseLeave(0.0f, 0.0f, 0);
+    puzzle.Update(2, 10.0f);
+    puzzle.Render(renderer);
+    puzzle.m_blEditMode = true;
+    puzzle.OnMouseLBtnDown(origin.x, origin.y, 1);
+    puzzle.OnMouseLBtnUp(origin.x, origin.y, 0);
+    puzzle.m_blEditMode = false;
+    puzzle.Reset();
+    puzzle.Skip();
+    puzzle.Render(renderer);
+}
+
+bool ReadClickGrids(const uint8_t* data, size_t size) {
+    RegisterKinds();
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
+    auto* renderer = new CGERenderer();
+    bool read = false;
+    if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsClickGrid)) {
+        read = true;
+        SaveGameAgain(*object);
+        if (auto* puzzle = dynamic_cast<CGPuzzleGameLevelObject*>(object)) Play(*puzzle, renderer);
+        object->CleanUp();
+        object->Release();
+    }
+    renderer->Release();
+    return read;
+}
+
+// The matrix of 3 x 4 whose solution is its diagonal, one cell filled.
+CGLevelObject* MatrixSeed() {
+    auto* matrix = static_cast<CGGameJpnMtrxBWLevelObject*>(CGLevelObject::CreateByClassID(10017));
+    matrix->SetRows(3);
+    matrix->SetColumns(4);
+    for (int32_t i = 0; i < 3; ++i) matrix->Item(i, i)->m_nCurrent = 1;
+    matrix->SaveTrueState();
+    matrix->Init();
+    matrix->Item(0, 1)->m_nCurrent = 1;
+    return matrix;
+}
+
+void WriteClickGridSeeds(Seeds& seeds) {
+    RegisterKinds();
+    AddGameSeeds(seeds, MatrixSeed());
+}
+
+}  // namespace
+
+FuzzTarget ClickGridsTarget() { return {"click_grids", ReadClickGrids, WriteClickGridSeeds}; }
+
+}  // namespace KV3::fuzz
