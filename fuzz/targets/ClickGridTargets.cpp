@@ -9,10 +9,14 @@
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -84,9 +88,44 @@ CGLevelObject* MatrixSeed() {
     return matrix;
 }
 
+// A square of side 20 about its origin.
+CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{-10, -10, 0, 0xFFFFFFFFu, 0, 0}, b{10, -10, 0, 0xFFFFFFFFu, 1, 0},
+        c{10, 10, 0, 0xFFFFFFFFu, 1, 1}, d{-10, 10, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    mesh->Release();
+    return geometry;
+}
+
+// The stitch grid of 3 x 3 with a diagonal pattern, solved when `solved`.
+CGLevelObject* NeedleworkSeed(CGERenderer* renderer, bool solved) {
+    auto* grid = static_cast<CGGameNeedleworkLevelObject*>(CGLevelObject::CreateByClassID(10029));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    grid->m_Geometry[CGGameNeedleworkLevelObject::kNormal].Assign(square);
+    grid->m_Geometry[CGGameNeedleworkLevelObject::kXNormal].Assign(square);
+    square->Release();
+    grid->SetRowCount(3);
+    grid->SetColumnCount(3);
+    grid->Init();
+    for (int32_t i : {0, 4, 8}) grid->m_arrPattern[i] = 1;
+    grid->Init();
+    if (solved) grid->Skip();
+    return grid;
+}
+
 void WriteClickGridSeeds(Seeds& seeds) {
     RegisterKinds();
+    auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, MatrixSeed());
+    AddGameSeeds(seeds, NeedleworkSeed(renderer, false));
+    AddGameSeeds(seeds, NeedleworkSeed(renderer, true));
+    renderer->Release();
 }
 
 }  // namespace
