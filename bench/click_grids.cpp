@@ -1,8 +1,9 @@
 // Puzzles played by clicking grid cells, at 1366 x 768 on the null
 // backend. The black-and-white matrix at 10 x 10 with its line numbers in a
 // bitmap font and at 256 x 256 without: each frame one click toggles the
-// next cell (counting every line), then one update and one render. Run
-// with KV3_TEST_DATA naming the sample data folder.
+// next cell (counting every line), then one update and one render. Block
+// rotation's Init at 256 x 256 with 1,000,000 scramble turns. Run with
+// KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "bench/MiniGameBenchHost.h"
 #include "foundation/CGMemFile.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -125,5 +127,19 @@ void MatrixFrames(benchmark::State& state) {
     matrix->SetFrame(nullptr);
 }
 BENCHMARK(MatrixFrames)->Args({10, 1})->Args({256, 0})->Unit(benchmark::kMicrosecond);
+
+void BlockRotationInit(benchmark::State& state) {
+    auto* grid = new KV3::CGGameTripleRectRotateLevelObject();
+    grid->SetRows(256);
+    grid->SetColumns(256);
+    for (size_t i = 0; i < grid->m_arrTiles.size(); ++i) grid->m_arrTiles[i].m_nCurrent = static_cast<int32_t>(i % 7);
+    grid->SaveSolved();
+    grid->m_nGenerateTurnCount = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) grid->Init();
+    benchmark::DoNotOptimize(grid->m_arrTiles.data());
+    grid->CleanUp();
+    grid->Release();
+}
+BENCHMARK(BlockRotationInit)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

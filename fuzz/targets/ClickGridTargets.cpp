@@ -12,6 +12,7 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -119,12 +120,30 @@ CGLevelObject* NeedleworkSeed(CGERenderer* renderer, bool solved) {
     return grid;
 }
 
+// Block rotation on 4 x 5 with three tile types and a cursor, scrambled.
+CGLevelObject* BlockRotationSeed(CGERenderer* renderer) {
+    auto* grid = static_cast<CGGameTripleRectRotateLevelObject*>(CGLevelObject::CreateByClassID(10010));
+    grid->m_vTileSize = {20.0f, 20.0f};
+    grid->SetRows(4);
+    grid->SetColumns(5);
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    grid->m_pGeomCursor.Assign(square);
+    for (int32_t t = 0; t < 3; ++t) grid->m_arrTileTypes.Add(square);
+    square->Release();
+    for (size_t i = 0; i < grid->m_arrTiles.size(); ++i) grid->m_arrTiles[i].m_nCurrent = static_cast<int32_t>(i % 3);
+    grid->SaveSolved();
+    grid->m_nGenerateTurnCount = 5;
+    grid->Init();
+    return grid;
+}
+
 void WriteClickGridSeeds(Seeds& seeds) {
     RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, MatrixSeed());
     AddGameSeeds(seeds, NeedleworkSeed(renderer, false));
     AddGameSeeds(seeds, NeedleworkSeed(renderer, true));
+    AddGameSeeds(seeds, BlockRotationSeed(renderer));
     renderer->Release();
 }
 

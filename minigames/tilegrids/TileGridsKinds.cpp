@@ -7,6 +7,7 @@
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 // Click-on-the-grid puzzles.
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -26,6 +27,7 @@ void TileGrids_RegisterKinds() {
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
     // Click-on-the-grid puzzles.
     AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
+    AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
 }
 
 }  // namespace KV3
