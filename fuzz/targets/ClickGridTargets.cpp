@@ -11,6 +11,7 @@
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
+#include "minigames/tilegrids/CGGameFillRectLevelObject.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
@@ -137,6 +138,23 @@ CGLevelObject* BlockRotationSeed(CGERenderer* renderer) {
     return grid;
 }
 
+// The fill grid of 3 x 4 with an obstacle, a stroke of two points and a solution.
+CGLevelObject* FillSeed(CGERenderer* renderer) {
+    auto* grid = static_cast<CGGameFillRectLevelObject*>(CGLevelObject::CreateByClassID(10011));
+    grid->m_vTileSize = {20.0f, 20.0f};
+    grid->SetRows(3);
+    grid->SetColumns(4);
+    grid->Cell(1, 2)->m_nState = CGGameFillRectLevelObject::kObstacle;
+    grid->SaveInitial();
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    for (auto& look : grid->m_Geometry) look.Assign(square);
+    square->Release();
+    grid->m_arrStroke = {{0, 0}, {0, 3}};
+    grid->SaveSolution();
+    grid->Cell(0, 0)->m_nState = CGGameFillRectLevelObject::kFilled;
+    return grid;
+}
+
 void WriteClickGridSeeds(Seeds& seeds) {
     RegisterKinds();
     auto* renderer = new CGERenderer();
@@ -144,6 +162,7 @@ void WriteClickGridSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, NeedleworkSeed(renderer, false));
     AddGameSeeds(seeds, NeedleworkSeed(renderer, true));
     AddGameSeeds(seeds, BlockRotationSeed(renderer));
+    AddGameSeeds(seeds, FillSeed(renderer));
     renderer->Release();
 }
 

@@ -8,6 +8,7 @@
 // Click-on-the-grid puzzles.
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
+#include "minigames/tilegrids/CGGameFillRectLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -28,6 +29,7 @@ void TileGrids_RegisterKinds() {
     // Click-on-the-grid puzzles.
     AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
     AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
+    AddPuzzle<CGGameFillRectLevelObject>(CGGameFillRectLevelObject::kKind);
 }
 
 }  // namespace KV3
