@@ -13,6 +13,7 @@
 #include "minigames/freeform/FreeFormKinds.h"
 #include "minigames/tilegrids/CGGameFillRectLevelObject.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameSudokuLevelObject.h"
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
@@ -155,6 +156,20 @@ CGLevelObject* FillSeed(CGERenderer* renderer) {
     return grid;
 }
 
+// The sudoku with a rune, a marker, given cells and markers in a cell.
+CGLevelObject* SudokuSeed(CGERenderer* renderer) {
+    auto* sudoku = static_cast<CGGameSudokuLevelObject*>(CGLevelObject::CreateByClassID(10014));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    sudoku->m_arrRunes.Add(square);
+    sudoku->m_arrMarkers.Add(square);
+    sudoku->m_Geometry[CGGameSudokuLevelObject::kCellStatic].Assign(square);
+    square->Release();
+    for (int32_t i = 0; i < CGGameSudokuLevelObject::kCells; ++i) sudoku->m_Cells[i].m_nSolution = i % 9;
+    sudoku->m_Cells[0].m_nValue = 0;
+    sudoku->m_Cells[1].m_arrMarkers = {0, 3};
+    return sudoku;
+}
+
 void WriteClickGridSeeds(Seeds& seeds) {
     RegisterKinds();
     auto* renderer = new CGERenderer();
@@ -163,6 +178,7 @@ void WriteClickGridSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, NeedleworkSeed(renderer, true));
     AddGameSeeds(seeds, BlockRotationSeed(renderer));
     AddGameSeeds(seeds, FillSeed(renderer));
+    AddGameSeeds(seeds, SudokuSeed(renderer));
     renderer->Release();
 }
 

@@ -9,6 +9,7 @@
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/CGGameFillRectLevelObject.h"
+#include "minigames/tilegrids/CGGameSudokuLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -30,6 +31,7 @@ void TileGrids_RegisterKinds() {
     AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
     AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
     AddPuzzle<CGGameFillRectLevelObject>(CGGameFillRectLevelObject::kKind);
+    AddPuzzle<CGGameSudokuLevelObject>(CGGameSudokuLevelObject::kKind);
 }
 
 }  // namespace KV3
