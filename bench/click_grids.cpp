@@ -2,7 +2,9 @@
 // backend. The black-and-white matrix at 10 x 10 with its line numbers in a
 // bitmap font and at 256 x 256 without: each frame one click toggles the
 // next cell (counting every line), then one update and one render. Block
-// rotation's Init at 256 x 256 with 1,000,000 scramble turns. Run with
+// rotation's Init at 256 x 256 with 1,000,000 scramble turns. The hex
+// painter at N = 255: building its default layout, and a full slide along
+// the middle row (Init, then one click's slide over 127 cells). Run with
 // KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include "bench/BenchTextFont.h"
 #include "bench/MiniGameBenchHost.h"
 #include "foundation/CGMemFile.h"
+#include "minigames/freeform/CGGameFillHEXLevelObject.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
@@ -141,5 +144,40 @@ void BlockRotationInit(benchmark::State& state) {
     grid->Release();
 }
 BENCHMARK(BlockRotationInit)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void HexDefaultLayout(benchmark::State& state) {
+    auto* hex = new KV3::CGGameFillHEXLevelObject();
+    hex->SetRowCount(128);
+    for (auto _ : state) {
+        hex->m_arrLayout.clear();
+        hex->Init();
+        benchmark::DoNotOptimize(hex->m_arrLayout.data());
+    }
+    hex->CleanUp();
+    hex->Release();
+}
+BENCHMARK(HexDefaultLayout)->Unit(benchmark::kMicrosecond);
+
+// The head starts on the middle row's first cell; each iteration restarts
+// the board and slides to the row's end (the click goes straight to the
+// slide: the hit test of a scene point is not measured).
+void HexFullSlide(benchmark::State& state) {
+    auto* hex = new KV3::CGGameFillHEXLevelObject();
+    hex->SetRowCount(128);
+    const int32_t n = hex->GetColumnCount();
+    const int32_t first = ((n + 1) / 4) * n;
+    hex->m_nStart = first;
+    hex->m_arrLayout[static_cast<size_t>(first)] = KV3::CGGameFillHEXLevelObject::kPainted;
+    int64_t painted = 0;
+    for (auto _ : state) {
+        hex->Init();
+        hex->SlideTo(first + 2);
+        painted += hex->m_nHead;
+    }
+    benchmark::DoNotOptimize(painted);
+    hex->CleanUp();
+    hex->Release();
+}
+BENCHMARK(HexFullSlide)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

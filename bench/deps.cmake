@@ -52,5 +52,5 @@ set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
 # The ball rotation puzzle's frames and the direction button's hit tests.
 set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
-# The puzzles played by clicking grid cells: matrix frames.
+# The puzzles played by clicking grid cells: matrix frames, block rotation Init, hex painter layout and slide.
 set(KV3_BENCH_DEPS_click_grids kv3_minigames_tilegrids kv3_minigames_freeform kv3_minigames_tiles)

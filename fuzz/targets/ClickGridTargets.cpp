@@ -9,6 +9,7 @@
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/CGGameFillHEXLevelObject.h"
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "minigames/tilegrids/CGGameFillRectLevelObject.h"
@@ -170,6 +171,24 @@ CGLevelObject* SudokuSeed(CGERenderer* renderer) {
     return sudoku;
 }
 
+// The hex painter of N = 5 starting at cell 1 with cell 13 blocked, one
+// slide made, solved when `solved`.
+CGLevelObject* FillHexSeed(CGERenderer* renderer, bool solved) {
+    auto* hex = static_cast<CGGameFillHEXLevelObject*>(CGLevelObject::CreateByClassID(10028));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    for (auto& look : hex->m_Geometry) look.Assign(square);
+    square->Release();
+    hex->SetRowCount(3);
+    hex->m_nStart = 1;
+    hex->m_arrLayout[1] = CGGameFillHEXLevelObject::kPainted;
+    hex->m_arrLayout[13] = CGGameFillHEXLevelObject::kBlocked;
+    hex->Init();
+    hex->m_arrPlay[3] = CGGameFillHEXLevelObject::kPainted;
+    hex->m_nHead = 3;
+    if (solved) hex->Skip();
+    return hex;
+}
+
 void WriteClickGridSeeds(Seeds& seeds) {
     RegisterKinds();
     auto* renderer = new CGERenderer();
@@ -179,6 +198,8 @@ void WriteClickGridSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, BlockRotationSeed(renderer));
     AddGameSeeds(seeds, FillSeed(renderer));
     AddGameSeeds(seeds, SudokuSeed(renderer));
+    AddGameSeeds(seeds, FillHexSeed(renderer, false));
+    AddGameSeeds(seeds, FillHexSeed(renderer, true));
     renderer->Release();
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "objects/ObjectsKinds.h"
 // Click-on-the-grid paint puzzles.
+#include "minigames/freeform/CGGameFillHEXLevelObject.h"
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 
 namespace KV3 {
@@ -14,6 +15,8 @@ void FreeForm_RegisterKinds() {
     registered = true;
     Objects_RegisterKinds();
     // Click-on-the-grid paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameFillHEXLevelObject>(
+        CGGameFillHEXLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameFillHEXLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGameNeedleworkLevelObject>(
         CGGameNeedleworkLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameNeedleworkLevelObject::kKind));
 }
