@@ -50,6 +50,8 @@ set(KV3_BENCH_DEPS_board_games kv3_minigames_placement kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 # The main menu's start and frame on the sample data, and the profile's write.
 set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
+# The interactive map's level reading and the silhouette and placeable rebuilds.
+set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
 # The ball rotation puzzle's frames and the direction button's hit tests.
 set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
 # The puzzles played by clicking grid cells: matrix frames, block rotation Init, hex painter layout and slide.

@@ -14,7 +14,10 @@
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
+#include "minigames/boards/BoardsKinds.h"
 #include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/freeform/FreeFormKinds.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -46,6 +49,9 @@ void RegisterKinds() {
     Placement_RegisterKinds();
     GameGui_RegisterKinds();
     CellGrids_RegisterKinds();
+    TileGrids_RegisterKinds();
+    Boards_RegisterKinds();
+    FreeForm_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.

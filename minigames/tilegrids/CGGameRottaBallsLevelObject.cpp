@@ -325,8 +325,8 @@ void CGGameRottaBallsLevelObject::EditClick(float x, float y) {
         const float dx = point.x - slot.m_vHome.x;
         const float dy = point.y - slot.m_vHome.y;
         if (!(dx * dx + dy * dy < limit)) continue;
-        ++slot.m_nCurrent;
-        if (slot.m_nCurrent >= colours) slot.m_nCurrent = 0;
+        // One on, wrapping to 0 at the palette's size (no overflow for stored extremes).
+        slot.m_nCurrent = slot.m_nCurrent >= colours - 1 ? 0 : slot.m_nCurrent + 1;
     }
 }
 

@@ -180,7 +180,9 @@ TEST(PuzzleSkeleton, OriginsHitTestsAndRects) {
         for (const auto& p : points) {
             float z = -1.0f;
             EXPECT_EQ(toy->HitTest(p.x, p.y, &z), p.hit) << p.x << "," << p.y;
-            if (p.hit) EXPECT_FLOAT_EQ(z, 0.5f);
+            if (p.hit) {
+                EXPECT_FLOAT_EQ(z, 0.5f);
+            }
         }
         CGRect rect;
         ASSERT_TRUE(toy->GetRect(rect, false));

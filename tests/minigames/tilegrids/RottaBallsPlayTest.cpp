@@ -269,6 +269,9 @@ TEST(RottaBallsPlay, EditModeHoversAndCyclesColours) {
         play.Click(corner.x, corner.y);
         EXPECT_EQ(balls.m_arrSlots[place].m_nCurrent, expected);
     }
+    balls.m_arrSlots[place].m_nCurrent = 2147483647;  // as a record may hold it
+    play.Click(corner.x, corner.y);
+    EXPECT_EQ(balls.m_arrSlots[place].m_nCurrent, 0);
     // Setting the edit mode clears the solved flag.
     balls.m_blSolved = true;
     play.Set(u"m_blEditMode", kv3test::BoolValue(false));
