@@ -51,8 +51,12 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         // The game's input scripts.
         InputScriptTarget(),
         GameRecordsTarget(),
+        // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+        CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Loop and graph games.
+        LoopGamesTarget(),
         // The puzzles played by clicking grid cells.
         ClickGridsTarget(),
     };
