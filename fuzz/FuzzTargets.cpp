@@ -59,6 +59,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ArrowPuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
+        // The puzzles played by clicking grid cells.
+        ClickGridsTarget(),
     };
     return targets;
 }

@@ -72,5 +72,7 @@ FuzzTarget PuzzlesTarget();
 FuzzTarget ArrowPuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
+// The puzzles played by clicking grid cells.
+FuzzTarget ClickGridsTarget();
 
 }  // namespace KV3::fuzz
