@@ -55,6 +55,12 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Puzzles that own direction buttons.
+        ArrowPuzzlesTarget(),
+        // Loop and graph games.
+        LoopGamesTarget(),
+        // The puzzles played by clicking grid cells.
+        ClickGridsTarget(),
     };
     return targets;
 }

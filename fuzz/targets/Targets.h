@@ -68,5 +68,11 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Puzzles that own direction buttons (the puzzles' reader, their own seeds).
+FuzzTarget ArrowPuzzlesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
+// The puzzles played by clicking grid cells.
+FuzzTarget ClickGridsTarget();
 
 }  // namespace KV3::fuzz

@@ -13,6 +13,7 @@
 #include "game/hud/CGUIWndStoryBook.h"
 #include "game/play/CGUIWndSurvey.h"
 #include "game/play/CGameHooks.h"
+#include "game/play/LevelFileCopy.h"
 #include "game/profiles/CUserProfile.h"
 #include "game/profiles/SavedGameFiles.h"
 #include "gui/CGUIControl3.h"
@@ -47,20 +48,6 @@ constexpr SHintTimes kHintTimes[] = {{40.0f, 10.0f}, {70.0f, 20.0f}, {550.0f, 14
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The file's bytes as they are on the disk into a growable memory file that
-// is scrambled exactly when the disk file is.
-bool CopyToMemory(CGDiskFile& file, CGMemFile& memory) {
-    const bool scrambled = file.IsScrambled();
-    const uint32_t start = file.Tell();
-    const uint32_t size = file.GetSize(false);
-    if (start > size) return false;
-    file.SetScrambled(false);
-    const bool copied = memory.LoadFromFile(size - start, file, -1);
-    file.SetScrambled(scrambled);
-    memory.SetScrambled(scrambled);
-    return copied;
 }
 
 void ReleaseLevel(CGCountedRef<CGLevel>& level) {
@@ -230,7 +217,7 @@ CGLevel* CGameHooks::ReadLevel(CGDiskFile& file, const char16_t* logLine) {
     const double start = Now();
     CGMemFile memory(1u << 20, GENERIC_READ | GENERIC_WRITE);
     auto* level = new CGLevel();
-    const bool loaded = CopyToMemory(file, memory) &&
+    const bool loaded = LevelFile_CopyToMemory(file, memory) &&
                         level->Load(m_logic.g_pRenderer.Peek(), m_logic.g_pGUIManager.Peek(), &memory,
                                     m_logic.g_pSndManager.Peek(), &m_logic, CGUIWndLoading::OnProgress, 0);
     GLog_Write(nullptr, logLine, Now() - start);

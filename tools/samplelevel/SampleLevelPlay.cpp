@@ -5,7 +5,10 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
+#include "scene/CGLevelObject.h"
 #include "scene/FrameFlags.h"
+#include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace kv3tools {
@@ -33,6 +36,15 @@ void AddLevelComplete(CGProduction& rule) {
 // The frame owns its rules.
 CGProduction* Rule(CGLevelFrame* frame, const char16_t* name) { return frame ? frame->FindProduction(name) : nullptr; }
 
+void MakeClickable(CGLevelFrame* frame, const char16_t* name) {
+    if (!frame) return;
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame->FindChildByName(name));
+    if (!object) return;
+    object->m_nAvailableFlags |= EGLevObjFlags_Click;
+    object->m_nFlags |= EGLevObjFlags_Click;
+}
+
 }  // namespace
 
 void SampleLevelPlay_Add(CGLevel& level) {
@@ -40,10 +52,23 @@ void SampleLevelPlay_Add(CGLevel& level) {
     manor.Adopt(level.FindFrame(u"Root\\Manor\\"));
     CGCountedRef<CGLevelFrame> desk;
     desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
+    CGCountedRef<CGLevelFrame> bonus;
+    bonus.Adopt(level.FindFrame(kSampleBonusFrame));
     // Achievements are shown in both scenes.
     for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
         if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
     }
+    // The objects the rules name fire them when clicked.
+    const struct {
+        CGLevelFrame* frame;
+        const char16_t* name;
+    } clickable[] = {{manor.Peek(), u"manor_key"},
+                     {manor.Peek(), u"desk_area"},
+                     {desk.Peek(), u"desk_letter"},
+                     {desk.Peek(), u"desk_close"},
+                     {manor.Peek(), kSampleBonusChest},
+                     {bonus.Peek(), u"bonus_close"}};
+    for (const auto& entry : clickable) MakeClickable(entry.frame, entry.name);
     if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
     CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
     if (!solved) return;

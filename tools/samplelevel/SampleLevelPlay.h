@@ -7,12 +7,14 @@ class CGLevel;
 
 namespace kv3tools {
 
-// What the sample level tells the game as it is played: achievements may
-// show in the manor and at the desk; the desk's zoom
+// What the sample level tells the game as it is played: the objects its
+// rules name (key, desk area, letter, the bonus chest, the close areas)
+// fire them when clicked;
+// achievements may show in the manor and at the desk; the desk's zoom
 // starts a mini-game ("mg_start") when it is entered, and the tile-swap
 // game's completion rule reports the solved game ("mg_complete") and
 // completes the level (the "LevelComplete" command). Call after the Desk
-// frame and its rules exist.
+// and Bonus frames and their rules exist.
 void SampleLevelPlay_Add(KV3::CGLevel& level);
 
 // The evidence level every level step loads beside its scene: a root

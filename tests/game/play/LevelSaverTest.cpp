@@ -11,7 +11,9 @@
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
 #include "game/profiles/CUserProfile.h"
+#include "game/play/LevelFileCopy.h"
 #include "game/saves/CLevelSaver.h"
+#include "render/CGERenderer.h"
 #include "gui/CGUIContainerDataBlock.h"
 #include "gui/CGUIControlDataBlock.h"
 #include "gui/CGUIWnd3.h"
@@ -34,6 +36,7 @@ struct SLevel {
     }
     CGLevel* get() const { return level.get(); }
     CGLevel& operator*() const { return *level.get(); }
+    CGLevel* operator->() const { return level.get(); }
     kv3test::Counted<CGLevel> level;
 };
 
@@ -252,6 +255,42 @@ TEST(SavedGameNames, LevelNamesBecomePlainFileNames) {
     EXPECT_TRUE(name.starts_with(u"profile_game_index_"));
     EXPECT_TRUE(name.ends_with(u"_a_b.gid"));
     EXPECT_EQ(name.find(u'/'), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A level file, plain or behind the scramble header, whole or cut short,
+// read the level step's way: copied into memory with its scramble flag,
+// then read by the level reader.
+TEST_F(LevelSaver, LevelFilesReadThroughMemoryKeepTheirScrambling) {
+    auto level = SmallLevel(u"manor", 3);
+    const struct {
+        bool scrambled;
+        bool cut;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    auto* renderer = new KV3::CGERenderer();
+    for (const auto& c : cases) {
+        const std::u16string path = folder.Sub16("level.lvl");
+        {
+            KV3::CGDiskFile file;
+            file.SetScrambled(c.scrambled);
+            ASSERT_TRUE(file.Create(path.c_str(), KV3::GENERIC_WRITE));
+            ASSERT_TRUE(level->WriteLevelDataToFile(&file, nullptr, 0));
+        }
+        if (c.cut) std::filesystem::resize_file(folder.Sub("level.lvl"), std::filesystem::file_size(folder.Sub("level.lvl")) - 40);
+        KV3::CGDiskFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), KV3::GENERIC_READ, false));
+        EXPECT_EQ(file.IsScrambled(), c.scrambled);
+        KV3::CGMemFile memory(1024, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        ASSERT_TRUE(LevelFile_CopyToMemory(file, memory));
+        EXPECT_EQ(memory.IsScrambled(), c.scrambled);
+        SLevel read(new CGLevel());
+        EXPECT_EQ(read->Load(renderer, nullptr, &memory, nullptr, nullptr, nullptr, 0), !c.cut)
+            << c.scrambled << c.cut;
+    }
+    renderer->Release();
 }
 
 }  // namespace
