@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "foundation/CGDiskFile.h"
+#include "game/achievements/CAchievements.h"
 #include "game/extras/CGUIWndExtras.h"
 #include "game/extras/CGUIWndInfoPages.h"
+#include "gui/CGUILevel3.h"
 #include "gui/CGUITabControl3.h"
 #include "tests/game/extras/ExtrasTestSupport.h"
 
@@ -169,6 +172,56 @@ TEST_F(Pages, MissingWindowsRunNoLoop) {
     CGUIWndAchievements achievements(hud);
     EXPECT_EQ(achievements.Run(gui.get()), 0);
     EXPECT_EQ(host.loops, 0);
+}
+
+}  // namespace
+}  // namespace extrastest
+
+namespace extrastest {
+namespace {
+
+// The achievements page over a level file of the 32 achievement variables
+// written with the level's own writer.
+class AchievementsPage : public ExtrasTest {
+protected:
+    std::vector<std::pair<std::string, KV3::CGUIWnd3*>> Windows() override {
+        auto windows = ExtrasTest::Windows();
+        windows.push_back({"wnd_achievements.wnd", kv3tools::SampleExtras_Achievements(u"achievements.lvl")});
+        return windows;
+    }
+    void SetUp() override {
+        hudtest::SPlayedLevel made;
+        for (int32_t bit = 0; bit < 32; ++bit) Variable(*made.level.Peek(), CAchievements::GetNameAt(bit), true);
+        KV3::CGDiskFile file;
+        ASSERT_TRUE(file.Create(data.Sub16("achievements.lvl").c_str(), KV3::GENERIC_WRITE));
+        ASSERT_TRUE(made.level->WriteLevelDataToFile(&file, nullptr, 0));
+        file.Close();
+        ExtrasTest::SetUp();
+    }
+    // The earned bits the page's level shows.
+    uint32_t Shown(bool withPlayer, uint32_t earned) {
+        if (withPlayer) Player()->m_nAchievements = earned;
+        uint32_t shown = 0;
+        host.Do(u"wnd_achievements", [&](KV3::CGUIWnd3&) {
+            auto* control = dynamic_cast<KV3::CGUILevel3*>(At(u"wnd_achievements\\level_back"));
+            KV3::CGLevel* level = control ? control->PeekLevel() : nullptr;
+            for (int32_t bit = 0; level && bit < 32; ++bit) {
+                if (level->GetVariableValue(CAchievements::GetNameAt(bit))) shown |= 1u << bit;
+            }
+        });
+        host.Press(u"wnd_achievements", u"btn_ok");
+        CGUIWndAchievements page(hud);
+        page.Run(gui.get());
+        return shown;
+    }
+};
+
+TEST_F(AchievementsPage, ShowsTheEarnedBits) {
+    EXPECT_EQ(Shown(false, 0), 0u);
+    EXPECT_EQ(Shown(true, 0x80000805u), 0x80000805u);
+    EXPECT_EQ(Shown(true, 0), 0u);
+    EXPECT_EQ(host.loops, 3);
+    EXPECT_TRUE(host.HasNote("black"));
 }
 
 }  // namespace
