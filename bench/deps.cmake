@@ -69,3 +69,5 @@ set(KV3_BENCH_DEPS_level_play kv3_game kv3_samplelevel kv3_samplehud kv3_gamegui
 set(KV3_BENCH_DEPS_click_grids kv3_minigames_tilegrids kv3_minigames_freeform kv3_minigames_tiles)
 # Parsing a generated strategy guide of 256 KiB to 4 MiB.
 set(KV3_BENCH_DEPS_guide_parse kv3_game)
+# One frame of the pet's house with its screen on the null device.
+set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
