@@ -106,6 +106,8 @@ int32_t CGUIWndHouse::Run(CGUIManager3* gui) {
     m_host.ChangeToDataFolder();
     m_pHouse = m_extras.OpenHouseLevel();
     if (!m_pHouse) return 0;
+    // The manager's level of the caller comes back after the visit.
+    CGCountedRef<CGLevel> before(gui->PeekLevel());
     const bool opened = OpenAndShow(gui, kWindowFile, kHouseFlags);
     if (opened) {
         HostLevel();
@@ -116,6 +118,8 @@ int32_t CGUIWndHouse::Run(CGUIManager3* gui) {
     m_host.FadeScreen(1);
     if (opened) RunLoop();
     if (auto* control = dynamic_cast<CGUILevel3*>(At(u"wnd_house\\level_house"))) control->SetLevel(nullptr);
+    if (PeekControl()) PeekControl()->AttachLevel(nullptr);
+    if (gui->PeekLevel() == m_pHouse) gui->SetLevel(before.Peek());
     m_hud.UserSaveCurLevel();
     m_pHouse = nullptr;
     m_extras.CloseHouseLevel();

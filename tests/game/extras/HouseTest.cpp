@@ -50,6 +50,7 @@ TEST_F(House, FirstVisitWantsToEatThenPlay) {
     EXPECT_TRUE(level()->GetVariableValue(u"var_spec_eat"));
     EXPECT_TRUE(host.HasNote("save"));
     EXPECT_TRUE(host.HasNote("house released"));
+    EXPECT_EQ(gui->PeekLevel(), nullptr);  // the caller's level again
 }
 
 TEST_F(House, HappinessOnReturn) {
