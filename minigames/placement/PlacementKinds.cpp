@@ -5,6 +5,10 @@
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "objects/ObjectsKinds.h"
+#include "minigames/placement/CGGameDependentRingsLevelObject.h"
+#include "minigames/placement/CGGameRotateRectExtLevelObject.h"
+#include "minigames/placement/CGGameRotateRectLevelObject.h"
+#include "minigames/placement/CGGameScannerLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -23,6 +27,11 @@ void Placement_RegisterKinds() {
     Objects_RegisterKinds();
     AddGame<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
     AddGame<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+    AddGame<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
+    AddGame<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);
+    AddGame<CGGameRotateRectExtLevelObject>(CGGameRotateRectExtLevelObject::kKind);
+    AddGame<CGGameDependentRingsLevelObject>(CGGameDependentRingsLevelObject::kKind);
+    AddGame<CGGameScannerLevelObject>(CGGameScannerLevelObject::kKind);
 }
 
 }  // namespace KV3
