@@ -160,10 +160,11 @@ void CGGameDependentRingsLevelObject::TurnRing(int32_t index, double by) {
 bool CGGameDependentRingsLevelObject::IsAligned() const {
     if (m_arrRings.GetCount() == 0) return true;
     const float base = m_blFixedZeroAngle ? 0.0f : m_arrRings.GetItems()[0]->m_fAngle;
-    const double high = kTwoPi - static_cast<double>(m_fRingAngleEpsilon);
+    // In single precision, as the angles are kept.
+    const float high = static_cast<float>(kTwoPi) - m_fRingAngleEpsilon;
     for (const Ring* ring : m_arrRings) {
-        const double c = std::fabs(static_cast<double>(ring->m_fAngle) - static_cast<double>(base));
-        if (!(c <= static_cast<double>(m_fRingAngleEpsilon) || c >= high)) return false;
+        const float c = std::fabs(ring->m_fAngle - base);
+        if (!(c <= m_fRingAngleEpsilon || c >= high)) return false;
     }
     return true;
 }
