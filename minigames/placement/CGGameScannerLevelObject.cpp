@@ -20,6 +20,7 @@
 #include "minigames/common/MiniGameSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/CVertexCT1.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
@@ -66,6 +67,19 @@ CGMatrix Flattened(const CGMatrix& matrix) {
     flat.m[2][2] = 1.0f;
     flat.m[3][2] = 0.0f;
     return flat;
+}
+
+// An untextured rectangle as two triangles: unlike the renderer's rectangle
+// routine, which switches the depth test and depth writes off, it keeps the
+// depth switches the caller set.
+void DrawDepthRect(CGERenderer* renderer, const CGRect& rect, uint32_t color) {
+    const CVertexCT1 a{rect.left, rect.top, rect.z, color, 0.0f, 0.0f};
+    const CVertexCT1 b{rect.right, rect.top, rect.z, color, 1.0f, 0.0f};
+    const CVertexCT1 c{rect.right, rect.bottom, rect.z, color, 1.0f, 1.0f};
+    const CVertexCT1 d{rect.left, rect.bottom, rect.z, color, 0.0f, 1.0f};
+    const CVertexCT1 triangles[6] = {a, b, c, a, c, d};
+    renderer->SetTexturedDrawStates(nullptr);
+    renderer->DrawTriangles(2, triangles);
 }
 
 template <CGCountedRef<CGSpriteAnimation> Game::*Field>
@@ -367,9 +381,8 @@ void CGGameScannerLevelObject::Fly(float seconds) {
             system.Adopt(m_Bursts.GetSystem(i));
             if (system) system->m_vPos = {u * (m_vCompletePos.x - start.x), u * (m_vCompletePos.y - start.y), 0.0f};
         }
-        return;
     }
-    EndFlight();
+    if (m_fStateTimer > m_fCompleteFlyingTime) EndFlight();
 }
 
 void CGGameScannerLevelObject::EndFlight() {
@@ -388,7 +401,9 @@ void CGGameScannerLevelObject::EndFlight() {
     if (CGLevelFrame* frame = GetFrameRef()) {
         CGString name(GetName());
         name.Append(kTargetPointSuffix);
-        if (CGBasicLogicVariable* variable = frame->FindVariable(name.GetText())) variable->SetValue(true);
+        CGCountedRef<CGBasicLogicVariable> variable;
+        variable.Adopt(frame->FindVariable(name.GetText()));
+        if (variable) variable->SetValue(true);
         frame->Release();
     }
     m_fStateTimer = 0.0f;
@@ -459,7 +474,7 @@ void CGGameScannerLevelObject::DrawShade(CGERenderer* renderer, const CGMatrix& 
         } else {
             const CGRect window{-m_vScannerRectSize.x, -m_vScannerRectSize.y, m_vScannerRectSize.x,
                                 m_vScannerRectSize.y, 0.0f};
-            renderer->DrawTexturedRect(nullptr, window, kDepthOnlyColor, 0.0f, 0.0f, 1.0f, 1.0f);
+            DrawDepthRect(renderer, window, kDepthOnlyColor);
         }
         renderer->SetZWriteEnable(false);
         renderer->PopWorldMatrix();
@@ -468,7 +483,7 @@ void CGGameScannerLevelObject::DrawShade(CGERenderer* renderer, const CGMatrix& 
     renderer->ApplyTransforms();
     CGRect plane = m_rcActiveRect;
     plane.z = kShadeDepth;
-    renderer->DrawTexturedRect(nullptr, plane, m_vShadePlaneColor, 0.0f, 0.0f, 1.0f, 1.0f);
+    DrawDepthRect(renderer, plane, m_vShadePlaneColor);
     renderer->SetZEnable(false);
     renderer->PopWorldMatrix();
 }
