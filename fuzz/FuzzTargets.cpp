@@ -42,6 +42,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         PlacementGamesTarget(),
         // Inventory bar, hidden-object list and target list.
         GameGuiTarget(),
+        // Rotating tiles, grouped tiles, dependent rings and the scanner game.
+        RotationGamesTarget(),
     };
     return targets;
 }

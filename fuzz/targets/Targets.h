@@ -56,5 +56,7 @@ FuzzTarget NumberObjectsTarget();
 FuzzTarget PlacementGamesTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// Rotating tiles, grouped tiles, dependent rings and the scanner game.
+FuzzTarget RotationGamesTarget();
 
 }  // namespace KV3::fuzz
