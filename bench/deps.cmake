@@ -42,3 +42,5 @@ set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 # The game GUI controls' rebuild, layout and sync passes.
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# The rotation games' and the scanner's frames and scrambles.
+set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)

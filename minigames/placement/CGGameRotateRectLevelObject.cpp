@@ -59,6 +59,7 @@ int32_t CGGameRotateRectLevelObject::CountMisplaced() const {
 }
 
 void CGGameRotateRectLevelObject::ListBlocks(CGArray<int32_t>& blocks) const {
+    blocks.SetGrowStep(m_nRows * m_nCols / 2 + 8);
     for (int32_t r = 0; r + 1 < m_nRows; ++r) {
         for (int32_t c = 0; c + 1 < m_nCols; ++c) {
             if (r % 2 == c % 2) blocks.AppendValue(r * m_nCols + c);
@@ -76,7 +77,8 @@ void CGGameRotateRectLevelObject::Scramble() {
     const int64_t n = CellCount(static_cast<uint32_t>(m_nRows), static_cast<uint32_t>(m_nCols));
     if (m_nRows <= 0 || m_nCols <= 0 || n == 0) return;
     m_arrBoard.Reset();
-    for (int32_t i = 0; i < n && i < kMaxCells; ++i) m_arrBoard.AppendValue(i);
+    if (!m_arrBoard.AddCount(static_cast<int32_t>(n))) return;
+    for (int32_t i = 0; i < n; ++i) m_arrBoard.GetItems()[i] = i;
     if (HasBlocks()) {
         CGArray<int32_t> blocks;
         ListBlocks(blocks);
@@ -286,11 +288,8 @@ bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
         return false;
     }
     CGArray<int32_t> board;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        int32_t tile = 0;
-        t.Int32(tile);
-        board.AppendValue(tile);
-    }
+    if (!t.Check(board.AddCount(count))) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) t.Int32(board.GetItems()[i]);
     t.Int32(m_nMisplaced);
     if (!t.Int32(m_nGenerateTurnCount)) return false;
     m_arrBoard = std::move(board);
@@ -420,6 +419,7 @@ void CGGameSimpleRotateRectLevelObject::TurnAnticlockwise(int32_t k) {
 }
 
 void CGGameSimpleRotateRectLevelObject::ListBlocks(CGArray<int32_t>& blocks) const {
+    blocks.SetGrowStep(m_nRows * m_nCols + 8);
     for (int32_t r = 0; r + 1 < m_nRows; ++r) {
         for (int32_t c = 0; c + 1 < m_nCols; ++c) blocks.AppendValue(r * m_nCols + c);
     }

@@ -21,6 +21,7 @@
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/RecordKit.h"
+#include "tests/render/TextureTestSupport.h"
 #include "tests/support/RendererTest.h"
 
 namespace KV3 {
@@ -403,6 +404,56 @@ TEST_F(ScannerDrawTest, TheWindowWritesDepthAndTheShadePlaneIsTestedAgainstItAtD
         draws += std::holds_alternative<plat::gfx::cmd::Draw>(command) ? 1 : 0;
     }
     EXPECT_EQ(draws, 1);
+}
+
+// On OpenGL: a green scene under a scanner whose black shade plane covers
+// its active rect but for the window at the mouse.
+class ScannerGlTest : public kv3test::RendererTest {
+protected:
+    static constexpr uint32_t kWidth = 128;
+    static constexpr uint32_t kHeight = 96;
+    void SetUp() override {
+        RendererTest::SetUp();
+        UseGlPixelWindow(kWidth, kHeight);
+        if (IsSkipped()) return;
+        ASSERT_NE(Create(), nullptr);
+    }
+};
+
+TEST_F(ScannerGlTest, TheWindowLeavesTheSceneVisibleInsideTheShadedRect) {
+    if (IsSkipped()) return;
+    Cleaned game = Game({});
+    Scanner* scanner = Of(game);
+    scanner->m_vPos = {64.0f, 48.0f, 0.0f};
+    scanner->m_rcActiveRect = {-40.0f, -30.0f, 40.0f, 30.0f, 0.0f};
+    scanner->m_vScannerRectSize = {10.0f, 10.0f};
+    scanner->m_blShadePlaneEnable = true;
+    scanner->m_vShadePlaneColor = 0xFF000000u;
+    game->Reset();
+    game.MoveTo(64.0f, 48.0f);
+    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+    ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(renderer->DrawTexturedRect(nullptr, {0.0f, 0.0f, 128.0f, 96.0f, 0.0f}, 0xFF00FF00u, 0, 0, 1, 1));
+    ASSERT_TRUE(game->Render(renderer.get()));
+    ASSERT_TRUE(renderer->EndScene());
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
+    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+    struct Probe {
+        uint32_t x, y, colour;
+    } probes[] = {
+        {64, 48, 0x00FF00u},  // inside the window
+        {58, 42, 0x00FF00u},  //
+        {39, 48, 0x000000u},  // shaded: in the rect, outside the window
+        {64, 25, 0x000000u},  //
+        {100, 70, 0x000000u}, //
+        {10, 10, 0x00FF00u},  // outside the active rect
+        {120, 48, 0x00FF00u}, //
+    };
+    for (const Probe& p : probes) {
+        const uint32_t rgb = pixels[p.y * kWidth + p.x] & 0x00FFFFFFu;
+        EXPECT_TRUE(kv3test::NearColour(rgb, p.colour, 3)) << p.x << "," << p.y << ": " << std::hex << rgb;
+    }
 }
 
 }  // namespace
