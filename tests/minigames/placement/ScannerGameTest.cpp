@@ -406,7 +406,7 @@ TEST_F(ScannerDrawTest, TheWindowWritesDepthAndTheShadePlaneIsTestedAgainstItAtD
     EXPECT_EQ(draws, 1);
 }
 
-// On OpenGL: a green scene under a scanner whose black shade plane covers
+// On OpenGL: a green scene under a scanner whose blue shade plane covers
 // its active rect but for the window at the mouse.
 class ScannerGlTest : public kv3test::RendererTest {
 protected:
@@ -428,11 +428,12 @@ TEST_F(ScannerGlTest, TheWindowLeavesTheSceneVisibleInsideTheShadedRect) {
     scanner->m_rcActiveRect = {-40.0f, -30.0f, 40.0f, 30.0f, 0.0f};
     scanner->m_vScannerRectSize = {10.0f, 10.0f};
     scanner->m_blShadePlaneEnable = true;
-    scanner->m_vShadePlaneColor = 0xFF000000u;
+    scanner->m_vShadePlaneColor = 0xFF0000FFu;
     game->Reset();
     game.MoveTo(64.0f, 48.0f);
     ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
     ASSERT_TRUE(renderer->BeginScene());
+    ASSERT_TRUE(renderer->ApplyTransforms());
     ASSERT_TRUE(renderer->DrawTexturedRect(nullptr, {0.0f, 0.0f, 128.0f, 96.0f, 0.0f}, 0xFF00FF00u, 0, 0, 1, 1));
     ASSERT_TRUE(game->Render(renderer.get()));
     ASSERT_TRUE(renderer->EndScene());
@@ -444,9 +445,9 @@ TEST_F(ScannerGlTest, TheWindowLeavesTheSceneVisibleInsideTheShadedRect) {
     } probes[] = {
         {64, 48, 0x00FF00u},  // inside the window
         {58, 42, 0x00FF00u},  //
-        {39, 48, 0x000000u},  // shaded: in the rect, outside the window
-        {64, 25, 0x000000u},  //
-        {100, 70, 0x000000u}, //
+        {39, 48, 0x0000FFu},  // shaded: in the rect, outside the window
+        {64, 25, 0x0000FFu},  //
+        {100, 70, 0x0000FFu}, //
         {10, 10, 0x00FF00u},  // outside the active rect
         {120, 48, 0x00FF00u}, //
     };
