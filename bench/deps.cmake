@@ -42,5 +42,13 @@ set(KV3_BENCH_DEPS_placement_games kv3_minigames_placement kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_full_scene_frames kv3_objects)
 # The game GUI controls' rebuild, layout and sync passes.
 set(KV3_BENCH_DEPS_gamegui_controls kv3_gamegui)
+# The cell-grid games' frames.
+set(KV3_BENCH_DEPS_cellgrid_games kv3_minigames_cellgrids kv3_minigames_tiles)
+# The node board's and the mouse hole's frames, waves and shuffles.
+set(KV3_BENCH_DEPS_board_games kv3_minigames_placement kv3_minigames_tiles)
+# The application's main-loop turn and start on the sample game data.
+set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
+# The main menu's start and frame on the sample data, and the profile's write.
+set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
 # The rotation games' and the scanner's frames and scrambles.
 set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)

@@ -7,6 +7,7 @@
 #include "gamegui/GameGuiKinds.h"
 #include "gui/GuiKinds.h"
 #include "movie/MovieKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/ObjectsKinds.h"
@@ -42,6 +43,13 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         PlacementGamesTarget(),
         // Inventory bar, hidden-object list and target list.
         GameGuiTarget(),
+        // Cell-grid games.
+        CellGridGamesTarget(),
+        // Sudoku, token rows, node board and mazes.
+        BoardGamesTarget(),
+        // The game's input scripts.
+        InputScriptTarget(),
+        GameRecordsTarget(),
         // Rotating tiles, grouped tiles, dependent rings and the scanner game.
         RotationGamesTarget(),
     };
@@ -62,6 +70,7 @@ void FuzzSetUp() {
     Tiles_RegisterKinds();
     Placement_RegisterKinds();
     GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -191,6 +191,9 @@ public:
     // cursor-change switch (while off every cursor request is ignored), and
     // the mouse position relative to the viewport.
     bool IsCursorShown() const { return m_blCursorShown != 0; }
+    // While not shown the drawn cursor is left out of every frame (the game
+    // hides it during its click penalty).
+    void SetCursorShown(bool on) { m_blCursorShown = on ? 1 : 0; }
     bool IsCursorDrawSuppressed() const { return m_blCursorDrawSuppressed != 0; }
     void SetCursorDrawSuppressed(bool on) { m_blCursorDrawSuppressed = on ? 1 : 0; }
     bool IsCursorSwitchEnabled() const { return m_blCursorSwitchEnabled != 0; }

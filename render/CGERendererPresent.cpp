@@ -33,7 +33,7 @@ bool CGERenderer::Present(bool countFrames, bool showCounter) {
     ++m_nFramesSinceMeasure;
     ++m_nFrameCounter;
     if (countFrames) CountFrame(showCounter);
-    if (m_pCursorOverlay != nullptr && !m_blCursorDrawSuppressed) m_pCursorOverlay->Draw(this);
+    if (m_pCursorOverlay != nullptr && m_blCursorShown && !m_blCursorDrawSuppressed) m_pCursorOverlay->Draw(this);
     const Result result = m_pDevice->Present();
     if (plat::gfx::Succeeded(result)) return true;
     return HandlePresentFailure(result);

@@ -213,6 +213,11 @@ public:
     // not, input is refused.
     void SetActive(bool on) { m_blActive = on ? 1 : 0; }
     bool IsActive() const { return m_blActive != 0; }
+    // Input clear: the level refuses mouse input as while inactive, but its
+    // logic keeps running (the application clears it while a movie plays
+    // over the level and while a completed level ends).
+    void SetInputEnabled(bool on) { m_blInputEnabled = on; }
+    bool IsInputEnabled() const { return m_blInputEnabled; }
     int32_t GetFrameCounter() const { return m_nFrameCounter; }
     int32_t GetGameMode() const { return m_nGameMode; }
     void SetGameMode(int32_t mode) { m_nGameMode = mode; }
@@ -344,6 +349,7 @@ private:
 
     int32_t m_nFrameCounter = 0;
     uint8_t m_blActive = 1;
+    bool m_blInputEnabled = true;
     uint8_t m_blRootDrawnExternally = 0;
     CGCountedRef<CGLogicVM> m_pLogicVM;
     CGCountedRef<CGLevelFrame> m_pRootFrame;

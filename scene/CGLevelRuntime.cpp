@@ -68,7 +68,9 @@ void CGLevel::RenderOverGUI(CGERenderer* renderer) {
 // Each answers false without logic machine or while the level is inactive,
 // else the logic machine's answer.
 
-CGLogicVM* CGLevel::InputMachine() const { return m_blActive ? m_pLogicVM.Peek() : nullptr; }
+CGLogicVM* CGLevel::InputMachine() const {
+    return m_blActive && m_blInputEnabled ? m_pLogicVM.Peek() : nullptr;
+}
 
 bool CGLevel::TestMouseOver(float x, float y, uint32_t keyState) {
     CGCountedRef<CGLogicVM> machine(InputMachine());

@@ -56,6 +56,14 @@ FuzzTarget NumberObjectsTarget();
 FuzzTarget PlacementGamesTarget();
 // Inventory bar, hidden-object list and target list.
 FuzzTarget GameGuiTarget();
+// Cell-grid games.
+FuzzTarget CellGridGamesTarget();
+// Sudoku, token rows, node board and mazes.
+FuzzTarget BoardGamesTarget();
+// The game's input scripts.
+FuzzTarget InputScriptTarget();
+// The player's profile, the story-book progress and the story book.
+FuzzTarget GameRecordsTarget();
 // Rotating tiles, grouped tiles, dependent rings and the scanner game.
 FuzzTarget RotationGamesTarget();
 

@@ -5,6 +5,14 @@
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "objects/ObjectsKinds.h"
+// Sudoku, token rows, node board and mazes.
+#include "minigames/placement/CGGameDirectTripletsLevelObject.h"
+#include "minigames/placement/CGGameGraphLevelObject.h"
+#include "minigames/placement/CGGameLabyrinthLevelObject.h"
+#include "minigames/placement/CGGameMouseHoleLevelObject.h"
+#include "minigames/placement/CGGameSudoku4x4LevelObject.h"
+#include "minigames/placement/CGGameTripletsExtLevelObject.h"
+// Rotation games and the scanner.
 #include "minigames/placement/CGGameDependentRingsLevelObject.h"
 #include "minigames/placement/CGGameRotateRectExtLevelObject.h"
 #include "minigames/placement/CGGameRotateRectLevelObject.h"
@@ -27,6 +35,14 @@ void Placement_RegisterKinds() {
     Objects_RegisterKinds();
     AddGame<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
     AddGame<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+    // Sudoku, token rows, node board and mazes.
+    AddGame<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
+    AddGame<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
+    AddGame<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
+    AddGame<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
+    AddGame<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
+    AddGame<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
+    // Rotation games and the scanner.
     AddGame<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
     AddGame<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);
     AddGame<CGGameRotateRectExtLevelObject>(CGGameRotateRectExtLevelObject::kKind);

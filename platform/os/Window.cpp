@@ -189,6 +189,12 @@ void Window::SetTitle(const std::u16string& title) {
     SDL_SetWindowTitle(Sdl(m_sdl), Utf16ToUtf8(title).c_str());
 }
 
+void Window::SetMinimumClientSize(int32_t width, int32_t height) {
+    m_minClientWidth = std::max(width, 0);
+    m_minClientHeight = std::max(height, 0);
+    if (!IsVirtual()) SDL_SetWindowMinimumSize(Sdl(m_sdl), m_minClientWidth, m_minClientHeight);
+}
+
 void Window::Deliver(const Message& message) const {
     if (m_procedure) m_procedure(message);
 }

@@ -70,6 +70,10 @@ public:
     DisplayMode FullscreenMode() const;
 
     void SetTitle(const std::u16string& title);
+    // The smallest client size the user may drag the window to (0: no limit).
+    void SetMinimumClientSize(int32_t width, int32_t height);
+    int32_t MinimumClientWidth() const { return m_minClientWidth; }
+    int32_t MinimumClientHeight() const { return m_minClientHeight; }
     void SetProcedure(WindowProcedure procedure) { m_procedure = std::move(procedure); }
     // Runs the window procedure with the message.
     void Deliver(const Message& message) const;
@@ -90,6 +94,8 @@ private:
     bool m_fullscreen = false;
     DisplayMode m_fullscreenMode;
     WindowProcedure m_procedure;
+    int32_t m_minClientWidth = 0;
+    int32_t m_minClientHeight = 0;
 };
 
 // True while the window exists.

@@ -80,6 +80,15 @@ TEST(Layering, IncludesAreCheckedByTheIncludingFolder) {
         {"gamegui/CGUITargetList3.cpp", "#include \"game/Main.h\"", true},
         {"gamegui/CGUITargetList3.cpp", "#include <GL/gl.h>", true},
         {"gui/CGUIContainer3.cpp", "#include \"gamegui/CGUIInventory3.h\"", true},
+        // The game is the top: it reaches every folder below through their
+        // own headers, never the drawing device or the wrapped libraries.
+        {"game/CMainLogic.cpp", "#include \"gamegui/CGInventory.h\"", false},
+        {"game/CMainLogic.cpp", "#include \"platform/os/Window.h\"", false},
+        {"game/input/InputScriptRunner.cpp", "#include \"scene/CGLevel.h\"", false},
+        {"game/CMainLogic.cpp", "#include \"platform/gfx/Device.h\"", true},
+        {"game/HarrowmereMain.cpp", "#include <SDL.h>", true},
+        {"game/GameMain.cpp", "#include <cstdio>", true},
+        {"gamegui/CGInventory.cpp", "#include \"game/CMainLogic.h\"", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!Refusal(c.file, c.line).empty(), c.refused) << c.file << ": " << c.line;

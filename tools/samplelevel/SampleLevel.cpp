@@ -26,6 +26,7 @@
 #include "scene/CTxtHelpArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusCubes.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 
 namespace kv3tools {
@@ -284,6 +285,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
     SampleBonusScene_Add(renderer, *manor);
+    SampleBonusCubes_Add(renderer, *manor);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);

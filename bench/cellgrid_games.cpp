@@ -1,0 +1,152 @@
+// Cell-grid games at 1366 x 768 on the null backend, one update and one
+// render per frame: a 16 x 16 chain-reaction board whose cells each carry
+// a looping checked and unchecked animation, and a 32 x 32 box-pushing
+// board whose player is always in a step. Run with KV3_TEST_DATA naming
+// the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include "bench/MiniGameBenchHost.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/placement/CGEnvGeometry.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+// A textured square of side `side` about its own origin.
+KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
+    auto* mesh = new KV3::TVFG();
+    const float h = side / 2.0f;
+    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    record->Release();
+    return geometry;
+}
+
+// A looping animation of two frames of 0.1 s, each drawing the square.
+KV3::CGSpriteAnimation* Animation(KV3::CGExpSimpleGeometryR* square) {
+    auto* animation = new KV3::CGSpriteAnimation();
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* frame = new KV3::CGSpriteAnimFrame();
+        frame->m_fDelay = 0.1f;
+        auto* layer = new KV3::CGSpriteAnimFrameLayer();
+        layer->SetGeometry(square);
+        frame->AddLayer(layer);
+        layer->Release();
+        animation->AddFrame(frame);
+        frame->Release();
+    }
+    animation->SetFlags(KV3::CGSpriteAnimation::kFlagPlayLooping);
+    return animation;
+}
+
+template <class Step>
+void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
+    int32_t frame = 0;
+    const auto step = [&] {
+        ++frame;
+        game(frame);
+        host.renderer->Update(kFrameStep);
+        host.game->Update(frame, kFrameStep);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        host.game->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+// 16 x 16 cells of 40, both animations on every cell; every frame one
+// more cell of the first row or column joins the chain until the board
+// starts again.
+void ChainReactionFrames16x16(benchmark::State& state) {
+    MiniGameBenchHost host("kv3cellgrids", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::CellGrids_RegisterKinds();
+    auto* game = new KV3::CGChainReactionPuzzleLevelObject();
+    host.game = game;
+    game->m_vPos = {20.0f, 20.0f, 0.0f};
+    game->m_rcGame = {0.0f, 0.0f, 640.0f, 640.0f, 0.0f};
+    game->m_rcCellMatrix = game->m_rcGame;
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 36.0f);
+    for (int32_t i = 0; i < 256; ++i) {
+        game->AddNewArrayElement(u"m_arrPuzzle");
+        KV3::CGChainReactionPuzzleElement* cell = game->m_arrPuzzle.GetItems()[i];
+        cell->m_nCellColor = 0;
+        cell->m_pCheckedAnim.Adopt(Animation(square));
+        cell->m_pUncheckedAnim.Adopt(Animation(square));
+    }
+    square->Release();
+    game->SetColumns(16);
+    game->SetRows(16);
+    game->Reset();
+    RunFrames(state, host, [&](int32_t frame) {
+        const int32_t cell = frame % 16;
+        game->OnMouseLBtnDown(20.0f + 20.0f + 40.0f * static_cast<float>(cell), 40.0f, 0);
+        if (cell == 15) game->Reset();
+    });
+}
+BENCHMARK(ChainReactionFrames16x16)->Unit(benchmark::kMicrosecond);
+
+// 32 x 32 cells of 20 with a box on every third floor cell; the player
+// steps back and forth along the top row, always inside a step.
+void SokobanFrames32x32(benchmark::State& state) {
+    MiniGameBenchHost host("kv3cellgrids", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::CellGrids_RegisterKinds();
+    auto* game = new KV3::CGSokobanPuzzleLevelObject();
+    host.game = game;
+    game->m_vPos = {20.0f, 20.0f, 0.0f};
+    game->m_rcGame = {0.0f, 0.0f, 640.0f, 640.0f, 0.0f};
+    game->Resize(32, 32);
+    for (int32_t i = 0; i < 1024; ++i) {
+        game->m_arrCells.GetItems()[i] = i < 32 ? 2 : (i % 3 == 0 ? 12 : (i % 7 == 0 ? 18 : 2));
+    }
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 18.0f);
+    for (int32_t role = 0; role < 18; ++role) {
+        game->AddNewArrayElement(u"m_arrGeometries");
+        game->m_arrGeometries.GetItems()[role]->m_pGeometry.Assign(square);
+    }
+    square->Release();
+    game->m_blShowPlayer = true;
+    game->m_fSpeed = 200.0f;
+    game->m_nStartPointID = 0;
+    game->Reset();
+    RunFrames(state, host, [&](int32_t) {
+        if (game->m_blMoving) return;
+        const bool right = game->m_nPlayerCell % 32 < 31 && (game->m_nPlayerCell / 32) % 2 == 0;
+        const float x = 20.0f + game->m_vPlayer.x + (right ? 15.0f : -15.0f);
+        const float y = 20.0f + game->m_vPlayer.y;
+        game->OnMouseMove(x, y, 0);
+        game->OnMouseLBtnDown(x, y, 0);
+        if (!game->m_blMoving) game->Reset();
+    });
+}
+BENCHMARK(SokobanFrames32x32)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "game/GameMain.h"
+
+#include <memory>
+
+#include "foundation/DataFiles.h"
+#include "foundation/CGString.h"
+#include "foundation/GLog.h"
+#include "game/CMainLogic.h"
+#include "game/MainLoop.h"
+#include "game/UserFolder.h"
+#include "game/VirtualClock.h"
+#include "game/input/InputScriptRunner.h"
+#include "game/screens/CScreenHooks.h"
+#include "gamegui/GameGuiKinds.h"
+#include "gui/CGUIControl3.h"
+#include "gui/GuiKinds.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/placement/PlacementKinds.h"
+#include "minigames/tiles/TilesKinds.h"
+#include "movie/MovieKinds.h"
+#include "objects/ObjectsKinds.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/MessageQueue.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/Text.h"
+#include "platform/os/Time.h"
+#include "platform/os/Window.h"
+
+using namespace KV3;
+
+namespace {
+
+constexpr char16_t kWindowTitle[] = u"Harrowmere";
+constexpr double kMinFrameStep = 0.001;
+constexpr size_t kMaxScriptBytes = 1 << 20;
+constexpr uint32_t kStartPauseMs = 500;
+constexpr uint32_t kWindowStyle =
+    plat::kStyleCaption | plat::kStyleSysMenu | plat::kStyleThickFrame | plat::kStyleMinimizeBox;
+
+// The kinds of every library, registered once before anything loads.
+void RegisterKinds() {
+    Objects_RegisterKinds();
+    Movie_RegisterKinds();
+    Gui_RegisterKinds();
+    Tiles_RegisterKinds();
+    Placement_RegisterKinds();
+    GameGui_RegisterKinds();
+    CellGrids_RegisterKinds();
+}
+
+// Frame counting for --max-frames, then the input script.
+class RunInput : public IInputSource {
+public:
+    RunInput(int64_t maxFrames, std::unique_ptr<InputScriptRunner> script)
+        : m_nMaxFrames(maxFrames), m_pScript(std::move(script)) {}
+    void OnFrame(CMainLogic& logic) override {
+        if (m_pScript) m_pScript->OnFrame(logic);
+        if (m_nMaxFrames <= 0 || ++m_nFrames < m_nMaxFrames || logic.g_bExit) return;
+        logic.g_dCloseTime = logic.Timer().GetSeconds();
+        logic.RequestQuit();
+    }
+
+private:
+    int64_t m_nMaxFrames;
+    int64_t m_nFrames = 0;
+    std::unique_ptr<InputScriptRunner> m_pScript;
+};
+
+// The script file's text (UTF-8); false with a log line when it cannot be read.
+bool ReadScript(const std::u16string& path, InputScript* script) {
+    plat::File file;
+    std::string bytes;
+    if (!file.Open(plat::Utf16ToUtf8(path), plat::File::kRead)) {
+        GLog_Write(nullptr, u"Input script: cannot read \"%s\"", path.c_str());
+        return false;
+    }
+    char chunk[4096];
+    for (uint32_t got; (got = file.Read(chunk, sizeof chunk)) > 0 && bytes.size() < kMaxScriptBytes;) {
+        bytes.append(chunk, got);
+    }
+    std::u16string error;
+    if (!ParseInputScript(plat::Utf8ToUtf16(bytes), script, &error)) {
+        GLog_Write(nullptr, u"%s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void LogFolders(const CMainLogic& logic) {
+    for (const CGString* folder : {&logic.g_strExeFolder, &logic.g_strShaderFolder, &logic.g_strDataFolder,
+                                   &logic.g_strAudioFolder, &logic.g_strUserFolder}) {
+        GLog_Write(nullptr, u"%s", folder->GetText());
+    }
+}
+
+int32_t RunStarted(CMainLogic& logic, plat::Window& window) {
+    std::unique_ptr<InputScriptRunner> script;
+    if (!logic.Options().inputScript.empty()) {
+        InputScript parsed;
+        if (!ReadScript(logic.Options().inputScript, &parsed)) return 1;
+        script = std::make_unique<InputScriptRunner>(std::move(parsed));
+    }
+    if (logic.Options().fixedFrameStep <= 0.0) plat::Sleep(kStartPauseMs);
+    logic.Timer().SetMinStep(kMinFrameStep);
+    logic.Timer().Restart();
+    // The window's thread is not pinned to one processor: threads made later
+    // (the GL driver's, the audio thread) would inherit the mask.
+    if (!logic.OnGameStart()) return 0;
+    // A virtual window gets no activation from a window system.
+    if (window.IsVirtual()) logic.OnActivate(true);
+    logic.Timer().Restart();
+    RunInput input(logic.Options().maxFrames, std::move(script));
+    SetInputSource(&input);
+    const int32_t code = RunMainLoop(logic);
+    SetInputSource(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int32_t Harrowmere_Run(const RunOptions& options) {
+    const std::u16string userFolder = options.userFolder.empty() ? MakeUserFolder() : options.userFolder;
+    auto lock = plat::InstanceLock::Acquire(plat::Utf16ToUtf8(userFolder), kInstanceLockFile);
+    if (!lock) return 0;
+
+    RegisterKinds();
+    RunOptions resolved = options;
+    resolved.userFolder = userFolder;
+    auto logic = std::make_unique<CMainLogic>(resolved);
+    g_pMainLogic = logic.get();
+    CScreenHooks screens(*logic);
+    logic->SetHooks(&screens);
+
+    std::unique_ptr<plat::Window> window =
+        plat::Window::Create({kWindowTitle, CMainLogic::kDesignWidth, CMainLogic::kDesignHeight,
+                              kWindowStyle | plat::kStyleVisible, MainWndProc});
+    int32_t code = 0;
+    if (window) {
+        window->SetMinimumClientSize(CMainLogic::kMinClientWidth, 1);
+        GLog_SetDirectory(logic->g_strUserFolder.GetText());
+        GLog_Open(u"Harrowmere.log", true);
+        LogFolders(*logic);
+        if (logic->StartupInit(nullptr, window.get())) code = RunStarted(*logic, *window);
+        if (logic->g_pRenderer) logic->Quit();
+    }
+    plat::ClearMessageQueue();
+    window.reset();
+    g_pMainLogic = nullptr;
+    logic.reset();
+    DataFiles_Shutdown();
+    GLog_Shutdown();
+    return code;
+}

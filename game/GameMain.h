@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/RunOptions.h"
+
+// The program: the single-instance check, the application object and its
+// window, start-up, the main loop and shutdown. Returns the exit code: 0
+// for a normal end and for a start that cannot go on (a second copy, no
+// language, no renderer), 1 when an input script failed.
+int32_t Harrowmere_Run(const RunOptions& options);
+
+// The options of a command line (argv[0] is the program):
+//   --exe-folder DIR  --user-folder DIR  --frame-step SECONDS  --seed N
+//   --input-script FILE  --null-device  --max-frames N
+// False with a message for an unknown option or a bad value.
+bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::string* error);
+
+// The lock file in the per-user folder that keeps a second copy out.
+inline constexpr char kInstanceLockFile[] = "Harrowmere.lock";

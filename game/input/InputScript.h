@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A script of input steps, one per line ("#" starts a comment line):
+//
+//   wait state <n> [frames]          until the game state is n
+//   wait window <id> [frames]        until the GUI window with the id is open
+//   wait frames <n>                  n frames
+//   click control <window path>      a left click at the control's centre
+//   click object <frame path> <name> a left click at the scene object's
+//                                    world rect centre
+//   drag <frame path> <name> <frame path> <name>
+//                                    press on the first object, move to the
+//                                    second and release there
+//   key <name> [alt]                 a key press (Escape, Return, Space, Tab,
+//                                    Back, Left, Right, Up, Down, F1-F12, a
+//                                    letter or digit)
+//   text <text>                      the text's characters
+//   check state <n>                  the game state is n
+//   check variable <name> <0|1>      the level's logic variable has the value
+//
+// Waits give up after their frame bound (600 frames when none is given).
+struct InputStep {
+    enum class Kind {
+        WaitState,
+        WaitWindow,
+        WaitFrames,
+        ClickControl,
+        ClickObject,
+        Drag,
+        Key,
+        Text,
+        CheckState,
+        CheckVariable,
+    };
+    Kind kind = Kind::WaitFrames;
+    int32_t number = 0;      // state, frame count, key code or variable value
+    int32_t frameBound = 0;  // waits
+    bool alt = false;        // keys
+    std::u16string path;     // window id, control path, frame path, variable name, text
+    std::u16string name;     // object name
+    std::u16string path2;    // drag target frame path
+    std::u16string name2;    // drag target object name
+    int32_t line = 0;
+};
+
+struct InputScript {
+    std::vector<InputStep> steps;
+};
+
+// The default bound of a wait, in frames.
+constexpr int32_t kDefaultWaitFrames = 600;
+
+// Parses the script's text; false with a message naming the line on a step
+// it does not know or a bad argument.
+bool ParseInputScript(const std::u16string& text, InputScript* out, std::u16string* error);
+
+// The virtual key code of a key name, 0 for an unknown name.
+uint32_t InputKeyCode(const std::u16string& name);

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/CGString.h"
+
+class CUserProfile;
+
+// One player found in the per-user folder.
+struct CPlayerListEntry {
+    KV3::CGString m_strName;
+    KV3::CGString m_strFileName;
+};
+
+// The players' profiles in the per-user folder: each is one file "Profile"
+// + time stamp + ".udt", written with the scramble header; its payload is
+// the CRC-32 of the rest, then the profile's fields. Files are written to a
+// temporary file of the folder, flushed and renamed over the old one, so a
+// failed write keeps the previous profile. Players are listed by content:
+// every regular file whose name ends in ".udt" (any letter case) that opens,
+// carries the header and whose CRC matches.
+class CProfileStore {
+public:
+    static constexpr const char16_t* kExtension = u".udt";
+    static constexpr const char16_t* kTempSuffix = u".tmp";
+
+    void SetFolder(const std::u16string& folder) { m_strFolder = folder; }
+    const std::u16string& GetFolder() const { return m_strFolder; }
+
+    // The payload of a profile file: the CRC word, then the fields.
+    static bool BuildPayload(CUserProfile& profile, std::vector<uint8_t>& out);
+    // Writes the payload to `name` in the folder (temporary file, flush,
+    // rename); `sync` false skips the flush (benchmarks measure it apart).
+    bool WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync = true) const;
+
+    // Null name: the profile's own file name. With a name, the name becomes
+    // the profile's file name first (reading). False (logged) on failure.
+    bool WriteProfile(const char16_t* fileName, CUserProfile& profile) const;
+    bool ReadProfile(const char16_t* fileName, CUserProfile& profile) const;
+
+    // Rebuilds the list; the count.
+    int32_t ListPlayers();
+    int32_t GetPlayerCount() const { return static_cast<int32_t>(m_arrPlayers.size()); }
+    const CPlayerListEntry& GetPlayer(int32_t index) const { return m_arrPlayers[index]; }
+    // The first entry of exactly that name after a rebuild, or null.
+    const CPlayerListEntry* FindPlayer(const char16_t* name);
+    // False when a listed name equals it ignoring the case of A-Z.
+    bool IsPlayerNameFree(const char16_t* name);
+    // Null without a name or when a player of exactly that name exists. The
+    // file is created exclusively: an existing name takes a new stamp.
+    std::unique_ptr<CUserProfile> CreatePlayer(const char16_t* name);
+    // Null (corrupt set) when the player is not listed or fails to read.
+    std::unique_ptr<CUserProfile> LoadPlayer(const char16_t* name, bool& corrupt);
+    // Deletes the player's saved games, house file and profile file.
+    bool DeletePlayer(const char16_t* name);
+    // Start a chapter anew and write the profile.
+    bool ResetMainStory(CUserProfile& profile) const;
+    bool ResetBonusChapter(CUserProfile& profile) const;
+    // Empties the list.
+    void ReleaseList() { m_arrPlayers.clear(); }
+
+    // Test hooks for the first stamp a creation tries: its random part and
+    // its time (-1: the generator and the clock). Later tries of the same
+    // creation take the generator and the clock.
+    int32_t m_nStampRandomForTests = -1;
+    int64_t m_nStampSecondsForTests = -1;
+
+private:
+    std::u16string PathOf(const char16_t* name) const;
+    // Reads and checks a profile file: the payload after the header whose
+    // CRC matches, else false.
+    bool ReadPayload(const char16_t* name, std::vector<uint8_t>& payload) const;
+    // Creates a new empty profile file with a fresh stamp; its name.
+    bool ReserveFileName(KV3::CGString& name) const;
+
+    std::u16string m_strFolder;
+    std::vector<CPlayerListEntry> m_arrPlayers;
+};

@@ -1,0 +1,197 @@
+#include "game/profiles/CUserProfile.h"
+
+#include <initializer_list>
+
+#include "foundation/RecordIO.h"
+#include "game/profiles/SavedGameFiles.h"
+
+using namespace KV3;
+
+namespace {
+
+// The smallest entry: four empty strings.
+constexpr uint32_t kMinEntryBytes = 16;
+constexpr uint32_t kQueueEntryBytes = 8;
+
+bool WriteBytes(CGFile& file, std::initializer_list<bool> values) {
+    for (const bool value : values) {
+        if (!Record_WriteBool(file, value)) return false;
+    }
+    return true;
+}
+
+bool WriteInts(CGFile& file, std::initializer_list<int32_t> values) {
+    for (const int32_t value : values) {
+        if (!Record_WriteInt32(file, value)) return false;
+    }
+    return true;
+}
+
+bool WriteFloats(CGFile& file, std::initializer_list<float> values) {
+    for (const float value : values) {
+        if (!Record_WriteFloat(file, value)) return false;
+    }
+    return true;
+}
+
+bool ReadBytes(CGFile& file, std::initializer_list<bool*> values) {
+    for (bool* value : values) {
+        if (!Record_ReadBool(file, *value)) return false;
+    }
+    return true;
+}
+
+bool ReadInts(CGFile& file, std::initializer_list<int32_t*> values) {
+    for (int32_t* value : values) {
+        if (!Record_ReadInt32(file, *value)) return false;
+    }
+    return true;
+}
+
+bool ReadFloats(CGFile& file, std::initializer_list<float*> values) {
+    for (float* value : values) {
+        if (!Record_ReadFloat(file, *value)) return false;
+    }
+    return true;
+}
+
+bool WriteEntries(CGFile& file, std::vector<CSavedLevelEntry>& entries) {
+    if (!Record_WriteInt32(file, static_cast<int32_t>(entries.size()))) return false;
+    for (CSavedLevelEntry& entry : entries) {
+        if (!entry.Write(file)) return false;
+    }
+    return true;
+}
+
+bool ReadEntries(CGFile& file, std::vector<CSavedLevelEntry>& entries) {
+    return Record_ReadList(file, kMinEntryBytes, [&entries](CGFile& in, int32_t) {
+        entries.emplace_back();
+        return entries.back().Read(in);
+    });
+}
+
+}  // namespace
+
+CUserProfile::CUserProfile() { m_bookProgress.ResetUnlocked(kNewProfileChapters); }
+
+bool CUserProfile::WriteFields(CGFile& file) {
+    if (!Record_WriteInt32(file, kVersion) || !Record_WriteString(file, m_strName) ||
+        !WriteInts(file, {m_nMainStep, m_nBonusStep}) || !WriteBytes(file, {m_bGameSkipped, m_bSearchHintUsed}) ||
+        !WriteInts(file, {m_nMisses, m_nSearchesNoHintMain, m_nGamesNoSkipMain, m_nChapterValue, m_nProfileValue,
+                          m_nNotes}) ||
+        !WriteBytes(file, {m_bSkipDialogMain, m_bChapterMark, m_bScannerHinted}) ||
+        !Record_WriteUInt32(file, m_nAchievements) || !Record_WriteFloat(file, m_fTaskTime)) {
+        return false;
+    }
+    return WriteProgress(file) && WriteSavesAndBonus(file) && WriteHouse(file);
+}
+
+// Items 11-17: the achievement queue, the clocks, the main story's end,
+// the difficulty, the story book and the guide.
+bool CUserProfile::WriteProgress(CGFile& file) {
+    if (!Record_WriteInt32(file, static_cast<int32_t>(m_arrAchievementQueue.size()))) return false;
+    for (const CAchievementQueueEntry& entry : m_arrAchievementQueue) {
+        if (!Record_WriteInt32(file, entry.m_nBits) || !Record_WriteFloat(file, entry.m_fDelay)) return false;
+    }
+    return WriteFloats(file, {m_fPlayTime, m_fMovieTime, m_fLevelTime}) && Record_WriteBool(file, m_bMainFinished) &&
+           Record_WriteInt32(file, m_nMode) && WriteBytes(file, {m_bAskMode, m_bSearchRunning}) &&
+           m_bookProgress.Write(file) && m_guidePos.WriteToSaveBuffer(file);
+}
+
+// Items 18-24: the bonus chapter's flags, both entry lists, the pending
+// names, the bonus statistics, the marks and the pet's name.
+bool CUserProfile::WriteSavesAndBonus(CGFile& file) {
+    return WriteBytes(file, {m_bBonusChapter, m_bBonusFinished, m_bBonusUnlocked}) &&
+           WriteEntries(file, m_arrSavesBonus) && WriteEntries(file, m_arrSavesMain) &&
+           Record_WriteString(file, m_strPendingState) && Record_WriteString(file, m_strPendingBorder) &&
+           Record_WriteString(file, m_strPendingEvidence) &&
+           WriteInts(file, {m_nSearchesNoHintBonus, m_nGamesNoSkipBonus, m_nGamesMain, m_nGamesBonus,
+                            m_nSearchesMain, m_nSearchesBonus}) &&
+           WriteBytes(file, {m_bSkipDialogBonus, m_bMainFlag, m_bBonusFlag, m_bReservedMark, m_bMapAvailable,
+                             m_bMenuFlag, m_bPetNamed}) &&
+           Record_WriteString(file, m_strPetName);
+}
+
+// Items 25-29: the pet house and the last evidence flags.
+bool CUserProfile::WriteHouse(CGFile& file) {
+    return WriteInts(file, {m_nHouseAction, m_nHouseValue1, m_nHouseValue2}) &&
+           WriteFloats(file, {m_fHappiness, m_fHouseClock}) &&
+           WriteBytes(file, {m_bEvidenceFlag1, m_bEvidenceFlag2}) && Record_WriteFloat(file, m_fActionTime) &&
+           WriteBytes(file, {m_bActionRunning, m_bEvidenceFlag3}) && Record_WriteString(file, m_strHouseFile);
+}
+
+bool CUserProfile::ReadFields(CGFile& file) {
+    ReleaseContents();
+    int32_t version = 0;
+    if (!Record_ReadInt32(file, version) || !Record_ReadString(file, m_strName) ||
+        !ReadInts(file, {&m_nMainStep, &m_nBonusStep}) || !ReadBytes(file, {&m_bGameSkipped, &m_bSearchHintUsed}) ||
+        !ReadInts(file, {&m_nMisses, &m_nSearchesNoHintMain, &m_nGamesNoSkipMain, &m_nChapterValue,
+                         &m_nProfileValue, &m_nNotes}) ||
+        !ReadBytes(file, {&m_bSkipDialogMain, &m_bChapterMark, &m_bScannerHinted}) ||
+        !Record_ReadUInt32(file, m_nAchievements) || !Record_ReadFloat(file, m_fTaskTime)) {
+        return false;
+    }
+    return ReadProgress(file) && ReadSavesAndBonus(file) && ReadHouse(file);
+}
+
+bool CUserProfile::ReadProgress(CGFile& file) {
+    const bool queue = Record_ReadList(file, kQueueEntryBytes, [this](CGFile& in, int32_t) {
+        CAchievementQueueEntry entry;
+        if (!Record_ReadInt32(in, entry.m_nBits) || !Record_ReadFloat(in, entry.m_fDelay)) return false;
+        m_arrAchievementQueue.push_back(entry);
+        return true;
+    });
+    return queue && ReadFloats(file, {&m_fPlayTime, &m_fMovieTime, &m_fLevelTime}) &&
+           Record_ReadBool(file, m_bMainFinished) && Record_ReadInt32(file, m_nMode) &&
+           ReadBytes(file, {&m_bAskMode, &m_bSearchRunning}) && m_bookProgress.Read(file) &&
+           m_guidePos.ReadFromSaveBuffer(file);
+}
+
+bool CUserProfile::ReadSavesAndBonus(CGFile& file) {
+    return ReadBytes(file, {&m_bBonusChapter, &m_bBonusFinished, &m_bBonusUnlocked}) &&
+           ReadEntries(file, m_arrSavesBonus) && ReadEntries(file, m_arrSavesMain) &&
+           Record_ReadString(file, m_strPendingState) && Record_ReadString(file, m_strPendingBorder) &&
+           Record_ReadString(file, m_strPendingEvidence) &&
+           ReadInts(file, {&m_nSearchesNoHintBonus, &m_nGamesNoSkipBonus, &m_nGamesMain, &m_nGamesBonus,
+                           &m_nSearchesMain, &m_nSearchesBonus}) &&
+           ReadBytes(file, {&m_bSkipDialogBonus, &m_bMainFlag, &m_bBonusFlag, &m_bReservedMark, &m_bMapAvailable,
+                            &m_bMenuFlag, &m_bPetNamed}) &&
+           Record_ReadString(file, m_strPetName);
+}
+
+bool CUserProfile::ReadHouse(CGFile& file) {
+    return ReadInts(file, {&m_nHouseAction, &m_nHouseValue1, &m_nHouseValue2}) &&
+           ReadFloats(file, {&m_fHappiness, &m_fHouseClock}) &&
+           ReadBytes(file, {&m_bEvidenceFlag1, &m_bEvidenceFlag2}) && Record_ReadFloat(file, m_fActionTime) &&
+           ReadBytes(file, {&m_bActionRunning, &m_bEvidenceFlag3}) && Record_ReadString(file, m_strHouseFile);
+}
+
+void CUserProfile::ResetMainStoryFields(const std::u16string& userFolder) {
+    m_nMainStep = 0;
+    m_bChapterMark = m_bScannerHinted = m_bSkipDialogMain = m_bMainFlag = false;
+    m_nSearchesNoHintMain = m_nGamesNoSkipMain = m_nGamesMain = m_nSearchesMain = m_nChapterValue = 0;
+    m_bookProgress.ResetUnlocked(1);
+    m_guidePos.Init();
+    m_bMainFinished = m_bReservedMark = m_bMapAvailable = false;
+    m_nMode = 0;
+    m_bAskMode = true;
+    m_bSearchRunning = false;
+    for (const CSavedLevelEntry& entry : m_arrSavesMain) SavedGameFile_DeleteEntry(userFolder, entry);
+    m_arrSavesMain.clear();
+}
+
+void CUserProfile::ResetBonusChapterFields(const std::u16string& userFolder) {
+    m_nBonusStep = kFirstBonusStep;
+    m_bChapterMark = m_bScannerHinted = m_bSkipDialogBonus = m_bBonusFlag = false;
+    m_nSearchesNoHintBonus = m_nGamesNoSkipBonus = m_nGamesBonus = m_nSearchesBonus = m_nChapterValue = 0;
+    m_guidePos.Init();
+    m_bBonusFinished = m_bSearchRunning = m_bActionRunning = false;
+    for (const CSavedLevelEntry& entry : m_arrSavesBonus) SavedGameFile_DeleteEntry(userFolder, entry);
+    m_arrSavesBonus.clear();
+}
+
+void CUserProfile::ReleaseContents() {
+    m_arrAchievementQueue.clear();
+    m_arrSavesMain.clear();
+    m_arrSavesBonus.clear();
+}

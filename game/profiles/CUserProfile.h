@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/CGString.h"
+#include "game/guide/CGSGPosition.h"
+#include "game/profiles/CSavedLevelEntry.h"
+#include "game/story/CGBookProgress.h"
+
+namespace KV3 {
+class CGFile;
+}
+
+// An achievement waiting to be announced.
+struct CAchievementQueueEntry {
+    int32_t m_nBits = 0;
+    float m_fDelay = 0.0f;
+};
+
+// One player's profile: name, progress through both chapters, play
+// statistics, achievements, story-book and guide positions, pet-house
+// state, evidence and map flags and the names of the saved games.
+//
+// WriteFields / ReadFields carry everything after the CRC word of the
+// profile file, in the file's order (version 1 first; the version read is
+// ignored). The file name, the two extras values and the house list are not
+// stored.
+class CUserProfile {
+public:
+    static constexpr int32_t kVersion = 1;
+    // A new profile may read the story book's chapters 0 to 30.
+    static constexpr int32_t kNewProfileChapters = 31;
+    static constexpr int32_t kFirstBonusStep = 100;
+
+    CUserProfile();
+
+    bool WriteFields(KV3::CGFile& file);
+    // Total: every count is checked against the bytes left; a short read
+    // fails. The lists are emptied first; what was read before a failure is
+    // kept (callers discard a profile that fails).
+    bool ReadFields(KV3::CGFile& file);
+
+    // Back to the start of the main story (the main-story saved files are
+    // deleted from the folder); the caller writes the profile.
+    void ResetMainStoryFields(const std::u16string& userFolder);
+    void ResetBonusChapterFields(const std::u16string& userFolder);
+    // Empties the achievement queue and both saved-game lists.
+    void ReleaseContents();
+
+    KV3::CGString m_strName;
+    KV3::CGString m_strFileName;
+    int32_t m_nMainStep = 0;
+    int32_t m_nBonusStep = kFirstBonusStep;
+    bool m_bBonusChapter = false;
+    float m_fPlayTime = 0.0f;
+    float m_fMovieTime = 0.0f;
+    float m_fLevelTime = 0.0f;
+    bool m_bGameSkipped = false;
+    bool m_bSearchHintUsed = false;
+    int32_t m_nMisses = 0;
+    int32_t m_nSearchesNoHintMain = 0;
+    int32_t m_nGamesNoSkipMain = 0;
+    int32_t m_nSearchesNoHintBonus = 0;
+    int32_t m_nGamesNoSkipBonus = 0;
+    int32_t m_nGamesMain = 0;
+    int32_t m_nGamesBonus = 0;
+    int32_t m_nSearchesMain = 0;
+    int32_t m_nSearchesBonus = 0;
+    int32_t m_nChapterValue = 0;
+    int32_t m_nProfileValue = 0;
+    int32_t m_nNotes = 0;
+    bool m_bSkipDialogMain = false;
+    bool m_bSkipDialogBonus = false;
+    bool m_bMainFlag = false;
+    bool m_bBonusFlag = false;
+    bool m_bChapterMark = false;
+    bool m_bScannerHinted = false;
+    int32_t m_nExtrasA = 1;
+    int32_t m_nExtrasB = 1;
+    bool m_bBonusUnlocked = false;
+    bool m_bMenuFlag = false;
+    bool m_bPetNamed = false;
+    KV3::CGString m_strPetName;
+    int32_t m_nHouseAction = -1;
+    int32_t m_nHouseValue1 = 0;
+    int32_t m_nHouseValue2 = 0;
+    float m_fHappiness = 0.0f;
+    float m_fHouseClock = 0.0f;
+    float m_fActionTime = 0.0f;
+    KV3::CGString m_strHouseFile;
+    bool m_bActionRunning = false;
+    std::vector<int32_t> m_arrHouseList;
+    bool m_bEvidenceFlag1 = true;
+    bool m_bEvidenceFlag2 = false;
+    bool m_bEvidenceFlag3 = false;
+    uint32_t m_nAchievements = 0;
+    float m_fTaskTime = 0.0f;
+    std::vector<CAchievementQueueEntry> m_arrAchievementQueue;
+    std::vector<CSavedLevelEntry> m_arrSavesMain;
+    std::vector<CSavedLevelEntry> m_arrSavesBonus;
+    KV3::CGString m_strPendingState;
+    KV3::CGString m_strPendingEvidence;
+    KV3::CGString m_strPendingBorder;
+    bool m_bMainFinished = false;
+    bool m_bBonusFinished = false;
+    bool m_bReservedMark = false;
+    int32_t m_nMode = 0;
+    bool m_bAskMode = true;
+    bool m_bSearchRunning = false;
+    bool m_bMapAvailable = false;
+    CGBookProgress m_bookProgress;
+    CGSGPosition m_guidePos;
+
+private:
+    bool WriteProgress(KV3::CGFile& file);
+    bool WriteSavesAndBonus(KV3::CGFile& file);
+    bool WriteHouse(KV3::CGFile& file);
+    bool ReadProgress(KV3::CGFile& file);
+    bool ReadSavesAndBonus(KV3::CGFile& file);
+    bool ReadHouse(KV3::CGFile& file);
+};

@@ -1,0 +1,140 @@
+#include "game/screens/CGUIWndMain.h"
+
+#include "audio/CGSndManager.h"
+#include "foundation/CGString.h"
+#include "game/profiles/CProfileStore.h"
+#include "game/profiles/CUserProfile.h"
+#include "game/screens/CGUIWndAdvancedMode.h"
+#include "game/screens/CGUIWndLanguage.h"
+#include "game/screens/CGUIWndOptions.h"
+#include "game/screens/IScreenHost.h"
+#include "game/screens/SilencedSoundGroups.h"
+#include "gui/CGUILevel3.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIStaticText3.h"
+#include "scene/CGLevel.h"
+#include "scene/CGUIMessageArray.h"
+
+using namespace KV3;
+
+CGUIWndMain::CGUIWndMain(IScreenHost& host)
+    : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
+
+CGLevel* CGUIWndMain::PeekBackgroundLevel() {
+    const auto* control = dynamic_cast<CGUILevel3*>(Child(u"level_back_new"));
+    return control ? control->PeekLevel() : nullptr;
+}
+
+int32_t CGUIWndMain::Run(CGUIManager3* gui, bool fadeIn, bool playIntro) {
+    SilencedSoundGroups silence(gui ? gui->PeekSoundManager() : nullptr);
+    if (!OpenAndShow(gui, kWindowFile, kModalTop)) return 0;
+    CGLevel* level = PeekBackgroundLevel();
+    if (level) level->SetUserHandler(this);
+    silence.Restore();
+    if (playIntro) {
+        if (level) level->Pause();
+        PeekControl()->ModifyGUIFlags(0, GUICtrl_Visible);
+        m_host.ChangeToDataFolder();
+        m_host.PlayIntroMovie();
+        PeekControl()->ModifyGUIFlags(GUICtrl_Visible, 0);
+        if (level) level->Resume();
+    }
+    UpdateTexts();
+    if (m_host.TakeNoSoundCardFlag()) MessageBox(u"guimsg_NoSoundCard", u"MsgBoxCap_warning");
+    if (!m_host.PeekProfile()) {
+        if (m_host.ChoosePlayer(false)) MessageBox(u"CorruptUserFile", u"MsgBoxCap_warning");
+        if (!m_host.PeekProfile()) PostToControl(u"btn_player", GUIMsg_Command, GUISysCmd_None, nullptr, 0);
+    }
+    m_host.RestartFrameTimer();
+    if (fadeIn && PeekControl()) {
+        CGUIControl3* window = PeekControl();
+        window->SetHandlerFlags(window->GetHandlerFlags() | GUIHandler_HoldMessages);
+        m_host.FadeScreen(1);
+        if (PeekControl()) window->SetHandlerFlags(window->GetHandlerFlags() & ~GUIHandler_HoldMessages);
+    }
+    return 1;
+}
+
+void CGUIWndMain::UpdateTexts() {
+    CGUIControl3* window = PeekControl();
+    if (!window) return;
+    window->SetChildText(u"stext_version", kVersion);
+    CGCountedRef<CGUIControl3> welcome;
+    welcome.Adopt(window->FindByPath(kWelcomePath, nullptr));
+    auto* text = dynamic_cast<CGUIStaticText3*>(welcome.Peek());
+    if (!text) return;
+    const CUserProfile* profile = m_host.PeekProfile();
+    text->SetLocalizedText(profile ? profile->m_strName.GetText() : u"WELCOME_GUEST");
+}
+
+bool CGUIWndMain::HasPlayer() {
+    if (m_host.PeekProfile()) return true;
+    MessageBox(u"UserMustExist", u"MsgBoxCap_warning");
+    return false;
+}
+
+void CGUIWndMain::Play() {
+    if (!HasPlayer()) return;
+    CUserProfile* profile = m_host.PeekProfile();
+    if (profile->m_bMainFinished) {
+        if (MessageBox(u"msgReplayQuestionDemo", u"MsgBoxCap_Play", kYes | kNo) != kYes) return;
+        m_host.GetProfiles().ResetMainStory(*profile);
+    }
+    if (profile->m_bAskMode) {
+        CGUIWndAdvancedMode mode(m_host);
+        mode.m_nResult = -1;
+        mode.m_nMode = 0;
+        mode.Run(m_pGUI);
+        if (mode.m_nResult != 1) return;
+        profile->m_nMode = mode.m_nMode;
+        profile->m_bAskMode = false;
+    }
+    m_host.FadeScreen(0);
+    profile->m_bBonusChapter = false;
+    m_host.BeginPlay();
+}
+
+void CGUIWndMain::ChooseLanguage() {
+    CGUIWndLanguage language(m_host);
+    const char16_t* current = m_host.GetLanguageFolder();
+    language.m_strFolder.Assign(current ? current : u"");
+    language.Run(m_pGUI);
+    // An empty name (nothing selected) keeps the language in use.
+    if (!language.m_strFolder.IsNotEmpty()) language.m_strFolder.Assign(current ? current : u"");
+    m_host.ApplyLanguageFolder(language.m_strFolder.GetText());
+    UpdateTexts();
+}
+
+void CGUIWndMain::AskExit() {
+    if (MessageBox(u"msgExitQuestion", u"MsgBoxCap_Exit", kYes | kNo) == kYes) m_host.RequestQuit();
+}
+
+void CGUIWndMain::RunOptions() {
+    CGUIWndOptions options(m_host);
+    options.Run(m_pGUI);
+}
+
+void CGUIWndMain::RunPlayers() { m_host.ChoosePlayer(true); }
+
+int32_t CGUIWndMain::OnMessage(const CGUIMessage3& message) {
+    if (message.m_nMsgID == GUIMsg_CreateWnd) return 1;
+    if (message.m_nMsgID != GUIMsg_Command || !PeekControl()) return 0;
+    struct Button {
+        const char16_t* id;
+        void (CGUIWndMain::*react)();
+    };
+    static constexpr Button kButtons[] = {
+        {u"btn_play", &CGUIWndMain::Play},
+        {u"btn_options", &CGUIWndMain::RunOptions},
+        {u"btn_language", &CGUIWndMain::ChooseLanguage},
+        {u"btn_player", &CGUIWndMain::RunPlayers},
+        {u"btn_exit", &CGUIWndMain::AskExit},
+    };
+    for (const Button& button : kButtons) {
+        if (!IsControl(message, button.id)) continue;
+        PlaySound(u"button_click");
+        (this->*button.react)();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CEditParams.h"
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
+#include "minigames/placement/CGEnvGeometry.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+class CGSpriteAnimation;
+class CParticleSystem;
+class CRecordTransfer;
+
+// One cell of the chain-reaction puzzle: a type and a colour the chain
+// rule compares, its place in the game (set by the layout), and the
+// animations shown while it is unchecked and once it is checked.
+class CGChainReactionPuzzleElement : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
+public:
+    // The smallest cell record: three flags, the place, type and colour,
+    // two offsets, the time factor and two present words.
+    static constexpr uint32_t kRecordBytes = 68;
+
+    CGChainReactionPuzzleElement();
+    ~CGChainReactionPuzzleElement() override;
+    int32_t GetClassID() override { return 0; }
+    // 0x102 (a sprite animation) for the two animations, 0 otherwise.
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    // "m_nAnimFlags": Paused, PlayReversed and PlayLooping.
+    int32_t GetFlagCount(const char16_t* name) override;
+    const char16_t* const* GetFlagNames(const char16_t* name) override;
+    const int32_t* GetFlagValues(const char16_t* name) override;
+
+    // The animation of its state drawn at its place (plus the state's
+    // offset) with the alpha; false without a renderer or an animation.
+    bool Render(CGERenderer* renderer, float alpha);
+    // Both animations advanced by dt times the time factor.
+    void Update(float dt);
+    void CreateVBs(CGERenderer* renderer);
+    void OnCreateResources(CGERenderer* renderer, int32_t type);
+    void OnReleaseResources(CGERenderer* renderer, int32_t type);
+    // The cell record (both directions); animations that do not load fail it.
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
+    // The cell's two streams of a saved state; `resources` may be null.
+    bool TransferState(CRecordTransfer& t, CRecordTransfer* resources, CGERenderer* renderer, CGSndManager* sound,
+                       bool createNow);
+    // Passes the filtered flag to both animations.
+    void ApplyDrawFiltered();
+
+    CGCountedRef<CGSpriteAnimation> m_pCheckedAnim;
+    CGCountedRef<CGSpriteAnimation> m_pUncheckedAnim;
+    int32_t m_nCellType = -1;
+    int32_t m_nCellColor = -1;
+    CGVector3 m_vPos;
+    CGVector3 m_vCheckedAnimPos;
+    CGVector3 m_vUncheckedAnimPos;
+    bool m_blReversed = false;
+    bool m_blChecked = false;
+    bool m_blDrawFiltered = false;
+    float m_fTimeFactor = 1.0f;
+};
+
+// Factory id 10001: the chain-reaction puzzle. The player builds one chain
+// through every cell of a grid: from the current cell (cell 0 at the
+// start) a click on an unchecked cell of the same row or column that has
+// the current cell's colour or type checks it and makes it current. Solved
+// when every grid cell is checked. Cells are laid out from the game
+// origin; the matrix rect gives only their size.
+class CGChainReactionPuzzleLevelObject : public CGMiniGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10001;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x600000C7;
+
+    CGChainReactionPuzzleLevelObject();
+    ~CGChainReactionPuzzleLevelObject() override;
+
+    int32_t GetClassID() override { return 0; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void CleanUp() override;
+    void ExecuteEvent(CGEvent* event) override;
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool CapturesMouse() override { return true; }
+    void Reset() override { InitGame(); }
+    void Skip() override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    // A hit on the game rect reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Cell pitch from the matrix size and the margins, and every cell's
+    // place; nothing with 0 columns or rows.
+    void Layout();
+    // Layout; cell 0 checked and current, every other cell unchecked.
+    void InitGame();
+    // The last unchecked cell whose square contains the scene point, or -1.
+    int32_t CellAt(float x, float y);
+    // Without completion: the reset sound, then InitGame.
+    void ResetGame();
+    void FetchSounds();
+    // Stores a grid side of 0 .. 256 and lays out; others refused.
+    bool SetColumns(int32_t columns);
+    bool SetRows(int32_t rows);
+    IElementArray* FindElementArray(const char16_t* name);
+
+    CGRefArray<CGChainReactionPuzzleElement> m_arrPuzzle;
+    CGRefArray<CGEnvGeometry> m_arrEnvGeometry;
+    CGCountedRef<CGExpSimpleGeometryR> m_pMarkerGeometry;
+    CGString m_strSndFilename;
+    CGString m_strSndResetFilename;
+    CGRect m_rcCellMatrix;
+    uint32_t m_dwNumColumns = 0;
+    uint32_t m_dwNumRows = 0;
+    float m_fMarginH = 0.0f;
+    float m_fMarginV = 0.0f;
+    float m_fCellSizeX = 0.0f;
+    float m_fCellSizeY = 0.0f;
+    bool m_blDrawRect = false;
+    bool m_blSolved = false;
+    uint32_t m_nCurrentCell = 0;
+    uint32_t m_nCheckedCount = 1;
+    CGCountedRef<CGBassSound> m_pEffectSound;
+    CGCountedRef<CGBassSound> m_pResetSound;
+    CGCountedRef<CParticleSystem> m_pPSEffect;
+    CGCountedRef<CParticleSystem> m_pPSSelectEffect;
+
+private:
+    static CGChainReactionPuzzleElement* MakeCell() { return new CGChainReactionPuzzleElement(); }
+    CGChainReactionPuzzleElement* CellOf(uint32_t index) const;
+    bool TransferHead(CRecordTransfer& t);
+    bool TransferResources(CRecordTransfer& t, bool createNow);
+
+    TElementArray<CGChainReactionPuzzleElement, &CGChainReactionPuzzleLevelObject::MakeCell> m_CellArray{
+        u"m_arrPuzzle", m_arrPuzzle};
+    TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_EnvArray{u"m_arrEnvGeometry", m_arrEnvGeometry};
+};
+
+}  // namespace KV3

@@ -1,0 +1,343 @@
+// Rolling cubes: eight cubes rolled around one empty cell of a 3 x 3 board.
+#include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
+
+#include <cmath>
+
+#include "audio/CGBassSound.h"
+#include "effects/particles/CParticleSystem.h"
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridRows.h"
+#include "minigames/cellgrids/CellGridRules.h"
+#include "minigames/placement/PlacementRules.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+
+using Cubes = CGGameRollingCubesLevelObject;
+
+CGGameRollingCubesLevelObject::CGGameRollingCubesLevelObject()
+    : CGMiniGameLevelObject(kKind, u"rolling_cubes_", kFlags, kAvailableFlags, {}) {}
+
+CGGameRollingCubesLevelObject::~CGGameRollingCubesLevelObject() { CGGameRollingCubesLevelObject::CleanUp(); }
+
+void CGGameRollingCubesLevelObject::CleanUp() {
+    DropSound(m_pRollSound);
+    DropSound(m_pResetSound);
+    m_pPSEffect.Release();
+    m_pPSSelectEffect.Release();
+    m_arrGeometry.RemoveAll();
+    m_dwNumColumns = kSide;
+    m_dwNumRows = kSide;
+    FillBoard(kStartFace);
+    CleanUpKeepingFlags();
+    DropContexts();
+}
+
+int32_t CGGameRollingCubesLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (!name) return 0;
+    return Str_Compare(name, u"m_pPSEffect") == 0 || Str_Compare(name, u"m_pPSSelectEffect") == 0 ? 1 : 0;
+}
+
+void CGGameRollingCubesLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    FetchSounds();
+}
+
+void CGGameRollingCubesLevelObject::FetchSounds() {
+    LoadSound(m_pRollSound, m_strSndFilename);
+    LoadSound(m_pResetSound, m_strSndResetFilename);
+}
+
+void CGGameRollingCubesLevelObject::ComputeCellSize() {
+    m_fCellSizeX = (m_rcGame.right - m_rcGame.left - m_fMarginH) / static_cast<float>(kSide);
+    m_fCellSizeY = (m_rcGame.bottom - m_rcGame.top - m_fMarginV) / static_cast<float>(kSide);
+}
+
+// ---- Play ----
+
+void CGGameRollingCubesLevelObject::FillBoard(int32_t face) {
+    for (int32_t& value : m_arrBoard) value = face;
+    m_arrBoard[kCells / 2] = kEmpty;
+    m_nEmptyColumn = 1;
+    m_nEmptyRow = 1;
+}
+
+void CGGameRollingCubesLevelObject::Init() {
+    ComputeCellSize();
+    FillBoard(kStartFace);
+}
+
+void CGGameRollingCubesLevelObject::Skip() {
+    FillBoard(kSolvedFace);
+    PlaySound(m_pRollSound.Peek());
+    Complete();
+    m_blCompleted = true;
+}
+
+void CGGameRollingCubesLevelObject::ResetGame() {
+    if (m_blCompleted) return;
+    PlaySound(m_pResetSound.Peek());
+    Init();
+}
+
+bool CGGameRollingCubesLevelObject::IsSolved() const {
+    if (m_arrBoard[kCells / 2] != kEmpty) return false;
+    for (int32_t value : m_arrBoard) {
+        if (value != kSolvedFace && value != kEmpty) return false;
+    }
+    return true;
+}
+
+bool CGGameRollingCubesLevelObject::BoardIsValid() const {
+    if (m_nEmptyColumn < 0 || m_nEmptyColumn >= kSide || m_nEmptyRow < 0 || m_nEmptyRow >= kSide) return false;
+    int32_t empties = 0;
+    for (int32_t value : m_arrBoard) {
+        if (value < 0 || value > kEmpty) return false;
+        empties += value == kEmpty ? 1 : 0;
+    }
+    return empties == 1 && m_arrBoard[m_nEmptyRow * kSide + m_nEmptyColumn] == kEmpty;
+}
+
+int32_t CGGameRollingCubesLevelObject::CellAt(float x, float y) {
+    if (!HitTest(x, y, nullptr) || m_fCellSizeX == 0.0f || m_fCellSizeY == 0.0f) return -1;
+    const CGVector2 point = BoardPoint(x, y);
+    const float column = std::trunc(point.x / m_fCellSizeX);
+    const float row = std::trunc(point.y / m_fCellSizeY);
+    if (!(column >= 0.0f && column < static_cast<float>(kSide) && row >= 0.0f && row < static_cast<float>(kSide))) {
+        return -1;
+    }
+    return static_cast<int32_t>(row) * kSide + static_cast<int32_t>(column);
+}
+
+bool CGGameRollingCubesLevelObject::Roll(int32_t cell) {
+    const int32_t c = cell % kSide;
+    const int32_t r = cell / kSide;
+    int32_t direction = -1;
+    if (c == m_nEmptyColumn && r == m_nEmptyRow + 1) direction = 0;
+    if (c == m_nEmptyColumn && r == m_nEmptyRow - 1) direction = 1;
+    if (r == m_nEmptyRow && c == m_nEmptyColumn - 1) direction = 2;
+    if (r == m_nEmptyRow && c == m_nEmptyColumn + 1) direction = 3;
+    if (direction < 0) return false;
+    const int32_t face = m_arrBoard[cell];
+    m_arrBoard[m_nEmptyRow * kSide + m_nEmptyColumn] = face >= 0 && face < kEmpty ? kRoll[direction][face] : face;
+    m_arrBoard[cell] = kEmpty;
+    m_nEmptyColumn = c;
+    m_nEmptyRow = r;
+    return true;
+}
+
+bool CGGameRollingCubesLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_blCompleted) return true;
+    const int32_t cell = CellAt(x, y);
+    if (cell < 0 || !Roll(cell)) return true;
+    PlaySound(m_pRollSound.Peek());
+    if (!IsSolved()) return true;
+    Complete();
+    m_blCompleted = true;
+    return true;
+}
+
+void CGGameRollingCubesLevelObject::ExecuteEvent(CGEvent* event) {
+    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
+    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
+    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
+        if (i == 0) Skip();
+        if (i == 1) ResetGame();
+    });
+    if (!handled) CGLevelObject::ExecuteEvent(event);
+}
+
+bool CGGameRollingCubesLevelObject::Update(int32_t frameId, float seconds) {
+    const bool result = CGLevelObject::Update(frameId, seconds);
+    if (m_pPSSelectEffect) m_pPSSelectEffect->Update(seconds, nullptr, nullptr);
+    return result;
+}
+
+// ---- Drawing and resources ----
+
+bool CGGameRollingCubesLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, CellGrid_RectCentre(m_vPos, m_rcGame), true);
+    const float w = m_rcGame.right - m_rcGame.left;
+    const float h = m_rcGame.bottom - m_rcGame.top;
+    for (int32_t cell = 0; cell < kCells; ++cell) {
+        const int32_t face = m_arrBoard[cell];
+        if (face < 0 || face >= kEmpty || face >= m_arrGeometry.GetCount()) continue;
+        CGExpSimpleGeometryR* geometry = m_arrGeometry.GetItems()[face]->m_pGeometry.Peek();
+        if (!geometry) continue;
+        const auto c = static_cast<float>(cell % kSide);
+        const auto r = static_cast<float>(cell / kSide);
+        const CGVector3 at{c * m_fCellSizeX + m_fCellSizeX / 2.0f + m_fMarginH / 2.0f - w / 2.0f,
+                           r * m_fCellSizeY + m_fCellSizeY / 2.0f + m_fMarginV / 2.0f - h / 2.0f, 0.0f};
+        CellGrid_DrawAt(renderer, at, 0.0f, [&] { geometry->Render(renderer); });
+    }
+    if (m_blDrawRect) CellGrid_DrawOutline(renderer, m_rcGame, GetEffectiveAlpha());
+    PopOrigin(renderer);
+    return false;
+}
+
+void CGGameRollingCubesLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    EnvGeometry_Recreate(m_arrGeometry, renderer, type);
+    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
+    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
+}
+
+void CGGameRollingCubesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    EnvGeometry_Free(m_arrGeometry, renderer, type);
+    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
+    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
+}
+
+void CGGameRollingCubesLevelObject::OnLoadResources() {
+    EnvGeometry_CreateVBs(m_arrGeometry, m_pRenderer);
+    if (m_pPSEffect) m_pPSEffect->CreateVBs();
+    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
+}
+
+// ---- Records ----
+
+// The fields from the name through the board. A board of another size than
+// 3 x 3 fails the transfer.
+bool CGGameRollingCubesLevelObject::TransferScalars(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Bool32(m_blDrawRect);
+    t.Bool32(m_blCompleted);
+    t.Int32(m_dwNumColumns);
+    t.Int32(m_dwNumRows);
+    t.Check(m_dwNumColumns == kSide && m_dwNumRows == kSide);
+    t.Float(m_fMarginH);
+    t.Float(m_fMarginV);
+    t.Float(m_fSpeed);
+    t.Int32(m_nEmptyColumn);
+    t.Int32(m_nEmptyRow);
+    for (int32_t& value : m_arrBoard) t.Int32(value);
+    return t.Ok();
+}
+
+bool CGGameRollingCubesLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
+    if (t.IsReading()) {
+        m_pPSEffect.Release();
+        m_pPSSelectEffect.Release();
+    }
+    GameFields_Particles(t, m_pPSEffect, m_pRenderer, createNow);
+    return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
+}
+
+bool CGGameRollingCubesLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferScalars(t);
+    EnvGeometry_TransferList(t, m_arrGeometry, nullptr, false);
+    TransferParticles(t, false);
+    t.String(m_strSndFilename);
+    t.String(m_strSndResetFilename);
+    return t.Ok();
+}
+
+bool CGGameRollingCubesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                         bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    const bool read = t.Version() && TransferScalars(t) &&
+                      EnvGeometry_TransferList(t, m_arrGeometry, renderer, loadResources) &&
+                      TransferParticles(t, loadResources) && t.String(m_strSndFilename) &&
+                      t.String(m_strSndResetFilename);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    FetchSounds();
+    Init();
+    return true;
+}
+
+bool CGGameRollingCubesLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    t.Version();
+    TransferScalars(t);
+    t.String(m_strSndFilename);
+    t.String(m_strSndResetFilename);
+    int32_t count = m_arrGeometry.GetCount();
+    t.Int32(count);
+    for (CGEnvGeometry* entry : m_arrGeometry) t.Vector3(entry->m_vPos);
+    if (!IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
+    r.Version();
+    TransferParticles(r, false);
+    for (CGEnvGeometry* entry : m_arrGeometry) Placement_GeometryEntry(r, entry->m_pGeometry, nullptr, false);
+    return t.Ok() && r.Ok();
+}
+
+bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                              CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t count = 0;
+    bool read = t.Version() && TransferScalars(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
+    if (read) FetchSounds();
+    read = read && t.Count(count, 12) && t.Check(Placement_ListCountFits(count));
+    m_arrGeometry.RemoveAll();
+    for (int32_t i = 0; read && i < count; ++i) {
+        CGCountedRef<CGEnvGeometry> entry;
+        entry.Adopt(EnvGeometry_Make());
+        read = t.Vector3(entry->m_vPos) && m_arrGeometry.Add(entry.Peek());
+    }
+    const bool resources = IsOpen(second);
+    if (read && resources) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferParticles(r, loadResources);
+        for (CGEnvGeometry* entry : m_arrGeometry) {
+            read = read && Placement_GeometryEntry(r, entry->m_pGeometry, renderer, loadResources);
+        }
+    }
+    // Without a resource stream the board read stays: it must hold.
+    if (!ReadIntact(read && (resources || BoardIsValid()))) {
+        CleanUp();
+        return false;
+    }
+    if (resources) Init();
+    return true;
+}
+
+// ---- Properties ----
+
+const CPropertyRowTable& CGGameRollingCubesLevelObject::GetPropertyRows() {
+    using O = CGGameRollingCubesLevelObject;
+    using R = TCellGridRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Rolling Cubes Puzzle Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::ReadOnly<nEPT_Int, &O::m_dwNumColumns>(u"m_dwNumColumns", u"Num Columns in Matrix [read only]"),
+        R::ReadOnly<nEPT_Int, &O::m_dwNumRows>(u"m_dwNumRows", u"Num Rows in Matrix [read only]"),
+        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputeCellSize>),
+        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::ComputeCellSize>),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+        R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
+        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
+        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
+        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
+        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+        R::Plain(u"m_arrGeometry", nEPT_Array, u"Geometries"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+        R::End(u"__Rolling Cubes Puzzle Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

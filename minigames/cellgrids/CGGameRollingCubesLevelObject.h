@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
+#include "minigames/placement/CGEnvGeometry.h"
+
+namespace KV3 {
+
+class CParticleSystem;
+class CRecordTransfer;
+
+// Factory id 10007: rolling cubes. Eight cubes and one empty cell on a
+// 3 x 3 board; a click on a cube beside the empty cell (not diagonally)
+// rolls it there, which turns the face it shows. Every cube starts on
+// face 5 with the centre empty; solved when every cube shows face 4 and
+// the centre is empty again. Face f is drawn with entry f of the face
+// palette; the board is drawn about the centre of the game rect.
+class CGGameRollingCubesLevelObject : public CGMiniGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10007;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x600000C7;
+    static constexpr int32_t kSide = 3;
+    static constexpr int32_t kCells = kSide * kSide;
+    // The value of the empty cell.
+    static constexpr int32_t kEmpty = 6;
+    static constexpr int32_t kStartFace = 5;
+    static constexpr int32_t kSolvedFace = 4;
+    // The face a cube shows after rolling: [direction][face]; directions
+    // 0 up, 1 down, 2 right, 3 left (the way the cube moves).
+    static constexpr int32_t kRoll[4][6] = {
+        {4, 5, 2, 3, 1, 0},
+        {5, 4, 2, 3, 0, 1},
+        {0, 1, 4, 5, 3, 2},
+        {0, 1, 5, 4, 2, 3},
+    };
+
+    CGGameRollingCubesLevelObject();
+    ~CGGameRollingCubesLevelObject() override;
+
+    int32_t GetClassID() override { return 0; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void CleanUp() override;
+    void ExecuteEvent(CGEvent* event) override;
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseMove(float, float, uint32_t) override { return true; }
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool CapturesMouse() override { return true; }
+    void Reset() override { Init(); }
+    void Skip() override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    // A hit on the game rect reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Cell size; every cube on face 5, the centre empty.
+    void Init();
+    // Without completion: the reset sound, then Init.
+    void ResetGame();
+    void FetchSounds();
+    void ComputeCellSize();
+    // The cell (row x 3 + column) under a scene point, or -1.
+    int32_t CellAt(float x, float y);
+    // Rolls the cube of a cell into the empty cell when they are
+    // neighbours; true when it rolled.
+    bool Roll(int32_t cell);
+    bool IsSolved() const;
+    // Whether the board holds one empty cell, named by the empty-cell
+    // fields, and faces 0 .. 5 elsewhere.
+    bool BoardIsValid() const;
+    IElementArray* FindElementArray(const char16_t* name) { return m_Faces.Names(name) ? &m_Faces : nullptr; }
+
+    int32_t m_dwNumColumns = kSide;
+    int32_t m_dwNumRows = kSide;
+    float m_fMarginH = 0.0f;
+    float m_fMarginV = 0.0f;
+    float m_fCellSizeX = 0.0f;
+    float m_fCellSizeY = 0.0f;
+    float m_fSpeed = 0.0f;
+    bool m_blDrawRect = false;
+    bool m_blEditMode = false;
+    bool m_blCompleted = false;
+    // Row by row: index row x 3 + column.
+    int32_t m_arrBoard[kCells] = {5, 5, 5, 5, 6, 5, 5, 5, 5};
+    int32_t m_nEmptyColumn = 1;
+    int32_t m_nEmptyRow = 1;
+    CGRefArray<CGEnvGeometry> m_arrGeometry;
+    CGCountedRef<CParticleSystem> m_pPSEffect;
+    CGCountedRef<CParticleSystem> m_pPSSelectEffect;
+    CGString m_strSndFilename;
+    CGString m_strSndResetFilename;
+    CGCountedRef<CGBassSound> m_pRollSound;
+    CGCountedRef<CGBassSound> m_pResetSound;
+
+private:
+    bool TransferScalars(CRecordTransfer& t);
+    bool TransferParticles(CRecordTransfer& t, bool createNow);
+    // The board of every cube on one face, the centre empty.
+    void FillBoard(int32_t face);
+
+    TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_Faces{u"m_arrGeometry", m_arrGeometry};
+};
+
+}  // namespace KV3

@@ -1,0 +1,149 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CEditParams.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+class CParticleSystem;
+class CRecordTransfer;
+
+// One cell of the sliding-marker board: the borders on its four sides
+// (the mask keeps the direction bits of the set flags) and its centre in
+// game coordinates, set by the layout.
+class CGOrboxPuzzleElement : public CEditParams {
+    KV3_PROPERTY_INTERFACE(CEditParams)
+
+public:
+    // A cell record: four flags and the mask, int32 each.
+    static constexpr uint32_t kRecordBytes = 20;
+
+    CGOrboxPuzzleElement();
+    ~CGOrboxPuzzleElement() override;
+    int32_t GetClassID() override { return 0; }
+    // The mask from the four flags.
+    void UpdateMask();
+    bool Transfer(CRecordTransfer& t);
+
+    CGVector3 m_vPos;
+    int32_t m_nBorderMask = 0;
+    bool m_blUp = false;
+    bool m_blDown = false;
+    bool m_blLeft = false;
+    bool m_blRight = false;
+};
+
+// Factory id 10005: the sliding marker. A marker stands in one cell of a
+// board whose cell sides may carry borders; a click slides it toward the
+// side of the marker the mouse points to until a border or the edge stops
+// it. Solved when a slide ends on the end cell. The board is drawn about
+// the centre of the game rect.
+class CGOrboxPuzzleLevelObject : public CGMiniGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10005;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x600000C7;
+    // The slide sound loops.
+    static constexpr uint32_t kSlideSoundFlags = 0x80000001u;
+
+    CGOrboxPuzzleLevelObject();
+    ~CGOrboxPuzzleLevelObject() override;
+
+    int32_t GetClassID() override { return 0; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void CleanUp() override;
+    void ExecuteEvent(CGEvent* event) override;
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool CapturesMouse() override { return true; }
+    void Reset() override { Init(); }
+    void Skip() override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    // A hit on the game rect reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Cell sizes and every laid-out cell's centre and mask; nothing with
+    // 0 columns or rows.
+    void Layout();
+    // Layout; the marker on the start cell; the open directions again.
+    void Init();
+    // Without completion or a running slide: the reset sound, then Init.
+    void ResetGame();
+    void FetchSounds();
+    // The cell a slide from `cell` toward `direction` stops on.
+    int32_t SlideFrom(int32_t cell, int32_t direction) const;
+    // The element of a cell index, or null (off the board or missing).
+    CGOrboxPuzzleElement* ElementOf(int64_t cell) const;
+    // The neighbour of a cell that holds an element, or -1.
+    int32_t NeighbourOf(int32_t cell, int32_t direction) const;
+    void ComputeOpenDirections();
+    bool SetColumns(int32_t columns);
+    bool SetRows(int32_t rows);
+    IElementArray* FindElementArray(const char16_t* name) { return m_Cells.Names(name) ? &m_Cells : nullptr; }
+
+    uint32_t m_dwNumColumns = 0;
+    uint32_t m_dwNumRows = 0;
+    float m_fMarginH = 0.0f;
+    float m_fMarginV = 0.0f;
+    float m_fCellSizeX = 0.0f;
+    float m_fCellSizeY = 0.0f;
+    CGColor m_vColorArrowInactive{1.0f, 1.0f, 1.0f, 1.0f};
+    CGColor m_vColorArrowActive{1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t m_nStartPointID = 0;
+    int32_t m_nEndPointID = -1;
+    float m_fSpeed = 0.0f;
+    bool m_blDrawRect = false;
+    bool m_blEditMode = false;
+    bool m_blCompleted = false;
+    CGVector3 m_vMarker;
+    CGVector3 m_vTarget;
+    uint32_t m_nCurrentCell = 0;
+    int32_t m_nOpenDirections = 0;
+    int32_t m_nPointedDirection = 0;
+    bool m_blSliding = false;
+    CGRefArray<CGOrboxPuzzleElement> m_arrPuzzle;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomMarker;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomArrow;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomBar;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomCorner;
+    CGCountedRef<CParticleSystem> m_pPSEffect;
+    CGCountedRef<CParticleSystem> m_pPSSelectEffect;
+    CGString m_strSndFilename;
+    CGString m_strSndResetFilename;
+    CGCountedRef<CGBassSound> m_pSlideSound;
+    CGCountedRef<CGBassSound> m_pResetSound;
+
+private:
+    static CGOrboxPuzzleElement* MakeCell() { return new CGOrboxPuzzleElement(); }
+    bool TransferHead(CRecordTransfer& t);
+    bool TransferResources(CRecordTransfer& t, bool createNow);
+    // One frame of the slide; true when it ended.
+    bool MoveMarker(float step);
+    void EndSlide();
+    void DrawBorders(CGERenderer* renderer, const CGOrboxPuzzleElement& cell);
+
+    TElementArray<CGOrboxPuzzleElement, &CGOrboxPuzzleLevelObject::MakeCell> m_Cells{u"m_arrPuzzle", m_arrPuzzle};
+};
+
+}  // namespace KV3

@@ -1,0 +1,510 @@
+// Box pushing: a player steps and pushes boxes onto targets.
+#include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
+
+#include <cmath>
+
+#include "audio/CGBassSound.h"
+#include "effects/particles/CParticleSystem.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridRows.h"
+#include "minigames/cellgrids/CellGridRules.h"
+#include "minigames/placement/PlacementRules.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+using Game = CGSokobanPuzzleLevelObject;
+
+constexpr int32_t kDirections[] = {ECellDirection_Up, ECellDirection_Down, ECellDirection_Left, ECellDirection_Right};
+
+// The palette index of each arrow's first state (blocked), in drawing order.
+struct SArrow {
+    int32_t direction;
+    int32_t first;
+};
+constexpr SArrow kArrows[] = {
+    {ECellDirection_Left, 2}, {ECellDirection_Right, 6}, {ECellDirection_Up, 10}, {ECellDirection_Down, 14}};
+
+// Moves one component toward its target with a companion; true when it
+// reached or passed the target (and was snapped to it).
+bool Advance(float& value, float& companion, float target, float step) {
+    if (value < target) {
+        value += step;
+        companion += step;
+        if (value < target) return false;
+    } else if (value > target) {
+        value -= step;
+        companion -= step;
+        if (value > target) return false;
+    } else {
+        return false;
+    }
+    value = target;
+    return true;
+}
+
+}  // namespace
+
+CGSokobanPuzzleLevelObject::CGSokobanPuzzleLevelObject()
+    : CGMiniGameLevelObject(kKind, u"sokoban_", kFlags, kAvailableFlags, {}) {}
+
+CGSokobanPuzzleLevelObject::~CGSokobanPuzzleLevelObject() { CGSokobanPuzzleLevelObject::CleanUp(); }
+
+void CGSokobanPuzzleLevelObject::CleanUp() {
+    DropSound(m_pEffectSound);
+    DropSound(m_pResetSound);
+    m_pPSEffect.Release();
+    m_pPSSelectEffect.Release();
+    m_arrCells.Free();
+    m_arrGeometries.RemoveAll();
+    m_dwNumColumns = 0;
+    m_dwNumRows = 0;
+    m_blMoving = false;
+    m_nPushedBoxCell = -1;
+    CleanUpKeepingFlags();
+    DropContexts();
+}
+
+int32_t CGSokobanPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (!name) return 0;
+    return Str_Compare(name, u"m_pPSEffect") == 0 || Str_Compare(name, u"m_pPSSelectEffect") == 0 ? 1 : 0;
+}
+
+void CGSokobanPuzzleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    FetchSounds();
+}
+
+void CGSokobanPuzzleLevelObject::FetchSounds() {
+    LoadSound(m_pEffectSound, m_strSndFilename);
+    LoadSound(m_pResetSound, m_strSndResetFilename);
+}
+
+// ---- Board ----
+
+void CGSokobanPuzzleLevelObject::Layout() {
+    if (m_dwNumColumns == 0 || m_dwNumRows == 0) return;
+    m_fCellSizeX = ((m_rcGame.right - m_rcGame.left) - m_fMarginH) / static_cast<float>(m_dwNumColumns);
+    m_fCellSizeY = ((m_rcGame.bottom - m_rcGame.top) - m_fMarginV) / static_cast<float>(m_dwNumRows);
+}
+
+bool CGSokobanPuzzleLevelObject::Resize(int32_t columns, int32_t rows) {
+    if (!CellGrid_SideFits(*this, columns) || !CellGrid_SideFits(*this, rows)) return false;
+    if (columns != m_dwNumColumns || rows != m_dwNumRows) {
+        m_dwNumColumns = columns;
+        m_dwNumRows = rows;
+        m_arrCells.Free();
+        m_arrCells.AddCount(columns * rows);
+        for (int32_t& value : m_arrCells) value = kWall;
+    }
+    Layout();
+    return true;
+}
+
+int32_t CGSokobanPuzzleLevelObject::Neighbour(int32_t cell, int32_t direction) const {
+    if (cell < 0 || cell >= m_arrCells.GetCount()) return -1;
+    return Placement_CellNeighbour(cell, direction, m_dwNumColumns, m_dwNumRows);
+}
+
+int32_t CGSokobanPuzzleLevelObject::CellValue(int32_t cell) const {
+    if (cell < 0 || cell >= m_arrCells.GetCount()) return 0;
+    return m_arrCells.GetItems()[cell];
+}
+
+CGVector3 CGSokobanPuzzleLevelObject::CellCentre(int32_t cell) const {
+    // Without columns a cell has no place: the origin stands for it.
+    if (m_dwNumColumns <= 0) return {};
+    const int32_t r = cell / m_dwNumColumns;
+    const int32_t c = cell - r * m_dwNumColumns;
+    return {m_fCellSizeX * static_cast<float>(c) + m_fCellSizeX * 0.5f,
+            static_cast<float>(r) * m_fCellSizeY + m_fCellSizeY * 0.5f, 0.0f};
+}
+
+void CGSokobanPuzzleLevelObject::ComputeOpenDirections() {
+    m_nOpenDirections = 0;
+    for (int32_t d : kDirections) {
+        const int32_t n = Neighbour(m_nPlayerCell, d);
+        if (n < 0) continue;
+        const int32_t beyond = Neighbour(n, d);
+        const bool walk = (CellValue(n) & kFree) != 0;
+        const bool push = (CellValue(n) & kBox) != 0 && beyond >= 0 && (CellValue(beyond) & kFree) != 0;
+        if (walk || push) m_nOpenDirections |= d;
+    }
+}
+
+bool CGSokobanPuzzleLevelObject::AllTargetsFilled() const {
+    for (int32_t value : m_arrCells) {
+        if ((value & kTarget) != 0 && (value & kBox) == 0) return false;
+    }
+    return true;
+}
+
+// ---- Play ----
+
+void CGSokobanPuzzleLevelObject::PlacePlayerAtStart() {
+    m_nPlayerCell = m_nStartPointID;
+    m_vPlayer = CellCentre(m_nStartPointID);
+    m_nPointedDirection = -1;
+    for (int32_t& value : m_arrCells) {
+        if ((value & kBox) != 0) value = (value & ~kBox) | kFree;
+    }
+}
+
+void CGSokobanPuzzleLevelObject::Init() {
+    Layout();
+    PlacePlayerAtStart();
+    m_blMoving = false;
+    m_blSolved = false;
+    for (int32_t& value : m_arrCells) {
+        if ((value & kBoxStart) != 0) value = kBoxStart | kBox;
+    }
+    ComputeOpenDirections();
+}
+
+void CGSokobanPuzzleLevelObject::Skip() {
+    PlacePlayerAtStart();
+    for (int32_t& value : m_arrCells) {
+        if ((value & kTarget) != 0) value = kTarget | kBox;
+    }
+    PlaySound(m_pEffectSound.Peek());
+    Complete();
+    m_blSolved = true;
+}
+
+void CGSokobanPuzzleLevelObject::ResetGame() {
+    if (m_blSolved) return;
+    PlaySound(m_pResetSound.Peek());
+    Init();
+}
+
+bool CGSokobanPuzzleLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (m_blSolved) return true;
+    const CGVector3 origin = BoardOrigin();
+    m_nPointedDirection = CellGrid_PointedDirection(x - (origin.x + m_vPlayer.x), y - (origin.y + m_vPlayer.y));
+    return true;
+}
+
+void CGSokobanPuzzleLevelObject::TryStep(int32_t direction) {
+    const int32_t a = Neighbour(m_nPlayerCell, direction);
+    if (a < 0) return;
+    const int32_t b = Neighbour(a, direction);
+    int32_t* cells = m_arrCells.GetItems();
+    if ((cells[a] & kFree) != 0) {
+        m_vTarget = CellCentre(a);
+    } else if ((cells[a] & kBox) != 0 && b >= 0 && (cells[b] & kFree) != 0) {
+        m_vTarget = CellCentre(a);
+        m_vPushedBox = m_vTarget;
+        m_nPushedBoxCell = b;
+        cells[b] = (cells[b] & ~kFree) | kBox;
+        cells[a] = (cells[a] & ~kBox) | kFree;
+    } else {
+        return;
+    }
+    PlaySound(m_pEffectSound.Peek());
+    m_nPlayerCell = a;
+    m_blMoving = true;
+    m_blArrowMoving = true;
+}
+
+void CGSokobanPuzzleLevelObject::EditCell(float x, float y) {
+    if (!HitTest(x, y, nullptr) || !(m_fCellSizeX > 0.0f) || !(m_fCellSizeY > 0.0f)) return;
+    const CGVector2 point = BoardPoint(x, y);
+    const float c = std::trunc(point.x / m_fCellSizeX);
+    const float r = std::trunc(point.y / m_fCellSizeY);
+    if (!(c >= 0.0f && c < static_cast<float>(m_dwNumColumns) && r >= 0.0f && r < static_cast<float>(m_dwNumRows))) {
+        return;
+    }
+    const int32_t cell = static_cast<int32_t>(r) * m_dwNumColumns + static_cast<int32_t>(c);
+    if (cell >= m_arrCells.GetCount()) return;
+    int32_t& value = m_arrCells.GetItems()[cell];
+    if ((value & kWall) != 0) {
+        value = kFree;
+    } else if (value == kFree) {
+        value = cell == m_nStartPointID ? kWall : kBoxStart | kBox;
+    } else if (value == (kBoxStart | kBox)) {
+        value = kTarget | kFree;
+    } else if (value == (kTarget | kFree)) {
+        value = kFree;
+        m_nStartPointID = cell;
+        m_nPlayerCell = cell;
+        m_vPlayer = CellCentre(cell);
+    }
+}
+
+bool CGSokobanPuzzleLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    const bool canStep = !m_blSolved && !m_blMoving && m_nPointedDirection > 0;
+    if (canStep && (m_nOpenDirections & m_nPointedDirection) != 0) TryStep(m_nPointedDirection);
+    if (m_blEditMode) EditCell(x, y);
+    return true;
+}
+
+bool CGSokobanPuzzleLevelObject::MoveStep(float step) {
+    // A speed that cannot move the player puts it on its target at once.
+    if (!CellGrid_SpeedMoves(m_fSpeed)) {
+        m_vPlayer.x = m_vTarget.x;
+        m_vPlayer.y = m_vTarget.y;
+        return true;
+    }
+    bool ended = Advance(m_vPlayer.x, m_vPushedBox.x, m_vTarget.x, step);
+    ended = Advance(m_vPlayer.y, m_vPushedBox.y, m_vTarget.y, step) || ended;
+    return ended;
+}
+
+bool CGSokobanPuzzleLevelObject::Update(int32_t frameId, float seconds) {
+    const bool result = CGLevelObject::Update(frameId, seconds);
+    if (m_blMoving && MoveStep(m_fSpeed * seconds)) {
+        m_blMoving = false;
+        m_blArrowMoving = false;
+        ComputeOpenDirections();
+        m_nPushedBoxCell = -1;
+        if (AllTargetsFilled()) {
+            Complete();
+            m_blSolved = true;
+        }
+    }
+    if (m_pPSSelectEffect) m_pPSSelectEffect->Update(seconds, nullptr, nullptr);
+    return result;
+}
+
+void CGSokobanPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
+    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset", u"show_cursor", u"hide_cursor"};
+    static constexpr SCommandTexts kAccepted{kTexts, 4, false, u"skip_btn"};
+    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
+        if (i == 0) Skip();
+        if (i == 1) ResetGame();
+        if (i >= 2) m_blShowPlayer = i == 2;
+    });
+    if (!handled) CGLevelObject::ExecuteEvent(event);
+}
+
+// ---- Drawing and resources ----
+
+CGExpSimpleGeometryR* CGSokobanPuzzleLevelObject::Geometry(int32_t index) const {
+    if (index < 0 || index >= m_arrGeometries.GetCount()) return nullptr;
+    return m_arrGeometries.GetItems()[index]->m_pGeometry.Peek();
+}
+
+void CGSokobanPuzzleLevelObject::DrawArrows(CGERenderer* renderer) {
+    for (const SArrow& arrow : kArrows) {
+        int32_t index = arrow.first;
+        if ((m_nOpenDirections & arrow.direction) != 0) {
+            const bool pointed = arrow.direction == m_nPointedDirection;
+            index += pointed ? (m_blArrowMoving ? 3 : 2) : 1;
+        }
+        if (CGExpSimpleGeometryR* geometry = Geometry(index)) geometry->Render(renderer);
+    }
+}
+
+bool CGSokobanPuzzleLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, CellGrid_RectCentre(m_vPos, m_rcGame), true);
+    const float alpha = GetEffectiveAlpha();
+    const CGVector3 corner{m_rcGame.left, m_rcGame.top, 0.0f};
+    auto at = [&](const CGVector3& p) { return CGVector3{corner.x + p.x, corner.y + p.y, p.z}; };
+    if (CGExpSimpleGeometryR* box = Geometry(0)) {
+        for (int32_t i = 0; i < m_arrCells.GetCount(); ++i) {
+            if ((m_arrCells.GetItems()[i] & kBox) == 0 || i == m_nPushedBoxCell) continue;
+            CellGrid_DrawAt(renderer, at(CellCentre(i)), 0.0f, [&] { box->Render(renderer); });
+        }
+        if (m_nPushedBoxCell != -1) CellGrid_DrawAt(renderer, at(m_vPushedBox), 0.0f, [&] { box->Render(renderer); });
+    }
+    CGExpSimpleGeometryR* player = Geometry(1);
+    if (m_blShowPlayer && player) {
+        CellGrid_DrawAt(renderer, at(m_vPlayer), 0.0f, [&] {
+            player->Render(renderer);
+            DrawArrows(renderer);
+        });
+    }
+    if (m_blDrawRect) CellGrid_DrawOutline(renderer, m_rcGame, alpha);
+    if (m_blEditMode) {
+        renderer->ApplyTransforms();
+        for (int32_t i = 0; i < m_arrCells.GetCount(); ++i) {
+            const int32_t value = m_arrCells.GetItems()[i];
+            const uint32_t color = (value & kWall) != 0 ? 0x80FF8040u : (value & kTarget) != 0 ? 0x808080FFu : 0u;
+            if (color == 0) continue;
+            const CGVector3 c = at(CellCentre(i));
+            const CGRect rect{c.x - m_fCellSizeX * 0.5f, c.y - m_fCellSizeY * 0.5f, c.x + m_fCellSizeX * 0.5f,
+                              c.y + m_fCellSizeY * 0.5f, 0.0f};
+            renderer->DrawTexturedRect(nullptr, rect, ColorARGB_ScaleAlpha(color, alpha), 0.0f, 0.0f, 1.0f, 1.0f);
+        }
+    }
+    PopOrigin(renderer);
+    return false;
+}
+
+void CGSokobanPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    EnvGeometry_Recreate(m_arrGeometries, renderer, type);
+    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
+    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
+}
+
+void CGSokobanPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    EnvGeometry_Free(m_arrGeometries, renderer, type);
+    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
+    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
+}
+
+void CGSokobanPuzzleLevelObject::OnLoadResources() {
+    EnvGeometry_CreateVBs(m_arrGeometries, m_pRenderer);
+    if (m_pPSEffect) m_pPSEffect->CreateVBs();
+    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
+}
+
+// ---- Records ----
+
+// The fields from the name through the cells. A cell count other than
+// columns x rows fails the transfer.
+bool CGSokobanPuzzleLevelObject::TransferScalars(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Bool32(m_blDrawRect);
+    t.Bool32(m_blSolved);
+    t.Int32(m_dwNumColumns);
+    t.Int32(m_dwNumRows);
+    t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
+    t.Float(m_fMarginH);
+    t.Float(m_fMarginV);
+    t.Int32(m_nStartPointID);
+    t.Float(m_fSpeed);
+    t.ValueList(m_arrCells);
+    return t.Check(m_arrCells.GetCount() == m_dwNumColumns * m_dwNumRows);
+}
+
+bool CGSokobanPuzzleLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
+    if (t.IsReading()) {
+        m_pPSEffect.Release();
+        m_pPSSelectEffect.Release();
+    }
+    GameFields_Particles(t, m_pPSEffect, m_pRenderer, createNow);
+    return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
+}
+
+bool CGSokobanPuzzleLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferScalars(t);
+    EnvGeometry_TransferList(t, m_arrGeometries, nullptr, false);
+    TransferParticles(t, false);
+    t.String(m_strSndFilename);
+    t.String(m_strSndResetFilename);
+    t.Bool(m_blShowPlayer);
+    return t.Ok();
+}
+
+bool CGSokobanPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    const bool read = t.Version() && TransferScalars(t) &&
+                      EnvGeometry_TransferList(t, m_arrGeometries, renderer, loadResources) &&
+                      TransferParticles(t, loadResources) && t.String(m_strSndFilename) &&
+                      t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    FetchSounds();
+    Init();
+    return true;
+}
+
+bool CGSokobanPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    t.Version();
+    TransferScalars(t);
+    t.String(m_strSndFilename);
+    t.String(m_strSndResetFilename);
+    int32_t count = m_arrGeometries.GetCount();
+    t.Int32(count);
+    t.Bool(m_blShowPlayer);
+    for (CGEnvGeometry* entry : m_arrGeometries) t.Vector3(entry->m_vPos);
+    if (!IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
+    r.Version();
+    TransferParticles(r, false);
+    for (CGEnvGeometry* entry : m_arrGeometries) Placement_GeometryEntry(r, entry->m_pGeometry, nullptr, false);
+    return t.Ok() && r.Ok();
+}
+
+bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                           bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t count = 0;
+    bool read = t.Version() && TransferScalars(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
+    if (read) FetchSounds();
+    read = read && t.Count(count, 12) && t.Check(Placement_ListCountFits(count)) && t.Bool(m_blShowPlayer);
+    m_arrGeometries.RemoveAll();
+    for (int32_t i = 0; read && i < count; ++i) {
+        CGCountedRef<CGEnvGeometry> entry;
+        entry.Adopt(EnvGeometry_Make());
+        read = t.Vector3(entry->m_vPos) && m_arrGeometries.Add(entry.Peek());
+    }
+    const bool resources = IsOpen(second);
+    if (read && resources) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferParticles(r, loadResources);
+        for (CGEnvGeometry* entry : m_arrGeometries) {
+            read = read && Placement_GeometryEntry(r, entry->m_pGeometry, renderer, loadResources);
+        }
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    if (resources) Init();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool PutColumns(Game& o, const CEditParamValue& value) { return o.Resize(value.m_nValue, o.m_dwNumRows); }
+bool PutRows(Game& o, const CEditParamValue& value) { return o.Resize(o.m_dwNumColumns, value.m_nValue); }
+
+}  // namespace
+
+const CPropertyRowTable& CGSokobanPuzzleLevelObject::GetPropertyRows() {
+    using O = CGSokobanPuzzleLevelObject;
+    using R = TCellGridRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Sokoban Puzzle Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumColumns>, &PutColumns>(
+            u"m_dwNumColumns", u"Num Columns in Matrix"),
+        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumRows>, &PutRows>(u"m_dwNumRows",
+                                                                                       u"Num Rows in Matrix"),
+        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
+        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+        R::Field<nEPT_Int, &O::m_nStartPointID>(u"m_nStartPointID", u"Start point ID").Then(R::template Run<&O::Init>),
+        R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
+        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
+        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
+        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
+        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+        R::Plain(u"m_arrGeometries", nEPT_Array, u"Geometries"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+        R::End(u"__Sokoban Puzzle Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

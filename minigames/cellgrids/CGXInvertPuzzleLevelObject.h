@@ -1,0 +1,136 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+class CGSpriteAnimation;
+class CParticleSystem;
+class CRecordTransfer;
+
+// Factory id 10004: the cross-invert grid. Every cell is normal (0) or
+// popped (1); a click inverts the cell under the mouse and its up to four
+// orthogonal neighbours (the cross). Solved when every cell is normal.
+// With tile animations on, a move first plays them on its cells and the
+// inversion follows when both have stopped. In edit mode a click inverts
+// one cell (and reopens a solved game); "Save init data" stores the cells
+// as the start that Init restores.
+//
+// Cells are drawn and picked from the centre of the game rect (the rect's
+// left and top edge measured from there).
+class CGXInvertPuzzleLevelObject : public CGMiniGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10004;
+    static constexpr int32_t kRecordVersion = 2;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x600000C7;
+    // The cross: up, left, centre, right, down.
+    static constexpr int32_t kCrossSize = 5;
+    static constexpr int32_t kAnimations = 2;
+
+    // A cell array that a record may hold or not.
+    struct CCells {
+        bool present = false;
+        std::vector<uint8_t> bytes;
+    };
+
+    CGXInvertPuzzleLevelObject();
+    ~CGXInvertPuzzleLevelObject() override;
+
+    int32_t GetClassID() override { return 0; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void CleanUp() override;
+    void ExecuteEvent(CGEvent* event) override;
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool CapturesMouse() override { return true; }
+    void Reset() override { Init(); }
+    void Skip() override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    // A hit on the game rect reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Inverts the cross of the move (the pressed one with animations, else
+    // the hovered one), plays the sound, and completes when no cell is 1.
+    virtual void InvertAndCheck();
+    // The cell pitch again, then the start layout into the cells.
+    void Init();
+    // Without completion: the reset sound, then Init.
+    void ResetGame();
+    // The cells into the start layout.
+    void SaveInitData();
+    // New board sizes (0 .. 256 each): both layouts cleared to 0 when the
+    // pair changes; the pitch recomputed in every case.
+    bool Resize(int32_t columns, int32_t rows);
+    void ComputePitch();
+    void FetchSounds();
+    // The cell under a scene point, or -1.
+    int32_t CellAt(float x, float y);
+    // The cross of a cell: up, left, centre, right, down, -1 where none.
+    void CrossOf(int32_t cell, int32_t (&cross)[kCrossSize]) const;
+    bool AnyPopped() const;
+
+    CGString m_strSndFilename;
+    CGString m_strSndResetFilename;
+    uint32_t m_dwNumColumns = 0;
+    uint32_t m_dwNumRows = 0;
+    float m_fMarginH = 0.0f;
+    float m_fMarginV = 0.0f;
+    float m_fCellSizeX = 0.0f;
+    float m_fCellSizeY = 0.0f;
+    bool m_blDrawRect = false;
+    bool m_blSolved = false;
+    bool m_blEditMode = false;
+    int32_t m_arrHover[kCrossSize] = {-1, -1, -1, -1, -1};
+    int32_t m_arrPressed[kCrossSize] = {-1, -1, -1, -1, -1};
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomPopTile;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomNormTile;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomSelectedPopTile;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomSelectedNormTile;
+    CCells m_Cells;
+    CCells m_InitCells;
+    CGCountedRef<CGBassSound> m_pEffectSound;
+    CGCountedRef<CGBassSound> m_pResetSound;
+    CGCountedRef<CParticleSystem> m_pPSEffect;
+    CGCountedRef<CParticleSystem> m_pPSSelectEffect;
+    bool m_blUseAnimations = false;
+    bool m_blAnimating = false;
+    CGCountedRef<CGSpriteAnimation> m_pAnimationNorm;
+    CGCountedRef<CGSpriteAnimation> m_pAnimationPop;
+
+protected:
+    // No enumerated property, the common ones included.
+    const SEditChoices* FindEnum(const char16_t* name) override;
+
+private:
+    bool TransferCells(CRecordTransfer& t, CCells& cells);
+    bool TransferScalars(CRecordTransfer& t, bool stateLayout);
+    bool TransferGeometries(CRecordTransfer& t, bool createNow);
+    bool TransferParticles(CRecordTransfer& t, bool createNow);
+    bool TransferAnimations(CRecordTransfer& t, CGSndManager* sound, bool createNow);
+    bool CellsFit() const;
+    // Where a cell is drawn, measured from the rect's centre.
+    CGVector3 CellPoint(int32_t cell) const;
+    bool InPressed(int32_t cell) const;
+    void DrawTile(CGERenderer* renderer, int32_t cell, CGExpSimpleGeometryR* pop, CGExpSimpleGeometryR* norm);
+};
+
+}  // namespace KV3

@@ -1,0 +1,65 @@
+// Rules the cell-matrix puzzles share.
+#include "minigames/cellgrids/CellGridRules.h"
+
+#include <cmath>
+
+#include "foundation/CGColor.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "minigames/placement/PlacementRules.h"
+#include "render/CGERenderer.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3 {
+
+bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::function<void()>& skip,
+                      const std::function<void(int32_t)>& act) {
+    const SGameCommand command = Placement_ReadCommand(event, accepted);
+    if (command.kind == SGameCommand::kSkip) skip();
+    if (command.kind == SGameCommand::kText) act(command.text);
+    return command.kind != SGameCommand::kNotCommand;
+}
+
+int32_t CellGrid_PointedDirection(float dx, float dy) {
+    if (std::fabs(dx) > std::fabs(dy)) return dx >= 0.0f ? ECellDirection_Right : ECellDirection_Left;
+    return dy >= 0.0f ? ECellDirection_Down : ECellDirection_Up;
+}
+
+bool CellGrid_SideFits(CGLevelObject& game, int64_t side) {
+    if (Placement_GridSideFits(side)) return true;
+    GLog_Write(nullptr, u"%s \"%s\": grid side %lld refused", CGLevelObject::GetClassDisplayName(game.GetCLSID()),
+               game.GetName(), static_cast<long long>(side));
+    return false;
+}
+
+bool CellGrid_VersionWord(CRecordTransfer& t, int32_t version) { return t.Int32(version); }
+
+bool CellGrid_SpeedMoves(float speed) { return std::isfinite(speed) && speed > 0.0f; }
+
+void CellGrid_DrawOutline(CGERenderer* renderer, const CGRect& rect, float alpha) {
+    renderer->ApplyTransforms();
+    renderer->DrawRectFrame(ColorARGB_ScaleAlpha(0xFFFF8040u, alpha), rect);
+}
+
+void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, const std::function<void()>& draw) {
+    renderer->PushWorldMatrix();
+    CGMatrix move;
+    if (angle != 0.0f) {
+        move.SetRotationZ(angle);
+        move.m[3][0] = at.x;
+        move.m[3][1] = at.y;
+        move.m[3][2] = at.z;
+    } else {
+        move.SetTranslationV(at);
+    }
+    renderer->MultiplyWorldMatrix(move);
+    draw();
+    renderer->PopWorldMatrix();
+}
+
+CGVector3 CellGrid_RectCentre(const CGVector3& position, const CGRect& rect) {
+    return {position.x + (rect.left + rect.right) * 0.5f, position.y + (rect.top + rect.bottom) * 0.5f, position.z};
+}
+
+}  // namespace KV3

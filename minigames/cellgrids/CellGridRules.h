@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGVector3.h"
+
+namespace KV3 {
+
+class CGERenderer;
+class CGEvent;
+class CGLevelObject;
+class CRecordTransfer;
+struct SCommandTexts;
+
+// Rules the cell-matrix puzzles share: command events, the direction the
+// mouse points to from a marker, grid-side checks, the rect outline and
+// single geometry placement.
+
+// Handles the command events of a cell-grid game: a command event of id
+// 13 runs skip(); a command-string event runs act(index) with the index
+// of the accepted text it names (an empty text naming the accepted texts'
+// empty text). Both kinds are marked processed and true is answered;
+// other kinds and null answer false (the caller passes them to its base).
+bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::function<void()>& skip,
+                      const std::function<void(int32_t)>& act);
+
+// The direction bit a point (dx, dy) from a marker points to: right or
+// left when |dx| > |dy|, else down (dy >= 0) or up; ties go to the
+// vertical pair.
+int32_t CellGrid_PointedDirection(float dx, float dy);
+
+// Whether a grid side read or set is one the games take (0 .. 256); a
+// refused one is logged with the game's name.
+bool CellGrid_SideFits(CGLevelObject& game, int64_t side);
+
+// A version word inside a record: written as `version`; a reader accepts
+// any value.
+bool CellGrid_VersionWord(CRecordTransfer& t, int32_t version);
+
+// Whether a speed lets a slide or step move (finite and above 0).
+bool CellGrid_SpeedMoves(float speed);
+
+// The outline of `rect` in 0xFFFF8040 with its alpha scaled by `alpha`,
+// under the world matrix the renderer holds.
+void CellGrid_DrawOutline(CGERenderer* renderer, const CGRect& rect, float alpha);
+
+// Runs draw() with the world matrix pushed and moved by `at` (and turned
+// by `angle` about z when it is not 0), then pops it.
+void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, const std::function<void()>& draw);
+
+// The translation the boards drawn about their rect's centre use:
+// position plus the centre of the game rect.
+CGVector3 CellGrid_RectCentre(const CGVector3& position, const CGRect& rect);
+
+}  // namespace KV3

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CGVector3.h"
+
+namespace KV3 {
+
+class CGERenderer;
+
+// The cell grid of the maze games (labyrinth and mouse hole): rows x
+// columns cells of one size, centred on the game's position; a cell's index
+// is row x columns + column.
+struct SMazeGrid {
+    int32_t rows = 0;
+    int32_t columns = 0;
+    float tileWidth = 0.0f;
+    float tileHeight = 0.0f;
+
+    // The grid's top-left corner for a centre.
+    CGVector3 Origin(const CGVector3& centre) const;
+    // The grid rect about a centre, z the centre's.
+    CGRect Rect(const CGVector3& centre) const;
+    // The centre of a cell from the grid's top-left corner.
+    CGVector2 CellCentre(int32_t row, int32_t column) const;
+    // Whether (row, column) lies on the grid.
+    bool Holds(int32_t row, int32_t column) const {
+        return row >= 0 && column >= 0 && row < rows && column < columns;
+    }
+    // The editing pick: column and row of a scene point measured from the
+    // grid's corner and truncated toward zero, then row x columns + column;
+    // -1 unless that is an index below `cells` (a non-finite or huge
+    // coordinate picks nothing).
+    int32_t EditingCell(const CGVector3& centre, float x, float y, int32_t cells) const;
+    // The editing view, drawn from the grid's corner: green lines on every
+    // row and column boundary, then a translucent red fill over each cell
+    // for which `open` answers true.
+    void DrawEditing(CGERenderer* renderer, int32_t cells, const std::function<bool(int32_t)>& open) const;
+};
+
+}  // namespace KV3

@@ -1,0 +1,257 @@
+// Whole runs of the game on the null device with a fixed frame step, driven
+// by input scripts; and the scripts themselves.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "game/GameMain.h"
+#include "game/input/InputScriptRunner.h"
+#include "platform/os/MessageQueue.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/WebPage.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "tests/game/GameTestSupport.h"
+#include "tools/samplelevel/SampleLevel.h"
+
+namespace {
+
+using gametest::GameTest;
+
+class RunTest : public GameTest {
+protected:
+    int32_t Run(const std::string& script) {
+        exe.WriteText("steps.txt", script);
+        RunOptions options = Options();
+        options.fixedFrameStep = 1.0 / 50.0;
+        options.inputScript = exe.Sub16("steps.txt");
+        const int32_t code = Harrowmere_Run(options);
+        RestoreTestLogFolder();
+        return code;
+    }
+    std::string RunLog() const { return Log(); }
+};
+
+TEST_F(RunTest, ScriptsEndTheRunWithTheirOutcome) {
+    struct Case {
+        const char* script;
+        int32_t code;
+        const char* logLine;
+    } cases[] = {
+        {"# to the menu\nwait state 10 2000\ncheck state 10\n", 0, "Input script: finished"},
+        {"wait frames 3\nkey Escape\ntext ok\n", 0, "Input script: finished"},
+        {"wait state 10 2000\njump 3\n", 1, "input script line 2: cannot read \"jump 3\""},
+        {"wait state 14 5\n", 1, "Input script line 1: the state did not come"},
+        {"wait state 2 500\ncheck state 3\n", 1, "Input script line 2: the state is 2"},
+        {"wait window main_menu 3\n", 1, "Input script line 1: the window did not open"},
+        {"click control main_menu\\btn_play\n", 1, "Input script line 1: no such control"},
+        {"click object Manor door\n", 1, "Input script line 1: no such object"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.script), c.code) << c.script;
+        EXPECT_NE(RunLog().find(c.logLine), std::string::npos) << c.script;
+        std::remove(user.Sub("Harrowmere.log").c_str());
+    }
+}
+
+TEST_F(RunTest, ASecondCopyLeavesThePerUserFolderAlone) {
+    auto lock = plat::InstanceLock::Acquire(user.Path(), kInstanceLockFile);
+    ASSERT_NE(lock, nullptr);
+    std::remove(user.Sub("Harrowmere.log").c_str());
+    EXPECT_EQ(Run("wait frames 1\n"), 0);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(user.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{kInstanceLockFile}));
+}
+
+TEST_F(RunTest, TheSurveyAddressIsOpenedAtExitOnlyWhenItIsAWebAddress) {
+    struct Case {
+        const char16_t* address;
+        bool opened;
+    } cases[] = {{u"https://example.org/a", true}, {u"file:///etc/passwd", false}, {u"javascript:x", false}};
+    for (const Case& c : cases) {
+        plat::ClearHeadlessWebPages();
+        exe.WriteBytes("SurveyURL.txt", kv3tools::GameData_Utf16Bytes(c.address));
+        EXPECT_EQ(Run("wait frames 1\n"), 0);
+        EXPECT_EQ(plat::HeadlessWebPages().size(), c.opened ? 1u : 0u) << plat::Utf16ToUtf8(c.address);
+        EXPECT_EQ(RunLog().find("OpenWebPage(): refused") != std::string::npos, !c.opened);
+        std::remove(user.Sub("Harrowmere.log").c_str());
+    }
+    plat::ClearHeadlessWebPages();
+}
+
+TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
+    struct Case {
+        const char16_t* line;
+        bool good;
+        InputStep::Kind kind;
+        int32_t number;
+        int32_t bound;
+    } cases[] = {
+        {u"wait state 10", true, InputStep::Kind::WaitState, 10, kDefaultWaitFrames},
+        {u"wait state 7 20", true, InputStep::Kind::WaitState, 7, 20},
+        {u"wait window main_menu 9", true, InputStep::Kind::WaitWindow, 0, 9},
+        {u"wait frames 4", true, InputStep::Kind::WaitFrames, 4, kDefaultWaitFrames},
+        {u"click control wnd\\btn", true, InputStep::Kind::ClickControl, 0, 0},
+        {u"click object Root\\Manor\\Desk desk_game", true, InputStep::Kind::ClickObject, 0, 0},
+        {u"drag Root key Manor door", true, InputStep::Kind::Drag, 0, 0},
+        {u"key Escape", true, InputStep::Kind::Key, 0x1B, 0},
+        {u"key F12", true, InputStep::Kind::Key, 0x7B, 0},
+        {u"key q", true, InputStep::Kind::Key, 'Q', 0},
+        {u"text hello there", true, InputStep::Kind::Text, 0, 0},
+        {u"check state 14", true, InputStep::Kind::CheckState, 14, 0},
+        {u"check variable door_open 1", true, InputStep::Kind::CheckVariable, 1, 0},
+        {u"jump 3", false, {}, 0, 0},
+        {u"wait state", false, {}, 0, 0},
+        {u"wait state ten", false, {}, 0, 0},
+        {u"wait state -1", false, {}, 0, 0},
+        {u"wait frames 4 5", false, {}, 0, 0},
+        {u"key Hyper", false, {}, 0, 0},
+        {u"key F13", false, {}, 0, 0},
+        {u"check variable v 2", false, {}, 0, 0},
+        {u"click object Manor", false, {}, 0, 0},
+        {u"text", false, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::u16string error;
+        const std::u16string text = std::u16string(u"# comment\n\n") + c.line + u"\r\n";
+        ASSERT_EQ(ParseInputScript(text, &script, &error), c.good) << plat::Utf16ToUtf8(c.line);
+        if (!c.good) {
+            EXPECT_NE(error.find(u"line 3"), std::u16string::npos);
+            continue;
+        }
+        ASSERT_EQ(script.steps.size(), 1u);
+        const InputStep& step = script.steps[0];
+        EXPECT_EQ(step.kind, c.kind);
+        EXPECT_EQ(step.line, 3);
+        EXPECT_EQ(step.number, c.number) << plat::Utf16ToUtf8(c.line);
+        EXPECT_EQ(step.frameBound, c.bound) << plat::Utf16ToUtf8(c.line);
+    }
+}
+
+TEST(RunOptionsParse, ReadsTheCommandLine) {
+    const char* argv[] = {"harrowmere", "--exe-folder", "/x", "--user-folder", "/u", "--frame-step", "0.02",
+                          "--seed", "42", "--input-script", "s.txt", "--null-device", "--max-frames", "9"};
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRunOptions(14, argv, &options, &error)) << error;
+    EXPECT_EQ(options.exeFolder, u"/x");
+    EXPECT_EQ(options.userFolder, u"/u");
+    EXPECT_DOUBLE_EQ(options.fixedFrameStep, 0.02);
+    EXPECT_EQ(options.seed, 42u);
+    EXPECT_EQ(options.inputScript, u"s.txt");
+    EXPECT_TRUE(options.nullDevice);
+    EXPECT_EQ(options.maxFrames, 9);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"harrowmere", "--fast"},         {"harrowmere", "--seed"},          {"harrowmere", "--seed", "x"},
+        {"harrowmere", "--frame-step", "-1"}, {"harrowmere", "--frame-step", "2"}, {"harrowmere", "--max-frames", "-3"},
+    };
+    for (const auto& line : bad) {
+        EXPECT_FALSE(ParseRunOptions(static_cast<int>(line.size()), line.data(), &options, &error)) << line[1];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+class ScriptOnLevelTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(Start());
+        logic->g_pLevel.Adopt(kv3tools::SampleLevel_Build(*logic->g_pRenderer.Peek()));
+        plat::ClearMessageQueue();
+    }
+    void TearDown() override {
+        logic->g_pLevel->CleanUp(nullptr);
+        logic->g_pLevel.Release();
+        plat::ClearMessageQueue();
+        GameTest::TearDown();
+    }
+    std::vector<plat::Message> Posted() {
+        std::vector<plat::Message> messages;
+        plat::Message message;
+        while (plat::PeekMessage(&message)) {
+            if (message.kind != plat::MessageKind::Quit) messages.push_back(message);
+        }
+        return messages;
+    }
+    InputScriptRunner Runner(const std::u16string& text) {
+        InputScript script;
+        std::u16string error;
+        EXPECT_TRUE(ParseInputScript(text, &script, &error));
+        return InputScriptRunner(std::move(script));
+    }
+};
+
+TEST_F(ScriptOnLevelTest, AClickOnAnObjectLandsInsideItsWorldRect) {
+    InputScriptRunner runner = Runner(u"click object Root\\Manor\\Desk desk_letter\n");
+    runner.OnFrame(*logic);
+    const std::vector<plat::Message> messages = Posted();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].kind, plat::MessageKind::MouseMove);
+    EXPECT_EQ(messages[1].kind, plat::MessageKind::ButtonDown);
+    EXPECT_EQ(messages[1].button, plat::MouseButton::Left);
+    EXPECT_EQ(messages[1].modifiers, plat::kHeldLeftButton);
+    EXPECT_EQ(messages[2].kind, plat::MessageKind::ButtonUp);
+    KV3::CGCountedRef<KV3::CGLevelFrame> frame;
+    frame.Adopt(logic->g_pLevel->FindFrame(u"Root\\Manor\\Desk"));
+    ASSERT_TRUE(frame);
+    KV3::CGCountedRef<KV3::CGLevelObject> game;
+    game.Adopt(frame->FindChildByName(u"desk_letter"));
+    KV3::CGRect rect;
+    ASSERT_TRUE(game && game->GetRect(rect, true));
+    const KV3::CGVector2 at = logic->WindowToDesign(static_cast<float>(messages[1].x), static_cast<float>(messages[1].y));
+    EXPECT_TRUE(at.x >= rect.left && at.x <= rect.right && at.y >= rect.top && at.y <= rect.bottom)
+        << at.x << "," << at.y;
+    EXPECT_TRUE(runner.IsFinished());
+}
+
+TEST_F(ScriptOnLevelTest, ADragPressesOnOneObjectAndReleasesOnTheOther) {
+    InputScriptRunner runner = Runner(u"drag Root\\Manor\\Desk desk_letter Root\\Manor\\Desk desk_top\n");
+    runner.OnFrame(*logic);
+    const std::vector<plat::Message> messages = Posted();
+    ASSERT_EQ(messages.size(), 4u);
+    const plat::MessageKind kinds[] = {plat::MessageKind::MouseMove, plat::MessageKind::ButtonDown,
+                                       plat::MessageKind::MouseMove, plat::MessageKind::ButtonUp};
+    const uint32_t held[] = {0, plat::kHeldLeftButton, plat::kHeldLeftButton, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(messages[i].kind, kinds[i]) << i;
+        EXPECT_EQ(messages[i].modifiers, held[i]) << i;
+    }
+}
+
+TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGVector2 key;
+    ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", u"manor_key", &key));
+    EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+    level.SetInputEnabled(false);
+    EXPECT_FALSE(level.TestMouseOver(key.x, key.y, 0));
+    EXPECT_FALSE(level.OnMouseLBtnDown(key.x, key.y));
+    level.SetInputEnabled(true);
+    EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+}
+
+TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {
+    struct Case {
+        const char16_t* script;
+        bool failed;
+    } cases[] = {
+        {u"check variable desk_game_solved 0\nwait frames 1\n", false},
+        {u"check variable desk_game_solved 1\n", true},
+    };
+    for (const Case& c : cases) {
+        InputScriptRunner runner = Runner(c.script);
+        logic->g_bExit = false;
+        runner.OnFrame(*logic);
+        EXPECT_EQ(runner.HasFailed(), c.failed) << plat::Utf16ToUtf8(c.script);
+        EXPECT_EQ(logic->ExitCode(), c.failed ? 1 : 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Start-up and shutdown of the application object.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "foundation/CStrLocTable.h"
+#include "foundation/DataFiles.h"
+#include "foundation/SearchFolders.h"
+#include "platform/os/Text.h"
+#include "platform/os/WebPage.h"
+#include "render/CGERenderer.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using gametest::GameTest;
+
+// The settings file the game wrote, read back through the engine (the
+// game's shutdown let the scramble blocks go).
+std::unique_ptr<KV3::CStrLocTable, void (*)(KV3::CStrLocTable*)> ReadSettings(const kv3test::TempFolder& user) {
+    KV3::FileScramble_SetVersion();
+    KV3::FileScramble_InitKey();
+    KV3::FileScramble_InitSignature();
+    auto* table = new KV3::CStrLocTable();
+    KV3::Dir_SetCurrent(user.Path16().c_str(), true);
+    KV3::CStrLocTable::Load(u"settings.cfg", table, false);
+    return {table, [](KV3::CStrLocTable* t) { t->Release(); }};
+}
+
+TEST_F(GameTest, StartupWritesItsBannersAndRunsTheStepsInOrder) {
+    ASSERT_TRUE(Start());
+    logic->Quit();
+    const std::string log = Log();
+    const std::string order[] = {
+        "\n\t-----------------CMainLogic::StartupInit()-----------------\n",
+        "CGERenderer::Initialize() ->> Successful...",
+        "\n\t+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++\n\n\n",
+        "\n\t-----------------CMainLogic::OnGameStart()-----------------\n",
+        "\n\t-----------------CMainLogic::OnGameExit()-----------------\n",
+        "\n\t++++++++++++++++++++++++++++++++++++++++++++++++++++++++++\n\n\n",
+        "\n\t-----------------CMainLogic::ExitCleanUp()-----------------\n",
+        "ExitCleanUp(): render_time = ",
+        "CGSndManager::CleanUp() started",
+    };
+    size_t at = 0;
+    for (const std::string& part : order) {
+        const size_t found = log.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part;
+        at = found + 1;
+    }
+    // 59 plus signs close the start-up and the game start, 58 the game exit.
+    EXPECT_EQ(Count(log, "\t" + std::string(59, '+') + "\n"), 3u);
+    EXPECT_EQ(Count(log, "\t" + std::string(58, '+') + "\n"), 1u);
+}
+
+TEST_F(GameTest, SettingsTakeTheirDefaultsAndAreWrittenBack) {
+    ASSERT_TRUE(Start(false));
+    EXPECT_FLOAT_EQ(logic->g_fTotalPlayTime, 0.0f);
+    EXPECT_FLOAT_EQ(logic->g_pSndManager->GetGroupVolume(1), 0.5f);
+    EXPECT_FLOAT_EQ(logic->g_pSndManager->GetGroupVolume(2), 0.5f);
+    EXPECT_FLOAT_EQ(logic->g_pSndManager->GetGroupVolume(4), 0.7f);
+    logic->g_fTotalPlayTime = 12.5f;
+    logic->ExitCleanUp();
+    const auto settings = ReadSettings(user);
+    EXPECT_EQ(settings->GetInt(u"NotFirstTimeRun", 0), 1);
+    EXPECT_FLOAT_EQ(settings->GetFloat(u"TotalPlayTime", 0.0f), 12.5f);
+    ASSERT_NE(settings->GetString(u"LocalFolder"), nullptr);
+    EXPECT_EQ(std::u16string(settings->GetString(u"LocalFolder")), u"English");
+}
+
+TEST_F(GameTest, DamagedSettingsFileGivesTheDefaults) {
+    user.WriteText("settings.cfg", "\xFF\xFE garbage without lines");
+    ASSERT_TRUE(Start(false));
+    EXPECT_FLOAT_EQ(logic->g_fTotalPlayTime, 0.0f);
+    EXPECT_FLOAT_EQ(logic->g_pSndManager->GetGroupVolume(4), 0.7f);
+}
+
+TEST_F(GameTest, LanguageFolderThatWasRemovedFallsBackToTheDefaultAndIsStored) {
+    ASSERT_TRUE(Start(false));
+    logic->g_pSettings->SetString(u"LocalFolder", u"Deutsch");
+    logic->ExitCleanUp();
+    logic.reset();
+    ASSERT_TRUE(Start(false));
+    EXPECT_EQ(std::u16string(logic->g_strLangFolder.GetText()), u"English");
+    const auto settings = ReadSettings(user);
+    EXPECT_EQ(std::u16string(settings->GetString(u"LocalFolder")), u"English");
+}
+
+TEST_F(GameTest, SearchFoldersFollowTheLanguageInOrder) {
+    ASSERT_TRUE(Start(false));
+    const std::u16string exePath = exe.Path16();
+    const std::u16string audio = exePath + u"\\Common\\audio\\";
+    const std::u16string expected[] = {
+        exePath + u"\\English",
+        exePath + u"\\English\\Extras",
+        exePath + u"\\Extras",
+        exePath + u"\\StrategyGuide\\English",
+        exePath + u"\\StrategyGuide\\English\\screens",
+        exePath + u"\\StrategyGuide\\CommonScr",
+        audio + u"\\Speech",
+        audio + u"\\Ambient",
+        audio + u"\\Environmental",
+    };
+    ASSERT_EQ(KV3::SearchFolders_GetCount(), 9);
+    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(std::u16string(KV3::SearchFolders_Get(i)), expected[i]) << i;
+    EXPECT_EQ(std::u16string(logic->g_strLangExtrasFolder.GetText()), exePath + u"\\English\\Extras");
+}
+
+TEST_F(GameTest, WithoutAnyLanguageTheStartStopsBeforeTheRenderer) {
+    const std::string cases[] = {"", "<LANGUAGES>\n</LANGUAGES>\n"};
+    for (const std::string& text : cases) {
+        if (text.empty()) {
+            ASSERT_EQ(std::remove(exe.Sub("languages.xml").c_str()), 0);
+        } else {
+            exe.WriteText("languages.xml", text);
+        }
+        EXPECT_FALSE(Start(false));
+        EXPECT_FALSE(logic->g_pRenderer);
+        logic.reset();
+    }
+    EXPECT_NE(Log().find("no language is listed"), std::string::npos);
+}
+
+TEST_F(GameTest, FoldersAreBuiltOnTheExecutableFolder) {
+    ASSERT_TRUE(Start(false));
+    const std::u16string exePath = exe.Path16();
+    EXPECT_EQ(std::u16string(logic->g_strExeFolder.GetText()), exePath);
+    EXPECT_EQ(std::u16string(logic->g_strDataFolder.GetText()), exePath + u"\\Common\\data\\");
+    EXPECT_EQ(std::u16string(logic->g_strAudioFolder.GetText()), exePath + u"\\Common\\audio\\");
+    EXPECT_EQ(std::u16string(logic->g_strShaderFolder.GetText()), exePath + u"\\Common\\csh\\");
+    EXPECT_EQ(std::u16string(g_strProfileFolder.GetText()), std::u16string(logic->g_strUserFolder.GetText()));
+}
+
+}  // namespace
+
+namespace {
+
+using gametest::GameTest;
+
+TEST_F(GameTest, MoreGamesLinksOpenOnlyWebAddressesOfTheTable) {
+    ASSERT_TRUE(Start(false));
+    logic->g_pMoreGamesTable->SetString(u"game_a", u"https://example.org/a");
+    logic->g_pMoreGamesTable->SetString(u"game_b", u"file:///etc/passwd");
+    logic->g_pMoreGamesTable->SetString(u"game_c", u"");
+    plat::ClearHeadlessWebPages();
+    for (const char16_t* key : {u"game_a", u"game_b", u"game_c", u"game_d"}) logic->OpenMoreGamesLink(key);
+    logic->OpenMoreGamesLink(nullptr);
+    ASSERT_EQ(plat::HeadlessWebPages().size(), 1u);
+    EXPECT_EQ(plat::HeadlessWebPages()[0], u"https://example.org/a");
+    EXPECT_EQ(Count(Log(), "OpenWebPage(): refused"), 1u);
+    plat::ClearHeadlessWebPages();
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The profile files of the per-user folder: the scrambled file and its
+// atomic replacement, the player list by content, names and their case,
+// creation with exclusive stamps, loading and deleting players, and damaged
+// files (one byte changed, no header, cut at every offset).
+#include <gtest/gtest.h>
+
+#include "foundation/CGDiskFile.h"
+#include "foundation/DataFiles.h"
+#include "game/profiles/CUserProfile.h"
+#include "platform/os/FileSystem.h"
+#include "tests/foundation/LogCapture.h"
+#include "tests/game/profiles/ProfileTestSupport.h"
+
+namespace {
+
+using gametest::ProfileFolder;
+
+class ProfileStore : public ProfileFolder {
+protected:
+    std::unique_ptr<CUserProfile> Make(const char16_t* name) {
+        auto profile = store.CreatePlayer(name);
+        EXPECT_NE(profile, nullptr);
+        return profile;
+    }
+    std::string FileOf(const CUserProfile& p) const {
+        return plat::Utf16ToUtf8(p.m_strFileName.GetText());
+    }
+};
+
+TEST_F(ProfileStore, WrittenFileCarriesTheHeaderAndReadsBack) {
+    auto p = Make(u"Ann");
+    p->m_nMainStep = 7;
+    p->m_strPetName.Assign(u"Fido");
+    ASSERT_TRUE(store.WriteProfile(nullptr, *p));
+    const std::string name = FileOf(*p);
+    EXPECT_EQ(name.rfind("Profile_", 0), 0u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".udt");
+    KV3::CGDiskFile raw;
+    ASSERT_TRUE(raw.Open(folder.Sub16(name).c_str(), KV3::GENERIC_READ, false));
+    EXPECT_TRUE(raw.IsScrambled());
+    raw.Close();
+    CUserProfile back;
+    ASSERT_TRUE(store.ReadProfile(p->m_strFileName.GetText(), back));
+    EXPECT_EQ(std::u16string(back.m_strName.GetText()), u"Ann");
+    EXPECT_EQ(back.m_nMainStep, 7);
+    EXPECT_EQ(std::u16string(back.m_strPetName.GetText()), u"Fido");
+    EXPECT_FALSE(Has(name + ".tmp")) << "the temporary file was renamed";
+}
+
+TEST_F(ProfileStore, AFailedWriteKeepsTheOldFile) {
+    auto p = Make(u"Ann");
+    const std::string name = FileOf(*p);
+    const std::vector<uint8_t> before = folder.ReadBytes(name);
+    // A folder in the temporary file's place makes its creation fail.
+    folder.MakeFolder(name + ".tmp");
+    p->m_nMainStep = 99;
+    LogCapture log;
+    EXPECT_FALSE(store.WriteProfile(nullptr, *p));
+    EXPECT_EQ(folder.ReadBytes(name), before);
+    EXPECT_NE(log.Text().find("WriteProfile: cannot write"), std::string::npos);
+}
+
+TEST_F(ProfileStore, ListTakesUdtFilesByContentInAnyCase) {
+    auto a = Make(u"Ann");
+    auto b = Make(u"Bob");
+    // Renamed to other names ending in .udt in other cases: still listed.
+    ASSERT_TRUE(plat::RenameFile(folder.Sub(FileOf(*b)), folder.Sub("other.UDT")));
+    folder.WriteBytes("junk.udt", {1, 2, 3, 4, 5, 6});
+    folder.WriteBytes(FileOf(*a) + ".bak", folder.ReadBytes(FileOf(*a)));
+    folder.MakeFolder("dir.udt");
+    ASSERT_EQ(store.ListPlayers(), 2);
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < store.GetPlayerCount(); ++i) names.emplace_back(store.GetPlayer(i).m_strName.GetText());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob"}));
+}
+
+TEST_F(ProfileStore, NamesExactForCreationAndFoldedAToZForTheFreeCheck) {
+    auto p = Make(u"Anna\u00C9");
+    struct Case {
+        const char16_t* name;
+        bool free;
+        bool found;
+    };
+    const Case cases[] = {{u"Anna\u00C9", false, true},
+                          {u"ANNA\u00C9", false, false},
+                          {u"anna\u00E9", true, false},  // only A-Z fold
+                          {u"Anna", true, false},
+                          {u"", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(c.name));
+        EXPECT_EQ(store.IsPlayerNameFree(c.name), c.free);
+        EXPECT_EQ(store.FindPlayer(c.name) != nullptr, c.found);
+    }
+    EXPECT_EQ(store.CreatePlayer(u"Anna\u00C9"), nullptr) << "exact duplicate";
+    EXPECT_NE(store.CreatePlayer(u"ANNA\u00C9"), nullptr) << "creation compares exactly";
+    EXPECT_EQ(store.CreatePlayer(u""), nullptr);
+    EXPECT_EQ(store.CreatePlayer(nullptr), nullptr);
+}
+
+TEST_F(ProfileStore, CreationNeverOverwritesAnExistingFile) {
+    store.m_nStampRandomForTests = 5;
+    store.m_nStampSecondsForTests = 1700000000;
+    auto first = Make(u"Ann");
+    const std::string taken = FileOf(*first);
+    const std::vector<uint8_t> annBytes = folder.ReadBytes(taken);
+    auto second = Make(u"Bob");
+    EXPECT_NE(FileOf(*second), taken) << "the stamp taken was in use";
+    EXPECT_EQ(folder.ReadBytes(taken), annBytes);
+    EXPECT_EQ(store.ListPlayers(), 2);
+}
+
+TEST_F(ProfileStore, LoadAndTheCorruptFlag) {
+    auto p = Make(u"Ann");
+    bool corrupt = true;
+    auto loaded = store.LoadPlayer(u"Ann", corrupt);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(corrupt);
+    EXPECT_EQ(loaded->m_strFileName.CompareText(p->m_strFileName.GetText()), 0);
+    EXPECT_EQ(store.LoadPlayer(u"Nobody", corrupt), nullptr);
+    EXPECT_TRUE(corrupt) << "a name whose file is gone";
+    EXPECT_EQ(store.LoadPlayer(u"", corrupt), nullptr);
+    EXPECT_FALSE(corrupt) << "no name loads nobody and reports nothing";
+}
+
+TEST_F(ProfileStore, DeleteRemovesSavesOfBothChaptersAndTheHouse) {
+    auto p = Make(u"Ann");
+    CSavedLevelEntry main;
+    main.m_strStateFile.Assign(u"profile_game_1_lvl");
+    main.m_strEvidenceFile.Assign(u"profile_game_evid_1_lvl");
+    main.m_strBorderFile.Assign(u"profile_game_index_1_lvl.gid");
+    CSavedLevelEntry bonus;
+    bonus.m_strStateFile.Assign(u"profile_game_2_lvl");
+    p->m_arrSavesMain.push_back(main);
+    p->m_arrSavesBonus.push_back(bonus);
+    p->m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
+    ASSERT_TRUE(store.WriteProfile(nullptr, *p));
+    for (const char* name : {"profile_game_1_lvl", "profile_game_evid_1_lvl", "profile_game_index_1_lvl.gid",
+                             "profile_game_2_lvl", "profile_game_spec_house_1_.dat"}) {
+        folder.WriteText(name, "x");
+    }
+    auto other = Make(u"Bob");
+    ASSERT_TRUE(store.DeletePlayer(u"Ann"));
+    for (const char* name : {"profile_game_1_lvl", "profile_game_evid_1_lvl", "profile_game_index_1_lvl.gid",
+                             "profile_game_2_lvl", "profile_game_spec_house_1_.dat"}) {
+        EXPECT_FALSE(Has(name)) << name;
+    }
+    EXPECT_FALSE(Has(FileOf(*p)));
+    EXPECT_EQ(store.GetPlayerCount(), 1);
+    EXPECT_FALSE(store.DeletePlayer(u"Ann"));
+}
+
+TEST_F(ProfileStore, DamagedFilesAreNotListedNorLoaded) {
+    auto p = Make(u"Ann");
+    const std::string name = FileOf(*p);
+    const std::vector<uint8_t> good = folder.ReadBytes(name);
+    const uint32_t header = KV3::FileScramble_GetHeaderSize();
+    bool corrupt = false;
+    // One byte changed anywhere after the header (CRC or body).
+    for (size_t at = header; at < good.size(); at += 7) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0x20;
+        folder.WriteBytes(name, bytes);
+        EXPECT_EQ(store.ListPlayers(), 0) << "byte " << at;
+    }
+    // Cut at every offset.
+    for (size_t size = 0; size < good.size(); ++size) {
+        folder.WriteBytes(name, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)));
+        EXPECT_EQ(store.LoadPlayer(u"Ann", corrupt), nullptr) << "cut at " << size;
+    }
+    // The payload without the scramble header.
+    CUserProfile fresh;
+    fresh.m_strName.Assign(u"Ann");
+    std::vector<uint8_t> payload;
+    ASSERT_TRUE(CProfileStore::BuildPayload(fresh, payload));
+    folder.WriteBytes(name, payload);
+    EXPECT_EQ(store.ListPlayers(), 0);
+    folder.WriteBytes(name, good);
+    EXPECT_EQ(store.ListPlayers(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The profile record: defaults, the 29-item layout read back field by field
+// with a reader of its own, the CRC word, the chapter resets, and the reader
+// against damaged payloads.
+#include <gtest/gtest.h>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/Crc32.h"
+#include "game/profiles/CProfileStore.h"
+#include "game/profiles/CUserProfile.h"
+#include "tests/game/profiles/ProfileTestSupport.h"
+#include "tests/support/RecordKit.h"
+
+namespace {
+
+using gametest::LayoutReader;
+using KV3::CGString;
+
+CSavedLevelEntry Entry(const char16_t* level, const char16_t* state, const char16_t* border, const char16_t* evidence) {
+    CSavedLevelEntry entry;
+    entry.m_strLevel.Assign(level);
+    entry.m_strStateFile.Assign(state);
+    entry.m_strBorderFile.Assign(border);
+    entry.m_strEvidenceFile.Assign(evidence);
+    return entry;
+}
+
+// Every stored field with a value of its own.
+void FillDistinct(CUserProfile& p) {
+    p.m_strName.Assign(u"Ann");
+    p.m_nMainStep = 11;
+    p.m_nBonusStep = 112;
+    p.m_bGameSkipped = true;
+    p.m_bSearchHintUsed = false;
+    p.m_nMisses = 3;
+    p.m_nSearchesNoHintMain = 4;
+    p.m_nGamesNoSkipMain = 5;
+    p.m_nChapterValue = 6;
+    p.m_nProfileValue = 7;
+    p.m_nNotes = 0x55;
+    p.m_bSkipDialogMain = true;
+    p.m_bChapterMark = false;
+    p.m_bScannerHinted = true;
+    p.m_nAchievements = 0x80000001u;
+    p.m_fTaskTime = 2.5f;
+    p.m_arrAchievementQueue = {{4, 0.25f}, {8, 1.5f}};
+    p.m_fPlayTime = 100.0f;
+    p.m_fMovieTime = 20.0f;
+    p.m_fLevelTime = 70.0f;
+    p.m_bMainFinished = true;
+    p.m_nMode = 2;
+    p.m_bAskMode = false;
+    p.m_bSearchRunning = true;
+    p.m_bookProgress.m_bListMode = false;
+    p.m_bookProgress.m_arrUnlocked = {3, 1};
+    p.m_bookProgress.m_nLimit = 9;
+    p.m_bookProgress.m_nChapter = 1;
+    p.m_bookProgress.m_nPage = 4;
+    p.m_guidePos = {2, 6};
+    p.m_bBonusChapter = true;
+    p.m_bBonusFinished = false;
+    p.m_bBonusUnlocked = true;
+    p.m_arrSavesBonus.push_back(Entry(u"b", u"profile_game_1_b", u"", u"profile_game_evid_1_b"));
+    p.m_arrSavesMain.push_back(Entry(u"m1", u"s1", u"d1", u"e1"));
+    p.m_arrSavesMain.push_back(Entry(u"m2", u"s2", u"d2", u"e2"));
+    p.m_strPendingState.Assign(u"ps");
+    p.m_strPendingBorder.Assign(u"pb");
+    p.m_strPendingEvidence.Assign(u"pe");
+    p.m_nSearchesNoHintBonus = 21;
+    p.m_nGamesNoSkipBonus = 22;
+    p.m_nGamesMain = 23;
+    p.m_nGamesBonus = 24;
+    p.m_nSearchesMain = 25;
+    p.m_nSearchesBonus = 26;
+    p.m_bSkipDialogBonus = true;
+    p.m_bMainFlag = false;
+    p.m_bBonusFlag = true;
+    p.m_bReservedMark = true;
+    p.m_bMapAvailable = false;
+    p.m_bMenuFlag = true;
+    p.m_bPetNamed = true;
+    p.m_strPetName.Assign(u"Rex Jr");
+    p.m_nHouseAction = 2;
+    p.m_nHouseValue1 = 31;
+    p.m_nHouseValue2 = 32;
+    p.m_fHappiness = 0.75f;
+    p.m_fHouseClock = 12.0f;
+    p.m_bEvidenceFlag1 = false;
+    p.m_bEvidenceFlag2 = true;
+    p.m_fActionTime = 3.0f;
+    p.m_bActionRunning = true;
+    p.m_bEvidenceFlag3 = true;
+    p.m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
+    // Not stored.
+    p.m_strFileName.Assign(u"Profile_x.udt");
+    p.m_nExtrasA = 9;
+}
+
+TEST(UserProfile, NewProfileDefaults) {
+    const CUserProfile p;
+    EXPECT_EQ(p.m_nMainStep, 0);
+    EXPECT_EQ(p.m_nBonusStep, 100);
+    EXPECT_TRUE(p.m_bAskMode);
+    EXPECT_TRUE(p.m_bEvidenceFlag1);
+    EXPECT_FALSE(p.m_bEvidenceFlag2);
+    EXPECT_EQ(p.m_nHouseAction, -1);
+    EXPECT_EQ(p.m_nExtrasA, 1);
+    EXPECT_EQ(p.m_nExtrasB, 1);
+    EXPECT_TRUE(p.m_bookProgress.m_bListMode);
+    ASSERT_EQ(p.m_bookProgress.m_arrUnlocked.size(), 31u);
+    for (int32_t i = 0; i < 31; ++i) EXPECT_EQ(p.m_bookProgress.m_arrUnlocked[i], i);
+    EXPECT_EQ(p.m_bookProgress.m_nChapter, 0);
+    EXPECT_EQ(p.m_guidePos, (CGSGPosition{-1, 0}));
+}
+
+TEST(UserProfile, PayloadMatchesTheLayoutFieldByField) {
+    CUserProfile p;
+    FillDistinct(p);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CProfileStore::BuildPayload(p, bytes));
+    LayoutReader r(bytes);
+    const uint32_t crc = r.U32();
+    EXPECT_EQ(crc, KV3::Crc32_Compute(bytes.data() + 4, static_cast<int32_t>(bytes.size() - 4)));
+    EXPECT_EQ(r.I32(), 1) << "version";
+    EXPECT_EQ(r.Str(), u"Ann");
+    EXPECT_EQ(r.I32(), 11);
+    EXPECT_EQ(r.I32(), 112);
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.Byte(), 0);
+    for (int32_t expected : {3, 4, 5, 6, 7, 0x55}) EXPECT_EQ(r.I32(), expected);
+    for (int expected : {1, 0, 1}) EXPECT_EQ(r.Byte(), expected);
+    EXPECT_EQ(r.U32(), 0x80000001u);
+    EXPECT_EQ(r.F32(), 2.5f);
+    EXPECT_EQ(r.I32(), 2) << "queue count";
+    EXPECT_EQ(r.I32(), 4);
+    EXPECT_EQ(r.F32(), 0.25f);
+    EXPECT_EQ(r.I32(), 8);
+    EXPECT_EQ(r.F32(), 1.5f);
+    for (float expected : {100.0f, 20.0f, 70.0f}) EXPECT_EQ(r.F32(), expected);
+    EXPECT_EQ(r.Byte(), 1) << "main finished";
+    EXPECT_EQ(r.I32(), 2) << "mode";
+    EXPECT_EQ(r.Byte(), 0);
+    EXPECT_EQ(r.Byte(), 1);
+    // Story book block: version, limit, chapter, page, list byte, count, numbers.
+    for (int32_t expected : {1, 9, 1, 4}) EXPECT_EQ(r.I32(), expected);
+    EXPECT_EQ(r.Byte(), 0);
+    for (int32_t expected : {2, 3, 1}) EXPECT_EQ(r.I32(), expected);
+    for (int32_t expected : {1, 2, 6}) EXPECT_EQ(r.I32(), expected) << "guide position";
+    for (int expected : {1, 0, 1}) EXPECT_EQ(r.Byte(), expected);
+    EXPECT_EQ(r.I32(), 1) << "bonus entries";
+    for (const char16_t* text : {u"b", u"profile_game_1_b", u"", u"profile_game_evid_1_b"}) EXPECT_EQ(r.Str(), text);
+    EXPECT_EQ(r.I32(), 2) << "main entries";
+    for (const char16_t* text : {u"m1", u"s1", u"d1", u"e1", u"m2", u"s2", u"d2", u"e2"}) EXPECT_EQ(r.Str(), text);
+    for (const char16_t* text : {u"ps", u"pb", u"pe"}) EXPECT_EQ(r.Str(), text);
+    for (int32_t expected : {21, 22, 23, 24, 25, 26}) EXPECT_EQ(r.I32(), expected);
+    for (int expected : {1, 0, 1, 1, 0, 1, 1}) EXPECT_EQ(r.Byte(), expected);
+    EXPECT_EQ(r.Str(), u"Rex Jr");
+    for (int32_t expected : {2, 31, 32}) EXPECT_EQ(r.I32(), expected);
+    EXPECT_EQ(r.F32(), 0.75f);
+    EXPECT_EQ(r.F32(), 12.0f);
+    EXPECT_EQ(r.Byte(), 0);
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.F32(), 3.0f);
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.Str(), u"profile_game_spec_house_1_.dat");
+    EXPECT_FALSE(r.Overran());
+    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after item 29";
+}
+
+TEST(UserProfile, FieldsRoundTripAndEveryCutFails) {
+    CUserProfile p;
+    FillDistinct(p);
+    KV3::testing_support::ExpectRecordRoundTrip(
+        [&p](KV3::CGFile& out) { return p.WriteFields(out); },
+        [](KV3::CGFile& in, KV3::CGFile& out) {
+            CUserProfile copy;
+            return copy.ReadFields(in) && copy.WriteFields(out);
+        });
+    KV3::testing_support::ExpectEveryTruncationFails(
+        KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); }),
+        [](KV3::CGFile& in) {
+            CUserProfile copy;
+            return copy.ReadFields(in);
+        });
+}
+
+TEST(UserProfile, CountsPastTheBytesLeftFailWithoutAllocating) {
+    CUserProfile p;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CProfileStore::BuildPayload(p, bytes));
+    // Offsets of the three counts in a default profile (empty name): after
+    // the CRC, version, name count 0, 2 ints, 2 bytes, 6 ints, 3 bytes,
+    // achievements and task time.
+    const size_t queueAt = 4 + 4 + 4 + 8 + 2 + 24 + 3 + 8;
+    struct Case {
+        const char* name;
+        size_t offset;
+    };
+    // The unlocked count: after the queue count, 3 floats, 1 byte, 1 int,
+    // 2 bytes, then the block's 4 ints and its byte.
+    const size_t unlockedAt = queueAt + 4 + 12 + 1 + 4 + 2 + 16 + 1;
+    // The bonus entry count: after 31 chapters, the guide's 12 bytes and 3 bytes.
+    const size_t bonusAt = unlockedAt + 4 + 31 * 4 + 12 + 3;
+    for (const Case& c : {Case{"queue", queueAt}, Case{"unlocked", unlockedAt}, Case{"bonus entries", bonusAt},
+                          Case{"main entries", bonusAt + 4}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> damaged = bytes;
+        for (int i = 0; i < 4; ++i) damaged[c.offset + i] = i == 3 ? 0x10 : 0x00;  // 0x10000000 items
+        KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        in.Write(damaged.data() + 4, static_cast<uint32_t>(damaged.size() - 4));
+        in.Seek(0, KV3::FILE_BEGIN);
+        CUserProfile copy;
+        EXPECT_FALSE(copy.ReadFields(in));
+    }
+}
+
+class ProfileResets : public gametest::ProfileFolder {};
+
+TEST_F(ProfileResets, ResetsClearTheirFieldsAndDeleteTheirFiles) {
+    for (const char* name : {"profile_game_1_m", "profile_game_evid_1_m", "profile_game_1_b", "profile_game_evid_1_b",
+                             "keep.txt"}) {
+        folder.WriteText(name, "x");
+    }
+    CUserProfile p;
+    FillDistinct(p);
+    p.m_strFileName.Assign(u"Profile_r.udt");
+    p.m_arrSavesMain = {};
+    p.m_arrSavesMain.push_back(Entry(u"m", u"profile_game_1_m", u"", u"profile_game_evid_1_m"));
+    p.m_arrSavesBonus = {};
+    p.m_arrSavesBonus.push_back(Entry(u"b", u"profile_game_1_b", u"keep.txt", u"profile_game_evid_1_b"));
+    ASSERT_TRUE(store.ResetMainStory(p));
+    EXPECT_EQ(p.m_nMainStep, 0);
+    EXPECT_EQ(p.m_nMode, 0);
+    EXPECT_TRUE(p.m_bAskMode);
+    EXPECT_FALSE(p.m_bMainFinished);
+    EXPECT_FALSE(p.m_bReservedMark);
+    EXPECT_FALSE(p.m_bSearchRunning);
+    EXPECT_EQ(p.m_nGamesMain, 0);
+    EXPECT_EQ(p.m_nChapterValue, 0);
+    EXPECT_FALSE(p.m_bScannerHinted);
+    EXPECT_EQ(p.m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0}));
+    EXPECT_TRUE(p.m_bookProgress.m_bListMode);
+    EXPECT_EQ(p.m_guidePos, (CGSGPosition{-1, 0}));
+    EXPECT_TRUE(p.m_arrSavesMain.empty());
+    EXPECT_EQ(p.m_nGamesBonus, 24) << "bonus statistics stay";
+    EXPECT_EQ(p.m_nProfileValue, 7) << "never reset";
+    EXPECT_FALSE(Has("profile_game_1_m"));
+    EXPECT_FALSE(Has("profile_game_evid_1_m"));
+    EXPECT_TRUE(Has("profile_game_1_b"));
+    EXPECT_TRUE(Has("Profile_r.udt")) << "written";
+
+    ASSERT_TRUE(store.ResetBonusChapter(p));
+    EXPECT_EQ(p.m_nBonusStep, 100);
+    EXPECT_EQ(p.m_nGamesBonus, 0);
+    EXPECT_EQ(p.m_nSearchesBonus, 0);
+    EXPECT_FALSE(p.m_bBonusFlag);
+    EXPECT_FALSE(p.m_bActionRunning);
+    EXPECT_TRUE(p.m_arrSavesBonus.empty());
+    EXPECT_FALSE(Has("profile_game_1_b"));
+    EXPECT_FALSE(Has("profile_game_evid_1_b"));
+    EXPECT_TRUE(Has("keep.txt")) << "not a saved-game name";
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The small sudoku played through the mini-game driver: the seeded
+// shuffle, choosing cells and digits, clash marks, the digit dialog's
+// timing, the solved test and the skip.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "minigames/placement/CGGameSudoku4x4LevelObject.h"
+#include "tests/support/MiniGameDriver.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::MiniGameDriver;
+using Sudoku = CGGameSudoku4x4LevelObject;
+
+// The board's position: scene points are board points moved by it.
+constexpr CGVector3 kPos{10.0f, 20.0f, 0.5f};
+
+// A solution and its stored puzzle: givens are the digit + 10.
+constexpr int32_t kSolution[16] = {1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 4, 3, 4, 3, 2, 1};
+constexpr bool kGiven[16] = {true, false, false, true, false, true, false, false,
+                             false, false, true, false, true, false, false, true};
+
+// Four blocks of 80 x 80 from (0, 0), so cell (r, c) is centred at
+// (20 + 40 c, 20 + 40 r); a dialog of four 20-wide digit rects in a row.
+MiniGameDriver Board(const int32_t (&stored)[16], bool generate = false) {
+    MiniGameDriver game(Sudoku::kKind);
+    game.Set(u"m_vPos", kv3test::VectorValue(kPos));
+    game.Set(u"m_blGenerateGame", kv3test::BoolValue(generate));
+    const CGRect blocks[4] = {{0, 0, 80, 80, 0}, {80, 0, 160, 80, 0}, {0, 80, 80, 160, 0}, {80, 80, 160, 160, 0}};
+    const char16_t* blockNames[4] = {u"m_arrRects[0]", u"m_arrRects[1]", u"m_arrRects[2]", u"m_arrRects[3]"};
+    const char16_t* digitNames[4] = {u"m_arrDialogRects[0]", u"m_arrDialogRects[1]", u"m_arrDialogRects[2]",
+                                     u"m_arrDialogRects[3]"};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(game.Set(blockNames[i], kv3test::RectValue(blocks[i])));
+        const float left = -40.0f + 20.0f * static_cast<float>(i);
+        EXPECT_TRUE(game.Set(digitNames[i], kv3test::RectValue({left, -10.0f, left + 20.0f, 10.0f, 0.0f})));
+    }
+    game.Set(u"m_rcDialog", kv3test::RectValue({-40.0f, -10.0f, 40.0f, 10.0f, 0.0f}));
+    const char16_t* fieldNames[16] = {
+        u"m_arrGameFields[0][0]", u"m_arrGameFields[0][1]", u"m_arrGameFields[0][2]", u"m_arrGameFields[0][3]",
+        u"m_arrGameFields[1][0]", u"m_arrGameFields[1][1]", u"m_arrGameFields[1][2]", u"m_arrGameFields[1][3]",
+        u"m_arrGameFields[2][0]", u"m_arrGameFields[2][1]", u"m_arrGameFields[2][2]", u"m_arrGameFields[2][3]",
+        u"m_arrGameFields[3][0]", u"m_arrGameFields[3][1]", u"m_arrGameFields[3][2]", u"m_arrGameFields[3][3]"};
+    for (int32_t i = 0; i < 16; ++i) EXPECT_TRUE(game.Set(fieldNames[i], kv3test::IntValue(stored[i])));
+    return game;
+}
+
+void StoredPuzzle(int32_t (&stored)[16]) {
+    for (int32_t i = 0; i < 16; ++i) stored[i] = kSolution[i] + (kGiven[i] ? 10 : 0);
+}
+
+float CellX(int32_t cell) { return kPos.x + 20.0f + 40.0f * static_cast<float>(cell % 4); }
+float CellY(int32_t cell) { return kPos.y + 20.0f + 40.0f * static_cast<float>(cell / 4); }
+// The digit's rect in the dialog opened over the cell.
+float DigitX(int32_t cell, int32_t digit) { return CellX(cell) - 30.0f + 20.0f * static_cast<float>(digit - 1); }
+
+// Opens the dialog over the cell and chooses the digit.
+void Write(MiniGameDriver& game, int32_t cell, int32_t digit) {
+    game.Click(CellX(cell), CellY(cell));
+    game.Click(DigitX(cell, digit), CellY(cell));
+}
+
+TEST(SudokuGame, TenSeededStepsSwapColumnsOrRowsOfAPairInThePuzzleItself) {
+    int32_t stored[16];
+    for (int32_t i = 0; i < 16; ++i) stored[i] = i;
+    MiniGameDriver game = Board(stored, true);
+    auto* sudoku = game.As<Sudoku>();
+    game.NewGame(1);
+    // Seed 1 draws (r1, r2): (1, 3) (0, 0) (1, 0) (0, 2) (0, 0) (1, 1) (1, 3)
+    // (1, 3) (1, 2) (1, 0).
+    const int32_t shuffled[16] = {4, 5, 7, 6, 0, 1, 3, 2, 8, 9, 11, 10, 12, 13, 15, 14};
+    for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(sudoku->m_arrGameFields[i], shuffled[i]) << i;
+    EXPECT_EQ(game.Get(u"m_arrGameFields[0][2]").m_nValue, 7);
+    // Given cells (above 10) show their digit, the rest start empty.
+    for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(sudoku->m_arrBoard[i], shuffled[i] > 10 ? shuffled[i] - 10 : 0) << i;
+    // Without the switch the puzzle stays.
+    MiniGameDriver still = Board(stored, false);
+    still.NewGame(1);
+    for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(still.As<Sudoku>()->m_arrGameFields[i], i);
+}
+
+TEST(SudokuGame, EachFreeCellAndItsSolutionDigitWinAndTheLastCompletes) {
+    int32_t stored[16];
+    StoredPuzzle(stored);
+    MiniGameDriver game = Board(stored);
+    game.NewGame(1);
+    ASSERT_TRUE(game->CapturesMouse());
+    int32_t last = -1;
+    for (int32_t cell = 0; cell < 16; ++cell) last = kGiven[cell] ? last : cell;
+    for (int32_t cell = 0; cell < 16; ++cell) {
+        if (kGiven[cell]) continue;
+        EXPECT_EQ(game.CompletionBits(), 0u) << cell;
+        const MiniGameDriver::Press open = game.Click(CellX(cell), CellY(cell));
+        EXPECT_TRUE(open.taken);
+        EXPECT_TRUE(game.As<Sudoku>()->m_blSelecting) << cell;
+        const MiniGameDriver::Press choose = game.Click(DigitX(cell, kSolution[cell]), CellY(cell));
+        EXPECT_TRUE(choose.taken);
+        EXPECT_EQ(choose.captured, cell != last) << cell;
+        EXPECT_EQ(game.As<Sudoku>()->m_arrBoard[cell], kSolution[cell]);
+    }
+    EXPECT_EQ(game.CompletionBits(), 0xC1u);
+    EXPECT_TRUE(game.As<Sudoku>()->m_blCompleted);
+    EXPECT_FALSE(game.PressAt(CellX(1), CellY(1)).taken) << "a completed game refuses presses";
+    EXPECT_FALSE(game.MoveTo(CellX(1), CellY(1)));
+}
+
+TEST(SudokuGame, AClashMarksItsRowColumnAndBlockUntilTheNextPlacement) {
+    const int32_t empty[16] = {};
+    MiniGameDriver game = Board(empty);
+    auto* sudoku = game.As<Sudoku>();
+    game.NewGame(1);
+    Write(game, 2, 3);  // row 0
+    Write(game, 8, 3);  // column 0
+    Write(game, 5, 3);  // block 0
+    Write(game, 15, 3);
+    Write(game, 0, 3);
+    for (int32_t cell : {0, 2, 5, 8}) EXPECT_EQ(sudoku->m_arrBoard[cell], 13) << cell;
+    EXPECT_EQ(sudoku->m_arrBoard[15], 3) << "no clash with cell 0";
+    Write(game, 10, 4);
+    for (int32_t cell : {0, 2, 5, 8, 15}) EXPECT_EQ(sudoku->m_arrBoard[cell], 3) << cell;
+    EXPECT_EQ(sudoku->m_arrBoard[10], 4);
+    // Marked cells add 10 to their sums, so the board is not solved.
+    EXPECT_FALSE(sudoku->IsSolved());
+}
+
+TEST(SudokuGame, TheSolvedTestAddsRowsColumnsAndBlocksOnly) {
+    MiniGameDriver game(Sudoku::kKind);
+    auto* sudoku = game.As<Sudoku>();
+    struct Case {
+        int32_t board[16];
+        bool solved;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 4, 3, 4, 3, 2, 1}, true},
+        // Not a sudoku, but every sum is 10.
+        {{1, 4, 1, 4, 4, 1, 4, 1, 1, 4, 1, 4, 4, 1, 4, 1}, true},
+        {{1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 4, 3, 4, 3, 2, 11}, false},
+        {{2, 2, 2, 4, 3, 4, 1, 2, 2, 1, 4, 3, 4, 3, 2, 1}, false},
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 16; ++i) sudoku->m_arrBoard[i] = c.board[i];
+        EXPECT_EQ(sudoku->IsSolved(), c.solved) << c.board[0] << c.board[1] << c.board[15];
+    }
+}
+
+TEST(SudokuGame, AStoredTenIsAnEmptyCellThatCannotBeChosen) {
+    int32_t stored[16];
+    StoredPuzzle(stored);
+    stored[1] = 10;
+    MiniGameDriver game = Board(stored);
+    game.NewGame(1);
+    auto* sudoku = game.As<Sudoku>();
+    EXPECT_EQ(sudoku->m_arrBoard[1], 0);
+    EXPECT_TRUE(game.Click(CellX(1), CellY(1)).taken);
+    EXPECT_FALSE(sudoku->m_blSelecting);
+    game.MoveTo(CellX(1), CellY(1));
+    EXPECT_EQ(sudoku->m_nHoverCell, -1);
+    game.MoveTo(CellX(2), CellY(2));
+    EXPECT_EQ(sudoku->m_nHoverCell, 2);
+    // Given cells are not chosen either; a block's centre line hits no cell.
+    game.Click(CellX(0), CellY(0));
+    EXPECT_FALSE(sudoku->m_blSelecting);
+    EXPECT_EQ(sudoku->CellAt(kPos.x + 40.0f, kPos.y + 10.0f), -1);
+    EXPECT_EQ(sudoku->CellAt(kPos.x + 39.9f, kPos.y + 10.0f), 0);
+    EXPECT_EQ(sudoku->CellAt(kPos.x + 160.0f, kPos.y + 160.0f), 15) << "the block's corner is inside";
+}
+
+TEST(SudokuGame, TheDialogOpensAndClosesInAQuarterSecond) {
+    const int32_t empty[16] = {};
+    MiniGameDriver game = Board(empty);
+    auto* sudoku = game.As<Sudoku>();
+    game.NewGame(1);
+    game.Click(CellX(6), CellY(6));
+    const Sudoku::CGSelectDialog& dialog = sudoku->m_Dialog;
+    EXPECT_TRUE(dialog.m_blVisible);
+    EXPECT_EQ(dialog.m_vPos, (CGVector3{100.0f, 60.0f, 0.0f})) << "the cell's centre";
+    EXPECT_EQ(dialog.m_nMode, Sudoku::CGSelectDialog::kOpening);
+    game.Step(0.0625f);
+    EXPECT_FLOAT_EQ(dialog.Scale(), 0.25f) << "1 - 4t";
+    game.Step(0.25f);
+    EXPECT_EQ(dialog.m_nMode, Sudoku::CGSelectDialog::kStill);
+    EXPECT_EQ(dialog.Scale(), 1.0f);
+    // A click beside the digits leaves it open; moves highlight a digit.
+    game.Click(CellX(6), CellY(6) + 15.0f);
+    EXPECT_TRUE(sudoku->m_blSelecting);
+    game.MoveTo(DigitX(6, 3), CellY(6));
+    EXPECT_EQ(dialog.m_nHighlight, 2);
+    game.Click(DigitX(6, 3), CellY(6));
+    EXPECT_EQ(sudoku->m_arrBoard[6], 3);
+    EXPECT_EQ(dialog.m_nMode, Sudoku::CGSelectDialog::kClosing);
+    game.Step(0.1875f);
+    EXPECT_FLOAT_EQ(dialog.Scale(), 0.25f) << "4t";
+    EXPECT_TRUE(dialog.m_blVisible);
+    game.Step(0.1f);
+    EXPECT_FALSE(dialog.m_blVisible);
+}
+
+TEST(SudokuGame, ResetWithTheDialogShownClosesItAndSkipShowsTheSolution) {
+    int32_t stored[16];
+    StoredPuzzle(stored);
+    MiniGameDriver game = Board(stored);
+    auto* sudoku = game.As<Sudoku>();
+    game.NewGame(1);
+    game.Click(CellX(1), CellY(1));
+    ASSERT_TRUE(sudoku->m_Dialog.m_blVisible);
+    game.Button(u"m_btnInit");
+    EXPECT_FALSE(sudoku->m_blSelecting);
+    EXPECT_EQ(sudoku->m_Dialog.m_nMode, Sudoku::CGSelectDialog::kClosing);
+    game.Step(0.3f);
+    EXPECT_FALSE(sudoku->m_Dialog.m_blVisible);
+    // Skip from an unsolved start, with the dialog open.
+    game.Click(CellX(2), CellY(2));
+    ASSERT_TRUE(sudoku->m_blSelecting);
+    EXPECT_TRUE(game.CommandText(u"skip_btn"));
+    EXPECT_FALSE(sudoku->m_blSelecting);
+    EXPECT_EQ(sudoku->m_Dialog.m_nMode, Sudoku::CGSelectDialog::kClosing);
+    for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(sudoku->m_arrBoard[i], kSolution[i]) << i;
+    EXPECT_EQ(game.CompletionBits(), 0xC1u);
+    EXPECT_FALSE(game->CapturesMouse());
+    // A new game opens the board again only through its own state: the
+    // completed state stays, as the flags do.
+    game.Button(u"m_btnInit");
+    EXPECT_EQ(game.CompletionBits(), 0xC1u);
+    EXPECT_EQ(sudoku->m_arrBoard[1], 0);
+}
+
+TEST(SudokuGame, TheHitRectIsTheBlocksGrownByHalfTheDialog) {
+    const int32_t empty[16] = {};
+    MiniGameDriver game = Board(empty);
+    CGRect rect;
+    ASSERT_TRUE(game->GetRect(rect, false));
+    EXPECT_EQ(rect, (CGRect{kPos.x - 40.0f, kPos.y - 10.0f, kPos.x + 200.0f, kPos.y + 170.0f, 0.5f}));
+    float depth = 0.0f;
+    EXPECT_TRUE(game->HitTest(kPos.x - 40.0f, kPos.y - 10.0f, &depth));
+    EXPECT_EQ(depth, 0.5f);
+    EXPECT_FALSE(game->HitTest(kPos.x - 40.1f, kPos.y, &depth));
+    EXPECT_TRUE(game->OnMouseRBtnDown(0.0f, 0.0f, 0));
+}
+
+}  // namespace
+}  // namespace KV3

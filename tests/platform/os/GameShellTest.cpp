@@ -1,0 +1,112 @@
+// The pieces of the platform layer the game's shell uses: the single-instance
+// lock, the web-page opener and the words of input messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/os/MessageWords.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/WebPage.h"
+#include "platform/os/Window.h"
+#include "tests/platform/os/Headless.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+TEST(InstanceLock, OnlyOneHolderAtATime) {
+    kv3test::TempFolder folder("kv3lock");
+    const std::string nested = folder.Sub("a/b");
+    auto first = plat::InstanceLock::Acquire(nested, "game.lock");
+    ASSERT_NE(first, nullptr) << "the folder is made with its parents";
+    EXPECT_TRUE(plat::IsInstanceLockHeld(nested + "/game.lock"));
+    EXPECT_EQ(plat::InstanceLock::Acquire(nested, "game.lock"), nullptr);
+    first.reset();
+    EXPECT_FALSE(plat::IsInstanceLockHeld(nested + "/game.lock"));
+    EXPECT_NE(plat::InstanceLock::Acquire(nested, "game.lock"), nullptr);
+    EXPECT_FALSE(plat::IsInstanceLockHeld(folder.Sub("missing.lock")));
+}
+
+TEST(InstanceLock, AnotherProcessCannotTakeIt) {
+    kv3test::TempFolder folder("kv3lock");
+    auto lock = plat::InstanceLock::Acquire(folder.Path(), "game.lock");
+    ASSERT_NE(lock, nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(plat::InstanceLock::Acquire(folder.Path(), "game.lock") ? 1 : 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(WebPage, OnlyPlainWebAddressesAreOpened) {
+    struct Case {
+        std::u16string address;
+        bool openable;
+    } cases[] = {
+        {u"https://example.org/a", true},
+        {u"http://example.org/?q=1&r=2#x", true},
+        {u"HTTPS://EXAMPLE.ORG", true},
+        {u"file:///etc/passwd", false},
+        {u"javascript:x", false},
+        {u"http://a\nb", false},
+        {u"http://a b", false},
+        {u"http://a\x7F", false},
+        {u"http://\u00e9.org", false},
+        {u"https://", false},
+        {u"ftp://example.org", false},
+        {u" https://example.org", false},
+        {u"", false},
+        {u"https://" + std::u16string(plat::kMaxWebAddressLength - 8, u'a'), true},
+        {u"https://" + std::u16string(plat::kMaxWebAddressLength - 7, u'a'), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::IsOpenableWebAddress(c.address), c.openable) << c.address.size();
+}
+
+TEST(WebPage, WithoutADisplayAddressesAreOnlyRecorded) {
+    ASSERT_TRUE(kv3test::kHeadless);
+    plat::ClearHeadlessWebPages();
+    EXPECT_EQ(plat::OpenWebPage(u"https://example.org/a"), plat::WebPageResult::Recorded);
+    EXPECT_EQ(plat::OpenWebPage(u"javascript:x"), plat::WebPageResult::Refused);
+    ASSERT_EQ(plat::HeadlessWebPages().size(), 1u);
+    EXPECT_EQ(plat::HeadlessWebPages()[0], u"https://example.org/a");
+    plat::ClearHeadlessWebPages();
+}
+
+TEST(MessageWords, ButtonWordHasTheHeldButtonsAndKeys) {
+    struct Case {
+        uint32_t modifiers;
+        uint32_t word;
+    } cases[] = {
+        {0, 0},
+        {plat::kHeldLeftButton, 0x1},
+        {plat::kHeldRightButton, 0x2},
+        {plat::kModifierShift, 0x4},
+        {plat::kModifierControl, 0x8},
+        {plat::kHeldMiddleButton, 0x10},
+        {plat::kModifierAlt, 0},
+        {plat::kHeldLeftButton | plat::kHeldRightButton | plat::kHeldMiddleButton | plat::kModifierShift |
+             plat::kModifierControl | plat::kModifierAlt,
+         0x1F},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::MouseButtonWord(c.modifiers), c.word) << c.modifiers;
+}
+
+TEST(MessageWords, RepeatIsBit14OfTheKeyFlags) {
+    plat::Message message;
+    message.kind = plat::MessageKind::KeyDown;
+    EXPECT_EQ(plat::KeyFlagsWord(message), 0u);
+    message.repeat = true;
+    EXPECT_EQ(plat::KeyFlagsWord(message), 0x4000u);
+}
+
+TEST(Window, KeepsItsSmallestClientSize) {
+    ASSERT_TRUE(kv3test::kHeadless);
+    auto window = plat::Window::Create({u"w", 1366, 768, plat::kStyleOverlappedWindow, nullptr});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->MinimumClientWidth(), 0);
+    window->SetMinimumClientSize(1024, -5);
+    EXPECT_EQ(window->MinimumClientWidth(), 1024);
+    EXPECT_EQ(window->MinimumClientHeight(), 0);
+}
+
+}  // namespace

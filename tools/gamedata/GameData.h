@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The sample game's data beside the executable, written with the engine's
+// own file layer and encoders. Each writer takes the executable's folder
+// (native path) and fills `error` when it fails.
+namespace kv3tools {
+
+// The language list, the language folder's tables (strings, fonts, hints),
+// the cursor, sound and more-games tables and the step script.
+bool GameData_WriteTables(const std::string& exeFolder, std::string& error);
+// The two logo pictures (beside the executable) and the cursor pictures (in
+// the data folder), drawn in code.
+bool GameData_WritePictures(const std::string& exeFolder, std::string& error);
+// The sounds of the sound table, synthesised.
+bool GameData_WriteSounds(const std::string& exeFolder, std::string& error);
+// The bitmap fonts of the font table, rendered from a TrueType file.
+bool GameData_WriteFonts(const std::string& exeFolder, const std::string& fontFolder, std::string& error);
+
+// The language folder's name.
+inline constexpr char kLanguageFolder[] = "English";
+
+// Writes bytes to a file through the engine's file layer; false when it
+// cannot be created or written whole.
+bool GameData_WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// A UTF-16 little-endian text with a byte-order mark.
+std::vector<uint8_t> GameData_Utf16Bytes(const std::u16string& text);
+
+}  // namespace kv3tools
