@@ -50,5 +50,15 @@ set(KV3_BENCH_DEPS_board_games kv3_minigames_placement kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_main_loop kv3_game kv3_gamedata)
 # The main menu's start and frame on the sample data, and the profile's write.
 set(KV3_BENCH_DEPS_screens kv3_game kv3_gamedata kv3_samplescreens)
+# The interactive map's level reading and the silhouette and placeable rebuilds.
+set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
+# The carry-and-drop puzzles' frames and new games.
+set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)
+# The ball rotation puzzle's frames and the direction button's hit tests.
+set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
+# One frame of the border window over an empty level.
+set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)
+# The loop and graph games' frames and the loop walk.
+set(KV3_BENCH_DEPS_loop_games kv3_minigames_cellgrids kv3_minigames_tiles)
 # The rotation games' and the scanner's frames and scrambles.
 set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)

@@ -10,6 +10,7 @@
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3::fuzz {
@@ -50,6 +51,12 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         // The game's input scripts.
         InputScriptTarget(),
         GameRecordsTarget(),
+        // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+        CarryGamesTarget(),
+        // Tile-grid, board and free-form puzzles and the direction button.
+        PuzzlesTarget(),
+        // Loop and graph games.
+        LoopGamesTarget(),
         // Rotating tiles, grouped tiles, dependent rings and the scanner game.
         RotationGamesTarget(),
     };
@@ -71,6 +78,7 @@ void FuzzSetUp() {
     Placement_RegisterKinds();
     GameGui_RegisterKinds();
     CellGrids_RegisterKinds();
+    TileGrids_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -10,11 +10,14 @@
 #include "game/UserFolder.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
-#include "game/screens/CScreenHooks.h"
+#include "game/hud/CHudHooks.h"
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
+#include "minigames/boards/BoardsKinds.h"
 #include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/freeform/FreeFormKinds.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "movie/MovieKinds.h"
@@ -46,6 +49,9 @@ void RegisterKinds() {
     Placement_RegisterKinds();
     GameGui_RegisterKinds();
     CellGrids_RegisterKinds();
+    TileGrids_RegisterKinds();
+    Boards_RegisterKinds();
+    FreeForm_RegisterKinds();
 }
 
 // Frame counting for --max-frames, then the input script.
@@ -128,7 +134,7 @@ int32_t Harrowmere_Run(const RunOptions& options) {
     resolved.userFolder = userFolder;
     auto logic = std::make_unique<CMainLogic>(resolved);
     g_pMainLogic = logic.get();
-    CScreenHooks screens(*logic);
+    CHudHooks screens(*logic);
     logic->SetHooks(&screens);
 
     std::unique_ptr<plat::Window> window =

@@ -18,8 +18,10 @@
 
 namespace KV3 {
 
-CGUIInventory3::CGUIInventory3() : CGUIBaseInventory3(GUIKind_Inventory) {
-    m_strID.Append(u"inventory_");
+CGUIInventory3::CGUIInventory3() : CGUIInventory3(GUIKind_Inventory, u"inventory_") {}
+
+CGUIInventory3::CGUIInventory3(int32_t kind, const char16_t* idPrefix) : CGUIBaseInventory3(kind) {
+    m_strID.Append(idPrefix);
     m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
     m_nCtrlStateFlags |= GUICtrlState_Normal;
     for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray,
@@ -100,6 +102,10 @@ void CGUIInventory3::CopyFrom(CGUIControl3* other) {
     CGUIBaseInventory3::CopyFrom(other);
     auto* bar = dynamic_cast<CGUIInventory3*>(other);
     if (!bar || (other->GetKind() != GUIKind_Inventory && other->GetKind() != GUIKind_ISpyList)) return;
+    CopyBarFields(bar);
+}
+
+void CGUIInventory3::CopyBarFields(CGUIInventory3* bar) {
     m_pToolTipFont.Assign(bar->m_pToolTipFont.Peek());
     m_pItemLockGeometry.Assign(bar->m_pItemLockGeometry.Peek());
     m_pItemBackGeometry.Assign(bar->m_pItemBackGeometry.Peek());

@@ -64,7 +64,7 @@ public:
     // ---- layout and content ----
     // Lays the frame's objects out on the grid (see the .cpp) and posts the
     // content messages when the signature changed.
-    void Rebuild();
+    virtual void Rebuild();
     int32_t GetItemCount() const { return m_arrItems.GetCount(); }
     CGLevelObject* PeekItem(int32_t index) const;
     int32_t GetRows() const { return m_nRows; }
@@ -180,7 +180,12 @@ public:
     CGCountedRef<CGUIMessageArray> m_pOnScrollRight_Enable_CmdMsgArray;
     CGCountedRef<CGUIMessageArray> m_pOnScrollRight_Disable_CmdMsgArray;
 
-private:
+protected:
+    // A bar-like control of another kind whose ID starts with `idPrefix`.
+    CGUIInventory3(int32_t kind, const char16_t* idPrefix);
+    // The bar's own fields, messages and particle rect from another bar.
+    void CopyBarFields(CGUIInventory3* bar);
+
     struct Rows;
     struct SGrid {
         CGRect screen;
@@ -198,7 +203,9 @@ private:
     // Tests (a) to (c) of the layout: shown flags, not replaced, mode.
     static bool IsLaidOut(CGLevelObject* object);
     void CollectItems(uint32_t& signature);
-    void PlaceItems(const SGrid& grid, float offsetX, float offsetY);
+    // The walk over the items; `pullBack` first pulls the first shown
+    // index back when the last page is not full (not while dragging).
+    void PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack = true);
     void MoveSparkles(CGLevelObject* item);
     void ContentChanged(uint32_t signature, int32_t countBefore);
     void SetHovered(CGLevelObject* object);

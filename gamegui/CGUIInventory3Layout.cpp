@@ -73,7 +73,7 @@ void CGUIInventory3::CollectItems(uint32_t& signature) {
     for (size_t i = 0; i < m_SortKeys.size(); ++i) items[i] = m_SortKeys[i].item;
 }
 
-void CGUIInventory3::PlaceItems(const SGrid& grid, float offsetX, float offsetY) {
+void CGUIInventory3::PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack) {
     const float columnPitch = static_cast<float>(m_nItemW + m_nItemMargin);
     const float rowPitch = static_cast<float>(m_nItemH + m_nItemMargin);
     const int32_t shift = m_nRows > 0 ? m_nFirstShown / m_nRows : 0;
@@ -82,7 +82,9 @@ void CGUIInventory3::PlaceItems(const SGrid& grid, float offsetX, float offsetY)
     const float y0 = grid.screen.top + offsetY + static_cast<float>(m_nItemH) * 0.5f;
     int32_t capacity = m_nRows * m_nColumns;
     const int32_t count = m_arrItems.GetCount();
-    if (!IsDraggingObject() && count < m_nFirstShown + capacity) m_nFirstShown = std::max(0, count - capacity);
+    if (pullBack && !IsDraggingObject() && count < m_nFirstShown + capacity) {
+        m_nFirstShown = std::max(0, count - capacity);
+    }
     const bool disabled = (m_nCtrlStateFlags & GUICtrlState_Disabled) != 0;
     int32_t k = 0;
     int32_t r = 0;

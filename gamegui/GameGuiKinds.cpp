@@ -7,6 +7,11 @@
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/CGUITargetList3.h"
+#include "gamegui/CGUICharacterBox3.h"
+#include "gamegui/CGUIPlaceableInventory3.h"
+#include "gamegui/CGUIInteractiveMap3.h"
+#include "gamegui/CGUIMap3.h"
+#include "gamegui/CGUISilhouetteInventory3.h"
 #include "gui/GuiKinds.h"
 
 namespace KV3 {
@@ -31,6 +36,11 @@ void GameGui_RegisterKinds() {
     blocks.Add<CGUIISpyListDataBlock>(GUIBlock_ISpyList, u"CGUIISpyListDataBlock");
     AddControl<CGUITargetList3>(GUIKind_TargetList);
     blocks.Add<CGUITargetListDataBlock>(GUIBlock_TargetList, u"CGUITargetListDataBlock");
+    AddControl<CGUICharacterBox3>(GUIKind_CharacterBox);
+    AddControl<CGUIPlaceableInventory3>(GUIKind_PlaceableInventory);
+    AddControl<CGUIInteractiveMap3>(GUIKind_InteractiveMap);
+    AddControl<CGUIMap3>(GUIKind_Map);
+    AddControl<CGUISilhouetteInventory3>(GUIKind_SilhouetteInventory);
 }
 
 }  // namespace KV3

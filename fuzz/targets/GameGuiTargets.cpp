@@ -12,6 +12,13 @@
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/CGUITargetList3.h"
+#include "gamegui/CGUICharacterBox3.h"
+#include "gamegui/CGUIInteractiveMap3.h"
+#include "gamegui/CGUIMap3.h"
+#include "gamegui/CGUIPlaceableInventory3.h"
+#include "gamegui/CGUISilhouetteInventory3.h"
+#include "gui/CGUIContainer3.h"
+#include "render/CGExpSimpleGeometryR.h"
 #include "gui/CGUIPSRect3.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "scene/CGLevel.h"
@@ -64,6 +71,8 @@ void UseControl(CGUIControl3* control) {
     root->NotifyCmdListeners(EGInvCmd_Arrange, nullptr);
     control->OnMouseMove(10.0f, 10.0f, 0);
     control->OnLButtonDown(10.0f, 10.0f, 1);
+    if (auto* map = dynamic_cast<CGUIInteractiveMap3*>(control)) map->UpdateFromLevel(level, u'*', true, false);
+    control->OnLButtonUp(10.0f, 10.0f, 1);
     CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
     control->Write(&out);
     std::unique_ptr<CGUIControlDataBlock> block(control->CreateDataBlock());
@@ -107,6 +116,47 @@ CGUIMessageArray* HideList() {
     return list;
 }
 
+// A character box with names, a silhouette inventory, a placeable
+// inventory with places, an interactive map with a location on the sample
+// level's root and a map view with a location in its container.
+void WriteMapSeeds(Seeds& seeds) {
+    auto* box = new CGUICharacterBox3();
+    box->m_rcArea = {0.0f, 0.0f, 50.0f, 50.0f, 0.0f};
+    box->m_nInventoryCategory = 1;
+    box->AddObjectID(u"key");
+    box->AddObjectID(nullptr);
+    box->m_pOnChangeCmdMsgArray.Adopt(HideList());
+    auto* silhouette = new CGUISilhouetteInventory3();
+    silhouette->m_rcArea = {0.0f, 0.0f, 60.0f, 40.0f, 0.0f};
+    silhouette->m_nInventoryCategory = 1;
+    silhouette->SetLayoutMode(CGUISilhouetteInventory3::kLayoutPages);
+    auto* placeable = new CGUIPlaceableInventory3();
+    placeable->m_rcArea = {0.0f, 0.0f, 100.0f, 40.0f, 0.0f};
+    placeable->m_nInventoryCategory = 1;
+    placeable->m_blSortByElementPositionId = true;
+    placeable->AddElement(-20.0f, 0.0f, u"ring");
+    placeable->AddElement(20.0f, 0.0f, u"key");
+    placeable->m_pOnAddElemCmdMsgArray.Adopt(HideList());
+    auto* interactive = new CGUIInteractiveMap3();
+    auto* location = new CGExpSimpleGeometryR();
+    location->SetName(u"*");
+    interactive->AddLocation(location);
+    location->Release();
+    interactive->m_strLocPrefix.Assign(u"loc");
+    interactive->m_pOnCmdMsgArray.Adopt(HideList());
+    auto* map = new CGUIMap3();
+    map->m_rcMapDrawRect = {0.0f, 0.0f, 100.0f, 100.0f, 0.0f};
+    auto* spot = new CGUIContainer3();
+    spot->SetID(u"spot");
+    map->PeekLocations()->AddChild(spot);
+    spot->Release();
+    for (CGUIControl3* control : std::initializer_list<CGUIControl3*>{box, silhouette, placeable, interactive, map}) {
+        seeds.push_back(WithChoice(kControl, WrittenBytes([&](CGFile& f) { control->Write(&f); })));
+        control->Clear();
+        control->Release();
+    }
+}
+
 // A bar of category 2 with a particle rect and its scroll lists, a list of
 // text lines with OnChange and OnEmpty lists, and a target list fitting its
 // rectangle with every list.
@@ -136,6 +186,7 @@ void WriteGameGuiSeeds(Seeds& seeds) {
         control->Clear();
         control->Release();
     }
+    WriteMapSeeds(seeds);
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ FuzzTarget BoardGamesTarget();
 FuzzTarget InputScriptTarget();
 // The player's profile, the story-book progress and the story book.
 FuzzTarget GameRecordsTarget();
+// Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
+FuzzTarget CarryGamesTarget();
+// Tile-grid, board and free-form puzzles and the direction button.
+FuzzTarget PuzzlesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
 // Rotating tiles, grouped tiles, dependent rings and the scanner game.
 FuzzTarget RotationGamesTarget();
 

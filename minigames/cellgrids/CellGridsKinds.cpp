@@ -3,6 +3,9 @@
 
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGGameDisjointLineLevelObject.h"
+#include "minigames/cellgrids/CGGameEulerGraphLevelObject.h"
+#include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
@@ -31,6 +34,9 @@ void CellGrids_RegisterKinds() {
     AddGame<CGReleaseBrickLevelObject>(CGReleaseBrickLevelObject::kKind);
     AddGame<CGGameRollingCubesLevelObject>(CGGameRollingCubesLevelObject::kKind);
     AddGame<CGSokobanPuzzleLevelObject>(CGSokobanPuzzleLevelObject::kKind);
+    AddGame<CGGameEulerGraphLevelObject>(CGGameEulerGraphLevelObject::kKind);
+    AddGame<CGGameNumberPipesLevelObject>(CGGameNumberPipesLevelObject::kKind);
+    AddGame<CGGameDisjointLineLevelObject>(CGGameDisjointLineLevelObject::kKind);
 }
 
 }  // namespace KV3

@@ -4,6 +4,11 @@
 #include "foundation/KindTable.h"
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
+// Carry-and-drop puzzles.
+#include "minigames/placement/CGFourNumbersPuzzleLevelObject.h"
+#include "minigames/placement/CGGameConstructLevelObject.h"
+#include "minigames/placement/CGGamePaintingLevelObject.h"
+#include "minigames/placement/CGLogicPuzzleLevelObject.h"
 #include "objects/ObjectsKinds.h"
 // Sudoku, token rows, node board and mazes.
 #include "minigames/placement/CGGameDirectTripletsLevelObject.h"
@@ -42,6 +47,11 @@ void Placement_RegisterKinds() {
     AddGame<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
     AddGame<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
     AddGame<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
+    // Carry-and-drop puzzles.
+    AddGame<CGLogicPuzzleLevelObject>(CGLogicPuzzleLevelObject::kKind);
+    AddGame<CGGameConstructLevelObject>(CGGameConstructLevelObject::kKind);
+    AddGame<CGGamePaintingLevelObject>(CGGamePaintingLevelObject::kKind);
+    AddGame<CGFourNumbersPuzzleLevelObject>(CGFourNumbersPuzzleLevelObject::kKind);
     // Rotation games and the scanner.
     AddGame<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
     AddGame<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);

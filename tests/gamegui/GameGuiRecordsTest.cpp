@@ -370,8 +370,9 @@ TEST(GameGuiKinds, RegistrationAddsTheThreeKindsAndBlockTypesOnce) {
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->GetType(), c.block);
     }
-    CountedTree<CGUIControl3> map(CGUIControl3::CreateByKind(GUIKind_Map));
-    EXPECT_EQ(map.get(), nullptr);
+    // A kind past the last one is made by nobody.
+    CountedTree<CGUIControl3> none(CGUIControl3::CreateByKind(GUIKind_PlaceableInventory + 1));
+    EXPECT_EQ(none.get(), nullptr);
 }
 
 TEST(GameGuiKinds, EveryKindKeepsThePropertyRules) {

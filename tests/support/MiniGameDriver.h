@@ -8,6 +8,8 @@
 //   play.SetElement(u"m_arrPuzzle", piece, u"m_blSymmetry", Bool(true));
 //   play.NewGame(1);                               // seeds, then Reset
 //   play.Click(x, y);                              // press + release
+//   play.MoveTo(x, y, kLeftButton | kCtrl);        // key flags: 1 left, 8 Ctrl
+//   play.Leave(x, y);                              // the mouse leaves
 //   play.Command(13); play.CommandText(u"reset");  // command events
 //   play.Step(0.1f, 10);                           // ten Updates of 0.1 s
 //   EXPECT_EQ(play.CompletionBits(), 0x1u);
@@ -78,6 +80,10 @@ inline KV3::CEditParamValue ObjectValue(KV3::CEditParams* object) {
     value.SetObjectRef(object);
     return value;
 }
+
+// The mouse key flags the scene hands the mouse operations.
+inline constexpr uint32_t kLeftButton = 1;  // the left button is held
+inline constexpr uint32_t kCtrl = 8;        // Ctrl is held
 
 class MiniGameDriver {
 public:
@@ -159,7 +165,7 @@ public:
     }
     bool MoveTo(float x, float y, uint32_t keys = 0) { return m_game->OnMouseMove(x, y, keys); }
     bool ReleaseAt(float x, float y, uint32_t keys = 0) { return m_game->OnMouseLBtnUp(x, y, keys); }
-    bool Leave(float x, float y) { return m_game->OnMouseLeave(x, y, 0); }
+    bool Leave(float x, float y, uint32_t keys = 0) { return m_game->OnMouseLeave(x, y, keys); }
     // Press and release at one point; the press's report.
     Press Click(float x, float y) {
         const Press press = PressAt(x, y);

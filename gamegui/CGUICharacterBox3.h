@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGRefArray.h"
+#include "foundation/CGString.h"
+#include "foundation/CGStringArray.h"
+#include "gamegui/CGNameHashCache.h"
+#include "gamegui/CGUIBaseInventory3.h"
+
+namespace KV3 {
+
+class CGLevelObject;
+
+// Kind 33: a fixed box showing the attached frame's own objects of one
+// category (by default 6, "Character Items"), optionally only those whose
+// names the box lists. Every such object stands at the centre of the box;
+// the player picks it up through the frame's logic machine, and a press in
+// the box that nothing takes puts the object on the cursor back. The level
+// keeps drawing its root frame and dispatching clicks to it.
+//
+// Record part after the base inventory's: int32 version 3; the area (five
+// floats), the category, the ExecEventsOnlyVisible byte and the OnChange,
+// OnAddElem and OnDelElem lists (present flag and list each); from 2 the
+// object ID; from 3 a name count and per name a present flag and string.
+class CGUICharacterBox3 : public CGUIBaseInventory3 {
+    KV3_PROPERTY_INTERFACE(CGUIBaseInventory3)
+
+public:
+    static constexpr int32_t kClassID = 0x724;
+    static constexpr int32_t kOwnVersion = 3;
+    static constexpr int32_t kCharacterItems = 6;
+    static constexpr int32_t kViewModeInventory = 2;
+    static constexpr uint32_t kFadingOutFlags = 0x12000000u;
+    // A name of the list takes at least its present flag.
+    static constexpr uint32_t kMinNameBytes = 4;
+
+    CGUICharacterBox3();
+    ~CGUICharacterBox3() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    CGUICharacterBox3* Clone() override;
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetEnumCount(const char16_t* name) override;
+    int32_t GetEnumValueType(const char16_t* name) override;
+    const char16_t* const* GetEnumNames(const char16_t* name) override;
+    const int32_t* GetEnumValues(const char16_t* name) override;
+    int32_t GetArrayElementType(const char16_t* name) override;
+    int32_t GetArraySize(const char16_t* name) override;
+    bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+    int32_t AddNewArrayElement(const char16_t* name) override;
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
+    bool ClearArray(const char16_t* name) override;
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+
+    // Places the accepted objects at the box's centre and posts the content
+    // messages when the signature changed; nothing without frame.
+    void Rebuild();
+    void PostOnChange();
+    // Whether the box takes an object of that name (see the .cpp).
+    bool MatchesObjectID(const char16_t* name) const;
+    // Appends a name (null: an entry never given a text).
+    void AddObjectID(const char16_t* name);
+    int32_t GetItemCount() const { return m_arrItems.GetCount(); }
+    CGLevelObject* PeekItem(int32_t index) const;
+    int32_t GetSignature() const { return m_nSignature; }
+
+    // ---- IGCmdListener ----
+    void OnCmd(int32_t command, void* data) override;
+
+    // ---- CGUIControl3 ----
+    void Clear() override;
+    bool Write(CGFile* file) override;
+    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    void RecalcRect() override { Rebuild(); }
+    bool Render(CGERenderer* renderer) override;
+    void Update(float seconds) override;
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    int32_t OnMouseOver(float x, float y, uint32_t keys) override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CopyFrom(CGUIControl3* other) override;
+
+    CGStringArray m_arrObjectsID{8};
+    CGRect m_rcArea;
+    int32_t m_nInventoryCategory = kCharacterItems;
+    CGString m_strObjectID;
+    bool m_blExecEventsOnlyVisible = false;
+    CGCountedRef<CGUIMessageArray> m_pOnChangeCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnAddElemCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnDelElemCmdMsgArray;
+
+private:
+    bool Transfer(CRecordTransfer& t);
+    bool TransferNames(CRecordTransfer& t);
+    // The flags, replaced and visibility-mode tests of an item.
+    static bool IsShownItem(CGLevelObject* object);
+    bool Accepts(CGLevelObject* object);
+    bool ValidIndex(int32_t index) const { return index >= 0 && index < m_arrObjectsID.GetCount(); }
+    // The control's hit result, with bit 2 when it goes on to the frame.
+    int32_t Forwarded(int32_t result) const;
+
+    CGRefArray<CGLevelObject> m_arrItems{8};
+    int32_t m_nSignature = 0;
+    CGNameHashCache m_NameHashes;
+};
+
+}  // namespace KV3

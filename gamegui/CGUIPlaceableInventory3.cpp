@@ -1,0 +1,521 @@
+// The placeable inventory: arrangement, commands, mouse, tooltip, drawing,
+// life and copies.
+#include "gamegui/CGUIPlaceableInventory3.h"
+
+#include <algorithm>
+
+#include "foundation/CGMatrix.h"
+#include "foundation/StrFunctions.h"
+#include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/GameGuiFrameLinks.h"
+#include "gui/CGUIManager3.h"
+#include "gui/GUIControlParts.h"
+#include "gui/GUIMessageDelivery.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
+#include "scene/CGUIMessageArray.h"
+#include "scene/IGCmdListener.h"
+
+namespace KV3 {
+namespace {
+
+constexpr uint32_t kCentred = 3;
+
+}  // namespace
+
+CGUIPlaceableInventory3::CGUIPlaceableInventory3() : CGUIBaseInventory3(GUIKind_PlaceableInventory) {
+    m_strID.Assign(u"placeinv_");
+    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
+    m_nCtrlStateFlags |= GUICtrlState_Normal;
+    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
+        list->Adopt(new CGUIMessageArray());
+    }
+}
+
+CGUIPlaceableInventory3::~CGUIPlaceableInventory3() { DropFrame(); }
+
+CGUIPlaceableInventory3* CGUIPlaceableInventory3::Clone() {
+    auto* copy = new CGUIPlaceableInventory3();
+    copy->CopyFrom(this);
+    return copy;
+}
+
+CGLevelObject* CGUIPlaceableInventory3::PeekPlaced(int32_t index) const {
+    if (index < 0 || index >= m_arrPlaced.GetCount()) return nullptr;
+    return m_arrPlaced.GetItems()[index];
+}
+
+CGUIPlaceableInventory3::CInventoryElement* CGUIPlaceableInventory3::AddElement(float x, float y,
+                                                                                const char16_t* id) {
+    CGCountedRef<CInventoryElement> element;
+    element.Adopt(new CInventoryElement());
+    element->m_vPos = {x, y};
+    element->m_strElementId.Assign(id);
+    if (!m_arrElementPositions.Add(element.Peek())) return nullptr;
+    return element.Peek();
+}
+
+void CGUIPlaceableInventory3::DropFrame() {
+    GameGui_SetRootFrameExternal(PeekAttachedFrame(), false);
+    ClearHover();
+    m_arrPlaced.RemoveAll();
+    m_NameHashes.Clear();
+    DetachFrame();
+}
+
+void CGUIPlaceableInventory3::Clear() {
+    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
+        list->Release();
+    }
+    m_pToolTipFont.Release();
+    DropFrame();
+    for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) m_arrElementPositions.GetItems()[i]->Clear();
+    m_arrElementPositions.RemoveAll();
+    CGUIBaseInventory3::Clear();
+}
+
+void CGUIPlaceableInventory3::AttachLevel(CGLevelFrame* frame) {
+    if (frame != PeekAttachedFrame()) DropFrame();
+    CGUIBaseInventory3::AttachLevel(frame);
+    GameGui_SetRootFrameExternal(frame, true);
+}
+
+// ---- Arrangement ----
+
+CGVector2 CGUIPlaceableInventory3::AreaCentre(bool world) {
+    CGRect area;
+    GetRect(area, world);
+    return {(area.left + area.right) * 0.5f, (area.top + area.bottom) * 0.5f};
+}
+
+void CGUIPlaceableInventory3::Place(CGLevelObject* object, const CGVector2& centre,
+                                    const CInventoryElement& element) const {
+    if (object->m_nFlags & kFadingOutFlags) return;
+    object->SetViewMode(kViewModeInventory);
+    if (m_nCtrlStateFlags & GUICtrlState_Disabled) {
+        object->SetPosition({kHidden, kHidden, 0.0f});
+        return;
+    }
+    object->SetPosition({static_cast<float>(static_cast<int32_t>(centre.x + element.m_vPos.x)),
+                         static_cast<float>(static_cast<int32_t>(centre.y + element.m_vPos.y)), 0.0f});
+}
+
+void CGUIPlaceableInventory3::CollectByElement(uint32_t& signature) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    const CGVector2 centre = AreaCentre(true);
+    for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) {
+        const CInventoryElement& element = *m_arrElementPositions.GetItems()[i];
+        CGCountedRef<CGLevelObject> object;
+        object.Adopt(frame->FindChildByName(element.m_strElementId.GetText()));
+        if (!object || !object->IsShown() || object->m_nInventoryCategory != m_nInventoryCategory) continue;
+        m_arrPlaced.Add(object.Peek());
+        signature += m_NameHashes.Hash(object.Peek(), object->GetName());
+        Place(object.Peek(), centre, element);
+    }
+}
+
+void CGUIPlaceableInventory3::CollectByOrder(uint32_t& signature) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    for (int32_t i = 0; i < frame->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> object;
+        object.Adopt(frame->GetChild(i));
+        if (!object || !object->IsShown() || object->m_nInventoryCategory != m_nInventoryCategory) continue;
+        m_arrPlaced.Add(object.Peek());
+        signature += m_NameHashes.Hash(object.Peek(), object->GetName());
+    }
+    CGLevelObject** placed = m_arrPlaced.GetItems();
+    const int32_t count = m_arrPlaced.GetCount();
+    std::stable_sort(placed, placed + count, [](CGLevelObject* a, CGLevelObject* b) {
+        return a->m_nInventoryOrder < b->m_nInventoryOrder;
+    });
+    // Objects past the last place are not moved.
+    const CGVector2 centre = AreaCentre(true);
+    const int32_t shown = std::min(count, m_arrElementPositions.GetCount());
+    for (int32_t i = 0; i < shown; ++i) Place(placed[i], centre, *m_arrElementPositions.GetItems()[i]);
+}
+
+void CGUIPlaceableInventory3::Arrange() {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return;
+    const int32_t countBefore = m_arrPlaced.GetCount();
+    m_arrPlaced.RemoveAll();
+    uint32_t signature = 0;
+    if (m_blSortByElementPositionId) {
+        CollectByElement(signature);
+    } else {
+        CollectByOrder(signature);
+    }
+    m_NameHashes.Prune();
+    for (int32_t i = 0; i < m_arrPlaced.GetCount(); ++i) m_arrPlaced.GetItems()[i]->m_nInventoryOrder = i * 100;
+    // The hovered object is held counted; once it leaves the frame the
+    // tooltip lets go of it.
+    if (m_pHovered && !GameGui_FrameHolds(frame, m_pHovered.Peek())) ClearHover();
+    ContentChanged(signature, countBefore);
+}
+
+void CGUIPlaceableInventory3::ContentChanged(uint32_t signature, int32_t countBefore) {
+    const auto newSignature = static_cast<int32_t>(signature);
+    if (newSignature == m_nSignature) return;
+    if (newSignature == 0) {
+        PostOnEmpty();
+    } else {
+        ArmOnEmpty();
+    }
+    if (!m_blExecEventsOnlyVisible || IsVisible()) {
+        PostOnChange();
+        const bool grew = m_arrPlaced.GetCount() >= countBefore;
+        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
+    }
+    m_nSignature = newSignature;
+}
+
+void CGUIPlaceableInventory3::PostOnChange() {
+    if (m_blExecEventsOnlyVisible && !IsVisible()) return;
+    GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
+}
+
+void CGUIPlaceableInventory3::OnCmd(int32_t command, void* data) {
+    switch (command) {
+        case EGInvCmd_ObjectsChanged:
+        case EGInvCmd_Arrange:
+            Arrange();
+            return;
+        case EGInvCmd_PlaceObject: {
+            auto* query = static_cast<CGInvPlaceQuery*>(data);
+            if (!query || query->m_nCategory != kPlaceableItems) return;
+            query->m_fLeft = m_rcArea.left;
+            query->m_fTop = m_rcArea.top;
+            query->m_fRight = m_rcArea.right;
+            query->m_fBottom = m_rcArea.bottom;
+            query->m_fReserved = m_rcArea.z;
+            query->m_nInsertIndex = 0;
+            query->m_nOrderKey = -1;
+            return;
+        }
+        case EGInvCmd_ObjectAdded: {
+            auto* object = static_cast<CGLevelObject*>(data);
+            if (object && object->m_nInventoryCategory == kPlaceableItems) PostOnChange();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool CGUIPlaceableInventory3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd,
+                                        const char16_t* userCmd, int32_t flags) {
+    if (ctrlID && *ctrlID && Str_Compare(ctrlID, m_strID.GetText()) != 0) return false;
+    if (msgID == GUIMsg_Command && (sysCmd == GUISysCmd_Enable || sysCmd == GUISysCmd_Disable)) {
+        if (sysCmd == GUISysCmd_Disable) {
+            ModifyStateFlags(GUICtrlState_Disabled, 0);
+        } else {
+            ModifyStateFlags(0, GUICtrlState_Disabled);
+        }
+        Arrange();
+        return true;
+    }
+    return CGUIBaseInventory3::OnMessage(ctrlID, msgID, sysCmd, userCmd, flags);
+}
+
+void CGUIPlaceableInventory3::Update(float seconds) {
+    if (IsVisible()) {
+        if (m_pHovered) m_fToolTipCountdown -= seconds;
+        Arrange();
+    }
+    CGUIBaseInventory3::Update(seconds);
+}
+
+// ---- Tooltip and mouse ----
+
+void CGUIPlaceableInventory3::ClearHover() {
+    m_pHovered.Release();
+    m_fToolTipCountdown = m_fToolTipDelay;
+    m_strToolTipText.Assign(u"");
+}
+
+void CGUIPlaceableInventory3::UpdateToolTip(float x, float y) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return;
+    CGCountedRef<CGLevelObject> hit;
+    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    if (!hit) {
+        ClearHover();
+        return;
+    }
+    if (hit.Peek() != m_pHovered.Peek()) {
+        m_pHovered.Assign(hit.Peek());
+        m_fToolTipCountdown = m_fToolTipDelay;
+    }
+    m_strToolTipText.Assign(Localize(hit->GetName()));
+    const bool top = m_nToolTipPlacement != kPlacementBottom;
+    m_vToolTipPoint.x = x + m_vToolTipDelta.x;
+    m_vToolTipPoint.y = (top ? y : y + 32.0f) + m_vToolTipDelta.y;
+    if (!m_pToolTipFont) return;
+    const int32_t lift = m_nToolTipMarginH + m_pToolTipFont->GetLineHeight() / 2;
+    m_vToolTipPoint.y += static_cast<float>(top ? -lift : lift);
+}
+
+void CGUIPlaceableInventory3::OnMouseLeave(uint32_t keys) {
+    ClearHover();
+    CGUIBaseInventory3::OnMouseLeave(keys);
+}
+
+int32_t CGUIPlaceableInventory3::Forwarded(int32_t result) const {
+    if (!(result & GUIMouse_Took) || !PeekAttachedFrame()) return 0;
+    return result | GUIMouse_Caught;
+}
+
+int32_t CGUIPlaceableInventory3::OnMouseMove(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseMove(x, y);
+    UpdateToolTip(x, y);
+    return result;
+}
+
+int32_t CGUIPlaceableInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
+    const int32_t own = MouseButtonTest(x, y);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    const CGVector2 at = GameGui_MapPoint(*this, x, y);
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    if (!frame->OnMouseLBtnDown(at.x, at.y, keys)) {
+        CGCountedRef<CGLogicVM> machine;
+        machine.Adopt(frame->GetLogicVMRef());
+        if (machine) machine->DetachCursorObject();
+    }
+    UpdateToolTip(x, y);
+    return result;
+}
+
+int32_t CGUIPlaceableInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    const CGVector2 at = GameGui_MapPoint(*this, x, y);
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseLBtnUp(at.x, at.y, keys);
+    return result;
+}
+
+int32_t CGUIPlaceableInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    const CGVector2 at = GameGui_MapPoint(*this, x, y);
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseRBtnDown(at.x, at.y, keys);
+    return result;
+}
+
+int32_t CGUIPlaceableInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
+    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    const CGVector2 at = GameGui_MapPoint(*this, x, y);
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    frame->OnMouseRBtnUp(at.x, at.y, keys);
+    return result;
+}
+
+int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    bool drag = frame->HasCursorObject();
+    if (!drag) {
+        CGCountedRef<CGLevelObject> hit;
+        hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+        if (hit && (hit->m_nFlags & EGLevObjFlags_Enable)) {
+            const int32_t category = hit->m_nInventoryCategory;
+            const bool anyCategory = m_nInventoryCategory == EGLevObjInventoryCategory_Default;
+            drag = category == m_nInventoryCategory ||
+                   (anyCategory && (category == kInventoryItems ||
+                                    (category == EGLevObjInventoryCategory_Default &&
+                                     hit->GetCLSID() != kTextLineClass)));
+        }
+    }
+    if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    CGCountedRef<CGUIManager3> manager;
+    manager.Adopt(GetManager());
+    if (!manager) return 0;
+    manager->SetCursorName(u"drag_object");
+    return GUIMouse_CursorSet;
+}
+
+// ---- Drawing ----
+
+bool CGUIPlaceableInventory3::GetToolTipPane(CGRect& pane, CGVector2& point) {
+    if (!m_pToolTipFont || !m_strToolTipText.IsNotEmpty()) return false;
+    point = m_vToolTipPoint;
+    const int32_t textWidth = m_pToolTipFont->GetTextWidth(m_strToolTipText.GetText(), -1);
+    const float halfW = static_cast<float>(textWidth / 2 + m_nToolTipMarginW);
+    const float halfH = static_cast<float>(m_pToolTipFont->GetLineHeight() / 2 + m_nToolTipMarginH);
+    CGRect::FromCenter(pane, point, halfW, halfH, 0.0f);
+    CGRect area;
+    GetRect(area, true);
+    if (pane.left < area.left) {
+        const float push = area.left - pane.left;
+        pane.left += push;
+        pane.right += push;
+        point.x += push;
+    }
+    return true;
+}
+
+void CGUIPlaceableInventory3::RenderToolTip(CGERenderer* renderer) {
+    if (m_fToolTipCountdown > 0.0f || !m_pHovered) return;
+    CGRect pane;
+    CGVector2 point;
+    if (!GetToolTipPane(pane, point)) return;
+    renderer->SetWorldMatrix(CGMatrix::Identity());
+    renderer->ApplyTransforms();
+    if (m_blToolTipDrawPane) {
+        renderer->DrawTexturedRect(nullptr, pane, m_dwToolTipPaneColor, 0.0f, 0.0f, 0.0f, 0.0f);
+        renderer->DrawRectFrame(m_dwToolTipBorderColor, pane);
+    }
+    m_pToolTipFont->DrawText(renderer, m_strToolTipText.GetText(), -1, point.x, point.y, 0.0f, m_dwToolTipFontColor,
+                             kCentred);
+}
+
+bool CGUIPlaceableInventory3::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    renderer->PushWorldMatrix();
+    renderer->SetWorldMatrix(CGMatrix::Identity());
+    if (PeekAttachedFrame()) {
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < m_arrPlaced.GetCount() && drawn < m_arrElementPositions.GetCount(); ++i) {
+            CGLevelObject* object = m_arrPlaced.GetItems()[i];
+            if (!object->IsShown()) continue;
+            object->Render(renderer);
+            if (object->PeekAttached()) object->RenderAttached(renderer);
+            ++drawn;
+        }
+    }
+    if (m_blShowPlaces) {
+        // The squares are drawn straight, under the identity world.
+        renderer->SetWorldMatrix(CGMatrix::Identity());
+        renderer->ApplyTransforms();
+        const CGVector2 centre = AreaCentre(false);
+        for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) {
+            const CGVector2& at = m_arrElementPositions.GetItems()[i]->m_vPos;
+            CGRect square;
+            CGRect::FromCenterSquare(square, {centre.x + at.x, centre.y + at.y}, kPlaceHalfSize, 0.0f);
+            renderer->DrawTexturedRect(nullptr, square, kPlaceColor, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+    }
+    RenderToolTip(renderer);
+    renderer->PopWorldMatrix();
+    return true;
+}
+
+// ---- Resources, fonts, data block, geometry of the control ----
+
+void CGUIPlaceableInventory3::OnCreateResources(CGERenderer* renderer, int32_t type) {
+    for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) {
+        CInventoryElement* element = m_arrElementPositions.GetItems()[i];
+        if (element->m_pBackGeometry) element->m_pBackGeometry->OnCreateResources(renderer, type);
+    }
+    CGUIBaseInventory3::OnCreateResources(renderer, type);
+}
+
+void CGUIPlaceableInventory3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
+    CGUIBaseInventory3::OnReleaseResources(renderer, type);
+    for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) {
+        CInventoryElement* element = m_arrElementPositions.GetItems()[i];
+        if (element->m_pBackGeometry) element->m_pBackGeometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void CGUIPlaceableInventory3::OnStringsChanged() {
+    LoadToolTipFont();
+    CGUIBaseInventory3::OnStringsChanged();
+}
+
+void CGUIPlaceableInventory3::LoadToolTipFont() {
+    CGImgFontR* font = GetFont(m_strToolTipFontName.GetText());
+    if (font) m_pToolTipFont.Adopt(font);
+}
+
+void CGUIPlaceableInventory3::SetToolTipFont(CGImgFontR* font) { m_pToolTipFont.Assign(font); }
+
+CGUIControlDataBlock* CGUIPlaceableInventory3::CreateDataBlock() {
+    auto* block = new CGUIInventoryDataBlock();
+    FillDataBlock(block);
+    return block;
+}
+
+bool CGUIPlaceableInventory3::FillDataBlock(CGUIControlDataBlock* block) {
+    if (!CGUIBaseInventory3::FillDataBlock(block)) return false;
+    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_Inventory)) own->m_nSignature = m_nSignature;
+    return true;
+}
+
+bool CGUIPlaceableInventory3::ApplyDataBlock(CGUIControlDataBlock* block) {
+    if (!CGUIBaseInventory3::ApplyDataBlock(block)) return false;
+    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_Inventory)) m_nSignature = own->m_nSignature;
+    return true;
+}
+
+void CGUIPlaceableInventory3::SetPart(int32_t, CEditParams* object) {
+    auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
+    if (geometry) geometry->GetBounds(m_rcArea);
+}
+
+bool CGUIPlaceableInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
+    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
+    CGRect bounds;
+    GetRect(bounds, false);
+    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+}
+
+bool CGUIPlaceableInventory3::GetRect(CGRect& out, bool world) {
+    CGMatrix transform;
+    if (world) {
+        GetWorldTransform(transform);
+    } else {
+        GetLocalTransform(transform);
+    }
+    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    return true;
+}
+
+void CGUIPlaceableInventory3::CopyFrom(CGUIControl3* other) {
+    if (!other || other == this) return;
+    CGUIBaseInventory3::CopyFrom(other);
+    auto* source = dynamic_cast<CGUIPlaceableInventory3*>(other);
+    if (!source || other->GetKind() != GUIKind_PlaceableInventory) return;
+    m_pToolTipFont.Assign(source->m_pToolTipFont.Peek());
+    m_rcArea = source->m_rcArea;
+    m_nInventoryCategory = source->m_nInventoryCategory;
+    m_blDrawInvBack = source->m_blDrawInvBack;
+    m_blSortByElementPositionId = source->m_blSortByElementPositionId;
+    m_strToolTipFontName.Assign(source->m_strToolTipFontName);
+    m_fToolTipDelay = source->m_fToolTipDelay;
+    m_vToolTipPoint = source->m_vToolTipPoint;
+    m_vToolTipDelta = source->m_vToolTipDelta;
+    m_dwToolTipFontColor = source->m_dwToolTipFontColor;
+    m_dwToolTipBorderColor = source->m_dwToolTipBorderColor;
+    m_dwToolTipPaneColor = source->m_dwToolTipPaneColor;
+    m_blToolTipDrawPane = source->m_blToolTipDrawPane;
+    m_nReserved = source->m_nReserved;
+    m_nToolTipMarginW = source->m_nToolTipMarginW;
+    m_nToolTipMarginH = source->m_nToolTipMarginH;
+    m_nToolTipPlacement = source->m_nToolTipPlacement;
+    m_blExecEventsOnlyVisible = source->m_blExecEventsOnlyVisible;
+    GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(source->m_pOnChangeCmdMsgArray.Peek());
+    GUIParts_Ensure(m_pOnAddElemCmdMsgArray).CopyFrom(source->m_pOnAddElemCmdMsgArray.Peek());
+    GUIParts_Ensure(m_pOnDelElemCmdMsgArray).CopyFrom(source->m_pOnDelElemCmdMsgArray.Peek());
+    for (int32_t i = 0; i < source->m_arrElementPositions.GetCount(); ++i) {
+        CGCountedRef<CInventoryElement> element;
+        element.Adopt(source->m_arrElementPositions.GetItems()[i]->Clone());
+        m_arrElementPositions.Add(element.Peek());
+    }
+}
+
+}  // namespace KV3

@@ -1,0 +1,306 @@
+// The silhouette inventory: row or page layout, cursor, record, copies and
+// properties; everything else is the inventory bar's.
+#include "gamegui/CGUISilhouetteInventory3.h"
+
+#include <algorithm>
+
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIPSRect3.h"
+#include "gui/GUIControlParts.h"
+#include "gui/GUIMessageDelivery.h"
+#include "gui/GUIPropertyRows.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGUIMessageArray.h"
+#include "scene/EventEditTables.h"
+
+namespace KV3 {
+
+CGUISilhouetteInventory3::CGUISilhouetteInventory3() : CGUIInventory3(GUIKind_SilhouetteInventory, u"silinv_") {
+    // The silhouette inventory has no hover pulse.
+    m_blObjectsZoomEnable = false;
+}
+
+CGUISilhouetteInventory3* CGUISilhouetteInventory3::Clone() {
+    auto* copy = new CGUISilhouetteInventory3();
+    copy->CopyFrom(this);
+    return copy;
+}
+
+void CGUISilhouetteInventory3::CopyFrom(CGUIControl3* other) {
+    if (!other || other == this) return;
+    CGUIBaseInventory3::CopyFrom(other);
+    auto* source = dynamic_cast<CGUISilhouetteInventory3*>(other);
+    if (!source || other->GetKind() != GUIKind_SilhouetteInventory) return;
+    CopyBarFields(source);
+    m_blObjectsZoomEnable = false;
+}
+
+// ---- Layout ----
+
+void CGUISilhouetteInventory3::Rebuild() {
+    if (!PeekAttachedFrame()) return;
+    const int32_t countBefore = m_arrItems.GetCount();
+    uint32_t signature = 0;
+    CollectItems(signature);
+    if (m_pHovered && !ContainsItem(m_pHovered.Peek())) ClearHover();
+    CGMatrix world;
+    GetWorldTransform(world);
+    CGRect::TransformBoundsKeepZ(m_rcScreen, m_rcArea, world);
+    const int32_t n = m_arrItems.GetCount();
+    const int32_t rowWidth = n * m_nItemW + (n - 1) * m_nItemMargin + m_nMarginW;
+    SetLayoutMode(m_rcScreen.right - m_rcScreen.left < static_cast<float>(rowWidth) ? kLayoutPages : kLayoutRow);
+    ContentChanged(signature, countBefore);
+}
+
+void CGUISilhouetteInventory3::SetLayoutMode(int32_t mode) {
+    m_nLayoutMode = mode;
+    if (mode == kLayoutRow) {
+        LayoutRow();
+    } else {
+        LayoutPages();
+    }
+}
+
+void CGUISilhouetteInventory3::LayoutRow() {
+    const int32_t n = m_arrItems.GetCount();
+    m_nRows = 1;
+    m_nColumns = n;
+    const float width = m_rcScreen.right - m_rcScreen.left;
+    const float height = m_rcScreen.bottom - m_rcScreen.top;
+    const auto items = static_cast<float>(n * m_nItemW + (n - 1) * m_nItemMargin);
+    const float offsetX = std::max(0.0f, (width - items) * 0.5f + static_cast<float>(m_nMarginW));
+    const float offsetY =
+        std::max(0.0f, (height - static_cast<float>(m_nItemH)) * 0.5f + static_cast<float>(m_nMarginH));
+    const bool disabled = (m_nCtrlStateFlags & GUICtrlState_Disabled) != 0;
+    const float pitch = static_cast<float>(m_nItemW + m_nItemMargin);
+    // Every item is placed: the first shown index plays no part in a row.
+    for (int32_t i = 0; i < n; ++i) {
+        CGLevelObject* item = m_arrItems.GetItems()[i];
+        if (item->m_nFlags & kFadingOutFlags) continue;
+        item->SetViewMode(kViewModeInventory);
+        if (disabled) {
+            item->SetPosition({kHidden, kHidden, 0.0f});
+        } else {
+            const float x = m_rcScreen.left + offsetX + static_cast<float>(m_nItemW) * 0.5f +
+                            static_cast<float>(i) * pitch;
+            const float y = m_rcScreen.top + offsetY + static_cast<float>(m_nItemH) * 0.5f;
+            item->SetPosition({static_cast<float>(static_cast<int32_t>(x)),
+                               static_cast<float>(static_cast<int32_t>(y)), 0.0f});
+        }
+        MoveSparkles(item);
+    }
+    for (int32_t i = 0; i < n; ++i) m_arrItems.GetItems()[i]->m_nInventoryOrder = i * 100;
+}
+
+void CGUISilhouetteInventory3::LayoutPages() {
+    const SGrid grid = MeasureGrid();
+    // The first shown index is never pulled back: after items go, the last
+    // page may stay part empty until the player scrolls left.
+    PlaceItems(grid, std::max(0.0f, grid.offsetX), std::max(0.0f, grid.offsetY), false);
+}
+
+void CGUISilhouetteInventory3::ContentChanged(uint32_t signature, int32_t countBefore) {
+    const auto newSignature = static_cast<int32_t>(signature);
+    if (newSignature == m_nSignature) return;
+    if (newSignature == 0) {
+        PostOnEmpty();
+    } else {
+        ArmOnEmpty();
+    }
+    if (!m_blExecEventsOnlyVisible || IsVisible()) {
+        PostOnChange();
+        const bool grew = m_arrItems.GetCount() >= countBefore;
+        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
+    }
+    m_nSignature = newSignature;
+}
+
+// ---- Cursor ----
+
+int32_t CGUISilhouetteInventory3::OnMouseOver(float x, float y, uint32_t keys) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    bool drag = frame->HasCursorObject();
+    if (!drag) {
+        CGCountedRef<CGLevelObject> hit;
+        hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+        const uint32_t both = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop;
+        drag = hit && PassesHoverRule(hit.Peek()) && (hit->m_nFlags & both) == both;
+    }
+    if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    CGCountedRef<CGUIManager3> manager;
+    manager.Adopt(GetManager());
+    if (!manager) return 0;
+    manager->SetCursorName(kDragCursor);
+    return GUIMouse_CursorSet;
+}
+
+// ---- Data block: only the common one ----
+
+CGUIControlDataBlock* CGUISilhouetteInventory3::CreateDataBlock() { return CGUIBaseInventory3::CreateDataBlock(); }
+
+bool CGUISilhouetteInventory3::FillDataBlock(CGUIControlDataBlock* block) {
+    return CGUIBaseInventory3::FillDataBlock(block);
+}
+
+bool CGUISilhouetteInventory3::ApplyDataBlock(CGUIControlDataBlock* block) {
+    return CGUIBaseInventory3::ApplyDataBlock(block);
+}
+
+// ---- Record ----
+
+bool CGUISilhouetteInventory3::TransferOwn(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {
+    return t.Version() && t.Rect(m_rcArea) && t.Int32(m_nInventoryCategory) && t.Int32(m_nMarginH) &&
+           t.Int32(m_nMarginW) && t.Int32(m_nItemW) && t.Int32(m_nItemH) && t.Int32(m_nItemMargin) &&
+           t.UInt32(m_dwInvBackColor) && t.Bool32(m_blDrawInvBack) && t.UInt32(m_dwToolTipFontColor) &&
+           t.Int32(m_nSpare) && t.String(m_strToolTipFontName) && t.UInt32(m_dwToolTipBorderColor) &&
+           t.UInt32(m_dwToolTipPaneColor) && t.Float(m_fToolTipDelay) && t.Bool(m_blToolTipDrawPane) &&
+           t.Int32(m_nToolTipMarginW) && t.Int32(m_nToolTipMarginH) && t.Int32(m_nToolTipPlacement) &&
+           t.Bool(m_blShowSilToolTip) && t.UInt32(m_dwSilToolTipFontColor) && t.UInt32(m_dwSilToolTipBorderColor) &&
+           t.UInt32(m_dwSilToolTipPaneColor) && GUIParts_Geometry(t, m_pItemBackGeometry, renderer) &&
+           GUIParts_Geometry(t, m_pItemLockGeometry, renderer) && t.Bool(m_blUseLock) &&
+           TransferPSRect(t, renderer, sound) && GUIParts_Messages(t, m_pOnChangeCmdMsgArray) &&
+           GUIParts_Geometry(t, m_pItemSilBackGeometry, renderer) && GUIParts_Messages(t, m_pOnAddElemCmdMsgArray) &&
+           GUIParts_Messages(t, m_pOnDelElemCmdMsgArray) && GUIParts_Messages(t, m_pOnScrollLeft_Enable_CmdMsgArray) &&
+           GUIParts_Messages(t, m_pOnScrollLeft_Disable_CmdMsgArray) &&
+           GUIParts_Messages(t, m_pOnScrollRight_Enable_CmdMsgArray) &&
+           GUIParts_Messages(t, m_pOnScrollRight_Disable_CmdMsgArray) && t.Bool(m_blExecEventsOnlyVisible) &&
+           t.Vector2(m_vToolTipDelta) && (!t.From(2) || t.Int32(m_nLayoutMode));
+}
+
+bool CGUISilhouetteInventory3::Write(CGFile* file) {
+    if (!CGUIBaseInventory3::Write(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kSilhouetteVersion);
+    return TransferOwn(t, nullptr, nullptr);
+}
+
+bool CGUISilhouetteInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
+    if (!CGUIBaseInventory3::Read(file, renderer, sound)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    if (!TransferOwn(t, renderer, sound)) {
+        GLog_Write(nullptr, u"CGUISilhouetteInventory3::Read: damaged record");
+        return false;
+    }
+    LoadToolTipFont();
+    Rebuild();
+    return true;
+}
+
+// ---- Properties: the bar's without the hover pulse ----
+
+namespace {
+
+using CSil = CGUISilhouetteInventory3;
+using CBar = CGUIInventory3;
+
+template <uint32_t CBar::*Word>
+constexpr SPropertyRow SilColor(const char16_t* name, const char16_t* caption) {
+    return TPropertyRows<CSil>::Access<nEPT_Color, TGUIColorRow<CBar, Word>::Get, TGUIColorRow<CBar, Word>::Set>(
+        name, caption);
+}
+
+template <CGCountedRef<CGExpSimpleGeometryR> CBar::*Held>
+bool SetSilGeometry(CSil& c, const CEditParamValue& value) {
+    CGExpSimpleGeometryR* geometry = nullptr;
+    if (!GUIRow_GeometryOf(value, geometry)) return false;
+    (c.*Held).Assign(geometry);
+    return true;
+}
+
+template <CGCountedRef<CGExpSimpleGeometryR> CBar::*Held>
+constexpr SPropertyRow SilGeometry(const char16_t* name, const char16_t* caption) {
+    return TPropertyRows<CSil>::Custom<nEPT_Object, TGUIObjectRow<CBar, CGExpSimpleGeometryR, Held>::Get,
+                                       SetSilGeometry<Held>>(name, caption);
+}
+
+template <CGCountedRef<CGUIMessageArray> CBar::*Held>
+constexpr SPropertyRow SilList(const char16_t* name, const char16_t* caption) {
+    return TPropertyRows<CSil>::Custom<nEPT_Object, TGUIObjectRow<CBar, CGUIMessageArray, Held>::Get>(name, caption);
+}
+
+}  // namespace
+
+struct CGUISilhouetteInventory3::Rows {
+    static CGString FontName(CSil& c) { return CGString(c.m_strToolTipFontName.GetText()); }
+    static void SetFontName(CSil& c, const CGString& name) {
+        c.m_strToolTipFontName.Assign(name);
+        c.LoadToolTipFont();
+    }
+    static bool HasPSRect(CSil& c) { return c.m_pPSRect.Peek() != nullptr; }
+    static void SetPSRect(CSil& c, bool on) { c.EnablePSRect(on); }
+    static bool PSRect(CSil& c, CEditParamValue& value) {
+        value.SetObjectRef(c.m_pPSRect.Peek());
+        return true;
+    }
+    static bool SetPSRectObject(CSil& c, const CEditParamValue& value) {
+        auto* rect = dynamic_cast<CGUIPSRect3*>(value.m_Object.Peek());
+        if (value.m_Object && !rect) return false;
+        c.EnablePSRect(false);
+        c.m_pPSRect.Assign(rect);
+        if (rect) rect->SetParent(&c);
+        return true;
+    }
+};
+
+const CPropertyRowTable& CGUISilhouetteInventory3::GetPropertyRows() {
+    using R = TPropertyRows<CSil>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Inventory properties"),
+        EditRow_ShownAs(R::Field<nEPT_Int, &CSil::m_nInventoryCategory>(u"m_nInventoryCategory",
+                                                                         u"Inventory Category"),
+                        nEPT_Enum),
+        R::Field<nEPT_Rect, &CSil::m_rcArea>(u"m_rcArea", u"Inventory Rect"),
+        R::Field<nEPT_Int, &CSil::m_nMarginH>(u"m_nMarginH", u"Margin Heigth"),
+        R::Field<nEPT_Int, &CSil::m_nMarginW>(u"m_nMarginW", u"Margin Width"),
+        R::Field<nEPT_Int, &CSil::m_nItemW>(u"m_nItemW", u"Item Width"),
+        R::Field<nEPT_Int, &CSil::m_nItemH>(u"m_nItemH", u"Item Height"),
+        R::Field<nEPT_Int, &CSil::m_nItemMargin>(u"m_nItemMargin", u"Item Margin"),
+        R::Field<nEPT_Bool, &CSil::m_blDrawInvBack>(u"m_blDrawInvBack", u"Draw Inv Back"),
+        SilColor<&CBar::m_dwInvBackColor>(u"m_dwInvBackColor", u"Inv Back Color"),
+        R::Access<nEPT_String, Rows::FontName, Rows::SetFontName>(u"m_strToolTipFontName", u"ToolTip font"),
+        SilColor<&CBar::m_dwToolTipFontColor>(u"m_dwToolTipFontColor", u"ToolTip font color"),
+        SilColor<&CBar::m_dwToolTipBorderColor>(u"m_dwToolTipBorderColor", u"ToolTip border color"),
+        SilColor<&CBar::m_dwToolTipPaneColor>(u"m_dwToolTipPaneColor", u"ToolTip background color"),
+        R::Field<nEPT_Bool, &CSil::m_blShowSilToolTip>(u"m_blShowSilToolTip", u"Show Silhouette ToolTip"),
+        SilColor<&CBar::m_dwSilToolTipFontColor>(u"m_dwSilToolTipFontColor", u"Sil ToolTip Font Color"),
+        SilColor<&CBar::m_dwSilToolTipBorderColor>(u"m_dwSilToolTipBorderColor", u"Sil ToolTip Border Color"),
+        SilColor<&CBar::m_dwSilToolTipPaneColor>(u"m_dwSilToolTipPaneColor", u"Sil ToolTip Pane Color"),
+        R::Field<nEPT_Int, &CSil::m_nToolTipMarginW>(u"m_nToolTipMarginW", u"ToolTip margin W"),
+        R::Field<nEPT_Int, &CSil::m_nToolTipMarginH>(u"m_nToolTipMarginH", u"ToolTip margin H"),
+        R::Field<nEPT_Bool, &CSil::m_blToolTipDrawPane>(u"m_blToolTipDrawPane", u"ToolTip draw background"),
+        R::Field<nEPT_Float, &CSil::m_fToolTipDelay>(u"m_fToolTipDelay", u"ToolTip delay"),
+        R::Field<nEPT_Vector2, &CSil::m_vToolTipDelta>(u"m_vToolTipDelta", u"ToolTip Delta Pos"),
+        EditRow_ShownAs(R::Field<nEPT_Int, &CSil::m_nToolTipPlacement>(u"m_nToolTipPlacement", u"ToolTip Placement"),
+                        nEPT_Enum),
+        SilGeometry<&CBar::m_pItemBackGeometry>(u"m_pItemBackGeometry", u"Item Back Geometry"),
+        SilGeometry<&CBar::m_pItemSilBackGeometry>(u"m_pItemSilBackGeometry", u"Cell Back Geometry"),
+        R::Field<nEPT_Bool, &CSil::m_blUseLock>(u"m_blUseLock", u"Use Lock"),
+        SilGeometry<&CBar::m_pItemLockGeometry>(u"m_pItemLockGeometry", u"Item Lock Geometry"),
+        R::Access<nEPT_Bool, Rows::HasPSRect, Rows::SetPSRect>(u"blPSRect_enable", u"PS Rect enable"),
+        R::Custom<nEPT_Object, Rows::PSRect, Rows::SetPSRectObject>(u"m_pPSRect", u"PS Rect"),
+        SilList<&CBar::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+        SilList<&CBar::m_pOnAddElemCmdMsgArray>(u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
+        SilList<&CBar::m_pOnDelElemCmdMsgArray>(u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
+        SilList<&CBar::m_pOnScrollLeft_Enable_CmdMsgArray>(u"m_pOnScrollLeft_Enable_CmdMsgArray",
+                                                           u"OnScrollLeft ENABLE Cmds"),
+        SilList<&CBar::m_pOnScrollLeft_Disable_CmdMsgArray>(u"m_pOnScrollLeft_Disable_CmdMsgArray",
+                                                            u"OnScrollLeft DISABLE Cmds"),
+        SilList<&CBar::m_pOnScrollRight_Enable_CmdMsgArray>(u"m_pOnScrollRight_Enable_CmdMsgArray",
+                                                            u"OnScrollRight ENABLE Cmds"),
+        SilList<&CBar::m_pOnScrollRight_Disable_CmdMsgArray>(u"m_pOnScrollRight_Disable_CmdMsgArray",
+                                                             u"OnScrollRight DISABLE Cmds"),
+        R::Field<nEPT_Bool, &CSil::m_blExecEventsOnlyVisible>(u"m_blExecEventsOnlyVisible",
+                                                               u"ExecEvents Only Visible"),
+        R::End(u"__Inventory properties"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,15 @@
+// The board puzzles' kinds: which factory id makes which puzzle.
+#include "minigames/boards/BoardsKinds.h"
+
+#include "objects/ObjectsKinds.h"
+
+namespace KV3 {
+
+void Boards_RegisterKinds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Objects_RegisterKinds();
+}
+
+}  // namespace KV3

@@ -1,0 +1,731 @@
+// Number pipes: segments on cell sides forming one loop that meets every number.
+#include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
+
+#include <cmath>
+
+#include "audio/CGBassSound.h"
+#include "effects/particles/CParticleSystem.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridRows.h"
+#include "minigames/cellgrids/CellGridRules.h"
+#include "minigames/placement/PlacementRules.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/CGImgFontR.h"
+#include "render/TextDrawFlags.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/EventEditTables.h"
+
+namespace KV3 {
+namespace {
+
+using Game = CGGameNumberPipesLevelObject;
+using Cell = CGGameNumberPipesElement;
+
+constexpr int32_t kStateVersion = 1;
+// A cell record: six int32 and a position.
+constexpr uint32_t kCellBytes = 36;
+// The file order of the sides: up, left, down, right.
+constexpr int32_t kFileSides[] = {Cell::kUp, Cell::kLeft, Cell::kDown, Cell::kRight};
+// The step from a cell to its neighbour across each side.
+constexpr int32_t kSideDx[] = {-1, 0, 1, 0};
+constexpr int32_t kSideDy[] = {0, -1, 0, 1};
+
+// The solved walk's candidates from a segment on each side: (dx, dy, side),
+// three at one end of the segment, then three at the other.
+struct SCandidate {
+    int32_t dx, dy, side;
+};
+constexpr SCandidate kCandidates[Cell::kSides][6] = {
+    {{0, 0, 1}, {-1, 0, 1}, {0, -1, 0}, {0, 0, 3}, {0, 1, 0}, {-1, 0, 3}},  // left
+    {{0, 0, 2}, {1, 0, 1}, {0, -1, 2}, {0, 0, 0}, {0, -1, 0}, {-1, 0, 1}},  // up
+    {{0, 0, 3}, {1, 0, 3}, {0, 1, 2}, {0, 0, 1}, {1, 0, 1}, {0, -1, 2}},    // right
+    {{0, 0, 0}, {-1, 0, 3}, {0, 1, 0}, {0, 0, 2}, {0, 1, 2}, {1, 0, 3}},    // down
+};
+
+constexpr SEditChoices kFlagChoices[] = {
+    EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
+};
+
+}  // namespace
+
+// ---- Cell ----
+
+Cell* Cell::Copy() const {
+    auto* copy = new Cell();
+    copy->m_nCellMetric = m_nCellMetric;
+    copy->m_nEdgeCount = m_nEdgeCount;
+    std::copy(std::begin(m_blSide), std::end(m_blSide), copy->m_blSide);
+    copy->m_vPos = m_vPos;
+    return copy;
+}
+
+bool Cell::Transfer(CRecordTransfer& t) {
+    t.Int32(m_nCellMetric);
+    t.Int32(m_nEdgeCount);
+    for (int32_t side : kFileSides) t.Bool32(m_blSide[side]);
+    return t.Vector3(m_vPos);
+}
+
+const CPropertyRowTable& Cell::GetPropertyRows() {
+    using R = TPropertyRows<Cell>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_Vector3, &Cell::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Int, &Cell::m_nCellMetric>(u"m_nCellMetric", u"Cell Metric"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- Game ----
+
+CGGameNumberPipesLevelObject::CGGameNumberPipesLevelObject()
+    : CGMiniGameLevelObject(kKind, u"mg_numberpipes_", kFlags, kAvailableFlags, {}) {}
+
+CGGameNumberPipesLevelObject::~CGGameNumberPipesLevelObject() {
+    CGGameNumberPipesLevelObject::CleanUp();
+    m_arrSolution.Free();
+}
+
+void CGGameNumberPipesLevelObject::CleanUp() {
+    DropSound(m_pEffectSound);
+    DropSound(m_pResetSound);
+    m_pPSEffect.Release();
+    m_pFont.Release();
+    m_arrPuzzle.Free();
+    m_arrPipesGeometry.Free();
+    m_arrEnvGeometry.Free();
+    m_nHoverCell = -1;
+    CleanUpKeepingFlags();
+    DropContexts();
+}
+
+IElementArray* CGGameNumberPipesLevelObject::FindElementArray(const char16_t* name) {
+    if (m_CellArray.Names(name)) return &m_CellArray;
+    if (m_PipesArray.Names(name)) return &m_PipesArray;
+    return m_EnvArray.Names(name) ? &m_EnvArray : nullptr;
+}
+
+int32_t CGGameNumberPipesLevelObject::GetPropertyClassID(const char16_t* name) {
+    return name && Str_Compare(name, u"m_pPSEffect") == 0 ? 1 : 0;
+}
+
+void CGGameNumberPipesLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    LoadSounds();
+}
+
+bool CGGameNumberPipesLevelObject::LoadSounds() {
+    DropSound(m_pEffectSound);
+    DropSound(m_pResetSound);
+    if (!m_pSound) return false;
+    const bool effect = LoadSound(m_pEffectSound, m_strSndFilename);
+    const bool reset = LoadSound(m_pResetSound, m_strSndResetFilename);
+    return effect && reset;
+}
+
+void CGGameNumberPipesLevelObject::LoadFont() {
+    CGLevelFrame* frame = GetFrameRef();
+    if (!frame) return;
+    m_pFont.Adopt(frame->GetFont(m_strFontName.GetText()));
+    frame->Release();
+}
+
+// ---- Board ----
+
+Cell* CGGameNumberPipesLevelObject::CellAt(int32_t column, int32_t row) const {
+    if (column < 0 || row < 0 || column >= static_cast<int32_t>(m_dwNumColumns) ||
+        row >= static_cast<int32_t>(m_dwNumRows)) {
+        return nullptr;
+    }
+    const int32_t index = row * static_cast<int32_t>(m_dwNumColumns) + column;
+    return index < m_arrPuzzle.GetCount() ? m_arrPuzzle.GetItems()[index] : nullptr;
+}
+
+CGVector3 CGGameNumberPipesLevelObject::GameOrigin() const {
+    return {m_vPos.x + m_rcGame.left, m_vPos.y + m_rcGame.top, m_vPos.z};
+}
+
+void CGGameNumberPipesLevelObject::UpdateLayout() {
+    if (!HasLayout()) return;
+    const auto columns = static_cast<float>(m_dwNumColumns);
+    const auto rows = static_cast<float>(m_dwNumRows);
+    m_fCellSizeX = ((m_rcGame.right - m_rcGame.left) - m_fMarginH * columns * 2.0f) / columns;
+    m_fCellSizeY = ((m_rcGame.bottom - m_rcGame.top) - m_fMarginV * rows * 2.0f) / rows;
+    for (int32_t i = 0; i < m_arrPuzzle.GetCount(); ++i) {
+        Cell* cell = m_arrPuzzle.GetItems()[i];
+        const auto index = static_cast<uint32_t>(i);
+        cell->m_vPos.x = static_cast<float>(index % m_dwNumColumns) * PitchX() + 0.5f * PitchX();
+        cell->m_vPos.y = static_cast<float>(index / m_dwNumColumns) * PitchY() + 0.5f * PitchY();
+    }
+}
+
+int32_t CGGameNumberPipesLevelObject::CountEdges(int32_t column, int32_t row, bool left, bool up, bool right,
+                                                 bool down) const {
+    const Cell* cell = CellAt(column, row);
+    if (!cell) return 0;
+    const bool wanted[Cell::kSides] = {left, up, right, down};
+    int32_t count = 0;
+    for (int32_t side = 0; side < Cell::kSides; ++side) count += wanted[side] && cell->m_blSide[side] ? 1 : 0;
+    return count;
+}
+
+bool CGGameNumberPipesLevelObject::CanToggleHovered() const {
+    if (m_nHoverCell < 0 || m_nHoverCell >= m_arrPuzzle.GetCount() || !HasLayout()) return false;
+    const Cell* cell = m_arrPuzzle.GetItems()[m_nHoverCell];
+    if (cell->m_blSide[m_nHoverSide]) return true;
+    const auto index = static_cast<uint32_t>(m_nHoverCell);
+    const auto x = static_cast<int32_t>(index % m_dwNumColumns);
+    const auto y = static_cast<int32_t>(index / m_dwNumColumns);
+    int32_t first = 0;
+    int32_t second = 0;
+    switch (m_nHoverSide) {
+        case Cell::kLeft:
+            first = CountEdges(x, y, 0, 1, 0, 0) + CountEdges(x - 1, y, 0, 1, 0, 0) + CountEdges(x, y - 1, 1, 0, 0, 0);
+            second = CountEdges(x, y, 0, 0, 0, 1) + CountEdges(x - 1, y, 0, 0, 0, 1) + CountEdges(x, y + 1, 1, 0, 0, 0);
+            break;
+        case Cell::kUp:
+            first = CountEdges(x, y, 1, 0, 0, 0) + CountEdges(x, y - 1, 1, 0, 0, 0) + CountEdges(x - 1, y, 0, 1, 0, 0);
+            second = CountEdges(x, y, 0, 0, 1, 0) + CountEdges(x, y - 1, 0, 0, 1, 0) + CountEdges(x + 1, y, 0, 1, 0, 0);
+            break;
+        case Cell::kRight:
+            first = CountEdges(x, y, 0, 1, 0, 0) + CountEdges(x + 1, y, 0, 1, 0, 0) + CountEdges(x, y - 1, 0, 0, 1, 0);
+            second = CountEdges(x, y, 0, 0, 0, 1) + CountEdges(x + 1, y, 0, 0, 0, 1) + CountEdges(x, y + 1, 0, 0, 1, 0);
+            break;
+        default:
+            first = CountEdges(x, y, 1, 0, 0, 0) + CountEdges(x, y + 1, 1, 0, 0, 0) + CountEdges(x - 1, y, 0, 0, 0, 1);
+            second = CountEdges(x, y, 0, 0, 1, 0) + CountEdges(x, y + 1, 0, 0, 1, 0) + CountEdges(x + 1, y, 0, 0, 0, 1);
+            break;
+    }
+    return first <= 1 && second <= 1;
+}
+
+void CGGameNumberPipesLevelObject::FlipSegment(int32_t column, int32_t row, int32_t side) {
+    auto flip = [](Cell& cell, int32_t s) {
+        cell.m_blSide[s] = !cell.m_blSide[s];
+        cell.m_nEdgeCount += cell.m_blSide[s] ? 1 : -1;
+    };
+    Cell* cell = CellAt(column, row);
+    if (!cell) return;
+    flip(*cell, side);
+    Cell* neighbour = CellAt(column + kSideDx[side], row + kSideDy[side]);
+    if (neighbour) flip(*neighbour, Cell::Opposite(side));
+}
+
+void CGGameNumberPipesLevelObject::ClearVisited() {
+    for (Cell* cell : m_arrPuzzle) std::fill(std::begin(cell->m_blVisited), std::end(cell->m_blVisited), false);
+}
+
+bool CGGameNumberPipesLevelObject::TryStep(SWalk& walk, int32_t column, int32_t row, int32_t side) {
+    Cell* cell = CellAt(column, row);
+    if (!cell || !cell->m_blSide[side]) return false;
+    const int32_t index = row * static_cast<int32_t>(m_dwNumColumns) + column;
+    if (cell->m_blVisited[side]) {
+        if (index == walk.previousCell && side == walk.previousSide) return false;
+        if (index != walk.startCell || side != Cell::kUp) return false;
+        walk.closed = true;
+        return true;
+    }
+    cell->m_blVisited[side] = true;
+    Cell* neighbour = CellAt(column + kSideDx[side], row + kSideDy[side]);
+    if (neighbour) neighbour->m_blVisited[Cell::Opposite(side)] = true;
+    walk.previousCell = walk.cell;
+    walk.previousSide = walk.side;
+    walk.cell = index;
+    walk.side = side;
+    return true;
+}
+
+bool CGGameNumberPipesLevelObject::IsSolved() {
+    if (!HasLayout()) return false;
+    for (const Cell* cell : m_arrPuzzle) {
+        if (cell->m_nCellMetric != -1 && cell->m_nCellMetric != cell->m_nEdgeCount) return false;
+    }
+    ClearVisited();
+    int32_t start = -1;
+    for (int32_t i = 0; i < m_arrPuzzle.GetCount() && start < 0; ++i) {
+        if (m_arrPuzzle.GetItems()[i]->m_blSide[Cell::kUp]) start = i;
+    }
+    if (start < 0) return false;
+    const auto columns = static_cast<int32_t>(m_dwNumColumns);
+    SWalk walk{start, Cell::kUp, start, Cell::kUp, start, false};
+    if (!TryStep(walk, start % columns, start / columns, Cell::kUp)) return false;
+    const int64_t passes = int64_t{m_dwNumColumns} * m_dwNumRows * 4;
+    for (int64_t pass = 0; pass < passes && !walk.closed; ++pass) {
+        const int32_t x = walk.cell % columns;
+        const int32_t y = walk.cell / columns;
+        bool stepped = false;
+        for (const SCandidate& c : kCandidates[walk.side]) {
+            if (TryStep(walk, x + c.dx, y + c.dy, c.side)) {
+                stepped = true;
+                break;
+            }
+        }
+        if (!stepped) return false;
+    }
+    if (!walk.closed) return false;
+    for (const Cell* cell : m_arrPuzzle) {
+        for (int32_t side = 0; side < Cell::kSides; ++side) {
+            if (cell->m_blSide[side] && !cell->m_blVisited[side]) return false;
+        }
+    }
+    return true;
+}
+
+// ---- Play ----
+
+bool CGGameNumberPipesLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_nHoverCell = -1;
+    return false;
+}
+
+bool CGGameNumberPipesLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    m_nHoverCell = -1;
+    if (m_blCompleted) return true;
+    if (!HasLayout() || !(PitchX() > 0.0f) || !(PitchY() > 0.0f)) return false;
+    const CGVector3 origin = GameOrigin();
+    const float gx = std::max(0.0f, x - origin.x);
+    const float gy = std::max(0.0f, y - origin.y);
+    const float fx = gx / PitchX();
+    const float fy = gy / PitchY();
+    // Written so that a point that is not a number lands on the last cell.
+    const auto lastColumn = static_cast<int32_t>(m_dwNumColumns) - 1;
+    const auto lastRow = static_cast<int32_t>(m_dwNumRows) - 1;
+    const int32_t column = fx < static_cast<float>(m_dwNumColumns) ? static_cast<int32_t>(fx) : lastColumn;
+    const int32_t row = fy < static_cast<float>(m_dwNumRows) ? static_cast<int32_t>(fy) : lastRow;
+    m_nHoverCell = row * static_cast<int32_t>(m_dwNumColumns) + column;
+    if (m_nHoverCell < m_arrPuzzle.GetCount()) {
+        const Cell* cell = m_arrPuzzle.GetItems()[m_nHoverCell];
+        const float dx = gx - cell->m_vPos.x;
+        const float dy = gy - cell->m_vPos.y;
+        m_nHoverSide = dx <= 0.0f ? Cell::kLeft : Cell::kRight;
+        m_vHoverMarker = {cell->m_vPos.x + (dx <= 0.0f ? -HalfX() : HalfX()), cell->m_vPos.y, cell->m_vPos.z};
+        if (std::fabs(dx) < std::fabs(dy)) {
+            m_nHoverSide = dy <= 0.0f ? Cell::kUp : Cell::kDown;
+            m_vHoverMarker = {cell->m_vPos.x, cell->m_vPos.y + (dy <= 0.0f ? -HalfY() : HalfY()), cell->m_vPos.z};
+        }
+    }
+    const bool toggles = CanToggleHovered();
+    if (!toggles) m_nHoverCell = -1;
+    return toggles;
+}
+
+bool CGGameNumberPipesLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
+    if (m_nHoverCell < 0) return false;
+    if (m_nHoverCell >= m_arrPuzzle.GetCount() || !HasLayout()) return true;
+    const auto index = static_cast<uint32_t>(m_nHoverCell);
+    FlipSegment(static_cast<int32_t>(index % m_dwNumColumns), static_cast<int32_t>(index / m_dwNumColumns),
+                m_nHoverSide);
+    PlaySound(m_pEffectSound.Peek());
+    if (IsSolved()) {
+        m_blCompleted = true;
+        m_nHoverCell = -1;
+        Complete();
+    }
+    return true;
+}
+
+void CGGameNumberPipesLevelObject::CopyCells(const CGRefArray<Cell>& from, CGRefArray<Cell>& to) {
+    CGRefArray<Cell> copies;
+    for (const Cell* cell : from) {
+        Cell* copy = cell->Copy();
+        copies.Add(copy);
+        copy->Release();
+    }
+    to.Free();
+    for (Cell* cell : copies) to.Add(cell);
+}
+
+void CGGameNumberPipesLevelObject::Skip() {
+    PlaySound(m_pEffectSound.Peek());
+    CopyCells(m_arrSolution, m_arrPuzzle);
+    m_blCompleted = true;
+    m_nHoverCell = -1;
+    Complete();
+}
+
+void CGGameNumberPipesLevelObject::ResetGame() {
+    if (m_blCompleted) return;
+    PlaySound(m_pResetSound.Peek());
+    for (Cell* cell : m_arrPuzzle) {
+        std::fill(std::begin(cell->m_blSide), std::end(cell->m_blSide), false);
+        cell->m_nEdgeCount = 0;
+    }
+}
+
+void CGGameNumberPipesLevelObject::SaveTrueState() { CopyCells(m_arrPuzzle, m_arrSolution); }
+
+bool CGGameNumberPipesLevelObject::Update(int32_t frameId, float seconds) {
+    return CGLevelObject::Update(frameId, seconds);
+}
+
+void CGGameNumberPipesLevelObject::ExecuteEvent(CGEvent* event) {
+    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
+    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
+    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
+        if (i == 0) Skip();
+        if (i == 1) ResetGame();
+    });
+    if (!handled) CGLevelObject::ExecuteEvent(event);
+}
+
+// ---- Place ----
+
+bool CGGameNumberPipesLevelObject::HitTest(float x, float y, float* z) {
+    if (x < m_vPos.x + m_rcGame.left - kHitGrowth || x > m_vPos.x + m_rcGame.right + kHitGrowth) return false;
+    if (y < m_vPos.y + m_rcGame.top - kHitGrowth || y > m_vPos.y + m_rcGame.bottom + kHitGrowth) return false;
+    if (z) *z = m_vPos.z;
+    return true;
+}
+
+bool CGGameNumberPipesLevelObject::GetRect(CGRect& out, bool world) {
+    const CGVector3 offset = world ? GetWorldPosition() : m_vPos;
+    out = {m_rcGame.left + offset.x - kHitGrowth, m_rcGame.top + offset.y - kHitGrowth,
+           m_rcGame.right + offset.x + kHitGrowth, m_rcGame.bottom + offset.y + kHitGrowth, m_rcGame.z + offset.z};
+    return true;
+}
+
+// ---- Drawing ----
+
+void CGGameNumberPipesLevelObject::DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at,
+                                             float alpha) const {
+    if (piece >= m_arrPipesGeometry.GetCount()) return;
+    CGExpSimpleGeometryR* geometry = m_arrPipesGeometry.GetItems()[piece]->m_pGeometry.Peek();
+    if (!geometry) return;
+    renderer->PushWorldMatrix();
+    CGMatrix move;
+    move.SetTranslationV(at);
+    renderer->MultiplyWorldMatrix(move);
+    geometry->SetAlpha(alpha);
+    geometry->Render(renderer);
+    renderer->PopWorldMatrix();
+}
+
+void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const Cell& cell, bool met, float alpha) {
+    if (!m_pFont) return;
+    CGString text;
+    text.AppendInt(cell.m_nCellMetric);
+    renderer->PushWorldMatrix();
+    CGMatrix move;
+    move.SetTranslationV(cell.m_vPos);
+    renderer->MultiplyWorldMatrix(move);
+    const uint32_t color = ColorARGB_ScaleAlpha(met ? m_dwFontColorCorrect : m_dwFontColorIncorrect, alpha);
+    m_pFont->DrawText(renderer, text.GetText(), text.GetLength(), 0.0f, 0.0f, 0.0f, color, m_dwFontTextParams);
+    renderer->PopWorldMatrix();
+}
+
+void CGGameNumberPipesLevelObject::DrawCell(CGERenderer* renderer, int32_t index, float alpha) {
+    const Cell& cell = *m_arrPuzzle.GetItems()[index];
+    const auto i = static_cast<uint32_t>(index);
+    const uint32_t column = i % m_dwNumColumns;
+    const uint32_t row = i / m_dwNumColumns;
+    const CGVector3& c = cell.m_vPos;
+    if (cell.m_nCellMetric >= 0) {
+        const bool met = cell.m_nEdgeCount == cell.m_nCellMetric;
+        const int32_t background = met ? kNumberMet : kNumberOpen;
+        DrawPiece(renderer, background, c, alpha);
+        if (background < m_arrPipesGeometry.GetCount()) DrawNumber(renderer, cell, met, alpha);
+    }
+    if (cell.m_blSide[Cell::kRight]) DrawPiece(renderer, kVertical, {c.x + HalfX(), c.y, c.z}, alpha);
+    if (cell.m_blSide[Cell::kLeft] && column == 0) DrawPiece(renderer, kVertical, {c.x - HalfX(), c.y, c.z}, alpha);
+    if (cell.m_blSide[Cell::kDown]) DrawPiece(renderer, kHorizontal, {c.x, c.y + HalfY(), c.z}, alpha);
+    if (cell.m_blSide[Cell::kUp] && row == 0) DrawPiece(renderer, kHorizontal, {c.x, c.y - HalfY(), c.z}, alpha);
+}
+
+void CGGameNumberPipesLevelObject::DrawJoints(CGERenderer* renderer, int32_t index, float alpha) const {
+    const Cell& cell = *m_arrPuzzle.GetItems()[index];
+    const auto i = static_cast<uint32_t>(index);
+    const auto column = static_cast<int32_t>(i % m_dwNumColumns);
+    const auto row = static_cast<int32_t>(i / m_dwNumColumns);
+    const CGVector3& c = cell.m_vPos;
+    const bool* s = cell.m_blSide;
+    const float hx = HalfX();
+    const float hy = HalfY();
+    const Cell* right = CellAt(column + 1, row);
+    if (right && s[Cell::kDown] && right->m_blSide[Cell::kDown]) {
+        DrawPiece(renderer, kJoinHorizontal, {c.x + hx, c.y + hy, c.z}, alpha);
+    }
+    if (right && row == 0 && s[Cell::kUp] && right->m_blSide[Cell::kUp]) {
+        DrawPiece(renderer, kJoinHorizontal, {c.x + hx, c.y - hy, c.z}, alpha);
+    }
+    const Cell* below = CellAt(column, row + 1);
+    if (below && s[Cell::kRight] && below->m_blSide[Cell::kRight]) {
+        DrawPiece(renderer, kJoinVertical, {c.x + hx, c.y + hy, c.z}, alpha);
+    }
+    if (below && column == 0 && s[Cell::kLeft] && below->m_blSide[Cell::kLeft]) {
+        DrawPiece(renderer, kJoinVertical, {c.x - hx, c.y + hy, c.z}, alpha);
+    }
+    if (s[Cell::kLeft] && s[Cell::kUp]) DrawPiece(renderer, kTurnLeftUp, {c.x - hx, c.y - hy, c.z}, alpha);
+    if (s[Cell::kRight] && s[Cell::kUp]) DrawPiece(renderer, kTurnRightUp, {c.x + hx, c.y - hy, c.z}, alpha);
+    if (s[Cell::kLeft] && s[Cell::kDown]) DrawPiece(renderer, kTurnLeftDown, {c.x - hx, c.y + hy, c.z}, alpha);
+    if (s[Cell::kRight] && s[Cell::kDown]) DrawPiece(renderer, kTurnRightDown, {c.x + hx, c.y + hy, c.z}, alpha);
+}
+
+bool CGGameNumberPipesLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, GameOrigin(), true);
+    const float alpha = GetEffectiveAlpha();
+    const Cell* hovered = m_nHoverCell >= 0 && m_nHoverCell < m_arrPuzzle.GetCount()
+                              ? m_arrPuzzle.GetItems()[m_nHoverCell]
+                              : nullptr;
+    const bool horizontal = m_nHoverSide == Cell::kUp || m_nHoverSide == Cell::kDown;
+    const bool cellsDrawn = HasLayout();
+    if (hovered && !hovered->m_blSide[m_nHoverSide]) {
+        DrawPiece(renderer, horizontal ? kAddHorizontal : kAddVertical, m_vHoverMarker, alpha);
+    }
+    for (int32_t i = 0; cellsDrawn && i < m_arrPuzzle.GetCount(); ++i) DrawCell(renderer, i, alpha);
+    if (hovered && hovered->m_blSide[m_nHoverSide]) {
+        DrawPiece(renderer, horizontal ? kRemoveHorizontal : kRemoveVertical, m_vHoverMarker, alpha);
+    }
+    for (int32_t i = 0; cellsDrawn && i < m_arrPuzzle.GetCount(); ++i) DrawJoints(renderer, i, alpha);
+    EnvGeometry_RenderList(m_arrEnvGeometry, renderer, alpha);
+    if (m_blDrawRect) {
+        renderer->ApplyTransforms();
+        renderer->DrawRectFrame((static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFF8040u, m_rcGame);
+    }
+    PopOrigin(renderer);
+    return false;
+}
+
+void CGGameNumberPipesLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    EnvGeometry_Recreate(m_arrPipesGeometry, renderer, type);
+    EnvGeometry_Recreate(m_arrEnvGeometry, renderer, type);
+    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
+}
+
+void CGGameNumberPipesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    EnvGeometry_Free(m_arrPipesGeometry, renderer, type);
+    EnvGeometry_Free(m_arrEnvGeometry, renderer, type);
+    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
+}
+
+void CGGameNumberPipesLevelObject::OnLoadResources() {
+    EnvGeometry_CreateVBs(m_arrPipesGeometry, m_pRenderer);
+    EnvGeometry_CreateVBs(m_arrEnvGeometry, m_pRenderer);
+    if (m_pPSEffect) m_pPSEffect->CreateVBs();
+}
+
+// ---- Records ----
+
+// A cell count and the cell records; a reader replaces the cells.
+bool CGGameNumberPipesLevelObject::TransferCells(CRecordTransfer& t, CGRefArray<Cell>& cells) {
+    int32_t count = cells.GetCount();
+    if (!t.Count(count, kCellBytes) || !t.Check(Placement_ListCountFits(count))) return false;
+    if (t.IsWriting()) {
+        for (Cell* cell : cells) cell->Transfer(t);
+        return t.Ok();
+    }
+    CGRefArray<Cell> read;
+    for (int32_t i = 0; i < count; ++i) {
+        CGCountedRef<Cell> cell;
+        cell.Adopt(MakeCell());
+        if (!cell->Transfer(t)) return false;
+        read.Add(cell.Peek());
+    }
+    cells.Free();
+    for (Cell* cell : read) cells.Add(cell);
+    return true;
+}
+
+// From the name to the text flags, without the particle system.
+bool CGGameNumberPipesLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Bool32(m_blDrawRect);
+    t.UInt32(m_dwNumColumns);
+    t.UInt32(m_dwNumRows);
+    t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
+    t.Float(m_fMarginH);
+    return t.Float(m_fMarginV);
+}
+
+// The particle system and both geometry lists.
+bool CGGameNumberPipesLevelObject::TransferResources(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
+    if (t.IsReading()) m_pPSEffect.Release();
+    GameFields_Particles(t, m_pPSEffect, renderer, createNow);
+    return EnvGeometry_TransferList(t, m_arrPipesGeometry, renderer, createNow) &&
+           EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, createNow);
+}
+
+bool CGGameNumberPipesLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    GameFields_Particles(t, m_pPSEffect, nullptr, false);
+    t.String(m_strSndFilename);
+    t.String(m_strSndResetFilename);
+    t.String(m_strFontName);
+    t.UInt32(m_dwFontColorCorrect);
+    t.UInt32(m_dwFontColorIncorrect);
+    t.UInt32(m_dwFontTextParams);
+    EnvGeometry_TransferList(t, m_arrPipesGeometry, nullptr, false);
+    EnvGeometry_TransferList(t, m_arrEnvGeometry, nullptr, false);
+    TransferCells(t, m_arrPuzzle);
+    TransferCells(t, m_arrSolution);
+    return t.Ok();
+}
+
+bool CGGameNumberPipesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                        bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    m_pPSEffect.Release();
+    const bool read = t.Version() && TransferSettings(t) &&
+                      GameFields_Particles(t, m_pPSEffect, renderer, loadResources) && t.String(m_strSndFilename) &&
+                      t.String(m_strSndResetFilename) && t.String(m_strFontName) && t.UInt32(m_dwFontColorCorrect) &&
+                      t.UInt32(m_dwFontColorIncorrect) && t.UInt32(m_dwFontTextParams) &&
+                      EnvGeometry_TransferList(t, m_arrPipesGeometry, renderer, loadResources) &&
+                      EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, loadResources) &&
+                      TransferCells(t, m_arrPuzzle) && TransferCells(t, m_arrSolution);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        m_arrSolution.Free();
+        return false;
+    }
+    LoadSounds();
+    LoadFont();
+    UpdateLayout();
+    return true;
+}
+
+bool CGGameNumberPipesLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+    t.Version();
+    TransferSettings(t);
+    t.String(m_strSndFilename);
+    t.String(m_strSndResetFilename);
+    t.String(m_strFontName);
+    t.UInt32(m_dwFontColorCorrect);
+    t.UInt32(m_dwFontColorIncorrect);
+    t.UInt32(m_dwFontTextParams);
+    TransferCells(t, m_arrPuzzle);
+    TransferCells(t, m_arrSolution);
+    if (!IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    TransferResources(r, nullptr, false);
+    return t.Ok() && r.Ok();
+}
+
+bool CGGameNumberPipesLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                             CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    bool read = t.Version();
+    if (read) CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    read = read && TransferSettings(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename) &&
+           t.String(m_strFontName) && t.UInt32(m_dwFontColorCorrect) && t.UInt32(m_dwFontColorIncorrect) &&
+           t.UInt32(m_dwFontTextParams) && TransferCells(t, m_arrPuzzle) && TransferCells(t, m_arrSolution);
+    const bool resources = IsOpen(second);
+    if (read && resources) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferResources(r, renderer, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        m_arrSolution.Free();
+        return false;
+    }
+    LoadFont();
+    UpdateLayout();
+    if (resources) LoadSounds();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool GetSide(Game& o, CEditParamValue& value, uint32_t Game::*field) {
+    value.SetInt(static_cast<int32_t>(o.*field));
+    return true;
+}
+bool GetColumns(Game& o, CEditParamValue& value) { return GetSide(o, value, &Game::m_dwNumColumns); }
+bool GetRows(Game& o, CEditParamValue& value) { return GetSide(o, value, &Game::m_dwNumRows); }
+bool PutColumns(Game& o, const CEditParamValue& value) {
+    if (!CellGrid_SideFits(o, value.m_nValue)) return false;
+    o.m_dwNumColumns = static_cast<uint32_t>(value.m_nValue);
+    o.UpdateLayout();
+    return true;
+}
+bool PutRows(Game& o, const CEditParamValue& value) {
+    if (!CellGrid_SideFits(o, value.m_nValue)) return false;
+    o.m_dwNumRows = static_cast<uint32_t>(value.m_nValue);
+    o.UpdateLayout();
+    return true;
+}
+
+bool GetFontName(Game& o, CEditParamValue& value) {
+    value.SetString(o.m_strFontName.GetText());
+    return true;
+}
+bool PutFontName(Game& o, const CEditParamValue& value) {
+    o.m_strFontName.Assign(value.m_strValue);
+    o.LoadFont();
+    return true;
+}
+
+bool GetTextParams(Game& o, CEditParamValue& value) {
+    value.SetInt(static_cast<int32_t>(o.m_dwFontTextParams));
+    return true;
+}
+bool PutTextParams(Game& o, const CEditParamValue& value) {
+    if (value.m_nType != nEPT_Int && value.m_nType != nEPT_Flags) return false;
+    o.m_dwFontTextParams = static_cast<uint32_t>(value.m_nValue);
+    return true;
+}
+
+}  // namespace
+
+const SEditChoices* CGGameNumberPipesLevelObject::FindEnum(const char16_t*) { return nullptr; }
+
+const SEditChoices* CGGameNumberPipesLevelObject::FindFlags(const char16_t* name) {
+    const SEditChoices* own = EditChoices_Find(kFlagChoices, name);
+    return own ? own : CGLevelObject::FindFlags(name);
+}
+
+const CPropertyRowTable& CGGameNumberPipesLevelObject::GetPropertyRows() {
+    using O = CGGameNumberPipesLevelObject;
+    using R = TCellGridRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Game Number Pipes Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &GetColumns, &PutColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
+        R::Custom<nEPT_Int, &GetRows, &PutRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
+        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::UpdateLayout>),
+        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::UpdateLayout>),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
+        R::Custom<nEPT_String, &GetFontName, &PutFontName>(u"m_strFontName", u"Font Name"),
+        R::PackedColor<&O::m_dwFontColorCorrect>(u"m_dwFontColorCorrect", u"Font color correct"),
+        R::PackedColor<&O::m_dwFontColorIncorrect>(u"m_dwFontColorIncorrect", u"Font color incorrect"),
+        GameFields_Accepting(R::Custom<nEPT_Flags, &GetTextParams, &PutTextParams>(u"m_dwFontTextParams",
+                                                                                  u"Text anchors"),
+                             nEPT_None),
+        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
+        R::SoundFile<&O::m_strSndFilename, &O::LoadSounds>(u"m_strSndFilename", u"Effect sound"),
+        R::SoundFile<&O::m_strSndResetFilename, &O::LoadSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+        R::Plain(u"m_arrPuzzle", nEPT_Array, u"Tiles Array"),
+        R::Plain(u"m_arrPipesGeometry", nEPT_Array, u"Pipes Geometry Array"),
+        R::Plain(u"m_arrEnvGeometry", nEPT_Array, u"Env Geometry Array"),
+        R::Button<&O::UpdateLayout>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+        R::Button<&O::SaveTrueState>(u"m_btnSaveTrueState", u"Save True State"),
+        R::End(u"__Game Number Pipes Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,27 @@
+// The tile-grid and free-object puzzles' kinds: which factory id makes which puzzle.
+#include "minigames/tilegrids/TileGridsKinds.h"
+
+#include "foundation/KindTable.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "minigames/boards/BoardsKinds.h"
+#include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+
+namespace KV3 {
+namespace {
+
+template <class Kind>
+void AddPuzzle(int32_t clsid) {
+    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
+}
+
+}  // namespace
+
+void TileGrids_RegisterKinds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Boards_RegisterKinds();
+    AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
+}
+
+}  // namespace KV3
