@@ -61,6 +61,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LoopGamesTarget(),
         // The puzzles played by clicking grid cells.
         ClickGridsTarget(),
+        // Rotating tiles, grouped tiles, dependent rings and the scanner game.
+        RotationGamesTarget(),
     };
     return targets;
 }

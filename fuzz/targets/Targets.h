@@ -74,5 +74,7 @@ FuzzTarget ArrowPuzzlesTarget();
 FuzzTarget LoopGamesTarget();
 // The puzzles played by clicking grid cells.
 FuzzTarget ClickGridsTarget();
+// Rotating tiles, grouped tiles, dependent rings and the scanner game.
+FuzzTarget RotationGamesTarget();
 
 }  // namespace KV3::fuzz
