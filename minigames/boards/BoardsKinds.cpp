@@ -1,6 +1,8 @@
 // The board puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/boards/BoardsKinds.h"
 
+#include "foundation/KindTable.h"
+#include "minigames/boards/CGGameTwoMazedLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -10,6 +12,8 @@ void Boards_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    CGLevelObject::Kinds().Add<CGGameTwoMazedLevelObject>(CGGameTwoMazedLevelObject::kKind,
+                                                          CGLevelObject::GetClassDisplayName(CGGameTwoMazedLevelObject::kKind));
 }
 
 }  // namespace KV3
