@@ -1,7 +1,8 @@
 #include "tests/support/TestProgramKinds.h"
 
-#include "render/RenderKinds.h"
+#include "minigames/boards/BoardsKinds.h"
 
-// The board pieces read geometry records, whose kinds the render library
-// registers.
-void RegisterTestProgramKinds() { KV3::Render_RegisterKinds(); }
+// The board puzzles with the objects, scene and render kinds below them
+// (the buttons read geometry records, whose kinds the render library
+// registers).
+void RegisterTestProgramKinds() { KV3::Boards_RegisterKinds(); }
