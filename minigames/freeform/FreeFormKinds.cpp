@@ -1,6 +1,9 @@
 // The free-form, rotation and paint puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/freeform/FreeFormKinds.h"
 
+#include "foundation/KindTable.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -10,6 +13,8 @@ void FreeForm_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    CGLevelObject::Kinds().Add<CGGameRotateKeysLevelObject>(
+        CGGameRotateKeysLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateKeysLevelObject::kKind));
 }
 
 }  // namespace KV3
