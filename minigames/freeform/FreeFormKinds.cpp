@@ -3,6 +3,7 @@
 
 #include "foundation/KindTable.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "minigames/freeform/CGGamePolygonLeversLevelObject.h"
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
@@ -15,6 +16,8 @@ void FreeForm_RegisterKinds() {
     Objects_RegisterKinds();
     CGLevelObject::Kinds().Add<CGGameRotateKeysLevelObject>(
         CGGameRotateKeysLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateKeysLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePolygonLeversLevelObject>(
+        CGGamePolygonLeversLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePolygonLeversLevelObject::kKind));
 }
 
 }  // namespace KV3
