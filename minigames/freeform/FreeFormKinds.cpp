@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/freeform/CGGamePolygonLeversLevelObject.h"
+#include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
@@ -18,6 +19,9 @@ void FreeForm_RegisterKinds() {
         CGGameRotateKeysLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateKeysLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGamePolygonLeversLevelObject>(
         CGGamePolygonLeversLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePolygonLeversLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePolygonTwisterLevelObject>(
+        CGGamePolygonTwisterLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGamePolygonTwisterLevelObject::kKind));
 }
 
 }  // namespace KV3
