@@ -56,3 +56,5 @@ set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
 set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)
 # The ball rotation puzzle's frames and the direction button's hit tests.
 set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
+# The rotate-keys and polygon-twister frames and the rotate-keys shuffle.
+set(KV3_BENCH_DEPS_rotation_puzzles kv3_minigames_freeform kv3_minigames_tiles)
