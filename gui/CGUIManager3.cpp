@@ -3,6 +3,8 @@
 #include "gui/CGUIManager3.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "audio/CGSndManager.h"
 #include "foundation/CGDiskFile.h"
@@ -289,10 +291,16 @@ CGUIWnd3* CGUIManager3::LoadWindow(const char16_t* path, uint32_t wndFlags) {
     if (!path || !*path || !m_pRenderer) return nullptr;
     if (CGUIWnd3* open = FindWindow(path)) return open;
     EnterGUIFolder();
+    // A ".gui3" name stands for the window file of the same stem.
+    std::u16string name(path);
+    constexpr std::u16string_view kGui3 = u".gui3";
+    if (name.size() > kGui3.size() && name.compare(name.size() - kGui3.size(), kGui3.size(), kGui3) == 0) {
+        name.replace(name.size() - kGui3.size(), kGui3.size(), u".wnd");
+    }
     CGDiskFile file;
     DataFileOpenOptions options;
     options.logFailure = true;
-    if (!DataFile_Open(file, u"CGUIManager3::LoadWindow", path, options)) return nullptr;
+    if (!DataFile_Open(file, u"CGUIManager3::LoadWindow", name.c_str(), options)) return nullptr;
     CGUIWnd3* window = ReadWindowFile(&file, wndFlags);
     if (window && m_blWideScreen) window->Realign();
     return window;

@@ -110,7 +110,8 @@ public:
     bool OpenWindow(const char16_t* path, CGUICtrlHandler3* handler, uint32_t wndFlags);
     // The open window whose ID is the path (flags unchanged), else the
     // window read from the file of that name (plain, then disguised),
-    // counted; null without a path or a renderer, for a name that leaves
+    // counted; a name ending in ".gui3" reads the ".wnd" file of the same
+    // stem. Null without a path or a renderer, for a name that leaves
     // the data folders, or when no file opens or the read fails (logged).
     CGUIWnd3* LoadWindow(const char16_t* path, uint32_t wndFlags);
     // Reads a window record (kind 2 first) into a new window listed at its

@@ -68,6 +68,8 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
 // Two-figure maze, rotate keys, polygon levers and polygon twister.
 FuzzTarget RotationPuzzlesTarget();
 

@@ -13,6 +13,7 @@ void RegisterTestProgramKinds() {
     KV3::Movie_RegisterKinds();
     KV3::Gui_RegisterKinds();
     KV3::Tiles_RegisterKinds();
+    KV3::GameGui_RegisterKinds();
     KV3::Placement_RegisterKinds();
     KV3::GameGui_RegisterKinds();
     KV3::CellGrids_RegisterKinds();

@@ -372,6 +372,28 @@ TEST_F(GuiManagerFiles, LoadWindowOpensOncePerIDAndRefusesBadNames) {
     EXPECT_EQ(bare->LoadWindow(u"menu.wnd", 0), nullptr) << "no renderer";
 }
 
+TEST_F(GuiManagerFiles, AGui3NameReadsTheWindowFileOfItsStem) {
+    WriteWindow("story.wnd", u"story");
+    WriteWindow("plain.gui3", u"plain");
+    const struct {
+        const char16_t* name;
+        const char16_t* id;
+    } cases[] = {{u"story.gui3", u"story"}, {u"missing.gui3", nullptr}};
+    for (const auto& c : cases) {
+        Counted<CGUIWnd3> window(manager->LoadWindow(c.name, 0));
+        if (!c.id) {
+            EXPECT_EQ(window.get(), nullptr);
+            continue;
+        }
+        ASSERT_NE(window.get(), nullptr);
+        EXPECT_EQ(std::u16string(window->GetID()), c.id);
+    }
+    EXPECT_EQ(manager->GetWindowCount(), 1);
+    EXPECT_EQ(Counted<CGUIWnd3>(manager->LoadWindow(u"plain.gui3", 0)).get(), nullptr)
+        << "a file named .gui3 is not read";
+    EXPECT_EQ(Counted<CGUIWnd3>(manager->LoadWindow(u".gui3", 0)).get(), nullptr);
+}
+
 TEST_F(GuiManagerFiles, FontsAreLocalisedLoadedOnceAndKept) {
     WriteTable("fonts.loc", {{u"Font_small", u"small.fnt"}, {u"Font_broken", u"broken.fnt"}});
     folder.WriteBytes("broken.fnt", {1, 2, 3});

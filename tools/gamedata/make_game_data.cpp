@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/gamedata/GameData.h"
+#include "tools/samplehud/SampleHud.h"
 #include "tools/samplescreens/SampleScreens.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
                          kv3tools::GameData_WritePictures(folder, error) &&
                          kv3tools::GameData_WriteSounds(folder, error) &&
                          kv3tools::GameData_WriteFonts(folder, argv[2], error) &&
-                         kv3tools::SampleScreens_WriteData(folder, error);
+                         kv3tools::SampleScreens_WriteData(folder, error) &&
+                         kv3tools::SampleHud_WriteData(folder, error);
     if (!written) std::fprintf(stderr, "make_game_data: %s\n", error.c_str());
     return written ? 0 : 1;
 }

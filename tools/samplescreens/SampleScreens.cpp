@@ -244,12 +244,14 @@ bool SampleScreens_WriteWindow(CGUIWnd3& window, const std::u16string& path) {
 std::u16string SampleScreens_StoryText() {
     return u"\uFEFF<STORY title=\"story_title\">\r\n"
            u" <CHAPTER title=\"story_chapter_1\">\r\n"
-           u"  <PAGE picture=\"story_1.png\"><TEXT ctrl_id=\"stext_left\">story_1_1</TEXT></PAGE>\r\n"
-           u"  <PAGE picture=\"story_2.png\"><TEXT ctrl_id=\"stext_left\">story_1_2</TEXT>"
+           u"  <PAGE template=\"sheet_text\" picture=\"story_1.png\">"
+           u"<TEXT ctrl_id=\"stext_left\">story_1_1</TEXT></PAGE>\r\n"
+           u"  <PAGE template=\"sheet_text\" picture=\"story_2.png\"><TEXT ctrl_id=\"stext_left\">story_1_2</TEXT>"
            u"<TEXT ctrl_id=\"stext_right\">story_1_3</TEXT></PAGE>\r\n"
            u" </CHAPTER>\r\n"
            u" <CHAPTER title=\"story_chapter_2\">\r\n"
-           u"  <PAGE picture=\"story_3.png\"><TEXT ctrl_id=\"stext_left\">story_2_1</TEXT></PAGE>\r\n"
+           u"  <PAGE template=\"sheet_text\" picture=\"story_3.png\">"
+           u"<TEXT ctrl_id=\"stext_left\">story_2_1</TEXT></PAGE>\r\n"
            u" </CHAPTER>\r\n"
            u"</STORY>\r\n";
 }

@@ -1,0 +1,161 @@
+// The application with the game's hooks on the sample data: the movie and
+// intro screens run by PlayMovie and PlayIntroMovie, and the achievement
+// queue advanced during level play and at the level's end.
+#include <gtest/gtest.h>
+
+#include "game/hud/CHudHooks.h"
+#include "game/profiles/CUserProfile.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIWnd3.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/FrameFlags.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/Counted.h"
+#include "tools/samplehud/SampleHud.h"
+#include "tools/samplescreens/SampleScreens.h"
+
+namespace {
+
+using namespace KV3;
+using kv3test::Counted;
+
+class HudGame : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleHud_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleHud_WriteMovie(exe.Sub16("Common/data/m0.vs"), {0.2f}));
+    }
+    void TearDown() override {
+        if (logic && logic->g_pRenderer) logic->Quit();
+        if (logic) logic->SetHooks(nullptr);
+        game.reset();
+        GameTest::TearDown();
+    }
+    void StartGame() {
+        RunOptions options = Options();
+        options.fixedFrameStep = 0.02;
+        logic = std::make_unique<CMainLogic>(options);
+        g_pMainLogic = logic.get();
+        game = std::make_unique<CHudHooks>(*logic);
+        logic->SetHooks(game.get());
+        ASSERT_TRUE(logic->StartupInit(nullptr, window.get()));
+        logic->OnActivate(true);
+        ASSERT_TRUE(logic->OnGameStart());
+        // No message box about the missing sound device over the menu.
+        logic->g_bNoSoundCard = false;
+        game->SetCurrentPlayer(game->GetProfiles().CreatePlayer(u"Ann"));
+        ASSERT_NE(game->PeekProfile(), nullptr);
+    }
+    // A played level built in code: the root and an active scene frame with
+    // the given flags; the border window opened over it.
+    void Play(uint32_t sceneFlags) {
+        root.Adopt(new CGLevelFrame());
+        root->SetName(u"root");
+        scene.Adopt(new CGLevelFrame());
+        scene->SetName(u"scene");
+        scene->m_nFlags = sceneFlags;
+        root->AddChildFrame(scene.Peek());
+        logic->g_pLevel.Adopt(new CGLevel());
+        logic->g_pLevel->SetRootFrame(root.Peek());
+        logic->g_pLevel->CreateLogicVM(logic.get());
+        logic->g_pLevel->SetActiveFrame(scene.Peek());
+        logic->g_pGUIManager->SetLevel(logic->g_pLevel.Peek());
+        logic->g_nState = kStateLevel;
+        game->Border().Open(logic->g_pLevel.Peek(), logic->g_pGUIManager.Peek());
+        ASSERT_TRUE(game->Border().IsOpen());
+    }
+    bool WindowOpen(const char16_t* id) {
+        Counted<CGUIWnd3> window(logic->g_pGUIManager->FindWindow(id));
+        return window && (window->GetGUIFlags() & GUICtrl_Visible);
+    }
+    CUserProfile& Player() { return *game->PeekProfile(); }
+
+    std::unique_ptr<CHudHooks> game;
+    CGCountedRef<CGLevelFrame> root;
+    CGCountedRef<CGLevelFrame> scene;
+};
+
+TEST_F(HudGame, PlayMovieRunsTheMovieScreenOverTheLevelAndM0EarnsAtTheEnd) {
+    StartGame();
+    Play(EGFrameFlags_ShowAchievement);
+    logic->PlayMovie(logic->g_pGUIManager.Peek(), u"m0.vs", 1 | 2 | 4);
+    EXPECT_FALSE(WindowOpen(u"wnd_movie")) << "closed after its loop";
+    ASSERT_EQ(Player().m_arrAchievementQueue.size(), 1u);
+    EXPECT_EQ(Player().m_arrAchievementQueue[0].m_nBits, 0x800);
+    EXPECT_FLOAT_EQ(Player().m_arrAchievementQueue[0].m_fDelay, 4.0f);
+    EXPECT_TRUE(logic->g_pLevel->IsInputEnabled());
+    EXPECT_TRUE(logic->g_pGUIManager->GetFlags() & CGUIManager3::kLevelDraw);
+
+    // While the border's movie flag is set (the movie's end clears it in
+    // the level's messages) the queue does not move.
+    ASSERT_TRUE(game->IsBorderMoviePlaying());
+    logic->Update(5.0f);
+    EXPECT_EQ(Player().m_nAchievements, 0u);
+    game->SetBorderMoviePlaying(false);
+    logic->Update(4.0f);
+    EXPECT_EQ(Player().m_nAchievements, 0x800u);
+    EXPECT_EQ(game->Border().m_nShownAchievement, 0x800);
+}
+
+TEST_F(HudGame, PlayIntroMovieShowsTheMenuBehindItAndNeverEarns) {
+    StartGame();
+    game->RunMainMenu(false, false);
+    Counted<CGUIWnd3> menu(logic->g_pGUIManager->FindWindow(u"wnd_mainmenu"));
+    ASSERT_NE(menu.get(), nullptr);
+    menu->SetVisibleFlag(false);
+    logic->PlayIntroMovie();
+    EXPECT_TRUE(menu->GetGUIFlags() & GUICtrl_Visible);
+    EXPECT_FALSE(WindowOpen(u"wnd_movie"));
+    EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
+    game->CloseMainMenu();
+}
+
+TEST_F(HudGame, TheQueueAdvancesOnlyInScenesThatShowAchievements) {
+    StartGame();
+    Play(0);
+    ASSERT_TRUE(game->QueueAchievement(0x1, 4.0f));
+    for (int i = 0; i < 10; ++i) logic->Update(1.0f);
+    EXPECT_EQ(Player().m_nAchievements, 0u) << "the scene lacks ShowAchievement";
+    scene->m_nFlags = EGFrameFlags_ShowAchievement;
+    game->Border().m_bNestedScreen = true;
+    logic->Update(5.0f);
+    EXPECT_EQ(Player().m_nAchievements, 0u) << "not while a nested screen runs";
+    game->Border().m_bNestedScreen = false;
+    logic->Update(4.0f);
+    EXPECT_EQ(Player().m_nAchievements, 0x1u);
+    EXPECT_EQ(game->Border().m_nShownAchievement, 0x1);
+}
+
+TEST_F(HudGame, TheLevelEndShowsTheQueueOneByOneThenLeavesForTheMenu) {
+    StartGame();
+    Play(EGFrameFlags_ShowAchievement);
+    ASSERT_TRUE(game->QueueAchievement(0x1, 4.0f));
+    ASSERT_TRUE(game->QueueAchievement(0x2, 4.0f));
+    logic->g_fLevelEndCountdown = 0.75f;
+    std::vector<int32_t> shown;
+    for (int i = 0; i < 2000 && logic->g_nState == kStateLevel; ++i) {
+        logic->Update(0.05f);
+        const int32_t id = game->Border().m_nShownAchievement;
+        if (id != -1 && (shown.empty() || shown.back() != id)) shown.push_back(id);
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{0x1, 0x2})) << "each shown in turn before the end";
+    EXPECT_EQ(Player().m_nAchievements, 0x3u);
+    EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
+    EXPECT_NE(logic->g_nState, kStateLevel) << "the level ended";
+    EXPECT_EQ(logic->g_pLevel.Peek(), nullptr);
+}
+
+TEST_F(HudGame, TheLevelEndFlushEarnsWhatIsLeftSilently) {
+    StartGame();
+    Play(EGFrameFlags_ShowAchievement);
+    ASSERT_TRUE(game->QueueAchievement(0x10, 4.0f));
+    game->EarnQueuedAchievements();
+    EXPECT_EQ(Player().m_nAchievements, 0x10u);
+    EXPECT_EQ(game->Border().m_nShownAchievement, -1) << "nothing is shown";
+    EXPECT_FALSE(game->HasQueuedAchievements());
+}
+
+}  // namespace

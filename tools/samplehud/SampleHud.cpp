@@ -1,0 +1,372 @@
+#include "tools/samplehud/SampleHud.h"
+
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGDiskFile.h"
+#include "gamegui/CGUIISpyList3.h"
+#include "gamegui/CGUIInventory3.h"
+#include "gamegui/CGUITargetList3.h"
+#include "gui/CGUIAnim3.h"
+#include "gui/CGUIButton3.h"
+#include "gui/CGUICmdSender3.h"
+#include "gui/CGUIContainer3.h"
+#include "gui/CGUIFillButton3.h"
+#include "gui/CGUIHidePanel3.h"
+#include "gui/CGUILevel3.h"
+#include "gui/CGUIMovie3.h"
+#include "gui/CGUIPSRect3.h"
+#include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIStatic3.h"
+#include "gui/CGUIStaticText3.h"
+#include "gui/CGUITabControl3.h"
+#include "gui/CGUIWnd3.h"
+#include "gui/GUITextFlags.h"
+#include "movie/CGMovie.h"
+#include "movie/CGMovieChunk.h"
+#include "movie/CGMovieIntervalFloatParamController.h"
+#include "scene/CGUIMessageArray.h"
+
+using namespace KV3;
+
+namespace kv3tools {
+namespace {
+
+constexpr uint32_t kCentred = 0x1 | 0x2 | kGUITextDrawFiltered;
+
+CGRect Box(float w, float h) { return {-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f, 0.0f}; }
+
+// Adds the control to the parent and lets go of the caller's count.
+template <class T>
+T* Add(CGUIControl3& parent, T* control, const char16_t* id, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    control->SetID(id);
+    control->m_vPos = {x, y, z};
+    parent.AddChild(control);
+    control->Release();
+    return control;
+}
+
+CGUIContainer3* AddBox(CGUIControl3& parent, const char16_t* id, float x = 0.0f, float y = 0.0f) {
+    return Add(parent, new CGUIContainer3(), id, x, y);
+}
+
+CGUIWnd3* NewWindow(const char16_t* id) {
+    auto* window = new CGUIWnd3();
+    window->SetID(id);
+    window->CreateMessageQueue();
+    return window;
+}
+
+void AddPanel(CGUIControl3& parent, float w, float h, uint32_t colour) {
+    auto* panel = Add(parent, new CGUIRect3(), u"panel", 0, 0, 1.0f);
+    panel->m_dwColor = colour;
+    panel->m_rcArea = Box(w, h);
+    panel->m_blFillRect = true;
+}
+
+CGUIStaticText3* AddText(CGUIControl3& parent, const char16_t* id, const char16_t* key, float x, float y, float w,
+                         float h) {
+    auto* text = Add(parent, new CGUIStaticText3(), id, x, y);
+    text->m_strFontName.Assign(u"Font_gui_big");
+    text->m_strTextID.Assign(key);
+    text->m_rcTextArea = Box(w, h);
+    text->m_dwFontTextParams = kCentred;
+    return text;
+}
+
+CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t* caption, float x, float y,
+                       float w = 160.0f, float h = 36.0f) {
+    auto* button = Add(parent, new CGUIButton3(), id, x, y);
+    button->m_blActiveAreaEnable = true;
+    button->m_blDrawActiveRect = true;
+    button->m_rcActiveArea = Box(w, h);
+    CGUIStaticText3* text = button->GetOrCreateStaticText();
+    text->m_strFontName.Assign(u"Font_system");
+    text->m_strTextID.Assign(caption);
+    text->m_rcTextArea = Box(w, h);
+    text->m_dwFontTextParams = kCentred;
+    text->Release();
+    return button;
+}
+
+CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, float x, float y) {
+    auto* fill = Add(parent, new CGUIFillButton3(), id, x, y);
+    fill->m_rcButtonRect = Box(64.0f, 64.0f);
+    fill->m_rcActiveArea = Box(64.0f, 64.0f);
+    return fill;
+}
+
+CGUIHidePanel3* AddHidePanel(CGUIControl3& parent, const char16_t* id, float x, float y, bool visible) {
+    auto* panel = Add(parent, new CGUIHidePanel3(), id, x, y, -5.0f);
+    panel->SetVisibleFlag(visible);
+    // A hidden panel starts hidden: no slide in when the window is read.
+    panel->m_blFirstHide = !visible;
+    return panel;
+}
+
+// A command message for the list: to the control at the path, or with the
+// control id alone for the window's handler.
+void AddCommand(CGUIMessageArray* list, const char16_t* path, int32_t sysCmd, int32_t flags = 0) {
+    auto* message = new CGUIMessage3CPI();
+    message->m_Msg.m_strCtrlID.Assign(path);
+    message->m_Msg.m_nMsgID = GUIMsg_Command;
+    message->m_Msg.m_nSysCmdID = sysCmd;
+    message->m_Msg.m_nFlags = flags;
+    list->Add(message);
+    message->Release();
+}
+
+// The panel turns visible as it starts sliding in and invisible with its
+// on-hide list, after the extra command (when given) for the handler.
+// (Show and Hide would slide a panel; Visible sets its flag.)
+void ShowAndHideItself(CGUIHidePanel3* panel, const char16_t* path, const char16_t* hideCommand) {
+    AddCommand(panel->PeekOnPreShowList(), path, GUISysCmd_Visible, 1);
+    if (hideCommand) AddCommand(panel->PeekOnHideList(), hideCommand, GUISysCmd_None);
+    AddCommand(panel->PeekOnHideList(), path, GUISysCmd_Visible, 0);
+}
+
+// A tooltip balloon that the game fills in (needs the GUI kinds).
+void AddToolTip(CGUIControl3* control) {
+    control->m_blSysToolTipEnable = true;
+    control->SetProperty(u"btn_create_balon", CEditParamValue());
+}
+
+void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUICmdSender3(), id); }
+
+CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y) {
+    auto* list = Add(parent, new CGUITargetList3(), id, x, y);
+    list->m_strFontName.Assign(u"Font_system");
+    list->m_rcArea = {0.0f, 0.0f, 260.0f, 200.0f, 0.0f};
+    return list;
+}
+
+// The fill button's container with its button and its fill animation.
+void AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId, const char16_t* button,
+                      float y) {
+    CGUIContainer3* box = AddBox(right, id, 0, y);
+    AddButton(*box, button, button, 0, 0, 64, 64);
+    CGUIContainer3* fill = AddBox(*box, fillId);
+    Add(*fill, new CGUIAnim3(), u"anim_fill");
+}
+
+// The achievement panel's pictures: one container per achievement.
+void AddAchievementImages(CGUIControl3& panel) {
+    static constexpr const char16_t* kNames[] = {
+        u"var_HO_Quick",      u"var_HO_Sniper",     u"var_HO_NoHint_1",   u"var_HO_NoHint_5",
+        u"var_HO_NoHint_10",  u"var_HO_NoHint_All", u"var_MG_Quick",      u"var_MG_NoSkip_1",
+        u"var_MG_NoSkip_5",   u"var_MG_NoSkip_10",  u"var_MG_NoSkip_All", u"var_Video",
+        u"var_Tutorial",      u"var_AllNotes",      u"var_NoHintGame",    u"var_5Hours",
+        u"var_Casual",        u"var_Advanced",      u"var_Hardcore",      u"var_Animals",
+        u"var_Dialogs",       u"var_Martin",        u"var_Oboroten",      u"var_Gladriel",
+        u"var_SimLife",       u"var_SimDead",       u"var_Dragon",        u"var_Kuznets",
+        u"var_BomberMan",     u"var_Malus",         u"var_Amulet_NoHint", u"var_AllAchievements",
+    };
+    CGUIContainer3* images = AddBox(panel, u"container_img", -120, 0);
+    for (const char16_t* name : kNames) {
+        const std::u16string id = std::u16string(u"container_") + name;
+        CGUIContainer3* image = AddBox(*images, id.c_str());
+        image->SetVisibleFlag(false);
+    }
+}
+
+void Finish(CGUIWnd3* window) { window->RecalcChildrenRect(); }
+
+}  // namespace
+
+// A filled strip of the frame around the scene, behind the controls.
+void AddStrip(CGUIControl3& parent, const char16_t* id, const CGRect& area) {
+    auto* strip = Add(parent, new CGUIRect3(), id, 0, 0, 5.0f);
+    strip->m_dwColor = 0xD0302418u;
+    strip->m_rcArea = area;
+    strip->m_blFillRect = true;
+}
+
+CGUIWnd3* SampleHud_Border() {
+    CGUIWnd3* window = NewWindow(u"wnd_border");
+    AddStrip(*window, u"strip_bottom", {0.0f, 668.0f, 1366.0f, 768.0f, 0.0f});
+    AddStrip(*window, u"strip_left", {0.0f, 0.0f, 160.0f, 668.0f, 0.0f});
+    AddStrip(*window, u"strip_right", {1236.0f, 0.0f, 1366.0f, 668.0f, 0.0f});
+    AddButton(*window, u"btn_menu", u"btn_caption_menu", 1290, 30, 120, 36);
+    auto* hintExec = Add(*window, new CGUIAnim3(), u"anim_hint_exec", 1200, 700);
+    hintExec->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
+
+    CGUIContainer3* right = AddBox(*window, u"container_right", 1300, 420);
+    AddFill(*right, u"fillbtn_skip", 0, 200);
+    AddFill(*right, u"fillbtn_hint", 0, 120);
+    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 120);
+    AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 200);
+    AddButton(*right, u"btn_sg", u"btn_caption_guide", 0, -60, 100, 36)->SetVisibleFlag(false);
+    Add(*right, new CGUIStatic3(), u"static_SG", 0, -60);
+    AddToolTip(AddButton(*right, u"btn_house", u"btn_caption_house", 0, -120, 100, 36));
+    AddToolTip(Add(*right, new CGUIStatic3(), u"character_gladriel", 0, -180));
+
+    CGUIContainer3* left = AddBox(*window, u"container_left", 80, 420);
+    CGUIHidePanel3* targets = AddHidePanel(*left, u"hidepanel_targets", 0, -300, true);
+    AddTargetList(*targets, u"targetlist", -60, 0);
+    CGUIContainer3* mapOpen = AddBox(*left, u"container_map_open", 0, -60);
+    AddButton(*mapOpen, u"btn_map", u"btn_caption_map", 0, 0, 100, 36);
+    CGUIContainer3* mapClosed = AddBox(*left, u"container_map_closed", 0, -60);
+    mapClosed->SetVisibleFlag(false);
+    AddButton(*left, u"btn_map", u"btn_caption_map", 0, 0, 100, 36)->SetVisibleFlag(false);
+    AddBox(*left, u"c_new_target", 0, 60);
+    AddButton(*left, u"btn_evidence", u"btn_caption_journal", 0, 120, 100, 36);
+    Add(*left, new CGUIPSRect3(), u"psrect_book", 0, 120)->SetVisibleFlag(false);
+    AddButton(*left, u"btn_book", u"btn_caption_book", 0, 180, 100, 36);
+    AddButton(*left, u"btn_guide", u"btn_caption_guide", 0, 240, 100, 36);
+
+    auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl_inv", 683, 718);
+    CGUIHidePanel3* inventoryPanel = AddHidePanel(*tabs, u"hidepanel_inv", 0, 0, true);
+    CGUIContainer3* inventoryBox = AddBox(*inventoryPanel, u"container_inv");
+    auto* bar = Add(*inventoryBox, new CGUIInventory3(), u"inventory_obj", -400, -40);
+    bar->m_rcArea = {0.0f, 0.0f, 800.0f, 80.0f, 0.0f};
+    bar->m_blDrawInvBack = true;
+    tabs->m_strActiveSheetName.Assign(u"hidepanel_inv");
+    AddTargetList(*window, u"targetlist_hidden", -1000, -1000)->SetVisibleFlag(false);
+    auto* objects = Add(*window, new CGUIISpyList3(), u"ho_list", 400, 700);
+    objects->m_rcArea = {0.0f, 0.0f, 560.0f, 60.0f, 0.0f};
+    objects->SetVisibleFlag(false);
+
+    CGUIHidePanel3* small = AddHidePanel(*window, u"hidepanel_achievements", 683, 80, false);
+    AddAchievementImages(*small);
+    AddText(*small, u"stext_title", u"", 40, 0, 300, 40);
+    AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 120, 30, 100, 30);
+    ShowAndHideItself(small, u"wnd_border\\hidepanel_achievements\\", u"hidepanel_achiev_hide");
+    CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 384, false);
+    AddAchievementImages(*big);
+    AddText(*big, u"stext_caption", u"", 40, -60, 400, 40);
+    AddText(*big, u"stext_text", u"", 40, 0, 400, 80);
+    ShowAndHideItself(big, u"wnd_border\\hidepanel_big_achievements\\", nullptr);
+    AddHidePanel(*window, u"hidepanel_black_btm", 683, 740, false);
+    for (const char16_t* sender : {u"cmd_show_inv", u"cmd_add_book_sheet", u"cmd_show_new_evidence",
+                                   u"cmd_hint_forced_fill", u"cmd_skip_forced_fill"}) {
+        AddSender(*window, sender);
+    }
+    Finish(window);
+    return window;
+}
+
+CGUIWnd3* SampleHud_Pause() {
+    CGUIWnd3* window = NewWindow(u"wnd_pause");
+    AddPanel(*window, 360, 380, 0xE0203040u);
+    AddText(*window, u"stext_caption", u"guipause_caption", 0, -150, 320, 40);
+    const char16_t* const buttons[][2] = {{u"btn_continue", u"btn_caption_continue"},
+                                          {u"btn_options", u"btn_caption_options"},
+                                          {u"btn_achievements", u"btn_caption_achievements"},
+                                          {u"btn_spek_name", u"btn_caption_pet"},
+                                          {u"btn_exit", u"btn_caption_menu"}};
+    float y = -90.0f;
+    for (const auto& button : buttons) {
+        AddButton(*window, button[0], button[1], 0, y, 240, 40);
+        y += 56.0f;
+    }
+    Finish(window);
+    return window;
+}
+
+CGUIWnd3* SampleHud_Loading(const char16_t* id) {
+    CGUIWnd3* window = NewWindow(id);
+    AddPanel(*window, 1366, 768, 0xFF000000u);
+    AddText(*window, u"stext_loading", u"guiloading_caption", 0, -40, 400, 40);
+    auto* bar = Add(*window, new CGUIProgressBar3(), u"progress_bar", 0, 40);
+    bar->m_rcBarRect = {-300.0f, -8.0f, 300.0f, 8.0f, 0.0f};
+    Finish(window);
+    return window;
+}
+
+CGUIWnd3* SampleHud_Evidence() {
+    CGUIWnd3* window = NewWindow(u"wnd_evidence");
+    AddPanel(*window, 900, 640, 0xF0302418u);
+    auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl");
+    CGUIContainer3* evidence = AddBox(*tabs, u"container_evidences");
+    auto* level = Add(*evidence, new CGUILevel3(), u"level_evidence", 0, 0, 10.0f);
+    level->m_rcArea = {-420.0f, -280.0f, 420.0f, 200.0f, 0.0f};
+    auto* bar = Add(*evidence, new CGUIInventory3(), u"inventory_evidence", -400, 220);
+    bar->m_rcArea = {0.0f, 0.0f, 800.0f, 60.0f, 0.0f};
+    CGUIContainer3* objectives = AddBox(*tabs, u"container_objectives");
+    AddTargetList(*objectives, u"targetlist", -300, -200);
+    CGUIContainer3* tutorial = AddBox(*objectives, u"c_tutorial", 0, 200);
+    AddText(*tutorial, u"stext_tutorial", u"guievidence_tutorial", 0, 0, 700, 60);
+    AddButton(*objectives, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
+    Add(*objectives, new CGUIStatic3(), u"static_btn_env_2_clone", -340, -300);
+    AddButton(*tabs, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
+    AddButton(*tabs, u"btn_evi", u"btn_caption_evidence", -190, -300, 140, 32);
+    tabs->m_strActiveSheetName.Assign(u"container_objectives");
+    Add(*window, new CGUIStatic3(), u"static_btn_env_1", -340, -300);
+    Add(*window, new CGUIStatic3(), u"static_btn_env_2", -190, -300);
+    AddButton(*window, u"btn_exit", u"btn_caption_close", 380, -300, 100, 32);
+    AddButton(*window, u"btn_close", u"btn_caption_close", 380, 290, 100, 32);
+    Finish(window);
+    return window;
+}
+
+CGUIWnd3* SampleHud_Objectives() {
+    CGUIWnd3* window = NewWindow(u"wnd_objectives");
+    AddPanel(*window, 500, 400, 0xF0302418u);
+    AddTargetList(*window, u"targetlist", -220, -160);
+    AddButton(*window, u"btn_exit", u"btn_caption_close", 0, 160);
+    Finish(window);
+    return window;
+}
+
+CGUIWnd3* SampleHud_Movie() {
+    CGUIWnd3* window = NewWindow(u"wnd_movie");
+    AddPanel(*window, 1366, 768, 0xFF000000u);
+    auto* movie = Add(*window, new CGUIMovie3(), u"movie_2", 0, 0, 0.5f);
+    movie->SetArea({-683.0f, -384.0f, 683.0f, 384.0f, 0.0f});
+    AddButton(*window, u"movie_scr", u"", 0, 0, 1366, 768)->m_blDrawActiveRect = false;
+    CGUIContainer3* left = AddBox(*window, u"c_left", -600, 340);
+    AddButton(*left, u"btn_x", u"btn_caption_close", 0, 0, 100, 32);
+    CGUIContainer3* right = AddBox(*window, u"c_right", 600, 340);
+    AddButton(*right, u"btn_next", u"btn_caption_next", 0, 0, 100, 32);
+    Finish(window);
+    return window;
+}
+
+CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
+    CGUIWnd3* window = NewWindow(u"wnd_story");
+    AddPanel(*window, 1000, 640, 0xF0483820u);
+    AddSender(*window, u"cmd_show_from_menu");
+    auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl_tabs");
+    CGUIContainer3* story = AddBox(*tabs, u"container_story");
+    tabs->m_strActiveSheetName.Assign(u"container_story");
+    auto* chapters = Add(*story, new CGUITabControl3(), u"tabctrl_chapters");
+    for (const std::u16string& name : sheets) {
+        CGUIContainer3* sheet = AddBox(*chapters, name.c_str());
+        AddText(*sheet, u"stext_chapter", u"", 0, -260, 800, 40);
+        AddText(*sheet, u"stext_left", u"", -240, 0, 420, 400);
+        AddText(*sheet, u"stext_right", u"", 240, 0, 420, 400);
+    }
+    if (!sheets.empty()) chapters->m_strActiveSheetName.Assign(sheets.front().c_str());
+    AddButton(*story, u"btn_left", u"btn_caption_back", -440, 280, 80, 32);
+    AddButton(*story, u"btn_right", u"btn_caption_next", 440, 280, 80, 32);
+    AddButton(*window, u"btn_right_ok", u"btn_caption_close", 440, -290, 80, 32);
+    AddButton(*window, u"btn_btm_ok", u"btn_caption_close", 0, 290, 80, 32);
+    AddButton(*window, u"btn_left_ok", u"btn_caption_close", -440, -290, 80, 32);
+    Finish(window);
+    return window;
+}
+
+bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& chunkSeconds) {
+    CGCountedRef<CGMovie> movie;
+    movie.Adopt(new CGMovie());
+    for (float seconds : chunkSeconds) {
+        CGCountedRef<CGMovieChunk> chunk;
+        chunk.Adopt(new CGMovieChunk());
+        CGCountedRef<CGMovieIntervalFloatParamController> interval;
+        interval.Adopt(new CGMovieIntervalFloatParamController());
+        interval->SetActionTime(seconds);
+        chunk->AddController(interval.Peek());
+        movie->AddChunk(chunk.Peek());
+    }
+    CGDiskFile file;
+    const bool written = file.Create(path.c_str(), GENERIC_WRITE) && movie->Save(&file) && file.Sync();
+    movie->Clear();
+    return written;
+}
+
+bool SampleHud_WriteWindow(CGUIWnd3& window, const std::u16string& path) {
+    CGDiskFile file;
+    if (!file.Create(path.c_str(), GENERIC_WRITE)) return false;
+    return window.Write(&file) && file.Sync();
+}
+
+}  // namespace kv3tools

@@ -1,0 +1,175 @@
+// The heads-up display's sample data beside the executable: the window
+// files, the two movies, the strings and the sounds of the in-game screens.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/CGUIWnd3.h"
+#include "gui/GuiKinds.h"
+#include "platform/os/Text.h"
+#include "platform/sound/PcmEncoder.h"
+#include "tools/gamedata/GameData.h"
+#include "tools/samplehud/SampleHud.h"
+
+using namespace KV3;
+
+namespace kv3tools {
+namespace {
+
+using Lines = std::vector<std::pair<std::u16string, std::u16string>>;
+
+constexpr int kRate = 22050;
+
+// Appends key=value lines (UTF-16LE, CR LF) to a table written before.
+bool AppendTable(const std::string& path, const Lines& lines) {
+    std::u16string text;
+    for (const auto& [key, value] : lines) text += key + u"=" + value + u"\r\n";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> added = GameData_Utf16Bytes(text);
+    // Without the byte-order mark of the appended part.
+    bytes.insert(bytes.end(), added.begin() + 2, added.end());
+    return GameData_WriteFile(path, bytes);
+}
+
+Lines Strings() {
+    Lines lines = {
+        {u"msgNoHint", u"There is nothing to do here right now."},
+        {u"MsgBoxCap_Hint", u"Hint"},
+        {u"msgQuitLevel", u"Leave the level for the main menu? Your progress is saved."},
+        {u"MsgBoxCap_Exit", u"Leave"},
+        {u"BookStory_closed", u"Choose a player to read the story book."},
+        {u"MsgBoxCap_story", u"Story book"},
+        {u"guibrd_house", u"House of"},
+        {u"guipause_caption", u"Paused"},
+        {u"guiloading_caption", u"Loading"},
+        {u"guievidence_tutorial", u"New evidence! Open the evidence tab to look at it."},
+        {u"btn_caption_menu", u"Menu"},
+        {u"btn_caption_continue", u"Continue"},
+        {u"btn_caption_achievements", u"Achievements"},
+        {u"btn_caption_pet", u"Pet's name"},
+        {u"btn_caption_map", u"Map"},
+        {u"btn_caption_journal", u"Journal"},
+        {u"btn_caption_book", u"Story"},
+        {u"btn_caption_guide", u"Guide"},
+        {u"btn_caption_house", u"House"},
+        {u"btn_caption_more", u"More"},
+        {u"btn_caption_objectives", u"Objectives"},
+        {u"btn_caption_evidence", u"Evidence"},
+        {u"btn_caption_close", u"Close"},
+        {u"btn_caption_next", u"Next"},
+        {u"btn_caption_back", u"Back"},
+    };
+    const char16_t* const names[] = {u"HO_Quick", u"HO_Sniper", u"HO_NoHint_1", u"MG_Quick", u"MG_NoSkip_1",
+                                     u"MG_NoSkip_5", u"Video", u"Tutorial", u"AllAchievements"};
+    for (const char16_t* name : names) {
+        const std::u16string stem = std::u16string(u"ach_var_") + name;
+        lines.push_back({stem + u"_h", name});
+        lines.push_back({stem + u"_f", std::u16string(u"Earned: ") + name});
+    }
+    return lines;
+}
+
+struct Sound {
+    const char16_t* name;
+    const char* file;
+    double seconds;
+    double fromHz;
+    double toHz;
+};
+
+constexpr Sound kSounds[] = {
+    {u"Sound\\GetAchievement", "get_achievement.wav", 0.5, 600.0, 1200.0},
+    {u"Sound\\achiev_show", "achiev_show.wav", 0.4, 800.0, 1000.0},
+    {u"snd_big_achiv", "big_achiv.wav", 0.6, 400.0, 900.0},
+    {u"map_click", "map_click.wav", 0.08, 900.0, 700.0},
+    {u"evidence_appeared", "evidence.wav", 0.4, 500.0, 750.0},
+    {u"hint_fail", "hint_fail.wav", 0.3, 300.0, 200.0},
+    {u"hint_teleport", "hint_teleport.wav", 0.4, 300.0, 900.0},
+    {u"notebook_appear", "notebook_appear.wav", 0.2, 200.0, 400.0},
+    {u"notebook_close", "notebook_close.wav", 0.2, 400.0, 200.0},
+    {u"open_book", "open_book.wav", 0.25, 250.0, 350.0},
+    {u"close_book", "close_book.wav", 0.25, 350.0, 250.0},
+    {u"win_appear", "win_appear.wav", 0.15, 700.0, 900.0},
+};
+
+// A gliding tone with a short attack and a falling tail.
+std::vector<float> Tone(const Sound& sound) {
+    const size_t frames = static_cast<size_t>(sound.seconds * kRate);
+    std::vector<float> samples(frames);
+    double phase = 0.0;
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(frames);
+        phase += 2.0 * 3.14159265358979323846 * (sound.fromHz + (sound.toHz - sound.fromHz) * t) / kRate;
+        samples[i] = static_cast<float>(0.4 * std::fmin(1.0, t * 40.0) * (1.0 - t) * std::sin(phase));
+    }
+    return samples;
+}
+
+bool WriteSounds(const std::string& exeFolder, std::string& error) {
+    Lines names;
+    for (const Sound& sound : kSounds) {
+        const std::vector<float> samples = Tone(sound);
+        const std::vector<uint8_t> bytes =
+            plat::sound::EncodeAudio(plat::sound::AudioFileFormat::Wav16, kRate, 1, samples.data(), samples.size());
+        const std::string path = exeFolder + "/Common/audio/" + sound.file;
+        if (bytes.empty() || !GameData_WriteFile(path, bytes)) {
+            error = "cannot write " + path;
+            return false;
+        }
+        names.push_back({sound.name, plat::Utf8ToUtf16(sound.file)});
+    }
+    if (!AppendTable(exeFolder + "/Common/audio/audio.loc", names)) {
+        error = "cannot extend audio.loc";
+        return false;
+    }
+    return true;
+}
+
+bool WriteWindows(const std::u16string& data, std::string& error) {
+    const std::pair<const char16_t*, CGUIWnd3*> windows[] = {
+        {u"wnd_border.wnd", SampleHud_Border()},
+        {u"wnd_pause.wnd", SampleHud_Pause()},
+        {u"wnd_loading.wnd", SampleHud_Loading(u"wnd_loading")},
+        {u"wnd_loading_spek.wnd", SampleHud_Loading(u"wnd_loading_spek")},
+        {u"wnd_evidence.wnd", SampleHud_Evidence()},
+        {u"wnd_objectives.wnd", SampleHud_Objectives()},
+        {u"wnd_movie.wnd", SampleHud_Movie()},
+        {u"wnd_story.wnd", SampleHud_Story({kSampleStorySheet})},
+    };
+    bool written = true;
+    for (const auto& [file, window] : windows) {
+        if (written && !SampleHud_WriteWindow(*window, data + file)) {
+            error = "cannot write " + plat::Utf16ToUtf8(file);
+            written = false;
+        }
+        window->Clear();
+        window->Release();
+    }
+    return written;
+}
+
+}  // namespace
+
+bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
+    // The tooltip balloons are made through the GUI's kind table.
+    Gui_RegisterKinds();
+    const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
+    if (!WriteWindows(data, error)) return false;
+    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f})) {
+        error = "cannot write the movies";
+        return false;
+    }
+    const std::string strings = exeFolder + "/" + kLanguageFolder + "/strings.loc";
+    if (!AppendTable(strings, Strings())) {
+        error = "cannot extend strings.loc";
+        return false;
+    }
+    return WriteSounds(exeFolder, error);
+}
+
+}  // namespace kv3tools
