@@ -55,6 +55,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Puzzles that own direction buttons.
+        ArrowPuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
         // Two-figure maze, rotate keys, polygon levers and polygon twister.

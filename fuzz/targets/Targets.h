@@ -68,6 +68,8 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Puzzles that own direction buttons (the puzzles' reader, their own seeds).
+FuzzTarget ArrowPuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
 // Two-figure maze, rotate keys, polygon levers and polygon twister.
