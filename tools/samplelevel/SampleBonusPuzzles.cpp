@@ -112,6 +112,8 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
     maze->m_rcGame = {-100.0f, -100.0f, 100.0f, 100.0f, 0.0f};
     maze->m_vTileSize = {20.0f, 20.0f};
     maze->m_fSpeed = 4.0f;
+    // The sample game's synthesised sounds.
+    maze->m_strSndMoveFilename.Assign(u"button_click.wav");
     maze->SetRows(5);
     maze->SetColumns(5);
     maze->CellAt(1, 1)->type = CGGameTwoMazedLevelObject::kStart1;
@@ -140,6 +142,10 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->m_vPos = {250.0f, 200.0f, 2.0f};
     keys->m_rcGame = {-100.0f, -60.0f, 100.0f, 120.0f, 0.0f};
     keys->m_nShuffleCount = 3;
+    keys->m_strSndTakeKey.Assign(u"button_click.wav");
+    keys->m_strSndReturnKey.Assign(u"ho_wrong.wav");
+    keys->m_strSndEnterKey.Assign(u"button_click.wav");
+    keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
     CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
     CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
     CGExpSimpleGeometryR* key = Polygon(renderer, 4, 14.0f, 0xFFF1C40Fu, 0.0f, -10.0f);

@@ -14,7 +14,8 @@ namespace kv3tools {
 // press and release on (2, 2) and then on (1, 2) solves it), the two-figure
 // maze kSampleBonusMaze and the rotate-keys puzzle kSampleBonusKeys; and
 // per puzzle the rule that, once its completion bits are set, makes its
-// variable true. Registers the puzzles' kinds so the level reads back.
+// variable true. The maze and the keys play the sample game's synthesised
+// sounds by name. Registers the puzzles' kinds so the level reads back.
 // Nothing happens when the hub has no bonus scene.
 void SampleBonusPuzzles_Add(KV3::CGERenderer& renderer, KV3::CGLevelFrame& hub);
 
