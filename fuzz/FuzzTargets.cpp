@@ -59,6 +59,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ArrowPuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
+        // The puzzles played by clicking grid cells.
+        ClickGridsTarget(),
+        // Rotating tiles, grouped tiles, dependent rings and the scanner game.
+        RotationGamesTarget(),
         // Two-figure maze, rotate keys, polygon levers and polygon twister.
         RotationPuzzlesTarget(),
     };

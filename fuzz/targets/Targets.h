@@ -72,6 +72,10 @@ FuzzTarget PuzzlesTarget();
 FuzzTarget ArrowPuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
+// The puzzles played by clicking grid cells.
+FuzzTarget ClickGridsTarget();
+// Rotating tiles, grouped tiles, dependent rings and the scanner game.
+FuzzTarget RotationGamesTarget();
 // Two-figure maze, rotate keys, polygon levers and polygon twister.
 FuzzTarget RotationPuzzlesTarget();
 

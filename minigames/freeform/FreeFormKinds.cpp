@@ -7,6 +7,9 @@
 #include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "objects/ObjectsKinds.h"
+// Click-on-the-grid paint puzzles.
+#include "minigames/freeform/CGGameFillHEXLevelObject.h"
+#include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 
 namespace KV3 {
 
@@ -15,6 +18,11 @@ void FreeForm_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    // Click-on-the-grid paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameFillHEXLevelObject>(
+        CGGameFillHEXLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameFillHEXLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameNeedleworkLevelObject>(
+        CGGameNeedleworkLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameNeedleworkLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGameRotateKeysLevelObject>(
         CGGameRotateKeysLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateKeysLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGamePolygonLeversLevelObject>(
