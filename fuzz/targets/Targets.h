@@ -74,5 +74,9 @@ FuzzTarget ArrowPuzzlesTarget();
 FuzzTarget LoopGamesTarget();
 // The puzzles played by clicking grid cells.
 FuzzTarget ClickGridsTarget();
+// Rotating tiles, grouped tiles, dependent rings and the scanner game.
+FuzzTarget RotationGamesTarget();
+// Two-figure maze, rotate keys, polygon levers and polygon twister.
+FuzzTarget RotationPuzzlesTarget();
 
 }  // namespace KV3::fuzz
