@@ -1,7 +1,9 @@
 // The board puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/boards/BoardsKinds.h"
 
+#include "foundation/KindTable.h"
 #include "objects/ObjectsKinds.h"
+#include "minigames/boards/CGGameExorbisLevelObject.h"
 
 namespace KV3 {
 
@@ -10,6 +12,9 @@ void Boards_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    // Sliding-bar ball board.
+    CGLevelObject::Kinds().Add<CGGameExorbisLevelObject>(CGGameExorbisLevelObject::kKind,
+                                                         CGLevelObject::GetClassDisplayName(CGGameExorbisLevelObject::kKind));
 }
 
 }  // namespace KV3
