@@ -754,7 +754,6 @@ bool CGGameExorbisLevelObject::SaveState(CGFile* state, CGFile* second) {
 bool CGGameExorbisLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                          bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    if (!IsOpen(state)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     std::vector<SCell> board;
