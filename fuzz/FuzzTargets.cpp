@@ -55,6 +55,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Board puzzles played in steps: sliding bars.
+        SteppedBoardsTarget(),
     };
     return targets;
 }

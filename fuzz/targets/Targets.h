@@ -68,5 +68,7 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Board puzzles played in steps: sliding bars.
+FuzzTarget SteppedBoardsTarget();
 
 }  // namespace KV3::fuzz
