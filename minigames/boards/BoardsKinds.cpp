@@ -4,6 +4,7 @@
 #include "foundation/KindTable.h"
 #include "objects/ObjectsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
+#include "minigames/boards/CGGameRotateMatchLevelObject.h"
 
 namespace KV3 {
 
@@ -15,6 +16,9 @@ void Boards_RegisterKinds() {
     // Sliding-bar ball board.
     CGLevelObject::Kinds().Add<CGGameExorbisLevelObject>(CGGameExorbisLevelObject::kKind,
                                                          CGLevelObject::GetClassDisplayName(CGGameExorbisLevelObject::kKind));
+    // Turn-and-drop tile matrix.
+    CGLevelObject::Kinds().Add<CGGameRotateMatchLevelObject>(
+        CGGameRotateMatchLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateMatchLevelObject::kKind));
 }
 
 }  // namespace KV3
