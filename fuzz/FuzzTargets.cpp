@@ -55,7 +55,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
-        // Board puzzles played in steps: sliding bars.
+        // Board puzzles played in steps: sliding bars, turn-and-drop matrix.
         SteppedBoardsTarget(),
     };
     return targets;

@@ -1,5 +1,5 @@
-// The board puzzles played in steps (sliding bars and the others of their
-// family) read through the factory from a level record, a saved state or a
+// The board puzzles played in steps (sliding bars, the turn-and-drop
+// matrix) read through the factory from a level record, a saved state or a
 // saved state with both streams, saved again and played: hovering, presses
 // and releases over a spread of points, updates long enough to end every
 // step, a drawing, Init and the skip.
@@ -10,6 +10,7 @@
 #include "fuzz/targets/Targets.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
+#include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -18,7 +19,7 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kSteppedKinds[] = {CGGameExorbisLevelObject::kKind};
+constexpr int32_t kSteppedKinds[] = {CGGameExorbisLevelObject::kKind, CGGameRotateMatchLevelObject::kKind};
 
 bool HoldsSteppedBoard(CGFile* file) {
     int32_t kind = 0;
@@ -105,10 +106,29 @@ CGLevelObject* Bars(CGERenderer* renderer) {
     return board;
 }
 
+// A 4 x 4 turn-and-drop matrix with looks, one turn away from solved,
+// saved while it turns.
+CGLevelObject* TurnMatrix(CGERenderer* renderer) {
+    auto* matrix = static_cast<CGGameRotateMatchLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameRotateMatchLevelObject::kKind));
+    matrix->SetMatrixSize(4);
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    for (auto& geometry : matrix->m_Geometry) geometry.Assign(square);
+    square->Release();
+    for (int32_t col = 0; col < 4; ++col) matrix->m_Cells[matrix->Cell(3, col)].kind = CGGameRotateMatchLevelObject::kLoose;
+    matrix->m_Cells[matrix->Cell(0, 0)].kind = CGGameRotateMatchLevelObject::kBlocked;
+    matrix->SaveInitState();
+    matrix->Init();
+    matrix->StartTurn(1);
+    matrix->Update(1, 0.3f);
+    return matrix;
+}
+
 void WriteSteppedBoardSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Bars(renderer));
+    AddGameSeeds(seeds, TurnMatrix(renderer));
     renderer->Release();
 }
 

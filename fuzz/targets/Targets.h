@@ -68,7 +68,7 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
-// Board puzzles played in steps: sliding bars.
+// Board puzzles played in steps: sliding bars, turn-and-drop matrix.
 FuzzTarget SteppedBoardsTarget();
 
 }  // namespace KV3::fuzz
