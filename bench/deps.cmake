@@ -58,3 +58,5 @@ set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
 # One frame of the border window over an empty level.
 set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)
+# The stepped board puzzles: the turn-and-drop matrix's turn, fall and group search.
+set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards)

@@ -274,11 +274,18 @@ void CGGameRotateMatchLevelObject::PushRuns(int32_t row, int32_t left, int32_t r
 }
 
 const std::vector<std::pair<int32_t, int32_t>>& CGGameRotateMatchLevelObject::FindGroup(int32_t row, int32_t col) {
+    ClearVisits();
+    return SearchGroup(row, col);
+}
+
+// The search proper, on a matrix whose marks are clear; it clears the marks
+// it set (every queued cell ends collected), so searches in a row stay
+// linear in their groups.
+const std::vector<std::pair<int32_t, int32_t>>& CGGameRotateMatchLevelObject::SearchGroup(int32_t row, int32_t col) {
     m_Group.clear();
     m_Stack.clear();
     const int32_t start = Cell(row, col);
     if (start < 0) return m_Group;
-    ClearVisits();
     const uint8_t kind = m_Cells[start].kind;
     auto joins = [&](int32_t r, int32_t c) {
         const int32_t cell = Cell(r, c);
@@ -301,20 +308,27 @@ const std::vector<std::pair<int32_t, int32_t>>& CGGameRotateMatchLevelObject::Fi
         PushRuns(r - 1, left, right, kind);
         PushRuns(r + 1, left, right, kind);
     }
-    ClearVisits();
+    for (const auto& [c, r] : m_Group) m_Cells[Cell(r, c)].visit = 0;
     return m_Group;
 }
 
 void CGGameRotateMatchLevelObject::FixGroups() {
     m_nHover = 0;
+    ClearVisits();
     const int32_t n = m_nMatrixSize;
+    // Tiles of a group found too small start no search of their own.
+    std::vector<bool> seen(m_Cells.size(), false);
     for (int32_t row = 0; row < n; ++row) {
         for (int32_t col = 0; col < n; ++col) {
             const int32_t cell = Cell(row, col);
-            if (cell < 0 || m_Cells[cell].kind != kLoose) continue;
-            const auto& group = FindGroup(row, col);
-            if (static_cast<int64_t>(group.size()) < m_nMinGroup) continue;
-            for (const auto& [c, r] : group) m_Cells[Cell(r, c)].kind = kFixed;
+            if (cell < 0 || m_Cells[cell].kind != kLoose || seen[cell]) continue;
+            const auto& group = SearchGroup(row, col);
+            const bool fix = static_cast<int64_t>(group.size()) >= m_nMinGroup;
+            for (const auto& [c, r] : group) {
+                const int32_t member = Cell(r, c);
+                seen[member] = true;
+                if (fix) m_Cells[member].kind = kFixed;
+            }
         }
     }
     m_nState = kSettled;

@@ -113,7 +113,8 @@ public:
     // Moves loose tiles over empty cells down, row by row, until none moves
     // (at most n passes); each moved tile keeps its drawing place.
     void Settle();
-    // The 4-connected cells of the start cell's kind, as (column, row).
+    // The 4-connected cells of the start cell's kind, as (column, row); the
+    // visit marks are clear before and after.
     const std::vector<std::pair<int32_t, int32_t>>& FindGroup(int32_t row, int32_t col);
     // Fixes every loose group of at least the minimum size.
     void FixGroups();
@@ -145,6 +146,7 @@ private:
     void CheckSolution();
     void ClearVisits();
     void PushRuns(int32_t row, int32_t left, int32_t right, uint8_t kind);
+    const std::vector<std::pair<int32_t, int32_t>>& SearchGroup(int32_t row, int32_t col);
     void Rebuild();
     float TurnDelta() const;
     void RenderCells(CGERenderer* renderer, float alpha);
