@@ -55,6 +55,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Puzzles that own direction buttons.
+        ArrowPuzzlesTarget(),
+        // Loop and graph games.
+        LoopGamesTarget(),
         // Board puzzles played in steps: sliding bars, turn-and-drop matrix.
         SteppedBoardsTarget(),
     };

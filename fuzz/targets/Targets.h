@@ -68,6 +68,10 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Puzzles that own direction buttons (the puzzles' reader, their own seeds).
+FuzzTarget ArrowPuzzlesTarget();
+// Loop and graph games.
+FuzzTarget LoopGamesTarget();
 // Board puzzles played in steps: sliding bars, turn-and-drop matrix.
 FuzzTarget SteppedBoardsTarget();
 

@@ -2,6 +2,9 @@
 #include "minigames/boards/BoardsKinds.h"
 
 #include "foundation/KindTable.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "minigames/boards/CGGameDarkMazeLevelObject.h"
+#include "minigames/boards/CGGameTwistrixLevelObject.h"
 #include "objects/ObjectsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
@@ -13,6 +16,10 @@ void Boards_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    CGLevelObject::Kinds().Add<CGGameDarkMazeLevelObject>(CGGameDarkMazeLevelObject::kKind,
+                                                        CGLevelObject::GetClassDisplayName(CGGameDarkMazeLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameTwistrixLevelObject>(CGGameTwistrixLevelObject::kKind,
+                                                        CGLevelObject::GetClassDisplayName(CGGameTwistrixLevelObject::kKind));
     // Sliding-bar ball board.
     CGLevelObject::Kinds().Add<CGGameExorbisLevelObject>(CGGameExorbisLevelObject::kKind,
                                                          CGLevelObject::GetClassDisplayName(CGGameExorbisLevelObject::kKind));

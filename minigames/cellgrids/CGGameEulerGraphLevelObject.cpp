@@ -40,6 +40,13 @@ bool TransferEdge(CRecordTransfer& t, Game::SEdge& edge) {
 
 Node* MakeNode() { return new Node(); }
 
+// The same key for both orders of an edge's ends.
+uint64_t EdgeKey(int32_t a, int32_t b) {
+    const auto x = static_cast<uint32_t>(std::min(a, b));
+    const auto y = static_cast<uint32_t>(std::max(a, b));
+    return uint64_t{x} << 32 | y;
+}
+
 }  // namespace
 
 // ---- Node ----
@@ -159,6 +166,7 @@ void CGGameEulerGraphLevelObject::CleanUp() {
     for (auto* texture : {&m_pTexDisable, &m_pTexTrue, &m_pTexFalse, &m_pTexSelected}) texture->Release();
     m_arrNodes.Free();
     m_arrEdges.clear();
+    m_EdgeIndex.clear();
     m_arrStroke.clear();
     m_blCompleted = false;
     m_blMouseInside = false;
@@ -217,18 +225,22 @@ Node* CGGameEulerGraphLevelObject::NodeOf(int32_t number) const {
 
 void CGGameEulerGraphLevelObject::BuildEdges() {
     m_arrEdges.clear();
+    m_EdgeIndex.clear();
     for (const CGGraphNode* node : m_arrNodes) {
         for (int32_t n : node->m_arrNeighbours) {
-            if (FindEdge(node->m_nID, n) < 0) m_arrEdges.push_back({false, node->m_nID, n});
+            if (FindEdge(node->m_nID, n) < 0) AddEdge({false, node->m_nID, n});
         }
     }
 }
 
+void CGGameEulerGraphLevelObject::AddEdge(const SEdge& edge) {
+    m_EdgeIndex.emplace(EdgeKey(edge.a, edge.b), static_cast<int32_t>(m_arrEdges.size()));
+    m_arrEdges.push_back(edge);
+}
+
 int32_t CGGameEulerGraphLevelObject::FindEdge(int32_t a, int32_t b) const {
-    for (size_t i = 0; i < m_arrEdges.size(); ++i) {
-        if (m_arrEdges[i].Joins(a, b)) return static_cast<int32_t>(i);
-    }
-    return -1;
+    const auto found = m_EdgeIndex.find(EdgeKey(a, b));
+    return found == m_EdgeIndex.end() ? -1 : found->second;
 }
 
 void CGGameEulerGraphLevelObject::MarkStroke() {

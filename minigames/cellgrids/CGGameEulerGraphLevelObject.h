@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/CGRefArray.h"
@@ -171,6 +172,9 @@ protected:
 
 private:
     bool IsNodes(const char16_t* name) const;
+    // Appends the edge and indexes it by its two ends (the first one listed
+    // for a pair is the one found).
+    void AddEdge(const SEdge& edge);
     bool TransferPlace(CRecordTransfer& t);
     bool TransferNames(CRecordTransfer& t);
     bool TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
@@ -182,6 +186,10 @@ private:
     void DrawEdge(CGERenderer* renderer, const SEdge& edge, CGERTexture* texture, uint32_t color);
     static void DrawPicture(CGERenderer* renderer, CGExpSimpleGeometryR* picture, const CGVector2& at, float alpha);
     void ForEachGeometry(const std::function<void(CGExpSimpleGeometryR&)>& use);
+
+    // Edge indexes by their unordered pair of ends, so lookups stay cheap on
+    // large graphs.
+    std::unordered_map<uint64_t, int32_t> m_EdgeIndex;
 };
 
 }  // namespace KV3

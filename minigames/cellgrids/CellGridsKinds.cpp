@@ -3,6 +3,7 @@
 
 #include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGGameDisjointLineLevelObject.h"
 #include "minigames/cellgrids/CGGameEulerGraphLevelObject.h"
 #include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
@@ -35,6 +36,7 @@ void CellGrids_RegisterKinds() {
     AddGame<CGSokobanPuzzleLevelObject>(CGSokobanPuzzleLevelObject::kKind);
     AddGame<CGGameEulerGraphLevelObject>(CGGameEulerGraphLevelObject::kKind);
     AddGame<CGGameNumberPipesLevelObject>(CGGameNumberPipesLevelObject::kKind);
+    AddGame<CGGameDisjointLineLevelObject>(CGGameDisjointLineLevelObject::kKind);
 }
 
 }  // namespace KV3

@@ -5,6 +5,8 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+#include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
+#include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -22,6 +24,8 @@ void TileGrids_RegisterKinds() {
     registered = true;
     Boards_RegisterKinds();
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
+    AddPuzzle<CGGameMoveBlocksLevelObject>(CGGameMoveBlocksLevelObject::kKind);
+    AddPuzzle<CGGameDigitalJumpLevelObject>(CGGameDigitalJumpLevelObject::kKind);
 }
 
 }  // namespace KV3

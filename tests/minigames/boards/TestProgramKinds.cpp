@@ -4,7 +4,8 @@
 #include "render/RenderKinds.h"
 
 // The board pieces read geometry records, whose kinds the render library
-// registers; the puzzles come from the factory.
+// registers; the board puzzles come with the objects, scene and effects
+// kinds below them.
 void RegisterTestProgramKinds() {
     KV3::Render_RegisterKinds();
     KV3::Boards_RegisterKinds();

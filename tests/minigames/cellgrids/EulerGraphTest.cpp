@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "minigames/cellgrids/CGGameEulerGraphLevelObject.h"
+#include "render/CGExpMaterial.h"
 #include "scene/CGLogicEvent.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
+#include "tests/render/MaterialTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -390,6 +393,65 @@ TEST(EulerGraph, EdgeRecordsAreTwelveBytesAndBadCountsAreRefused) {
     std::vector<uint8_t> kindTwo = celltest::Patched(bytes, nodes - 16, 1);
     kindTwo = celltest::Patched(kindTwo, nodes - 12, 2);
     EXPECT_FALSE(celltest::Accepted(kindTwo));
+}
+
+}  // namespace
+}  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+// The graph drawn on the null backend: bands and pictures by their colours.
+class EulerGraphDrawTest : public kv3test::MaterialTest {
+protected:
+    Held<CGExpSimpleGeometryR> Picture(uint32_t color) {
+        Held<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
+        material->m_pTexDiffuse.Assign(u"diffuse.png");
+        Held<TVFG> mesh(new TVFG());
+        kv3test::AppendQuad(*mesh, -2.0f, -2.0f, 2.0f, 2.0f, 0xFF000000u | color);
+        mesh->SetMaterial(material.get());
+        Held<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
+        return Held<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
+    }
+    // The colour (without alpha) of the first vertex of every draw.
+    std::vector<uint32_t> Drawn(CGLevelObject& game) {
+        EXPECT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        EXPECT_TRUE(game.Render(renderer.get()));
+        EXPECT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> colors;
+        for (const auto& draw : Draws()) {
+            CVertexCT1 first{};
+            std::memcpy(&first, draw.vertices.data(), sizeof first);
+            colors.push_back(first.color & 0xFFFFFFu);
+        }
+        return colors;
+    }
+};
+
+TEST_F(EulerGraphDrawTest, EdgesStrokeBandAndNodePictures) {
+    ASSERT_TRUE(Create());
+    MiniGameDriver game = Graph({{0.0f, 0.0f, {1}}, {100.0f, 0.0f, {2}}, {200.0f, 0.0f, {}}});
+    const struct {
+        const char16_t* name;
+        uint32_t color;
+    } pictures[] = {{u"m_pGeomVertNormal", 1}, {u"m_pGeomVertOverTrue", 2}, {u"m_pGeomVertOverFalse", 3},
+                    {u"m_pGeomVertSelected", 4}};
+    for (const auto& p : pictures) game.Set(p.name, kv3test::ObjectValue(Picture(p.color).get()));
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    // Waiting: two edges, three normal nodes.
+    EXPECT_EQ(Drawn(*game.get()), (std::vector<uint32_t>{kWhite, kWhite, 1, 1, 1}));
+    // Drawing from 0 to 1, hovering 2 (legal): the stroke, the band with
+    // the legal picture at the mouse, the current and the hovered node.
+    ClickNode(game, 0);
+    ClickNode(game, 1);
+    game.MoveTo(kX + 200.0f, kY);
+    EXPECT_EQ(Drawn(*game.get()), (std::vector<uint32_t>{kWhite, kWhite, kWhite, kWhite, 2, 1, 4, 2}));
+    // Hovering 0 along the drawn edge that is the last: legal as well; with
+    // the current node's own picture.
+    game.Set(u"m_pGeomMouse", kv3test::ObjectValue(Picture(5).get()));
+    game.MoveTo(kX, kY);
+    EXPECT_EQ(Drawn(*game.get()), (std::vector<uint32_t>{kWhite, kWhite, kWhite, kWhite, 2, 2, 5, 1}));
 }
 
 }  // namespace

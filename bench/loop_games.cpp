@@ -1,0 +1,192 @@
+// Loop and graph games at 1366 x 768 on the null backend, one update and
+// one render per frame: a 10 x 10 number-pipes board with all fourteen
+// pieces, numbers on every cell and its hover moving; disjoint lines with
+// 20 controls on a grid of nodes, one of them stepping back and forth; and
+// the solved test of number pipes on a 256 x 256 board holding one long
+// loop (per click that toggles a segment off and on again). Run with
+// KV3_TEST_DATA naming the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include "bench/MiniGameBenchHost.h"
+#include "minigames/boards/CGButton.h"
+#include "minigames/cellgrids/CGGameDisjointLineLevelObject.h"
+#include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
+#include "minigames/cellgrids/CellGridsKinds.h"
+#include "minigames/placement/CGEnvGeometry.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace {
+
+using Pipes = KV3::CGGameNumberPipesLevelObject;
+using Lines = KV3::CGGameDisjointLineLevelObject;
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+// A textured square of side `side` about its own origin.
+KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
+    auto* mesh = new KV3::TVFG();
+    const float h = side / 2.0f;
+    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    record->Release();
+    return geometry;
+}
+
+template <class Step>
+void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
+    int32_t frame = 0;
+    const auto step = [&] {
+        ++frame;
+        game(frame);
+        host.renderer->Update(kFrameStep);
+        host.game->Update(frame, kFrameStep);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        host.game->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+// Lays the border of the columns x rows board as one loop.
+void LayBorder(Pipes& game) {
+    const auto columns = static_cast<int32_t>(game.m_dwNumColumns);
+    const auto rows = static_cast<int32_t>(game.m_dwNumRows);
+    auto set = [&](int32_t c, int32_t r, int32_t side) {
+        KV3::CGGameNumberPipesElement* cell = game.m_arrPuzzle.GetItems()[r * columns + c];
+        cell->m_blSide[side] = true;
+        ++cell->m_nEdgeCount;
+    };
+    for (int32_t c = 0; c < columns; ++c) {
+        set(c, 0, KV3::CGGameNumberPipesElement::kUp);
+        set(c, rows - 1, KV3::CGGameNumberPipesElement::kDown);
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+        set(0, r, KV3::CGGameNumberPipesElement::kLeft);
+        set(columns - 1, r, KV3::CGGameNumberPipesElement::kRight);
+    }
+}
+
+Pipes* PipesBoard(int32_t side, float cell) {
+    auto* game = new Pipes();
+    game->m_vPos = {20.0f, 20.0f, 0.0f};
+    game->m_rcGame = {0.0f, 0.0f, cell * static_cast<float>(side), cell * static_cast<float>(side), 0.0f};
+    game->m_dwNumColumns = static_cast<uint32_t>(side);
+    game->m_dwNumRows = static_cast<uint32_t>(side);
+    for (int32_t i = 0; i < side * side; ++i) game->AddNewArrayElement(u"m_arrPuzzle");
+    game->Reset();
+    return game;
+}
+
+// 10 x 10 cells of 60: the border loop, every cell numbered, all fourteen
+// pieces; the mouse moves over a new side every frame.
+void NumberPipesFrames10x10(benchmark::State& state) {
+    MiniGameBenchHost host("kv3loops", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::CellGrids_RegisterKinds();
+    Pipes* game = PipesBoard(10, 60.0f);
+    host.game = game;
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 20.0f);
+    for (int32_t piece = 0; piece < 14; ++piece) {
+        game->AddNewArrayElement(u"m_arrPipesGeometry");
+        game->m_arrPipesGeometry.GetItems()[piece]->m_pGeometry.Assign(square);
+    }
+    square->Release();
+    for (KV3::CGGameNumberPipesElement* cell : game->m_arrPuzzle) cell->m_nCellMetric = 2;
+    LayBorder(*game);
+    RunFrames(state, host, [&](int32_t frame) {
+        const auto at = static_cast<float>(frame % 600);
+        game->OnMouseMove(20.0f + at, 20.0f + at * 0.5f, 0);
+    });
+}
+BENCHMARK(NumberPipesFrames10x10)->Unit(benchmark::kMicrosecond);
+
+// 20 controls on a 10 x 4 grid of nodes 60 apart; the first one moves right
+// and back along the top row, a move every 30 frames.
+void DisjointLinesFrames20Controls(benchmark::State& state) {
+    MiniGameBenchHost host("kv3loops", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::CellGrids_RegisterKinds();
+    auto* game = new Lines();
+    host.game = game;
+    game->m_vPos = {400.0f, 300.0f, 0.0f};
+    game->m_rcGame = {-300.0f, -128.0f, 300.0f, 128.0f, 0.0f};
+    game->m_fSpeedMove = 2.0f;
+    constexpr int32_t kColumns = 10;
+    for (int32_t i = 0; i < 40; ++i) {
+        game->AddNewArrayElement(u"m_arrNodes");
+        Lines::CGGraphNode* node = game->m_arrNodes.GetItems()[i];
+        const auto column = static_cast<float>(i % kColumns);
+        const auto row = static_cast<float>(i / kColumns);
+        node->m_vPos = {-270.0f + 60.0f * column, -90.0f + 60.0f * row};
+        node->m_nLink[0] = i % kColumns > 0 ? i - 1 : -1;
+        node->m_nLink[2] = i % kColumns < kColumns - 1 ? i + 1 : -1;
+        node->m_nLink[1] = i >= kColumns ? i - kColumns : -1;
+        node->m_nLink[3] = i < 30 ? i + kColumns : -1;
+    }
+    game->BuildEdges();
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 30.0f);
+    game->m_pGeomNode.Assign(square);
+    game->m_pGeomCircle.Assign(square);
+    for (auto& button : game->m_pButtons) button->SetStateGeometry(KV3::CGButton::kNormal, square);
+    for (int32_t i = 0; i < 20; ++i) {
+        game->AddNewArrayElement(u"m_arrControls");
+        Lines::CControl* control = game->m_arrControls.GetItems()[i];
+        control->m_nStartNode = i < 10 ? i * 2 % kColumns + (i / 5) * kColumns : 20 + i;
+        control->m_nCurNode = control->m_nStartNode;
+        control->m_nEndNode = 39;
+        control->m_dwColor = 0xFF0000u + static_cast<uint32_t>(i);
+        control->m_pGeomNorm.Assign(square);
+        control->m_pGeomSel.Assign(square);
+        control->m_pCurrentGeometry = square;
+    }
+    square->Release();
+    game->Reset();
+    game->m_pSelected.Assign(game->m_arrControls.GetItems()[0]);
+    int32_t direction = 2;
+    RunFrames(state, host, [&](int32_t frame) {
+        if (frame % 30 != 0 || !game->m_pSelected) return;
+        if (!game->CanMove(direction)) direction = 2 - direction;
+        if (game->CanMove(direction)) game->Move(direction);
+    });
+}
+BENCHMARK(DisjointLinesFrames20Controls)->Unit(benchmark::kMicrosecond);
+
+// The solved test after a click on a 256 x 256 board holding the border
+// loop: the click takes the top-left segment off, the next lays it again
+// (and the walk then runs the whole loop).
+void NumberPipesSolvedTest256(benchmark::State& state) {
+    KV3::CellGrids_RegisterKinds();
+    Pipes* game = PipesBoard(256, 4.0f);
+    LayBorder(*game);
+    for (auto _ : state) {
+        game->m_nHoverCell = 0;
+        game->m_nHoverSide = KV3::CGGameNumberPipesElement::kUp;
+        game->OnMouseLBtnDown(0.0f, 0.0f, 0);
+        benchmark::DoNotOptimize(game->m_blCompleted);
+    }
+    game->CleanUp();
+    game->Release();
+}
+BENCHMARK(NumberPipesSolvedTest256)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
