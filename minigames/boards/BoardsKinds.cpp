@@ -8,6 +8,7 @@
 #include "objects/ObjectsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
+#include "minigames/boards/CGGameLinePuzzleLevelObject.h"
 
 namespace KV3 {
 
@@ -26,6 +27,9 @@ void Boards_RegisterKinds() {
     // Turn-and-drop tile matrix.
     CGLevelObject::Kinds().Add<CGGameRotateMatchLevelObject>(
         CGGameRotateMatchLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateMatchLevelObject::kKind));
+    // Line-sliding board.
+    CGLevelObject::Kinds().Add<CGGameLinePuzzleLevelObject>(
+        CGGameLinePuzzleLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameLinePuzzleLevelObject::kKind));
 }
 
 }  // namespace KV3
