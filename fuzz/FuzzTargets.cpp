@@ -59,7 +59,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ArrowPuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
-        // Board puzzles played in steps: sliding bars, turn-and-drop matrix.
+        // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board.
         SteppedBoardsTarget(),
     };
     return targets;

@@ -1,5 +1,5 @@
 // The board puzzles played in steps (sliding bars, the turn-and-drop
-// matrix) read through the factory from a level record, a saved state or a
+// matrix, the line board) read through the factory from a level record, a saved state or a
 // saved state with both streams, saved again and played: hovering, presses
 // and releases over a spread of points, updates long enough to end every
 // step, a drawing, Init and the skip.
@@ -10,6 +10,7 @@
 #include "fuzz/targets/Targets.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
+#include "minigames/boards/CGGameLinePuzzleLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -19,7 +20,8 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kSteppedKinds[] = {CGGameExorbisLevelObject::kKind, CGGameRotateMatchLevelObject::kKind};
+constexpr int32_t kSteppedKinds[] = {CGGameExorbisLevelObject::kKind, CGGameRotateMatchLevelObject::kKind,
+                                     CGGameLinePuzzleLevelObject::kKind};
 
 bool HoldsSteppedBoard(CGFile* file) {
     int32_t kind = 0;
@@ -124,11 +126,38 @@ CGLevelObject* TurnMatrix(CGERenderer* renderer) {
     return matrix;
 }
 
+// A 2 x 3 line board: an L-shaped line of three, a block, a destination
+// named for the line, looks on every cell kind and element.
+CGLevelObject* LineBoard(CGERenderer* renderer) {
+    auto* board =
+        static_cast<CGGameLinePuzzleLevelObject*>(CGLevelObject::CreateByClassID(CGGameLinePuzzleLevelObject::kKind));
+    board->m_rcGame = {-60.0f, -40.0f, 60.0f, 40.0f, 0.0f};
+    board->m_nRowsCnt = 2;
+    board->m_nColsCnt = 3;
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    for (int32_t kind = 0; kind < 3; ++kind) board->SetCellGeometry(square, kind);
+    board->SetArrowGeometry(square, 0);
+    board->AddNewArrayElement(u"m_arrElementTypes");
+    board->m_arrElementTypes.GetItems()[0]->m_Look[0].Assign(square);
+    square->Release();
+    const int32_t elements[] = {0, -1, -1, 0, 0, -1};
+    for (int32_t i = 0; i < 6; ++i) {
+        board->AddNewArrayElement(u"m_arrCellSamples");
+        auto* cell = board->m_arrCellSamples.GetItems()[i];
+        cell->m_nElementType = elements[i];
+        cell->m_nCellType = i == 2 ? CGGameLinePuzzleLevelObject::kBlock : CGGameLinePuzzleLevelObject::kNormal;
+        cell->m_nDestElementType = i == 1 ? 0 : -1;
+    }
+    board->Init();
+    return board;
+}
+
 void WriteSteppedBoardSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Bars(renderer));
     AddGameSeeds(seeds, TurnMatrix(renderer));
+    AddGameSeeds(seeds, LineBoard(renderer));
     renderer->Release();
 }
 

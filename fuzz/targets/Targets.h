@@ -72,7 +72,7 @@ FuzzTarget PuzzlesTarget();
 FuzzTarget ArrowPuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
-// Board puzzles played in steps: sliding bars, turn-and-drop matrix.
+// Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board.
 FuzzTarget SteppedBoardsTarget();
 
 }  // namespace KV3::fuzz

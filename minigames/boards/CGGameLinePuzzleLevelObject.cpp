@@ -142,6 +142,24 @@ IElementArray* CGGameLinePuzzleLevelObject::FindElementArray(const char16_t* nam
     return m_ElementArray.Names(name) ? &m_ElementArray : nullptr;
 }
 
+namespace {
+
+template <class T>
+bool InsertNew(CGRefArray<T>& items, int32_t index) {
+    if (index < 0 || index > items.GetCount() || items.GetCount() >= IElementArray::kMaxElements) return false;
+    CGCountedRef<T> made;
+    made.Adopt(T::Make());
+    return items.InsertAt(made.Peek(), index);
+}
+
+}  // namespace
+
+bool CGGameLinePuzzleLevelObject::InsertNewArrayElement(const char16_t* name, int32_t index) {
+    if (m_CellArray.Names(name)) return InsertNew(m_arrCellSamples, index);
+    if (m_ElementArray.Names(name)) return InsertNew(m_arrElementTypes, index);
+    return CGLevelObject::InsertNewArrayElement(name, index);
+}
+
 void CGGameLinePuzzleLevelObject::ExecuteEvent(CGEvent* event) {
     if (!event) return;
     const int32_t kind = event->GetKind();

@@ -86,6 +86,8 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
+    // A new default cell or element at the index (0 to the count).
+    bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
     void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
