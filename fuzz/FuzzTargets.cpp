@@ -59,6 +59,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ArrowPuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
+        // The puzzles played by clicking grid cells.
+        ClickGridsTarget(),
         // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board.
         SteppedBoardsTarget(),
     };

@@ -72,6 +72,8 @@ FuzzTarget PuzzlesTarget();
 FuzzTarget ArrowPuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
+// The puzzles played by clicking grid cells.
+FuzzTarget ClickGridsTarget();
 // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board.
 FuzzTarget SteppedBoardsTarget();
 

@@ -7,6 +7,11 @@
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
 #include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
+// Click-on-the-grid puzzles.
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
+#include "minigames/tilegrids/CGGameFillRectLevelObject.h"
+#include "minigames/tilegrids/CGGameSudokuLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -26,6 +31,11 @@ void TileGrids_RegisterKinds() {
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
     AddPuzzle<CGGameMoveBlocksLevelObject>(CGGameMoveBlocksLevelObject::kKind);
     AddPuzzle<CGGameDigitalJumpLevelObject>(CGGameDigitalJumpLevelObject::kKind);
+    // Click-on-the-grid puzzles.
+    AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
+    AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
+    AddPuzzle<CGGameFillRectLevelObject>(CGGameFillRectLevelObject::kKind);
+    AddPuzzle<CGGameSudokuLevelObject>(CGGameSudokuLevelObject::kKind);
 }
 
 }  // namespace KV3
