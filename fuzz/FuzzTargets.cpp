@@ -61,7 +61,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LoopGamesTarget(),
         // The puzzles played by clicking grid cells.
         ClickGridsTarget(),
-        // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board.
+        // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles.
         SteppedBoardsTarget(),
     };
     return targets;

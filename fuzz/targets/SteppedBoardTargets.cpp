@@ -1,5 +1,5 @@
 // The board puzzles played in steps (sliding bars, the turn-and-drop
-// matrix, the line board) read through the factory from a level record, a saved state or a
+// matrix, the line board, the marble board) read through the factory from a level record, a saved state or a
 // saved state with both streams, saved again and played: hovering, presses
 // and releases over a spread of points, updates long enough to end every
 // step, a drawing, Init and the skip.
@@ -10,6 +10,7 @@
 #include "fuzz/targets/Targets.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
 #include "minigames/boards/CGGameLinePuzzleLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
@@ -21,7 +22,7 @@ namespace KV3::fuzz {
 namespace {
 
 constexpr int32_t kSteppedKinds[] = {CGGameExorbisLevelObject::kKind, CGGameRotateMatchLevelObject::kKind,
-                                     CGGameLinePuzzleLevelObject::kKind};
+                                     CGGameLinePuzzleLevelObject::kKind, CGGameKlarblesLevelObject::kKind};
 
 bool HoldsSteppedBoard(CGFile* file) {
     int32_t kind = 0;
@@ -152,12 +153,34 @@ CGLevelObject* LineBoard(CGERenderer* renderer) {
     return board;
 }
 
+// A tilted 4 x 4 marble board with one look and three marbles in a row.
+CGLevelObject* MarbleBoard(CGERenderer* renderer) {
+    auto* board =
+        static_cast<CGGameKlarblesLevelObject*>(CGLevelObject::CreateByClassID(CGGameKlarblesLevelObject::kKind));
+    board->m_Board.angle = 0.4f;
+    board->AddNewArrayElement(u"m_arrStaticTypes");
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    for (auto& look : board->m_arrStaticTypes.GetItems()[0]->m_Look) look.Assign(square);
+    square->Release();
+    const int32_t cells[3][2] = {{0, 1}, {1, 1}, {3, 1}};
+    for (int32_t i = 0; i < 3; ++i) {
+        board->AddNewArrayElement(u"m_arrInit");
+        auto* marble = board->m_arrInit.GetItems()[i];
+        marble->m_nStaticType = 0;
+        marble->m_nX = cells[i][0];
+        marble->m_nY = cells[i][1];
+    }
+    board->Init();
+    return board;
+}
+
 void WriteSteppedBoardSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Bars(renderer));
     AddGameSeeds(seeds, TurnMatrix(renderer));
     AddGameSeeds(seeds, LineBoard(renderer));
+    AddGameSeeds(seeds, MarbleBoard(renderer));
     renderer->Release();
 }
 

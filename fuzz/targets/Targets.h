@@ -74,7 +74,7 @@ FuzzTarget ArrowPuzzlesTarget();
 FuzzTarget LoopGamesTarget();
 // The puzzles played by clicking grid cells.
 FuzzTarget ClickGridsTarget();
-// Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board.
+// Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles.
 FuzzTarget SteppedBoardsTarget();
 
 }  // namespace KV3::fuzz

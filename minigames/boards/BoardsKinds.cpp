@@ -9,6 +9,7 @@
 #include "minigames/boards/CGGameExorbisLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "minigames/boards/CGGameLinePuzzleLevelObject.h"
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
 
 namespace KV3 {
 
@@ -30,6 +31,9 @@ void Boards_RegisterKinds() {
     // Line-sliding board.
     CGLevelObject::Kinds().Add<CGGameLinePuzzleLevelObject>(
         CGGameLinePuzzleLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameLinePuzzleLevelObject::kKind));
+    // Marble jump board.
+    CGLevelObject::Kinds().Add<CGGameKlarblesLevelObject>(
+        CGGameKlarblesLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameKlarblesLevelObject::kKind));
 }
 
 }  // namespace KV3
