@@ -2,10 +2,22 @@
 // iteration: a quarter turn of the cells, one fall update with every other
 // column's tiles in the air, and the group search over a matrix of loose
 // tiles in 2 x 2 blocks (every block a group too small to fix, so each
-// iteration searches the same layout).
+// iteration searches the same layout). The marble board at 64 x 64 with
+// 1,000 marbles, tilted: one update and one render on the null backend per
+// frame at 1366 x 768, and its legal-jump search over a board with no jump
+// left (the whole search). Run with KV3_TEST_DATA naming the sample data
+// folder.
 #include <benchmark/benchmark.h>
 
+#include "bench/MiniGameBenchHost.h"
+#include "minigames/boards/BoardsKinds.h"
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
 
 namespace {
 
@@ -63,8 +75,83 @@ void GroupSearch(benchmark::State& state) {
     matrix->Release();
 }
 
+// A textured square of side 10 about its origin.
+KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer) {
+    auto* mesh = new KV3::TVFG();
+    const KV3::CVertexCT1 a{-5, -5, 0, 0xFFFFFFFFu, 0, 0}, b{5, -5, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{5, 5, 0, 0xFFFFFFFFu, 1, 1}, d{-5, 5, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material =
+        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    record->Release();
+    return geometry;
+}
+
+// 1,000 marbles on every fourth cell of a 64 x 64 board: no two are
+// neighbours, so no jump is left.
+KV3::CGGameKlarblesLevelObject* Marbles(KV3::CGERenderer* renderer) {
+    auto* board = new KV3::CGGameKlarblesLevelObject();
+    board->m_vPos = {683.0f, 384.0f, 0.0f};
+    board->m_rcGame = {-320.0f, -320.0f, 320.0f, 320.0f, 0.0f};
+    board->m_Board.rows = board->m_Board.cols = 64;
+    board->m_Board.angle = 0.5f;
+    board->AddNewArrayElement(u"m_arrStaticTypes");
+    KV3::CGExpSimpleGeometryR* square = Square(renderer);
+    for (auto& look : board->m_arrStaticTypes.GetItems()[0]->m_Look) look.Assign(square);
+    square->Release();
+    for (int32_t i = 0; i < 1000; ++i) {
+        board->AddNewArrayElement(u"m_arrInit");
+        auto* marble = board->m_arrInit.GetItems()[i];
+        marble->m_nStaticType = 0;
+        marble->m_nX = (i % 32) * 2;
+        marble->m_nY = (i / 32) * 2;
+    }
+    board->Init();
+    return board;
+}
+
+void MarbleFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    KV3::CGGameKlarblesLevelObject* board = Marbles(host.renderer);
+    host.game = board;
+    board->OnMouseMove(683.0f, 384.0f, 0);
+    int32_t frame = 0;
+    const auto step = [&] {
+        host.renderer->Update(1.0f / 60.0f);
+        board->Update(++frame, 1.0f / 60.0f);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        board->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+void MarbleJumpSearch(benchmark::State& state) {
+    auto* renderer = new KV3::CGERenderer();
+    KV3::CGGameKlarblesLevelObject* board = Marbles(renderer);
+    for (auto _ : state) benchmark::DoNotOptimize(board->HasLegalJump());
+    board->Release();
+    renderer->Release();
+}
+
 }  // namespace
 
+BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GroupSearch)->Unit(benchmark::kMicrosecond);
