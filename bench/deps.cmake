@@ -67,6 +67,10 @@ set(KV3_BENCH_DEPS_loop_games kv3_minigames_cellgrids kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_level_play kv3_game kv3_samplelevel kv3_samplehud kv3_gamegui)
 # The puzzles played by clicking grid cells: matrix frames, block rotation Init, hex painter layout and slide.
 set(KV3_BENCH_DEPS_click_grids kv3_minigames_tilegrids kv3_minigames_freeform kv3_minigames_tiles)
+# The rotation games' and the scanner's frames and scrambles.
+set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)
+# The rotate-keys and polygon-twister frames and the rotate-keys shuffle.
+set(KV3_BENCH_DEPS_rotation_puzzles kv3_minigames_freeform kv3_minigames_tiles)
 # The stepped board puzzles: the turn-and-drop matrix's turn, fall and group
 # search; the marble board's frames and jump search.
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)

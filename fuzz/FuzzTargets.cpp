@@ -61,6 +61,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         LoopGamesTarget(),
         // The puzzles played by clicking grid cells.
         ClickGridsTarget(),
+        // Rotating tiles, grouped tiles, dependent rings and the scanner game.
+        RotationGamesTarget(),
+        // Two-figure maze, rotate keys, polygon levers and polygon twister.
+        RotationPuzzlesTarget(),
         // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles.
         SteppedBoardsTarget(),
     };

@@ -74,6 +74,10 @@ FuzzTarget ArrowPuzzlesTarget();
 FuzzTarget LoopGamesTarget();
 // The puzzles played by clicking grid cells.
 FuzzTarget ClickGridsTarget();
+// Rotating tiles, grouped tiles, dependent rings and the scanner game.
+FuzzTarget RotationGamesTarget();
+// Two-figure maze, rotate keys, polygon levers and polygon twister.
+FuzzTarget RotationPuzzlesTarget();
 // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles.
 FuzzTarget SteppedBoardsTarget();
 
