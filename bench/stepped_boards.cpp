@@ -5,13 +5,15 @@
 // iteration searches the same layout). The marble board at 64 x 64 with
 // 1,000 marbles, tilted: one update and one render on the null backend per
 // frame at 1366 x 768, and its legal-jump search over a board with no jump
-// left (the whole search). Run with KV3_TEST_DATA naming the sample data
+// left (the whole search); the box board the same way with 1,000 boxes, one
+// of them sliding. Run with KV3_TEST_DATA naming the sample data
 // folder.
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -148,8 +150,48 @@ void MarbleJumpSearch(benchmark::State& state) {
     renderer->Release();
 }
 
+void BoxFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    auto* board = new KV3::CGGameMultiOrboxLevelObject();
+    host.game = board;
+    board->m_vPos = {683.0f, 384.0f, 0.0f};
+    board->m_rcGame = {-320.0f, -320.0f, 320.0f, 320.0f, 0.0f};
+    board->m_Board.rows = board->m_Board.cols = 64;
+    board->m_Board.angle = 0.5f;
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer);
+    for (int32_t i = 0; i < 1000; ++i) {
+        board->AddNewArrayElement(u"m_arrElements");
+        auto* box = board->m_arrElements.GetItems()[i];
+        box->m_nInitX = (i % 32) * 2;
+        box->m_nInitY = (i / 32) * 2;
+        box->m_nTrueX = box->m_nTrueY = 63;
+        box->SetUseStatic(true);
+        box->m_pStatic->m_Look[0].Assign(square);
+    }
+    square->Release();
+    board->Init();
+    int32_t frame = 0;
+    const auto step = [&] {
+        auto* first = board->m_arrElements.GetItems()[0];
+        if (!first->IsMoving()) first->StartMove(static_cast<int32_t>(first->m_fX) == 0 ? 1 : 0, 0, 0.5f);
+        host.renderer->Update(1.0f / 60.0f);
+        board->Update(++frame, 1.0f / 60.0f);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        board->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
 }  // namespace
 
+BENCHMARK(BoxFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Turn)->Unit(benchmark::kMicrosecond);

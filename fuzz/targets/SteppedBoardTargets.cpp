@@ -1,5 +1,5 @@
 // The board puzzles played in steps (sliding bars, the turn-and-drop
-// matrix, the line board, the marble board) read through the factory from a level record, a saved state or a
+// matrix, the line board, the marble and box boards) read through the factory from a level record, a saved state or a
 // saved state with both streams, saved again and played: hovering, presses
 // and releases over a spread of points, updates long enough to end every
 // step, a drawing, Init and the skip.
@@ -11,6 +11,7 @@
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameExorbisLevelObject.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 #include "minigames/boards/CGGameLinePuzzleLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
@@ -22,7 +23,8 @@ namespace KV3::fuzz {
 namespace {
 
 constexpr int32_t kSteppedKinds[] = {CGGameExorbisLevelObject::kKind, CGGameRotateMatchLevelObject::kKind,
-                                     CGGameLinePuzzleLevelObject::kKind, CGGameKlarblesLevelObject::kKind};
+                                     CGGameLinePuzzleLevelObject::kKind, CGGameKlarblesLevelObject::kKind,
+                                     CGGameMultiOrboxLevelObject::kKind};
 
 bool HoldsSteppedBoard(CGFile* file) {
     int32_t kind = 0;
@@ -174,6 +176,30 @@ CGLevelObject* MarbleBoard(CGERenderer* renderer) {
     return board;
 }
 
+// A tilted 4 x 4 box board: a box with a look and a target, a wall.
+CGLevelObject* BoxBoard(CGERenderer* renderer) {
+    auto* board = static_cast<CGGameMultiOrboxLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameMultiOrboxLevelObject::kKind));
+    board->m_Board.angle = 0.3f;
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    board->m_pArrowNormal.Assign(square);
+    for (int32_t i = 0; i < 2; ++i) {
+        board->AddNewArrayElement(u"m_arrElements");
+        auto* box = board->m_arrElements.GetItems()[i];
+        box->m_nInitX = i == 0 ? 0 : 2;
+        box->m_nInitY = 0;
+        box->m_nTrueX = 3;
+        box->m_nTrueY = 0;
+        if (i == 0) {
+            box->SetUseStatic(true);
+            for (auto& look : box->m_pStatic->m_Look) look.Assign(square);
+        }
+    }
+    square->Release();
+    board->Init();
+    return board;
+}
+
 void WriteSteppedBoardSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     auto* renderer = new CGERenderer();
@@ -181,6 +207,7 @@ void WriteSteppedBoardSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, TurnMatrix(renderer));
     AddGameSeeds(seeds, LineBoard(renderer));
     AddGameSeeds(seeds, MarbleBoard(renderer));
+    AddGameSeeds(seeds, BoxBoard(renderer));
     renderer->Release();
 }
 

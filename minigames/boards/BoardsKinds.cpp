@@ -11,6 +11,7 @@
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "minigames/boards/CGGameLinePuzzleLevelObject.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 
 namespace KV3 {
 
@@ -37,6 +38,9 @@ void Boards_RegisterKinds() {
     // Marble jump board.
     CGLevelObject::Kinds().Add<CGGameKlarblesLevelObject>(
         CGGameKlarblesLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameKlarblesLevelObject::kKind));
+    // Sliding box board.
+    CGLevelObject::Kinds().Add<CGGameMultiOrboxLevelObject>(
+        CGGameMultiOrboxLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameMultiOrboxLevelObject::kKind));
 }
 
 }  // namespace KV3

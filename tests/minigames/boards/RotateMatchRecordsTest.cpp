@@ -180,7 +180,9 @@ TEST(RotateMatchRecords, RefusedAndAcceptedInput) {
         SCOPED_TRACE(c.what);
         MiniGameDriver play = MiniGameDriver::FromRecord(c.bytes);
         ASSERT_EQ(static_cast<bool>(play), c.read);
-        if (c.read) EXPECT_EQ(Of(play).m_Cells.size(), c.cells);
+        if (c.read) {
+            EXPECT_EQ(Of(play).m_Cells.size(), c.cells);
+        }
     }
     MiniGameDriver shortMatrix = MiniGameDriver::FromRecord(Made(2, 3));
     ASSERT_TRUE(shortMatrix);

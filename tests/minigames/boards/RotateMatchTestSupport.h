@@ -46,7 +46,7 @@ inline MiniGameDriver Matrix(std::initializer_list<const char*> rows) {
             const int32_t cell = m.Cell(r, c);
             EXPECT_GE(cell, 0);
             if (cell < 0) continue;
-            m.m_Cells[cell].kind = KindOf(row[c]) == Match::kLoose ? Match::kFixed : KindOf(row[c]);
+            m.m_Cells[cell].kind = KindOf(row[c]) == Match::kLoose ? uint8_t{Match::kFixed} : KindOf(row[c]);
         }
         ++r;
     }
