@@ -359,9 +359,13 @@ void CGGameMultiOrboxLevelObject::CleanUp() {
     DropContexts();
 }
 
+CGVector2 CGGameMultiOrboxLevelObject::BoardPoint(float col, float row) const {
+    return {(col - static_cast<float>(m_Board.cols) * 0.5f + 0.5f) * static_cast<float>(m_Board.cellW),
+            (row - static_cast<float>(m_Board.rows) * 0.5f + 0.5f) * static_cast<float>(m_Board.cellH)};
+}
+
 CGVector3 CGGameMultiOrboxLevelObject::Project(float col, float row) const {
-    const CGVector2 board{(col - static_cast<float>(m_Board.cols) * 0.5f + 0.5f) * static_cast<float>(m_Board.cellW),
-                          (row - static_cast<float>(m_Board.rows) * 0.5f + 0.5f) * static_cast<float>(m_Board.cellH)};
+    const CGVector2 board = BoardPoint(col, row);
     if (m_Board.angle == 0.0f) return {board.x, board.y, 1.0f};
     return m_Board.Project(board);
 }
@@ -470,9 +474,8 @@ bool CGGameMultiOrboxLevelObject::OnMouseMove(float x, float y, uint32_t) {
     m_nHover = HitTestElement(p);
     Box* e = Selected();
     if (m_nState != kSelected || !e) return false;
-    const CGVector3 top = Project(e->m_fX, e->m_fY - 0.5f);
-    // The board point of the top edge's middle (unprojected when tilted).
-    const CGVector2 r = Unproject({top.x, top.y});
+    // The board point of the middle of the cell's top edge.
+    const CGVector2 r = BoardPoint(e->m_fX, e->m_fY - 0.5f);
     const float dx = u.x - r.x;
     const float dy = u.y - r.y;
     uint32_t side = 0;

@@ -131,6 +131,8 @@ public:
     void ResetCommand();
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
     void SetState(int32_t state);
+    // The board point of a (fractional) cell, and its projection.
+    CGVector2 BoardPoint(float col, float row) const;
     CGVector3 Project(float col, float row) const;
     CGVector2 Unproject(const CGVector2& point) const;
     int32_t HitTestElement(const CGVector2& point) const;

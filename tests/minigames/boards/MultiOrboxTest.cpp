@@ -147,9 +147,25 @@ TEST(MultiOrboxPlay, AFlatBoardDrawsAtScaleOneAndMapsTheMouseDirectly) {
     const CGVector3 p = b.Project(2.0f, 1.0f);
     EXPECT_EQ(p, (CGVector3{50.0f, -50.0f, 1.0f}));
     EXPECT_EQ(b.Unproject({12.0f, -7.0f}), (CGVector2{12.0f, -7.0f}));
-    // Tilted, the scale shrinks away from the nearest row.
-    play.Set(u"m_fAngle", kv3test::FloatValue(0.5f));
-    EXPECT_LT(b.Project(0.0f, 0.0f).z, 1.0f);
+    // Tilted, the scale shrinks away from the nearest row, and the mouse
+    // over a neighbouring cell still points to that side.
+    MiniGameDriver tilted = Board({{1, 1, 3, 3, true}});
+    tilted.Set(u"m_fAngle", kv3test::FloatValue(0.5f));
+    Boxes& t = Of(tilted);
+    EXPECT_LT(t.Project(0.0f, 0.0f).z, 1.0f);
+    const CGVector3 box = t.Project(1.0f, 1.0f);
+    tilted.PressAt(300.0f + box.x, 200.0f + box.y);
+    ASSERT_EQ(t.m_nState, Boxes::kSelected);
+    struct Side {
+        float col, row;
+        uint32_t side;
+    };
+    for (const Side& s : {Side{2, 1, Boxes::kRight}, Side{1, 2, Boxes::kDown}, Side{0, 1, Boxes::kLeft},
+                          Side{1, 0, Boxes::kUp}}) {
+        const CGVector3 p = t.Project(s.col, s.row);
+        tilted.MoveTo(300.0f + p.x, 200.0f + p.y);
+        EXPECT_EQ(t.m_nPointed, s.side) << s.col << ", " << s.row;
+    }
 }
 
 TEST(MultiOrboxPlay, CommandTable) {
