@@ -75,3 +75,6 @@ set(KV3_BENCH_DEPS_rotation_puzzles kv3_minigames_freeform kv3_minigames_tiles)
 set(KV3_BENCH_DEPS_guide_parse kv3_game)
 # One frame of the pet's house with its screen on the null device.
 set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
+# The stepped board puzzles: the turn-and-drop matrix's turn, fall and group
+# search; the marble board's frames and jump search.
+set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)

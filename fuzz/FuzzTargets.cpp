@@ -65,6 +65,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         RotationGamesTarget(),
         // Two-figure maze, rotate keys, polygon levers and polygon twister.
         RotationPuzzlesTarget(),
+        // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles, boxes.
+        SteppedBoardsTarget(),
     };
     return targets;
 }

@@ -78,5 +78,7 @@ FuzzTarget ClickGridsTarget();
 FuzzTarget RotationGamesTarget();
 // Two-figure maze, rotate keys, polygon levers and polygon twister.
 FuzzTarget RotationPuzzlesTarget();
+// Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles, boxes.
+FuzzTarget SteppedBoardsTarget();
 
 }  // namespace KV3::fuzz
