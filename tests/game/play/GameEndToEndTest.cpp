@@ -1,7 +1,8 @@
 // Two runs of the whole game over the sample data, driven by input scripts
 // with a fixed frame step and seed, sharing one per-user folder: the first
 // creates a player, chooses a difficulty and plays into the sample level
-// until the window is closed (which saves); the second comes back as that
+// (the key taken, the desk opened and closed) until the window is closed
+// (which saves); the second comes back as that
 // player, continues the level from its save, wins the bonus scene's pipe
 // game and the desk's tile-swap game through the games' own moves (the
 // moves read from the saved level), completes the level and plays on to the
@@ -215,6 +216,11 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         "# the key is taken\n"
         "click object Root\\Manor manor_key\n"
         "wait frames 20\n"
+        "# the desk is opened and closed (run 2 opens it again from the save)\n"
+        "click object Root\\Manor desk_area\n"
+        "wait frames 60\n"
+        "click object Root\\Manor\\Desk desk_close\n"
+        "wait frames 60\n"
         "# closing the window during play saves the level\n"
         "close\n";
     ASSERT_EQ(Run(first), 0) << Log();
@@ -236,7 +242,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         EXPECT_TRUE(ReadsAsLevel(*name)) << plat::Utf16ToUtf8(name->GetText());
     }
     EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"key_found")) << "the key stays found";
-    EXPECT_FALSE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen"));
+    EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen")) << "the desk was opened";
     EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
 
     // Run 2: the player comes back from the settings (no name, no
