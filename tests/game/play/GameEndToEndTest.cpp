@@ -1,5 +1,6 @@
 // Two runs of the whole game over the sample data, driven by input scripts
-// with a fixed frame step and seed, sharing one per-user folder: the first
+// with a fixed frame step and seed, drawing with OpenGL on a headless
+// context, sharing one per-user folder: the first
 // creates a player, chooses a difficulty and plays into the sample level
 // (the key taken, the desk opened and closed) until the window is closed
 // (which saves); the second comes back as that
@@ -9,6 +10,8 @@
 // end of the story.
 // The profile and the saved files are read with the engine's readers.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "scene/CGLevel.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RendererTest.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
@@ -40,7 +44,15 @@ namespace {
 class GameEndToEnd : public gametest::GameTest {
 protected:
     void SetUp() override {
+        if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
         GameTest::SetUp();
+        // Both runs draw every frame with OpenGL on a headless context, with
+        // the engine's shader effects.
+        useGl = true;
+        const char* testData = getenv("KV3_TEST_DATA");
+        ASSERT_NE(testData, nullptr);
+        exe.MakeFolder("Common/csh");
+        std::filesystem::copy(std::string(testData) + "/csh", exe.Sub("Common/csh"));
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
