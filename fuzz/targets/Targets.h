@@ -76,5 +76,7 @@ FuzzTarget LoopGamesTarget();
 FuzzTarget ClickGridsTarget();
 // Rotating tiles, grouped tiles, dependent rings and the scanner game.
 FuzzTarget RotationGamesTarget();
+// Two-figure maze, rotate keys, polygon levers and polygon twister.
+FuzzTarget RotationPuzzlesTarget();
 
 }  // namespace KV3::fuzz
