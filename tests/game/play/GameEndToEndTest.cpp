@@ -1,13 +1,17 @@
 // Two runs of the whole game over the sample data, driven by input scripts
-// with a fixed frame step and seed, sharing one per-user folder: the first
+// with a fixed frame step and seed, drawing with OpenGL on a headless
+// context, sharing one per-user folder: the first
 // creates a player, chooses a difficulty and plays into the sample level
-// until the window is closed (which saves); the second comes back as that
+// (the key taken, the desk opened and closed) until the window is closed
+// (which saves); the second comes back as that
 // player, continues the level from its save, wins the bonus scene's pipe
 // game and the desk's tile-swap game through the games' own moves (the
 // moves read from the saved level), completes the level and plays on to the
 // end of the story.
 // The profile and the saved files are read with the engine's readers.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <cmath>
@@ -33,6 +37,7 @@
 #include "scene/CGLevel.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RendererTest.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
@@ -45,7 +50,15 @@ namespace {
 class GameEndToEnd : public gametest::GameTest {
 protected:
     void SetUp() override {
+        if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
         GameTest::SetUp();
+        // Both runs draw every frame with OpenGL on a headless context, with
+        // the engine's shader effects.
+        useGl = true;
+        const char* testData = getenv("KV3_TEST_DATA");
+        ASSERT_NE(testData, nullptr);
+        exe.MakeFolder("Common/csh");
+        std::filesystem::copy(std::string(testData) + "/csh", exe.Sub("Common/csh"));
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
@@ -257,6 +270,11 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         "# the key is taken\n"
         "click object Root\\Manor manor_key\n"
         "wait frames 20\n"
+        "# the desk is opened and closed (run 2 opens it again from the save)\n"
+        "click object Root\\Manor desk_area\n"
+        "wait frames 60\n"
+        "click object Root\\Manor\\Desk desk_close\n"
+        "wait frames 60\n"
         "# closing the window during play saves the level\n"
         "close\n";
     ASSERT_EQ(Run(first), 0) << Log();
@@ -278,7 +296,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         EXPECT_TRUE(ReadsAsLevel(*name)) << plat::Utf16ToUtf8(name->GetText());
     }
     EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"key_found")) << "the key stays found";
-    EXPECT_FALSE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen"));
+    EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen")) << "the desk was opened";
     EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
 
     // Run 2: the player comes back from the settings (no name, no
