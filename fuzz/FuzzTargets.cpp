@@ -57,6 +57,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         PuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
+        // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
+        FreeObjectPuzzlesTarget(),
     };
     return targets;
 }

@@ -70,5 +70,7 @@ FuzzTarget CarryGamesTarget();
 FuzzTarget PuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
+// Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
+FuzzTarget FreeObjectPuzzlesTarget();
 
 }  // namespace KV3::fuzz

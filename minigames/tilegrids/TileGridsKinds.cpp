@@ -5,6 +5,10 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+// Free-object puzzles
+#include "minigames/tilegrids/CGGameHanoiTowerLevelObject.h"
+#include "minigames/tilegrids/CGGamePourLevelObject.h"
+#include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -22,6 +26,10 @@ void TileGrids_RegisterKinds() {
     registered = true;
     Boards_RegisterKinds();
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
+    // Free-object puzzles
+    AddPuzzle<CGGamePourLevelObject>(CGGamePourLevelObject::kKind);
+    AddPuzzle<CGGameHanoiTowerLevelObject>(CGGameHanoiTowerLevelObject::kKind);
+    AddPuzzle<CGGameVectorCleaningLevelObject>(CGGameVectorCleaningLevelObject::kKind);
 }
 
 }  // namespace KV3
