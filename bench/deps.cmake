@@ -56,7 +56,16 @@ set(KV3_BENCH_DEPS_gamegui_maps kv3_gamegui)
 set(KV3_BENCH_DEPS_carry_games kv3_minigames_placement kv3_minigames_tiles)
 # The ball rotation puzzle's frames and the direction button's hit tests.
 set(KV3_BENCH_DEPS_puzzle_games kv3_minigames_tilegrids kv3_minigames_tiles)
+# The moving blocks puzzle's frames and mouse moves, the dark maze's editing plan.
+set(KV3_BENCH_DEPS_arrow_puzzles kv3_minigames_tilegrids kv3_minigames_tiles)
 # One frame of the border window over an empty level.
 set(KV3_BENCH_DEPS_border_frame kv3_samplehud kv3_gamegui)
 # The loop and graph games' frames and the loop walk.
 set(KV3_BENCH_DEPS_loop_games kv3_minigames_cellgrids kv3_minigames_tiles)
+# The played level: a hub frame under the border window, level loads and
+# saves the game's way, the profile's write during play.
+set(KV3_BENCH_DEPS_level_play kv3_game kv3_samplelevel kv3_samplehud kv3_gamegui)
+# The puzzles played by clicking grid cells: matrix frames, block rotation Init, hex painter layout and slide.
+set(KV3_BENCH_DEPS_click_grids kv3_minigames_tilegrids kv3_minigames_freeform kv3_minigames_tiles)
+# The rotation games' and the scanner's frames and scrambles.
+set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)

@@ -55,8 +55,14 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.
         PuzzlesTarget(),
+        // Puzzles that own direction buttons.
+        ArrowPuzzlesTarget(),
         // Loop and graph games.
         LoopGamesTarget(),
+        // The puzzles played by clicking grid cells.
+        ClickGridsTarget(),
+        // Rotating tiles, grouped tiles, dependent rings and the scanner game.
+        RotationGamesTarget(),
         // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
         FreeObjectPuzzlesTarget(),
     };

@@ -51,12 +51,15 @@ void CMainLogic::WorkOutFolders() {
     if (!m_options.userFolder.empty()) plat::CreateFolders(plat::Utf16ToUtf8(user));
 }
 
-// ---- IUserHandler: the level's reports (their game reactions come with
-// the level play) ----
+// ---- IUserHandler: the level's reports go to the game's hooks ----
 
-void CMainLogic::HandleEvent(CGEvent* /*event*/) {}
-void CMainLogic::OnHintInsideObject(CGLevelObject* /*object*/, int32_t /*automatic*/) {}
-void CMainLogic::OnHint(int32_t /*kind*/) {}
+void CMainLogic::HandleEvent(CGEvent* event) { m_pHooks->HandleLevelEvent(event); }
+void CMainLogic::OnHintInsideObject(CGLevelObject* object, int32_t automatic) {
+    m_pHooks->OnHintInsideObject(object, automatic);
+}
+void CMainLogic::OnHint(int32_t kind) { m_pHooks->OnLevelHint(kind); }
 void CMainLogic::OnExecPredicate(CGProduction* /*production*/) {}
-void CMainLogic::OnActiveFrameChanged(CGLevelFrame* /*frame*/) {}
-void CMainLogic::OnLogicStateChanged(CGLogicVM* /*machine*/) {}
+void CMainLogic::OnActiveFrameChanged(CGLevelFrame* frame) { m_pHooks->OnActiveFrameChanged(frame); }
+void CMainLogic::OnLogicStateChanged(CGLogicVM* /*machine*/) {
+    m_pHooks->OnActiveFrameChanged(g_pLevel ? g_pLevel->PeekActiveFrame() : nullptr);
+}

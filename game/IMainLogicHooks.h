@@ -2,7 +2,10 @@
 #include <cstdint>
 
 namespace KV3 {
+class CGEvent;
 class CGLevel;
+class CGLevelFrame;
+class CGLevelObject;
 class CGString;
 class CGUIManager3;
 }  // namespace KV3
@@ -65,4 +68,13 @@ public:
     virtual void SaveCurrentLevel() {}
     // Runs the pending step of the step script.
     virtual void RunPendingStep() {}
+    // A completed level has ended and was saved: the story moves on to the
+    // following step.
+    virtual void AdvanceStory() {}
+
+    // ---- The played level's reports (IUserHandler) ----
+    virtual void HandleLevelEvent(KV3::CGEvent* /*event*/) {}
+    virtual void OnHintInsideObject(KV3::CGLevelObject* /*object*/, int32_t /*automatic*/) {}
+    virtual void OnLevelHint(int32_t /*kind*/) {}
+    virtual void OnActiveFrameChanged(KV3::CGLevelFrame* /*frame*/) {}
 };

@@ -284,6 +284,7 @@ void CMainLogic::UpdateLevelEnd(float dt) {
     m_pHooks->EarnQueuedAchievements();
     FadeScreen(false);
     m_pHooks->SaveCurrentLevel();
+    m_pHooks->AdvanceStory();
     g_bStepPending = false;
     SetState(kStateMainMenuFadeIn);
 }

@@ -93,6 +93,11 @@ void CGNumberLevelObject::RefreshText() {
     if (LookUpFont(u"CGNumberLevelObject")) SetValue(m_nValue);
 }
 
+void CGNumberLevelObject::RecreateFont() {
+    m_pFont.Release();
+    LookUpFont(u"CGNumberLevelObject");
+}
+
 // Position, alpha, names, text and looping keep their values.
 void CGNumberLevelObject::CleanUp() {
     ResetLook();

@@ -45,6 +45,9 @@ public:
 
     // With a frame: the font looked up again and the value set again.
     void RefreshText() override;
+    // The held font released and looked up again by its name through the
+    // frame; none without a frame or when the frame has no such font.
+    void RecreateFont();
     // Normalises the value into the range, rebuilds text and rect, and
     // runs the true-value test unless it already ran since the last
     // counter event.

@@ -132,6 +132,7 @@ bool CGOdometerLevelObject::Update(int32_t, float seconds) {
 }
 
 void CGOdometerLevelObject::RecreateFont() {
+    m_pFont.Release();
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
     if (!frame) return;

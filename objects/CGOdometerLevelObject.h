@@ -61,6 +61,8 @@ public:
     bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                    bool loadResources) override;
 
+    // The held font released and looked up again through the frame; none
+    // without a frame or when the frame has no such font.
     void RecreateFont();
     // Both numbers at once; in spinning mode equal numbers jump.
     void SetNumbers(int32_t current, int32_t finish);

@@ -312,6 +312,8 @@ public:
     bool BeginScene();
     bool EndScene();
     bool SetZEnable(bool on);
+    // Whether drawing writes the depth buffer (the depth test stays as it is).
+    bool SetZWriteEnable(bool on);
     // Keeps what lies on the rect's side of its bottom edge; null switches
     // clipping off.
     bool SetClipPlaneFromRect(const CGRect* rect);

@@ -91,6 +91,11 @@ bool CGERenderer::SetZEnable(bool on) {
     return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ZEnable, on ? 1u : 0u));
 }
 
+bool CGERenderer::SetZWriteEnable(bool on) {
+    if (!m_pDevice) return false;
+    return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ZWriteEnable, on ? 1u : 0u));
+}
+
 bool CGERenderer::SetClipPlaneFromRect(const CGRect* rect) {
     if (!m_pDevice) return false;
     if (rect == nullptr) {

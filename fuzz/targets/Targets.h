@@ -68,8 +68,14 @@ FuzzTarget GameRecordsTarget();
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.
 FuzzTarget PuzzlesTarget();
+// Puzzles that own direction buttons (the puzzles' reader, their own seeds).
+FuzzTarget ArrowPuzzlesTarget();
 // Loop and graph games.
 FuzzTarget LoopGamesTarget();
+// The puzzles played by clicking grid cells.
+FuzzTarget ClickGridsTarget();
+// Rotating tiles, grouped tiles, dependent rings and the scanner game.
+FuzzTarget RotationGamesTarget();
 // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
 FuzzTarget FreeObjectPuzzlesTarget();
 

@@ -71,6 +71,10 @@ bool ParseClick(const std::vector<std::u16string>& w, InputStep* step) {
         step->path = w[2];
         return true;
     }
+    if (w.size() == 4 && w[1] == u"point") {
+        step->kind = Kind::ClickPoint;
+        return Number(w[2], &step->number) && Number(w[3], &step->frameBound);
+    }
     if (w.size() == 4 && w[1] == u"object") {
         step->kind = Kind::ClickObject;
         step->path = w[2];
@@ -116,6 +120,10 @@ bool ParseStep(const std::u16string& line, const std::vector<std::u16string>& w,
         step->kind = Kind::Text;
         step->path = RestAfterFirstWord(line);
         return !step->path.empty();
+    }
+    if (verb == u"close" && w.size() == 1) {
+        step->kind = Kind::Close;
+        return true;
     }
     return false;
 }

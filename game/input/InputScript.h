@@ -11,6 +11,7 @@
 //   click control <window path>      a left click at the control's centre
 //   click object <frame path> <name> a left click at the scene object's
 //                                    world rect centre
+//   click point <x> <y>              a left click at the design point
 //   drag <frame path> <name> <frame path> <name>
 //                                    press on the first object, move to the
 //                                    second and release there
@@ -18,6 +19,7 @@
 //                                    Back, Left, Right, Up, Down, F1-F12, a
 //                                    letter or digit)
 //   text <text>                      the text's characters
+//   close                            the window's close request
 //   check state <n>                  the game state is n
 //   check variable <name> <0|1>      the level's logic variable has the value
 //
@@ -29,15 +31,17 @@ struct InputStep {
         WaitFrames,
         ClickControl,
         ClickObject,
+        ClickPoint,
         Drag,
         Key,
         Text,
         CheckState,
         CheckVariable,
+        Close,
     };
     Kind kind = Kind::WaitFrames;
-    int32_t number = 0;      // state, frame count, key code or variable value
-    int32_t frameBound = 0;  // waits
+    int32_t number = 0;      // state, frame count, key code, variable value or point x
+    int32_t frameBound = 0;  // waits; point y
     bool alt = false;        // keys
     std::u16string path;     // window id, control path, frame path, variable name, text
     std::u16string name;     // object name

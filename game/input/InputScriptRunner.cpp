@@ -80,7 +80,8 @@ namespace {
 bool PostsInput(InputStep::Kind kind) {
     using Kind = InputStep::Kind;
     return kind == Kind::ClickControl || kind == Kind::ClickObject || kind == Kind::Drag || kind == Kind::Key ||
-           kind == Kind::Text;
+           kind == Kind::Text || kind == Kind::Close ||
+           kind == Kind::ClickPoint;
 }
 
 }  // namespace
@@ -127,6 +128,15 @@ bool InputScriptRunner::RunStep(CMainLogic& logic, const InputStep& step) {
         case Kind::Text:
             PostText(logic, step.path);
             return true;
+        case Kind::ClickPoint:
+            PostClick(logic, CGVector2{static_cast<float>(step.number), static_cast<float>(step.frameBound)});
+            return true;
+        case Kind::Close: {
+            plat::Message message;
+            message.kind = plat::MessageKind::Close;
+            Post(logic, message);
+            return true;
+        }
         case Kind::CheckState:
             if (logic.g_nState != step.number) Fail(logic, step, plat::Format(u"the state is %d", logic.g_nState));
             return !m_blFailed;

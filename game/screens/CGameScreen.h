@@ -20,6 +20,7 @@ class CGameScreen : public KV3::CGUIWndHandler3 {
 public:
     // Window flags of the screens.
     static constexpr uint32_t kModalTop = 0x3;
+    static constexpr uint32_t kCentredModalTop = 0x80000003u;
     static constexpr uint32_t kCentredDialog = 0x80000007u;
     static constexpr uint32_t kCentredSystemDialog = 0x80000017u;
     // Button masks and answers of the message box.

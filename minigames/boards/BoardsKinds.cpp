@@ -1,6 +1,10 @@
 // The board puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/boards/BoardsKinds.h"
 
+#include "foundation/KindTable.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "minigames/boards/CGGameDarkMazeLevelObject.h"
+#include "minigames/boards/CGGameTwistrixLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -10,6 +14,10 @@ void Boards_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    CGLevelObject::Kinds().Add<CGGameDarkMazeLevelObject>(CGGameDarkMazeLevelObject::kKind,
+                                                        CGLevelObject::GetClassDisplayName(CGGameDarkMazeLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameTwistrixLevelObject>(CGGameTwistrixLevelObject::kKind,
+                                                        CGLevelObject::GetClassDisplayName(CGGameTwistrixLevelObject::kKind));
 }
 
 }  // namespace KV3

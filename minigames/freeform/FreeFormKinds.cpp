@@ -1,7 +1,11 @@
 // The free-form, rotation and paint puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/freeform/FreeFormKinds.h"
 
+#include "foundation/KindTable.h"
 #include "objects/ObjectsKinds.h"
+// Click-on-the-grid paint puzzles.
+#include "minigames/freeform/CGGameFillHEXLevelObject.h"
+#include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 
 namespace KV3 {
 
@@ -10,6 +14,11 @@ void FreeForm_RegisterKinds() {
     if (registered) return;
     registered = true;
     Objects_RegisterKinds();
+    // Click-on-the-grid paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameFillHEXLevelObject>(
+        CGGameFillHEXLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameFillHEXLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameNeedleworkLevelObject>(
+        CGGameNeedleworkLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameNeedleworkLevelObject::kKind));
 }
 
 }  // namespace KV3

@@ -17,6 +17,11 @@
 #include "minigames/placement/CGGameMouseHoleLevelObject.h"
 #include "minigames/placement/CGGameSudoku4x4LevelObject.h"
 #include "minigames/placement/CGGameTripletsExtLevelObject.h"
+// Rotation games and the scanner.
+#include "minigames/placement/CGGameDependentRingsLevelObject.h"
+#include "minigames/placement/CGGameRotateRectExtLevelObject.h"
+#include "minigames/placement/CGGameRotateRectLevelObject.h"
+#include "minigames/placement/CGGameScannerLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -47,6 +52,12 @@ void Placement_RegisterKinds() {
     AddGame<CGGameConstructLevelObject>(CGGameConstructLevelObject::kKind);
     AddGame<CGGamePaintingLevelObject>(CGGamePaintingLevelObject::kKind);
     AddGame<CGFourNumbersPuzzleLevelObject>(CGFourNumbersPuzzleLevelObject::kKind);
+    // Rotation games and the scanner.
+    AddGame<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
+    AddGame<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);
+    AddGame<CGGameRotateRectExtLevelObject>(CGGameRotateRectExtLevelObject::kKind);
+    AddGame<CGGameDependentRingsLevelObject>(CGGameDependentRingsLevelObject::kKind);
+    AddGame<CGGameScannerLevelObject>(CGGameScannerLevelObject::kKind);
 }
 
 }  // namespace KV3

@@ -5,6 +5,13 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+#include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
+#include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
+// Click-on-the-grid puzzles.
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
+#include "minigames/tilegrids/CGGameFillRectLevelObject.h"
+#include "minigames/tilegrids/CGGameSudokuLevelObject.h"
 // Free-object puzzles
 #include "minigames/tilegrids/CGGameHanoiTowerLevelObject.h"
 #include "minigames/tilegrids/CGGamePourLevelObject.h"
@@ -26,6 +33,13 @@ void TileGrids_RegisterKinds() {
     registered = true;
     Boards_RegisterKinds();
     AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
+    AddPuzzle<CGGameMoveBlocksLevelObject>(CGGameMoveBlocksLevelObject::kKind);
+    AddPuzzle<CGGameDigitalJumpLevelObject>(CGGameDigitalJumpLevelObject::kKind);
+    // Click-on-the-grid puzzles.
+    AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
+    AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
+    AddPuzzle<CGGameFillRectLevelObject>(CGGameFillRectLevelObject::kKind);
+    AddPuzzle<CGGameSudokuLevelObject>(CGGameSudokuLevelObject::kKind);
     // Free-object puzzles
     AddPuzzle<CGGamePourLevelObject>(CGGamePourLevelObject::kKind);
     AddPuzzle<CGGameHanoiTowerLevelObject>(CGGameHanoiTowerLevelObject::kKind);

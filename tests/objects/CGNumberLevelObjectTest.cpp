@@ -200,6 +200,28 @@ TEST_F(NumberTest, TheFontSizesTheRectAroundThePositionAndTheTextIsDrawn) {
     EXPECT_EQ(number->m_nMaxValue, 9);
 }
 
+TEST_F(NumberTest, RecreateFontLooksTheFontUpAgainAndHoldsNoneWithoutAFrameOrName) {
+    struct SCase {
+        const char16_t* fontName;
+        bool inFrame;
+        bool found;
+    };
+    for (const SCase& c : {SCase{u"Font_main", true, true}, SCase{u"Font_none", true, false},
+                           SCase{u"Font_main", false, false}}) {
+        SCOPED_TRACE(Narrow(c.fontName) + (c.inFrame ? " in a frame" : " without a frame"));
+        Held<CGNumberLevelObject> number = NewNumber();
+        number->m_strFontName.Assign(u"Font_main");
+        number->SetFrame(frame.get());
+        number->RecreateFont();
+        ASSERT_EQ(number->PeekFont(), font);
+        number->m_strFontName.Assign(c.fontName);
+        if (!c.inFrame) number->SetFrame(nullptr);
+        number->RecreateFont();
+        EXPECT_EQ(number->PeekFont(), c.found ? font : nullptr);
+        number->CleanUp();
+    }
+}
+
 TEST(CGNumberLevelObjectTest, RecordsOfEachVersionLoadAndEveryCutFails) {
     Objects_RegisterKinds();
     struct SCase {

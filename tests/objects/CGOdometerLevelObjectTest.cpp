@@ -183,6 +183,28 @@ TEST(CGOdometerLevelObjectTest, DigitCountsAreClampedAndPowersSaturate) {
 
 class OdometerTest : public texttest::TextKindTest {};
 
+TEST_F(OdometerTest, RecreateFontLooksTheFontUpAgainAndHoldsNoneWithoutAFrameOrName) {
+    struct SCase {
+        const char16_t* fontName;
+        bool inFrame;
+        bool found;
+    };
+    for (const SCase& c : {SCase{u"Font_main", true, true}, SCase{u"Font_none", true, false},
+                           SCase{u"Font_main", false, false}}) {
+        SCOPED_TRACE(Narrow(c.fontName) + (c.inFrame ? " in a frame" : " without a frame"));
+        Held<CGOdometerLevelObject> odometer = NewOdometer(true);
+        odometer->m_strFontName.Assign(u"Font_main");
+        odometer->SetFrame(frame.get());
+        odometer->RecreateFont();
+        ASSERT_EQ(odometer->PeekFont(), font);
+        odometer->m_strFontName.Assign(c.fontName);
+        if (!c.inFrame) odometer->SetFrame(nullptr);
+        odometer->RecreateFont();
+        EXPECT_EQ(odometer->PeekFont(), c.found ? font : nullptr);
+        odometer->CleanUp();
+    }
+}
+
 TEST_F(OdometerTest, EachWheelDrawsFourDigitsAndNoFontOrNoWheelDrawsNothing) {
     Held<CGOdometerLevelObject> odometer = NewOdometer(true);
     odometer->m_strFontName.Assign(u"Font_main");

@@ -153,13 +153,20 @@ TEST_F(RendererDeviceTransformTest, FrameOperationsReachTheDevice) {
     EXPECT_TRUE(renderer->BeginScene());
     EXPECT_FALSE(renderer->BeginScene());
     EXPECT_TRUE(renderer->SetZEnable(false));
+    EXPECT_TRUE(renderer->SetZWriteEnable(false));
+    EXPECT_TRUE(renderer->SetZWriteEnable(true));
     EXPECT_TRUE(renderer->EndScene());
     const auto& record = Device().Record();
-    ASSERT_EQ(record.size(), 4u);
+    ASSERT_EQ(record.size(), 6u);
     EXPECT_EQ(std::get<plat::gfx::cmd::Clear>(record[0]),
               (plat::gfx::cmd::Clear{plat::gfx::kClearTarget | plat::gfx::kClearZBuffer, 0, 0.75f, 0}));
     EXPECT_EQ(std::get<plat::gfx::cmd::SetRenderState>(record[2]),
               (plat::gfx::cmd::SetRenderState{plat::gfx::RenderState::ZEnable, 0}));
+    EXPECT_EQ(std::get<plat::gfx::cmd::SetRenderState>(record[3]),
+              (plat::gfx::cmd::SetRenderState{plat::gfx::RenderState::ZWriteEnable, 0}));
+    EXPECT_EQ(std::get<plat::gfx::cmd::SetRenderState>(record[4]),
+              (plat::gfx::cmd::SetRenderState{plat::gfx::RenderState::ZWriteEnable, 1}));
+    EXPECT_EQ(Device().State().Get(plat::gfx::RenderState::ZWriteEnable), 1u);
 }
 
 }  // namespace

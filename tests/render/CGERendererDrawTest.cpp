@@ -407,6 +407,7 @@ TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
             r.ClearBackBuffer(1.0f),
             r.BeginScene(),
             r.SetZEnable(true),
+            r.SetZWriteEnable(true),
             r.SetClipPlaneFromRect(&rect),
         };
         return std::count(std::begin(results), std::end(results), true);
@@ -421,8 +422,8 @@ TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
     // Between a release and the re-creation of the buffers.
     renderer->OnReleaseResources(nEDXRT_Pure);
     const int before = static_cast<int>(Draws().size());
-    // The transforms, clear, clip plane and z switch still work on the device.
-    EXPECT_EQ(all(*renderer), 4);
+    // The transforms, clear, clip plane and both depth switches still work on the device.
+    EXPECT_EQ(all(*renderer), 5);
     EXPECT_EQ(static_cast<int>(Draws().size()), before);
     EXPECT_TRUE(runs.empty());
     renderer->OnCreateResources(nEDXRT_Pure);

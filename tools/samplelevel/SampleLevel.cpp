@@ -28,6 +28,7 @@
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBonusCubes.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 namespace kv3tools {
 namespace {
@@ -286,6 +287,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
+    SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);

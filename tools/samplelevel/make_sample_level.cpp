@@ -9,6 +9,7 @@
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
 #include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -23,10 +24,10 @@ int main(int argc, char** argv) {
     const std::u16string path16 = plat::Utf8ToUtf16(argv[1]);
     KV3::CGERenderer* renderer = new KV3::CGERenderer();
     KV3::CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
-    const bool saved = level->SaveToFile(path16.c_str(), nullptr, 0);
+    const bool saved = level->SaveToFile(path16.c_str(), nullptr, 0) && kv3tools::SampleLevelPlay_WriteEvidence(argv[2]);
     level->CleanUp(nullptr);
     level->Release();
     renderer->Release();
-    if (!saved) std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!saved) std::fprintf(stderr, "cannot write %s or the evidence level\n", argv[1]);
     return saved ? 0 : 1;
 }

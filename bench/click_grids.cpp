@@ -1,0 +1,183 @@
+// Puzzles played by clicking grid cells, at 1366 x 768 on the null
+// backend. The black-and-white matrix at 10 x 10 with its line numbers in a
+// bitmap font and at 256 x 256 without: each frame one click toggles the
+// next cell (counting every line), then one update and one render. Block
+// rotation's Init at 256 x 256 with 1,000,000 scramble turns. The hex
+// painter at N = 255: building its default layout, and a full slide along
+// the middle row (Init, then one click's slide over 127 cells). Run with
+// KV3_TEST_DATA naming the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/BenchTextFont.h"
+#include "bench/MiniGameBenchHost.h"
+#include "foundation/CGMemFile.h"
+#include "minigames/freeform/CGGameFillHEXLevelObject.h"
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/CGImgFont.h"
+#include "render/CGImgFontR.h"
+#include "render/TVFG.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+// A textured square of side `side` about its own origin.
+KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
+    auto* mesh = new KV3::TVFG();
+    const float h = side / 2.0f;
+    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    record->Release();
+    return geometry;
+}
+
+// The level frame handing out the benchmark font.
+struct FontFrame {
+    KV3::CGImgFont* loaded = new KV3::CGImgFont;
+    KV3::CGImgFontR* font = new KV3::CGImgFontR;
+    bench_text::TextHolder* holder = new bench_text::TextHolder();
+    KV3::CGLevel* level = new KV3::CGLevel();
+    KV3::CGLevelFrame* frame = new KV3::CGLevelFrame();
+
+    bool Start(KV3::CGERenderer* renderer) {
+        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        const bool written = bench_text::WriteFont(file);
+        file.Seek(0, KV3::FILE_BEGIN);
+        if (!written || !loaded->Read(&file) || !font->Create(loaded, renderer)) return false;
+        holder->font = font;
+        level->SetResourceHolder(holder);
+        frame->SetLevel(level);
+        return true;
+    }
+    ~FontFrame() {
+        frame->Release();
+        level->Release();
+        holder->Release();
+        font->Release();
+        loaded->Release();
+    }
+};
+
+void MatrixFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3clickgrids", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::TileGrids_RegisterKinds();
+    const auto side = static_cast<int32_t>(state.range(0));
+    const bool numbers = state.range(1) != 0;
+    FontFrame fonts;
+    if (numbers && !fonts.Start(host.renderer)) {
+        state.SkipWithError("the font cannot be made");
+        return;
+    }
+    auto* matrix = new KV3::CGGameJpnMtrxBWLevelObject();
+    host.game = matrix;
+    matrix->m_vPos = {683.0f, 384.0f, 0.0f};
+    const float tile = 700.0f / static_cast<float>(side + 2);
+    matrix->m_vTileSize = {tile, tile};
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, tile * 0.9f);
+    for (auto& look : matrix->m_Geometry) look.Assign(square);
+    square->Release();
+    matrix->SetRows(side);
+    matrix->SetColumns(side);
+    for (int32_t i = 0; i < side; ++i) matrix->Item(i, (i * 7) % side)->m_nCurrent = 1;
+    matrix->SaveTrueState();
+    matrix->Init();
+    if (numbers) {
+        matrix->SetFrame(fonts.frame);
+        matrix->m_strFontName.Assign(u"Font_main");
+        matrix->RecreateFont();
+    }
+    int32_t frame = 0;
+    const auto step = [&] {
+        ++frame;
+        const int32_t cell = frame % (side * side);
+        const KV3::CGVector2 at = matrix->CellCentre(cell / side, cell % side);
+        matrix->OnMouseLBtnDown(matrix->m_vPos.x + at.x, matrix->m_vPos.y + at.y, 1);
+        if (matrix->m_blSolved) matrix->Init();
+        host.renderer->Update(kFrameStep);
+        matrix->Update(frame, kFrameStep);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        matrix->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    matrix->SetFrame(nullptr);
+}
+BENCHMARK(MatrixFrames)->Args({10, 1})->Args({256, 0})->Unit(benchmark::kMicrosecond);
+
+void BlockRotationInit(benchmark::State& state) {
+    auto* grid = new KV3::CGGameTripleRectRotateLevelObject();
+    grid->SetRows(256);
+    grid->SetColumns(256);
+    for (size_t i = 0; i < grid->m_arrTiles.size(); ++i) grid->m_arrTiles[i].m_nCurrent = static_cast<int32_t>(i % 7);
+    grid->SaveSolved();
+    grid->m_nGenerateTurnCount = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) grid->Init();
+    benchmark::DoNotOptimize(grid->m_arrTiles.data());
+    grid->CleanUp();
+    grid->Release();
+}
+BENCHMARK(BlockRotationInit)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void HexDefaultLayout(benchmark::State& state) {
+    auto* hex = new KV3::CGGameFillHEXLevelObject();
+    hex->SetRowCount(128);
+    for (auto _ : state) {
+        hex->m_arrLayout.clear();
+        hex->Init();
+        benchmark::DoNotOptimize(hex->m_arrLayout.data());
+    }
+    hex->CleanUp();
+    hex->Release();
+}
+BENCHMARK(HexDefaultLayout)->Unit(benchmark::kMicrosecond);
+
+// The head starts on the middle row's first cell; each iteration restarts
+// the board and slides to the row's end (the click goes straight to the
+// slide: the hit test of a scene point is not measured).
+void HexFullSlide(benchmark::State& state) {
+    auto* hex = new KV3::CGGameFillHEXLevelObject();
+    hex->SetRowCount(128);
+    const int32_t n = hex->GetColumnCount();
+    const int32_t first = ((n + 1) / 4) * n;
+    hex->m_nStart = first;
+    hex->m_arrLayout[static_cast<size_t>(first)] = KV3::CGGameFillHEXLevelObject::kPainted;
+    int64_t painted = 0;
+    for (auto _ : state) {
+        hex->Init();
+        hex->SlideTo(first + 2);
+        painted += hex->m_nHead;
+    }
+    benchmark::DoNotOptimize(painted);
+    hex->CleanUp();
+    hex->Release();
+}
+BENCHMARK(HexFullSlide)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

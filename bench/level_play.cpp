@@ -1,0 +1,230 @@
+// The played level's costs in the game: one frame of the sample level's hub
+// under the border window (headless OpenGL and the null device, with the
+// draw calls per frame); loading the sample level and a synthetic level of
+// about 20 MB the way a level step does (disk file, growable memory file,
+// level reader; MB/s); saving either through the saved-game writer with
+// its temporary files, flushes and renames (the flushes' share is a
+// counter); and one write of a playing profile (with and without the
+// flush).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/BenchRendererHost.h"
+#include "foundation/CGDiskFile.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/DataFiles.h"
+#include "game/play/LevelFileCopy.h"
+#include "game/profiles/CProfileStore.h"
+#include "game/profiles/CUserProfile.h"
+#include "game/saves/CLevelSaver.h"
+#include "gamegui/GameGuiKinds.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIWnd3.h"
+#include "gui/GuiKinds.h"
+#include "objects/ObjectsKinds.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleLevel.h"
+
+namespace {
+
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr double kMB = 1024.0 * 1024.0;
+
+void Destroy(KV3::CGLevel* level) {
+    level->CleanUp(nullptr);
+    level->Release();
+}
+
+KV3::CGLevel* BuildLevel(KV3::CGERenderer& renderer, bool synthetic) {
+    if (!synthetic) return kv3tools::SampleLevel_Build(renderer);
+    // About 20 MB of level file.
+    kv3tools::SyntheticLevelSettings settings;
+    settings.frames = 14;
+    return kv3tools::SampleLevel_BuildSynthetic(renderer, settings);
+}
+
+// ---- One frame of the hub under the border window ----
+
+struct HubUnderBorder : BenchRendererHost {
+    HubUnderBorder() : BenchRendererHost("kv3hub", 1366, 768) {}
+    ~HubUnderBorder() {
+        if (manager == nullptr) return;
+        if (window) window->AttachLevel(nullptr);
+        manager->CleanUp();
+        manager->Release();
+        if (level) level->CleanUp(nullptr);
+    }
+
+    bool Make(plat::gfx::Backend backend, std::string* error) {
+        KV3::Gui_RegisterKinds();
+        KV3::GameGui_RegisterKinds();
+        if (!Start(backend, "picture.png", error)) return false;
+        KV3::CGUIWnd3* border = kv3tools::SampleHud_Border();
+        const std::u16string path = std::u16string(folder.path().begin(), folder.path().end()) + u"/wnd_border.wnd";
+        const bool written = kv3tools::SampleHud_WriteWindow(*border, path);
+        border->Clear();
+        border->Release();
+        std::string pictures;
+        if (!written || !kv3tools::SampleLevel_WritePictures(folder.path(), pictures)) {
+            *error = "the border window or the level's pictures cannot be written";
+            return false;
+        }
+        manager = new KV3::CGUIManager3();
+        manager->EnableWideScreen();
+        manager->Init(nullptr, renderer, nullptr);
+        level.Adopt(kv3tools::SampleLevel_Build(*renderer));
+        manager->SetLevel(level.Peek());
+        window.Adopt(manager->LoadWindow(u"wnd_border.wnd", 0));
+        if (!window) {
+            *error = "the border window does not load";
+            return false;
+        }
+        window->ModifyGUIFlags(KV3::GUICtrl_Visible, 0);
+        window->AttachLevel(level->PeekRootFrame());
+        return true;
+    }
+
+    void Frame() {
+        manager->Update(kFrameStep);
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        manager->Render();
+        manager->RenderSystemTopmost();
+        renderer->EndScene();
+        renderer->Present(false, false);
+    }
+
+    KV3::CGUIManager3* manager = nullptr;
+    KV3::CGCountedRef<KV3::CGLevel> level;
+    KV3::CGCountedRef<KV3::CGUIWnd3> window;
+};
+
+void HubFrame(benchmark::State& state, plat::gfx::Backend backend) {
+    HubUnderBorder scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    scene.Frame();
+    const double draws = static_cast<double>(scene.CountDraws([&] { scene.Frame(); }));
+    for (auto _ : state) scene.Frame();
+    state.counters["draw_calls_per_frame"] = draws;
+}
+
+void HubFrameGl(benchmark::State& state) { HubFrame(state, plat::gfx::Backend::Gl); }
+void HubFrameNull(benchmark::State& state) { HubFrame(state, plat::gfx::Backend::Null); }
+
+// ---- Loading and saving ----
+
+struct LevelFiles : BenchRendererHost {
+    LevelFiles() : BenchRendererHost("kv3levelplay", 1366, 768) {}
+
+    bool Make(bool synthetic, std::string* error) {
+        KV3::Objects_RegisterKinds();
+        KV3::FileScramble_SetVersion();
+        if (!KV3::FileScramble_InitKey() || !KV3::FileScramble_InitSignature()) {
+            *error = "no scramble keys";
+            return false;
+        }
+        if (!Start(plat::gfx::Backend::Null, "picture.png", error)) return false;
+        level = BuildLevel(*renderer, synthetic);
+        path = std::u16string(folder.path().begin(), folder.path().end()) + u"/level.lvl";
+        if (!level->SaveToFile(path.c_str(), nullptr, 0)) {
+            *error = "the level cannot be written";
+            return false;
+        }
+        KV3::CGDiskFile file;
+        file.Open(path.c_str(), KV3::GENERIC_READ, false);
+        bytes = file.GetSize(false);
+        store.SetFolder(std::u16string(folder.path().begin(), folder.path().end()));
+        profile = store.CreatePlayer(u"Bench");
+        return profile != nullptr;
+    }
+    ~LevelFiles() {
+        if (level) Destroy(level);
+    }
+
+    // The level step's read: disk file, memory file, level reader.
+    bool Load() {
+        KV3::CGDiskFile file;
+        if (!file.Open(path.c_str(), KV3::GENERIC_READ, false)) return false;
+        KV3::CGMemFile memory(1u << 20, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        auto* loaded = new KV3::CGLevel();
+        const bool ok = LevelFile_CopyToMemory(file, memory) &&
+                        loaded->Load(renderer, nullptr, &memory, nullptr, nullptr, nullptr, 0);
+        Destroy(loaded);
+        return ok;
+    }
+
+    KV3::CGLevel* level = nullptr;
+    std::u16string path;
+    uint32_t bytes = 0;
+    CProfileStore store;
+    std::unique_ptr<CUserProfile> profile;
+};
+
+void LoadLevel(benchmark::State& state) {
+    LevelFiles files;
+    std::string error;
+    if (!files.Make(state.range(0) != 0, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!files.Load()) state.SkipWithError("the level does not load");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes);
+    state.counters["file_MB"] = files.bytes / kMB;
+}
+
+void SaveLevel(benchmark::State& state) {
+    LevelFiles files;
+    std::string error;
+    if (!files.Make(state.range(0) != 0, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CLevelSaver saver(files.store.GetFolder(), [&] { return files.store.WriteProfile(nullptr, *files.profile); });
+    double syncSeconds = 0.0;
+    saver.Writer().syncSeconds = &syncSeconds;
+    for (auto _ : state) {
+        if (!saver.SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
+            state.SkipWithError("the save failed");
+        }
+    }
+    state.counters["fsync_ms_per_save"] = 1000.0 * syncSeconds / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes);
+}
+
+// A profile as it is during play: a save entry, a queued achievement.
+void WriteProfile(benchmark::State& state) {
+    LevelFiles files;
+    std::string error;
+    if (!files.Make(false, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CLevelSaver::FindSaveEntry(*files.profile, u"levels\\sample.lvl").m_strStateFile.Assign(u"profile_game_1_2_3_x");
+    files.profile->m_arrAchievementQueue.push_back({0x80, 4.0f});
+    std::vector<uint8_t> payload;
+    const bool sync = state.range(0) != 0;
+    for (auto _ : state) {
+        if (!CProfileStore::BuildPayload(*files.profile, payload) ||
+            !files.store.WriteFile(files.profile->m_strFileName.GetText(), payload, sync)) {
+            state.SkipWithError("the profile cannot be written");
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(HubFrameGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(HubFrameNull)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteProfile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMicrosecond);

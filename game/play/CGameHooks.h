@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/hud/CHudHooks.h"
+#include "game/play/CStepScript.h"
+#include "game/saves/CLevelSaver.h"
+
+namespace KV3 {
+class CGCmdStringEvent;
+class CGDiskFile;
+class CGEvent;
+class CGLevel;
+}  // namespace KV3
+
+// The whole game on the application object: the screens, the border window
+// and the achievements of CHudHooks, plus the course of play: the step
+// script and its executor, loading the levels (from their files or from
+// the player's saves), the level-complete countdown's start, the messages
+// of the played level's logic, and the saved games.
+class CGameHooks : public CHudHooks {
+public:
+    static constexpr float kLevelCompleteDelay = 0.75f;
+    // The scanner mini-game's kind: a hint placed inside it is remembered.
+    static constexpr int32_t kScannerClassID = 47;
+
+    explicit CGameHooks(CMainLogic& logic);
+
+    // ---- IMainLogicHooks ----
+    void RunPendingStep() override { ExecuteStep(); }
+    void SaveCurrentLevel() override { SaveGame(); }
+    void AdvanceStory() override { Steps().NextStep(); }
+    void HandleLevelEvent(KV3::CGEvent* event) override;
+    void OnHintInsideObject(KV3::CGLevelObject* object, int32_t automatic) override;
+    void OnLevelHint(int32_t kind) override;
+    void OnActiveFrameChanged(KV3::CGLevelFrame* frame) override;
+
+    // ---- The step script ----
+    // The script read against the current player (a view: make it anew
+    // after the player changes).
+    CStepScript Steps();
+    void ExecuteStep();
+    // Loads the two opened files as the played level and its evidence level
+    // under the level name; false (both released) when either fails.
+    bool LoadLevel(KV3::CGDiskFile& levelFile, KV3::CGDiskFile& evidenceFile, const char16_t* name);
+    bool LoadHouseLevel();
+    bool OnLevelComplete(float delay);
+    bool GotoFrame(const char16_t* path);
+
+    // ---- Saved games ----
+    // Saves the played level (with its evidence and border state) and the
+    // house level; the result of the level save (the house's when no level
+    // is played).
+    bool SaveGame();
+    CLevelSaver& Saver() { return m_saver; }
+
+private:
+    void RunLevelStep();
+    void RunMovieStep();
+    void RunBookStep();
+    void RunLoadingScreenStep();
+    void RunSurveyStep();
+    void FinishChapter(bool bonus);
+    void ReturnToMenuAfterFailure();
+    void ShowFatal(const char16_t* text);
+    // Opens the player's saved file of the name (plain saved-game names of
+    // the per-user folder only), else the data file (confined names only).
+    enum EOpened : int32_t { kNotOpened = 0, kOpenedSave = 1, kOpenedData = 2 };
+    int32_t OpenSavedOrData(KV3::CGDiskFile& file, const KV3::CGString& saved, const char16_t* dataName);
+    KV3::CGLevel* ReadLevel(KV3::CGDiskFile& file, const char16_t* logLine);
+    void ApplyBorderState(const char16_t* name);
+    void ReleaseLevels();
+
+    bool SaveLevelHalf(bool& saved);
+    bool SaveHouseHalf(bool& saved);
+    void SwitchInputs(bool on);
+
+    void HandleCommandString(KV3::CGCmdStringEvent& event);
+    bool HandleSceneMessage(const std::u16string& message, KV3::CGCmdStringEvent& event);
+    bool HandleProfileMessage(const std::u16string& message, KV3::CGCmdStringEvent& event, CUserProfile& profile);
+    void OnSearchComplete(CUserProfile& profile);
+    void OnGameComplete(CUserProfile& profile);
+    void OnMessageBox(KV3::CGCmdStringEvent& event);
+    void OnEnterPetName();
+    bool OnEnableEvidence(const char16_t* variable);
+
+    CMainLogic& m_logic;
+    CLevelSaver m_saver;
+};

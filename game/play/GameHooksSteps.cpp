@@ -1,0 +1,344 @@
+// The step executor of the game hooks and the level loading.
+#include <chrono>
+
+#include "audio/CGSndManager.h"
+#include "foundation/CGDiskFile.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/DataFileName.h"
+#include "foundation/DataFileOpen.h"
+#include "foundation/GLog.h"
+#include "game/CMainLogic.h"
+#include "game/MainLoop.h"
+#include "game/hud/CGUIWndLoading.h"
+#include "game/hud/CGUIWndStoryBook.h"
+#include "game/play/CGUIWndSurvey.h"
+#include "game/play/CGameHooks.h"
+#include "game/play/LevelFileCopy.h"
+#include "game/profiles/CUserProfile.h"
+#include "game/profiles/SavedGameFiles.h"
+#include "gui/CGUIControl3.h"
+#include "gui/CGUIControlDataBlock.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIWnd3.h"
+#include "gui/GUIDefs.h"
+#include "render/CGERenderer.h"
+#include "scene/CGLevel.h"
+
+using namespace KV3;
+
+namespace {
+
+constexpr const char16_t* kEvidenceFile = u"Evidences.dat";
+constexpr const char16_t* kHouseFile = u"House_Speck.dat";
+constexpr const char16_t* kWarningCaption = u"MsgBoxCap_warning";
+constexpr uint32_t kFatalBoxFlags = 0x80000007u;
+// The level's screen rect: centre and half sizes.
+constexpr float kLevelCentreX = 512.0f;
+constexpr float kLevelCentreY = 365.0f;
+constexpr float kLevelHalfWidth = 500.0f;
+constexpr float kLevelHalfHeight = 305.0f;
+// A level ending counts down from above 0; one that ended is below this.
+constexpr float kEndedMark = -10.0f;
+
+struct SHintTimes {
+    float delay;
+    float show;
+};
+constexpr SHintTimes kHintTimes[] = {{40.0f, 10.0f}, {70.0f, 20.0f}, {550.0f, 145.0f}};
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void ReleaseLevel(CGCountedRef<CGLevel>& level) {
+    if (!level) return;
+    level->CleanUp(PumpMessagesStep);
+    level.Release();
+}
+
+}  // namespace
+
+void CGameHooks::ExecuteStep() {
+    if (!m_logic.g_bStepPending || !m_logic.g_pRenderer) return;
+    m_logic.g_bStepPending = false;
+    m_logic.g_pRenderer->SetCursor(u"default");
+    CStepScript steps = Steps();
+    steps.RaiseBookLimit(steps.GetStepMaxBook());
+    switch (steps.GetStepCommand()) {
+        case CStepScript::kLevel:
+            RunLevelStep();
+            break;
+        case CStepScript::kMovie:
+            RunMovieStep();
+            break;
+        case CStepScript::kBook:
+            RunBookStep();
+            break;
+        case CStepScript::kNext:
+            steps.NextStep();
+            m_logic.g_bStepPending = true;
+            break;
+        case CStepScript::kLoadingScreen:
+            RunLoadingScreenStep();
+            break;
+        case CStepScript::kSurveyComplete:
+            RunSurveyStep();
+            break;
+        case CStepScript::kMainGameOver:
+            FinishChapter(false);
+            break;
+        case CStepScript::kBonusGameOver:
+            FinishChapter(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameHooks::ShowFatal(const char16_t* text) { m_logic.ShowMessageBox(text, kWarningCaption, 1, kFatalBoxFlags); }
+
+int32_t CGameHooks::OpenSavedOrData(CGDiskFile& file, const CGString& saved, const char16_t* dataName) {
+    const std::u16string folder(m_logic.g_strUserFolder.GetText());
+    if (saved.IsNotEmpty() && SavedGameFile_IsDeletable(saved.GetText()) &&
+        file.Open((folder + u"/" + saved.GetText()).c_str(), GENERIC_READ, false)) {
+        return kOpenedSave;
+    }
+    m_logic.ChangeToDataFolder();
+    if (!DataFileName_IsConfined(dataName, u"CMainLogic::ExecuteStep")) return kNotOpened;
+    DataFileOpenOptions options;
+    options.confine = false;
+    return DataFile_Open(file, u"CMainLogic::ExecuteStep", dataName, options) ? kOpenedData : kNotOpened;
+}
+
+void CGameHooks::RunLevelStep() {
+    CUserProfile* profile = PeekProfile();
+    const char16_t* data = Steps().GetStepData();
+    if (!profile || !data || !*data) return;
+    const CGString name(data);
+    const CSavedLevelEntry entry = CLevelSaver::FindSaveEntry(*profile, name.GetText());
+    CGDiskFile levelFile;
+    const int32_t level = OpenSavedOrData(levelFile, entry.m_strStateFile, name.GetText());
+    if (level == kNotOpened) {
+        ShowFatal(u"Fatal error! Level not found!");
+        Steps().NextStep();
+        m_logic.g_bStepPending = true;
+        return;
+    }
+    CGDiskFile evidenceFile;
+    const int32_t evidence = OpenSavedOrData(evidenceFile, entry.m_strEvidenceFile, kEvidenceFile);
+    if (!LoadLevel(levelFile, evidenceFile, name.GetText())) {
+        ShowFatal(u"Fatal error! Can't start Level!");
+        ReturnToMenuAfterFailure();
+        return;
+    }
+    if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
+    if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
+}
+
+void CGameHooks::ReturnToMenuAfterFailure() {
+    m_logic.CleanCurGameState();
+    if (m_logic.g_bExit) return;
+    m_logic.g_nState = kStateMainMenu;
+    PlayMusicList(kMenuMusic);
+    m_logic.g_pRenderer->SetCursor(u"default");
+    RunMainMenu(false, false);
+}
+
+void CGameHooks::RunMovieStep() {
+    m_logic.g_nState = kStateMovieStep;
+    m_logic.ChangeToDataFolder();
+    if (CGSndManager* sound = m_logic.g_pSndManager.Peek()) sound->StopMusic();
+    const char16_t* file = Steps().GetStepData();
+    if (file && DataFileName_IsConfined(file, u"CMainLogic::ExecuteStep")) RunMovieScreen(file, 7);
+    Steps().NextStep();
+    m_logic.g_bStepPending = true;
+}
+
+void CGameHooks::RunBookStep() {
+    m_logic.g_nState = kStateStoryStep;
+    CStepScript steps = Steps();
+    steps.RaiseBookLimit(steps.GetStepDataInt());
+    CGUIWndStoryBook book(*this);
+    book.Run(m_logic.g_pGUIManager.Peek(), false);
+    Steps().NextStep();
+    m_logic.g_bStepPending = true;
+}
+
+void CGameHooks::RunLoadingScreenStep() {
+    m_logic.ChangeToDataFolder();
+    CGUIWndLoading loading(*this);
+    loading.Open(m_logic.g_pGUIManager.Peek());
+    m_logic.g_bFadeActive = false;
+    m_logic.Render();
+    loading.Close();
+    Steps().NextStep();
+    m_logic.g_bStepPending = true;
+}
+
+void CGameHooks::RunSurveyStep() {
+    CUserProfile* profile = PeekProfile();
+    if (!profile) return;
+    profile->m_bMainFinished = true;
+    WriteProfile();
+    CGUIWndSurvey survey(*this);
+    if (survey.Run(m_logic.g_pGUIManager.Peek())) {
+        m_logic.g_bStepPending = false;
+        m_logic.RequestQuit();
+        return;
+    }
+    // Without its window the survey cannot end the game: the script goes on.
+    Steps().NextStep();
+    m_logic.g_bStepPending = true;
+}
+
+void CGameHooks::FinishChapter(bool bonus) {
+    CUserProfile* profile = PeekProfile();
+    if (!profile) return;
+    if (bonus) {
+        profile->m_bBonusFinished = true;
+        WriteProfile();
+    } else {
+        profile->m_bMainFinished = true;
+        WriteProfile();
+        if (!profile->m_bBonusUnlocked) {
+            profile->m_bBonusUnlocked = true;
+            WriteProfile();
+        }
+    }
+    ReturnToMainMenu();
+}
+
+void CGameHooks::ReleaseLevels() {
+    ReleaseLevel(m_logic.g_pLevel);
+    ReleaseLevel(m_logic.g_pEvidenceLevel);
+}
+
+CGLevel* CGameHooks::ReadLevel(CGDiskFile& file, const char16_t* logLine) {
+    const double start = Now();
+    CGMemFile memory(1u << 20, GENERIC_READ | GENERIC_WRITE);
+    auto* level = new CGLevel();
+    const bool loaded = LevelFile_CopyToMemory(file, memory) &&
+                        level->Load(m_logic.g_pRenderer.Peek(), m_logic.g_pGUIManager.Peek(), &memory,
+                                    m_logic.g_pSndManager.Peek(), &m_logic, CGUIWndLoading::OnProgress, 0);
+    GLog_Write(nullptr, logLine, Now() - start);
+    if (loaded) return level;
+    level->CleanUp(nullptr);
+    level->Release();
+    return nullptr;
+}
+
+bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, const char16_t* name) {
+    m_logic.g_fQuickClickTime = 0.0f;
+    m_logic.g_nQuickClicks = 0;
+    m_logic.g_bInputBlocked = false;
+    CGUIManager3* gui = m_logic.g_pGUIManager.Peek();
+    if (!m_logic.g_pRenderer || !gui || !levelFile.IsOpen() || !evidenceFile.IsOpen()) return false;
+    m_logic.CleanCurGameState();
+    m_logic.g_nState = kStateLevel;
+    m_logic.ChangeToDataFolder();
+    CGUIWndLoading loading(*this);
+    loading.Open(gui);
+    m_logic.g_bFadeActive = false;
+    m_logic.Render();
+    m_logic.ChangeToDataFolder();
+    gui->SetLevel(nullptr);
+    ReleaseLevels();
+
+    m_logic.g_bLoadingLevel = true;
+    m_logic.g_pLevel.Adopt(ReadLevel(levelFile, u"\n Level loading time = %f\n\n"));
+    if (m_logic.g_pLevel) {
+        m_logic.g_pEvidenceLevel.Adopt(ReadLevel(evidenceFile, u"\n Evidences level loading time = %f\n\n"));
+    }
+    if (!m_logic.g_pLevel || !m_logic.g_pEvidenceLevel) {
+        m_logic.g_bLoadingLevel = false;
+        ReleaseLevels();
+        loading.Close();
+        return false;
+    }
+    CUserProfile* profile = PeekProfile();
+    const int32_t mode = profile ? profile->m_nMode : 1;
+    const CGRect rect{kLevelCentreX - kLevelHalfWidth, kLevelCentreY - kLevelHalfHeight,
+                      kLevelCentreX + kLevelHalfWidth, kLevelCentreY + kLevelHalfHeight, 0.0f};
+    for (CGLevel* level : {m_logic.g_pLevel.Peek(), m_logic.g_pEvidenceLevel.Peek()}) {
+        level->SetGameMode(mode + 1);
+        level->SetScreenRect(rect);
+        level->EnableTeleportHints();
+    }
+    gui->SetLevel(m_logic.g_pLevel.Peek());
+    m_logic.g_fLevelEndCountdown = -1.0f;
+    m_logic.g_pLevel->SetLevelName(name);
+    m_logic.g_pEvidenceLevel->Pause();
+
+    Border().Open(m_logic.g_pLevel.Peek(), gui);
+    if (profile) {
+        CSavedLevelEntry& entry = CLevelSaver::FindSaveEntry(*profile, name);
+        ApplyBorderState(entry.m_strBorderFile.GetText());
+    }
+    m_logic.ChangeToDataFolder();
+    if (profile) {
+        const SHintTimes& times = kHintTimes[profile->m_nMode >= 0 && profile->m_nMode <= 2 ? profile->m_nMode : 0];
+        m_logic.g_pLevel->SetAdvancedMode(profile->m_nMode != 0);
+        m_logic.g_pLevel->SetAutoHintDelay(times.delay);
+        m_logic.g_pLevel->SetAutoHintShowTime(times.show);
+    }
+    loading.Close();
+    m_logic.g_fAutosaveCountdown = CMainLogic::kAutosaveInterval;
+    m_logic.g_bLoadingLevel = false;
+    Border().EnableFillTimers(mode != CGUIWndGameBorder::kHardMode);
+    m_logic.g_pLevel->CloseActiveFrame();
+    m_logic.FadeScreen(true);
+    m_logic.g_pRenderer->FreeUnusedResources();
+    return true;
+}
+
+// The border window's saved state: one control data block, scrambled.
+void CGameHooks::ApplyBorderState(const char16_t* name) {
+    CGUIControl3* window = Border().PeekControl();
+    if (!window || !name || !*name || !SavedGameFile_IsDeletable(name)) return;
+    CGDiskFile file;
+    const std::u16string folder(m_logic.g_strUserFolder.GetText());
+    if (!file.Open((folder + u"/" + name).c_str(), GENERIC_READ, false)) return;
+    std::unique_ptr<CGUIControlDataBlock> block(CGUIControlDataBlock::ReadNew(&file));
+    if (block) window->ApplyDataBlock(block.get());
+}
+
+bool CGameHooks::LoadHouseLevel() {
+    ReleaseLevel(m_logic.g_pHouseLevel);
+    CUserProfile* profile = PeekProfile();
+    if (!profile || !m_logic.g_pRenderer) return false;
+    m_logic.ChangeToDataFolder();
+    CGUIWndLoadingSpek loading(*this);
+    loading.Open(m_logic.g_pGUIManager.Peek());
+    m_logic.Render();
+    CGDiskFile file;
+    if (OpenSavedOrData(file, profile->m_strHouseFile, kHouseFile) == kNotOpened) {
+        loading.Close();
+        return false;
+    }
+    m_logic.g_pHouseLevel.Adopt(ReadLevel(file, u"\n Spec level loading time = %f\n\n"));
+    loading.Close();
+    return m_logic.g_pHouseLevel.Peek() != nullptr;
+}
+
+bool CGameHooks::OnLevelComplete(float delay) {
+    if (!m_logic.g_pLevel) return false;
+    if (m_logic.g_fLevelEndCountdown > 0.0f || m_logic.g_fLevelEndCountdown < kEndedMark) return false;
+    m_logic.g_dCloseTime = m_logic.Timer().GetSeconds();
+    GLog_Write(nullptr, u"%s", u"\n\n\t\t\t************* OnLevelComplete() ***************\n\n");
+    m_logic.g_fLevelEndCountdown = delay;
+    m_logic.StopClickPenalty();
+    CGUIManager3* gui = m_logic.g_pGUIManager.Peek();
+    if (!gui) return true;
+    // The windows are known by their file name or by its stem.
+    for (const char16_t* window : {u"wnd_options.wnd", u"wnd_options", u"wnd_pause.wnd", u"wnd_pause"}) {
+        CGCountedRef<CGUIWnd3> open;
+        open.Adopt(gui->FindWindow(window));
+        if (open) open->SendMessage(nullptr, GUIMsg_CloseWnd, 0, nullptr, 0);
+    }
+    return true;
+}
+
+bool CGameHooks::GotoFrame(const char16_t* path) {
+    if (!path || !m_logic.g_pLevel) return false;
+    return m_logic.g_pLevel->SetActiveFrameByPath(path);
+}

@@ -1,0 +1,88 @@
+#include "game/saves/SavedGameWriter.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "foundation/CGDiskFile.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/CGString.h"
+#include "foundation/DataFiles.h"
+#include "foundation/GLog.h"
+#include "game/MainLoop.h"
+#include "gui/CGUIControl3.h"
+#include "gui/CGUIControlDataBlock.h"
+#include "platform/os/FileSystem.h"
+#include "scene/CGLevel.h"
+
+using namespace KV3;
+
+namespace {
+
+constexpr uint32_t kGrowStep = 1u << 20;
+constexpr const char16_t* kTempSuffix = u".tmp";
+
+// The level writer's progress: the window messages keep being handled.
+int32_t PumpWhileWriting(float /*progress*/, int32_t /*user*/) {
+    PumpMessagesPlain();
+    return 0;
+}
+
+}  // namespace
+
+bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std::function<bool(CGFile&)>& write) const {
+    if (folder.empty() || !name || !plat::IsConfinedRelativePath(name)) return false;
+    const std::u16string temp = std::u16string(name) + kTempSuffix;
+    const std::string tempPath = plat::ResolvePath(folder, temp.c_str());
+    bool written = false;
+    {
+        CGDiskFile file;
+        file.SetScrambled(scrambled);
+        if (file.Create((folder + u"/" + temp).c_str(), GENERIC_WRITE)) {
+            const uint32_t header = scrambled ? FileScramble_GetHeaderSize() : 0;
+            written = file.Tell() == header && write(file);
+            if (written && sync) {
+                const auto start = std::chrono::steady_clock::now();
+                written = file.Sync();
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                if (syncSeconds) *syncSeconds += took.count();
+            }
+        }
+    }
+    if (written && plat::RenameFile(tempPath, plat::ResolvePath(folder, name))) return true;
+    plat::RemoveFile(tempPath);
+    GLog_Write(nullptr, u"Saved game: cannot write \"%s\"\n", name);
+    return false;
+}
+
+bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) const {
+    CGMemFile bytes(kGrowStep, GENERIC_READ | GENERIC_WRITE);
+    bytes.Alloc(kGrowStep);
+    if (!level.WriteLevelDataToFile(&bytes, PumpWhileWriting, 0)) return false;
+    const uint32_t size = bytes.GetSize(false);
+    return WriteWith(name, false, [&](CGFile& file) { return file.Write(bytes.GetData(), size) == size; });
+}
+
+// The block goes into the scrambled file field by field, the way the
+// block reader takes it back.
+bool SavedGameWriter::WriteControlBlock(const char16_t* name, CGUIControl3& control) const {
+    std::unique_ptr<CGUIControlDataBlock> block(control.CreateDataBlock());
+    if (!block) return false;
+    return WriteWith(name, true, [&](CGFile& file) { return block->Write(&file); });
+}
+
+std::u16string SavedGame_PlainLevelName(const char16_t* level) {
+    std::u16string plain(level ? level : u"");
+    for (size_t at; (at = plain.find(u"..")) != std::u16string::npos;) plain.replace(at, 2, u"_");
+    for (char16_t& c : plain) {
+        if (c == u'/' || c == u'\\' || c == u':') c = u'_';
+    }
+    return plain;
+}
+
+std::u16string SavedGame_NewName(const char16_t* prefix, const char16_t* level, const char16_t* suffix) {
+    CGString name(prefix);
+    name.AppendTimeStamp();
+    std::u16string text(name.GetText());
+    return text + u"_" + SavedGame_PlainLevelName(level) + suffix;
+}

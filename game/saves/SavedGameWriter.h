@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace KV3 {
+class CGFile;
+class CGLevel;
+class CGUIControl3;
+class CGMemFile;
+}  // namespace KV3
+
+// Writing the files of a saved game into the per-user folder. Each file is
+// written to a temporary name beside it, flushed to the disk and renamed;
+// on any failure the temporary file is removed and nothing named is left.
+// `syncSeconds`, when given, adds the time the flushes took.
+struct SavedGameWriter {
+    std::u16string folder;
+    bool sync = true;
+    double* syncSeconds = nullptr;
+
+    // A file of the folder filled by `write`, optionally behind the scramble
+    // header and scrambled; false when `write` answers false.
+    bool WriteWith(const char16_t* name, bool scrambled, const std::function<bool(KV3::CGFile&)>& write) const;
+    // The level's state as the level writer gives it; false when the writer
+    // or the file fails.
+    bool WriteLevel(const char16_t* name, KV3::CGLevel& level) const;
+    // One data block of the control's state, scrambled; false when the
+    // control gives no block or the file fails.
+    bool WriteControlBlock(const char16_t* name, KV3::CGUIControl3& control) const;
+};
+
+// The level name as it goes into saved-game file names: "/", "\", ":" and
+// ".." become "_", so the name stays one plain file name.
+std::u16string SavedGame_PlainLevelName(const char16_t* level);
+// A new name: the prefix, a file time stamp, "_", the plain level name and
+// the suffix.
+std::u16string SavedGame_NewName(const char16_t* prefix, const char16_t* level, const char16_t* suffix);

@@ -1,0 +1,153 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+
+// Factory id 10028: the sliding hex painter. A hexagon of hexagonal cells;
+// a painted head starts on the start cell, and a click on one of its six
+// neighbours slides it that way, painting every free cell it passes until
+// the next is not free. Solved when no free cell is left; a head that can
+// no longer move with free cells left starts the board over. Arrows on the
+// head's free neighbours bob along their axis.
+//
+// The grid is N columns (odd, at most 255) by (N + 1) / 2 rows, every other
+// position a cell: the neighbours of d are d -/+ 2, d - N -/+ 1 and
+// d + N -/+ 1, each only when it lies in the array and in the row it must
+// lie in. Cell values: 0 none, 1 and 2 free, 3 blocked, 4 painted.
+//
+// Own record after the common one: int32 version 1, name, position, game
+// rect, margin, N, head, start, arrow amplitude, time factor and shift, the
+// move sound, six geometries (present word, record), then the layout block:
+// the solved byte, the count, and per entry a present word followed by the
+// value when non-zero. The state holds int32 1, the fields up to the sound,
+// the solved byte and the layout block; the geometries go to the second
+// stream after its own int32 1. Painted cells are not stored: a record of
+// an unsolved puzzle starts over from its start cell, one of a solved
+// puzzle shows every free cell painted and stays solved.
+class CGGameFillHEXLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10028;
+    static constexpr int32_t kClassID = 0;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kStateVersion = 1;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x600000C7;
+    static constexpr int32_t kMaxColumns = 255;
+    static constexpr int32_t kNoCell = -100;
+
+    enum ECell : int32_t { kEmpty = 0, kFree = 1, kFreeToo = 2, kBlocked = 3, kPainted = 4 };
+    // The geometries in the order of the records and resource passes.
+    enum EGeometry : int32_t { kNormal, kOver, kBlock, kArrow, kCursor, kPaintedLook, kGeometries };
+    // The six directions: up-left, up-right, left, right, down-left, down-right.
+    static constexpr int32_t kDirections = 6;
+
+    CGGameFillHEXLevelObject();
+    ~CGGameFillHEXLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    // Command strings (exact): skip and reset names act while unsolved,
+    // "hide_marker", "show_marker" and "undo" always; command 13 skips
+    // while unsolved; both kinds marked processed.
+    void ExecuteEvent(CGEvent* event) override;
+    void CleanUp() override;
+    // Keeps the sound context only and reloads the move sound.
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Clears completion and the solved flag, builds the default layout when
+    // its size is not N x R, copies it to play, head := start; the undo list
+    // is emptied and the saved head forgotten.
+    void Init() override;
+    // With a layout: completes, paints every free play cell, no head.
+    void Skip() override;
+    // Frees the cells of the last slide and puts the head back (once).
+    void Undo();
+    // The init action: both edit modes left, then Init.
+    void InitGame();
+    void SetEditMode(bool on);
+    void SetFirstPosMode(bool on);
+    // The row count as the editor sets it: N := 2 v - 1 when it differs
+    // (start and head dropped), then Init; an N outside 1 .. 255 is refused.
+    bool SetRowCount(int32_t rows);
+    int32_t GetColumnCount() const { return m_nColumns; }
+    // The neighbour of `cell` in direction `dir` inside the play array and
+    // in its row; -1 when there is none.
+    int32_t Neighbour(int32_t cell, int32_t dir) const;
+    // Whether `cell` is one of the head's neighbours.
+    bool IsHeadNeighbour(int32_t cell) const;
+    CGVector2 CellCentre(int32_t cell) const;
+    // The first free or blocked cell of the array shown whose normal shape
+    // holds the scene point; -1 for none.
+    int32_t HitCell(float x, float y) const;
+    // Whether the play array holds no free cell (and the layout exists);
+    // completes when so.
+    bool TestSolution();
+    // A play click on `cell` (an index of the play array): the undo list
+    // restarted, the move sound, the slide toward that neighbour of the
+    // head, then the stuck test (the board starts over when the head is
+    // boxed in with free cells left).
+    void SlideTo(int32_t cell);
+    void ReloadSound();
+
+    float m_fBallsMargin = 40.0f;
+    float m_fArrowAmplitude = 5.0f;
+    float m_fArrowTimeFactor = 2.0f;
+    float m_fArrowShift = 0.0f;
+    bool m_blEditModeFirstPos = false;
+    bool m_blMarkerHidden = false;
+    CGString m_strSndMoveFilename;
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> m_Geometry;
+    std::vector<int32_t> m_arrLayout;
+    std::vector<int32_t> m_arrPlay;
+    std::vector<int32_t> m_arrUndo;
+    int32_t m_nHead = kNoCell;
+    int32_t m_nStart = kNoCell;
+    int32_t m_nHover = -1;
+    int32_t m_nSavedHead = kNoCell;
+    float m_fArrowClock = 0.0f;
+    float m_fArrowOffset = 0.0f;
+
+private:
+    struct Rows;
+    const std::vector<int32_t>& Shown() const { return m_blEditMode ? m_arrLayout : m_arrPlay; }
+    bool InPlay(int32_t cell) const { return cell >= 0 && static_cast<size_t>(cell) < m_arrPlay.size(); }
+    bool IsFreeCell(int32_t cell) const;
+    void BuildLayout();
+    void EditClick(int32_t cell);
+    void KeepSolved();
+    void PlayMoveSound();
+    bool TransferSettings(CRecordTransfer& t);
+    bool TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout);
+    bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
+                       CGERenderer* renderer, bool loadResources);
+
+    int32_t m_nColumns = 5;
+    CGCountedRef<CGBassSound> m_pMoveSound;
+    CGERenderer* m_pGeometryRenderer = nullptr;
+};
+
+}  // namespace KV3

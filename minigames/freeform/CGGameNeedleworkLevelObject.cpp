@@ -1,0 +1,444 @@
+// The stitch pattern grid.
+#include "minigames/freeform/CGGameNeedleworkLevelObject.h"
+
+#include "audio/CGSndManager.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+using Needlework = CGGameNeedleworkLevelObject;
+
+// The smallest pattern cell in the records: its present word.
+constexpr uint32_t kCellBytes = 4;
+
+constexpr SPuzzleCommand kCommandTexts[] = {
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset_btn", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
+};
+
+constexpr const char16_t* kGeometryNames[Needlework::kGeometries] = {u"m_pNormal", u"m_pOver", u"m_pXNormal",
+                                                                     u"m_pXOver"};
+
+}  // namespace
+
+CGGameNeedleworkLevelObject::CGGameNeedleworkLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mgneedlework_", kFlags, kAvailableFlags, kOriginRectCentre) {
+    m_rcGame = {-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};
+}
+
+CGGameNeedleworkLevelObject::~CGGameNeedleworkLevelObject() { CGGameNeedleworkLevelObject::CleanUp(); }
+
+int32_t CGGameNeedleworkLevelObject::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* geometry : kGeometryNames) {
+        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const SPuzzleCommands& CGGameNeedleworkLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, false, true};
+    return kCommands;
+}
+
+void CGGameNeedleworkLevelObject::CleanUp() {
+    m_blSolved = false;
+    m_arrCanvas.clear();
+    m_arrPattern.clear();
+    for (auto& geometry : m_Geometry) geometry.Release();
+    m_nHover = -1;
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameNeedleworkLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(nullptr, sound);
+}
+
+bool CGGameNeedleworkLevelObject::SetRowCount(int32_t rows) {
+    if (rows < 0 || rows > kMaxSide) {
+        LogRefused(u"a row count outside 0 .. 256");
+        return false;
+    }
+    m_nRowsCnt = rows;
+    return true;
+}
+
+bool CGGameNeedleworkLevelObject::SetColumnCount(int32_t columns) {
+    if (columns < 0 || columns > kMaxSide) {
+        LogRefused(u"a column count outside 0 .. 256");
+        return false;
+    }
+    m_nColsCnt = columns;
+    return true;
+}
+
+// ---- Game ----
+
+void CGGameNeedleworkLevelObject::Init() {
+    ClearCompletion();
+    m_blSolved = false;
+    const size_t n = static_cast<size_t>(m_nColsCnt) * static_cast<size_t>(m_nRowsCnt);
+    if (m_arrPattern.size() != n) m_arrPattern.assign(n, 0);
+    m_arrCanvas.assign(n, 0);
+    TestSolved();
+}
+
+void CGGameNeedleworkLevelObject::Skip() {
+    if (m_arrPattern.empty()) return;
+    Solve();
+}
+
+bool CGGameNeedleworkLevelObject::TestSolved() {
+    if (m_arrPattern.empty()) return false;
+    const size_t compared = m_arrPattern.size() < m_arrCanvas.size() ? m_arrPattern.size() : m_arrCanvas.size();
+    for (size_t i = 0; i < compared; ++i) {
+        if (m_arrPattern[i] != m_arrCanvas[i]) return false;
+    }
+    Solve();
+    return true;
+}
+
+void CGGameNeedleworkLevelObject::KeepSolved() {
+    m_arrCanvas = m_arrPattern;
+    m_blSolved = true;
+    m_nHover = -1;
+}
+
+void CGGameNeedleworkLevelObject::SetPattern(uint8_t value) {
+    for (uint8_t& cell : m_arrPattern) cell = value;
+}
+
+void CGGameNeedleworkLevelObject::SetEditMode(bool on) {
+    m_blEditMode = on;
+    if (on) m_nHover = -1;
+    Init();
+    m_blSolved = false;
+}
+
+void CGGameNeedleworkLevelObject::InitGame() {
+    m_blEditMode = false;
+    Init();
+}
+
+void CGGameNeedleworkLevelObject::PlaySew() {
+    if (m_pSound) m_pSound->PlaySound(m_strSndSewCross.GetText());
+}
+
+// ---- Grid ----
+
+CGVector2 CGGameNeedleworkLevelObject::CellCentre(int32_t index) const {
+    CGRect bounds{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    CGExpSimpleGeometryR* normal = m_Geometry[kNormal].Peek();
+    if (!normal || m_nColsCnt <= 0 || !normal->GetBounds(bounds)) return {0.0f, 0.0f};
+    const float pitchX = bounds.right - bounds.left + m_fCellMargin;
+    const float pitchY = bounds.bottom - bounds.top + m_fCellMargin;
+    const int32_t column = index % m_nColsCnt;
+    const int32_t row = index / m_nColsCnt;
+    return {pitchX * static_cast<float>(column - m_nColsCnt / 2), pitchY * static_cast<float>(row - m_nRowsCnt / 2)};
+}
+
+int32_t CGGameNeedleworkLevelObject::CellAt(float x, float y) const {
+    CGExpSimpleGeometryR* normal = m_Geometry[kNormal].Peek();
+    if (!normal) return -1;
+    const CGVector2 p = LocalPoint(x, y);
+    const auto count = static_cast<int32_t>(CellsInUse().size());
+    for (int32_t i = 0; i < count; ++i) {
+        const CGVector2 centre = CellCentre(i);
+        float z = 0.0f;
+        if (normal->HitTest(p.x - centre.x, p.y - centre.y, &z)) return i;
+    }
+    return -1;
+}
+
+// ---- Mouse ----
+
+bool CGGameNeedleworkLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_nHover = -1;
+    return true;
+}
+
+bool CGGameNeedleworkLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    const int32_t cell = CellAt(x, y);
+    const bool plays = m_blEditMode || !m_blSolved;
+    const bool onPattern = cell >= 0 && static_cast<size_t>(cell) < m_arrPattern.size();
+    m_nHover = plays && onPattern ? cell : -1;
+    return true;
+}
+
+bool CGGameNeedleworkLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    const int32_t cell = CellAt(x, y);
+    if (m_blEditMode) {
+        if (cell >= 0 && static_cast<size_t>(cell) < m_arrPattern.size()) {
+            PlaySew();
+            m_arrPattern[cell] = m_arrPattern[cell] != 0 ? 0 : 1;
+        }
+        return true;
+    }
+    if (m_blSolved) return true;
+    if (cell >= 0 && static_cast<size_t>(cell) < m_arrCanvas.size()) {
+        PlaySew();
+        m_arrCanvas[cell] = m_arrCanvas[cell] != 0 ? 0 : 1;
+    }
+    if (TestSolved()) m_nHover = -1;
+    return true;
+}
+
+bool CGGameNeedleworkLevelObject::OnMouseLBtnUp(float, float, uint32_t) {
+    if (!m_blEditMode && !m_blSolved) TestSolved();
+    return true;
+}
+
+// ---- Drawing ----
+
+bool CGGameNeedleworkLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, Origin(), true);
+    const float alpha = GetEffectiveAlpha();
+    if (m_Geometry[kNormal]) {
+        const std::vector<uint8_t>& shown = m_blEditMode || m_blSolved ? m_arrPattern : m_arrCanvas;
+        const auto count = static_cast<int32_t>(CellsInUse().size());
+        for (int32_t i = 0; i < count; ++i) {
+            const bool cross = static_cast<size_t>(i) < shown.size() && shown[i] != 0;
+            const bool over = i == m_nHover;
+            CGExpSimpleGeometryR* look = m_Geometry[over ? (cross ? kXOver : kOver) : (cross ? kXNormal : kNormal)].Peek();
+            if (!look) continue;
+            const CGVector2 centre = CellCentre(i);
+            CGMatrix move;
+            move.SetTranslation(centre.x, centre.y, 0.0f);
+            renderer->PushWorldMatrix();
+            renderer->MultiplyWorldMatrix(move);
+            look->SetAlpha(alpha);
+            look->Render(renderer);
+            renderer->PopWorldMatrix();
+        }
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameNeedleworkLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+}
+
+void CGGameNeedleworkLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void CGGameNeedleworkLevelObject::OnLoadResources() {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
+    }
+}
+
+// ---- Records ----
+
+bool CGGameNeedleworkLevelObject::TransferSettings(CRecordTransfer& t) {
+    TransferHead(t);
+    t.Float(m_fCellMargin);
+    t.Int32(m_nStored);
+    t.Int32(m_nColsCnt);
+    t.Int32(m_nRowsCnt);
+    t.String(m_strSndSewCross);
+    if (t.Ok() && (m_nColsCnt < 0 || m_nColsCnt > kMaxSide || m_nRowsCnt < 0 || m_nRowsCnt > kMaxSide)) {
+        LogRefused(u"a grid side outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern) {
+    t.Bool(solved);
+    int32_t count = static_cast<int32_t>(pattern.size());
+    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (t.IsWriting()) {
+        for (uint8_t& cell : pattern) {
+            int32_t present = 1;
+            t.Int32(present);
+            t.Bool(cell);
+        }
+        return t.Ok();
+    }
+    pattern.clear();
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        int32_t present = 0;
+        uint8_t cell = 0;
+        if (t.Int32(present) && present != 0 && t.Bool(cell)) pattern.push_back(cell);
+    }
+    return t.Ok();
+}
+
+bool CGGameNeedleworkLevelObject::TransferLooks(CRecordTransfer& t,
+                                                std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
+                                                CGERenderer* renderer, bool loadResources) {
+    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
+    return t.Ok();
+}
+
+bool CGGameNeedleworkLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferLooks(t, m_Geometry, nullptr, false);
+    bool solved = m_blSolved;
+    TransferPattern(t, solved, m_arrPattern);
+    return t.Ok();
+}
+
+bool CGGameNeedleworkLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                       bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
+    std::vector<uint8_t> pattern;
+    bool solved = false;
+    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) &&
+                      TransferPattern(t, solved, pattern);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_Geometry = looks;
+    m_arrPattern = std::move(pattern);
+    m_blEditMode = false;
+    SetResourceContext(renderer, sound);
+    if (solved) {
+        KeepSolved();
+    } else {
+        Init();
+    }
+    return true;
+}
+
+bool CGGameNeedleworkLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        TransferSettings(t);
+        bool solved = m_blSolved;
+        t.Bool(solved);
+        written = TransferPattern(t, solved, m_arrPattern);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+}
+
+bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                            CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    std::vector<uint8_t> pattern;
+    bool solved = false;
+    bool read = true;
+    const bool withState = IsOpen(state);
+    if (withState) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferPattern(t, solved, pattern);
+    }
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
+    const bool withLooks = read && IsOpen(second);
+    if (withLooks) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_Geometry = looks;
+    if (withLooks) m_blEditMode = false;
+    if (!withState) return true;
+    SetResourceContext(renderer, sound);
+    m_arrPattern = std::move(pattern);
+    if (solved) {
+        KeepSolved();
+    } else {
+        Init();
+    }
+    return true;
+}
+
+// ---- Properties ----
+
+struct CGGameNeedleworkLevelObject::Rows {
+    static bool GetRows(Needlework& o, CEditParamValue& value) {
+        value.SetInt(o.m_nRowsCnt);
+        return true;
+    }
+    static bool SetRows(Needlework& o, const CEditParamValue& value) { return o.SetRowCount(value.m_nValue); }
+    static bool GetCols(Needlework& o, CEditParamValue& value) {
+        value.SetInt(o.m_nColsCnt);
+        return true;
+    }
+    static bool SetCols(Needlework& o, const CEditParamValue& value) { return o.SetColumnCount(value.m_nValue); }
+    static bool GetEdit(Needlework& o, CEditParamValue& value) {
+        value.SetBool(o.m_blEditMode);
+        return true;
+    }
+    static bool SetEdit(Needlework& o, const CEditParamValue& value) {
+        o.SetEditMode(value.m_blValue);
+        return true;
+    }
+    template <int32_t Index>
+    static bool GetLook(Needlework& o, CEditParamValue& value) {
+        value.SetObjectRef(o.m_Geometry[Index].Peek());
+        return true;
+    }
+    template <int32_t Index>
+    static bool SetLook(Needlework& o, const CEditParamValue& value) {
+        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
+    }
+    template <int32_t Index>
+    static constexpr SPropertyRow Look(const char16_t* caption) {
+        return TPropertyRows<Needlework>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
+                                                                                                 caption);
+    }
+};
+
+const CPropertyRowTable& CGGameNeedleworkLevelObject::GetPropertyRows() {
+    using O = CGGameNeedleworkLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"RottaBalls Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Field<nEPT_String, &O::m_strSndSewCross>(u"m_strSndSewCross", u"Sew Cross Sound"),
+        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRows>(u"m_nRowsCnt", u"Rows"),
+        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetCols>(u"m_nColsCnt", u"Cols"),
+        R::Field<nEPT_Float, &O::m_fCellMargin>(u"m_fCellMargin", u"Cell Margin"),
+        Rows::Look<kNormal>(u"Normal Geometry"),
+        Rows::Look<kOver>(u"Over Geometry"),
+        Rows::Look<kXNormal>(u"XNormal Geometry"),
+        Rows::Look<kXOver>(u"XOver Geometry"),
+        R::Custom<nEPT_Bool, &Rows::GetEdit, &Rows::SetEdit>(u"m_blEditMode", u"EDIT MODE"),
+        R::Button<&O::InitGame>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::PaintAll>(u"m_btnAllPaint", u"All Paint"),
+        R::Button<&O::ClearAll>(u"m_btnAllClear", u"All Clear"),
+        R::End(u"__RottaBalls Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

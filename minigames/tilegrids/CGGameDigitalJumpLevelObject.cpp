@@ -1,0 +1,496 @@
+// The number jump puzzle.
+#include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
+
+#include <cstdlib>
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/boards/ButtonGridFields.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+using Jump = CGGameDigitalJumpLevelObject;
+
+constexpr uint32_t kCellBytes = 12;
+
+constexpr SPuzzleCommand kCommandTexts[] = {
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
+};
+
+constexpr const char16_t* kButtonNames[Jump::kButtonCount] = {u"m_pBtn_1", u"m_pBtn_2", u"m_pBtn_3", u"m_pBtn_4",
+                                                             u"m_pBtn_place"};
+
+}  // namespace
+
+CGGameDigitalJumpLevelObject::CGGameDigitalJumpLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_djump_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_vPos = {512.0f, 384.0f, 0.0f};
+    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    for (auto& button : m_Buttons) button = ButtonGrid_NewButton();
+}
+
+CGGameDigitalJumpLevelObject::~CGGameDigitalJumpLevelObject() { CGGameDigitalJumpLevelObject::CleanUp(); }
+
+int32_t CGGameDigitalJumpLevelObject::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* button : kButtonNames) {
+        if (name && Str_Compare(name, button) == 0) return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const SPuzzleCommands& CGGameDigitalJumpLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    return kCommands;
+}
+
+void CGGameDigitalJumpLevelObject::CleanUp() {
+    for (auto& button : m_Buttons) {
+        if (button) button->Clear();
+        button.Release();
+    }
+    DropSound(m_pMoveSound);
+    DropSound(m_pClickSound);
+    m_arrCells.clear();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_nFlags = kFlags;
+    m_nAvailableFlags = kCleanAvailableFlags;
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameDigitalJumpLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(nullptr, sound);
+    ReloadSounds();
+}
+
+void CGGameDigitalJumpLevelObject::ReloadSounds() {
+    LoadSound(m_pMoveSound, m_strSndMoveFilename);
+    LoadSound(m_pClickSound, m_strSndClickFilename);
+}
+
+// ---- Grid ----
+
+bool CGGameDigitalJumpLevelObject::CheckSide(int32_t value, const char16_t* what) {
+    if (value >= 0 && value <= kMaxSide) return true;
+    GLog_Write(nullptr, u"%s \"%s\": %d %s refused", GetClassDisplayName(kKind), GetName(), value, what);
+    return false;
+}
+
+bool CGGameDigitalJumpLevelObject::SetRows(int32_t rows) {
+    if (!CheckSide(rows, u"rows")) return false;
+    m_nRows = rows;
+    BuildMatrix();
+    return true;
+}
+
+bool CGGameDigitalJumpLevelObject::SetColumns(int32_t columns) {
+    if (!CheckSide(columns, u"columns")) return false;
+    m_nCols = columns;
+    BuildMatrix();
+    return true;
+}
+
+void CGGameDigitalJumpLevelObject::BuildMatrix() {
+    m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
+}
+
+Jump::CCell* CGGameDigitalJumpLevelObject::Cell(int32_t row, int32_t column) {
+    const int32_t index = CellIndex(row, column, m_nRows, m_nCols);
+    return index >= 0 && index < static_cast<int32_t>(m_arrCells.size()) ? &m_arrCells[index] : nullptr;
+}
+
+Jump::CCell* CGGameDigitalJumpLevelObject::CellAtPoint(float x, float y, int32_t& row, int32_t& column) {
+    ButtonGrid_CellOfPoint(m_nRows, m_nCols, m_vTileSize, LocalPoint(x, y), row, column);
+    return Cell(row, column);
+}
+
+void CGGameDigitalJumpLevelObject::ClearTargets() {
+    for (CCell& cell : m_arrCells) cell.m_nFlags &= ~kTarget;
+}
+
+int32_t CGGameDigitalJumpLevelObject::MarkTargets(int32_t row, int32_t column) {
+    ClearTargets();
+    const CCell* from = Cell(row, column);
+    if (!from) return 0;
+    const int32_t n = from->m_nNumber;
+    int32_t count = 0;
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            CCell* cell = Cell(r, c);
+            if (!cell || cell->m_nNumber != 0 || (cell->m_nFlags & kLocked)) continue;
+            const int32_t dr = std::abs(row - r);
+            const int32_t dc = std::abs(column - c);
+            if ((dr == n && dc == n) || (dr == 0 && dc == n) || (dr == n && dc == 0)) {
+                cell->m_nFlags |= kTarget;
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// ---- Game ----
+
+void CGGameDigitalJumpLevelObject::Init() {
+    m_blSolved = false;
+    for (CCell& cell : m_arrCells) {
+        cell.m_nNumber = cell.m_nInitial;
+        cell.m_nFlags = 0;
+    }
+    ClearCompletion();
+}
+
+void CGGameDigitalJumpLevelObject::Skip() {
+    if (m_blSolved) return;
+    for (CCell& cell : m_arrCells) cell.m_nFlags = kLocked;
+    Solve();
+}
+
+void CGGameDigitalJumpLevelObject::SaveInitial() {
+    for (CCell& cell : m_arrCells) cell.m_nInitial = cell.m_nNumber;
+}
+
+void CGGameDigitalJumpLevelObject::CheckSolved() {
+    if (m_blSolved) return;
+    for (const CCell& cell : m_arrCells) {
+        if (IsActive(cell)) return;
+    }
+    Solve();
+}
+
+void CGGameDigitalJumpLevelObject::Select(int32_t row, int32_t column) {
+    m_nSelRow = row;
+    m_nSelCol = column;
+    if (MarkTargets(row, column) == 0) {
+        ClearSelection();
+        return;
+    }
+    PlaySound(m_pClickSound.Peek());
+}
+
+void CGGameDigitalJumpLevelObject::Jump(CCell& target) {
+    CCell* from = Cell(m_nSelRow, m_nSelCol);
+    if (from) std::swap(from->m_nNumber, target.m_nNumber);
+    target.m_nFlags = kLocked;
+    ClearSelection();
+    ClearTargets();
+    CheckSolved();
+    PlaySound(m_pMoveSound.Peek());
+}
+
+// ---- Mouse ----
+
+bool CGGameDigitalJumpLevelObject::OnMouseLeave(float, float, uint32_t) {
+    ClearHover();
+    return true;
+}
+
+bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    ClearHover();
+    int32_t row = 0;
+    int32_t column = 0;
+    CCell* cell = CellAtPoint(x, y, row, column);
+    if (m_blSolved || !cell) return true;
+    bool hover = IsActive(*cell);
+    if (m_blEditMode) {
+        hover = true;
+    } else if (m_nSelRow >= 0) {
+        hover = (cell->m_nFlags & kTarget) && !(cell->m_nFlags & kLocked);
+    }
+    if (!hover) return true;
+    m_nHoverRow = row;
+    m_nHoverCol = column;
+    return true;
+}
+
+bool CGGameDigitalJumpLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    ClearHover();
+    int32_t row = 0;
+    int32_t column = 0;
+    CCell* cell = CellAtPoint(x, y, row, column);
+    if (m_blSolved || !cell) return true;
+    m_nHoverRow = row;
+    m_nHoverCol = column;
+    if (m_blEditMode) {
+        m_nSelRow = row;
+        m_nSelCol = column;
+        cell->m_nNumber = cell->m_nNumber >= 4 ? 0 : cell->m_nNumber + 1;
+        return true;
+    }
+    const bool target = (cell->m_nFlags & kTarget) && !(cell->m_nFlags & kLocked);
+    if (m_nSelRow >= 0 && target) {
+        Jump(*cell);
+    } else if (IsActive(*cell)) {
+        Select(row, column);
+    } else if (m_nSelRow >= 0) {
+        ClearTargets();
+        ClearSelection();
+    }
+    return true;
+}
+
+// ---- Frames ----
+
+void CGGameDigitalJumpLevelObject::RenderCell(CGERenderer* renderer, int32_t row, int32_t column,
+                                              const CCell& cell) {
+    const bool hovered = row == m_nHoverRow && column == m_nHoverCol;
+    int32_t button = -1;
+    int32_t state = CGButton::kNormal;
+    if (cell.m_nNumber >= 1 && cell.m_nNumber <= 4) {
+        button = cell.m_nNumber - 1;
+        const bool selected = row == m_nSelRow && column == m_nSelCol;
+        state = (cell.m_nFlags & kLocked) ? CGButton::kDisable
+                : selected                 ? CGButton::kClick
+                : hovered                  ? CGButton::kOver
+                                           : CGButton::kNormal;
+    } else if (cell.m_nNumber == 0 && (cell.m_nFlags & kTarget)) {
+        button = kPlaceButton;
+        state = hovered ? CGButton::kOver : CGButton::kNormal;
+    }
+    if (button < 0 || !m_Buttons[button]) return;
+    CGCountedRef<CGExpSimpleGeometryR> look;
+    look.Adopt(m_Buttons[button]->GetStateGeometry(state));
+    if (!look) return;
+    const CGVector2 at = ButtonGrid_CellCentre(m_nRows, m_nCols, m_vTileSize, row, column);
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    look->Render(renderer);
+    renderer->PopWorldMatrix();
+}
+
+bool CGGameDigitalJumpLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, m_vPos, false);
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            if (const CCell* cell = Cell(r, c)) RenderCell(renderer, r, c, *cell);
+        }
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameDigitalJumpLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto& button : m_Buttons) {
+        if (button) button->OnCreateResources(renderer, type);
+    }
+}
+
+void CGGameDigitalJumpLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto& button : m_Buttons) {
+        if (button) button->OnReleaseResources(renderer, type);
+    }
+}
+
+void CGGameDigitalJumpLevelObject::OnLoadResources() {
+    for (auto& button : m_Buttons) {
+        if (button) button->CreateVBs(m_pGeometryRenderer, 0);
+    }
+}
+
+// ---- Records ----
+
+Jump::SSettings CGGameDigitalJumpLevelObject::TakeSettings() const {
+    return {m_strName, m_strSndMoveFilename, m_strSndClickFilename, m_vPos, m_rcGame,
+            m_nRows,   m_nCols,              m_vTileSize,           m_blSolved};
+}
+
+void CGGameDigitalJumpLevelObject::PutSettings(const SSettings& s) {
+    m_strName = s.name;
+    m_strSndMoveFilename = s.move;
+    m_strSndClickFilename = s.click;
+    m_vPos = s.position;
+    m_rcGame = s.game;
+    m_nRows = s.rows;
+    m_nCols = s.columns;
+    m_vTileSize = s.tile;
+    m_blSolved = s.solved;
+}
+
+bool CGGameDigitalJumpLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.String(m_strSndMoveFilename);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Int32(m_nRows);
+    t.Int32(m_nCols);
+    t.Vector2(m_vTileSize);
+    t.Bool(m_blSolved);
+    if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
+        LogRefused(u"rows or columns outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+bool CGGameDigitalJumpLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
+    int32_t count = static_cast<int32_t>(cells.size());
+    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
+    for (CCell& cell : cells) {
+        t.Int32(cell.m_nNumber);
+        t.Int32(cell.m_nInitial);
+        t.Int32(cell.m_nFlags);
+    }
+    return t.Ok();
+}
+
+bool CGGameDigitalJumpLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    ButtonGrid_TransferButtons(t, m_Buttons, nullptr, nullptr, false);
+    TransferCells(t, m_arrCells);
+    t.String(m_strSndClickFilename);
+    return t.Ok();
+}
+
+bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                        bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    const SSettings kept = TakeSettings();
+    std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
+    std::vector<CCell> cells;
+    m_strSndClickFilename.Assign(u"");
+    bool read = t.Version() && TransferSettings(t) &&
+                ButtonGrid_TransferButtons(t, buttons, renderer, sound, loadResources) && TransferCells(t, cells);
+    if (read && t.From(2)) read = t.String(m_strSndClickFilename);
+    if (!ReadIntact(read)) {
+        PutSettings(kept);
+        CleanUp();
+        return false;
+    }
+    m_Buttons = buttons;
+    m_arrCells = std::move(cells);
+    m_blEditMode = false;
+    ReloadSounds();
+    if (m_arrCells.empty()) BuildMatrix();
+    return true;
+}
+
+bool CGGameDigitalJumpLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = false;
+    bool ok = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        TransferSettings(t);
+        std::array<bool, kButtonCount> present{};
+        ButtonGrid_TransferPresence(t, m_Buttons, present);
+        TransferCells(t, m_arrCells);
+        t.String(m_strSndClickFilename);
+        ok = t.Ok();
+        written = true;
+    }
+    if (IsOpen(second)) {
+        ok = WriteSecondStreamWord(second, kStateVersion) && ok;
+        written = true;
+    }
+    ok = ButtonGrid_SaveStates(m_Buttons, state, second) && ok;
+    return written && ok;
+}
+
+bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                             CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    const SSettings kept = TakeSettings();
+    std::array<bool, kButtonCount> present{};
+    std::vector<CCell> cells;
+    bool read = true;
+    const bool first = IsOpen(state);
+    if (first) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t) && ButtonGrid_TransferPresence(t, m_Buttons, present) &&
+               TransferCells(t, cells) && t.String(m_strSndClickFilename);
+    }
+    if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
+    std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
+    read = read && ButtonGrid_LoadStates(buttons, present, state, second, renderer, sound, loadResources);
+    if (!ReadIntact(read)) {
+        PutSettings(kept);
+        CleanUp();
+        return false;
+    }
+    m_Buttons = buttons;
+    if (first) m_arrCells = std::move(cells);
+    m_blEditMode = false;
+    ReloadSounds();
+    if (m_arrCells.empty()) BuildMatrix();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool RowsGet(Jump& o, CEditParamValue& value) {
+    value.SetInt(o.GetRows());
+    return true;
+}
+bool RowsSet(Jump& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
+bool ColumnsGet(Jump& o, CEditParamValue& value) {
+    value.SetInt(o.GetColumns());
+    return true;
+}
+bool ColumnsSet(Jump& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
+
+template <int32_t Index>
+bool GetButton(Jump& o, CEditParamValue& value) {
+    value.SetObjectRef(o.m_Buttons[Index].Peek());
+    return true;
+}
+bool SetNothing(Jump&, const CEditParamValue&) { return false; }
+
+template <int32_t Index>
+constexpr SPropertyRow ButtonRow(const char16_t* caption) {
+    return TMiniGameRows<Jump>::Custom<nEPT_Object, &GetButton<Index>, &SetNothing>(kButtonNames[Index], caption);
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGameDigitalJumpLevelObject::GetPropertyRows() {
+    using O = CGGameDigitalJumpLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Game Digital Jump"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &RowsGet, &RowsSet>(u"m_nRows", u"Rows Count"),
+        R::Custom<nEPT_Int, &ColumnsGet, &ColumnsSet>(u"m_nCols", u"Columns Count"),
+        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+        ButtonRow<0>(u"Button 1"),
+        ButtonRow<1>(u"Button 2"),
+        ButtonRow<2>(u"Button 3"),
+        ButtonRow<3>(u"Button 4"),
+        ButtonRow<kPlaceButton>(u"Button cursor"),
+        R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSounds>(u"m_strSndMoveFilename", u"Snd MOVE"),
+        R::SoundFile<&O::m_strSndClickFilename, &O::ReloadSounds>(u"m_strSndClickFilename", u"Snd CLICK"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init state"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__Game Digital Jump"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

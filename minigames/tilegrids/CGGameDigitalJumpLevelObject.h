@@ -1,0 +1,148 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/boards/CGButton.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+
+namespace KV3 {
+
+// Factory id 10019: the number jump puzzle. Pieces numbered 1 to 4 stand on
+// a grid. A selected piece lights every empty, unlocked cell exactly its
+// number of cells away along its row, its column or a diagonal, whatever
+// lies between; clicking one of those targets moves the piece there and
+// locks it. Solved when no unlocked piece is left.
+//
+// The grid is centred on the position. Five buttons serve only as sets of
+// four looks (pieces 1 to 4 and the target cell); they never get the mouse
+// and their own positions play no part. Drawing sets no alpha.
+//
+// Own record after the common one: int32 version (2 written; 1 lacks the
+// click sound), name, move sound, position, game rect, rows, columns, tile
+// size, solved byte, the five buttons (present word, button record), the
+// cell count and cells (number, initial number, flags as int32 each), from
+// version 2 the click sound. A cell count other than rows x columns is
+// kept; lookups are bounded by both the grid and the cells.
+class CGGameDigitalJumpLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10019;
+    static constexpr int32_t kClassID = 0;
+    static constexpr int32_t kRecordVersion = 2;
+    static constexpr int32_t kStateVersion = 1;
+    static constexpr uint32_t kFlags = 0x40000006;
+    static constexpr uint32_t kAvailableFlags = 0x580000C7;
+    static constexpr uint32_t kCleanAvailableFlags = 0x58000006;
+    static constexpr int32_t kMaxSide = 256;
+    // Cell flag bits.
+    static constexpr int32_t kLocked = 1;
+    static constexpr int32_t kTarget = 2;
+    // The buttons: the looks of pieces 1 .. 4, then of a target cell.
+    static constexpr int32_t kButtonCount = 5;
+    static constexpr int32_t kPlaceButton = 4;
+
+    struct CCell {
+        int32_t m_nNumber = 0;
+        int32_t m_nInitial = 0;
+        int32_t m_nFlags = 0;
+    };
+
+    CGGameDigitalJumpLevelObject();
+    ~CGGameDigitalJumpLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void CleanUp() override;
+    // Keeps only the sound context, then fetches both sounds again.
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool Render(CGERenderer* renderer) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Numbers := initial numbers, every flag 0, unsolved, completion bits
+    // cleared; hover and selection stay.
+    void Init() override;
+    // Nothing while solved; else every cell locked (numbers kept) and solved.
+    void Skip() override;
+    void SaveInitial();
+
+    bool SetRows(int32_t rows);
+    bool SetColumns(int32_t columns);
+    // rows x columns empty cells.
+    void BuildMatrix();
+    void ReloadSounds();
+
+    // The cell of (row, column), or null off the grid or the cells.
+    CCell* Cell(int32_t row, int32_t column);
+    // Marks the targets of the piece at (row, column); their number.
+    int32_t MarkTargets(int32_t row, int32_t column);
+    void ClearTargets();
+    // Whether the cell holds a piece that has not jumped.
+    static bool IsActive(const CCell& cell) { return cell.m_nNumber != 0 && !(cell.m_nFlags & kLocked); }
+
+    int32_t GetRows() const { return m_nRows; }
+    int32_t GetColumns() const { return m_nCols; }
+
+    CGVector2 m_vTileSize{50.0f, 50.0f};
+    std::array<CGCountedRef<CGButton>, kButtonCount> m_Buttons;
+    CGString m_strSndMoveFilename;
+    CGString m_strSndClickFilename;
+    std::vector<CCell> m_arrCells;
+    int32_t m_nHoverRow = -1;
+    int32_t m_nHoverCol = -1;
+    int32_t m_nSelRow = -1;
+    int32_t m_nSelCol = -1;
+    CGCountedRef<CGBassSound> m_pMoveSound;
+    CGCountedRef<CGBassSound> m_pClickSound;
+
+protected:
+    const SPuzzleCommands& Commands() const override;
+
+private:
+    struct SSettings {
+        CGString name;
+        CGString move;
+        CGString click;
+        CGVector3 position;
+        CGRect game;
+        int32_t rows;
+        int32_t columns;
+        CGVector2 tile;
+        bool solved;
+    };
+    SSettings TakeSettings() const;
+    void PutSettings(const SSettings& settings);
+    bool CheckSide(int32_t value, const char16_t* what);
+    // The cell under a scene point, with its row and column; null off the grid.
+    CCell* CellAtPoint(float x, float y, int32_t& row, int32_t& column);
+    void ClearHover() { m_nHoverRow = m_nHoverCol = -1; }
+    void ClearSelection() { m_nSelRow = m_nSelCol = -1; }
+    void Select(int32_t row, int32_t column);
+    void Jump(CCell& target);
+    void CheckSolved();
+    void PlayClick(int32_t row, int32_t column);
+    void RenderCell(CGERenderer* renderer, int32_t row, int32_t column, const CCell& cell);
+
+    bool TransferSettings(CRecordTransfer& t);
+    bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
+
+    int32_t m_nRows = 10;
+    int32_t m_nCols = 10;
+    CGERenderer* m_pGeometryRenderer = nullptr;
+};
+
+}  // namespace KV3

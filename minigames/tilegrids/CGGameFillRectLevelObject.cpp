@@ -1,0 +1,520 @@
+// The rolling-ball grid fill puzzle.
+#include "minigames/tilegrids/CGGameFillRectLevelObject.h"
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "render/CGERTexture.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+using Fill = CGGameFillRectLevelObject;
+
+// Bytes of one cell and of one stroke point in the records.
+constexpr uint32_t kCellBytes = 8;
+constexpr uint32_t kPointBytes = 8;
+
+constexpr SPuzzleCommand kCommandTexts[] = {
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
+};
+
+constexpr const char16_t* kGeometryNames[Fill::kGeometries] = {
+    u"m_pGeomPathBall", u"m_pGeomCellOver", u"m_pGeomCellFill", u"m_pGeomCellStatic", u"m_pGeomPathStart",
+    u"m_pGeomPathEnd"};
+
+bool IsFree(const Fill::CCell* cell) { return cell && (cell->m_nState == Fill::kFree || cell->m_nState == Fill::kMarked); }
+
+int32_t Direction(int32_t to, int32_t from) { return to > from ? 1 : -1; }
+
+}  // namespace
+
+CGGameFillRectLevelObject::CGGameFillRectLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"fill_rect_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_rcGame = {-240.0f, -240.0f, 240.0f, 240.0f, 0.0f};
+}
+
+CGGameFillRectLevelObject::~CGGameFillRectLevelObject() { CGGameFillRectLevelObject::CleanUp(); }
+
+int32_t CGGameFillRectLevelObject::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* geometry : kGeometryNames) {
+        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const SPuzzleCommands& CGGameFillRectLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, false};
+    return kCommands;
+}
+
+void CGGameFillRectLevelObject::CleanUp() {
+    m_blSolved = false;
+    for (auto& geometry : m_Geometry) geometry.Release();
+    m_pLineTexture.Release();
+    DropSound(m_pMoveSound);
+    DropSound(m_pCantMoveSound);
+    m_arrCells.clear();
+    m_arrStroke.clear();
+    m_arrSolution.clear();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameFillRectLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    ReloadSounds();
+}
+
+void CGGameFillRectLevelObject::ReloadSounds() {
+    LoadSound(m_pMoveSound, m_strSndMoveFilename);
+    LoadSound(m_pCantMoveSound, m_strCantMoveSndEffectFilename);
+}
+
+void CGGameFillRectLevelObject::ReloadTexture() { LoadTexture(m_pLineTexture, m_strTexPathLineFilename); }
+
+// ---- Grid ----
+
+bool CGGameFillRectLevelObject::SetRows(int32_t rows) {
+    if (rows < 0 || rows > kMaxSide) {
+        LogRefused(u"a row count outside 0 .. 256");
+        return false;
+    }
+    m_nRows = rows;
+    MakeGrid();
+    return true;
+}
+
+bool CGGameFillRectLevelObject::SetColumns(int32_t columns) {
+    if (columns < 0 || columns > kMaxSide) {
+        LogRefused(u"a column count outside 0 .. 256");
+        return false;
+    }
+    m_nCols = columns;
+    MakeGrid();
+    return true;
+}
+
+void CGGameFillRectLevelObject::MakeGrid() {
+    m_arrCells.clear();
+    m_arrCells.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
+}
+
+Fill::CCell* CGGameFillRectLevelObject::Cell(int32_t row, int32_t column) {
+    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nCols) return nullptr;
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_nCols) + static_cast<size_t>(column);
+    return index < m_arrCells.size() ? &m_arrCells[index] : nullptr;
+}
+
+CGVector2 CGGameFillRectLevelObject::CellCentre(int32_t row, int32_t column) const {
+    const float w = m_vTileSize.x;
+    const float h = m_vTileSize.y;
+    return {(static_cast<float>(column) + 0.5f) * w - (w * static_cast<float>(m_nCols)) / 2.0f,
+            (static_cast<float>(row) + 0.5f) * h - (h * static_cast<float>(m_nRows)) / 2.0f};
+}
+
+bool CGGameFillRectLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) {
+    const float w = m_vTileSize.x;
+    const float h = m_vTileSize.y;
+    column = Math_TruncToInt(((w * static_cast<float>(m_nCols)) / 2.0f + (x - m_vPos.x)) / w);
+    row = Math_TruncToInt(((h * static_cast<float>(m_nRows)) / 2.0f + (y - m_vPos.y)) / h);
+    return Cell(row, column) != nullptr;
+}
+
+bool CGGameFillRectLevelObject::Roll(int32_t row, int32_t column, CPoint& stop) {
+    if (m_arrStroke.empty()) return false;
+    const CPoint end = m_arrStroke.back();
+    int32_t dr = 0;
+    int32_t dc = 0;
+    if (row == end.row && column != end.column) dc = Direction(column, end.column);
+    if (column == end.column && row != end.row) dr = Direction(row, end.row);
+    if (dr == 0 && dc == 0) return false;
+    bool filled = false;
+    for (CPoint at{end.row + dr, end.column + dc};; at = {at.row + dr, at.column + dc}) {
+        CCell* cell = Cell(at.row, at.column);
+        if (!IsFree(cell)) break;
+        cell->m_nState = kFilled;
+        stop = at;
+        filled = true;
+    }
+    return filled;
+}
+
+bool CGGameFillRectLevelObject::HasFreeCell() const {
+    for (const CCell& cell : m_arrCells) {
+        if (cell.m_nState == kFree || cell.m_nState == kMarked) return true;
+    }
+    return false;
+}
+
+void CGGameFillRectLevelObject::ClearMarks() {
+    for (CCell& cell : m_arrCells) {
+        if (cell.m_nState == kMarked) cell.m_nState = kFree;
+    }
+}
+
+// ---- Game ----
+
+void CGGameFillRectLevelObject::Init() {
+    m_blSolved = false;
+    for (CCell& cell : m_arrCells) cell.m_nState = cell.m_nInitial;
+    m_arrStroke.clear();
+    ClearCompletion();
+}
+
+void CGGameFillRectLevelObject::Skip() {
+    for (CCell& cell : m_arrCells) {
+        if (IsFree(&cell)) cell.m_nState = kFilled;
+    }
+    m_arrStroke = m_arrSolution;
+    Solve();
+}
+
+void CGGameFillRectLevelObject::SaveInitial() {
+    for (CCell& cell : m_arrCells) cell.m_nInitial = cell.m_nState;
+}
+
+void CGGameFillRectLevelObject::CheckSolved() {
+    if (!m_blSolved && !HasFreeCell()) Solve();
+}
+
+// ---- Mouse ----
+
+bool CGGameFillRectLevelObject::Reachable(int32_t row, int32_t column) {
+    if (m_arrStroke.empty()) return true;
+    const CPoint end = m_arrStroke.back();
+    const bool sameRow = row == end.row && column != end.column;
+    const bool sameColumn = column == end.column && row != end.row;
+    if (!sameRow && !sameColumn) return false;
+    const int32_t dr = sameColumn ? Direction(row, end.row) : 0;
+    const int32_t dc = sameRow ? Direction(column, end.column) : 0;
+    const CCell* next = Cell(end.row + dr, end.column + dc);
+    return next && next->m_nState == kFree;
+}
+
+bool CGGameFillRectLevelObject::OnMouseLeave(float, float, uint32_t) {
+    ClearMarks();
+    return true;
+}
+
+bool CGGameFillRectLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    ClearMarks();
+    int32_t row = 0;
+    int32_t column = 0;
+    if (m_blSolved || m_blEditMode || !CellAt(x, y, row, column)) return true;
+    CCell* cell = Cell(row, column);
+    if (cell->m_nState == kFree && Reachable(row, column)) cell->m_nState = kMarked;
+    return true;
+}
+
+// A play click on an existing cell: whether it was accepted.
+bool CGGameFillRectLevelObject::Click(int32_t row, int32_t column) {
+    CCell* cell = Cell(row, column);
+    if (!IsFree(cell)) return false;
+    if (m_arrStroke.empty()) {
+        cell->m_nState = kFilled;
+        m_arrStroke.push_back({row, column});
+        return true;
+    }
+    CPoint stop;
+    if (!Roll(row, column, stop)) return false;
+    m_arrStroke.push_back(stop);
+    return true;
+}
+
+bool CGGameFillRectLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    int32_t row = 0;
+    int32_t column = 0;
+    if (m_blSolved || !CellAt(x, y, row, column)) {
+        ClearMarks();
+        return true;
+    }
+    CCell* cell = Cell(row, column);
+    if (m_blEditMode) {
+        cell->m_nState = cell->m_nState == kFree ? kObstacle : kFree;
+        return true;
+    }
+    const bool accepted = Click(row, column);
+    CGBassSound* sound = accepted ? m_pMoveSound.Peek() : m_pCantMoveSound.Peek();
+    if (sound) sound->Play(true);
+    CheckSolved();
+    return true;
+}
+
+// ---- Drawing ----
+
+bool CGGameFillRectLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    const float alpha = GetEffectiveAlpha();
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->SetAlpha(alpha);
+    }
+    PushOrigin(renderer, m_vPos, false);
+    auto drawAt = [&](EGeometry which, const CPoint& at) {
+        CGExpSimpleGeometryR* geometry = m_Geometry[which].Peek();
+        if (!geometry) return;
+        const CGVector2 centre = CellCentre(at.row, at.column);
+        CGMatrix move;
+        move.SetTranslation(centre.x, centre.y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        geometry->Render(renderer);
+        renderer->PopWorldMatrix();
+    };
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            const CCell* cell = Cell(r, c);
+            if (!cell) continue;
+            if (cell->m_nState == kMarked) drawAt(kCellOver, {r, c});
+            if (cell->m_nState == kFilled) drawAt(kCellFill, {r, c});
+            if (cell->m_nState == kObstacle) drawAt(kCellStatic, {r, c});
+        }
+    }
+    renderer->ApplyTransforms();
+    const uint32_t color = (static_cast<uint32_t>(Math_TruncToInt(alpha * 255.0f)) << 24) | 0xFFFFFFu;
+    for (size_t i = 1; i < m_arrStroke.size(); ++i) {
+        renderer->DrawTexturedLine(m_pLineTexture.Peek(), CellCentre(m_arrStroke[i - 1].row, m_arrStroke[i - 1].column),
+                                   CellCentre(m_arrStroke[i].row, m_arrStroke[i].column), color, m_fPathLineWidth, 1.0f);
+    }
+    for (size_t i = 1; i + 1 < m_arrStroke.size(); ++i) drawAt(kPathBall, m_arrStroke[i]);
+    if (!m_arrStroke.empty()) {
+        drawAt(kPathStart, m_arrStroke.front());
+        drawAt(kPathEnd, m_arrStroke.back());
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameFillRectLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+    if (type == kManagedResources) ReloadTexture();
+}
+
+void CGGameFillRectLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+    if (type == kManagedResources) m_pLineTexture.Release();
+}
+
+void CGGameFillRectLevelObject::OnLoadResources() {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
+    }
+    ReloadTexture();
+}
+
+// ---- Records ----
+
+bool CGGameFillRectLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.String(m_strSndMoveFilename);
+    t.String(m_strCantMoveSndEffectFilename);
+    t.String(m_strTexPathLineFilename);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Int32(m_nRows);
+    t.Int32(m_nCols);
+    t.Vector2(m_vTileSize);
+    t.Bool(m_blSolved);
+    t.Float(m_fPathLineWidth);
+    if (t.Ok() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
+        LogRefused(u"a grid side outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+bool CGGameFillRectLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
+    int32_t count = static_cast<int32_t>(cells.size());
+    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
+    for (CCell& cell : cells) {
+        t.Int32(cell.m_nState);
+        t.Int32(cell.m_nInitial);
+    }
+    return t.Ok();
+}
+
+bool CGGameFillRectLevelObject::TransferPoints(CRecordTransfer& t, std::vector<CPoint>& points) {
+    int32_t count = static_cast<int32_t>(points.size());
+    if (!t.Count(count, kPointBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (t.IsReading()) points.assign(static_cast<size_t>(count), CPoint{});
+    for (CPoint& point : points) {
+        t.Int32(point.row);
+        t.Int32(point.column);
+    }
+    return t.Ok();
+}
+
+bool CGGameFillRectLevelObject::TransferLooks(CRecordTransfer& t,
+                                              std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
+                                              CGERenderer* renderer, bool loadResources) {
+    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
+    return t.Ok();
+}
+
+bool CGGameFillRectLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferLooks(t, m_Geometry, nullptr, false);
+    TransferCells(t, m_arrCells);
+    TransferPoints(t, m_arrStroke);
+    TransferPoints(t, m_arrSolution);
+    return t.Ok();
+}
+
+bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
+    std::vector<CCell> cells;
+    std::vector<CPoint> stroke;
+    std::vector<CPoint> solution;
+    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) &&
+                      TransferCells(t, cells) && TransferPoints(t, stroke) && TransferPoints(t, solution);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_Geometry = looks;
+    m_arrCells = std::move(cells);
+    m_arrStroke = std::move(stroke);
+    m_arrSolution = std::move(solution);
+    ReloadSounds();
+    if (loadResources) ReloadTexture();
+    if (m_arrCells.empty()) MakeGrid();
+    return true;
+}
+
+bool CGGameFillRectLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        TransferSettings(t);
+        TransferCells(t, m_arrCells);
+        TransferPoints(t, m_arrStroke);
+        written = TransferPoints(t, m_arrSolution);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+}
+
+bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                          bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    std::vector<CCell> cells;
+    std::vector<CPoint> stroke;
+    std::vector<CPoint> solution;
+    bool read = true;
+    const bool withState = IsOpen(state);
+    if (withState) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t) && TransferCells(t, cells) && TransferPoints(t, stroke) &&
+               TransferPoints(t, solution);
+    }
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
+    if (read && IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_Geometry = looks;
+    if (withState) {
+        m_arrCells = std::move(cells);
+        m_arrStroke = std::move(stroke);
+        m_arrSolution = std::move(solution);
+        if (m_arrCells.empty()) MakeGrid();
+    }
+    ReloadSounds();
+    if (loadResources) ReloadTexture();
+    return true;
+}
+
+// ---- Properties ----
+
+struct CGGameFillRectLevelObject::Rows {
+    static bool GetRows(Fill& o, CEditParamValue& value) {
+        value.SetInt(o.m_nRows);
+        return true;
+    }
+    static bool SetRowsValue(Fill& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
+    static bool GetCols(Fill& o, CEditParamValue& value) {
+        value.SetInt(o.m_nCols);
+        return true;
+    }
+    static bool SetColsValue(Fill& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
+    template <int32_t Index>
+    static bool GetLook(Fill& o, CEditParamValue& value) {
+        value.SetObjectRef(o.m_Geometry[Index].Peek());
+        return true;
+    }
+    template <int32_t Index>
+    static bool SetLook(Fill& o, const CEditParamValue& value) {
+        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
+    }
+    template <int32_t Index>
+    static constexpr SPropertyRow Look(const char16_t* caption) {
+        return TPropertyRows<Fill>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
+                                                                                           caption);
+    }
+};
+
+const CPropertyRowTable& CGGameFillRectLevelObject::GetPropertyRows() {
+    using O = CGGameFillRectLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GameFillRect Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRowsValue>(u"m_nRows", u"Rows Count"),
+        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetColsValue>(u"m_nCols", u"Columns Count"),
+        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+        R::Field<nEPT_Float, &O::m_fPathLineWidth>(u"m_fPathLineWidth", u"Path Line Width"),
+        R::ImageFile<&O::m_strTexPathLineFilename, &O::ReloadTexture>(u"m_strTexPathLineFilename",
+                                                                      u"Tex PathLine Filename"),
+        Rows::Look<kPathBall>(u"Geometry Path Ball"),
+        Rows::Look<kCellOver>(u"Geometry Cell Over"),
+        Rows::Look<kCellFill>(u"Geometry Cell Fill"),
+        Rows::Look<kCellStatic>(u"Geometry Cell Static"),
+        Rows::Look<kPathStart>(u"Geometry Path Start"),
+        Rows::Look<kPathEnd>(u"Geometry Path End"),
+        R::SoundFile<&O::m_strCantMoveSndEffectFilename, &O::ReloadSounds>(u"m_strCantMoveSndEffectFilename",
+                                                                            u"CantMove Snd Filename"),
+        R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSounds>(u"m_strSndMoveFilename", u"Snd Filename"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Button<&O::SaveSolution>(u"m_btnSaveTrueState", u"Save TRUE PATH"),
+        R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init State"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__GameFillRect Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,476 @@
+// The black-and-white matrix puzzle.
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "objects/TextKindSupport.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGLevelFrame.h"
+
+namespace KV3 {
+namespace {
+
+using Matrix = CGGameJpnMtrxBWLevelObject;
+
+// Bytes of one item in the records.
+constexpr uint32_t kItemBytes = 8;
+
+constexpr SPuzzleCommand kCommandTexts[] = {
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
+};
+
+constexpr const char16_t* kGeometryNames[Matrix::kGeometries] = {
+    u"m_pGeomCellOver", u"m_pGeomCell", u"m_pGeomCellFullOver", u"m_pGeomCellFull", u"m_pGeomMarkerTrue",
+    u"m_pGeomMarkerFalse"};
+
+}  // namespace
+
+CGGameJpnMtrxBWLevelObject::CGGameJpnMtrxBWLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_jpn_mtrx_bw_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_vPos = {512.0f, 384.0f, 0.0f};
+    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+}
+
+CGGameJpnMtrxBWLevelObject::~CGGameJpnMtrxBWLevelObject() { CGGameJpnMtrxBWLevelObject::CleanUp(); }
+
+int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* geometry : kGeometryNames) {
+        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const SPuzzleCommands& CGGameJpnMtrxBWLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    return kCommands;
+}
+
+const SEditChoices* CGGameJpnMtrxBWLevelObject::FindFlags(const char16_t* name) {
+    const SEditChoices* anchors = TextKind_FindAnchorFlags(name);
+    return anchors ? anchors : CGLevelObject::FindFlags(name);
+}
+
+void CGGameJpnMtrxBWLevelObject::CleanUp() {
+    m_blSolved = false;
+    for (auto& geometry : m_Geometry) geometry.Release();
+    DropSound(m_pMoveSound);
+    m_pFont.Release();
+    m_arrMatrix.clear();
+    ClearHover();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_nFlags = kFlags;
+    m_nAvailableFlags = kCleanAvailableFlags;
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameJpnMtrxBWLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(nullptr, sound);
+    ReloadSound();
+}
+
+void CGGameJpnMtrxBWLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strSndMoveFilename); }
+
+void CGGameJpnMtrxBWLevelObject::RecreateFont() {
+    m_pFont.Release();
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame) return;
+    m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGGameJpnMtrxBWLevelObject", GetName()));
+}
+
+// ---- Matrix ----
+
+bool CGGameJpnMtrxBWLevelObject::SetRows(int32_t rows) {
+    if (rows < 0 || rows > kMaxSide) {
+        LogRefused(u"a row count outside 0 .. 256");
+        return false;
+    }
+    m_nRows = rows;
+    BuildMatrix();
+    return true;
+}
+
+bool CGGameJpnMtrxBWLevelObject::SetColumns(int32_t columns) {
+    if (columns < 0 || columns > kMaxSide) {
+        LogRefused(u"a column count outside 0 .. 256");
+        return false;
+    }
+    m_nCols = columns;
+    BuildMatrix();
+    return true;
+}
+
+void CGGameJpnMtrxBWLevelObject::BuildMatrix() {
+    m_arrMatrix.clear();
+    m_arrMatrix.resize(static_cast<size_t>(m_nRows + 1) * static_cast<size_t>(m_nCols + 1));
+}
+
+Matrix::CItem* CGGameJpnMtrxBWLevelObject::Item(int32_t row, int32_t column) {
+    if (row < 0 || row > m_nRows || column < 0 || column > m_nCols) return nullptr;
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_nCols + 1) + static_cast<size_t>(column);
+    return index < m_arrMatrix.size() ? &m_arrMatrix[index] : nullptr;
+}
+
+void CGGameJpnMtrxBWLevelObject::Count() {
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        int32_t filled = 0;
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            const CItem* cell = Item(r, c);
+            if (cell && cell->m_nCurrent != 0) ++filled;
+        }
+        if (CItem* count = Item(r, m_nCols)) count->m_nCurrent = filled;
+    }
+    for (int32_t c = 0; c < m_nCols; ++c) {
+        int32_t filled = 0;
+        for (int32_t r = 0; r < m_nRows; ++r) {
+            const CItem* cell = Item(r, c);
+            if (cell && cell->m_nCurrent != 0) ++filled;
+        }
+        if (CItem* count = Item(m_nRows, c)) count->m_nCurrent = filled;
+    }
+}
+
+bool CGGameJpnMtrxBWLevelObject::CountsMatch() {
+    for (int32_t c = 0; c < m_nCols; ++c) {
+        const CItem* count = Item(m_nRows, c);
+        if (count && count->m_nCurrent != count->m_nSolution) return false;
+    }
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        const CItem* count = Item(r, m_nCols);
+        if (count && count->m_nCurrent != count->m_nSolution) return false;
+    }
+    return true;
+}
+
+CGVector2 CGGameJpnMtrxBWLevelObject::CellCentre(int32_t row, int32_t column) const {
+    const float cw = m_vTileSize.x;
+    const float ch = m_vTileSize.y;
+    return {(static_cast<float>(column) + 0.5f) * cw - cw * static_cast<float>(m_nCols) * 0.5f,
+            (static_cast<float>(row) + 0.5f) * ch - static_cast<float>(m_nRows) * ch * 0.5f};
+}
+
+bool CGGameJpnMtrxBWLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) const {
+    const float cw = m_vTileSize.x;
+    const float ch = m_vTileSize.y;
+    column = Math_TruncToInt((static_cast<float>(m_nCols) * cw * 0.5f + (x - m_vPos.x)) / cw);
+    row = Math_TruncToInt((static_cast<float>(m_nRows) * ch * 0.5f + (y - m_vPos.y)) / ch);
+    return row >= 0 && row < m_nRows && column >= 0 && column < m_nCols;
+}
+
+// ---- Game ----
+
+void CGGameJpnMtrxBWLevelObject::Init() {
+    m_blSolved = false;
+    for (CItem& item : m_arrMatrix) item.m_nCurrent = 0;
+    ClearCompletion();
+}
+
+void CGGameJpnMtrxBWLevelObject::Skip() {
+    if (m_blSolved) return;
+    for (CItem& item : m_arrMatrix) item.m_nCurrent = item.m_nSolution;
+    Solve();
+}
+
+void CGGameJpnMtrxBWLevelObject::SaveTrueState() {
+    Count();
+    for (CItem& item : m_arrMatrix) item.m_nSolution = item.m_nCurrent;
+}
+
+void CGGameJpnMtrxBWLevelObject::ClearHover() { m_nHoverRow = m_nHoverCol = -1; }
+
+bool CGGameJpnMtrxBWLevelObject::OnMouseLeave(float, float, uint32_t) {
+    ClearHover();
+    return true;
+}
+
+bool CGGameJpnMtrxBWLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    ClearHover();
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!m_blSolved && CellAt(x, y, row, column)) {
+        m_nHoverRow = row;
+        m_nHoverCol = column;
+    }
+    return true;
+}
+
+bool CGGameJpnMtrxBWLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    ClearHover();
+    int32_t row = 0;
+    int32_t column = 0;
+    if (m_blSolved || !CellAt(x, y, row, column)) return true;
+    m_nHoverRow = row;
+    m_nHoverCol = column;
+    if (CItem* cell = Item(row, column)) cell->m_nCurrent = cell->m_nCurrent != 0 ? 0 : 1;
+    if (m_blEditMode) return true;
+    PlaySound(m_pMoveSound.Peek());
+    Count();
+    if (CountsMatch()) Solve();
+    return true;
+}
+
+// ---- Drawing ----
+
+void CGGameJpnMtrxBWLevelObject::DrawPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry,
+                                           const CGVector2& at, float alpha) {
+    if (!geometry) return;
+    geometry->SetAlpha(alpha);
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    geometry->Render(renderer);
+    renderer->PopWorldMatrix();
+}
+
+void CGGameJpnMtrxBWLevelObject::DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number,
+                                            uint32_t color) {
+    CGImgFontR* font = m_pFont.Peek();
+    if (!font) return;
+    m_strNumber.Clear();
+    m_strNumber.AppendInt(number);
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    font->DrawText(renderer, m_strNumber.GetText(), m_strNumber.GetLength(), 0.0f, 0.0f, 0.0f, color,
+                   m_dwFontTextParams);
+    renderer->PopWorldMatrix();
+}
+
+bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    const float alpha = GetEffectiveAlpha();
+    const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, alpha);
+    PushOrigin(renderer, m_vPos, false);
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            const CItem* cell = Item(r, c);
+            if (!cell) continue;
+            const bool full = cell->m_nCurrent != 0;
+            const bool over = r == m_nHoverRow && c == m_nHoverCol;
+            const EGeometry look = over ? (full ? kFullOver : kCellOver) : (full ? kFull : kCell);
+            DrawPiece(renderer, m_Geometry[look].Peek(), CellCentre(r, c), alpha);
+        }
+    }
+    auto drawLine = [&](const CItem* count, const CGVector2& marker, const CGVector2& number) {
+        if (!count) return;
+        const EGeometry look = count->m_nCurrent == count->m_nSolution ? kMarkerTrue : kMarkerFalse;
+        DrawPiece(renderer, m_Geometry[look].Peek(), marker, alpha);
+        DrawNumber(renderer, number, count->m_nSolution, color);
+    };
+    for (int32_t c = 0; c < m_nCols; ++c) drawLine(Item(m_nRows, c), CellCentre(m_nRows, c), CellCentre(-1, c));
+    for (int32_t r = 0; r < m_nRows; ++r) drawLine(Item(r, m_nCols), CellCentre(r, m_nCols), CellCentre(r, -1));
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameJpnMtrxBWLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+}
+
+void CGGameJpnMtrxBWLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void CGGameJpnMtrxBWLevelObject::OnLoadResources() {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
+    }
+}
+
+// ---- Records ----
+
+bool CGGameJpnMtrxBWLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.String(m_strSndMoveFilename);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Int32(m_nRows);
+    t.Int32(m_nCols);
+    t.Vector2(m_vTileSize);
+    t.Bool(m_blSolved);
+    t.String(m_strFontName);
+    t.UInt32(m_dwFontColor);
+    t.UInt32(m_dwFontTextParams);
+    if (t.Ok() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
+        LogRefused(u"a grid side outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<CItem>& items) {
+    int32_t count = static_cast<int32_t>(items.size());
+    if (!t.Count(count, kItemBytes) || !t.Check(count <= kMaxItems)) return false;
+    if (t.IsReading()) items.assign(static_cast<size_t>(count), CItem{});
+    for (CItem& item : items) {
+        t.Int32(item.m_nCurrent);
+        t.Int32(item.m_nSolution);
+    }
+    return t.Ok();
+}
+
+bool CGGameJpnMtrxBWLevelObject::TransferLooks(CRecordTransfer& t,
+                                               std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
+                                               CGERenderer* renderer, bool loadResources) {
+    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
+    return t.Ok();
+}
+
+bool CGGameJpnMtrxBWLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferLooks(t, m_Geometry, nullptr, false);
+    TransferItems(t, m_arrMatrix);
+    return t.Ok();
+}
+
+bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
+    std::vector<CItem> items;
+    const bool read =
+        t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) && TransferItems(t, items);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_Geometry = looks;
+    m_arrMatrix = std::move(items);
+    ClearHover();
+    ReloadSound();
+    if (m_arrMatrix.empty()) BuildMatrix();
+    RecreateFont();
+    return true;
+}
+
+bool CGGameJpnMtrxBWLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        TransferSettings(t);
+        written = TransferItems(t, m_arrMatrix);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+}
+
+bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                           CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    std::vector<CItem> items;
+    bool read = true;
+    const bool withState = IsOpen(state);
+    if (withState) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t) && TransferItems(t, items);
+    }
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
+    if (read && IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_Geometry = looks;
+    if (withState) {
+        m_arrMatrix = std::move(items);
+        if (m_arrMatrix.empty()) BuildMatrix();
+        RecreateFont();
+    }
+    ClearHover();
+    ReloadSound();
+    return true;
+}
+
+// ---- Properties ----
+
+struct CGGameJpnMtrxBWLevelObject::Rows {
+    static bool GetRows(Matrix& o, CEditParamValue& value) {
+        value.SetInt(o.m_nRows);
+        return true;
+    }
+    static bool SetRowsValue(Matrix& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
+    static bool GetCols(Matrix& o, CEditParamValue& value) {
+        value.SetInt(o.m_nCols);
+        return true;
+    }
+    static bool SetColsValue(Matrix& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
+    template <int32_t Index>
+    static bool GetLook(Matrix& o, CEditParamValue& value) {
+        value.SetObjectRef(o.m_Geometry[Index].Peek());
+        return true;
+    }
+    template <int32_t Index>
+    static bool SetLook(Matrix& o, const CEditParamValue& value) {
+        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
+    }
+    template <int32_t Index>
+    static constexpr SPropertyRow Look(const char16_t* caption) {
+        return TPropertyRows<Matrix>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
+                                                                                             caption);
+    }
+};
+
+const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
+    using O = CGGameJpnMtrxBWLevelObject;
+    using R = TMiniGameRows<O>;
+    using T = TTextKindRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Game Japan Matrix BW"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRowsValue>(u"m_nRows", u"Rows Count"),
+        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetColsValue>(u"m_nCols", u"Columns Count"),
+        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+        Rows::Look<kCell>(u"Geometry Cell"),
+        Rows::Look<kCellOver>(u"Geometry Cell Over"),
+        Rows::Look<kFull>(u"Geometry FullCell"),
+        Rows::Look<kFullOver>(u"Geometry FullCell Over"),
+        Rows::Look<kMarkerTrue>(u"Geometry Marker True"),
+        Rows::Look<kMarkerFalse>(u"Geometry Marker False"),
+        R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
+        R::Field<nEPT_String, &O::m_strFontName>(u"m_strFontName", u"Font Name").Then(R::Run<&O::RecreateFont>),
+        T::template Color<&O::m_dwFontColor>(u"m_dwFontColor", u"Font color"),
+        T::template Mask<&O::m_dwFontTextParams>(kTextAnchorsName, u"Text anchors"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Button<&O::SaveTrueState>(u"m_btnSaveTrueState", u"Save True state"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__Game Japan Matrix BW"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,526 @@
+// The moving blocks puzzle.
+#include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/boards/ButtonGridFields.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+using Blocks = CGGameMoveBlocksLevelObject;
+
+// Bytes of one cell in the records.
+constexpr uint32_t kCellBytes = 12;
+
+constexpr SPuzzleCommand kCommandTexts[] = {
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
+};
+
+}  // namespace
+
+CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_move_blocks_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_vPos = {512.0f, 384.0f, 0.0f};
+    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    for (auto& model : m_Models) model = ButtonGrid_NewButton();
+}
+
+CGGameMoveBlocksLevelObject::~CGGameMoveBlocksLevelObject() { CGGameMoveBlocksLevelObject::CleanUp(); }
+
+int32_t CGGameMoveBlocksLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (name && (Str_Compare(name, u"m_pGeomCellStatic") == 0 || Str_Compare(name, u"m_pGeomCellMovable") == 0)) {
+        return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const SPuzzleCommands& CGGameMoveBlocksLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    return kCommands;
+}
+
+void CGGameMoveBlocksLevelObject::CleanUp() {
+    for (auto& model : m_Models) {
+        if (model) model->Clear();
+        model.Release();
+    }
+    m_pGeomCellStatic.Release();
+    m_pGeomCellMovable.Release();
+    DropSound(m_pMoveSound);
+    m_arrCells.clear();
+    EmptyButtonLists();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_nFlags = kFlags;
+    m_nAvailableFlags = kCleanAvailableFlags;
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameMoveBlocksLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(nullptr, sound);
+    ReloadSound();
+}
+
+void CGGameMoveBlocksLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strSndMoveFilename); }
+
+// ---- Grid ----
+
+bool CGGameMoveBlocksLevelObject::CheckSide(int32_t value, const char16_t* what) {
+    if (value >= 0 && value <= kMaxSide) return true;
+    GLog_Write(nullptr, u"%s \"%s\": %d %s refused", GetClassDisplayName(kKind), GetName(), value, what);
+    return false;
+}
+
+bool CGGameMoveBlocksLevelObject::SetRows(int32_t rows) {
+    if (!CheckSide(rows, u"rows")) return false;
+    m_nRows = rows;
+    BuildGrid();
+    return true;
+}
+
+bool CGGameMoveBlocksLevelObject::SetColumns(int32_t columns) {
+    if (!CheckSide(columns, u"columns")) return false;
+    m_nCols = columns;
+    BuildGrid();
+    return true;
+}
+
+void CGGameMoveBlocksLevelObject::BuildGrid() {
+    m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
+    LayoutButtons();
+}
+
+int32_t CGGameMoveBlocksLevelObject::CellAt(int32_t row, int32_t column) const {
+    const int32_t index = CellIndex(row, column, m_nRows, m_nCols);
+    return index >= 0 && index < static_cast<int32_t>(m_arrCells.size()) ? index : -1;
+}
+
+CGVector2 CGGameMoveBlocksLevelObject::CellCentre(int32_t row, int32_t column) const {
+    return ButtonGrid_CellCentre(m_nRows, m_nCols, m_vTileSize, row, column);
+}
+
+void CGGameMoveBlocksLevelObject::CellOfPoint(float x, float y, int32_t& row, int32_t& column) const {
+    ButtonGrid_CellOfPoint(m_nRows, m_nCols, m_vTileSize, LocalPoint(x, y), row, column);
+}
+
+void CGGameMoveBlocksLevelObject::EmptyButtonLists() {
+    for (auto& list : m_Buttons) list.clear();
+}
+
+void CGGameMoveBlocksLevelObject::LayoutButtons() {
+    EmptyButtonLists();
+    const auto place = [this](EPush direction, int32_t row, int32_t column) {
+        CGButton* model = m_Models[direction].Peek();
+        if (!model) return;
+        CGCountedRef<CGButton> clone;
+        clone.Adopt(static_cast<CGButton*>(model->Clone()));
+        const CGVector2 at = CellCentre(row, column);
+        clone->m_vPos = {at.x, at.y, 0.0f};
+        m_Buttons[direction].push_back(clone);
+    };
+    for (int32_t r = 0; r < m_nRows; ++r) place(kLeft, r, m_nCols);
+    for (int32_t r = 0; r < m_nRows; ++r) place(kRight, r, -1);
+    for (int32_t c = 0; c < m_nCols; ++c) place(kUp, m_nRows, c);
+    for (int32_t c = 0; c < m_nCols; ++c) place(kDown, -1, c);
+}
+
+bool CGGameMoveBlocksLevelObject::Push(EPush direction, int32_t line) {
+    const bool rows = direction == kLeft || direction == kRight;
+    const int32_t length = rows ? m_nCols : m_nRows;
+    if (line < 0 || line >= (rows ? m_nRows : m_nCols)) return false;
+    const auto cell = [&](int32_t along) { return rows ? CellAt(line, along) : CellAt(along, line); };
+    const bool forward = direction == kLeft || direction == kUp;
+    bool copied = false;
+    for (int32_t k = 1; k < length; ++k) {
+        const int32_t step = forward ? k : length - k;
+        const int32_t nearer = cell(forward ? step - 1 : step);
+        const int32_t farther = cell(forward ? step : step - 1);
+        if (nearer < 0 || farther < 0) continue;
+        CCell& to = m_arrCells[nearer];
+        CCell& from = m_arrCells[farther];
+        if (to.m_nCurrent != kEmpty || from.m_nCurrent == kStatic) continue;
+        to.m_nCurrent = from.m_nCurrent;
+        from.m_nCurrent = kEmpty;
+        copied = true;
+    }
+    if (copied) PlaySound(m_pMoveSound.Peek());
+    return copied;
+}
+
+bool CGGameMoveBlocksLevelObject::IsSolvedArrangement() const {
+    for (const CCell& cell : m_arrCells) {
+        if (cell.m_nCurrent != cell.m_nSolved) return false;
+    }
+    return true;
+}
+
+void CGGameMoveBlocksLevelObject::CheckSolved() {
+    if (IsSolvedArrangement()) Solve();
+}
+
+// ---- Game ----
+
+void CGGameMoveBlocksLevelObject::Init() {
+    m_blSolved = false;
+    for (CCell& cell : m_arrCells) cell.m_nCurrent = cell.m_nInitial;
+    ClearCompletion();
+}
+
+void CGGameMoveBlocksLevelObject::Skip() {
+    if (m_blSolved) return;
+    for (CCell& cell : m_arrCells) cell.m_nCurrent = cell.m_nSolved;
+    Solve();
+}
+
+void CGGameMoveBlocksLevelObject::SaveInitial() {
+    for (CCell& cell : m_arrCells) cell.m_nInitial = cell.m_nCurrent;
+}
+
+void CGGameMoveBlocksLevelObject::SaveSolved() {
+    for (CCell& cell : m_arrCells) cell.m_nSolved = cell.m_nCurrent;
+}
+
+// ---- Mouse ----
+
+bool CGGameMoveBlocksLevelObject::OnMouseLeave(float x, float y, uint32_t keys) {
+    const CGVector2 at = LocalPoint(x, y);
+    for (auto& list : m_Buttons) {
+        for (auto& button : list) button->OnMouseLeave(at.x, at.y, keys);
+    }
+    return true;
+}
+
+bool CGGameMoveBlocksLevelObject::OnMouseMove(float x, float y, uint32_t keys) {
+    if (m_blSolved) return false;
+    const CGVector2 at = LocalPoint(x, y);
+    for (auto& list : m_Buttons) {
+        for (auto& button : list) button->OnMouseMove(at.x, at.y, keys);
+    }
+    return true;
+}
+
+bool CGGameMoveBlocksLevelObject::OnMouseLBtnDown(float x, float y, uint32_t keys) {
+    if (m_blSolved) return false;
+    const CGVector2 at = LocalPoint(x, y);
+    for (auto& list : m_Buttons) {
+        for (auto& button : list) button->OnMouseDown(at.x, at.y, keys);
+    }
+    if (!m_blEditMode) return true;
+    int32_t row = 0;
+    int32_t column = 0;
+    CellOfPoint(x, y, row, column);
+    const int32_t index = CellAt(row, column);
+    if (index >= 0) m_arrCells[index].m_nCurrent = (m_arrCells[index].m_nCurrent + 1) % 3;
+    return true;
+}
+
+bool CGGameMoveBlocksLevelObject::OnMouseLBtnUp(float x, float y, uint32_t keys) {
+    if (m_blSolved) return false;
+    const CGVector2 at = LocalPoint(x, y);
+    for (int32_t direction = 0; direction < kPushCount; ++direction) {
+        int32_t clicked = -1;
+        std::vector<CGCountedRef<CGButton>>& list = m_Buttons[direction];
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->OnMouseUp(at.x, at.y, keys) && clicked < 0) clicked = static_cast<int32_t>(i);
+        }
+        if (clicked >= 0) Push(static_cast<EPush>(direction), clicked);
+    }
+    CheckSolved();
+    return true;
+}
+
+// ---- Frames ----
+
+bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, m_vPos, false);
+    const float alpha = GetEffectiveAlpha();
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            const int32_t index = CellAt(r, c);
+            if (index < 0) continue;
+            const int32_t value = m_arrCells[index].m_nCurrent;
+            CGExpSimpleGeometryR* look = value == kStatic    ? m_pGeomCellStatic.Peek()
+                                         : value == kMovable ? m_pGeomCellMovable.Peek()
+                                                             : nullptr;
+            if (!look) continue;
+            const CGVector2 at = CellCentre(r, c);
+            CGMatrix move;
+            move.SetTranslation(at.x, at.y, 0.0f);
+            renderer->PushWorldMatrix();
+            renderer->MultiplyWorldMatrix(move);
+            look->SetAlpha(alpha);
+            look->Render(renderer);
+            renderer->PopWorldMatrix();
+        }
+    }
+    for (auto& list : m_Buttons) {
+        for (auto& button : list) button->Render(renderer, alpha);
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameMoveBlocksLevelObject::ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t),
+                                               CGERenderer* renderer, int32_t type) {
+    for (auto& model : m_Models) {
+        if (model) pass(*model.Peek(), renderer, type);
+    }
+}
+
+void CGGameMoveBlocksLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    // Left, static look, Right, movable look, Up, Down.
+    if (m_Models[kLeft]) m_Models[kLeft]->OnReleaseResources(renderer, type);
+    if (m_pGeomCellStatic) m_pGeomCellStatic->OnReleaseResources(renderer, type);
+    if (m_Models[kRight]) m_Models[kRight]->OnReleaseResources(renderer, type);
+    if (m_pGeomCellMovable) m_pGeomCellMovable->OnReleaseResources(renderer, type);
+    if (m_Models[kUp]) m_Models[kUp]->OnReleaseResources(renderer, type);
+    if (m_Models[kDown]) m_Models[kDown]->OnReleaseResources(renderer, type);
+    EmptyButtonLists();
+}
+
+void CGGameMoveBlocksLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    if (m_Models[kLeft]) m_Models[kLeft]->OnCreateResources(renderer, type);
+    if (m_pGeomCellStatic) m_pGeomCellStatic->OnCreateResources(renderer, type);
+    if (m_Models[kRight]) m_Models[kRight]->OnCreateResources(renderer, type);
+    if (m_pGeomCellMovable) m_pGeomCellMovable->OnCreateResources(renderer, type);
+    if (m_Models[kUp]) m_Models[kUp]->OnCreateResources(renderer, type);
+    if (m_Models[kDown]) m_Models[kDown]->OnCreateResources(renderer, type);
+    LayoutButtons();
+}
+
+void CGGameMoveBlocksLevelObject::OnLoadResources() {
+    CGERenderer* renderer = m_pGeometryRenderer;
+    if (m_pGeomCellStatic) m_pGeomCellStatic->CreateVB(renderer);
+    if (m_pGeomCellMovable) m_pGeomCellMovable->CreateVB(renderer);
+    ForEachModel([](CGButton& b, CGERenderer* r, int32_t) { b.CreateVBs(r, 0); }, renderer, 0);
+    LayoutButtons();
+}
+
+// ---- Records ----
+
+bool CGGameMoveBlocksLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.String(m_strSndMoveFilename);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Int32(m_nRows);
+    t.Int32(m_nCols);
+    t.Vector2(m_vTileSize);
+    t.Bool(m_blSolved);
+    if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
+        LogRefused(u"rows or columns outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+CGGameMoveBlocksLevelObject::SSettings CGGameMoveBlocksLevelObject::TakeSettings() const {
+    return {m_strName, m_strSndMoveFilename, m_vPos, m_rcGame, m_nRows, m_nCols, m_vTileSize, m_blSolved};
+}
+
+void CGGameMoveBlocksLevelObject::PutSettings(const SSettings& s) {
+    m_strName = s.name;
+    m_strSndMoveFilename = s.sound;
+    m_vPos = s.position;
+    m_rcGame = s.game;
+    m_nRows = s.rows;
+    m_nCols = s.columns;
+    m_vTileSize = s.tile;
+    m_blSolved = s.solved;
+}
+
+bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
+    int32_t count = static_cast<int32_t>(cells.size());
+    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
+    for (CCell& cell : cells) {
+        t.Int32(cell.m_nCurrent);
+        t.Int32(cell.m_nInitial);
+        t.Int32(cell.m_nSolved);
+    }
+    return t.Ok();
+}
+
+bool CGGameMoveBlocksLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
+                                                CGCountedRef<CGExpSimpleGeometryR>& movable, CGERenderer* renderer,
+                                                bool loadResources) {
+    return GameFields_Geometry(t, still, renderer, loadResources) &&
+           GameFields_Geometry(t, movable, renderer, loadResources);
+}
+
+bool CGGameMoveBlocksLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferLooks(t, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
+    ButtonGrid_TransferButtons(t, m_Models, nullptr, nullptr, false);
+    TransferCells(t, m_arrCells);
+    return t.Ok();
+}
+
+bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                       bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGCountedRef<CGExpSimpleGeometryR> still;
+    CGCountedRef<CGExpSimpleGeometryR> movable;
+    std::array<CGCountedRef<CGButton>, kPushCount> models;
+    std::vector<CCell> cells;
+    const SSettings kept = TakeSettings();
+    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, still, movable, renderer, loadResources) &&
+                      ButtonGrid_TransferButtons(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
+    if (!ReadIntact(read)) {
+        PutSettings(kept);
+        CleanUp();
+        return false;
+    }
+    m_pGeomCellStatic = still;
+    m_pGeomCellMovable = movable;
+    for (int32_t i = 0; i < kPushCount; ++i) {
+        if (models[i]) m_Models[i] = models[i];
+    }
+    m_arrCells = std::move(cells);
+    m_blEditMode = false;
+    ReloadSound();
+    if (m_arrCells.empty()) BuildGrid();
+    LayoutButtons();
+    return true;
+}
+
+bool CGGameMoveBlocksLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = false;
+    bool ok = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        TransferSettings(t);
+        std::array<bool, kPushCount> present{};
+        ButtonGrid_TransferPresence(t, m_Models, present);
+        TransferCells(t, m_arrCells);
+        ok = t.Ok();
+        written = true;
+    }
+    if (IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+        r.Version();
+        TransferLooks(r, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
+        ok = ok && r.Ok();
+        written = true;
+    }
+    ok = ButtonGrid_SaveStates(m_Models, state, second) && ok;
+    return written && ok;
+}
+
+bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                            CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    std::array<bool, kPushCount> present{};
+    std::vector<CCell> cells;
+    const SSettings kept = TakeSettings();
+    bool read = true;
+    const bool first = IsOpen(state);
+    if (first) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t);
+        read = read && ButtonGrid_TransferPresence(t, m_Models, present) && TransferCells(t, cells);
+    }
+    CGCountedRef<CGExpSimpleGeometryR> still = m_pGeomCellStatic;
+    CGCountedRef<CGExpSimpleGeometryR> movable = m_pGeomCellMovable;
+    const bool looks = read && IsOpen(second);
+    if (looks) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, still, movable, renderer, loadResources);
+    }
+    std::array<CGCountedRef<CGButton>, kPushCount> models = m_Models;
+    read = read && ButtonGrid_LoadStates(models, present, state, second, renderer, sound, loadResources);
+    if (!ReadIntact(read)) {
+        PutSettings(kept);
+        CleanUp();
+        return false;
+    }
+    m_Models = models;
+    m_pGeomCellStatic = still;
+    m_pGeomCellMovable = movable;
+    if (first) m_arrCells = std::move(cells);
+    m_blEditMode = false;
+    if (first && m_arrCells.empty()) BuildGrid();
+    if (looks) {
+        ReloadSound();
+        LayoutButtons();
+    }
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool RowsGet(Blocks& o, CEditParamValue& value) {
+    value.SetInt(o.GetRows());
+    return true;
+}
+bool RowsSet(Blocks& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
+bool ColumnsGet(Blocks& o, CEditParamValue& value) {
+    value.SetInt(o.GetColumns());
+    return true;
+}
+bool ColumnsSet(Blocks& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
+
+template <int32_t Direction>
+bool GetModel(Blocks& o, CEditParamValue& value) {
+    value.SetObjectRef(o.m_Models[Direction].Peek());
+    return true;
+}
+bool SetNothing(Blocks&, const CEditParamValue&) { return false; }
+
+}  // namespace
+
+const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
+    using O = CGGameMoveBlocksLevelObject;
+    using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Game Move Blocks"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &RowsGet, &RowsSet>(u"m_nRows", u"Rows Count"),
+        R::Custom<nEPT_Int, &ColumnsGet, &ColumnsSet>(u"m_nCols", u"Columns Count"),
+        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomCellStatic>, &G::SetGeometry<&O::m_pGeomCellStatic>>(
+            u"m_pGeomCellStatic", u"Geometry Static"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomCellMovable>, &G::SetGeometry<&O::m_pGeomCellMovable>>(
+            u"m_pGeomCellMovable", u"Geometry Movable"),
+        R::Custom<nEPT_Object, &GetModel<kLeft>, &SetNothing>(u"m_pBtnLeft", u"Button Left"),
+        R::Custom<nEPT_Object, &GetModel<kRight>, &SetNothing>(u"m_pBtnRight", u"Button Right"),
+        R::Custom<nEPT_Object, &GetModel<kUp>, &SetNothing>(u"m_pBtnUp", u"Button Up"),
+        R::Custom<nEPT_Object, &GetModel<kDown>, &SetNothing>(u"m_pBtnDown", u"Button Down"),
+        R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init state"),
+        R::Button<&O::SaveSolved>(u"m_btnSaveTrueState", u"Save True state"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__Game Move Blocks"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,158 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CRefCounter.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/boards/CGButton.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+
+// Factory id 10018: the moving blocks puzzle. A grid of cells holds static
+// blocks (1), movable blocks (2) or nothing (0). Arrow buttons stand around
+// it: right of every row one that pushes the row left, left of it one that
+// pushes it right, below every column one that pushes it up and above one
+// that pushes it down. A push moves every movable block one cell where the
+// cell ahead is free; static blocks stay and hold back the blocks behind.
+// Solved when every cell holds its stored solved value (tested after every
+// release, also in edit mode).
+//
+// The grid is centred on the position; the mouse and drawing are about the
+// position. The visible buttons are clones of the four model buttons.
+//
+// Own record after the common one: int32 version 1, name, move sound,
+// position, game rect, rows, columns, tile size, solved byte, the static
+// and movable geometries (present word, record), the four model buttons
+// (present word, button record) Left, Right, Up, Down, the cell count and
+// the cells (current, initial, solved as int32 each). A cell count other
+// than rows x columns is kept; the extra cells join only the win test.
+class CGGameMoveBlocksLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10018;
+    static constexpr int32_t kClassID = 0;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kStateVersion = 1;
+    static constexpr uint32_t kFlags = 0x40000006;
+    static constexpr uint32_t kAvailableFlags = 0x580000C7;
+    static constexpr uint32_t kCleanAvailableFlags = 0x58000006;
+    // The largest number of rows or columns.
+    static constexpr int32_t kMaxSide = 256;
+
+    enum ECell : int32_t { kEmpty = 0, kStatic = 1, kMovable = 2 };
+    // The push directions, which are also the button lists' order.
+    enum EPush : int32_t { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };
+    static constexpr int32_t kPushCount = 4;
+
+    struct CCell {
+        int32_t m_nCurrent = kEmpty;
+        int32_t m_nInitial = kEmpty;
+        int32_t m_nSolved = kEmpty;
+    };
+
+    CGGameMoveBlocksLevelObject();
+    ~CGGameMoveBlocksLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void CleanUp() override;
+    // Keeps only the sound context, then fetches the move sound again.
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    bool Render(CGERenderer* renderer) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    // Current values := initial values, unsolved, completion bits cleared.
+    void Init() override;
+    // Nothing while solved; else the solved values and completion.
+    void Skip() override;
+    void SaveInitial();
+    void SaveSolved();
+
+    // Setters of the grid's size: a new empty grid and a new button layout.
+    // A value outside 0 .. 256 is refused with a log line.
+    bool SetRows(int32_t rows);
+    bool SetColumns(int32_t columns);
+    // Empty cells for rows x columns, then the button layout.
+    void BuildGrid();
+    // Fresh clones of the model buttons around the grid.
+    void LayoutButtons();
+    // One push pass over a row (left, right) or a column (up, down); true
+    // when a step copied. The move sound plays then.
+    bool Push(EPush direction, int32_t line);
+    // Whether every cell holds its solved value.
+    bool IsSolvedArrangement() const;
+
+    // The cell index of (row, column), or -1 off the grid or the array.
+    int32_t CellAt(int32_t row, int32_t column) const;
+    // The centre of (row, column) relative to the position; rows and
+    // columns just outside the grid place the buttons.
+    CGVector2 CellCentre(int32_t row, int32_t column) const;
+    // The (row, column) under a scene point, truncated toward zero.
+    void CellOfPoint(float x, float y, int32_t& row, int32_t& column) const;
+    void ReloadSound();
+
+    int32_t GetRows() const { return m_nRows; }
+    int32_t GetColumns() const { return m_nCols; }
+
+    CGVector2 m_vTileSize{50.0f, 50.0f};
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomCellStatic;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomCellMovable;
+    // The model buttons Left, Right, Up, Down.
+    std::array<CGCountedRef<CGButton>, kPushCount> m_Models;
+    // The visible buttons per direction, indexed by row or column.
+    std::array<std::vector<CGCountedRef<CGButton>>, kPushCount> m_Buttons;
+    CGString m_strSndMoveFilename;
+    std::vector<CCell> m_arrCells;
+    CGCountedRef<CGBassSound> m_pMoveSound;
+
+protected:
+    const SPuzzleCommands& Commands() const override;
+
+private:
+    // The fields of the record's head, kept to be put back when a record
+    // fails part-way.
+    struct SSettings {
+        CGString name;
+        CGString sound;
+        CGVector3 position;
+        CGRect game;
+        int32_t rows;
+        int32_t columns;
+        CGVector2 tile;
+        bool solved;
+    };
+    SSettings TakeSettings() const;
+    void PutSettings(const SSettings& settings);
+    bool CheckSide(int32_t value, const char16_t* what);
+    void CheckSolved();
+    void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
+    void EmptyButtonLists();
+
+    bool TransferSettings(CRecordTransfer& t);
+    bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
+    bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
+                       CGCountedRef<CGExpSimpleGeometryR>& movable, CGERenderer* renderer, bool loadResources);
+
+    int32_t m_nRows = 10;
+    int32_t m_nCols = 10;
+    CGERenderer* m_pGeometryRenderer = nullptr;
+};
+
+}  // namespace KV3

@@ -1,0 +1,524 @@
+// The rune sudoku puzzle.
+#include "minigames/tilegrids/CGGameSudokuLevelObject.h"
+
+#include <memory>
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "render/CGERenderer.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLogicEvent.h"
+#include "scene/CGLogicVM.h"
+
+namespace KV3 {
+namespace {
+
+using Sudoku = CGGameSudokuLevelObject;
+
+// The smallest geometry entry and marker number in the records.
+constexpr uint32_t kEntryBytes = 4;
+constexpr uint32_t kMarkerBytes = 4;
+// The class id of an event-array property.
+constexpr int32_t kEventArrayClass = 0x438;
+
+constexpr const char16_t* kGeometryNames[Sudoku::kGeometries] = {u"m_pGeomCellStatic", u"m_pGeomCellOver",
+                                                                 u"m_pGeomCellSelected"};
+
+bool Named(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
+
+bool NamesOneOf(const CGString& text, std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) {
+        if (!text.IsNotEmpty() || Str_ICompare(text.GetText(), name) == 0) return true;
+    }
+    return false;
+}
+
+int32_t SideOf(int32_t region) { return region == Sudoku::kBoard ? Sudoku::kSide : 3; }
+
+}  // namespace
+
+CGGameSudokuLevelObject::CGGameSudokuLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"sudoku_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_vPos = {512.0f, 334.0f, -100.0f};
+    m_rcGame = {-512.0f, -334.0f, 512.0f, 334.0f, 0.0f};
+    m_pOnCheckEventsOK.Adopt(new CGEventArray());
+    m_pOnCheckEventsFAIL.Adopt(new CGEventArray());
+}
+
+CGGameSudokuLevelObject::~CGGameSudokuLevelObject() { CGGameSudokuLevelObject::CleanUp(); }
+
+int32_t CGGameSudokuLevelObject::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* geometry : kGeometryNames) {
+        if (Named(name, geometry)) return CGExpSimpleGeometryR::kClassID;
+    }
+    if (Named(name, u"m_pOnCheckEventsOK") || Named(name, u"m_pOnCheckEventsFAIL")) return kEventArrayClass;
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const char16_t* CGGameSudokuLevelObject::GetEditorKind(const char16_t* name) {
+    if (FindElementArray(name)) return u"Array_Geometries";
+    return CGLevelObject::GetEditorKind(name);
+}
+
+IElementArray* CGGameSudokuLevelObject::FindElementArray(const char16_t* name) {
+    if (m_RunesArray.Names(name)) return &m_RunesArray;
+    return m_MarkersArray.Names(name) ? &m_MarkersArray : nullptr;
+}
+
+bool CGGameSudokuLevelObject::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
+    CGRefArray<CGExpSimpleGeometryR>* array = m_RunesArray.Names(name)     ? &m_arrRunes
+                                              : m_MarkersArray.Names(name) ? &m_arrMarkers
+                                                                           : nullptr;
+    if (!array) return CGLevelObject::SetArrayElement(name, index, value);
+    CGCountedRef<CGExpSimpleGeometryR> geometry;
+    if (value.m_nType != nEPT_Object || !GameFields_TakeGeometry(value, geometry) || !geometry) return true;
+    if (index >= 0 && index < array->GetCount()) return array->ReplaceAt(index, geometry.Peek());
+    if (array->GetCount() >= IElementArray::kMaxElements) return false;
+    return array->Add(geometry.Peek());
+}
+
+void CGGameSudokuLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    const int32_t kind = event->GetKind();
+    if (kind == EGLEID_CmdEvent) {
+        event->SetProcessed(true);
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) Skip();
+        return;
+    }
+    if (kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    event->SetProcessed(true);
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    const CGString& text = command->m_strCmdID;
+    if (NamesOneOf(text, {u"skip", u"skip_btn", u"btn_skip"})) Skip();
+    if (NamesOneOf(text, {u"reset", u"reset_btn", u"btn_reset"})) Init();
+    if (NamesOneOf(text, {u"check_correct"})) Check();
+}
+
+void CGGameSudokuLevelObject::CleanUp() {
+    m_blSolved = false;
+    for (auto& geometry : m_Geometry) geometry.Release();
+    if (m_pOnCheckEventsOK) m_pOnCheckEventsOK->RemoveAll();
+    if (m_pOnCheckEventsFAIL) m_pOnCheckEventsFAIL->RemoveAll();
+    m_pOnCheckEventsOK.Release();
+    m_pOnCheckEventsFAIL.Release();
+    DropSound(m_pClickSound);
+    m_arrRunes.RemoveAll();
+    m_arrMarkers.RemoveAll();
+    m_Hover = {};
+    m_nSelRow = m_nSelCol = -1;
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_nFlags = kCleanFlags;
+    m_nAvailableFlags = kCleanAvailableFlags;
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameSudokuLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(nullptr, sound);
+    ReloadSound();
+}
+
+void CGGameSudokuLevelObject::ReloadSound() { LoadSound(m_pClickSound, m_strSndFilename); }
+
+// ---- Regions ----
+
+const CGRect& CGGameSudokuLevelObject::RegionRect(int32_t region) const {
+    if (region == kRunes) return m_rcRunesRect;
+    return region == kMarkers ? m_rcMarkersRect : m_rcMainRect;
+}
+
+CGVector2 CGGameSudokuLevelObject::CellCentre(int32_t region, int32_t row, int32_t column) const {
+    const CGRect& r = RegionRect(region);
+    const float n = static_cast<float>(SideOf(region));
+    const float cx = (r.left + r.right) * 0.5f;
+    const float cy = (r.top + r.bottom) * 0.5f;
+    return {(static_cast<float>(column) + 0.5f) * m_vCellSize.x - n * m_vCellSize.x * 0.5f + cx,
+            (static_cast<float>(row) + 0.5f) * m_vCellSize.y - n * m_vCellSize.y * 0.5f + cy};
+}
+
+Sudoku::CHit CGGameSudokuLevelObject::HitAt(float x, float y) const {
+    const float lx = x - m_vPos.x;
+    const float ly = y - m_vPos.y;
+    for (int32_t region : {kBoard, kRunes, kMarkers}) {
+        const CGRect& r = RegionRect(region);
+        if (!(r.left <= lx && lx <= r.right && r.top <= ly && ly <= r.bottom)) continue;
+        const float n = static_cast<float>(SideOf(region));
+        const float cx = (r.left + r.right) * 0.5f;
+        const float cy = (r.top + r.bottom) * 0.5f;
+        return {region, Math_TruncToInt((ly - cy + n * m_vCellSize.y * 0.5f) / m_vCellSize.y),
+                Math_TruncToInt((lx - cx + n * m_vCellSize.x * 0.5f) / m_vCellSize.x)};
+    }
+    return {};
+}
+
+// ---- Game ----
+
+void CGGameSudokuLevelObject::Init() {
+    ClearCompletion();
+    m_blSolved = false;
+    for (CCell& cell : m_Cells) {
+        if (cell.m_nValue != -1) cell.m_blFixed = true;
+    }
+}
+
+void CGGameSudokuLevelObject::Skip() {
+    for (CCell& cell : m_Cells) {
+        cell.m_nValue = cell.m_nSolution;
+        cell.m_arrMarkers.clear();
+    }
+    Solve();
+}
+
+void CGGameSudokuLevelObject::Check() {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame || !m_pOnCheckEventsFAIL) return;
+    CGCountedRef<CGLogicVM> machine;
+    machine.Adopt(frame->GetLogicVMRef());
+    m_pOnCheckEventsFAIL->Execute(machine.Peek(), frame.Peek());
+}
+
+// ---- Mouse ----
+
+bool CGGameSudokuLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_Hover = {};
+    return true;
+}
+
+bool CGGameSudokuLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    m_Hover = {};
+    if (m_blSolved) return true;
+    const CHit hit = HitAt(x, y);
+    if (hit.region == kNone) return true;
+    const int32_t n = SideOf(hit.region);
+    if (hit.row < 0 || hit.row >= n || hit.column < 0 || hit.column >= n) return true;
+    if (hit.region == kBoard && m_Cells[static_cast<size_t>(hit.row * kSide + hit.column)].m_blFixed) return true;
+    m_Hover = hit;
+    return true;
+}
+
+bool CGGameSudokuLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_blSolved) {
+        m_nSelRow = m_nSelCol = -1;
+        return true;
+    }
+    if (HitAt(x, y).region == kNone) return true;
+    PlaySound(m_pClickSound.Peek());
+    Solve();
+    return true;
+}
+
+// ---- Drawing ----
+
+bool CGGameSudokuLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    const float alpha = GetEffectiveAlpha();
+    PushOrigin(renderer, m_vPos, false);
+    auto drawAt = [&](CGExpSimpleGeometryR* geometry, int32_t region, int32_t row, int32_t column) {
+        if (!geometry) return;
+        const CGVector2 at = CellCentre(region, row, column);
+        CGMatrix move;
+        move.SetTranslation(at.x, at.y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        geometry->SetAlpha(alpha);
+        geometry->Render(renderer);
+        renderer->PopWorldMatrix();
+    };
+    if (m_blDrawRects) {
+        for (const CGRect* rect : {&m_rcGame, &m_rcMainRect, &m_rcRunesRect, &m_rcMarkersRect}) {
+            renderer->DrawRectFrameOutlined(*rect, 0xFF000000u, 0xFFFFFFFFu);
+        }
+    }
+    if (m_Hover.region >= 0 && m_Hover.row >= 0 && m_Hover.column >= 0) {
+        drawAt(m_Geometry[kCellOver].Peek(), m_Hover.region, m_Hover.row, m_Hover.column);
+    }
+    if (m_nSelRow >= 0 && m_nSelCol >= 0) drawAt(m_Geometry[kCellSelected].Peek(), kBoard, m_nSelRow, m_nSelCol);
+    const int32_t runes = m_arrRunes.GetCount();
+    for (int32_t i = 0; i < 9 && i < runes; ++i) {
+        drawAt(m_arrRunes.GetItems()[i], kRunes, i / 3, i % 3);
+        drawAt(m_arrRunes.GetItems()[i], kMarkers, i / 3, i % 3);
+    }
+    const int32_t markers = m_arrMarkers.GetCount();
+    for (int32_t i = 0; i < kCells; ++i) {
+        const CCell& cell = m_Cells[static_cast<size_t>(i)];
+        const int32_t row = i / kSide;
+        const int32_t column = i % kSide;
+        if (cell.m_blFixed) drawAt(m_Geometry[kCellStatic].Peek(), kBoard, row, column);
+        if (cell.m_nValue >= 0 && cell.m_nValue < runes) {
+            drawAt(m_arrRunes.GetItems()[cell.m_nValue], kBoard, row, column);
+            continue;
+        }
+        for (int32_t marker : cell.m_arrMarkers) {
+            if (marker >= 0 && marker < markers) drawAt(m_arrMarkers.GetItems()[marker], kBoard, row, column);
+        }
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameSudokuLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
+                                              CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) pass(*geometry.Peek(), renderer, type);
+    }
+    for (CGExpSimpleGeometryR* geometry : m_arrRunes) {
+        if (geometry) pass(*geometry, renderer, type);
+    }
+    for (CGExpSimpleGeometryR* geometry : m_arrMarkers) {
+        if (geometry) pass(*geometry, renderer, type);
+    }
+}
+
+void CGGameSudokuLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGameSudokuLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGameSudokuLevelObject::OnLoadResources() {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+}
+
+// ---- Records ----
+
+namespace {
+
+bool TransferEventArray(CRecordTransfer& t, CGEventArray* events) {
+    bool present = events != nullptr;
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return events->Write(&t.File());
+        CGCountedRef<CGEventArray> read;
+        read.Adopt(new CGEventArray());
+        if (!read->Read(&t.File())) return false;
+        if (events) events->CopyFrom(read.Peek());
+        return true;
+    });
+}
+
+bool TransferGeometries(CRecordTransfer& t, CGRefArray<CGExpSimpleGeometryR>& list, CGERenderer* renderer,
+                        bool loadResources) {
+    int32_t count = list.GetCount();
+    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGExpSimpleGeometryR> geometry;
+        if (t.IsWriting()) geometry.Assign(list.GetItems()[i]);
+        GameFields_Geometry(t, geometry, renderer, loadResources);
+        if (t.IsReading() && t.Ok() && geometry) list.Add(geometry.Peek());
+    }
+    return t.Ok();
+}
+
+}  // namespace
+
+bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, CGEventArray* ok, CGEventArray* fail) {
+    t.String(m_strName);
+    t.String(m_strSndFilename);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Rect(m_rcMainRect);
+    t.Rect(m_rcRunesRect);
+    t.Rect(m_rcMarkersRect);
+    t.Vector2(m_vCellSize);
+    t.Bool(m_blSolved);
+    return t.Ok() && TransferEventArray(t, ok) && TransferEventArray(t, fail);
+}
+
+bool CGGameSudokuLevelObject::TransferCells(CRecordTransfer& t, std::array<CCell, kCells>& cells) {
+    for (CCell& cell : cells) {
+        int32_t version = kCellVersion;
+        t.Int32(version);
+        t.Bool(cell.m_blFixed);
+        t.Int32(cell.m_nValue);
+        t.Int32(cell.m_nSolution);
+        int32_t count = static_cast<int32_t>(cell.m_arrMarkers.size());
+        if (!t.Count(count, kMarkerBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+        if (t.IsReading()) cell.m_arrMarkers.assign(static_cast<size_t>(count), 0);
+        for (int32_t& marker : cell.m_arrMarkers) t.Int32(marker);
+        if (!t.Ok()) return false;
+    }
+    return true;
+}
+
+bool CGGameSudokuLevelObject::TransferLooks(CRecordTransfer& t,
+                                            std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
+                                            CGRefArray<CGExpSimpleGeometryR>& runes,
+                                            CGRefArray<CGExpSimpleGeometryR>& markers, CGERenderer* renderer,
+                                            bool loadResources) {
+    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
+    return t.Ok() && TransferGeometries(t, runes, renderer, loadResources) &&
+           TransferGeometries(t, markers, renderer, loadResources);
+}
+
+bool CGGameSudokuLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    return TransferSettings(t, m_pOnCheckEventsOK.Peek(), m_pOnCheckEventsFAIL.Peek()) &&
+           TransferLooks(t, m_Geometry, m_arrRunes, m_arrMarkers, nullptr, false) && TransferCells(t, m_Cells);
+}
+
+bool CGGameSudokuLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGCountedRef<CGEventArray> ok;
+    CGCountedRef<CGEventArray> fail;
+    ok.Adopt(new CGEventArray());
+    fail.Adopt(new CGEventArray());
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
+    CGRefArray<CGExpSimpleGeometryR> runes;
+    CGRefArray<CGExpSimpleGeometryR> markers;
+    auto cells = std::make_unique<std::array<CCell, kCells>>();
+    const bool read = t.Version() && TransferSettings(t, ok.Peek(), fail.Peek()) &&
+                      TransferLooks(t, looks, runes, markers, renderer, loadResources) && TransferCells(t, *cells);
+    if (!ReadIntact(read)) {
+        runes.Free();
+        markers.Free();
+        CleanUp();
+        return false;
+    }
+    m_pOnCheckEventsOK = ok;
+    m_pOnCheckEventsFAIL = fail;
+    m_Geometry = looks;
+    m_arrRunes.RemoveAll();
+    m_arrRunes.CopyFrom(runes);
+    m_arrMarkers.RemoveAll();
+    m_arrMarkers.CopyFrom(markers);
+    runes.Free();
+    markers.Free();
+    m_Cells = std::move(*cells);
+    ReloadSound();
+    return true;
+}
+
+bool CGGameSudokuLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        written = TransferSettings(t, m_pOnCheckEventsOK.Peek(), m_pOnCheckEventsFAIL.Peek()) &&
+                  TransferCells(t, m_Cells);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    return TransferLooks(r, m_Geometry, m_arrRunes, m_arrMarkers, nullptr, false) && written;
+}
+
+bool CGGameSudokuLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                        bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CGCountedRef<CGEventArray> ok;
+    CGCountedRef<CGEventArray> fail;
+    ok.Adopt(new CGEventArray());
+    fail.Adopt(new CGEventArray());
+    auto cells = std::make_unique<std::array<CCell, kCells>>();
+    bool read = true;
+    const bool withState = IsOpen(state);
+    if (withState) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t, ok.Peek(), fail.Peek()) && TransferCells(t, *cells);
+    }
+    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
+    CGRefArray<CGExpSimpleGeometryR> runes;
+    CGRefArray<CGExpSimpleGeometryR> markers;
+    const bool withLooks = read && IsOpen(second);
+    if (withLooks) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, looks, runes, markers, renderer, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        runes.Free();
+        markers.Free();
+        CleanUp();
+        return false;
+    }
+    if (withState) {
+        m_pOnCheckEventsOK = ok;
+        m_pOnCheckEventsFAIL = fail;
+        m_Cells = std::move(*cells);
+        ReloadSound();
+    }
+    if (withLooks) {
+        m_Geometry = looks;
+        m_arrRunes.RemoveAll();
+        m_arrRunes.CopyFrom(runes);
+        m_arrMarkers.RemoveAll();
+        m_arrMarkers.CopyFrom(markers);
+    }
+    runes.Free();
+    markers.Free();
+    return true;
+}
+
+// ---- Properties ----
+
+struct CGGameSudokuLevelObject::Rows {
+    template <int32_t Index>
+    static bool GetLook(Sudoku& o, CEditParamValue& value) {
+        value.SetObjectRef(o.m_Geometry[Index].Peek());
+        return true;
+    }
+    template <int32_t Index>
+    static bool SetLook(Sudoku& o, const CEditParamValue& value) {
+        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
+    }
+    template <int32_t Index>
+    static constexpr SPropertyRow Look(const char16_t* caption) {
+        return TPropertyRows<Sudoku>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
+                                                                                             caption);
+    }
+};
+
+const CPropertyRowTable& CGGameSudokuLevelObject::GetPropertyRows() {
+    using O = CGGameSudokuLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GameSudoku Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Field<nEPT_Rect, &O::m_rcMainRect>(u"m_rcMainRect", u"Main Rect"),
+        R::Field<nEPT_Rect, &O::m_rcRunesRect>(u"m_rcRunesRect", u"Runes Rect"),
+        R::Field<nEPT_Rect, &O::m_rcMarkersRect>(u"m_rcMarkersRect", u"Markers Rect"),
+        R::Field<nEPT_Bool, &O::m_blDrawRects>(u"m_blDrawRects", u"Draw Rects"),
+        R::Field<nEPT_Vector2, &O::m_vCellSize>(u"m_vCellSize", u"Cell size"),
+        R::Custom<nEPT_Object, &TGameObjectRows<O>::GetObject<&O::m_pOnCheckEventsOK>>(u"m_pOnCheckEventsOK",
+                                                                                      u"OnCheck TRUE"),
+        R::Custom<nEPT_Object, &TGameObjectRows<O>::GetObject<&O::m_pOnCheckEventsFAIL>>(u"m_pOnCheckEventsFAIL",
+                                                                                        u"OnCheck FALSE"),
+        Rows::Look<kCellStatic>(u"Geometry Cell Static"),
+        Rows::Look<kCellOver>(u"Geometry Cell Over"),
+        Rows::Look<kCellSelected>(u"Geometry Cell Selected"),
+        R::Plain(u"m_arrRunes", nEPT_Array, u"Runes array"),
+        R::Plain(u"m_arrMarkers", nEPT_Array, u"Markers array"),
+        R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
+        R::Button<&O::Check>(u"m_btnCheck", u"Check"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__GameSudoku Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,528 @@
+// The block rotation tile puzzle.
+#include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
+
+#include <array>
+
+#include "audio/CGBassSound.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "platform/os/Random.h"
+#include "render/CGERenderer.h"
+
+namespace KV3 {
+namespace {
+
+using Rotate = CGGameTripleRectRotateLevelObject;
+
+// Bytes of one tile in the records.
+constexpr uint32_t kTileBytes = 20;
+// The smallest tile type in the records: its present word.
+constexpr uint32_t kTypeBytes = 4;
+
+constexpr SPuzzleCommand kCommandTexts[] = {
+    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
+    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
+    {u"reset", CGPuzzleGameLevelObject::kActionInit},
+    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
+};
+
+// The ring around a block centre in clockwise order from the top.
+constexpr int32_t kClockwiseRing[8][2] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+
+bool Named(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
+
+}  // namespace
+
+CGGameTripleRectRotateLevelObject::CGGameTripleRectRotateLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"triple_rect_rotate_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_rcGame = {-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};
+}
+
+CGGameTripleRectRotateLevelObject::~CGGameTripleRectRotateLevelObject() {
+    CGGameTripleRectRotateLevelObject::CleanUp();
+}
+
+int32_t CGGameTripleRectRotateLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (Named(name, u"m_pGeomCursor")) return CGExpSimpleGeometryR::kClassID;
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const char16_t* CGGameTripleRectRotateLevelObject::GetEditorKind(const char16_t* name) {
+    return Named(name, u"m_arrTileTypes") ? u"Array_Geometries" : CGLevelObject::GetEditorKind(name);
+}
+
+IElementArray* CGGameTripleRectRotateLevelObject::FindElementArray(const char16_t* name) {
+    return m_TypesArray.Names(name) ? &m_TypesArray : nullptr;
+}
+
+bool CGGameTripleRectRotateLevelObject::SetArrayElement(const char16_t* name, int32_t index,
+                                                        const CEditParamValue& value) {
+    if (!m_TypesArray.Names(name)) return CGLevelObject::SetArrayElement(name, index, value);
+    CGCountedRef<CGExpSimpleGeometryR> geometry;
+    if (!GameFields_TakeGeometry(value, geometry) || !geometry) return false;
+    if (index >= 0 && index < m_arrTileTypes.GetCount()) return m_arrTileTypes.ReplaceAt(index, geometry.Peek());
+    if (m_arrTileTypes.GetCount() >= IElementArray::kMaxElements) return false;
+    return m_arrTileTypes.Add(geometry.Peek());
+}
+
+const SPuzzleCommands& CGGameTripleRectRotateLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, false};
+    return kCommands;
+}
+
+void CGGameTripleRectRotateLevelObject::CleanUp() {
+    m_blSolved = false;
+    m_pGeomCursor.Release();
+    DropSound(m_pTurnSound);
+    m_arrTiles.clear();
+    m_arrTileTypes.RemoveAll();
+    m_fTurnTimer = 0.0f;
+    ClearMouse();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameTripleRectRotateLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    ReloadSound();
+}
+
+void CGGameTripleRectRotateLevelObject::ReloadSound() { LoadSound(m_pTurnSound, m_strSndFilename); }
+
+// ---- Grid ----
+
+bool CGGameTripleRectRotateLevelObject::SetRows(int32_t rows) {
+    if (rows < 0 || rows > kMaxSide) {
+        LogRefused(u"a row count outside 0 .. 256");
+        return false;
+    }
+    m_nRows = rows;
+    MakeGrid();
+    return true;
+}
+
+bool CGGameTripleRectRotateLevelObject::SetColumns(int32_t columns) {
+    if (columns < 0 || columns > kMaxSide) {
+        LogRefused(u"a column count outside 0 .. 256");
+        return false;
+    }
+    m_nCols = columns;
+    MakeGrid();
+    return true;
+}
+
+void CGGameTripleRectRotateLevelObject::MakeGrid() {
+    m_arrTiles.clear();
+    m_arrTiles.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
+}
+
+Rotate::CTile* CGGameTripleRectRotateLevelObject::Tile(int32_t row, int32_t column) {
+    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nCols) return nullptr;
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_nCols) + static_cast<size_t>(column);
+    return index < m_arrTiles.size() ? &m_arrTiles[index] : nullptr;
+}
+
+void CGGameTripleRectRotateLevelObject::Clamp(int32_t& row, int32_t& column) const {
+    if (row <= 0) row = 1;
+    if (row >= m_nRows - 1) row = m_nRows - 2;
+    if (column <= 0) column = 1;
+    if (column >= m_nCols - 1) column = m_nCols - 2;
+}
+
+CGVector2 CGGameTripleRectRotateLevelObject::CellCentre(int32_t row, int32_t column) const {
+    const float w = m_vTileSize.x;
+    const float h = m_vTileSize.y;
+    return {(static_cast<float>(column) + 0.5f) * w - (w * static_cast<float>(m_nCols)) / 2.0f,
+            (static_cast<float>(row) + 0.5f) * h - (h * static_cast<float>(m_nRows)) / 2.0f};
+}
+
+void CGGameTripleRectRotateLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) const {
+    const float w = m_vTileSize.x;
+    const float h = m_vTileSize.y;
+    column = Math_TruncToInt(((w * static_cast<float>(m_nCols)) / 2.0f + (x - m_vPos.x)) / w);
+    row = Math_TruncToInt(((h * static_cast<float>(m_nRows)) / 2.0f + (y - m_vPos.y)) / h);
+}
+
+void CGGameTripleRectRotateLevelObject::Turn(int32_t row, int32_t column, bool clockwise) {
+    if (!HasBlocks()) return;
+    Clamp(row, column);
+    std::array<CTile*, 8> ring{};
+    std::array<CGVector2, 8> centres{};
+    for (int32_t k = 0; k < 8; ++k) {
+        // Counter-clockwise: the top, then the clockwise ring read backwards.
+        const int32_t step = clockwise || k == 0 ? k : 8 - k;
+        const int32_t r = row + kClockwiseRing[step][0];
+        const int32_t c = column + kClockwiseRing[step][1];
+        ring[k] = Tile(r, c);
+        centres[k] = CellCentre(r, c);
+        if (!ring[k]) return;
+    }
+    const int32_t last = ring[7]->m_nCurrent;
+    for (int32_t k = 7; k >= 0; --k) {
+        const int32_t from = (k + 7) % 8;
+        ring[k]->m_nCurrent = k == 0 ? last : ring[from]->m_nCurrent;
+        ring[k]->m_vSlide = {centres[from].x - centres[k].x, centres[from].y - centres[k].y};
+    }
+}
+
+bool CGGameTripleRectRotateLevelObject::IsSolvedArrangement() const {
+    for (const CTile& tile : m_arrTiles) {
+        if (tile.m_nCurrent != tile.m_nSolved) return false;
+    }
+    return true;
+}
+
+void CGGameTripleRectRotateLevelObject::StopSlides() {
+    for (CTile& tile : m_arrTiles) tile.m_vSlide = {0.0f, 0.0f};
+    m_fTurnTimer = 0.0f;
+}
+
+// ---- Game ----
+
+void CGGameTripleRectRotateLevelObject::Init() {
+    m_blSolved = false;
+    StopSlides();
+    if (m_nGenerateTurnCount <= 0) {
+        for (CTile& tile : m_arrTiles) tile.m_nCurrent = tile.m_nInitial;
+        return;
+    }
+    for (CTile& tile : m_arrTiles) tile.m_nCurrent = tile.m_nSolved;
+    if (!HasBlocks()) {
+        GLog_Write(nullptr, u"%s \"%s\": a grid of %d x %d has no block to turn", GetClassDisplayName(kKind), GetName(),
+                   m_nRows, m_nCols);
+        return;
+    }
+    int32_t turns = m_nGenerateTurnCount;
+    if (turns > kMaxTurns) {
+        GLog_Write(nullptr, u"%s \"%s\": %d scramble turns counted as %d", GetClassDisplayName(kKind), GetName(), turns,
+                   kMaxTurns);
+        turns = kMaxTurns;
+    }
+    std::vector<std::array<int32_t, 2>> draws;
+    for (int32_t i = 0; i < turns; ++i) {
+        const int32_t row = Math_TruncToInt(static_cast<double>(plat::Random::Next()) / 32768.0 * (m_nRows - 2) + 1);
+        const int32_t column =
+            Math_TruncToInt(static_cast<double>(plat::Random::Next()) / 32768.0 * (m_nCols - 2) + 1);
+        if (draws.size() < static_cast<size_t>(kMaxExtraTurns)) draws.push_back({row, column});
+        Turn(row, column, false);
+    }
+    // Turns that cancelled out: the same draws again until the board differs.
+    for (int32_t i = 0; i < kMaxExtraTurns && IsSolvedArrangement(); ++i) {
+        const auto& draw = draws[static_cast<size_t>(i) % draws.size()];
+        Turn(draw[0], draw[1], false);
+    }
+    StopSlides();
+}
+
+void CGGameTripleRectRotateLevelObject::Skip() {
+    for (CTile& tile : m_arrTiles) tile.m_nCurrent = tile.m_nSolved;
+    StopSlides();
+    Solve();
+}
+
+void CGGameTripleRectRotateLevelObject::SaveSolved() {
+    for (CTile& tile : m_arrTiles) tile.m_nSolved = tile.m_nCurrent;
+    StopSlides();
+}
+
+void CGGameTripleRectRotateLevelObject::SaveInitial() {
+    for (CTile& tile : m_arrTiles) tile.m_nInitial = tile.m_nCurrent;
+    StopSlides();
+}
+
+// ---- Mouse ----
+
+bool CGGameTripleRectRotateLevelObject::OnMouseLeave(float, float, uint32_t) {
+    ClearMouse();
+    return true;
+}
+
+bool CGGameTripleRectRotateLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    ClearMouse();
+    if (IsSliding() || m_blSolved) return true;
+    int32_t row = 0;
+    int32_t column = 0;
+    CellAt(x, y, row, column);
+    if (!Tile(row, column)) return true;
+    if (!m_blEditMode) Clamp(row, column);
+    m_nMouseRow = row;
+    m_nMouseCol = column;
+    return true;
+}
+
+bool CGGameTripleRectRotateLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (IsSliding() || m_blSolved) {
+        ClearMouse();
+        return true;
+    }
+    int32_t row = 0;
+    int32_t column = 0;
+    CellAt(x, y, row, column);
+    if (m_blEditMode) {
+        if (CTile* tile = Tile(row, column)) {
+            ++tile->m_nCurrent;
+            if (tile->m_nCurrent >= m_arrTileTypes.GetCount()) tile->m_nCurrent = 0;
+        }
+        return true;
+    }
+    if (!HasBlocks()) return true;
+    if (m_pTurnSound) m_pTurnSound->Play(true);
+    Clamp(row, column);
+    Turn(row, column, true);
+    m_fTurnTimer = m_fRotateTime;
+    if (IsSolvedArrangement()) Solve();
+    return true;
+}
+
+// ---- Frames ----
+
+bool CGGameTripleRectRotateLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    if (m_fTurnTimer <= 0.0f) return false;
+    m_fTurnTimer -= seconds;
+    if (m_fTurnTimer <= 0.0f) StopSlides();
+    return false;
+}
+
+bool CGGameTripleRectRotateLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    const float alpha = GetEffectiveAlpha();
+    const float f = m_fRotateTime != 0.0f ? m_fTurnTimer / m_fRotateTime : 0.0f;
+    PushOrigin(renderer, m_vPos, false);
+    auto drawAt = [&](CGExpSimpleGeometryR& geometry, const CGVector2& at) {
+        CGMatrix move;
+        move.SetTranslation(at.x, at.y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        geometry.SetAlpha(alpha);
+        geometry.Render(renderer);
+        renderer->PopWorldMatrix();
+    };
+    const int32_t types = m_arrTileTypes.GetCount();
+    for (int32_t r = 0; r < m_nRows; ++r) {
+        for (int32_t c = 0; c < m_nCols; ++c) {
+            const CTile* tile = Tile(r, c);
+            if (!tile || tile->m_nCurrent < 0 || tile->m_nCurrent >= types) continue;
+            CGExpSimpleGeometryR* look = m_arrTileTypes.GetItems()[tile->m_nCurrent];
+            if (!look) continue;
+            CGVector2 at = CellCentre(r, c);
+            if (f > 0.0f) at = {at.x + f * tile->m_vSlide.x, at.y + f * tile->m_vSlide.y};
+            drawAt(*look, at);
+        }
+    }
+    if (m_pGeomCursor && Tile(m_nMouseRow, m_nMouseCol) && !IsSliding()) {
+        drawAt(*m_pGeomCursor.Peek(), CellCentre(m_nMouseRow, m_nMouseCol));
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameTripleRectRotateLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
+                                                        CGERenderer* renderer, int32_t type) {
+    if (m_pGeomCursor) pass(*m_pGeomCursor.Peek(), renderer, type);
+    for (CGExpSimpleGeometryR* geometry : m_arrTileTypes) {
+        if (geometry) pass(*geometry, renderer, type);
+    }
+}
+
+void CGGameTripleRectRotateLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGameTripleRectRotateLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGameTripleRectRotateLevelObject::OnLoadResources() {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+}
+
+// ---- Records ----
+
+bool CGGameTripleRectRotateLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.String(m_strSndFilename);
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.Int32(m_nRows);
+    t.Int32(m_nCols);
+    t.Vector2(m_vTileSize);
+    t.Bool(m_blSolved);
+    t.Float(m_fRotateTime);
+    t.Int32(m_nGenerateTurnCount);
+    if (t.Ok() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
+        LogRefused(u"a grid side outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+bool CGGameTripleRectRotateLevelObject::TransferTiles(CRecordTransfer& t, std::vector<CTile>& tiles) {
+    int32_t count = static_cast<int32_t>(tiles.size());
+    if (!t.Count(count, kTileBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (t.IsReading()) tiles.assign(static_cast<size_t>(count), CTile{});
+    for (CTile& tile : tiles) {
+        t.Int32(tile.m_nCurrent);
+        t.Int32(tile.m_nInitial);
+        t.Int32(tile.m_nSolved);
+        t.Vector2(tile.m_vSlide);
+    }
+    return t.Ok();
+}
+
+bool CGGameTripleRectRotateLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& cursor,
+                                                      CGRefArray<CGExpSimpleGeometryR>& types, CGERenderer* renderer,
+                                                      bool loadResources) {
+    if (!GameFields_Geometry(t, cursor, renderer, loadResources)) return false;
+    int32_t count = types.GetCount();
+    if (!t.Count(count, kTypeBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGExpSimpleGeometryR> geometry;
+        if (t.IsWriting()) geometry.Assign(types.GetItems()[i]);
+        GameFields_Geometry(t, geometry, renderer, loadResources);
+        if (t.IsReading() && t.Ok() && geometry) types.Add(geometry.Peek());
+    }
+    return t.Ok();
+}
+
+bool CGGameTripleRectRotateLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferLooks(t, m_pGeomCursor, m_arrTileTypes, nullptr, false);
+    TransferTiles(t, m_arrTiles);
+    return t.Ok();
+}
+
+bool CGGameTripleRectRotateLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                             bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGCountedRef<CGExpSimpleGeometryR> cursor;
+    CGRefArray<CGExpSimpleGeometryR> types;
+    std::vector<CTile> tiles;
+    const bool read = t.Version() && TransferSettings(t) &&
+                      TransferLooks(t, cursor, types, renderer, loadResources) && TransferTiles(t, tiles);
+    if (!ReadIntact(read)) {
+        types.Free();
+        CleanUp();
+        return false;
+    }
+    m_pGeomCursor = cursor;
+    m_arrTileTypes.RemoveAll();
+    m_arrTileTypes.CopyFrom(types);
+    types.Free();
+    m_arrTiles = std::move(tiles);
+    m_fTurnTimer = 0.0f;
+    ClearMouse();
+    ReloadSound();
+    if (m_arrTiles.empty()) MakeGrid();
+    return true;
+}
+
+bool CGGameTripleRectRotateLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        t.Version();
+        TransferSettings(t);
+        written = TransferTiles(t, m_arrTiles);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    return TransferLooks(r, m_pGeomCursor, m_arrTileTypes, nullptr, false) && written;
+}
+
+bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                                  CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    std::vector<CTile> tiles;
+    bool read = true;
+    const bool withState = IsOpen(state);
+    if (withState) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        read = t.Version() && TransferSettings(t) && TransferTiles(t, tiles);
+    }
+    CGCountedRef<CGExpSimpleGeometryR> cursor = m_pGeomCursor;
+    CGRefArray<CGExpSimpleGeometryR> types;
+    const bool withLooks = read && IsOpen(second);
+    if (withLooks) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, cursor, types, renderer, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        types.Free();
+        CleanUp();
+        return false;
+    }
+    if (withLooks) {
+        m_pGeomCursor = cursor;
+        m_arrTileTypes.RemoveAll();
+        m_arrTileTypes.CopyFrom(types);
+    }
+    types.Free();
+    if (withState) {
+        m_arrTiles = std::move(tiles);
+        ReloadSound();
+        if (m_arrTiles.empty()) MakeGrid();
+    }
+    return true;
+}
+
+// ---- Properties ----
+
+struct CGGameTripleRectRotateLevelObject::Rows {
+    static bool GetRows(Rotate& o, CEditParamValue& value) {
+        value.SetInt(o.m_nRows);
+        return true;
+    }
+    static bool SetRowsValue(Rotate& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
+    static bool GetCols(Rotate& o, CEditParamValue& value) {
+        value.SetInt(o.m_nCols);
+        return true;
+    }
+    static bool SetColsValue(Rotate& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
+};
+
+const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
+    using O = CGGameTripleRectRotateLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GameTripleRectRotate Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRowsValue>(u"m_nRows", u"Rows Count"),
+        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetColsValue>(u"m_nCols", u"Columns Count"),
+        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+        R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"Rotate time"),
+        R::Field<nEPT_Int, &O::m_nGenerateTurnCount>(u"m_nGenerateTurnCount", u"GenerateTurn Count"),
+        R::Custom<nEPT_Object, &TGameObjectRows<O>::GetObject<&O::m_pGeomCursor>,
+                  &TGameObjectRows<O>::SetGeometry<&O::m_pGeomCursor>>(u"m_pGeomCursor", u"Select Cursor"),
+        R::Plain(u"m_arrTileTypes", nEPT_Array, u"Tiles array"),
+        R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+        R::Button<&O::SaveSolved>(u"m_btnSaveTrueState", u"Save TRUE state"),
+        R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init State"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__GameTripleRectRotate Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

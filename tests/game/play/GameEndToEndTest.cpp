@@ -1,0 +1,300 @@
+// Two runs of the whole game over the sample data, driven by input scripts
+// with a fixed frame step and seed, sharing one per-user folder: the first
+// creates a player, chooses a difficulty and plays into the sample level
+// until the window is closed (which saves); the second comes back as that
+// player, continues the level from its save, wins the bonus scene's pipe
+// game and the desk's tile-swap game through the games' own moves (the
+// moves read from the saved level), completes the level and plays on to the
+// end of the story.
+// The profile and the saved files are read with the engine's readers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "foundation/CStrLocTable.h"
+#include "foundation/DataFiles.h"
+#include "game/GameMain.h"
+#include "game/profiles/CProfileStore.h"
+#include "game/profiles/CUserProfile.h"
+#include "minigames/placement/CGGamePipeLevelObject.h"
+#include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "render/CGERenderer.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "gui/CGUIControlDataBlock.h"
+#include "foundation/CGDiskFile.h"
+#include "scene/CGLevel.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/Counted.h"
+#include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
+#include "tools/samplescreens/SampleScreens.h"
+
+namespace {
+
+class GameEndToEnd : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+        ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleHud_WriteData(exe.Path(), error)) << error;
+        const std::string data = exe.Sub("Common/data");
+        exe.MakeFolder("Common/data/levels");
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
+        ASSERT_TRUE(level->SaveToFile(exe.Sub16("Common/data/levels/sample.lvl").c_str(), nullptr, 0));
+        level->CleanUp(nullptr);
+        level->Release();
+        renderer->Release();
+        ASSERT_TRUE(kv3tools::SampleLevelPlay_WriteEvidence(data));
+        ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(data, error)) << error;
+    }
+
+    int32_t Run(const std::string& script) {
+        exe.WriteText("steps.txt", script);
+        RunOptions options = Options();
+        options.fixedFrameStep = 1.0 / 50.0;
+        options.inputScript = exe.Sub16("steps.txt");
+        const int32_t code = Harrowmere_Run(options);
+        RestoreTestLogFolder();
+        return code;
+    }
+
+    // The saved file of the per-user folder loads as a level (whose manor
+    // or desk holds the variable true, when one is named).
+    bool ReadsAsLevel(const KV3::CGString& name, const char16_t* variable = nullptr) const {
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(name.GetText())).c_str(),
+                                                           nullptr, renderer, nullptr);
+        bool holds = level != nullptr;
+        if (level && variable) {
+            holds = false;
+            for (const char16_t* path : {u"Root\\Manor\\", u"Root\\Manor\\Desk\\", kv3tools::kSampleBonusFrame}) {
+                KV3::CGCountedRef<KV3::CGLevelFrame> frame;
+                frame.Adopt(level->FindFrame(path));
+                KV3::CGCountedRef<KV3::CGBasicLogicVariable> found;
+                if (frame) found.Adopt(frame->FindVariable(variable));
+                holds = holds || (found && found->GetValue());
+            }
+        }
+        if (level) {
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+        return holds;
+    }
+
+    // The swaps that put the desk game's shuffled board in order, read from
+    // the board as the saved level holds it (a new game shuffled it anew).
+    std::vector<std::pair<int32_t, int32_t>> DeskGameSwaps(const KV3::CGString& saved) const {
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(saved.GetText())).c_str(),
+                                                           nullptr, renderer, nullptr);
+        std::vector<uint32_t> board;
+        if (level) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> desk;
+            desk.Adopt(level->FindFrame(u"Root\\Manor\\Desk\\"));
+            KV3::CGCountedRef<KV3::CGLevelObject> object;
+            if (desk) object.Adopt(desk->FindChildByName(kv3tools::kSampleDeskGame));
+            if (auto* game = dynamic_cast<KV3::CGGameSimple15LevelObject*>(object.Peek())) {
+                board.assign(game->m_arrBoard.GetItems(), game->m_arrBoard.GetItems() + game->m_arrBoard.GetCount());
+            }
+        }
+        if (level) {
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+        std::vector<std::pair<int32_t, int32_t>> swaps;
+        for (uint32_t cell = 0; cell < board.size(); ++cell) {
+            for (uint32_t other = cell + 1; board[cell] != cell && other < board.size(); ++other) {
+                if (board[other] != cell) continue;
+                std::swap(board[cell], board[other]);
+                swaps.push_back({static_cast<int32_t>(cell), static_cast<int32_t>(other)});
+            }
+        }
+        EXPECT_FALSE(swaps.empty()) << "the board starts shuffled";
+        return swaps;
+    }
+    // The clicks that turn the bonus pipe game's piece to sector 0, read
+    // from the saved level.
+    int32_t PipeTurnsHome(const KV3::CGString& saved, int32_t piece) const {
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(saved.GetText())).c_str(),
+                                                           nullptr, renderer, nullptr);
+        int32_t turns = 0;
+        if (level) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> bonus;
+            bonus.Adopt(level->FindFrame(kv3tools::kSampleBonusFrame));
+            KV3::CGCountedRef<KV3::CGLevelObject> object;
+            if (bonus) object.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusGame));
+            auto* game = dynamic_cast<KV3::CGGamePipeLevelObject*>(object.Peek());
+            if (game && piece < static_cast<int32_t>(game->m_arrPieces.size())) {
+                const int32_t sectors = game->GetSectorsCount();
+                turns = (sectors - static_cast<int32_t>(game->m_arrPieces[piece].m_nSector) % sectors) % sectors;
+            }
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+        return turns;
+    }
+    // The centre of a bonus pipe piece: four squares of 96 with gaps of 8
+    // from x 683 - 2 x 104, at y 300.
+    static std::string PieceCentre(int32_t piece) {
+        const float step = kv3tools::kSampleBonusPieceSize + 8.0f;
+        const float x = 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
+        return std::to_string(static_cast<int32_t>(x)) + " " + std::to_string(static_cast<int32_t>(300.0f + step / 2.0f));
+    }
+
+    // The design point at the centre of a cell of the desk game (at 340,
+    // 150: two by two cells of 80).
+    static std::string TileCentre(int32_t cell) {
+        return std::to_string(340 + (cell % 2) * 80 + 40) + " " + std::to_string(150 + (cell / 2) * 80 + 40);
+    }
+    // The saved file is one scrambled control data block (the border window's).
+    bool ReadsAsBlock(const KV3::CGString& name) const {
+        KV3::CGDiskFile file;
+        if (!file.Open(user.Sub16(plat::Utf16ToUtf8(name.GetText())).c_str(), KV3::GENERIC_READ, false)) return false;
+        std::unique_ptr<KV3::CGUIControlDataBlock> block(KV3::CGUIControlDataBlock::ReadNew(&file));
+        return file.IsScrambled() && block && block->GetType() == KV3::GUIBlock_Container;
+    }
+
+    // The current player as the settings name it, read with the profile reader.
+    std::unique_ptr<CUserProfile> CurrentPlayer() {
+        // The run shut the file layer down; its scramble keys come back.
+        KV3::FileScramble_SetVersion();
+        EXPECT_TRUE(KV3::FileScramble_InitKey() && KV3::FileScramble_InitSignature());
+        CProfileStore store;
+        store.SetFolder(user.Path16());
+        kv3test::Counted<KV3::CStrLocTable> settings(new KV3::CStrLocTable());
+        KV3::CStrLocTable::Load(user.Sub16("settings.cfg").c_str(), settings.get(), false);
+        store.ListPlayers();
+        bool corrupt = false;
+        return store.LoadPlayer(settings->GetString(u"CurUserProfile"), corrupt);
+    }
+};
+
+// The start of every run: logos, the logo movie and the intro skipped, and
+// the notice of a start without sound output answered.
+constexpr const char* kStart =
+    "wait state 7 1000\n"
+    "key Escape\nkey Escape\nkey Escape\n"
+    "wait window wnd_movie 1000\n"
+    "key Escape\nkey Escape\nkey Escape\n"
+    "wait window wnd_msgbox 1000\n"
+    "click control wnd_msgbox\\btn_ok\n";
+constexpr const char* kPlay =
+    "wait frames 100\n"
+    "click control wnd_mainmenu\\container_buttons\\btn_play\n";
+
+TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
+    const std::string first = std::string(kStart) +
+        "# the first start asks for a name\n"
+        "wait window wnd_entername 600\n"
+        "click control wnd_entername\\edit_name\n"
+        "text Ann\n"
+        "click control wnd_entername\\btn_yes\n"
+        "wait state 10 600\n" + kPlay +
+        "# a new player chooses the difficulty\n"
+        "wait window wnd_mode\n"
+        "wait frames 30\n"
+        "click control wnd_mode\\chkbox_advanced\n"
+        "wait frames 5\n"
+        "click control wnd_mode\\btn_ok\n"
+        "wait state 14\n"
+        "wait frames 60\n"
+        "# the key is taken\n"
+        "click object Root\\Manor manor_key\n"
+        "wait frames 20\n"
+        "# closing the window during play saves the level\n"
+        "close\n";
+    ASSERT_EQ(Run(first), 0) << Log();
+    EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
+    EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 1u);
+
+    std::unique_ptr<CUserProfile> player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(plat::Utf16ToUtf8(player->m_strName.GetText()).c_str(), "Ann");
+    EXPECT_EQ(player->m_nMode, 1);
+    EXPECT_FALSE(player->m_bAskMode);
+    EXPECT_EQ(player->m_nMainStep, 0) << "a level step keeps its number";
+    ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+    const CSavedLevelEntry saved = player->m_arrSavesMain[0];
+    EXPECT_STREQ(plat::Utf16ToUtf8(saved.m_strLevel.GetText()).c_str(), "levels\\sample.lvl");
+    // The saved scene and evidence levels read back with the level reader,
+    // the border state with the block reader.
+    for (const KV3::CGString* name : {&saved.m_strStateFile, &saved.m_strEvidenceFile}) {
+        EXPECT_TRUE(ReadsAsLevel(*name)) << plat::Utf16ToUtf8(name->GetText());
+    }
+    EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"key_found")) << "the key stays found";
+    EXPECT_FALSE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen"));
+    EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
+
+    // Run 2: the player comes back from the settings (no name, no
+    // difficulty asked), "btn_play" continues the level from its save, the
+    // desk's tile-swap game is won by its own moves read from its board,
+    // the level completes and is saved, the story moves on, and the next
+    // "btn_play" reaches the end of the story.
+    std::string second = std::string(kStart) + "wait state 10 600\n" + kPlay +
+        "wait state 14\n"
+        "wait frames 60\n"
+        "check state 14\n"
+        "# the bonus scene's pipe game, won by turning each piece home\n"
+        "click object Root\\Manor bonus_chest\n"
+        "wait frames 60\n";
+    int32_t pipeClicks = 0;
+    for (int32_t piece = 0; piece < 4; ++piece) {
+        for (int32_t turn = 0; turn < PipeTurnsHome(saved.m_strStateFile, piece); ++turn, ++pipeClicks) {
+            second += "click point " + PieceCentre(piece) + "\nwait frames 20\n";
+        }
+    }
+    EXPECT_GT(pipeClicks, 0) << "the pipe game starts unsolved";
+    second += "wait frames 30\n"
+              "click object Root\\Manor\\Bonus bonus_close\n"
+              "wait frames 60\n"
+              "# the desk's tile-swap game\n"
+              "click object Root\\Manor desk_area\n"
+              "wait frames 60\n";
+    for (const auto& [a, b] : DeskGameSwaps(saved.m_strStateFile)) {
+        second += "click point " + TileCentre(a) + "\nwait frames 5\n";
+        second += "click point " + TileCentre(b) + "\nwait frames 40\n";
+    }
+    second += "# the level ends, is saved and the story moves on\n"
+              "wait state 10 3000\n" + std::string(kPlay) +
+              "wait frames 100\n"
+              "check state 10\n"
+              "close\n";
+    ASSERT_EQ(Run(second), 0) << Log();
+    EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
+    EXPECT_EQ(Count(Log(), "OnLevelComplete()"), 1u);
+    player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->m_nMainStep, 1) << "the step after the level: the story's end";
+    EXPECT_TRUE(player->m_bMainFinished);
+    EXPECT_TRUE(player->m_bBonusUnlocked);
+    EXPECT_EQ(player->m_nGamesMain, 1);
+    EXPECT_EQ(player->m_nGamesNoSkipMain, 1);
+    EXPECT_EQ(player->m_nAchievements & 0xC0u, 0xC0u) << "a quick mini-game without skipping";
+    EXPECT_TRUE(player->m_arrAchievementQueue.empty());
+    ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+    const CSavedLevelEntry last = player->m_arrSavesMain[0];
+    for (const auto field : {&CSavedLevelEntry::m_strStateFile, &CSavedLevelEntry::m_strEvidenceFile,
+                             &CSavedLevelEntry::m_strBorderFile}) {
+        EXPECT_NE(std::u16string((last.*field).GetText()), (saved.*field).GetText());
+        EXPECT_FALSE(user.Exists(plat::Utf16ToUtf8((saved.*field).GetText()))) << "the first save is gone";
+        EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8((last.*field).GetText())));
+    }
+    EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleDeskGameSolved));
+    EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusSolved));
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Saved games written into a real per-user folder and read back with the
+// engine's readers; failures made by a file-size limit and a vanished folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "foundation/CGDiskFile.h"
+#include "foundation/CGMemFile.h"
+#include "game/profiles/CUserProfile.h"
+#include "game/play/LevelFileCopy.h"
+#include "game/saves/CLevelSaver.h"
+#include "render/CGERenderer.h"
+#include "gui/CGUIContainerDataBlock.h"
+#include "gui/CGUIControlDataBlock.h"
+#include "gui/CGUIWnd3.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "tests/game/profiles/ProfileTestSupport.h"
+#include "tests/support/Counted.h"
+#include "tools/samplehud/SampleHud.h"
+
+namespace {
+
+using KV3::CGLevel;
+
+// A level cleaned up before its release.
+struct SLevel {
+    explicit SLevel(CGLevel* made) : level(made) {}
+    SLevel(SLevel&&) = default;
+    ~SLevel() {
+        if (level.get()) level->CleanUp(nullptr);
+    }
+    CGLevel* get() const { return level.get(); }
+    CGLevel& operator*() const { return *level.get(); }
+    CGLevel* operator->() const { return level.get(); }
+    kv3test::Counted<CGLevel> level;
+};
+
+// A level of a root frame and child frames, with its logic machine.
+SLevel SmallLevel(const char16_t* name, int32_t frames = 1) {
+    SLevel made(new CGLevel());
+    CGLevel* level = made.get();
+    auto* root = new KV3::CGLevelFrame();
+    root->SetName(u"Root");
+    for (int32_t i = 0; i < frames; ++i) {
+        auto* child = new KV3::CGLevelFrame();
+        child->SetName((u"Scene" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26))).c_str());
+        root->AddChildFrame(child);
+        child->Release();
+    }
+    level->SetRootFrame(root);
+    root->Release();
+    level->SetLevelName(name);
+    level->CreateLogicVM(nullptr);
+    return made;
+}
+
+// A file-size limit for this process while it lives; writes past it fail
+// (the signal they would raise is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_oldHandler;
+};
+
+class LevelSaver : public gametest::ProfileFolder {
+protected:
+    void SetUp() override {
+        ProfileFolder::SetUp();
+        profile = store.CreatePlayer(u"Ann");
+        ASSERT_NE(profile, nullptr);
+        saver = std::make_unique<CLevelSaver>(folder.Path16(), [this] { return store.WriteProfile(nullptr, *profile); });
+        border.reset(kv3tools::SampleHud_Border());
+        ASSERT_NE(border.get(), nullptr);
+    }
+    void TearDown() override {
+        if (border) border->Clear();
+    }
+
+    // The folder's files by family, each with its count.
+    std::map<std::string, int> Families() const {
+        std::map<std::string, int> families;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            std::string family = "other";
+            for (const char* prefix : {"profile_game_index", "profile_game_evid", "profile_game_spec_house",
+                                       "profile_game", "Profile"}) {
+                if (name.rfind(prefix, 0) == 0) {
+                    family = prefix;
+                    break;
+                }
+            }
+            ++families[family];
+        }
+        return families;
+    }
+    bool Exists(const KV3::CGString& name) const { return folder.Exists(plat::Utf16ToUtf8(name.GetText())); }
+
+    std::unique_ptr<CUserProfile> profile;
+    std::unique_ptr<CLevelSaver> saver;
+    kv3test::Counted<KV3::CGUIWnd3> border;
+};
+
+TEST_F(LevelSaver, TwoSavesInARowLeaveOneFileOfEachKind) {
+    auto level = SmallLevel(u"levels\\manor.lvl");
+    auto evidence = SmallLevel(u"evidence");
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+    const CSavedLevelEntry first = profile->m_arrSavesMain.at(0);
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+    ASSERT_EQ(profile->m_arrSavesMain.size(), 1u);
+    const CSavedLevelEntry& entry = profile->m_arrSavesMain[0];
+    EXPECT_EQ(Families(), (std::map<std::string, int>{
+                              {"Profile", 1}, {"profile_game", 1}, {"profile_game_evid", 1}, {"profile_game_index", 1}}));
+    for (const KV3::CGString* name : {&entry.m_strStateFile, &entry.m_strEvidenceFile, &entry.m_strBorderFile}) {
+        EXPECT_TRUE(Exists(*name)) << plat::Utf16ToUtf8(name->GetText());
+        EXPECT_NE(std::u16string(name->GetText()).find(u"_levels_manor.lvl"), std::u16string::npos);
+    }
+    const bool sameName = std::u16string(first.m_strStateFile.GetText()) == entry.m_strStateFile.GetText();
+    EXPECT_TRUE(sameName || !Exists(first.m_strStateFile)) << "the first save's scene file is gone";
+    EXPECT_FALSE(profile->m_strPendingState.IsNotEmpty());
+
+    // The profile on the disk names the same files.
+    CUserProfile read;
+    ASSERT_TRUE(store.ReadProfile(profile->m_strFileName.GetText(), read));
+    ASSERT_EQ(read.m_arrSavesMain.size(), 1u);
+    EXPECT_EQ(std::u16string(read.m_arrSavesMain[0].m_strStateFile.GetText()), entry.m_strStateFile.GetText());
+    EXPECT_EQ(std::u16string(read.m_arrSavesMain[0].m_strLevel.GetText()), u"levels\\manor.lvl");
+
+    // The scene file is the level writer's version 13, unscrambled; the
+    // border file one scrambled block of the border window.
+    const std::vector<uint8_t> scene = folder.ReadBytes(plat::Utf16ToUtf8(entry.m_strStateFile.GetText()));
+    ASSERT_GE(scene.size(), 4u);
+    EXPECT_EQ(scene[0], CGLevel::kFileVersion);
+    KV3::CGDiskFile file;
+    ASSERT_TRUE(file.Open(folder.Sub16(plat::Utf16ToUtf8(entry.m_strBorderFile.GetText())).c_str(), KV3::GENERIC_READ, false));
+    EXPECT_TRUE(file.IsScrambled());
+    std::unique_ptr<KV3::CGUIControlDataBlock> block(KV3::CGUIControlDataBlock::ReadNew(&file));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetType(), KV3::GUIBlock_Container);
+}
+
+TEST_F(LevelSaver, ChaptersKeepSeparateEntriesAndOnlyWrittenNamesAreTaken) {
+    auto level = SmallLevel(u"manor");
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, nullptr, nullptr, nullptr));
+    profile->m_bBonusChapter = true;
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, nullptr, nullptr, nullptr));
+    ASSERT_EQ(profile->m_arrSavesMain.size(), 1u);
+    ASSERT_EQ(profile->m_arrSavesBonus.size(), 1u);
+    EXPECT_NE(std::u16string(profile->m_arrSavesMain[0].m_strStateFile.GetText()),
+              profile->m_arrSavesBonus[0].m_strStateFile.GetText());
+    EXPECT_FALSE(profile->m_arrSavesBonus[0].m_strEvidenceFile.IsNotEmpty()) << "no evidence level: no name";
+    EXPECT_FALSE(profile->m_arrSavesBonus[0].m_strBorderFile.IsNotEmpty());
+    EXPECT_EQ(Families(), (std::map<std::string, int>{{"Profile", 1}, {"profile_game", 2}}));
+}
+
+TEST_F(LevelSaver, TheHouseIsSavedAloneAndReplacesItsFile) {
+    auto house = SmallLevel(u"house");
+    ASSERT_TRUE(saver->SaveHouse(*profile, *house));
+    const std::u16string first = profile->m_strHouseFile.GetText();
+    ASSERT_TRUE(saver->SaveHouse(*profile, *house));
+    EXPECT_EQ(Families(), (std::map<std::string, int>{{"Profile", 1}, {"profile_game_spec_house", 1}}));
+    EXPECT_TRUE(Exists(profile->m_strHouseFile));
+    EXPECT_TRUE(std::u16string(profile->m_strHouseFile.GetText()).ends_with(u"_.dat"));
+    EXPECT_TRUE(first == profile->m_strHouseFile.GetText() || !folder.Exists(plat::Utf16ToUtf8(first)));
+}
+
+TEST_F(LevelSaver, AFailedSaveKeepsTheLastGoodFilesAndEntry) {
+    // A scene file far larger than the others, so a size limit between them
+    // fails the scene write alone; a limit below the profile fails all.
+    auto level = SmallLevel(u"manor", 120);
+    auto evidence = SmallLevel(u"evidence");
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+    const CSavedLevelEntry good = profile->m_arrSavesMain.at(0);
+    const std::vector<uint8_t> goodScene = folder.ReadBytes(plat::Utf16ToUtf8(good.m_strStateFile.GetText()));
+    ASSERT_GT(goodScene.size(), 8000u);
+    const struct {
+        const char* why;
+        rlim_t limit;
+        bool removeFolder;
+    } cases[] = {{"scene write cut short", 6000, false}, {"every write refused", 16, false},
+                 {"folder gone", RLIM_INFINITY, true}};
+    for (const auto& c : cases) {
+        const std::string moved = folder.Path() + ".away";
+        if (c.removeFolder) std::filesystem::rename(folder.Path(), moved);
+        bool saved = true;
+        {
+            FileSizeLimit limit(c.limit);
+            saved = saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr);
+        }
+        if (c.removeFolder) std::filesystem::rename(moved, folder.Path());
+        EXPECT_FALSE(saved) << c.why;
+        const CSavedLevelEntry& entry = profile->m_arrSavesMain.at(0);
+        EXPECT_STREQ(plat::Utf16ToUtf8(entry.m_strStateFile.GetText()).c_str(),
+                     plat::Utf16ToUtf8(good.m_strStateFile.GetText()).c_str()) << c.why;
+        EXPECT_STREQ(plat::Utf16ToUtf8(entry.m_strBorderFile.GetText()).c_str(),
+                     plat::Utf16ToUtf8(good.m_strBorderFile.GetText()).c_str()) << c.why;
+        EXPECT_EQ(folder.ReadBytes(plat::Utf16ToUtf8(good.m_strStateFile.GetText())), goodScene) << c.why;
+        EXPECT_TRUE(Exists(good.m_strEvidenceFile) && Exists(good.m_strBorderFile)) << c.why;
+        const std::map<std::string, int> families = Families();
+        EXPECT_EQ(families.at("profile_game"), 1) << c.why;
+        EXPECT_EQ(families.at("profile_game_evid"), 1) << c.why;
+        EXPECT_EQ(families.at("profile_game_index"), 1) << c.why;
+        EXPECT_EQ(families.count("other"), 0u) << c.why << ": no temporary file is left";
+    }
+    // The next save works again and replaces the good files.
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+    EXPECT_EQ(Families().at("profile_game"), 1);
+}
+
+TEST_F(LevelSaver, NamesFromTheProfileThatLeaveTheFolderAreNeverDeleted) {
+    kv3test::TempFolder outside{"kv3outside"};
+    outside.WriteText("profile_game_x", "keep");
+    folder.WriteText("notes.txt", "keep");
+    const std::string escape = "../" + std::filesystem::path(outside.Path()).filename().string() + "/profile_game_x";
+    const std::u16string absolute = outside.Sub16("profile_game_x");
+    profile->m_strPendingState.Assign(plat::Utf8ToUtf16(escape).c_str());
+    profile->m_strPendingEvidence.Assign(absolute.c_str());
+    profile->m_strPendingBorder.Assign(u"notes.txt");
+    CSavedLevelEntry& entry = CLevelSaver::FindSaveEntry(*profile, u"manor");
+    entry.m_strStateFile.Assign(plat::Utf8ToUtf16(escape).c_str());
+    entry.m_strEvidenceFile.Assign(u"notes.txt");
+    auto level = SmallLevel(u"manor");
+    auto evidence = SmallLevel(u"evidence");
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), nullptr, nullptr));
+    EXPECT_TRUE(outside.Exists("profile_game_x"));
+    EXPECT_TRUE(folder.Exists("notes.txt"));
+}
+
+TEST(SavedGameNames, LevelNamesBecomePlainFileNames) {
+    const struct {
+        const char16_t* level;
+        const char16_t* plain;
+    } cases[] = {{u"levels\\manor.lvl", u"levels_manor.lvl"}, {u"../../etc/x", u"____etc_x"},
+                 {u"c:\\a", u"c__a"},                         {u"a..b", u"a_b"},
+                 {u"plain", u"plain"},                         {nullptr, u""}};
+    for (const auto& c : cases) EXPECT_EQ(SavedGame_PlainLevelName(c.level), c.plain);
+    const std::u16string name = SavedGame_NewName(u"profile_game_index", u"a/b", u".gid");
+    EXPECT_TRUE(name.starts_with(u"profile_game_index_"));
+    EXPECT_TRUE(name.ends_with(u"_a_b.gid"));
+    EXPECT_EQ(name.find(u'/'), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A level file, plain or behind the scramble header, whole or cut short,
+// read the level step's way: copied into memory with its scramble flag,
+// then read by the level reader.
+TEST_F(LevelSaver, LevelFilesReadThroughMemoryKeepTheirScrambling) {
+    auto level = SmallLevel(u"manor", 3);
+    const struct {
+        bool scrambled;
+        bool cut;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    auto* renderer = new KV3::CGERenderer();
+    for (const auto& c : cases) {
+        const std::u16string path = folder.Sub16("level.lvl");
+        {
+            KV3::CGDiskFile file;
+            file.SetScrambled(c.scrambled);
+            ASSERT_TRUE(file.Create(path.c_str(), KV3::GENERIC_WRITE));
+            ASSERT_TRUE(level->WriteLevelDataToFile(&file, nullptr, 0));
+        }
+        if (c.cut) std::filesystem::resize_file(folder.Sub("level.lvl"), std::filesystem::file_size(folder.Sub("level.lvl")) - 40);
+        KV3::CGDiskFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), KV3::GENERIC_READ, false));
+        EXPECT_EQ(file.IsScrambled(), c.scrambled);
+        KV3::CGMemFile memory(1024, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        ASSERT_TRUE(LevelFile_CopyToMemory(file, memory));
+        EXPECT_EQ(memory.IsScrambled(), c.scrambled);
+        SLevel read(new CGLevel());
+        EXPECT_EQ(read->Load(renderer, nullptr, &memory, nullptr, nullptr, nullptr, 0), !c.cut)
+            << c.scrambled << c.cut;
+    }
+    renderer->Release();
+}
+
+}  // namespace

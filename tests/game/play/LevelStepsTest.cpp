@@ -1,0 +1,144 @@
+// The step executor and the level loading on the application with the
+// sample level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/CMainLogic.h"
+#include "gui/CGUIManager3.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevel.h"
+#include "tests/game/play/LevelPlayTestSupport.h"
+
+namespace {
+
+using playtest::LevelPlayTest;
+
+TEST_F(LevelPlayTest, StepsThatFinishAtOnceRunInConsecutiveUpdates) {
+    std::filesystem::remove(exe.Sub("Common/data/wnd_story.wnd"));
+    Script({{u"se_num_steps", u"6"},          {u"0_step_cmd", u"movie"},       {u"0_step_data", u"none.vs"},
+            {u"1_step_cmd", u"book"},          {u"1_step_data", u"40"},          {u"2_step_cmd", u"next"},
+            {u"3_step_cmd", u"loading_screen"}, {u"4_step_cmd", u"level"},      {u"4_step_data", u"levels\\gone.lvl"},
+            {u"5_step_cmd", u"se_game_over"}});
+    logic->g_bStepPending = true;
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 5; ++i) {
+        logic->Update(0.02f);
+        steps.push_back(Player().m_nMainStep);
+    }
+    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(game->boxes, (std::vector<std::string>{"Fatal error! Level not found!|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(Player().m_bookProgress.m_nLimit, 40);
+    EXPECT_TRUE(logic->g_bStepPending);
+    logic->Update(0.02f);
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_EQ(logic->g_nState, kStateMainMenu);
+    EXPECT_TRUE(Player().m_bMainFinished);
+    EXPECT_TRUE(Player().m_bBonusUnlocked);
+    EXPECT_EQ(Player().m_nMainStep, 5) << "game over leaves the number";
+    // The profile on the disk says the same.
+    CUserProfile read;
+    ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
+    EXPECT_TRUE(read.m_bMainFinished && read.m_bBonusUnlocked);
+}
+
+TEST_F(LevelPlayTest, ALevelStepLoadsTheLevelForTheDifficulty) {
+    const struct {
+        int32_t mode;
+        int32_t gameMode;
+        bool fills;
+    } cases[] = {{0, 1, true}, {1, 2, true}, {2, 3, false}};
+    for (const auto& c : cases) {
+        Player().m_nMode = c.mode;
+        ASSERT_TRUE(PlaySampleLevel()) << c.mode;
+        KV3::CGLevel* level = logic->g_pLevel.Peek();
+        EXPECT_EQ(level->GetGameMode(), c.gameMode);
+        EXPECT_STREQ(plat::Utf16ToUtf8(level->GetLevelName()).c_str(), "levels\\sample.lvl");
+        const KV3::CGRect rect = level->GetScreenRect();
+        EXPECT_EQ(std::vector<float>({rect.left, rect.top, rect.right, rect.bottom}),
+                  std::vector<float>({12.0f, 60.0f, 1012.0f, 670.0f}));
+        ASSERT_TRUE(logic->g_pEvidenceLevel);
+        EXPECT_EQ(logic->g_pEvidenceLevel->GetGameMode(), c.gameMode);
+        EXPECT_EQ(logic->g_pGUIManager->PeekLevel(), level);
+        EXPECT_TRUE(game->Border().IsOpen());
+        EXPECT_EQ(logic->g_fLevelEndCountdown, -1.0f);
+        EXPECT_FALSE(logic->g_bLoadingLevel);
+        ASSERT_EQ(Player().m_arrSavesMain.size(), 1u) << "the first level step makes an empty entry";
+        EXPECT_FALSE(Player().m_arrSavesMain[0].m_strStateFile.IsNotEmpty());
+        EXPECT_EQ(Player().m_nMainStep, 0) << "a level step keeps the number";
+        logic->SetState(kStateMainMenu);
+    }
+    EXPECT_EQ(Count(Log(), "Level loading time = "), 3u);
+}
+
+TEST_F(LevelPlayTest, ALevelThatFailsToLoadReturnsToTheMenuWithBothReleased) {
+    const std::vector<uint8_t> whole = exe.ReadBytes("Common/data/levels/sample.lvl");
+    exe.WriteBytes("Common/data/levels/sample.lvl", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    EXPECT_FALSE(PlaySampleLevel());
+    EXPECT_EQ(game->boxes, (std::vector<std::string>{"Fatal error! Can't start Level!|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(logic->g_nState, kStateMainMenu);
+    EXPECT_FALSE(logic->g_pLevel);
+    EXPECT_FALSE(logic->g_pEvidenceLevel);
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_EQ(Player().m_nMainStep, 0);
+}
+
+TEST_F(LevelPlayTest, ASavedLevelContinuesWhereItWasAndBadSavesFallBack) {
+    ASSERT_TRUE(PlaySampleLevel());
+    ASSERT_EQ(logic->g_pLevel->GetTargetStringCount(), 2);
+    ASSERT_TRUE(logic->g_pLevel->RemoveTargetStringAt(0));
+    ASSERT_TRUE(game->SaveGame()) << Log();
+    const CSavedLevelEntry saved = Player().m_arrSavesMain.at(0);
+    ASSERT_TRUE(user.Exists(plat::Utf16ToUtf8(saved.m_strBorderFile.GetText())));
+    logic->SetState(kStateMainMenu);
+    logic->g_bStepPending = true;
+    logic->Update(0.02f);
+    ASSERT_TRUE(logic->g_pLevel);
+    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), 1) << "from the save, not prepared anew";
+    logic->SetState(kStateMainMenu);
+    // A state file that cannot be opened: the level's own file, fresh.
+    std::filesystem::remove(user.Sub(plat::Utf16ToUtf8(saved.m_strStateFile.GetText())));
+    logic->g_bStepPending = true;
+    logic->Update(0.02f);
+    ASSERT_TRUE(logic->g_pLevel);
+    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), 2);
+    logic->SetState(kStateMainMenu);
+    // Names from the profile that leave the folder are not opened.
+    Player().m_arrSavesMain[0].m_strStateFile.Assign(u"../Common/data/levels/sample.lvl");
+    logic->g_bStepPending = true;
+    logic->Update(0.02f);
+    ASSERT_TRUE(logic->g_pLevel);
+    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), 2);
+}
+
+TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
+    ASSERT_TRUE(PlaySampleLevel());
+    KV3::CGCmdEvent complete;
+    complete.m_nCmdID = KV3::EGCEC_LevelComplete;
+    game->HandleLevelEvent(&complete);
+    EXPECT_TRUE(complete.IsProcessed());
+    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 0.75f);
+    logic->Update(0.25f);
+    EXPECT_FALSE(game->OnLevelComplete(0.75f)) << "a second notice during the countdown";
+    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 0.5f);
+    ASSERT_TRUE(Frames(100, [&] { return logic->g_nState == kStateMainMenu; }));
+    EXPECT_EQ(Player().m_nMainStep, 1);
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
+    // The next play runs the following step.
+    logic->g_bStepPending = true;
+    logic->Update(0.02f);
+    EXPECT_TRUE(Player().m_bMainFinished);
+}
+
+TEST_F(LevelPlayTest, TheSurveyQuitsOnlyWhenItsWindowOpened) {
+    Script({{u"se_num_steps", u"3"}, {u"0_step_cmd", u"survey_complete"}, {u"1_step_cmd", u"next"}});
+    logic->g_bStepPending = true;
+    logic->Update(0.02f);
+    EXPECT_FALSE(logic->g_bExit) << "no survey window: the game goes on";
+    EXPECT_TRUE(Player().m_bMainFinished);
+    EXPECT_EQ(Player().m_nMainStep, 1);
+    EXPECT_TRUE(logic->g_bStepPending);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The moving blocks and the number jump puzzles drawn on the null backend:
+// block looks by cell value then every button, and each piece in the look
+// of its state (locked, selected, hovered, normal) with targets marked.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
+#include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDriver.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::MiniGameDriver;
+
+class ArrowGridsDrawTest : public kv3test::MaterialTest {
+protected:
+    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
+        kv3test::Counted<TVFG> mesh(new TVFG());
+        kv3test::AppendQuad(*mesh, -4.0f, -4.0f, 4.0f, 4.0f, color);
+        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
+        material->m_pTexDiffuse.Assign(u"diffuse.png");
+        mesh->SetMaterial(material.get());
+        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
+        return kv3test::Counted<CGExpSimpleGeometryR>(
+            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
+    }
+
+    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
+        EXPECT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        EXPECT_TRUE(play->Render(renderer.get()));
+        EXPECT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> colours;
+        for (const auto& draw : Draws()) {
+            CVertexCT1 first{};
+            std::memcpy(&first, draw.vertices.data(), sizeof first);
+            colours.push_back(first.color & 0xFFFFFFu);
+        }
+        return colours;
+    }
+};
+
+TEST_F(ArrowGridsDrawTest, BlocksByValueThenTheButtons) {
+    ASSERT_TRUE(Create());
+    MiniGameDriver play(CGGameMoveBlocksLevelObject::kKind);
+    auto& blocks = *play.As<CGGameMoveBlocksLevelObject>();
+    kv3test::Counted<CGExpSimpleGeometryR> still = Look(0x110000u);
+    kv3test::Counted<CGExpSimpleGeometryR> movable = Look(0x220000u);
+    kv3test::Counted<CGExpSimpleGeometryR> arrow = Look(0x000033u);
+    play.Set(u"m_pGeomCellStatic", kv3test::ObjectValue(still.get()));
+    play.Set(u"m_pGeomCellMovable", kv3test::ObjectValue(movable.get()));
+    blocks.m_Models[CGGameMoveBlocksLevelObject::kUp]->SetStateGeometry(CGButton::kNormal, arrow.get());
+    play.Set(u"m_nRows", kv3test::IntValue(1));
+    play.Set(u"m_nCols", kv3test::IntValue(4));
+    const int32_t values[4] = {2, 0, 1, 7};
+    for (int32_t i = 0; i < 4; ++i) blocks.m_arrCells[i].m_nCurrent = values[i];
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x220000u, 0x110000u, 0x33u, 0x33u, 0x33u, 0x33u}))
+        << "a movable and a static block, nothing for 0 and 7, then the four Up buttons";
+}
+
+TEST_F(ArrowGridsDrawTest, PiecesInTheLookOfTheirState) {
+    ASSERT_TRUE(Create());
+    MiniGameDriver play(CGGameDigitalJumpLevelObject::kKind);
+    auto& jump = *play.As<CGGameDigitalJumpLevelObject>();
+    // Piece 1: normal 0x10, over 0x11, click 0x12, disable 0x13; target: normal 0x50, over 0x51.
+    std::vector<kv3test::Counted<CGExpSimpleGeometryR>> looks;
+    for (int32_t s = 0; s < 4; ++s) {
+        looks.push_back(Look(0x10u + static_cast<uint32_t>(s)));
+        jump.m_Buttons[0]->SetStateGeometry(s, looks.back().get());
+    }
+    for (int32_t s = 0; s < 2; ++s) {
+        looks.push_back(Look(0x50u + static_cast<uint32_t>(s)));
+        jump.m_Buttons[CGGameDigitalJumpLevelObject::kPlaceButton]->SetStateGeometry(s, looks.back().get());
+    }
+    play.Set(u"m_vPos", kv3test::VectorValue({0.0f, 0.0f, 0.0f}));
+    play.Set(u"m_nRows", kv3test::IntValue(1));
+    play.Set(u"m_nCols", kv3test::IntValue(3));
+    jump.m_arrCells[0].m_nNumber = 1;
+    jump.m_arrCells[2].m_nNumber = 1;
+    jump.m_arrCells[2].m_nFlags = CGGameDigitalJumpLevelObject::kLocked;
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x10u, 0x13u}));
+    play.MoveTo(-50.0f, 0.0f);
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x11u, 0x13u}));
+    play.PressAt(-50.0f, 0.0f);
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x12u, 0x50u, 0x13u})) << "selected, with its target";
+    play.MoveTo(0.0f, 0.0f);
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x12u, 0x51u, 0x13u}));
+}
+
+}  // namespace
+}  // namespace KV3

@@ -1,0 +1,113 @@
+#include "tools/samplelevel/SampleLevelPlay.h"
+
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGProduction.h"
+#include "scene/CGLevelObject.h"
+#include "scene/FrameFlags.h"
+#include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleLevel.h"
+
+namespace kv3tools {
+namespace {
+
+using namespace KV3;
+
+// A message for the game (the logic machine's user handler).
+void AddMessage(CGProduction& rule, const char16_t* message) {
+    auto* event = new CGCmdStringEvent();
+    event->SetAddress(EGFrameAddr_UserHandler, EGEventHandler_System, u"");
+    event->m_strCmdID.Assign(message);
+    rule.AddEvent(event);
+    event->Release();
+}
+
+void AddLevelComplete(CGProduction& rule) {
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = EGCEC_LevelComplete;
+    event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    rule.AddEvent(event);
+    event->Release();
+}
+
+// The frame owns its rules.
+CGProduction* Rule(CGLevelFrame* frame, const char16_t* name) { return frame ? frame->FindProduction(name) : nullptr; }
+
+void MakeClickable(CGLevelFrame* frame, const char16_t* name) {
+    if (!frame) return;
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame->FindChildByName(name));
+    if (!object) return;
+    object->m_nAvailableFlags |= EGLevObjFlags_Click;
+    object->m_nFlags |= EGLevObjFlags_Click;
+}
+
+}  // namespace
+
+void SampleLevelPlay_Add(CGLevel& level) {
+    CGCountedRef<CGLevelFrame> manor;
+    manor.Adopt(level.FindFrame(u"Root\\Manor\\"));
+    CGCountedRef<CGLevelFrame> desk;
+    desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
+    CGCountedRef<CGLevelFrame> bonus;
+    bonus.Adopt(level.FindFrame(kSampleBonusFrame));
+    // Achievements are shown in both scenes.
+    for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
+        if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
+    }
+    // The objects the rules name fire them when clicked.
+    const struct {
+        CGLevelFrame* frame;
+        const char16_t* name;
+    } clickable[] = {{manor.Peek(), u"manor_key"},
+                     {manor.Peek(), u"desk_area"},
+                     {desk.Peek(), u"desk_letter"},
+                     {desk.Peek(), u"desk_close"},
+                     {manor.Peek(), kSampleBonusChest},
+                     {bonus.Peek(), u"bonus_close"}};
+    for (const auto& entry : clickable) MakeClickable(entry.frame, entry.name);
+    if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
+    CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
+    if (!solved) return;
+    AddMessage(*solved, u"mg_complete");
+    AddLevelComplete(*solved);
+}
+
+CGLevel* SampleLevelPlay_BuildEvidence() {
+    auto* level = new CGLevel();
+    level->SetLevelName(u"evidence");
+    auto* root = new CGLevelFrame();
+    root->SetName(u"Root");
+    auto* journal = new CGLevelFrame();
+    journal->SetName(u"Journal");
+    auto* found = new CGLogicVariable();
+    found->m_strName.Assign(kSampleEvidenceVariable);
+    root->AddVariable(found);
+    found->Release();
+    root->AddChildFrame(journal);
+    auto* templates = new CGLevelFrame();
+    templates->SetName(u"Templates");
+    level->SetRootFrame(root);
+    level->SetTemplatesFrame(templates);
+    templates->Release();
+    root->Release();
+    level->EnsureConstructFrame();
+    level->CreateLogicVM(nullptr);
+    level->SetActiveFrame(journal);
+    journal->Release();
+    return level;
+}
+
+bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder) {
+    CGLevel* level = SampleLevelPlay_BuildEvidence();
+    const std::string path = dataFolder + "/" + "Evidences.dat";
+    const bool saved = level->SaveToFile(std::u16string(path.begin(), path.end()).c_str(), nullptr, 0);
+    level->CleanUp(nullptr);
+    level->Release();
+    return saved;
+}
+
+}  // namespace kv3tools

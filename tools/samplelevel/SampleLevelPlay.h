@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+namespace KV3 {
+class CGLevel;
+}
+
+namespace kv3tools {
+
+// What the sample level tells the game as it is played: the objects its
+// rules name (key, desk area, letter, the bonus chest, the close areas)
+// fire them when clicked;
+// achievements may show in the manor and at the desk; the desk's zoom
+// starts a mini-game ("mg_start") when it is entered, and the tile-swap
+// game's completion rule reports the solved game ("mg_complete") and
+// completes the level (the "LevelComplete" command). Call after the Desk
+// and Bonus frames and their rules exist.
+void SampleLevelPlay_Add(KV3::CGLevel& level);
+
+// The evidence level every level step loads beside its scene: a root
+// holding the variable kSampleEvidenceVariable (false) and the "Journal"
+// frame.
+// New (count 1); the caller cleans it up and releases it.
+inline constexpr const char16_t* kSampleEvidenceVariable = u"evidence_letter";
+KV3::CGLevel* SampleLevelPlay_BuildEvidence();
+// Writes it as "Evidences.dat" into the data folder; false when it fails.
+bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder);
+
+}  // namespace kv3tools
