@@ -176,3 +176,30 @@ TEST(PourRecords, RefusedRecordsFailWhole) {
 
 }  // namespace
 }  // namespace KV3
+
+namespace KV3 {
+namespace {
+
+// A state read without its second stream keeps the animations and gives
+// each bottle the looks of the bottle it replaces.
+TEST(PourRecords, AStateWithoutTheSecondStreamKeepsTheLooks) {
+    using namespace pourtest;
+    MiniGameDriver play = Puzzle({{5, 1}, {5, 2}}, 2.0f);
+    play->m_nStatePos = 0;
+    const std::vector<uint8_t> state =
+        testing_support::StateRecordBytes([&](CGFile& first, CGFile&) { return play->SaveState(&first, nullptr); })
+            .first;
+    MiniGameDriver copy = Puzzle({{9, 9}}, 1.0f);
+    CGExpSimpleGeometryR* look = BottleOf(copy, 0).m_pGeom[0].Peek();
+    CGMemFile file(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(file, state, state.size());
+    int32_t kind = 0;
+    file.Read(&kind, 4);
+    ASSERT_TRUE(copy->LoadState(&file, nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(Volumes(copy), (std::vector<float>{1, 2}));
+    EXPECT_EQ(BottleOf(copy, 0).m_pGeom[0].Peek(), look);
+    EXPECT_FALSE(BottleOf(copy, 1).m_pGeom[0]) << "a new bottle has no look";
+}
+
+}  // namespace
+}  // namespace KV3
