@@ -69,3 +69,5 @@ set(KV3_BENCH_DEPS_level_play kv3_game kv3_samplelevel kv3_samplehud kv3_gamegui
 set(KV3_BENCH_DEPS_click_grids kv3_minigames_tilegrids kv3_minigames_freeform kv3_minigames_tiles)
 # The rotation games' and the scanner's frames and scrambles.
 set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)
+# The free-object puzzles: the picture cleaning puzzle's rubs.
+set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)
