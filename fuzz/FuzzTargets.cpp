@@ -63,6 +63,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ClickGridsTarget(),
         // Rotating tiles, grouped tiles, dependent rings and the scanner game.
         RotationGamesTarget(),
+        // Two-figure maze, rotate keys, polygon levers and polygon twister.
+        RotationPuzzlesTarget(),
         // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
         FreeObjectPuzzlesTarget(),
     };

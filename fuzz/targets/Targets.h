@@ -76,6 +76,8 @@ FuzzTarget LoopGamesTarget();
 FuzzTarget ClickGridsTarget();
 // Rotating tiles, grouped tiles, dependent rings and the scanner game.
 FuzzTarget RotationGamesTarget();
+// Two-figure maze, rotate keys, polygon levers and polygon twister.
+FuzzTarget RotationPuzzlesTarget();
 // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
 FuzzTarget FreeObjectPuzzlesTarget();
 

@@ -5,6 +5,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
 #include "minigames/boards/CGGameTwistrixLevelObject.h"
+#include "minigames/boards/CGGameTwoMazedLevelObject.h"
 #include "objects/ObjectsKinds.h"
 
 namespace KV3 {
@@ -18,6 +19,8 @@ void Boards_RegisterKinds() {
                                                         CGLevelObject::GetClassDisplayName(CGGameDarkMazeLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGameTwistrixLevelObject>(CGGameTwistrixLevelObject::kKind,
                                                         CGLevelObject::GetClassDisplayName(CGGameTwistrixLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameTwoMazedLevelObject>(CGGameTwoMazedLevelObject::kKind,
+                                                          CGLevelObject::GetClassDisplayName(CGGameTwoMazedLevelObject::kKind));
 }
 
 }  // namespace KV3

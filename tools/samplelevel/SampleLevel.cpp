@@ -27,6 +27,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBonusCubes.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 
@@ -287,6 +288,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
+    SampleBonusPuzzles_Add(renderer, *manor);
     SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
