@@ -78,3 +78,5 @@ set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
 # The stepped board puzzles: the turn-and-drop matrix's turn, fall and group
 # search; the marble board's frames and jump search.
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)
+# The free-object puzzles: the picture cleaning puzzle's rubs.
+set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)

@@ -67,6 +67,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         RotationPuzzlesTarget(),
         // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles, boxes.
         SteppedBoardsTarget(),
+        // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
+        FreeObjectPuzzlesTarget(),
     };
     return targets;
 }

@@ -80,5 +80,7 @@ FuzzTarget RotationGamesTarget();
 FuzzTarget RotationPuzzlesTarget();
 // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles, boxes.
 FuzzTarget SteppedBoardsTarget();
+// Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
+FuzzTarget FreeObjectPuzzlesTarget();
 
 }  // namespace KV3::fuzz

@@ -12,6 +12,10 @@
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/CGGameFillRectLevelObject.h"
 #include "minigames/tilegrids/CGGameSudokuLevelObject.h"
+// Free-object puzzles
+#include "minigames/tilegrids/CGGameHanoiTowerLevelObject.h"
+#include "minigames/tilegrids/CGGamePourLevelObject.h"
+#include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -36,6 +40,10 @@ void TileGrids_RegisterKinds() {
     AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
     AddPuzzle<CGGameFillRectLevelObject>(CGGameFillRectLevelObject::kKind);
     AddPuzzle<CGGameSudokuLevelObject>(CGGameSudokuLevelObject::kKind);
+    // Free-object puzzles
+    AddPuzzle<CGGamePourLevelObject>(CGGamePourLevelObject::kKind);
+    AddPuzzle<CGGameHanoiTowerLevelObject>(CGGameHanoiTowerLevelObject::kKind);
+    AddPuzzle<CGGameVectorCleaningLevelObject>(CGGameVectorCleaningLevelObject::kKind);
 }
 
 }  // namespace KV3

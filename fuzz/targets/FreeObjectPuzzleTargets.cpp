@@ -1,0 +1,146 @@
+// The free-object puzzles (liquid pouring, towers, picture cleaning, rays
+// and mirrors, fly fighters) read through the factory from a level record,
+// a saved state or a saved state with both streams, then saved again and
+// played a little: hovers, presses, drags and releases over the game
+// rectangle, long and short updates, a new game, the skip and a drawing.
+#include <cstdint>
+
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
+#include "fuzz/targets/Targets.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/tilegrids/CGGameHanoiTowerLevelObject.h"
+#include "minigames/tilegrids/CGGamePourLevelObject.h"
+#include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace KV3::fuzz {
+namespace {
+
+constexpr int32_t kFreeObjectKinds[] = {CGGamePourLevelObject::kKind, CGGameHanoiTowerLevelObject::kKind,
+                                        CGGameVectorCleaningLevelObject::kKind};
+
+void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
+    for (float at : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f}) {
+        puzzle.OnMouseMove(at, at / 2.0f, 0);
+        puzzle.OnMouseLBtnDown(at, at / 2.0f, 1);
+        puzzle.OnMouseMove(at + 60.0f, at / 2.0f, 1);
+        puzzle.Update(1, 0.25f);
+        puzzle.OnMouseLBtnUp(at + 60.0f, at / 2.0f, 0);
+        puzzle.Update(1, 0.016f);
+    }
+    puzzle.OnMouseLeave(0.0f, 0.0f, 0);
+    puzzle.Update(2, 10.0f);
+    puzzle.Render(renderer);
+    puzzle.Reset();
+    puzzle.Update(3, 0.5f);
+    puzzle.Skip();
+    puzzle.Render(renderer);
+}
+
+bool HoldsFreeObjectPuzzle(CGFile* file) {
+    int32_t kind = 0;
+    if (!PeekGameKind(file, kind)) return false;
+    for (int32_t known : kFreeObjectKinds) {
+        if (kind == known) return true;
+    }
+    return false;
+}
+
+bool ReadFreeObjectPuzzles(const uint8_t* data, size_t size) {
+    TileGrids_RegisterKinds();
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
+    auto* renderer = new CGERenderer();
+    bool read = false;
+    if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsFreeObjectPuzzle)) {
+        read = true;
+        SaveGameAgain(*object);
+        if (auto* puzzle = dynamic_cast<CGPuzzleGameLevelObject*>(object)) Play(*puzzle, renderer);
+        object->CleanUp();
+        object->Release();
+    }
+    renderer->Release();
+    return read;
+}
+
+// A square of side 40 about its origin.
+CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{-20, -20, 0, 0xFFFFFFFFu, 0, 0}, b{20, -20, 0, 0xFFFFFFFFu, 1, 0},
+        c{20, 20, 0, 0xFFFFFFFFu, 1, 1}, d{-20, 20, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    mesh->Release();
+    return geometry;
+}
+
+// Three bottles 60 apart, the middle one full, one pour away from solved.
+CGLevelObject* Pour(CGERenderer* renderer) {
+    auto* pour =
+        static_cast<CGGamePourLevelObject*>(CGLevelObject::CreateByClassID(CGGamePourLevelObject::kKind));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    const float volumes[] = {0.0f, 3.0f, 0.0f};
+    for (int32_t i = 0; i < 3; ++i) {
+        pour->AddNewArrayElement(u"m_arrBottles");
+        CGGamePourLevelObject::CBottle& bottle = *pour->m_arrBottles.GetItems()[i];
+        bottle.m_vPos = {-60.0f + 60.0f * static_cast<float>(i), 0.0f};
+        bottle.m_fCurVolume = volumes[i];
+        bottle.m_pGeom[i].Assign(square);
+    }
+    square->Release();
+    pour->m_fTargetFirstBottleVolume = 3.0f;
+    return pour;
+}
+
+// Two rings on the start tower and one carried from it.
+CGLevelObject* Towers(CGERenderer* renderer) {
+    auto* towers = static_cast<CGGameHanoiTowerLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameHanoiTowerLevelObject::kKind));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    for (int32_t i = 0; i < 3; ++i) {
+        towers->AddNewArrayElement(u"m_arrTowerStart");
+        CGGameHanoiTowerLevelObject::CRing& ring = *towers->m_arrTowers[0].GetItems()[i];
+        ring.SetNormal(square);
+        ring.m_vRingSize.x = 60.0f - 15.0f * static_cast<float>(i);
+    }
+    square->Release();
+    towers->Init();
+    const CGVector2 top = towers->m_arrTowers[0].GetItems()[2]->m_vPos;
+    towers->OnMouseLBtnDown(top.x, top.y, 1);
+    return towers;
+}
+
+// A square picture with a particle-free rub taken off it.
+CGLevelObject* Cleaning(CGERenderer* renderer) {
+    auto* cleaning = static_cast<CGGameVectorCleaningLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameVectorCleaningLevelObject::kKind));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    cleaning->m_pGeom.Assign(square);
+    square->Release();
+    cleaning->Init();
+    cleaning->OnMouseLBtnDown(cleaning->m_vPos.x, cleaning->m_vPos.y, 1);
+    return cleaning;
+}
+
+void WriteFreeObjectSeeds(Seeds& seeds) {
+    TileGrids_RegisterKinds();
+    auto* renderer = new CGERenderer();
+    AddGameSeeds(seeds, Pour(renderer));
+    AddGameSeeds(seeds, Towers(renderer));
+    AddGameSeeds(seeds, Cleaning(renderer));
+    renderer->Release();
+}
+
+}  // namespace
+
+FuzzTarget FreeObjectPuzzlesTarget() { return {"freeobjects", ReadFreeObjectPuzzles, WriteFreeObjectSeeds}; }
+
+}  // namespace KV3::fuzz

@@ -1,0 +1,411 @@
+// The picture cleaning puzzle.
+#include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
+
+#include "audio/CGBassSound.h"
+#include "effects/particles/CParticleSystem.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "render/CGERTexture.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+using Cleaning = CGGameVectorCleaningLevelObject;
+
+constexpr SPuzzleCommand kCommandTexts[] = {{u"skip_btn", Cleaning::kActionSkip}};
+
+// The particle system's property flags.
+constexpr int32_t kParticleClassID = 1;
+
+}  // namespace
+
+CGGameVectorCleaningLevelObject::CGGameVectorCleaningLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"game_vector_cleaning_", kFlags, kAvailableFlags, kOriginPosition) {
+    m_vPos = {100.0f, 100.0f, 100.0f};
+    m_rcGame = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    Init();
+}
+
+CGGameVectorCleaningLevelObject::~CGGameVectorCleaningLevelObject() {
+    CGGameVectorCleaningLevelObject::CleanUp();
+}
+
+int32_t CGGameVectorCleaningLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (name && Str_Compare(name, u"m_pGeom") == 0) return CGExpSimpleGeometryR::kClassID;
+    if (name && Str_Compare(name, u"m_pEffectPS") == 0) return kParticleClassID;
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+const SPuzzleCommands& CGGameVectorCleaningLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 1, false, false};
+    return kCommands;
+}
+
+void CGGameVectorCleaningLevelObject::CleanUp() {
+    m_blSolved = false;
+    m_strCursorFilename.Free();
+    m_blCursorShown = true;
+    m_vCursorHotPoint = {};
+    m_pCursor.Release();
+    m_pEffectPS.Release();
+    m_pGeom.Release();
+    m_arrEffects.RemoveAll();
+    DropSound(m_pRubSound);
+    CleanUpResettingFlags(kCleanFlags, kCleanAvailableFlags);
+    DropContexts();
+}
+
+void CGGameVectorCleaningLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+}
+
+void CGGameVectorCleaningLevelObject::ReloadSound() { LoadSound(m_pRubSound, m_strSndFilename); }
+
+void CGGameVectorCleaningLevelObject::LoadCursor() {
+    if (!m_pCursor && !LoadTexture(m_pCursor, m_strCursorFilename)) return;
+    const CGVector2 size = TextureSize(m_pCursor.Peek(), {0.0f, 0.0f});
+    const float w = static_cast<float>(Math_TruncToInt(size.x) / 2);
+    const float h = static_cast<float>(Math_TruncToInt(size.y) / 2);
+    m_rcCursor = {-w, -h, w, h, 0.0f};
+    m_vCursorUV = m_pCursor->GetUVScale();
+}
+
+void CGGameVectorCleaningLevelObject::ReloadCursor() {
+    m_pCursor.Release();
+    LoadCursor();
+}
+
+// ---- Game ----
+
+void CGGameVectorCleaningLevelObject::Init() {
+    m_fPSTimer = m_fSndTimer = m_fRubCounter = m_fCurValue = 0.0f;
+    m_blSolved = false;
+    m_blCursorShown = false;
+    if (m_pGeom) m_pGeom->SetVertexAlpha(1.0f);
+}
+
+void CGGameVectorCleaningLevelObject::Skip() {
+    if (m_pGeom) m_pGeom->SetVertexAlpha(0.0f);
+    m_fCurValue = 1.0f;
+    Solve();
+}
+
+void CGGameVectorCleaningLevelObject::Settle(bool solved) {
+    if (!solved) {
+        Init();
+        return;
+    }
+    if (m_pGeom) m_pGeom->SetVertexAlpha(0.0f);
+    m_fCurValue = 1.0f;
+    m_blSolved = true;
+}
+
+void CGGameVectorCleaningLevelObject::CheckSolved() {
+    if (m_pGeom) m_fCurValue = 1.0f - m_pGeom->GetMeanVertexAlpha();
+    if (m_fCompleteValue <= m_fCurValue) Skip();
+}
+
+// ---- Mouse ----
+
+void CGGameVectorCleaningLevelObject::Track(float x, float y) {
+    m_vMouse = {x, y};
+    m_blCursorShown = true;
+}
+
+bool CGGameVectorCleaningLevelObject::Rub(float x, float y) {
+    if (!(m_fCompleteValue > m_fCurValue)) return false;
+    const CGVector2 pen = LocalPoint(x, y);
+    if (m_pGeom) {
+        CGExpSimpleGeometryR& picture = *m_pGeom.Peek();
+        const float rubbed =
+            picture.LowerAlphaAtTransformed(pen.x, pen.y, picture.m_mtrxWorld, m_fPenRadius, m_fPenAlphaValue);
+        if (rubbed > 0.0f) m_fRubCounter += rubbed;
+    }
+    if (m_fPSTimer <= 0.0f) {
+        m_fPSTimer = m_fPSEffectDelay;
+        if (m_pEffectPS && m_fRubCounter > 0.0f) {
+            CGCountedRef<CParticleSystem> effect;
+            effect.Adopt(static_cast<CParticleSystem*>(m_pEffectPS->Clone()));
+            if (effect && m_fRubCounter < 1.0f) {
+                const float share = m_fRubCounter < kMinRubShare ? kMinRubShare : m_fRubCounter;
+                effect->SetParticleCount(Math_TruncToInt(static_cast<float>(effect->GetParticleCount()) * share));
+            }
+            if (effect) m_arrEffects.Add({pen.x, pen.y, 0.0f}, effect.Peek(), nullptr, false);
+        }
+        m_fRubCounter = 0.0f;
+    }
+    if (m_fSndTimer <= 0.0f) {
+        m_fSndTimer = m_fSndEffectDelay;
+        if (m_pRubSound) m_pRubSound->Play(false);
+    }
+    return true;
+}
+
+bool CGGameVectorCleaningLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    Track(x, y);
+    return Rub(x, y);
+}
+
+bool CGGameVectorCleaningLevelObject::OnMouseMove(float x, float y, uint32_t keys) {
+    Track(x, y);
+    if (!(keys & 1u)) return false;
+    return Rub(x, y);
+}
+
+bool CGGameVectorCleaningLevelObject::OnMouseLBtnUp(float x, float y, uint32_t) {
+    Track(x, y);
+    if (!m_blSolved) CheckSolved();
+    return true;
+}
+
+bool CGGameVectorCleaningLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_blCursorShown = false;
+    if (!m_blSolved) CheckSolved();
+    return true;
+}
+
+// ---- Frames ----
+
+bool CGGameVectorCleaningLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    m_arrEffects.Update(seconds);
+    if (m_fPSTimer > 0.0f) m_fPSTimer -= seconds;
+    if (m_fSndTimer > 0.0f) m_fSndTimer -= seconds;
+    return false;
+}
+
+bool CGGameVectorCleaningLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    const CGVector2 shake = DrawVibrationOffset();
+    CGMatrix scale;
+    scale.SetScaling(m_fFadeScale, m_fFadeScale, 1.0f);
+    CGMatrix move;
+    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
+    CGMatrix local;
+    scale.Multiply(local, move);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(local);
+    renderer->ApplyTransforms();
+    const float alpha = GetEffectiveAlpha();
+    if (m_pGeom) {
+        m_pGeom->SetAlpha(alpha);
+        m_pGeom->Render(renderer);
+    }
+    m_arrEffects.Render(renderer, alpha);
+    if (m_blCursorShown && m_pCursor) {
+        const float w = m_rcCursor.right - m_rcCursor.left;
+        const float h = m_rcCursor.bottom - m_rcCursor.top;
+        CGMatrix at;
+        at.SetTranslation(m_vMouse.x - m_vCursorHotPoint.x + w / 2.0f, m_vMouse.y - m_vCursorHotPoint.y + h / 2.0f,
+                          -m_vCursorHotPoint.z);
+        renderer->SetWorldMatrix(at);
+        renderer->ApplyTransforms();
+        renderer->DrawTexturedRect(m_pCursor.Peek(), m_rcCursor, ColorARGB_ScaleAlpha(0xFFFFFFFFu, alpha), 0.0f, 0.0f,
+                                   m_vCursorUV.x, m_vCursorUV.y);
+    }
+    renderer->PopWorldMatrix();
+    renderer->ApplyTransforms();
+    return true;
+}
+
+void CGGameVectorCleaningLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    if (m_pEffectPS) m_pEffectPS->OnCreateResources(type);
+    m_arrEffects.OnCreateResources(type);
+    if (m_pGeom) m_pGeom->OnCreateResources(renderer, type);
+    LoadCursor();
+}
+
+void CGGameVectorCleaningLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    if (m_pEffectPS) m_pEffectPS->OnReleaseResources(type);
+    m_arrEffects.OnReleaseResources(type);
+    if (m_pGeom) m_pGeom->OnReleaseResources(renderer, type);
+    if (type == kManagedResources) m_pCursor.Release();
+}
+
+void CGGameVectorCleaningLevelObject::OnLoadResources() {
+    if (m_pEffectPS) m_pEffectPS->CreateVBs();
+    m_arrEffects.RecreateMaterials();
+    if (m_pGeom) m_pGeom->CreateVB(m_pRenderer);
+    LoadCursor();
+}
+
+// ---- Records ----
+
+bool CGGameVectorCleaningLevelObject::TransferSettings(CRecordTransfer& t) {
+    TransferHead(t);
+    t.Float(m_fSndEffectDelay);
+    t.Float(m_fPSEffectDelay);
+    t.String(m_strSndFilename);
+    t.Float(m_fCompleteValue);
+    t.Float(m_fPenRadius);
+    return t.Float(m_fPenAlphaValue);
+}
+
+bool CGGameVectorCleaningLevelObject::TransferCursor(CRecordTransfer& t) {
+    t.Vector3(m_vCursorHotPoint);
+    return t.String(m_strCursorFilename);
+}
+
+bool CGGameVectorCleaningLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CParticleSystem>& effect,
+                                                    CGCountedRef<CGExpSimpleGeometryR>& picture,
+                                                    CGERenderer* renderer, bool createNow) {
+    return GameFields_Particles(t, effect, renderer, createNow) &&
+           GameFields_Geometry(t, picture, renderer, createNow);
+}
+
+bool CGGameVectorCleaningLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    GameFields_Particles(t, m_pEffectPS, nullptr, false);
+    TransferCursor(t);
+    GameFields_Geometry(t, m_pGeom, nullptr, false);
+    bool solved = m_blSolved;
+    t.Bool32(solved);
+    return t.Ok();
+}
+
+bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool) {
+    if (!CGLevelObject::Load(file, renderer, sound, true)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGCountedRef<CParticleSystem> effect;
+    CGCountedRef<CGExpSimpleGeometryR> picture;
+    bool solved = false;
+    const bool read = t.Version() && TransferSettings(t) && GameFields_Particles(t, effect, renderer, true) &&
+                      TransferCursor(t) && GameFields_Geometry(t, picture, renderer, true) && t.Bool32(solved);
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    m_pEffectPS = effect;
+    m_pGeom = picture;
+    LoadCursor();
+    ReloadSound();
+    Settle(solved);
+    return true;
+}
+
+bool CGGameVectorCleaningLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferCursor(t);
+    bool solved = m_blSolved;
+    t.Bool32(solved);
+    if (!IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
+    r.Version();
+    TransferLooks(r, m_pEffectPS, m_pGeom, nullptr, false);
+    return t.Ok() && r.Ok();
+}
+
+bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                                CGSndManager* sound, bool) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, true)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    bool solved = false;
+    bool read = t.Version() && TransferSettings(t) && TransferCursor(t) && t.Bool32(solved);
+    CGCountedRef<CParticleSystem> effect = m_pEffectPS;
+    CGCountedRef<CGExpSimpleGeometryR> picture = m_pGeom;
+    if (read && IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferLooks(r, effect, picture, renderer, true);
+    }
+    if (!ReadIntact(read)) {
+        CleanUp();
+        return false;
+    }
+    ReloadSound();
+    m_pEffectPS = effect;
+    m_pGeom = picture;
+    LoadCursor();
+    Settle(solved);
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+template <float Cleaning::*Field>
+bool GetPercent(Cleaning& o, CEditParamValue& value) {
+    value.SetFloat(o.*Field * 100.0f);
+    return true;
+}
+bool SetComplete(Cleaning& o, const CEditParamValue& value) {
+    o.m_fCompleteValue = value.m_fValue * 0.01f;
+    o.LoadCursor();
+    return true;
+}
+template <float Cleaning::*Field>
+bool GetFloat(Cleaning& o, CEditParamValue& value) {
+    value.SetFloat(o.*Field);
+    return true;
+}
+template <float Cleaning::*Field>
+bool SetDelay(Cleaning& o, const CEditParamValue& value) {
+    o.*Field = value.m_fValue;
+    o.LoadCursor();
+    return true;
+}
+template <CGString Cleaning::*Field>
+bool GetFileField(Cleaning& o, CEditParamValue& value) {
+    value.SetFileName((o.*Field).GetText(), nullptr, 0);
+    return true;
+}
+bool SetSound(Cleaning& o, const CEditParamValue& value) {
+    o.m_strSndFilename.Assign(value.m_strValue);
+    o.ReloadSound();
+    return true;
+}
+bool SetCursor(Cleaning& o, const CEditParamValue& value) {
+    o.m_strCursorFilename.Assign(value.m_strValue);
+    o.ReloadCursor();
+    return true;
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGameVectorCleaningLevelObject::GetPropertyRows() {
+    using O = CGGameVectorCleaningLevelObject;
+    using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GameCleaning Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Float, &GetPercent<&O::m_fCompleteValue>, &SetComplete>(u"m_fCompleteValue", u"Complete %"),
+        R::Custom<nEPT_Float, &GetPercent<&O::m_fCurValue>>(u"m_fCurValue", u"Current %"),
+        R::Field<nEPT_Vector3, &O::m_vCursorHotPoint>(u"m_vCursorHotPoint", u"Cursor HotPoint"),
+        R::Custom<nEPT_FileName, &GetFileField<&O::m_strCursorFilename>, &SetCursor>(u"m_strCursorFilename",
+                                                                               u"Cursor filename"),
+        R::Custom<nEPT_Object, &G::template GetObject<&O::m_pGeom>, &G::template SetGeometry<&O::m_pGeom>>(
+            u"m_pGeom", u"Geometry"),
+        R::Custom<nEPT_Float, &GetFloat<&O::m_fPSEffectDelay>, &SetDelay<&O::m_fPSEffectDelay>>(
+            u"m_fPSEffectDelay", u"PS Effect delay"),
+        R::Custom<nEPT_Float, &GetFloat<&O::m_fSndEffectDelay>,
+                  &SetDelay<&O::m_fSndEffectDelay>>(u"m_fSndEffectDelay", u"Sound Effect delay"),
+        R::Custom<nEPT_FileName, &GetFileField<&O::m_strSndFilename>, &SetSound>(u"m_strSndFilename", u"Effect sound"),
+        R::Field<nEPT_Float, &O::m_fPenRadius>(u"m_fPenRadius", u"Pen radius"),
+        R::Field<nEPT_Float, &O::m_fPenAlphaValue>(u"m_fPenAlphaValue", u"Pen alpha"),
+        R::Custom<nEPT_Object, &G::template GetObject<&O::m_pEffectPS>, &G::template SetParticles<&O::m_pEffectPS>>(
+            u"m_pEffectPS", u"Effect PS"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__GameCleaning Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3
