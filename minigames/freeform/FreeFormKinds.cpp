@@ -6,6 +6,8 @@
 // Click-on-the-grid paint puzzles.
 #include "minigames/freeform/CGGameFillHEXLevelObject.h"
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
+// Pick-and-drop, draw, connect and paint puzzles.
+#include "minigames/freeform/CGGameSpectratorLevelObject.h"
 
 namespace KV3 {
 
@@ -19,6 +21,9 @@ void FreeForm_RegisterKinds() {
         CGGameFillHEXLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameFillHEXLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGameNeedleworkLevelObject>(
         CGGameNeedleworkLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameNeedleworkLevelObject::kKind));
+    // Pick-and-drop, draw, connect and paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
+        CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
 }
 
 }  // namespace KV3
