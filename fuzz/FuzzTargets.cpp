@@ -63,6 +63,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ClickGridsTarget(),
         // Rotating tiles, grouped tiles, dependent rings and the scanner game.
         RotationGamesTarget(),
+        // Pick-and-drop, draw, connect and paint puzzles and the cursor-following eye.
+        DrawPuzzlesTarget(),
     };
     return targets;
 }

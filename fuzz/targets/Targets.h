@@ -76,5 +76,7 @@ FuzzTarget LoopGamesTarget();
 FuzzTarget ClickGridsTarget();
 // Rotating tiles, grouped tiles, dependent rings and the scanner game.
 FuzzTarget RotationGamesTarget();
+// Pick-and-drop, draw, connect and paint puzzles and the cursor-following eye.
+FuzzTarget DrawPuzzlesTarget();
 
 }  // namespace KV3::fuzz
