@@ -69,3 +69,12 @@ set(KV3_BENCH_DEPS_level_play kv3_game kv3_samplelevel kv3_samplehud kv3_gamegui
 set(KV3_BENCH_DEPS_click_grids kv3_minigames_tilegrids kv3_minigames_freeform kv3_minigames_tiles)
 # The rotation games' and the scanner's frames and scrambles.
 set(KV3_BENCH_DEPS_rotation_games kv3_minigames_placement kv3_minigames_tiles)
+# The rotate-keys and polygon-twister frames and the rotate-keys shuffle.
+set(KV3_BENCH_DEPS_rotation_puzzles kv3_minigames_freeform kv3_minigames_tiles)
+# Parsing a generated strategy guide of 256 KiB to 4 MiB.
+set(KV3_BENCH_DEPS_guide_parse kv3_game)
+# One frame of the pet's house with its screen on the null device.
+set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
+# The stepped board puzzles: the turn-and-drop matrix's turn, fall and group
+# search; the marble board's frames and jump search.
+set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)

@@ -63,6 +63,10 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         ClickGridsTarget(),
         // Rotating tiles, grouped tiles, dependent rings and the scanner game.
         RotationGamesTarget(),
+        // Two-figure maze, rotate keys, polygon levers and polygon twister.
+        RotationPuzzlesTarget(),
+        // Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles, boxes.
+        SteppedBoardsTarget(),
         // Pick-and-drop, draw, connect and paint puzzles and the cursor-following eye.
         DrawPuzzlesTarget(),
     };

@@ -62,6 +62,8 @@ public:
     static constexpr int32_t kDesignWidth = 1366;
     static constexpr int32_t kDesignHeight = 768;
     static constexpr float kAutosaveInterval = 180.0f;
+    // Longest wait at a level's end for a frame that can show achievements.
+    static constexpr float kLevelEndMaxWait = 10.0f;
     static constexpr float kLogoHoldSeconds = 3.0f;
     // The accelerator command of Alt+Enter.
     static constexpr uint32_t kCmdToggleFullscreen = 32771;
@@ -198,6 +200,7 @@ public:
     KV3::CGCountedRef<KV3::CGLevel> g_pEvidenceLevel;
     KV3::CGCountedRef<KV3::CGLevel> g_pHouseLevel;
     float g_fLevelEndCountdown = 0.0f;
+    float g_fLevelEndWait = 0.0f;
     KV3::CGCountedRef<KV3::CStrLocTable> g_pStepScript;
     bool g_bStepPending = false;
     KV3::CGCountedRef<KV3::CGMovie> g_pLogoMovie;

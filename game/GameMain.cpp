@@ -10,7 +10,7 @@
 #include "game/UserFolder.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
-#include "game/play/CGameHooks.h"
+#include "game/extras/CExtrasHooks.h"
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
 #include "gui/GuiKinds.h"
@@ -134,7 +134,7 @@ int32_t Harrowmere_Run(const RunOptions& options) {
     resolved.userFolder = userFolder;
     auto logic = std::make_unique<CMainLogic>(resolved);
     g_pMainLogic = logic.get();
-    CGameHooks game(*logic);
+    CExtrasHooks game(*logic);
     logic->SetHooks(&game);
 
     std::unique_ptr<plat::Window> window =

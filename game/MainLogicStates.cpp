@@ -267,18 +267,24 @@ void CMainLogic::UpdateLevelPlay(float dt) {
 }
 
 // A completed level counts down before it ends; queued achievements are
-// shown first, each at once.
+// shown first, each at once. The countdown is held only while the frame can
+// show them: a scene that never shows achievements waits a bounded time, then
+// the end earns what is left silently, so the level always ends.
 void CMainLogic::UpdateLevelEnd(float dt) {
     g_fLevelEndCountdown -= dt;
-    if (m_pHooks->HasQueuedAchievements()) {
+    const bool queued = m_pHooks->HasQueuedAchievements();
+    const bool ready = m_pHooks->IsFrameReadyForAchievements();
+    if (queued && ready) {
         m_pHooks->AdvanceAchievements(100.0f);
         if (g_fLevelEndCountdown < 3.0f) g_fLevelEndCountdown = 3.0f;
     }
     if (g_fLevelEndCountdown > 0.0f) return;
-    if (m_pHooks->HasQueuedAchievements() && !m_pHooks->IsFrameReadyForAchievements()) {
+    if (queued && !ready && g_fLevelEndWait < kLevelEndMaxWait) {
+        g_fLevelEndWait += 1.0f;
         g_fLevelEndCountdown = 1.0f;
         return;
     }
+    g_fLevelEndWait = 0.0f;
     if (g_pLevel) g_pLevel->SetInputEnabled(false);
     g_fLevelEndCountdown = -1000.0f;
     m_pHooks->EarnQueuedAchievements();

@@ -76,6 +76,10 @@ FuzzTarget LoopGamesTarget();
 FuzzTarget ClickGridsTarget();
 // Rotating tiles, grouped tiles, dependent rings and the scanner game.
 FuzzTarget RotationGamesTarget();
+// Two-figure maze, rotate keys, polygon levers and polygon twister.
+FuzzTarget RotationPuzzlesTarget();
+// Board puzzles played in steps: sliding bars, turn-and-drop matrix, line board, marbles, boxes.
+FuzzTarget SteppedBoardsTarget();
 // Pick-and-drop, draw, connect and paint puzzles and the cursor-following eye.
 FuzzTarget DrawPuzzlesTarget();
 

@@ -116,6 +116,53 @@ void CGUIWndMain::RunOptions() {
 
 void CGUIWndMain::RunPlayers() { m_host.ChoosePlayer(true); }
 
+void CGUIWndMain::RunAbout() {
+    m_host.FadeScreen(0);
+    m_host.RunAboutScreen();
+    m_host.FadeScreen(1);
+}
+
+void CGUIWndMain::RunGuide() { m_host.RunGuideScreen(); }
+
+void CGUIWndMain::RunAchievements() {
+    if (!HasPlayer()) return;
+    m_host.FadeScreen(0);
+    m_host.RunAchievementsList();
+    m_host.FadeScreen(1);
+}
+
+void CGUIWndMain::RunExtras() {
+    if (!HasPlayer()) return;
+    CGSndManager* sound = m_pGUI ? m_pGUI->PeekSoundManager() : nullptr;
+    if (sound) sound->PausePlayers();
+    CGCountedRef<CGLevel> level(PeekBackgroundLevel());
+    if (level) {
+        level->Pause();
+        level->SetActive(false);
+    }
+    m_host.FadeScreen(0);
+    const CUserProfile* profile = m_host.PeekProfile();
+    const bool bonus = m_host.RunExtrasScreen(profile->m_bBonusUnlocked && !profile->m_bMenuFlag);
+    if (level) {
+        level->Resume();
+        level->SetActive(true);
+    }
+    if (sound) sound->PlayMusicList(kMenuMusic);
+    // The extras may have changed or dropped the player.
+    if (bonus && m_host.PeekProfile()) {
+        m_host.PeekProfile()->m_bBonusChapter = true;
+        m_host.BeginPlay();
+        return;
+    }
+    if (sound) sound->ResumePlayers();
+    m_host.FadeScreen(1);
+}
+
+void CGUIWndMain::RunMoreGames() {
+    m_host.RunMoreGamesScreen();
+    m_host.FadeScreen(1);
+}
+
 int32_t CGUIWndMain::OnMessage(const CGUIMessage3& message) {
     if (message.m_nMsgID == GUIMsg_CreateWnd) return 1;
     if (message.m_nMsgID != GUIMsg_Command || !PeekControl()) return 0;
@@ -129,7 +176,16 @@ int32_t CGUIWndMain::OnMessage(const CGUIMessage3& message) {
         {u"btn_language", &CGUIWndMain::ChooseLanguage},
         {u"btn_player", &CGUIWndMain::RunPlayers},
         {u"btn_exit", &CGUIWndMain::AskExit},
+        {u"btn_about", &CGUIWndMain::RunAbout},
+        {u"btn_strategy_guide", &CGUIWndMain::RunGuide},
+        {u"btn_achievements", &CGUIWndMain::RunAchievements},
+        {u"btn_extras", &CGUIWndMain::RunExtras},
     };
+    // The more-games page plays no click of its own.
+    if (IsControl(message, u"btn_more_games")) {
+        RunMoreGames();
+        return 1;
+    }
     for (const Button& button : kButtons) {
         if (!IsControl(message, button.id)) continue;
         PlaySound(u"button_click");

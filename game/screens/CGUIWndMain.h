@@ -16,6 +16,7 @@ public:
     static constexpr const char16_t* kWindowFile = u"wnd_mainmenu.wnd";
     static constexpr const char16_t* kVersion = u"v.1.35";
     static constexpr const char16_t* kWelcomePath = u"wnd_mainmenu\\container_buttons\\stext_welcome";
+    static constexpr const char16_t* kMenuMusic = u"Music\\music_block_menu.xml";
 
     explicit CGUIWndMain(IScreenHost& host);
 
@@ -36,4 +37,9 @@ private:
     void AskExit();
     void RunOptions();
     void RunPlayers();
+    void RunAbout();
+    void RunGuide();
+    void RunAchievements();
+    void RunExtras();
+    void RunMoreGames();
 };

@@ -107,6 +107,11 @@ bool CGUIWndOptions::OnCommand(const CGUIMessage3& message) {
         m_nClosing = 1;
         return true;
     }
+    if (IsControl(message, u"btn_about")) {
+        PlaySound(u"button_click");
+        m_host.RunAboutScreen();
+        return true;
+    }
     if (IsControl(message, u"chkbox_fullscr")) {
         SwitchScreenMode(checked);
     } else if (IsControl(message, u"chkbox_widescr")) {

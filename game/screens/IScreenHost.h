@@ -63,6 +63,14 @@ public:
     // state is already 13, the current state is left and 13 entered.
     virtual void BeginPlay() = 0;
 
+    // ---- The extra screens (none open without them) ----
+    virtual void RunAboutScreen() {}
+    virtual void RunGuideScreen() {}
+    virtual void RunAchievementsList() {}
+    virtual void RunMoreGamesScreen() {}
+    // Runs the extras screen; true when the player chose the bonus chapter.
+    virtual bool RunExtrasScreen(bool /*bonusJustUnlocked*/) { return false; }
+
 protected:
     ~IScreenHost() = default;
 };

@@ -2,6 +2,10 @@
 #include "minigames/freeform/FreeFormKinds.h"
 
 #include "foundation/KindTable.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "minigames/freeform/CGGamePolygonLeversLevelObject.h"
+#include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "objects/ObjectsKinds.h"
 // Click-on-the-grid paint puzzles.
 #include "minigames/freeform/CGGameFillHEXLevelObject.h"
@@ -21,6 +25,13 @@ void FreeForm_RegisterKinds() {
         CGGameFillHEXLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameFillHEXLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGameNeedleworkLevelObject>(
         CGGameNeedleworkLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameNeedleworkLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGameRotateKeysLevelObject>(
+        CGGameRotateKeysLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameRotateKeysLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePolygonLeversLevelObject>(
+        CGGamePolygonLeversLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePolygonLeversLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePolygonTwisterLevelObject>(
+        CGGamePolygonTwisterLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGamePolygonTwisterLevelObject::kKind));
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));

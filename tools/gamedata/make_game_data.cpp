@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/gamedata/GameData.h"
+#include "tools/sampleextras/SampleExtras.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplescreens/SampleScreens.h"
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
                          kv3tools::GameData_WriteSounds(folder, error) &&
                          kv3tools::GameData_WriteFonts(folder, argv[2], error) &&
                          kv3tools::SampleScreens_WriteData(folder, error) &&
-                         kv3tools::SampleHud_WriteData(folder, error);
+                         kv3tools::SampleHud_WriteData(folder, error) &&
+                         kv3tools::SampleExtras_WriteData(folder, error);
     if (!written) std::fprintf(stderr, "make_game_data: %s\n", error.c_str());
     return written ? 0 : 1;
 }

@@ -116,7 +116,7 @@ void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
 void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
     bonus.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
     AddArea(bonus, u"bonus_close", {1000, 84, 1083, 160, 0});
-    CGProduction* close = AddRule(bonus, u"close_bonus", u"bonus_close", nullptr, CGProduction::kEnable);
+    CGProduction* close = AddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
     AddEvent(*close, EGCEC_CloseFrame, u"", EGFrameAddr_Active, EGEventHandler_Frame);
     AddGame(renderer, bonus);
     auto* solved = new CGLogicVariable();
@@ -132,7 +132,9 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
 void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     Placement_RegisterKinds();
     AddArea(hub, kSampleBonusChest, {1100, 560, 1220, 660, 2});
-    CGProduction* open = AddRule(hub, u"go_to_bonus", kSampleBonusChest, nullptr, CGProduction::kEnable);
+    // The opening and closing areas are named on their rules' right sides
+    // as well, so firing gives them back and the scene opens every time.
+    CGProduction* open = AddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);
     AddEvent(*open, EGCEC_SetActiveFrame, kSampleBonusFrame, EGFrameAddr_System, EGEventHandler_System);
     auto* bonus = new CGLevelFrame();
     bonus->SetName(u"Bonus");

@@ -27,6 +27,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBonusCubes.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 
@@ -169,7 +170,10 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     AddVariable(manor, u"desk_seen", false);
     // Clicking the key puts it into the inventory's place of the rules.
     AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"});
-    CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen"});
+    // A fired rule takes its left-side objects out of play; the desk's area
+    // is named on the right too, so it stays clickable and the desk opens
+    // every time.
+    CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen", u"desk_area"});
     CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
     toDesk->AddEvent(open);
     open->Release();
@@ -250,7 +254,7 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
     goal->Release();
-    CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {});
+    CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
     close->AddEvent(back);
@@ -287,6 +291,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
                        EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
+    SampleBonusPuzzles_Add(renderer, *manor);
     SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");

@@ -148,6 +148,22 @@ TEST_F(HudGame, TheLevelEndShowsTheQueueOneByOneThenLeavesForTheMenu) {
     EXPECT_EQ(logic->g_pLevel.Peek(), nullptr);
 }
 
+TEST_F(HudGame, ALevelEndInASceneWithoutAchievementsEndsAfterABoundedWait) {
+    StartGame();
+    Play(0);
+    ASSERT_TRUE(game->QueueAchievement(0x4, 4.0f));
+    logic->g_fLevelEndCountdown = 0.75f;
+    int updates = 0;
+    while (updates < 1000 && logic->g_nState == kStateLevel) {
+        logic->Update(0.05f);
+        ++updates;
+    }
+    EXPECT_NE(logic->g_nState, kStateLevel) << "the level ended";
+    EXPECT_GT(updates * 0.05f, 10.0f) << "it waited for a frame that could show the achievement";
+    EXPECT_EQ(Player().m_nAchievements, 0x4u) << "earned silently at the end";
+    EXPECT_EQ(game->Border().m_nShownAchievement, -1);
+}
+
 TEST_F(HudGame, TheLevelEndFlushEarnsWhatIsLeftSilently) {
     StartGame();
     Play(EGFrameFlags_ShowAchievement);

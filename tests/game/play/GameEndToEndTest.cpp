@@ -1,7 +1,9 @@
 // Two runs of the whole game over the sample data, driven by input scripts
-// with a fixed frame step and seed, sharing one per-user folder: the first
+// with a fixed frame step and seed, drawing with OpenGL on a headless
+// context, sharing one per-user folder: the first
 // creates a player, chooses a difficulty and plays into the sample level
-// until the window is closed (which saves); the second comes back as that
+// (the key taken, the desk opened and closed) until the window is closed
+// (which saves); the second comes back as that
 // player, continues the level from its save, wins the bonus scene's pipe
 // game and the desk's tile-swap game through the games' own moves (the
 // moves read from the saved level), completes the level and plays on to the
@@ -9,8 +11,13 @@
 // The profile and the saved files are read with the engine's readers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFiles.h"
@@ -18,8 +25,10 @@
 #include "game/profiles/CProfileStore.h"
 #include "game/profiles/CUserProfile.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
+#include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
@@ -28,7 +37,9 @@
 #include "scene/CGLevel.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
+#include "tests/support/RendererTest.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
@@ -39,7 +50,15 @@ namespace {
 class GameEndToEnd : public gametest::GameTest {
 protected:
     void SetUp() override {
+        if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
         GameTest::SetUp();
+        // Both runs draw every frame with OpenGL on a headless context, with
+        // the engine's shader effects.
+        useGl = true;
+        const char* testData = getenv("KV3_TEST_DATA");
+        ASSERT_NE(testData, nullptr);
+        exe.MakeFolder("Common/csh");
+        std::filesystem::copy(std::string(testData) + "/csh", exe.Sub("Common/csh"));
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
@@ -147,6 +166,42 @@ protected:
         renderer->Release();
         return turns;
     }
+    // The bonus ball puzzle as the saved level holds it: the design point
+    // of the ball at (row, column) (empty when there is none), or whether
+    // the puzzle is solved.
+    std::string BallPoint(const KV3::CGString& saved, int32_t row, int32_t column) const {
+        std::string point;
+        WithBalls(saved, [&](KV3::CGGameRottaBallsLevelObject& balls) {
+            const int32_t place = balls.PlaceIndex(row, column);
+            if (place < 0) return;
+            const KV3::CGVector3 origin = balls.Origin();
+            const KV3::CGVector2 home = balls.m_arrSlots[place].m_vHome;
+            point = std::to_string(static_cast<int32_t>(std::lround(origin.x + home.x))) + " " +
+                    std::to_string(static_cast<int32_t>(std::lround(origin.y + home.y)));
+        });
+        return point;
+    }
+    bool BallsSolved(const KV3::CGString& saved) const {
+        bool solved = false;
+        WithBalls(saved, [&](KV3::CGGameRottaBallsLevelObject& balls) { solved = balls.m_blSolved; });
+        return solved;
+    }
+    template <class Use>
+    void WithBalls(const KV3::CGString& saved, Use&& use) const {
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(saved.GetText())).c_str(),
+                                                           nullptr, renderer, nullptr);
+        if (level) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> bonus;
+            bonus.Adopt(level->FindFrame(kv3tools::kSampleBonusFrame));
+            KV3::CGCountedRef<KV3::CGLevelObject> object;
+            if (bonus) object.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusBalls));
+            if (auto* balls = dynamic_cast<KV3::CGGameRottaBallsLevelObject*>(object.Peek())) use(*balls);
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+    }
     // The centre of a bonus pipe piece: four squares of 96 with gaps of 8
     // from x 683 - 2 x 104, at y 300.
     static std::string PieceCentre(int32_t piece) {
@@ -215,6 +270,11 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         "# the key is taken\n"
         "click object Root\\Manor manor_key\n"
         "wait frames 20\n"
+        "# the desk is opened and closed (run 2 opens it again from the save)\n"
+        "click object Root\\Manor desk_area\n"
+        "wait frames 60\n"
+        "click object Root\\Manor\\Desk desk_close\n"
+        "wait frames 60\n"
         "# closing the window during play saves the level\n"
         "close\n";
     ASSERT_EQ(Run(first), 0) << Log();
@@ -236,7 +296,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         EXPECT_TRUE(ReadsAsLevel(*name)) << plat::Utf16ToUtf8(name->GetText());
     }
     EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"key_found")) << "the key stays found";
-    EXPECT_FALSE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen"));
+    EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen")) << "the desk was opened";
     EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
 
     // Run 2: the player comes back from the settings (no name, no
@@ -258,6 +318,14 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         }
     }
     EXPECT_GT(pipeClicks, 0) << "the pipe game starts unsolved";
+    // The hexagonal ball puzzle, two turns from solved: around (2, 2), then (1, 2).
+    EXPECT_FALSE(BallsSolved(saved.m_strStateFile));
+    second += "# the bonus scene's ball puzzle, won by its two turns\n";
+    for (const auto& [row, column] : {std::pair{2, 2}, std::pair{1, 2}}) {
+        const std::string point = BallPoint(saved.m_strStateFile, row, column);
+        ASSERT_FALSE(point.empty());
+        second += "click point " + point + "\nwait frames 20\n";
+    }
     second += "wait frames 30\n"
               "click object Root\\Manor\\Bonus bonus_close\n"
               "wait frames 60\n"
@@ -295,6 +363,8 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     }
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleDeskGameSolved));
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusSolved));
+    EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusBallsSolved));
+    EXPECT_TRUE(BallsSolved(last.m_strStateFile)) << "the saved level holds the solved ball puzzle";
 }
 
 }  // namespace

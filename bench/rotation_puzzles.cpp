@@ -1,0 +1,155 @@
+// Rotation puzzles at 1366 x 768 on the null backend, one update and one
+// render per frame: the rotate-keys puzzle with 64 holes of 8 dependents
+// each while a turn is always running (a new one starts on the next hole
+// as the last ends), and the polygon twister with 16 groups of 16 pieces
+// while a central turn is always running; and the rotate-keys new game's
+// shuffle at 256 holes and 1,000,000 turns. Run with KV3_TEST_DATA naming
+// the sample data folder.
+#include <benchmark/benchmark.h>
+
+#include "bench/MiniGameBenchHost.h"
+#include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
+#include "minigames/freeform/FreeFormKinds.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace {
+
+using Keys = KV3::CGGameRotateKeysLevelObject;
+using Twister = KV3::CGGamePolygonTwisterLevelObject;
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+// A textured square of side `side` about its own origin.
+KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
+    auto* mesh = new KV3::TVFG();
+    const float h = side / 2.0f;
+    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material =
+        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    record->Release();
+    return geometry;
+}
+
+// `holes` holes in rows of 16, each listing the next `dependents` holes.
+Keys* KeysBoard(KV3::CGERenderer* renderer, int32_t holes, int32_t dependents) {
+    auto* keys = new Keys();
+    keys->m_vPos = {683.0f, 384.0f, 0.0f};
+    KV3::CGExpSimpleGeometryR* look = renderer ? Square(renderer, 30.0f) : nullptr;
+    for (int32_t i = 0; i < holes; ++i) {
+        keys->AddNewArrayElement(u"m_arrHoles");
+        Keys::CKeyHole* hole = keys->m_arrHoles.GetItems()[i];
+        hole->m_vPos = {40.0f * static_cast<float>(i % 16) - 320.0f, 40.0f * static_cast<float>(i / 16) - 160.0f};
+        for (auto& geometry : hole->m_Geometry) geometry.Assign(look);
+        for (int32_t d = 1; d <= dependents; ++d) {
+            hole->AddNewArrayElement(u"m_arrDependentHoles");
+            hole->m_arrDependentHoles.GetItems()[d - 1]->m_nDependentHole = (i + d) % holes;
+            hole->m_arrDependentHoles.GetItems()[d - 1]->m_fRatio = 0.5f;
+        }
+    }
+    if (look) look->Release();
+    return keys;
+}
+
+template <class Step>
+void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& step) {
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+void RotateKeysTurnFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3rotation", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::FreeForm_RegisterKinds();
+    Keys* keys = KeysBoard(host.renderer, 64, 8);
+    host.game = keys;
+    keys->m_nShuffleCount = 0;
+    keys->m_blStartFromRotate = true;
+    keys->m_fRotateTime = 0.25f;
+    keys->Init();
+    int32_t frame = 0;
+    int32_t next = 0;
+    RunFrames(state, host, [&] {
+        ++frame;
+        if (keys->m_nPhase != Keys::kTurning) {
+            keys->TurnHole(next, Keys::kTurnStep);
+            keys->m_nPhase = Keys::kTurning;
+            next = (next + 1) % 64;
+        }
+        host.renderer->Update(kFrameStep);
+        keys->Update(frame, kFrameStep);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        keys->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    });
+}
+BENCHMARK(RotateKeysTurnFrames)->Unit(benchmark::kMicrosecond);
+
+void TwisterCentralTurnFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3rotation", kWidth, kHeight);
+    if (!host.StartGames(state)) return;
+    KV3::FreeForm_RegisterKinds();
+    auto* twister = new Twister();
+    host.game = twister;
+    twister->m_vPos = {683.0f, 384.0f, 0.0f};
+    twister->m_fCenterRadius = 200.0f;
+    twister->m_fChildRadius = 60.0f;
+    twister->m_fMovingTime = 0.25f;
+    twister->SetGroupCount(16);
+    twister->SetChildCount(16);
+    KV3::CGExpSimpleGeometryR* look = Square(host.renderer, 12.0f);
+    twister->m_pGeomButtonNormal.Assign(look);
+    for (int32_t i = 0; i < 256; ++i) twister->m_arrStaticTypes.emplace_back().Assign(look);
+    for (int32_t i = 0; i <= 16; ++i) twister->m_arrCenterEnvs.emplace_back().Assign(look);
+    look->Release();
+    twister->Init();  // edit mode stays on: a solved ring goes back to idle
+    int32_t frame = 0;
+    RunFrames(state, host, [&] {
+        ++frame;
+        if (twister->m_nGameState == Twister::kIdle) twister->OnMouseLBtnDown(683.0f, 384.0f, 1);
+        host.renderer->Update(kFrameStep);
+        twister->Update(frame, kFrameStep);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        twister->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    });
+}
+BENCHMARK(TwisterCentralTurnFrames)->Unit(benchmark::kMicrosecond);
+
+// Init's shuffle on an upright board of 256 holes (8 dependents each).
+void RotateKeysShuffle(benchmark::State& state) {
+    KV3::FreeForm_RegisterKinds();
+    Keys* keys = KeysBoard(nullptr, 256, 8);
+    keys->m_nShuffleCount = 1000000;
+    for (auto _ : state) {
+        for (Keys::CKeyHole* hole : keys->m_arrHoles) hole->m_fAngle = 0.0f;
+        keys->Init();
+        benchmark::DoNotOptimize(keys->m_arrHoles.GetItems()[0]->m_fAngle);
+    }
+    keys->CleanUp();
+    keys->Release();
+}
+BENCHMARK(RotateKeysShuffle)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The turn-and-drop matrix at n = 256 (65,536 cells), one stage per
+// iteration: a quarter turn of the cells, one fall update with every other
+// column's tiles in the air, and the group search over a matrix of loose
+// tiles in 2 x 2 blocks (every block a group too small to fix, so each
+// iteration searches the same layout). The marble board at 64 x 64 with
+// 1,000 marbles, tilted: one update and one render on the null backend per
+// frame at 1366 x 768, and its legal-jump search over a board with no jump
+// left (the whole search); the box board the same way with 1,000 boxes, one
+// of them sliding. Run with KV3_TEST_DATA naming the sample data
+// folder.
+#include <benchmark/benchmark.h>
+
+#include "bench/MiniGameBenchHost.h"
+#include "minigames/boards/BoardsKinds.h"
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
+#include "minigames/boards/CGGameRotateMatchLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+
+namespace {
+
+using Match = KV3::CGGameRotateMatchLevelObject;
+constexpr int32_t kSide = 256;
+
+Match* NewMatrix() {
+    auto* matrix = new Match();
+    matrix->SetMatrixSize(kSide);
+    return matrix;
+}
+
+void Turn(benchmark::State& state) {
+    Match* matrix = NewMatrix();
+    for (size_t i = 0; i < matrix->m_Cells.size(); ++i) matrix->m_Cells[i].kind = static_cast<uint8_t>(i % 4);
+    bool clockwise = false;
+    for (auto _ : state) {
+        matrix->TurnCells(clockwise);
+        clockwise = !clockwise;
+        benchmark::DoNotOptimize(matrix->m_Cells.data());
+    }
+    matrix->Release();
+}
+
+void Fall(benchmark::State& state) {
+    Match* matrix = NewMatrix();
+    for (Match::SCell& cell : matrix->m_Cells) cell.kind = Match::kLoose;
+    matrix->m_fDropAccel = 0.0f;
+    int32_t frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < matrix->m_Cells.size(); ++i) matrix->m_Cells[i].dy = (i % 2) ? -1.0e6f : 0.0f;
+        matrix->m_nState = Match::kFalling;
+        matrix->m_fFallSpeed = 1.0f;
+        state.ResumeTiming();
+        matrix->Update(++frame, 0.01f);
+        benchmark::DoNotOptimize(matrix->m_Cells.data());
+    }
+    matrix->Release();
+}
+
+void GroupSearch(benchmark::State& state) {
+    Match* matrix = NewMatrix();
+    matrix->m_nMinGroup = 5;
+    for (int32_t row = 0; row < kSide; ++row) {
+        for (int32_t col = 0; col < kSide; ++col) {
+            const bool block = (row / 2 + col / 2) % 2 == 0;
+            matrix->m_Cells[matrix->Cell(row, col)].kind = block ? Match::kLoose : Match::kEmpty;
+        }
+    }
+    for (auto _ : state) {
+        matrix->FixGroups();
+        benchmark::DoNotOptimize(matrix->m_Cells.data());
+    }
+    matrix->Release();
+}
+
+// A textured square of side 10 about its origin.
+KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer) {
+    auto* mesh = new KV3::TVFG();
+    const KV3::CVertexCT1 a{-5, -5, 0, 0xFFFFFFFFu, 0, 0}, b{5, -5, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{5, 5, 0, 0xFFFFFFFFu, 1, 1}, d{-5, 5, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    auto* material =
+        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    material->m_pTexDiffuse.Assign(u"picture.png");
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    record->Release();
+    return geometry;
+}
+
+// 1,000 marbles on every fourth cell of a 64 x 64 board: no two are
+// neighbours, so no jump is left.
+KV3::CGGameKlarblesLevelObject* Marbles(KV3::CGERenderer* renderer) {
+    auto* board = new KV3::CGGameKlarblesLevelObject();
+    board->m_vPos = {683.0f, 384.0f, 0.0f};
+    board->m_rcGame = {-320.0f, -320.0f, 320.0f, 320.0f, 0.0f};
+    board->m_Board.rows = board->m_Board.cols = 64;
+    board->m_Board.angle = 0.5f;
+    board->AddNewArrayElement(u"m_arrStaticTypes");
+    KV3::CGExpSimpleGeometryR* square = Square(renderer);
+    for (auto& look : board->m_arrStaticTypes.GetItems()[0]->m_Look) look.Assign(square);
+    square->Release();
+    for (int32_t i = 0; i < 1000; ++i) {
+        board->AddNewArrayElement(u"m_arrInit");
+        auto* marble = board->m_arrInit.GetItems()[i];
+        marble->m_nStaticType = 0;
+        marble->m_nX = (i % 32) * 2;
+        marble->m_nY = (i / 32) * 2;
+    }
+    board->Init();
+    return board;
+}
+
+void MarbleFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    KV3::CGGameKlarblesLevelObject* board = Marbles(host.renderer);
+    host.game = board;
+    board->OnMouseMove(683.0f, 384.0f, 0);
+    int32_t frame = 0;
+    const auto step = [&] {
+        host.renderer->Update(1.0f / 60.0f);
+        board->Update(++frame, 1.0f / 60.0f);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        board->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+void MarbleJumpSearch(benchmark::State& state) {
+    auto* renderer = new KV3::CGERenderer();
+    KV3::CGGameKlarblesLevelObject* board = Marbles(renderer);
+    for (auto _ : state) benchmark::DoNotOptimize(board->HasLegalJump());
+    board->Release();
+    renderer->Release();
+}
+
+void BoxFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    auto* board = new KV3::CGGameMultiOrboxLevelObject();
+    host.game = board;
+    board->m_vPos = {683.0f, 384.0f, 0.0f};
+    board->m_rcGame = {-320.0f, -320.0f, 320.0f, 320.0f, 0.0f};
+    board->m_Board.rows = board->m_Board.cols = 64;
+    board->m_Board.angle = 0.5f;
+    KV3::CGExpSimpleGeometryR* square = Square(host.renderer);
+    for (int32_t i = 0; i < 1000; ++i) {
+        board->AddNewArrayElement(u"m_arrElements");
+        auto* box = board->m_arrElements.GetItems()[i];
+        box->m_nInitX = (i % 32) * 2;
+        box->m_nInitY = (i / 32) * 2;
+        box->m_nTrueX = box->m_nTrueY = 63;
+        box->SetUseStatic(true);
+        box->m_pStatic->m_Look[0].Assign(square);
+    }
+    square->Release();
+    board->Init();
+    int32_t frame = 0;
+    const auto step = [&] {
+        auto* first = board->m_arrElements.GetItems()[0];
+        if (!first->IsMoving()) first->StartMove(static_cast<int32_t>(first->m_fX) == 0 ? 1 : 0, 0, 0.5f);
+        host.renderer->Update(1.0f / 60.0f);
+        board->Update(++frame, 1.0f / 60.0f);
+        host.renderer->ClearBackBuffer(1.0f);
+        host.renderer->BeginScene();
+        board->Render(host.renderer);
+        host.renderer->EndScene();
+        host.renderer->Present(false, false);
+    };
+    const int64_t draws = host.CountDraws(step);
+    for (auto _ : state) step();
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+}
+
+}  // namespace
+
+BENCHMARK(BoxFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Turn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GroupSearch)->Unit(benchmark::kMicrosecond);

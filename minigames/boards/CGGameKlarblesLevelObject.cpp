@@ -1,0 +1,704 @@
+// The marble jump board.
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
+
+#include <cmath>
+
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLogicVM.h"
+
+namespace KV3 {
+namespace {
+
+using Marbles = CGGameKlarblesLevelObject;
+using Logic = CGGameKlarblesLevelObject::CKlarblesLogic;
+using Static = CGGameKlarblesLevelObject::CKlarblesStatic;
+
+constexpr uint32_t kLogicBytes = 16;
+constexpr uint32_t kStaticBytes = 4 + 16;
+constexpr int32_t kEventArrayClass = 0x438;
+constexpr int32_t kLoopFlag = 0x10;
+constexpr const char16_t* kLookNames[4] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomMouse", u"m_pGeomTarget"};
+
+// A present word, then the event array (read into a new array).
+bool TransferEventList(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
+    bool present = static_cast<bool>(events);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return events->Write(&t.File());
+        CGCountedRef<CGEventArray> read;
+        read.Adopt(new CGEventArray());
+        if (!read->Read(&t.File())) return false;
+        events = read;
+        return true;
+    });
+}
+
+}  // namespace
+
+// ---- Elements ----
+
+const CPropertyRowTable& Logic::GetPropertyRows() {
+    using R = TPropertyRows<Logic>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_Int, &Logic::m_nStaticType>(u"m_nStaticType", u"Static Type"),
+        R::Field<nEPT_Int, &Logic::m_nX>(u"m_nX", u"X"),
+        R::Field<nEPT_Int, &Logic::m_nY>(u"m_nY", u"Y"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+Logic* Logic::CloneLogic() const {
+    auto* copy = new CKlarblesLogic();
+    copy->m_nStaticType = m_nStaticType;
+    copy->m_nX = m_nX;
+    copy->m_nY = m_nY;
+    return copy;
+}
+
+bool Logic::Transfer(CRecordTransfer& t) {
+    int32_t version = 1;
+    t.Int32(version);
+    t.Int32(m_nStaticType);
+    t.Int32(m_nX);
+    t.Int32(m_nY);
+    return t.Ok();
+}
+
+Static::~CKlarblesStatic() = default;
+
+Static* Static::Make() { return new CKlarblesStatic(); }
+
+int32_t Static::GetPropertyClassID(const char16_t* name) {
+    if (name && Str_Compare(name, u"m_pAnimation") == 0) return CGSpriteAnimation::kClassID;
+    return GetPropertyRows().Lookup(name) ? CGExpSimpleGeometryR::kClassID : 0;
+}
+
+void Static::SetAnimation(const CGCountedRef<CGSpriteAnimation>& animation) {
+    m_pAnimation = animation;
+    if (m_pAnimation) m_pAnimation->SetFlags(m_pAnimation->GetFlags() & ~kLoopFlag);
+}
+
+bool Static::Render(CGERenderer* renderer, int32_t look, float alpha, float scale) {
+    if (!renderer) return false;
+    CGMatrix scaling;
+    scaling.SetScaling(scale, scale, scale);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(scaling);
+    if (look == kDelete && m_pAnimation) {
+        m_pAnimation->SetAlpha(alpha);
+        m_pAnimation->Render(renderer);
+    } else if (look >= 0 && look < 4 && m_Look[look]) {
+        m_Look[look]->SetAlpha(alpha);
+        m_Look[look]->Render(renderer);
+    }
+    renderer->PopWorldMatrix();
+    return true;
+}
+
+void Static::UpdateAnimation(float seconds) {
+    if (m_pAnimation) m_pAnimation->Update(seconds, nullptr, nullptr);
+}
+
+bool Static::RewindAnimation() {
+    if (!m_pAnimation) return false;
+    m_pAnimation->Rewind();
+    return true;
+}
+
+bool Static::HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix) {
+    if (look < 0 || look >= 4 || !m_Look[look]) return false;
+    return m_Look[look]->HitTestTransformed(x, y, nullptr, matrix);
+}
+
+bool Static::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    int32_t version = Marbles::kVersion;
+    t.Int32(version);
+    for (auto& look : m_Look) {
+        if (!GameFields_Geometry(t, look, renderer, loadResources)) return false;
+    }
+    if (t.IsReading() && version <= 1) return t.Ok();
+    CGCountedRef<CGSpriteAnimation> animation = m_pAnimation;
+    if (!GameFields_Animation(t, animation, renderer, sound, loadResources)) return false;
+    if (t.IsReading()) SetAnimation(animation);
+    return t.Ok();
+}
+
+void Static::ForEach(CGERenderer* renderer, int32_t type, int32_t pass) {
+    for (auto& look : m_Look) {
+        if (!look) continue;
+        if (pass == 0) look->CreateVB(renderer);
+        if (pass == 1) look->OnCreateResources(renderer, type);
+        if (pass == 2) look->OnReleaseResources(renderer, type);
+    }
+    if (!m_pAnimation) return;
+    if (pass == 0) m_pAnimation->CreateVBs(renderer);
+    if (pass == 1) m_pAnimation->OnCreateResources(renderer, type);
+    if (pass == 2) m_pAnimation->OnReleaseResources(renderer, type);
+}
+
+namespace {
+
+struct StaticRows {
+    template <int32_t Look>
+    static bool Get(Static& o, CEditParamValue& v) {
+        v.SetObjectRef(o.m_Look[Look].Peek());
+        return true;
+    }
+    template <int32_t Look>
+    static bool Set(Static& o, const CEditParamValue& v) {
+        return GameFields_TakeGeometry(v, o.m_Look[Look]);
+    }
+    static bool GetAnimation(Static& o, CEditParamValue& v) {
+        v.SetObjectRef(o.m_pAnimation.Peek());
+        return true;
+    }
+    static bool SetAnimationRow(Static& o, const CEditParamValue& v) {
+        CGCountedRef<CGSpriteAnimation> taken;
+        if (!GameFields_TakeAnimation(v, taken)) return false;
+        o.SetAnimation(taken);
+        return true;
+    }
+    template <int32_t Look>
+    static constexpr SPropertyRow Row(const char16_t* caption) {
+        return TPropertyRows<Static>::Custom<nEPT_Object, &Get<Look>, &Set<Look>>(kLookNames[Look], caption);
+    }
+};
+
+}  // namespace
+
+const CPropertyRowTable& Static::GetPropertyRows() {
+    static constexpr SPropertyRow kRows[] = {
+        StaticRows::Row<0>(u"Geometry Normal"),
+        StaticRows::Row<1>(u"Geometry Over"),
+        StaticRows::Row<2>(u"Geometry Mouse"),
+        StaticRows::Row<3>(u"Geometry Target"),
+        TPropertyRows<Static>::Custom<nEPT_Object, &StaticRows::GetAnimation, &StaticRows::SetAnimationRow>(
+            u"m_pAnimation", u"Delete Animation"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- The board ----
+
+CGGameKlarblesLevelObject::CGGameKlarblesLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_klarbles", kFlags, kAvailableFlags, kOriginRectCentre) {
+    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+    m_pOnRightStep.Adopt(new CGEventArray());
+    m_pOnWrongStep.Adopt(new CGEventArray());
+}
+
+CGGameKlarblesLevelObject::~CGGameKlarblesLevelObject() { CGGameKlarblesLevelObject::CleanUp(); }
+
+int32_t CGGameKlarblesLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (name && (Str_Compare(name, u"m_pOnRightStep") == 0 || Str_Compare(name, u"m_pOnWrongStep") == 0)) {
+        return kEventArrayClass;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+IElementArray* CGGameKlarblesLevelObject::FindElementArray(const char16_t* name) {
+    if (m_InitArray.Names(name)) return &m_InitArray;
+    return m_StaticArray.Names(name) ? &m_StaticArray : nullptr;
+}
+
+void CGGameKlarblesLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    const int32_t kind = event->GetKind();
+    if (kind == EGLEID_CmdEvent) {
+        event->SetProcessed(true);
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) Skip();
+        return;
+    }
+    if (kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    event->SetProcessed(true);
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    const CGString& text = command->m_strCmdID;
+    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
+        Str_Compare(text.GetText(), u"btn_skip") == 0) {
+        Skip();
+        return;
+    }
+    if (Str_ICompare(text.GetText(), u"reset") == 0) Init();
+}
+
+void CGGameKlarblesLevelObject::CleanUp() {
+    m_pOnRightStep.Release();
+    m_pOnWrongStep.Release();
+    m_arrInit.RemoveAll();
+    m_arrStaticTypes.RemoveAll();
+    m_arrElements.RemoveAll();
+    CleanUpKeepingFlags();
+    DropContexts();
+}
+
+void CGGameKlarblesLevelObject::UpdateLayout() {
+    if (m_Board.Layout(m_rcGame)) {
+        m_blLoggedNoBoard = false;
+        return;
+    }
+    if (m_blLoggedNoBoard) return;
+    m_blLoggedNoBoard = true;
+    LogRefused(u"rows, columns or cells below 1: no board");
+}
+
+Static* CGGameKlarblesLevelObject::StaticOf(int32_t element) const {
+    if (element < 0 || element >= m_arrElements.GetCount()) return nullptr;
+    const int32_t type = m_arrElements.GetItems()[element]->m_nStaticType;
+    return type >= 0 && type < m_arrStaticTypes.GetCount() ? m_arrStaticTypes.GetItems()[type] : nullptr;
+}
+
+int32_t CGGameKlarblesLevelObject::FindElementIndex(int32_t col, int32_t row) const {
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Logic* e = m_arrElements.GetItems()[i];
+        if (e->m_nX == col && e->m_nY == row) return i;
+    }
+    return -1;
+}
+
+void CGGameKlarblesLevelObject::CellAt(const CGVector2& point, int32_t& col, int32_t& row) const {
+    m_Board.BoardToCell(m_Board.Unproject(point), col, row);
+}
+
+int32_t CGGameKlarblesLevelObject::HitTestElement(const CGVector2& point, int32_t look) const {
+    if (!m_Board.IsValid()) return -1;
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        Static* type = StaticOf(i);
+        if (!type) continue;
+        const Logic* e = m_arrElements.GetItems()[i];
+        const CGVector3 p = m_Board.Project(m_Board.CellToBoard(e->m_nX, e->m_nY));
+        CGMatrix scaling;
+        scaling.SetScaling(p.z, p.z, p.z);
+        if (type->HitTestTransformed(point.x - p.x, point.y - p.y, look, scaling)) return i;
+    }
+    return -1;
+}
+
+bool CGGameKlarblesLevelObject::HasLegalJump() const {
+    static constexpr int32_t kSteps[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Logic* e = m_arrElements.GetItems()[i];
+        if (e->m_nStaticType < 0) continue;
+        for (const auto& step : kSteps) {
+            const int64_t tx = int64_t{e->m_nX} + 2 * step[0];
+            const int64_t ty = int64_t{e->m_nY} + 2 * step[1];
+            // Landing cells lie on the board.
+            if (tx < 0 || ty < 0 || tx >= m_Board.cols || ty >= m_Board.rows) continue;
+            const int32_t n = FindElementIndex(e->m_nX + step[0], e->m_nY + step[1]);
+            const int32_t t = FindElementIndex(static_cast<int32_t>(tx), static_cast<int32_t>(ty));
+            const bool over = n >= 0 && m_arrElements.GetItems()[n]->m_nStaticType != -1;
+            const bool free = t < 0 || m_arrElements.GetItems()[t]->m_nStaticType == -1;
+            if (over && free) return true;
+        }
+    }
+    return false;
+}
+
+bool CGGameKlarblesLevelObject::JumpTarget(int32_t col, int32_t row, int32_t& over) const {
+    over = -1;
+    if (m_nSelected < 0 || m_nSelected >= m_arrElements.GetCount() || !m_Board.OnBoard(col, row)) return false;
+    if (FindElementIndex(col, row) >= 0) return false;
+    const Logic* s = m_arrElements.GetItems()[m_nSelected];
+    const bool inRow = row == s->m_nY && std::abs(int64_t{col} - s->m_nX) == 2;
+    const bool inColumn = col == s->m_nX && std::abs(int64_t{row} - s->m_nY) == 2;
+    if (!inRow && !inColumn) return false;
+    over = FindElementIndex(static_cast<int32_t>((int64_t{col} + s->m_nX) / 2),
+                            static_cast<int32_t>((int64_t{row} + s->m_nY) / 2));
+    return over >= 0;
+}
+
+void CGGameKlarblesLevelObject::RunEvents(CGEventArray* events) {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame || !events) return;
+    CGCountedRef<CGLogicVM> machine;
+    machine.Adopt(frame->GetLogicVMRef());
+    events->Execute(machine.Peek(), frame.Peek());
+}
+
+void CGGameKlarblesLevelObject::SetState(int32_t state) {
+    m_nState = state;
+    switch (state) {
+        case kIdle:
+            if (m_nMarbles <= 1) {
+                SetState(kCompleted);
+                return;
+            }
+            if (!HasLegalJump()) {
+                if (m_blInInit) {
+                    GLog_Write(nullptr, u"%s \"%s\": no legal jump in the initial layout", GetClassDisplayName(kKind),
+                               GetName());
+                } else {
+                    Init();
+                    return;
+                }
+            }
+            m_nSelected = m_nHover = m_nRemoving = -1;
+            m_nTargetCol = m_nTargetRow = -1;
+            break;
+        case kSelected:
+            m_nHover = -1;
+            break;
+        case kRemoving:
+            m_fRemoveTimer = m_fDeleteDelay;
+            m_nSelected = m_nHover = -1;
+            m_nTargetCol = m_nTargetRow = -1;
+            if (Static* type = StaticOf(m_nRemoving)) type->RewindAnimation();
+            RunEvents(m_pOnRightStep.Peek());
+            break;
+        case kWrongStep:
+            m_nSelected = m_nHover = m_nRemoving = -1;
+            m_nTargetCol = m_nTargetRow = -1;
+            RunEvents(m_pOnWrongStep.Peek());
+            SetState(kIdle);
+            break;
+        case kCompleted:
+            SetCompleted();
+            break;
+        default:
+            break;
+    }
+}
+
+void CGGameKlarblesLevelObject::Init() {
+    m_arrElements.RemoveAll();
+    UpdateLayout();
+    m_nMarbles = 0;
+    for (const Logic* e : m_arrInit) {
+        CGCountedRef<Logic> copy;
+        copy.Adopt(e->CloneLogic());
+        m_arrElements.Add(copy.Peek());
+        if (e->m_nStaticType >= 0) ++m_nMarbles;
+    }
+    m_blInInit = true;
+    SetState(kIdle);
+    m_blInInit = false;
+}
+
+void CGGameKlarblesLevelObject::Skip() {
+    m_arrElements.RemoveAll();
+    SetState(kCompleted);
+}
+
+// ---- Mouse ----
+
+bool CGGameKlarblesLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    const CGVector2 point = LocalPoint(x, y);
+    m_vMouse = point;
+    if (!m_Board.IsValid()) return false;
+    int32_t col = -1;
+    int32_t row = -1;
+    CellAt(point, col, row);
+    if (m_nState == kIdle) {
+        m_nHover = -1;
+        m_nHover = HitTestElement(point, kNorm);
+    } else if (m_nState == kSelected) {
+        int32_t over = -1;
+        const bool target = JumpTarget(col, row, over);
+        m_nTargetCol = target ? col : -1;
+        m_nTargetRow = target ? row : -1;
+    }
+    return false;
+}
+
+bool CGGameKlarblesLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (!m_Board.IsValid()) return false;
+    const CGVector2 point = LocalPoint(x, y);
+    int32_t col = -1;
+    int32_t row = -1;
+    CellAt(point, col, row);
+    if (m_nState == kIdle) {
+        m_nSelected = HitTestElement(point, kNorm);
+        if (m_nSelected >= 0) SetState(kSelected);
+        return false;
+    }
+    if (m_nState != kSelected) return false;
+    int32_t over = -1;
+    if (!JumpTarget(col, row, over)) {
+        SetState(kWrongStep);
+        return false;
+    }
+    m_nRemoving = over;
+    Logic* s = m_arrElements.GetItems()[m_nSelected];
+    s->m_nX = col;
+    s->m_nY = row;
+    SetState(kRemoving);
+    return false;
+}
+
+// ---- Frames ----
+
+bool CGGameKlarblesLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    if (m_nState != kRemoving) return false;
+    if (Static* type = StaticOf(m_nRemoving)) type->UpdateAnimation(seconds);
+    m_fRemoveTimer -= seconds;
+    if (m_fRemoveTimer > 0.0f) return false;
+    if (m_nRemoving >= 0 && m_nRemoving < m_arrElements.GetCount()) m_arrElements.RemoveAt(m_nRemoving);
+    m_nRemoving = -1;
+    --m_nMarbles;
+    SetState(kIdle);
+    return false;
+}
+
+void CGGameKlarblesLevelObject::DrawAt(CGERenderer* renderer, Static& look, int32_t number, const CGVector3& at,
+                                       float alpha) {
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, at.z);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    look.Render(renderer, number, alpha, at.z);
+    renderer->PopWorldMatrix();
+}
+
+bool CGGameKlarblesLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    if (!m_Board.IsValid()) return true;
+    PushOrigin(renderer, Origin(), false);
+    const float alpha = GetEffectiveAlpha();
+    Static* selected = StaticOf(m_nSelected);
+    for (int32_t row = 0; row < m_Board.rows; ++row) {
+        for (int32_t col = 0; col < m_Board.cols; ++col) {
+            const CGVector3 p = m_Board.Project(m_Board.CellToBoard(col, row));
+            if (selected && col == m_nTargetCol && row == m_nTargetRow) DrawAt(renderer, *selected, kTarget, p, alpha);
+            const int32_t index = FindElementIndex(col, row);
+            Static* look = StaticOf(index);
+            if (!look || index == m_nSelected) continue;
+            const int32_t number = index == m_nHover ? kOver : index == m_nRemoving ? kDelete : kNorm;
+            DrawAt(renderer, *look, number, p, alpha);
+        }
+    }
+    if (selected) {
+        DrawAt(renderer, *selected, kMouse, {m_vMouse.x, m_vMouse.y, m_Board.ScaleAt(m_vMouse.y)}, alpha);
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameKlarblesLevelObject::OnLoadResources() {
+    for (Static* s : m_arrStaticTypes) s->ForEach(m_pRenderer, 0, 0);
+}
+void CGGameKlarblesLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (Static* s : m_arrStaticTypes) s->ForEach(renderer, type, 1);
+}
+void CGGameKlarblesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (Static* s : m_arrStaticTypes) s->ForEach(renderer, type, 2);
+}
+
+// ---- Records ----
+
+bool CGGameKlarblesLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.String(m_strName);
+    t.Int32(m_Board.rows);
+    t.Int32(m_Board.cols);
+    t.Float(m_fDeleteDelay);
+    t.Float(m_Board.angle);
+    TransferEventList(t, m_pOnRightStep);
+    TransferEventList(t, m_pOnWrongStep);
+    return t.Ok();
+}
+
+bool CGGameKlarblesLevelObject::TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics,
+                                                CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    int32_t count = statics.GetCount();
+    if (!t.Count(count, kStaticBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        if (t.IsWriting()) {
+            statics.GetItems()[i]->Transfer(t, renderer, sound, loadResources);
+            continue;
+        }
+        CGCountedRef<CKlarblesStatic> made;
+        made.Adopt(CKlarblesStatic::Make());
+        if (made->Transfer(t, renderer, sound, loadResources)) statics.Add(made.Peek());
+    }
+    return t.Ok();
+}
+
+bool CGGameKlarblesLevelObject::TransferLogic(CRecordTransfer& t, CGRefArray<CKlarblesLogic>& elements) {
+    int32_t count = elements.GetCount();
+    if (!t.Count(count, kLogicBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        if (t.IsWriting()) {
+            elements.GetItems()[i]->Transfer(t);
+            continue;
+        }
+        CGCountedRef<CKlarblesLogic> made;
+        made.Adopt(CKlarblesLogic::Make());
+        if (made->Transfer(t)) elements.Add(made.Peek());
+    }
+    return t.Ok();
+}
+
+bool CGGameKlarblesLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferStatics(t, m_arrStaticTypes, nullptr, nullptr, false);
+    TransferLogic(t, m_arrInit);
+    t.Float(m_Board.depth);
+    return t.Ok();
+}
+
+bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGRefArray<CKlarblesStatic> statics;
+    CGRefArray<CKlarblesLogic> elements;
+    bool read = t.Version() && TransferSettings(t) && TransferStatics(t, statics, renderer, sound, loadResources) &&
+                TransferLogic(t, elements);
+    if (read && t.GetVersion() > 1) read = t.Float(m_Board.depth);
+    if (!ReadIntact(read)) {
+        statics.Free();
+        elements.Free();
+        CleanUp();
+        return false;
+    }
+    m_arrStaticTypes.RemoveAll();
+    m_arrStaticTypes.CopyFrom(statics);
+    statics.Free();
+    m_arrInit.RemoveAll();
+    m_arrInit.CopyFrom(elements);
+    elements.Free();
+    SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
+bool CGGameKlarblesLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferLogic(t, m_arrInit);
+    t.Float(m_Board.depth);
+    if (!IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
+    r.Version();
+    TransferStatics(r, m_arrStaticTypes, nullptr, nullptr, false);
+    return t.Ok() && r.Ok();
+}
+
+bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                          bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    CGRefArray<CKlarblesStatic> statics;
+    CGRefArray<CKlarblesLogic> elements;
+    bool read = t.Version() && TransferSettings(t) && TransferLogic(t, elements) && t.Float(m_Board.depth);
+    const bool withLooks = read && IsOpen(second);
+    if (withLooks) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && TransferStatics(r, statics, renderer, sound, loadResources);
+    }
+    if (!ReadIntact(read)) {
+        statics.Free();
+        elements.Free();
+        CleanUp();
+        return false;
+    }
+    m_arrInit.RemoveAll();
+    m_arrInit.CopyFrom(elements);
+    elements.Free();
+    if (withLooks) m_arrStaticTypes.CopyFrom(statics);
+    statics.Free();
+    SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool GetRowsRow(Marbles& o, CEditParamValue& v) {
+    v.SetInt(o.m_Board.rows);
+    return true;
+}
+bool SetRowsRow(Marbles& o, const CEditParamValue& v) {
+    o.m_Board.rows = v.m_nValue;
+    return true;
+}
+bool GetColsRow(Marbles& o, CEditParamValue& v) {
+    v.SetInt(o.m_Board.cols);
+    return true;
+}
+bool SetColsRow(Marbles& o, const CEditParamValue& v) {
+    o.m_Board.cols = v.m_nValue;
+    return true;
+}
+bool GetAngleRow(Marbles& o, CEditParamValue& v) {
+    v.SetFloat(o.m_Board.angle);
+    return true;
+}
+bool SetAngleRow(Marbles& o, const CEditParamValue& v) {
+    o.m_Board.angle = v.m_fValue;
+    o.UpdateLayout();
+    return true;
+}
+bool GetDepthRow(Marbles& o, CEditParamValue& v) {
+    v.SetFloat(o.m_Board.depth);
+    return true;
+}
+bool SetDepthRow(Marbles& o, const CEditParamValue& v) {
+    o.m_Board.depth = v.m_fValue;
+    return true;
+}
+template <CGCountedRef<CGEventArray> Marbles::*Field>
+bool GetEventsRow(Marbles& o, CEditParamValue& v) {
+    v.SetObjectRef((o.*Field).Peek());
+    return true;
+}
+template <CGCountedRef<CGEventArray> Marbles::*Field>
+bool SetEventsRow(Marbles&, const CEditParamValue&) {
+    return false;
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGameKlarblesLevelObject::GetPropertyRows() {
+    using O = CGGameKlarblesLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Klarbles Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &GetRowsRow, &SetRowsRow>(u"m_nRowsCnt", u"Rows Count"),
+        R::Custom<nEPT_Int, &GetColsRow, &SetColsRow>(u"m_nColsCnt", u"Cols Count"),
+        R::Plain(u"m_arrInit", nEPT_Array, u"Elements"),
+        R::Plain(u"m_arrStaticTypes", nEPT_Array, u"Static Types"),
+        R::Custom<nEPT_Float, &GetAngleRow, &SetAngleRow>(u"m_fAngle", u"Angle"),
+        R::Custom<nEPT_Float, &GetDepthRow, &SetDepthRow>(u"m_fDepth", u"Depth"),
+        R::Field<nEPT_Float, &O::m_fDeleteDelay>(u"m_fDeleteDelay", u"Delete Delay"),
+        R::Custom<nEPT_Object, &GetEventsRow<&O::m_pOnRightStep>, &SetEventsRow<&O::m_pOnRightStep>>(
+            u"m_pOnRightStep", u"Events on Right Step"),
+        R::Custom<nEPT_Object, &GetEventsRow<&O::m_pOnWrongStep>, &SetEventsRow<&O::m_pOnWrongStep>>(
+            u"m_pOnWrongStep", u"Events on Wrong Step"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__Klarbles Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,153 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/boards/CTiltedBoard.h"
+#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
+
+namespace KV3 {
+
+class CGEventArray;
+class CGExpSimpleGeometryR;
+class CGSpriteAnimation;
+class CGMatrix;
+
+// Factory id 10037 (class id 0x473): the marble jump board. Marbles lie on
+// a tilted board; a click on a marble and then on the empty cell two cells
+// away across a marble jumps it there, and the jumped marble plays its
+// delete animation and is taken off. Legal jumps run the right-step events,
+// other second clicks the wrong-step events. Solved when one marble or none
+// is left; a board where two or more are left and none can jump starts
+// over from its initial layout.
+//
+// Drawing and the mouse are about the position plus the game rectangle's
+// centre. Rows, columns or cell sizes below 1 give no board. Landing cells
+// lie on the board.
+//
+// Own record after the common one: int32 version 2, position, game rect,
+// name, rows, columns, delete delay, angle, two event arrays (present word,
+// array), static types and initial elements (count, records), and from
+// version 2 the depth.
+class CGGameKlarblesLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10037;
+    static constexpr int32_t kClassID = 0x473;
+    static constexpr int32_t kVersion = 2;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x60000007;
+
+    enum EState : int32_t { kIdle = 0, kSelected = 1, kRemoving = 2, kWrongStep = 3, kCompleted = 4 };
+    // Look numbers of a static type.
+    enum ELook : int32_t { kNorm = 0, kOver = 1, kMouse = 2, kTarget = 3, kDelete = 5 };
+
+    // One marble of the initial layout.
+    class CKlarblesLogic : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        static CKlarblesLogic* Make() { return new CKlarblesLogic(); }
+        CKlarblesLogic* CloneLogic() const;
+        bool Transfer(CRecordTransfer& t);
+
+        int32_t m_nStaticType = -1;
+        int32_t m_nX = -1;
+        int32_t m_nY = -1;
+    };
+
+    // A marble look: four geometries and a delete animation.
+    class CKlarblesStatic : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        ~CKlarblesStatic() override;
+        static CKlarblesStatic* Make();
+        int32_t GetPropertyClassID(const char16_t* name) override;
+        bool Render(CGERenderer* renderer, int32_t look, float alpha, float scale);
+        void UpdateAnimation(float seconds);
+        bool RewindAnimation();
+        bool HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix);
+        // Takes an animation: held, and set to play once.
+        void SetAnimation(const CGCountedRef<CGSpriteAnimation>& animation);
+        bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+        void ForEach(CGERenderer* renderer, int32_t type, int32_t pass);
+
+        std::array<CGCountedRef<CGExpSimpleGeometryR>, 4> m_Look;
+        CGCountedRef<CGSpriteAnimation> m_pAnimation;
+    };
+
+    CGGameKlarblesLevelObject();
+    ~CGGameKlarblesLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void ExecuteEvent(CGEvent* event) override;
+    void CleanUp() override;
+    bool CapturesMouse() override { return false; }
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnUp(float, float, uint32_t) override { return false; }
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    void Init() override;
+    // No marble left, completed.
+    void Skip() override;
+    void UpdateLayout();
+    void SetState(int32_t state);
+    int32_t HitTestElement(const CGVector2& point, int32_t look) const;
+    int32_t FindElementIndex(int32_t col, int32_t row) const;
+    bool HasLegalJump() const;
+    // The cell under a point of the object's frame.
+    void CellAt(const CGVector2& point, int32_t& col, int32_t& row) const;
+    CKlarblesStatic* StaticOf(int32_t element) const;
+
+    CTiltedBoard m_Board;
+    float m_fDeleteDelay = 1.0f;
+    CGCountedRef<CGEventArray> m_pOnRightStep;
+    CGCountedRef<CGEventArray> m_pOnWrongStep;
+    CGRefArray<CKlarblesLogic> m_arrInit;
+    CGRefArray<CKlarblesStatic> m_arrStaticTypes;
+    CGRefArray<CKlarblesLogic> m_arrElements;
+    int32_t m_nMarbles = 1000;
+    int32_t m_nState = kIdle;
+    int32_t m_nHover = -1;
+    int32_t m_nSelected = -1;
+    int32_t m_nRemoving = -1;
+    int32_t m_nTargetCol = -1;
+    int32_t m_nTargetRow = -1;
+    float m_fRemoveTimer = 0.0f;
+    CGVector2 m_vMouse;
+
+private:
+    IElementArray* FindElementArray(const char16_t* name);
+    bool JumpTarget(int32_t col, int32_t row, int32_t& over) const;
+    void RunEvents(CGEventArray* events);
+    void DrawAt(CGERenderer* renderer, CKlarblesStatic& look, int32_t number, const CGVector3& at, float alpha);
+    bool TransferSettings(CRecordTransfer& t);
+    bool TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics, CGERenderer* renderer,
+                         CGSndManager* sound, bool loadResources);
+    bool TransferLogic(CRecordTransfer& t, CGRefArray<CKlarblesLogic>& elements);
+
+    bool m_blInInit = false;
+    bool m_blLoggedNoBoard = false;
+    TElementArray<CKlarblesLogic, &CKlarblesLogic::Make> m_InitArray{u"m_arrInit", m_arrInit};
+    TElementArray<CKlarblesStatic, &CKlarblesStatic::Make> m_StaticArray{u"m_arrStaticTypes", m_arrStaticTypes};
+};
+
+}  // namespace KV3

@@ -1,0 +1,859 @@
+// The sliding box board.
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
+
+#include <cmath>
+#include <functional>
+
+#include "audio/CGSndManager.h"
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGColor.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
+
+namespace KV3 {
+namespace {
+
+using Boxes = CGGameMultiOrboxLevelObject;
+using Look = CGGameMultiOrboxLevelObject::CMultiOrboxStatic;
+using Box = CGGameMultiOrboxLevelObject::CMultiOrboxElement;
+
+constexpr int32_t kLoopFlag = 0x10;
+constexpr uint32_t kElementBytes = 4 + 1 + 16 + 4 + 4;
+constexpr uint32_t kElementStateBytes = 4 + 1 + 16 + 4;
+constexpr const char16_t* kLookNames[4] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomPress", u"m_pGeomTrue"};
+
+void PushMatrix(CGERenderer* renderer, const CGMatrix& matrix) {
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(matrix);
+}
+
+}  // namespace
+
+// ---- Looks ----
+
+Look::~CMultiOrboxStatic() = default;
+Look* Look::Make() { return new CMultiOrboxStatic(); }
+
+int32_t Look::GetPropertyClassID(const char16_t* name) {
+    const SPropertyRow* row = GetPropertyRows().Lookup(name);
+    if (!row) return 0;
+    const bool animation = Str_Compare(name, u"m_pAnimationOnTrueState") == 0 ||
+                           Str_Compare(name, u"m_pAnimationInTrueState") == 0;
+    return animation ? CGSpriteAnimation::kClassID : CGExpSimpleGeometryR::kClassID;
+}
+
+void Look::SetOnTrue(const CGCountedRef<CGSpriteAnimation>& animation) {
+    m_pOnTrue = animation;
+    if (m_pOnTrue) m_pOnTrue->SetFlags(m_pOnTrue->GetFlags() & ~kLoopFlag);
+}
+
+void Look::SetInTrue(const CGCountedRef<CGSpriteAnimation>& animation) {
+    m_pInTrue = animation;
+    if (m_pInTrue) m_pInTrue->SetFlags(m_pInTrue->GetFlags() | kLoopFlag);
+}
+
+CGSpriteAnimation* Look::TrueAnimation() const {
+    if (m_pOnTrue && (m_pOnTrue->GetFlags() & CGSpriteAnimation::kFlagCycleEnded) == 0) return m_pOnTrue.Peek();
+    return m_pInTrue.Peek();
+}
+
+bool Look::Render(CGERenderer* renderer, int32_t look, float alpha, float scale) {
+    if (!renderer) return false;
+    CGMatrix scaling;
+    scaling.SetScaling(scale, scale, scale);
+    PushMatrix(renderer, scaling);
+    if (look == kTrueAnimation) {
+        if (CGSpriteAnimation* animation = TrueAnimation()) {
+            animation->SetAlpha(alpha);
+            animation->Render(renderer);
+        }
+    } else if (look >= 0 && look < 4 && m_Look[look]) {
+        m_Look[look]->SetAlpha(alpha);
+        m_Look[look]->Render(renderer);
+    }
+    renderer->PopWorldMatrix();
+    return true;
+}
+
+void Look::UpdateAnimation(float seconds) {
+    if (CGSpriteAnimation* animation = TrueAnimation()) animation->Update(seconds, nullptr, nullptr);
+}
+
+void Look::RewindAnimations() {
+    if (m_pInTrue) m_pInTrue->Rewind();
+    if (m_pOnTrue) m_pOnTrue->Rewind();
+}
+
+bool Look::HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix) {
+    if (look < 0 || look >= 4 || !m_Look[look]) return false;
+    return m_Look[look]->HitTestTransformed(x, y, nullptr, matrix);
+}
+
+bool Look::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    int32_t version = 1;
+    t.Int32(version);
+    for (auto& look : m_Look) {
+        if (!GameFields_Geometry(t, look, renderer, loadResources)) return false;
+    }
+    CGCountedRef<CGSpriteAnimation> in = m_pInTrue;
+    CGCountedRef<CGSpriteAnimation> on = m_pOnTrue;
+    if (!GameFields_Animation(t, in, renderer, sound, loadResources)) return false;
+    if (!GameFields_Animation(t, on, renderer, sound, loadResources)) return false;
+    if (t.IsReading()) {
+        SetInTrue(in);
+        SetOnTrue(on);
+    }
+    return t.Ok();
+}
+
+void Look::ForEach(CGERenderer* renderer, int32_t type, int32_t pass) {
+    for (auto& look : m_Look) {
+        if (!look) continue;
+        if (pass == 0) look->CreateVB(renderer);
+        if (pass == 1) look->OnCreateResources(renderer, type);
+        if (pass == 2) look->OnReleaseResources(renderer, type);
+    }
+    for (CGSpriteAnimation* animation : {m_pInTrue.Peek(), m_pOnTrue.Peek()}) {
+        if (!animation) continue;
+        if (pass == 0) animation->CreateVBs(renderer);
+        if (pass == 1) animation->OnCreateResources(renderer, type);
+        if (pass == 2) animation->OnReleaseResources(renderer, type);
+    }
+}
+
+namespace {
+
+struct LookRows {
+    template <int32_t N>
+    static bool Get(Look& o, CEditParamValue& v) {
+        v.SetObjectRef(o.m_Look[N].Peek());
+        return true;
+    }
+    template <int32_t N>
+    static bool Set(Look& o, const CEditParamValue& v) {
+        return GameFields_TakeGeometry(v, o.m_Look[N]);
+    }
+    template <bool On>
+    static bool GetAnimation(Look& o, CEditParamValue& v) {
+        v.SetObjectRef(On ? o.m_pOnTrue.Peek() : o.m_pInTrue.Peek());
+        return true;
+    }
+    template <bool On>
+    static bool SetAnimation(Look& o, const CEditParamValue& v) {
+        CGCountedRef<CGSpriteAnimation> taken;
+        if (!GameFields_TakeAnimation(v, taken)) return false;
+        if (On) {
+            o.SetOnTrue(taken);
+        } else {
+            o.SetInTrue(taken);
+        }
+        return true;
+    }
+    template <int32_t N>
+    static constexpr SPropertyRow Row(const char16_t* caption) {
+        return TPropertyRows<Look>::Custom<nEPT_Object, &Get<N>, &Set<N>>(kLookNames[N], caption);
+    }
+};
+
+}  // namespace
+
+const CPropertyRowTable& Look::GetPropertyRows() {
+    using R = TPropertyRows<Look>;
+    static constexpr SPropertyRow kRows[] = {
+        LookRows::Row<0>(u"Geometry Normal"),
+        LookRows::Row<1>(u"Geometry Over"),
+        LookRows::Row<2>(u"Geometry Press"),
+        LookRows::Row<3>(u"Geometry True"),
+        R::Custom<nEPT_Object, &LookRows::GetAnimation<true>, &LookRows::SetAnimation<true>>(
+            u"m_pAnimationOnTrueState", u"Animation On True"),
+        R::Custom<nEPT_Object, &LookRows::GetAnimation<false>, &LookRows::SetAnimation<false>>(
+            u"m_pAnimationInTrueState", u"Animation In True"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- Elements ----
+
+Box::~CMultiOrboxElement() = default;
+Box* Box::Make() { return new CMultiOrboxElement(); }
+
+int32_t Box::GetPropertyClassID(const char16_t*) { return 0; }
+
+void Box::SetUseStatic(bool use) {
+    m_blUseStatic = use;
+    if (!use) {
+        m_pStatic.Release();
+        return;
+    }
+    if (!m_pStatic) m_pStatic.Adopt(Look::Make());
+}
+
+void Box::SetStatic(Look* look) {
+    m_pStatic.Assign(look);
+    // A look makes the element one with a look, so its record reads back whole.
+    if (look) m_blUseStatic = true;
+}
+
+void Box::Update(float seconds) {
+    if (m_pStatic && IsAtTrue()) m_pStatic->UpdateAnimation(seconds);
+    m_fTimeLeft -= seconds;
+    if (m_fTimeLeft <= 0.0f || m_fDuration <= 0.0f) {
+        m_fX = static_cast<float>(m_nToX);
+        m_fY = static_cast<float>(m_nToY);
+        return;
+    }
+    const float f = m_fTimeLeft / m_fDuration;
+    m_fX = (1.0f - f) * static_cast<float>(m_nToX) + f * static_cast<float>(m_nFromX);
+    m_fY = (1.0f - f) * static_cast<float>(m_nToY) + f * static_cast<float>(m_nFromY);
+}
+
+void Box::StartMove(int32_t col, int32_t row, float duration) {
+    m_nFromX = Math_TruncToInt(m_fX);
+    m_nFromY = Math_TruncToInt(m_fY);
+    m_nToX = col;
+    m_nToY = row;
+    // A moving time of 0 or less ends the step at once.
+    m_fDuration = duration;
+    m_fTimeLeft = duration > 0.0f ? duration : 0.0f;
+    if (m_fTimeLeft <= 0.0f) {
+        m_fX = static_cast<float>(col);
+        m_fY = static_cast<float>(row);
+    }
+}
+
+bool Box::IsAtTrue() const {
+    return m_fX == static_cast<float>(m_nTrueX) && m_fY == static_cast<float>(m_nTrueY);
+}
+
+bool Box::TransferPlace(CRecordTransfer& t) {
+    int32_t version = 1;
+    t.Int32(version);
+    bool use = m_blUseStatic;
+    t.Bool(use);
+    if (t.IsReading() && t.Ok() && use) SetUseStatic(true);
+    t.Int32(m_nTrueX);
+    t.Int32(m_nTrueY);
+    t.Int32(m_nInitX);
+    t.Int32(m_nInitY);
+    t.Float(m_fDuration);
+    return t.Ok();
+}
+
+bool Box::TransferLook(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    bool present = static_cast<bool>(m_pStatic);
+    return t.Optional(present, [&] {
+        if (t.IsReading()) {
+            // A present look is read whatever the flag before it said.
+            if (!m_pStatic) m_pStatic.Adopt(Look::Make());
+            m_blUseStatic = true;
+        }
+        return m_pStatic->Transfer(t, renderer, sound, loadResources);
+    });
+}
+
+namespace {
+
+struct BoxRows {
+    static bool GetUse(Box& o, CEditParamValue& v) {
+        v.SetBool(o.m_blUseStatic);
+        return true;
+    }
+    static bool SetUse(Box& o, const CEditParamValue& v) {
+        o.SetUseStatic(v.m_blValue);
+        return true;
+    }
+    static bool GetLook(Box& o, CEditParamValue& v) {
+        v.SetObjectRef(o.m_pStatic.Peek());
+        return true;
+    }
+    static bool SetLook(Box& o, const CEditParamValue& v) {
+        CEditParams* object = v.GetObjectRef();
+        auto* look = dynamic_cast<Look*>(object);
+        if (object && !look) {
+            object->Release();
+            return false;
+        }
+        o.SetStatic(look);
+        if (look) look->Release();
+        return true;
+    }
+};
+
+}  // namespace
+
+const CPropertyRowTable& Box::GetPropertyRows() {
+    using R = TPropertyRows<Box>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Custom<nEPT_Bool, &BoxRows::GetUse, &BoxRows::SetUse>(u"m_blUseStatic", u"Use Static"),
+        R::Custom<nEPT_Object, &BoxRows::GetLook, &BoxRows::SetLook>(u"m_pStatic", u"Static"),
+        R::Field<nEPT_Int, &Box::m_nInitX>(u"m_nInitX", u"Init X"),
+        R::Field<nEPT_Int, &Box::m_nInitY>(u"m_nInitY", u"Init Y"),
+        R::Field<nEPT_Int, &Box::m_nTrueX>(u"m_nTrueX", u"True X"),
+        R::Field<nEPT_Int, &Box::m_nTrueY>(u"m_nTrueY", u"True Y"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- The board ----
+
+CGGameMultiOrboxLevelObject::CGGameMultiOrboxLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_multiorbox", kFlags, kAvailableFlags, kOriginRectCentre) {
+    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+}
+
+CGGameMultiOrboxLevelObject::~CGGameMultiOrboxLevelObject() { CGGameMultiOrboxLevelObject::CleanUp(); }
+
+int32_t CGGameMultiOrboxLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (name && (Str_Compare(name, u"m_pArrowNormal") == 0 || Str_Compare(name, u"m_pArrowOver") == 0)) {
+        return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+IElementArray* CGGameMultiOrboxLevelObject::FindElementArray(const char16_t* name) {
+    return m_ElementArray.Names(name) ? &m_ElementArray : nullptr;
+}
+
+void CGGameMultiOrboxLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    const int32_t kind = event->GetKind();
+    if (kind == EGLEID_CmdEvent) {
+        event->SetProcessed(true);
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) Skip();
+        return;
+    }
+    if (kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    event->SetProcessed(true);
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    const CGString& text = command->m_strCmdID;
+    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
+        Str_Compare(text.GetText(), u"btn_skip") == 0) {
+        Skip();
+        return;
+    }
+    if (Str_ICompare(text.GetText(), u"reset") == 0) ResetCommand();
+}
+
+void CGGameMultiOrboxLevelObject::CleanUp() {
+    m_pArrowNormal.Release();
+    m_pArrowOver.Release();
+    m_arrElements.RemoveAll();
+    m_strMovingSnd.Assign(u"");
+    CleanUpKeepingFlags();
+    DropContexts();
+}
+
+CGVector2 CGGameMultiOrboxLevelObject::BoardPoint(float col, float row) const {
+    return {(col - static_cast<float>(m_Board.cols) * 0.5f + 0.5f) * static_cast<float>(m_Board.cellW),
+            (row - static_cast<float>(m_Board.rows) * 0.5f + 0.5f) * static_cast<float>(m_Board.cellH)};
+}
+
+CGVector3 CGGameMultiOrboxLevelObject::Project(float col, float row) const {
+    const CGVector2 board = BoardPoint(col, row);
+    if (m_Board.angle == 0.0f) return {board.x, board.y, 1.0f};
+    return m_Board.Project(board);
+}
+
+CGVector2 CGGameMultiOrboxLevelObject::Unproject(const CGVector2& point) const {
+    return m_Board.angle == 0.0f ? point : m_Board.Unproject(point);
+}
+
+int32_t CGGameMultiOrboxLevelObject::FindElementAt(int32_t col, int32_t row) const {
+    if (!m_Board.OnBoard(col, row)) return -2;
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Box* e = m_arrElements.GetItems()[i];
+        if (Math_TruncToInt(e->m_fX) == col && Math_TruncToInt(e->m_fY) == row) return i;
+    }
+    return -1;
+}
+
+int32_t CGGameMultiOrboxLevelObject::HitTestElement(const CGVector2& point) const {
+    if (!m_Board.IsValid()) return -1;
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Box* e = m_arrElements.GetItems()[i];
+        if (!e->m_pStatic) continue;
+        const CGVector3 p = Project(e->m_fX, e->m_fY);
+        CGMatrix scaling;
+        scaling.SetScaling(p.z, p.z, p.z);
+        if (e->m_pStatic->HitTestTransformed(point.x - p.x, point.y - p.y, kNorm, scaling)) return i;
+    }
+    return -1;
+}
+
+bool CGGameMultiOrboxLevelObject::AllAtTrue() const {
+    for (const Box* e : m_arrElements) {
+        if (e->m_pStatic && !e->IsAtTrue()) return false;
+    }
+    return true;
+}
+
+Box* CGGameMultiOrboxLevelObject::Selected() const {
+    return m_nSelected >= 0 && m_nSelected < m_arrElements.GetCount() ? m_arrElements.GetItems()[m_nSelected]
+                                                                       : nullptr;
+}
+
+void CGGameMultiOrboxLevelObject::SetState(int32_t state) {
+    m_nState = state;
+    if (state == kIdle) {
+        m_nFree = m_nPointed = 0;
+        m_nSelected = m_nHover = -1;
+    } else if (state == kMoving) {
+        if (m_pSound && m_strMovingSnd.IsNotEmpty()) m_pSound->PlaySound(m_strMovingSnd.GetText());
+    } else if (state == kStepEnded) {
+        Box* e = Selected();
+        if (!e) {
+            SetState(kIdle);
+            return;
+        }
+        const int32_t nx = 2 * e->m_nToX - e->m_nFromX;
+        const int32_t ny = 2 * e->m_nToY - e->m_nFromY;
+        if (FindElementAt(nx, ny) == -1) {
+            e->StartMove(nx, ny, m_fMovingTime);
+            SetState(kMoving);
+            return;
+        }
+        SetState(AllAtTrue() ? kCompleted : kIdle);
+    } else if (state == kCompleted) {
+        SetCompleted();
+    }
+}
+
+void CGGameMultiOrboxLevelObject::ResetPositions() {
+    for (Box* e : m_arrElements) {
+        e->m_nFromX = e->m_nToX = e->m_nInitX;
+        e->m_nFromY = e->m_nToY = e->m_nInitY;
+        e->m_fX = static_cast<float>(e->m_nInitX);
+        e->m_fY = static_cast<float>(e->m_nInitY);
+        if (e->m_pStatic) e->m_pStatic->RewindAnimations();
+    }
+}
+
+void CGGameMultiOrboxLevelObject::ResetCommand() {
+    ResetPositions();
+    for (Box* e : m_arrElements) e->m_fTimeLeft = 0.0f;
+    if (m_nState != kCompleted) SetState(kIdle);
+}
+
+void CGGameMultiOrboxLevelObject::Init() {
+    UpdateLayout();
+    ResetPositions();
+    SetState(kIdle);
+}
+
+void CGGameMultiOrboxLevelObject::Skip() {
+    for (Box* e : m_arrElements) {
+        e->m_fX = static_cast<float>(e->m_nTrueX);
+        e->m_fY = static_cast<float>(e->m_nTrueY);
+        if (e->m_pStatic) e->m_pStatic->RewindAnimations();
+    }
+    SetState(kCompleted);
+}
+
+// ---- Mouse ----
+
+bool CGGameMultiOrboxLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (!m_Board.IsValid()) return false;
+    const CGVector2 p = LocalPoint(x, y);
+    const CGVector2 u = Unproject(p);
+    m_nHover = HitTestElement(p);
+    Box* e = Selected();
+    if (m_nState != kSelected || !e) return false;
+    // The board point of the middle of the cell's top edge.
+    const CGVector2 r = BoardPoint(e->m_fX, e->m_fY - 0.5f);
+    const float dx = u.x - r.x;
+    const float dy = u.y - r.y;
+    uint32_t side = 0;
+    if (std::fabs(dy) > std::fabs(dx)) {
+        side = dy >= 0.0f ? kDown : kUp;
+    } else {
+        side = dx >= 0.0f ? kRight : kLeft;
+    }
+    m_nPointed = (m_nFree & side) ? side : 0;
+    return false;
+}
+
+bool CGGameMultiOrboxLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (!m_Board.IsValid()) return false;
+    const int32_t hit = HitTestElement(LocalPoint(x, y));
+    if (m_nState == kIdle) {
+        if (hit < 0 || m_arrElements.GetItems()[hit]->IsAtTrue()) return false;
+        const Box* e = m_arrElements.GetItems()[hit];
+        const int32_t cx = Math_TruncToInt(e->m_fX);
+        const int32_t cy = Math_TruncToInt(e->m_fY);
+        m_nFree = 0;
+        if (FindElementAt(cx + 1, cy) == -1) m_nFree |= kRight;
+        if (FindElementAt(cx, cy - 1) == -1) m_nFree |= kUp;
+        if (FindElementAt(cx - 1, cy) == -1) m_nFree |= kLeft;
+        if (FindElementAt(cx, cy + 1) == -1) m_nFree |= kDown;
+        m_nSelected = hit;
+        SetState(kSelected);
+        return false;
+    }
+    if (m_nState != kSelected) return false;
+    if (hit >= 0) {
+        SetState(kIdle);
+        return false;
+    }
+    Box* e = Selected();
+    if (!e || m_nPointed == 0) return false;
+    static constexpr struct {
+        uint32_t side;
+        int32_t dx, dy;
+    } kSteps[] = {{kRight, 1, 0}, {kUp, 0, -1}, {kLeft, -1, 0}, {kDown, 0, 1}};
+    for (const auto& s : kSteps) {
+        if ((m_nPointed & s.side) == 0) continue;
+        e->StartMove(Math_TruncToInt(e->m_fX + static_cast<float>(s.dx)),
+                     Math_TruncToInt(e->m_fY + static_cast<float>(s.dy)), m_fMovingTime);
+        SetState(kMoving);
+        break;
+    }
+    return false;
+}
+
+// ---- Frames ----
+
+bool CGGameMultiOrboxLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    if (m_nState == kCompleted) return false;
+    for (Box* e : m_arrElements) e->Update(seconds);
+    Box* e = Selected();
+    if (m_nState == kMoving && e && !e->IsMoving()) SetState(kStepEnded);
+    return false;
+}
+
+void CGGameMultiOrboxLevelObject::RenderArrows(CGERenderer* renderer, const Box& e, const CGVector3& t, float alpha) {
+    static constexpr struct {
+        uint32_t side;
+        float dx, dy;
+    } kArrows[] = {{kRight, 1.0f, 0.0f}, {kUp, 0.0f, -1.0f}, {kLeft, -1.0f, 0.0f}, {kDown, 0.0f, 1.0f}};
+    for (int32_t k = 0; k < 4; ++k) {
+        const auto& arrow = kArrows[k];
+        const CGVector3 a = Project(e.m_fX + arrow.dx, e.m_fY + arrow.dy);
+        float angle = 0.0f;
+        if (arrow.side == kUp || arrow.side == kDown) {
+            const float vx = a.x - t.x;
+            const float vy = a.y - t.y;
+            Vec2_Angle(&angle, vx, vy, 0.0f, vy >= 0.0f ? 1.0f : -1.0f);
+            if (a.x > 0.0f) angle = -angle;
+        }
+        if ((m_nFree & arrow.side) == 0) continue;
+        CGExpSimpleGeometryR* look = m_nPointed == arrow.side ? m_pArrowOver.Peek() : m_pArrowNormal.Peek();
+        if (!look) continue;
+        CGMatrix rotation;
+        rotation.SetRotationZ(angle - static_cast<float>(k) * 1.5707964f);
+        CGMatrix scaling;
+        scaling.SetScaling(a.z, a.z, a.z);
+        CGMatrix move;
+        move.SetTranslation(a.x, a.y, a.z);
+        CGMatrix scaled;
+        rotation.Multiply(scaled, scaling);
+        CGMatrix placed;
+        scaled.Multiply(placed, move);
+        PushMatrix(renderer, placed);
+        look->SetAlpha(alpha);
+        look->Render(renderer);
+        renderer->PopWorldMatrix();
+    }
+}
+
+bool CGGameMultiOrboxLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    if (!m_Board.IsValid()) return true;
+    PushOrigin(renderer, Origin(), false);
+    const float alpha = GetEffectiveAlpha();
+    for (int32_t row = 0; row < m_Board.rows; ++row) {
+        for (int32_t col = 0; col < m_Board.cols; ++col) {
+            if (m_blEditMode) {
+                const CGVector3 c = Project(static_cast<float>(col), static_cast<float>(row));
+                CGMatrix move;
+                move.SetTranslation(c.x, c.y, c.z);
+                PushMatrix(renderer, move);
+                renderer->ApplyTransforms();
+                CGColor red;
+                red.r = 255.0f;
+                red.g = 0.0f;
+                red.b = 0.0f;
+                red.a = 1.0f;
+                renderer->DrawRectFrame(red.ToARGB(), {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f});
+                renderer->PopWorldMatrix();
+            }
+            const int32_t index = FindElementAt(col, row);
+            if (index < 0) continue;
+            const Box& e = *m_arrElements.GetItems()[index];
+            const CGVector3 t = Project(e.m_fX, e.m_fY);
+            if (e.m_pStatic) {
+                CGMatrix move;
+                move.SetTranslation(t.x, t.y, t.z);
+                PushMatrix(renderer, move);
+                if (e.IsAtTrue()) {
+                    e.m_pStatic->Render(renderer, kTrue, alpha, t.z);
+                    e.m_pStatic->Render(renderer, kTrueAnimation, alpha, t.z);
+                } else {
+                    const int32_t number = index == m_nHover ? kOver : index == m_nSelected ? kPress : kNorm;
+                    e.m_pStatic->Render(renderer, number, alpha, t.z);
+                }
+                renderer->PopWorldMatrix();
+            }
+            if (m_nState == kSelected && index == m_nSelected) RenderArrows(renderer, e, t, alpha);
+        }
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameMultiOrboxLevelObject::OnLoadResources() {
+    for (Box* e : m_arrElements) {
+        if (e->m_pStatic) e->m_pStatic->ForEach(m_pRenderer, 0, 0);
+    }
+    if (m_pArrowNormal) m_pArrowNormal->CreateVB(m_pRenderer);
+    if (m_pArrowOver) m_pArrowOver->CreateVB(m_pRenderer);
+}
+
+void CGGameMultiOrboxLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (Box* e : m_arrElements) {
+        if (e->m_pStatic) e->m_pStatic->ForEach(renderer, type, 1);
+    }
+    if (m_pArrowNormal) m_pArrowNormal->OnCreateResources(renderer, type);
+    if (m_pArrowOver) m_pArrowOver->OnCreateResources(renderer, type);
+}
+
+void CGGameMultiOrboxLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (Box* e : m_arrElements) {
+        if (e->m_pStatic) e->m_pStatic->ForEach(renderer, type, 2);
+    }
+    if (m_pArrowNormal) m_pArrowNormal->OnReleaseResources(renderer, type);
+    if (m_pArrowOver) m_pArrowOver->OnReleaseResources(renderer, type);
+}
+
+// ---- Records ----
+
+bool CGGameMultiOrboxLevelObject::TransferSettings(CRecordTransfer& t) {
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.String(m_strName);
+    t.Int32(m_Board.rows);
+    t.Int32(m_Board.cols);
+    t.Float(m_fMovingTime);
+    t.Float(m_Board.angle);
+    return t.Ok();
+}
+
+namespace {
+
+bool TransferBoxes(CRecordTransfer& t, CGRefArray<Box>& boxes, uint32_t minBytes,
+                   const std::function<bool(Box&)>& part) {
+    int32_t count = boxes.GetCount();
+    if (!t.Count(count, minBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        if (t.IsWriting()) {
+            part(*boxes.GetItems()[i]);
+            continue;
+        }
+        CGCountedRef<Box> made;
+        made.Adopt(Box::Make());
+        if (part(*made.Peek()) && t.Ok()) boxes.Add(made.Peek());
+    }
+    return t.Ok();
+}
+
+}  // namespace
+
+bool CGGameMultiOrboxLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    t.Version();
+    TransferSettings(t);
+    TransferBoxes(t, m_arrElements, kElementBytes,
+                  [&](Box& b) { return b.TransferPlace(t) && b.TransferLook(t, nullptr, nullptr, false); });
+    t.Float(m_Board.depth);
+    GameFields_Geometry(t, m_pArrowNormal, nullptr, false);
+    GameFields_Geometry(t, m_pArrowOver, nullptr, false);
+    t.String(m_strMovingSnd);
+    return t.Ok();
+}
+
+bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGRefArray<Box> boxes;
+    CGCountedRef<CGExpSimpleGeometryR> normal;
+    CGCountedRef<CGExpSimpleGeometryR> over;
+    bool read = t.Version() && TransferSettings(t) &&
+                TransferBoxes(t, boxes, kElementBytes,
+                              [&](Box& b) {
+                                  return b.TransferPlace(t) && b.TransferLook(t, renderer, sound, loadResources);
+                              }) &&
+                t.Float(m_Board.depth) && GameFields_Geometry(t, normal, renderer, loadResources) &&
+                GameFields_Geometry(t, over, renderer, loadResources);
+    if (read && t.GetVersion() > 1) read = t.String(m_strMovingSnd);
+    if (!ReadIntact(read)) {
+        boxes.Free();
+        CleanUp();
+        return false;
+    }
+    m_arrElements.RemoveAll();
+    m_arrElements.CopyFrom(boxes);
+    boxes.Free();
+    m_pArrowNormal = normal;
+    m_pArrowOver = over;
+    SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
+bool CGGameMultiOrboxLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    t.Version();
+    TransferSettings(t);
+    t.Float(m_Board.depth);
+    int32_t count = m_arrElements.GetCount();
+    t.Count(count, kElementStateBytes);
+    t.String(m_strMovingSnd);
+    for (Box* b : m_arrElements) b->TransferPlace(t);
+    if (!IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
+    r.Version();
+    GameFields_Geometry(r, m_pArrowNormal, nullptr, false);
+    GameFields_Geometry(r, m_pArrowOver, nullptr, false);
+    for (Box* b : m_arrElements) {
+        int32_t version = 1;
+        r.Int32(version);
+        b->TransferLook(r, nullptr, nullptr, false);
+    }
+    return t.Ok() && r.Ok();
+}
+
+bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                            CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t count = 0;
+    bool read = t.Version() && TransferSettings(t) && t.Float(m_Board.depth) && t.Count(count, kElementStateBytes) &&
+                t.Check(count <= IElementArray::kMaxElements) && t.String(m_strMovingSnd);
+    CGRefArray<Box> boxes;
+    for (int32_t i = 0; read && i < count; ++i) {
+        CGCountedRef<Box> made;
+        made.Adopt(Box::Make());
+        boxes.Add(made.Peek());
+    }
+    CGCountedRef<CGExpSimpleGeometryR> normal = m_pArrowNormal;
+    CGCountedRef<CGExpSimpleGeometryR> over = m_pArrowOver;
+    for (Box* b : boxes) read = read && b->TransferPlace(t);
+    if (read && IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        read = r.Version() && GameFields_Geometry(r, normal, renderer, loadResources) &&
+               GameFields_Geometry(r, over, renderer, loadResources);
+        for (Box* b : boxes) {
+            int32_t version = 0;
+            read = read && r.Int32(version) && b->TransferLook(r, renderer, sound, loadResources);
+        }
+    }
+    if (!ReadIntact(read)) {
+        boxes.Free();
+        CleanUp();
+        return false;
+    }
+    m_arrElements.RemoveAll();
+    m_arrElements.CopyFrom(boxes);
+    boxes.Free();
+    m_pArrowNormal = normal;
+    m_pArrowOver = over;
+    SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool GetRowsRow(Boxes& o, CEditParamValue& v) {
+    v.SetInt(o.m_Board.rows);
+    return true;
+}
+bool SetRowsRow(Boxes& o, const CEditParamValue& v) {
+    o.m_Board.rows = v.m_nValue;
+    return true;
+}
+bool GetColsRow(Boxes& o, CEditParamValue& v) {
+    v.SetInt(o.m_Board.cols);
+    return true;
+}
+bool SetColsRow(Boxes& o, const CEditParamValue& v) {
+    o.m_Board.cols = v.m_nValue;
+    return true;
+}
+bool GetAngleRow(Boxes& o, CEditParamValue& v) {
+    v.SetFloat(o.m_Board.angle);
+    return true;
+}
+bool SetAngleRow(Boxes& o, const CEditParamValue& v) {
+    o.m_Board.angle = v.m_fValue;
+    o.UpdateLayout();
+    return true;
+}
+bool GetDepthRow(Boxes& o, CEditParamValue& v) {
+    v.SetFloat(o.m_Board.depth);
+    return true;
+}
+bool SetDepthRow(Boxes& o, const CEditParamValue& v) {
+    o.m_Board.depth = v.m_fValue;
+    return true;
+}
+bool GetEditRow(Boxes& o, CEditParamValue& v) {
+    v.SetBool(o.m_blEditMode);
+    return true;
+}
+bool SetEditRow(Boxes& o, const CEditParamValue& v) {
+    o.m_blEditMode = v.m_blValue;
+    return true;
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
+    using O = CGGameMultiOrboxLevelObject;
+    using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"MultiOrbox Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Custom<nEPT_Int, &GetRowsRow, &SetRowsRow>(u"m_nRowsCnt", u"Rows Count"),
+        R::Custom<nEPT_Int, &GetColsRow, &SetColsRow>(u"m_nColsCnt", u"Cols Count"),
+        R::Plain(u"m_arrElements", nEPT_Array, u"Elements"),
+        R::Custom<nEPT_Float, &GetAngleRow, &SetAngleRow>(u"m_fAngle", u"Angle"),
+        R::Custom<nEPT_Float, &GetDepthRow, &SetDepthRow>(u"m_fDepth", u"Depth"),
+        R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pArrowNormal>, &G::SetGeometry<&O::m_pArrowNormal>>(
+            u"m_pArrowNormal", u"Arrow Normal"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pArrowOver>, &G::SetGeometry<&O::m_pArrowOver>>(u"m_pArrowOver",
+                                                                                                   u"Arrow Over"),
+        R::Field<nEPT_String, &O::m_strMovingSnd>(u"m_strMovingSnd", u"Moving Sound"),
+        R::Custom<nEPT_Bool, &GetEditRow, &SetEditRow>(u"m_blEditMode", u"Edit Mode"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__MultiOrbox Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

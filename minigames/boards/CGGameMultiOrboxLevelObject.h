@@ -1,0 +1,164 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/boards/CTiltedBoard.h"
+#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+class CGSpriteAnimation;
+class CGMatrix;
+
+// Factory id 10040 (class id 0x476): the sliding box board. Boxes stand on
+// a tilted board; a click on a box not on its target shows arrows on its
+// free sides, and a click on the board slides it towards the side the mouse
+// points to, one cell at a time, until a box, a wall (an element without a
+// look) or the edge stops it. Solved when every box with a look stands on
+// its target.
+//
+// Drawing and the mouse are about the position plus the game rectangle's
+// centre; an angle of 0 draws the board flat at scale 1.
+//
+// Own record after the common one: int32 version 2, position, game rect,
+// name, rows, columns, moving time, angle, elements (count, records), depth,
+// the two arrows (present word, record) and from version 2 the move sound.
+class CGGameMultiOrboxLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10040;
+    static constexpr int32_t kClassID = 0x476;
+    static constexpr int32_t kVersion = 2;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x60000007;
+
+    enum EState : int32_t { kIdle = 0, kSelected = 1, kMoving = 2, kStepEnded = 3, kCompleted = 4 };
+    enum ESide : uint32_t { kRight = 1, kUp = 2, kLeft = 4, kDown = 8 };
+    enum ELook : int32_t { kNorm = 0, kOver = 1, kPress = 2, kTrue = 3, kTrueAnimation = 5 };
+
+    // A box look: four geometries and the two true-state animations.
+    class CMultiOrboxStatic : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        ~CMultiOrboxStatic() override;
+        static CMultiOrboxStatic* Make();
+        int32_t GetPropertyClassID(const char16_t* name) override;
+        bool Render(CGERenderer* renderer, int32_t look, float alpha, float scale);
+        void UpdateAnimation(float seconds);
+        void RewindAnimations();
+        bool HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix);
+        // The animation of number 5: the On one until it ends, then the In one.
+        CGSpriteAnimation* TrueAnimation() const;
+        void SetOnTrue(const CGCountedRef<CGSpriteAnimation>& animation);
+        void SetInTrue(const CGCountedRef<CGSpriteAnimation>& animation);
+        bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+        void ForEach(CGERenderer* renderer, int32_t type, int32_t pass);
+
+        std::array<CGCountedRef<CGExpSimpleGeometryR>, 4> m_Look;
+        CGCountedRef<CGSpriteAnimation> m_pOnTrue;
+        CGCountedRef<CGSpriteAnimation> m_pInTrue;
+    };
+
+    // A box (with a look) or a wall (without one).
+    class CMultiOrboxElement : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        ~CMultiOrboxElement() override;
+        static CMultiOrboxElement* Make();
+        int32_t GetPropertyClassID(const char16_t* name) override;
+        void SetUseStatic(bool use);
+        void SetStatic(CMultiOrboxStatic* look);
+        void Update(float seconds);
+        void StartMove(int32_t col, int32_t row, float duration);
+        bool IsMoving() const { return m_fTimeLeft > 0.0f; }
+        bool IsAtTrue() const;
+        bool TransferPlace(CRecordTransfer& t);
+        bool TransferLook(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+
+        bool m_blUseStatic = false;
+        CGCountedRef<CMultiOrboxStatic> m_pStatic;
+        int32_t m_nInitX = -1;
+        int32_t m_nInitY = -1;
+        int32_t m_nTrueX = -1;
+        int32_t m_nTrueY = -1;
+        float m_fX = -1.0f;
+        float m_fY = -1.0f;
+        int32_t m_nFromX = 0;
+        int32_t m_nFromY = 0;
+        int32_t m_nToX = -1;
+        int32_t m_nToY = -1;
+        float m_fDuration = 1.0f;
+        float m_fTimeLeft = 0.0f;
+    };
+
+    CGGameMultiOrboxLevelObject();
+    ~CGGameMultiOrboxLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void ExecuteEvent(CGEvent* event) override;
+    void CleanUp() override;
+    bool CapturesMouse() override { return false; }
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    void Init() override;
+    void Skip() override;
+    // Every element back at its initial cell, its look rewound.
+    void ResetPositions();
+    // The "reset" command: positions reset, a running step ended, and
+    // unless completed the board idle with no selection.
+    void ResetCommand();
+    void UpdateLayout() { m_Board.Layout(m_rcGame); }
+    void SetState(int32_t state);
+    // The board point of a (fractional) cell, and its projection.
+    CGVector2 BoardPoint(float col, float row) const;
+    CGVector3 Project(float col, float row) const;
+    CGVector2 Unproject(const CGVector2& point) const;
+    int32_t HitTestElement(const CGVector2& point) const;
+    // The element on a cell (positions truncated), -1 for none, -2 off the board.
+    int32_t FindElementAt(int32_t col, int32_t row) const;
+    bool AllAtTrue() const;
+
+    CTiltedBoard m_Board;
+    float m_fMovingTime = 1.0f;
+    CGString m_strMovingSnd;
+    CGCountedRef<CGExpSimpleGeometryR> m_pArrowNormal;
+    CGCountedRef<CGExpSimpleGeometryR> m_pArrowOver;
+    CGRefArray<CMultiOrboxElement> m_arrElements;
+    int32_t m_nState = kIdle;
+    int32_t m_nHover = -1;
+    int32_t m_nSelected = -1;
+    uint32_t m_nFree = 0;
+    uint32_t m_nPointed = 0;
+
+private:
+    IElementArray* FindElementArray(const char16_t* name);
+    CMultiOrboxElement* Selected() const;
+    void RenderArrows(CGERenderer* renderer, const CMultiOrboxElement& e, const CGVector3& at, float alpha);
+    bool TransferSettings(CRecordTransfer& t);
+
+    TElementArray<CMultiOrboxElement, &CMultiOrboxElement::Make> m_ElementArray{u"m_arrElements", m_arrElements};
+};
+
+}  // namespace KV3

@@ -1,0 +1,155 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CGColor.h"
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+
+namespace KV3 {
+
+class CGERTexture;
+class CGExpSimpleGeometryR;
+
+// Factory id 10038: the polygon-levers puzzle. Levers stand at the corners
+// of a regular polygon, each on the inner or the outer circle; a textured
+// band joins every lever to the next. A click slides a lever to the other
+// circle together with every lever it lists, over the moving time. Solved
+// when every lever rests on the inner circle.
+//
+// The polygon's centre is the position plus the game rectangle's centre;
+// the whole polygon is turned by the angle (degrees). Only AutoLogic is
+// available, so completion sets AutoLogic alone.
+//
+// Own record after the common one: int32 version (2), position, game rect,
+// name, angle, side count, levers (count, then per lever a present word and
+// its record), radii, moving time, band texture name, colour and width,
+// three geometry fields and the moving sound name. More levers than sides
+// are refused.
+class CGGamePolygonLeversLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10038;
+    static constexpr int32_t kClassID = 0x474;
+    static constexpr int32_t kRecordVersion = 2;
+    static constexpr int32_t kStateVersion = 2;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x60000007;
+    static constexpr int32_t kMaxSides = 65536;
+
+    enum EGameState : int32_t { kUnstarted = -1, kWaiting = 0, kMoving = 1, kDone = 2 };
+    enum EGeometry : int32_t { kLeverNormal = 0, kLeverOver = 1, kTrueState = 2 };
+
+    // One lever: its places, state and the levers that move with it.
+    class CPolygonLeversElement : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        enum EState : int32_t { kIn = 1, kMovingOut = 2, kOut = 3, kMovingIn = 4 };
+
+        int32_t GetArrayElementType(const char16_t* name) override;
+        int32_t GetArraySize(const char16_t* name) override;
+        bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+        bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
+        int32_t AddNewArrayElement(const char16_t* name) override;
+        bool RemoveArrayElement(const char16_t* name, int32_t index) override;
+        bool ClearArray(const char16_t* name) override;
+        bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+
+        void SetState(int32_t state, float time);
+        void RestoreInitState() { SetState(m_nInitState, 0.0f); }
+        void SaveInitState() { m_nInitState = m_nState; }
+        bool IsMoving() const { return m_nState == kMovingOut || m_nState == kMovingIn; }
+        CGVector2 GetPos() const;
+        void Toggle(float time);
+        void Update(float seconds);
+        // The record: version 1, initial state, dependent count and indexes.
+        bool Transfer(CRecordTransfer& t);
+
+        std::vector<int32_t> m_arrDependents;
+        CGVector2 m_vInner;
+        CGVector2 m_vOuter;
+        CGVector2 m_vCurrent;
+        int32_t m_nState = kOut;
+        float m_fMovingTime = 0.0f;
+        float m_fRemaining = 0.0f;
+        int32_t m_nInitState = kIn;
+
+    private:
+        bool Names(const char16_t* name) const;
+    };
+
+    CGGamePolygonLeversLevelObject();
+    ~CGGamePolygonLeversLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetArrayElementType(const char16_t* name) override;
+    int32_t GetArraySize(const char16_t* name) override;
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+    void ExecuteEvent(CGEvent* event) override;
+    bool CapturesMouse() override { return false; }
+    bool HitTest(float x, float y, float* z) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CleanUp() override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    void Init() override;
+    void Skip() override;
+    void ResetGame();
+    void SaveInitState();
+    void SetGameState(int32_t state);
+    void Layout();
+    void ResizeElements();
+    bool ReloadEdgeTexture();
+    // The first lever hit at a point of the turned polygon frame, or -1
+    // (always -1 outside the waiting state).
+    int32_t LeverAt(float x, float y) const;
+    // A scene point in the turned polygon frame.
+    CGVector2 PolygonPoint(float x, float y) const;
+    // Side count as the editor sets it (0 .. 65536, else refused with a log line).
+    bool SetSideCount(int32_t count);
+    void SetEditMode(bool on);
+
+    float m_fAngle = 0.0f;
+    CGRefArray<CPolygonLeversElement> m_arrElements;
+    float m_fInnerRadius = 100.0f;
+    float m_fOuterRadius = 150.0f;
+    int32_t m_nSideCount = 5;
+    float m_fMovingTime = 1.0f;
+    CGString m_strTexEdgeFilename;
+    CGColor m_clrEdge{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fEdgeWidth = 10.0f;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeom[3];
+    CGString m_strSndMovingID;
+    int32_t m_nGameState = kUnstarted;
+    int32_t m_nHover = -1;
+    CGCountedRef<CGERTexture> m_pEdgeTexture;
+
+private:
+    bool TransferSettings(CRecordTransfer& t, CGRefArray<CPolygonLeversElement>& levers);
+    bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>* geometry, CGERenderer* renderer,
+                       bool loadResources);
+    void TakeRead(CGGamePolygonLeversLevelObject& read);
+    void DrawSides(CGERenderer* renderer, float alpha);
+
+    CGERenderer* m_pGeometryRenderer = nullptr;
+};
+
+}  // namespace KV3

@@ -1,0 +1,766 @@
+// The polygon-twister puzzle.
+#include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
+
+#include <cmath>
+#include <utility>
+
+#include "audio/CGSndManager.h"
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/common/TElementArray.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
+
+namespace KV3 {
+namespace {
+
+using Twister = CGGamePolygonTwisterLevelObject;
+using Group = CGGamePolygonTwisterLevelObject::CPolygonTwisterGroup;
+
+constexpr float kDegrees = 0.017453292f;
+constexpr float kTwoPi = 6.2831855f;
+// The smallest list entry: its present word.
+constexpr uint32_t kEntryBytes = 4;
+
+CGVector2 Turned(const CGVector2& p, float angle) {
+    CGMatrix turn;
+    turn.SetRotationZ(angle);
+    CGVector3 out;
+    CGVector3{p.x, p.y, 0.0f}.TransformCoordTo(out, turn);
+    return {out.x, out.y};
+}
+
+void DrawAt(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, const CGVector2& at, float alpha) {
+    if (!geometry) return;
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    geometry->SetAlpha(alpha);
+    geometry->Render(renderer);
+    renderer->PopWorldMatrix();
+}
+
+bool Counts(int32_t groups, int32_t children) {
+    return groups >= 0 && children >= 0 && int64_t{groups} * children <= Twister::kMaxPieces;
+}
+
+bool TransferIndexes(CRecordTransfer& t, std::vector<int32_t>& indexes) {
+    int32_t count = static_cast<int32_t>(indexes.size());
+    if (!t.Count(count, 4) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (t.IsReading()) indexes.assign(static_cast<size_t>(count), -1);
+    for (int32_t& index : indexes) t.Int32(index);
+    return t.Ok();
+}
+
+bool TransferGeometryList(CRecordTransfer& t, Twister::GeometryList& list, CGERenderer* renderer,
+                          bool loadResources) {
+    int32_t count = static_cast<int32_t>(list.size());
+    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (t.IsWriting()) {
+        for (auto& geometry : list) GameFields_Geometry(t, geometry, nullptr, false);
+        return t.Ok();
+    }
+    list.clear();
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGExpSimpleGeometryR> geometry;
+        GameFields_Geometry(t, geometry, renderer, loadResources);
+        if (t.Ok() && geometry) list.push_back(geometry);
+    }
+    return t.Ok();
+}
+
+}  // namespace
+
+// ---- Groups ----
+
+const CPropertyRowTable& Group::GetPropertyRows() {
+    static constexpr SPropertyRow kRows[] = {
+        TPropertyRows<Group>::Plain(u"m_arrElementIndexes", nEPT_Array, u"Element Indexes array"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+bool Group::Names(const char16_t* name) const { return name && Str_Compare(name, u"m_arrElementIndexes") == 0; }
+
+int32_t Group::GetArrayElementType(const char16_t* name) {
+    return Names(name) ? nEPT_Int : CGPuzzleGameElement::GetArrayElementType(name);
+}
+int32_t Group::GetArraySize(const char16_t* name) {
+    return Names(name) ? static_cast<int32_t>(m_arrElementIndexes.size()) : CGPuzzleGameElement::GetArraySize(name);
+}
+bool Group::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    if (!Names(name)) return CGPuzzleGameElement::GetArrayElement(name, index, value);
+    if (index < 0 || index >= GetArraySize(name)) return false;
+    value.SetInt(m_arrElementIndexes[index]);
+    return true;
+}
+bool Group::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
+    if (!Names(name)) return CGPuzzleGameElement::SetArrayElement(name, index, value);
+    if (index < 0 || index >= GetArraySize(name)) return false;
+    m_arrElementIndexes[index] = value.m_nValue;
+    return true;
+}
+
+Group* Group::Clone() {
+    Group* copy = new Group();
+    copy->m_arrElementIndexes = m_arrElementIndexes;
+    copy->m_fRadius = m_fRadius;
+    copy->m_vCentre = m_vCentre;
+    return copy;
+}
+
+bool Group::Transfer(CRecordTransfer& t) {
+    int32_t version = 1;
+    t.Int32(version);
+    t.Float(m_fRadius);
+    t.Vector2(m_vCentre);
+    return TransferIndexes(t, m_arrElementIndexes);
+}
+
+namespace {
+
+void CloneGroups(const Twister::Groups& from, Twister::Groups& to) {
+    to.RemoveAll();
+    for (Group* group : from) {
+        Group* copy = group->Clone();
+        to.Add(copy);
+        copy->Release();
+    }
+}
+
+}  // namespace
+
+// ---- The puzzle ----
+
+CGGamePolygonTwisterLevelObject::CGGamePolygonTwisterLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_polygontwister_", kFlags, kAvailableFlags, kOriginRectCentre) {
+    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+    m_blEditMode = true;
+    Build();
+}
+
+CGGamePolygonTwisterLevelObject::~CGGamePolygonTwisterLevelObject() { CGGamePolygonTwisterLevelObject::CleanUp(); }
+
+int32_t CGGamePolygonTwisterLevelObject::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* geometry : {u"m_pGeomButtonNormal", u"m_pGeomButtonOver"}) {
+        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+Twister::GeometryList* CGGamePolygonTwisterLevelObject::FindGeometryList(const char16_t* name) {
+    if (!name) return nullptr;
+    if (Str_Compare(name, u"m_arrStaticTypes") == 0) return &m_arrStaticTypes;
+    return Str_Compare(name, u"m_arrCenterEnvs") == 0 ? &m_arrCenterEnvs : nullptr;
+}
+
+int32_t CGGamePolygonTwisterLevelObject::GetArrayElementType(const char16_t* name) {
+    return FindGeometryList(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
+}
+int32_t CGGamePolygonTwisterLevelObject::GetArraySize(const char16_t* name) {
+    GeometryList* list = FindGeometryList(name);
+    return list ? static_cast<int32_t>(list->size()) : CGLevelObject::GetArraySize(name);
+}
+bool CGGamePolygonTwisterLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+    GeometryList* list = FindGeometryList(name);
+    if (!list) return CGLevelObject::GetArrayElement(name, index, value);
+    if (index < 0 || index >= static_cast<int32_t>(list->size())) return false;
+    value.SetObjectRef((*list)[index].Peek());
+    return true;
+}
+bool CGGamePolygonTwisterLevelObject::SetArrayElement(const char16_t* name, int32_t index,
+                                                      const CEditParamValue& value) {
+    GeometryList* list = FindGeometryList(name);
+    if (!list) return CGLevelObject::SetArrayElement(name, index, value);
+    CGCountedRef<CGExpSimpleGeometryR> geometry;
+    if (index < 0 || !GameFields_TakeGeometry(value, geometry) || !geometry) return false;
+    if (index < static_cast<int32_t>(list->size())) {
+        (*list)[index] = geometry;
+        return true;
+    }
+    if (list->size() >= static_cast<size_t>(IElementArray::kMaxElements)) return false;
+    list->push_back(geometry);
+    return true;
+}
+int32_t CGGamePolygonTwisterLevelObject::AddNewArrayElement(const char16_t* name) {
+    return FindGeometryList(name) ? -1 : CGLevelObject::AddNewArrayElement(name);
+}
+bool CGGamePolygonTwisterLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
+    GeometryList* list = FindGeometryList(name);
+    if (!list) return CGLevelObject::RemoveArrayElement(name, index);
+    if (index < 0 || index >= static_cast<int32_t>(list->size())) return false;
+    list->erase(list->begin() + index);
+    return true;
+}
+bool CGGamePolygonTwisterLevelObject::ClearArray(const char16_t* name) {
+    return FindGeometryList(name) ? false : CGLevelObject::ClearArray(name);
+}
+bool CGGamePolygonTwisterLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+    GeometryList* list = FindGeometryList(name);
+    if (!list) return CGLevelObject::SwapArrayElements(name, i, j);
+    const int32_t size = static_cast<int32_t>(list->size());
+    if (i < 0 || j < 0 || i >= size || j >= size) return false;
+    std::swap((*list)[i], (*list)[j]);
+    return true;
+}
+
+void CGGamePolygonTwisterLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    const int32_t kind = event->GetKind();
+    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    event->SetProcessed(true);
+    if (kind == EGLEID_CmdEvent) {
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) Skip();
+        return;
+    }
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    const CGString& text = command->m_strCmdID;
+    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
+        Str_Compare(text.GetText(), u"btn_skip") == 0) {
+        Skip();
+    } else if (Str_ICompare(text.GetText(), u"reset") == 0) {
+        ResetGame();
+    } else if (Str_ICompare(text.GetText(), u"start") == 0) {
+        Init();
+    }
+}
+
+bool CGGamePolygonTwisterLevelObject::HitTest(float x, float y, float* z) {
+    const CGVector3 c = Origin();
+    if (x < c.x + m_rcGame.left || x > c.x + m_rcGame.right) return false;
+    if (y < c.y + m_rcGame.top || y > c.y + m_rcGame.bottom) return false;
+    if (z) *z = HitDepth();
+    return true;
+}
+
+bool CGGamePolygonTwisterLevelObject::GetRect(CGRect& out, bool world) {
+    CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
+    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
+    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
+           m_rcGame.z + at.z};
+    return true;
+}
+
+void CGGamePolygonTwisterLevelObject::CleanUp() {
+    m_pGeomButtonNormal.Release();
+    m_pGeomButtonOver.Release();
+    m_arrStaticTypes.clear();
+    m_arrCenterEnvs.clear();
+    m_arrGroups.RemoveAll();
+    m_arrSavedGroups.RemoveAll();
+    m_arrPieces.clear();
+    m_arrSavedPieces.clear();
+    m_strSndMovingID.Clear();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_pGeometryRenderer = nullptr;
+}
+
+// ---- Board ----
+
+bool CGGamePolygonTwisterLevelObject::SetGroupCount(int32_t count) {
+    if (!Counts(count, m_nChildInGroupCount)) {
+        GLog_Write(nullptr, u"%s \"%s\": %d groups refused", GetClassDisplayName(kKind), GetName(), count);
+        return false;
+    }
+    m_nGroupCount = count;
+    Build();
+    return true;
+}
+
+bool CGGamePolygonTwisterLevelObject::SetChildCount(int32_t count) {
+    if (!Counts(m_nGroupCount, count)) {
+        GLog_Write(nullptr, u"%s \"%s\": %d pieces per group refused", GetClassDisplayName(kKind), GetName(), count);
+        return false;
+    }
+    m_nChildInGroupCount = count;
+    Build();
+    return true;
+}
+
+void CGGamePolygonTwisterLevelObject::Build() {
+    m_arrPieces.clear();
+    m_arrGroups.RemoveAll();
+    if (!Counts(m_nGroupCount, m_nChildInGroupCount)) return;
+    for (int32_t i = 0; i < m_nGroupCount; ++i) {
+        Group* group = new Group();
+        for (int32_t j = 0; j < m_nChildInGroupCount; ++j) {
+            const int32_t index = i * m_nChildInGroupCount + j;
+            m_arrPieces.push_back({i, index, {}, {}});
+            group->m_arrElementIndexes.push_back(index);
+        }
+        m_arrGroups.Add(group);
+        group->Release();
+    }
+    Layout();
+}
+
+Twister::SPiece* CGGamePolygonTwisterLevelObject::PieceAt(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(m_arrPieces.size())) return nullptr;
+    return &m_arrPieces[index];
+}
+
+void CGGamePolygonTwisterLevelObject::Layout() {
+    const int32_t g = m_nGroupCount;
+    const int32_t c = m_nChildInGroupCount;
+    for (int32_t i = 0; i < m_arrGroups.GetCount() && i < g; ++i) {
+        Group* group = m_arrGroups.GetItems()[i];
+        const float a = static_cast<float>(i) * kTwoPi / static_cast<float>(g);
+        const CGVector2 d = Turned({0.0f, m_fCenterRadius}, a);
+        group->m_fRadius = std::fabs(m_fChildRadius);
+        // A centre radius of 0 lays every group at the puzzle's centre.
+        const float scale = m_fCenterRadius != 0.0f ? m_fChildRadius / m_fCenterRadius + 1.0f : 0.0f;
+        group->m_vCentre = {d.x * scale, d.y * scale};
+        const CGVector2 o{d.x - group->m_vCentre.x, d.y - group->m_vCentre.y};
+        const int32_t places = static_cast<int32_t>(group->m_arrElementIndexes.size());
+        for (int32_t j = 0; j < c && j < places; ++j) {
+            SPiece* piece = PieceAt(group->m_arrElementIndexes[j]);
+            if (!piece) continue;
+            const CGVector2 turned = Turned(o, static_cast<float>(j) * kTwoPi / static_cast<float>(c));
+            piece->pos = {group->m_vCentre.x + turned.x, group->m_vCentre.y + turned.y};
+        }
+    }
+}
+
+CGExpSimpleGeometryR* CGGamePolygonTwisterLevelObject::Env(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(m_arrCenterEnvs.size())) return nullptr;
+    return m_arrCenterEnvs[index].Peek();
+}
+
+CGExpSimpleGeometryR* CGGamePolygonTwisterLevelObject::PressedEnv() { return Env(m_nPressed); }
+
+void CGGamePolygonTwisterLevelObject::SetGameState(int32_t state) {
+    m_nGameState = state;
+    if (state == kTurning) {
+        if (CGExpSimpleGeometryR* env = PressedEnv()) m_mtrxTurnBase = env->m_mtrxWorld;
+        m_fTimer = m_fMovingTime;
+        if (m_pSound && m_strSndMovingID.IsNotEmpty()) m_pSound->PlaySound(m_strSndMovingID.GetText());
+    }
+    if (state == kDone) {
+        if (m_blEditMode) {
+            SetGameState(kIdle);
+            return;
+        }
+        Complete();
+    }
+}
+
+bool CGGamePolygonTwisterLevelObject::IsSolved() const {
+    for (int32_t i = 0; i < m_nGroupCount && i < m_arrGroups.GetCount(); ++i) {
+        const std::vector<int32_t>& list = m_arrGroups.GetItems()[i]->m_arrElementIndexes;
+        for (int32_t j = 0; j < m_nChildInGroupCount && j < static_cast<int32_t>(list.size()); ++j) {
+            const int32_t index = list[j];
+            if (index < 0 || index >= static_cast<int32_t>(m_arrPieces.size())) continue;
+            if (m_arrPieces[index].home != i) return false;
+        }
+    }
+    return true;
+}
+
+CGVector2 CGGamePolygonTwisterLevelObject::TwisterPoint(float x, float y) const {
+    return Turned(LocalPoint(x, y), -m_fAngle * kDegrees);
+}
+
+int32_t CGGamePolygonTwisterLevelObject::ButtonAt(float x, float y) const {
+    CGExpSimpleGeometryR* button = m_pGeomButtonNormal.Peek();
+    if (m_nGameState != kIdle || !button) return -1;
+    float z = 0.0f;
+    if (button->HitTest(x, y, &z)) return m_nGroupCount;
+    for (int32_t i = 0; i < m_arrGroups.GetCount(); ++i) {
+        const CGVector2 c = m_arrGroups.GetItems()[i]->m_vCentre;
+        if (button->HitTest(x - c.x, y - c.y, &z)) return i;
+    }
+    return -1;
+}
+
+// ---- Game ----
+
+void CGGamePolygonTwisterLevelObject::Init() {
+    if (m_arrSavedGroups.GetCount() > 0 && !m_arrSavedPieces.empty()) {
+        ResetGame();
+        m_blEditMode = false;
+        SetGameState(kIdle);
+        return;
+    }
+    Build();
+    SetGameState(kIdle);
+}
+
+void CGGamePolygonTwisterLevelObject::ResetGame() {
+    CloneGroups(m_arrSavedGroups, m_arrGroups);
+    m_arrPieces = m_arrSavedPieces;
+    Layout();
+    SetGameState(kIdle);
+}
+
+void CGGamePolygonTwisterLevelObject::SaveInitState() {
+    CloneGroups(m_arrGroups, m_arrSavedGroups);
+    m_arrSavedPieces = m_arrPieces;
+}
+
+void CGGamePolygonTwisterLevelObject::Skip() {
+    Build();
+    SetGameState(kDone);
+}
+
+void CGGamePolygonTwisterLevelObject::SetEditMode(bool on) {
+    m_blEditMode = on;
+    if (!on) SetGameState(kIdle);
+}
+
+void CGGamePolygonTwisterLevelObject::CentralExchange() {
+    // Groups taking part: inside G with a first place.
+    std::vector<Group*> ring;
+    for (int32_t i = 0; i < m_nGroupCount && i < m_arrGroups.GetCount(); ++i) {
+        Group* group = m_arrGroups.GetItems()[i];
+        if (!group->m_arrElementIndexes.empty()) ring.push_back(group);
+    }
+    for (Group* group : ring) {
+        if (SPiece* piece = PieceAt(group->m_arrElementIndexes[0])) piece->start = piece->pos;
+    }
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        std::swap(ring[i]->m_arrElementIndexes[0], ring[i + 1]->m_arrElementIndexes[0]);
+    }
+}
+
+// ---- Mouse ----
+
+bool CGGamePolygonTwisterLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (m_nGameState != kIdle && !m_blEditMode) return false;
+    const CGVector2 p = TwisterPoint(x, y);
+    m_nHover = ButtonAt(p.x, p.y);
+    return false;
+}
+
+bool CGGamePolygonTwisterLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_nGameState != kIdle && !m_blEditMode) return false;
+    const CGVector2 p = TwisterPoint(x, y);
+    const int32_t b = ButtonAt(p.x, p.y);
+    if (b >= 0 && b < m_nGroupCount && b < m_arrGroups.GetCount()) {
+        std::vector<int32_t>& list = m_arrGroups.GetItems()[b]->m_arrElementIndexes;
+        for (int32_t index : list) {
+            if (SPiece* piece = PieceAt(index)) piece->start = piece->pos;
+        }
+        if (!list.empty()) {
+            const int32_t first = list.front();
+            list.erase(list.begin());
+            list.push_back(first);
+        }
+        m_nPressed = b;
+        SetGameState(kTurning);
+    } else if (b == m_nGroupCount) {
+        CentralExchange();
+        m_nPressed = b;
+        SetGameState(kTurning);
+    }
+    m_nHover = -1;
+    return false;
+}
+
+bool CGGamePolygonTwisterLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_nHover = -1;
+    return false;
+}
+
+// ---- Frames ----
+
+bool CGGamePolygonTwisterLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    if (m_nGameState != kTurning) return false;
+    m_fTimer -= seconds;
+    const bool central = m_nPressed == m_nGroupCount;
+    const int32_t n = central ? m_nGroupCount : m_nChildInGroupCount;
+    const float full = n > 0 ? -kTwoPi / static_cast<float>(n) : 0.0f;
+    CGExpSimpleGeometryR* env = PressedEnv();
+    if (m_fTimer > 0.0f && m_fMovingTime > 0.0f) {
+        const float angle = full * (m_fMovingTime - m_fTimer) / m_fMovingTime;
+        CGMatrix q;
+        q.SetRotationZ(angle);
+        if (central) {
+            for (int32_t i = 0; i < m_nGroupCount && i < m_arrGroups.GetCount(); ++i) {
+                const std::vector<int32_t>& list = m_arrGroups.GetItems()[i]->m_arrElementIndexes;
+                SPiece* piece = list.empty() ? nullptr : PieceAt(list[0]);
+                if (piece) piece->pos = Turned(piece->start, angle);
+            }
+        } else if (m_nPressed >= 0 && m_nPressed < m_arrGroups.GetCount()) {
+            const Group* group = m_arrGroups.GetItems()[m_nPressed];
+            const int32_t places = static_cast<int32_t>(group->m_arrElementIndexes.size());
+            for (int32_t j = 0; j < m_nChildInGroupCount && j < places; ++j) {
+                SPiece* piece = PieceAt(group->m_arrElementIndexes[j]);
+                if (!piece) continue;
+                const CGVector2 r = Turned({piece->start.x - group->m_vCentre.x, piece->start.y - group->m_vCentre.y},
+                                           angle);
+                piece->pos = {group->m_vCentre.x + r.x, group->m_vCentre.y + r.y};
+            }
+        }
+        if (env) m_mtrxTurnBase.Multiply(env->m_mtrxWorld, q);
+        return false;
+    }
+    if (env) {
+        CGMatrix q;
+        q.SetRotationZ(full);
+        m_mtrxTurnBase.Multiply(env->m_mtrxWorld, q);
+    }
+    Layout();
+    SetGameState(IsSolved() ? kDone : kIdle);
+    return false;
+}
+
+void CGGamePolygonTwisterLevelObject::DrawButton(CGERenderer* renderer, int32_t index, const CGVector2& at,
+                                                 float alpha) {
+    DrawAt(Env(index), renderer, at, alpha);
+    DrawAt(index == m_nHover ? m_pGeomButtonOver.Peek() : m_pGeomButtonNormal.Peek(), renderer, at, alpha);
+}
+
+bool CGGamePolygonTwisterLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, Origin(), false);
+    CGMatrix turn;
+    turn.SetRotationZ(m_fAngle * kDegrees);
+    renderer->MultiplyWorldMatrix(turn);
+    renderer->ApplyTransforms();
+    const float alpha = GetEffectiveAlpha();
+    for (int32_t i = 0; i < m_arrGroups.GetCount(); ++i) {
+        DrawButton(renderer, i, m_arrGroups.GetItems()[i]->m_vCentre, alpha);
+    }
+    DrawButton(renderer, m_nGroupCount, {0.0f, 0.0f}, alpha);
+    for (const SPiece& piece : m_arrPieces) {
+        if (piece.type < 0 || piece.type >= static_cast<int32_t>(m_arrStaticTypes.size())) continue;
+        DrawAt(m_arrStaticTypes[piece.type].Peek(), renderer, piece.pos, alpha);
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGamePolygonTwisterLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
+                                                      CGERenderer* renderer, int32_t type) {
+    for (auto* geometry : {&m_pGeomButtonNormal, &m_pGeomButtonOver}) {
+        if (*geometry) pass(*geometry->Peek(), renderer, type);
+    }
+    for (GeometryList* list : {&m_arrStaticTypes, &m_arrCenterEnvs}) {
+        for (auto& geometry : *list) {
+            if (geometry) pass(*geometry.Peek(), renderer, type);
+        }
+    }
+}
+
+void CGGamePolygonTwisterLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGamePolygonTwisterLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGamePolygonTwisterLevelObject::OnLoadResources() {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+}
+
+// ---- Records ----
+
+bool CGGamePolygonTwisterLevelObject::TransferSettings(CRecordTransfer& t, Groups& savedGroups) {
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.String(m_strName);
+    t.Float(m_fAngle);
+    t.Int32(m_nGroupCount);
+    t.Int32(m_nChildInGroupCount);
+    if (t.Ok() && !Counts(m_nGroupCount, m_nChildInGroupCount)) {
+        LogRefused(u"group or piece counts outside 0 .. 65536 pieces");
+        return t.Check(false);
+    }
+    int32_t count = savedGroups.GetCount();
+    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<Group> group;
+        if (t.IsWriting()) group.Assign(savedGroups.GetItems()[i]);
+        bool present = static_cast<bool>(group);
+        t.Optional(present, [&] {
+            if (t.IsReading()) group.Adopt(new Group());
+            return group->Transfer(t);
+        });
+        if (t.IsReading() && t.Ok() && present) m_arrSavedGroups.Add(group.Peek());
+    }
+    int32_t pieces = static_cast<int32_t>(m_arrSavedPieces.size());
+    if (!t.Count(pieces, kEntryBytes) || !t.Check(pieces <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < pieces && t.Ok(); ++i) {
+        SPiece piece = t.IsWriting() ? m_arrSavedPieces[i] : SPiece{};
+        bool present = true;
+        t.Optional(present, [&] {
+            t.Int32(piece.type);
+            t.Int32(piece.home);
+            t.Vector2(piece.pos);
+            return t.Vector2(piece.start);
+        });
+        if (t.IsReading() && t.Ok() && present) m_arrSavedPieces.push_back(piece);
+    }
+    t.Float(m_fCenterRadius);
+    t.Float(m_fChildRadius);
+    return t.Float(m_fMovingTime);
+}
+
+bool CGGamePolygonTwisterLevelObject::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {
+    GameFields_Geometry(t, m_pGeomButtonNormal, renderer, loadResources);
+    GameFields_Geometry(t, m_pGeomButtonOver, renderer, loadResources);
+    return TransferGeometryList(t, m_arrStaticTypes, renderer, loadResources);
+}
+
+void CGGamePolygonTwisterLevelObject::TakeRead(CGGamePolygonTwisterLevelObject& read) {
+    m_vPos = read.m_vPos;
+    m_rcGame = read.m_rcGame;
+    m_strName = read.m_strName;
+    m_fAngle = read.m_fAngle;
+    m_nGroupCount = read.m_nGroupCount;
+    m_nChildInGroupCount = read.m_nChildInGroupCount;
+    CloneGroups(read.m_arrSavedGroups, m_arrSavedGroups);
+    m_arrSavedPieces = read.m_arrSavedPieces;
+    m_fCenterRadius = read.m_fCenterRadius;
+    m_fChildRadius = read.m_fChildRadius;
+    m_fMovingTime = read.m_fMovingTime;
+    m_pGeomButtonNormal = read.m_pGeomButtonNormal;
+    m_pGeomButtonOver = read.m_pGeomButtonOver;
+    m_arrStaticTypes = read.m_arrStaticTypes;
+    m_strSndMovingID = read.m_strSndMovingID;
+    m_arrCenterEnvs = read.m_arrCenterEnvs;
+}
+
+bool CGGamePolygonTwisterLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t, m_arrSavedGroups);
+    TransferLooks(t, nullptr, false);
+    t.String(m_strSndMovingID);
+    TransferGeometryList(t, m_arrCenterEnvs, nullptr, false);
+    return t.Ok();
+}
+
+bool CGGamePolygonTwisterLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                           bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    m_pGeometryRenderer = renderer;
+    CGGamePolygonTwisterLevelObject read;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    t.Version();
+    read.TransferSettings(t, read.m_arrSavedGroups);
+    read.TransferLooks(t, renderer, loadResources);
+    t.String(read.m_strSndMovingID);
+    TransferGeometryList(t, read.m_arrCenterEnvs, renderer, loadResources);
+    if (!ReadIntact(t.Ok())) return false;
+    TakeRead(read);
+    Init();
+    return true;
+}
+
+bool CGGamePolygonTwisterLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+    t.Version();
+    TransferSettings(t, m_arrSavedGroups);
+    t.String(m_strSndMovingID);
+    if (!t.Ok() || !IsOpen(second)) return t.Ok();
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    r.Version();
+    TransferLooks(r, nullptr, false);
+    return TransferGeometryList(r, m_arrCenterEnvs, nullptr, false);
+}
+
+bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                                CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CGGamePolygonTwisterLevelObject read;
+    read.m_pGeomButtonNormal = m_pGeomButtonNormal;
+    read.m_pGeomButtonOver = m_pGeomButtonOver;
+    read.m_arrStaticTypes = m_arrStaticTypes;
+    read.m_arrCenterEnvs = m_arrCenterEnvs;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    t.Version();
+    read.TransferSettings(t, read.m_arrSavedGroups);
+    t.String(read.m_strSndMovingID);
+    bool ok = t.Ok();
+    if (ok && IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        ok = r.Version() && read.TransferLooks(r, renderer, loadResources) &&
+             TransferGeometryList(r, read.m_arrCenterEnvs, renderer, loadResources);
+    }
+    if (!ReadIntact(ok)) return false;
+    TakeRead(read);
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool GetGroups(Twister& o, CEditParamValue& value) {
+    value.SetInt(o.m_nGroupCount);
+    return true;
+}
+bool SetGroups(Twister& o, const CEditParamValue& value) { return o.SetGroupCount(value.m_nValue); }
+bool GetChildren(Twister& o, CEditParamValue& value) {
+    value.SetInt(o.m_nChildInGroupCount);
+    return true;
+}
+bool SetChildren(Twister& o, const CEditParamValue& value) { return o.SetChildCount(value.m_nValue); }
+bool GetEdit(Twister& o, CEditParamValue& value) {
+    value.SetBool(o.m_blEditMode);
+    return true;
+}
+bool SetEdit(Twister& o, const CEditParamValue& value) {
+    o.SetEditMode(value.m_blValue);
+    return true;
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
+    using O = CGGamePolygonTwisterLevelObject;
+    using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"PolygonTwister Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Field<nEPT_Float, &O::m_fAngle>(u"m_fAngle", u"Angle"),
+        R::Field<nEPT_Float, &O::m_fCenterRadius>(u"m_fCenterRadius", u"Center Radius").Then(R::Run<&O::Layout>),
+        R::Field<nEPT_Float, &O::m_fChildRadius>(u"m_fChildRadius", u"Child Radius").Then(R::Run<&O::Layout>),
+        R::Custom<nEPT_Int, &GetGroups, &SetGroups>(u"m_nGroupCount", u"Group Count"),
+        R::Custom<nEPT_Int, &GetChildren, &SetChildren>(u"m_nChildInGroupCount", u"Child In Group Count"),
+        R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
+        R::Plain(u"m_arrStaticTypes", nEPT_Array, u"Static Types Array"),
+        R::Plain(u"m_arrCenterEnvs", nEPT_Array, u"Center Envs Array"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomButtonNormal>, &G::SetGeometry<&O::m_pGeomButtonNormal>>(
+            u"m_pGeomButtonNormal", u"Button Normal"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomButtonOver>, &G::SetGeometry<&O::m_pGeomButtonOver>>(
+            u"m_pGeomButtonOver", u"Button Over"),
+        R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
+        R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__PolygonTwister Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

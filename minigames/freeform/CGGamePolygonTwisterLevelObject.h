@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CGMatrix.h"
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+
+// Factory id 10039: the polygon-twister puzzle. G groups of C pieces sit on
+// small circles in a ring around the centre. A group's button turns its
+// pieces one place round its circle; each group's first place lies on the
+// central circle, and the central button turns those first places one
+// place round it, moving one piece from every group into the next. Solved
+// when every group holds the pieces that started in it, in any order.
+// Turns are animated over the moving time with a per-group environment
+// geometry (and a central one) turning along.
+//
+// The puzzle's centre is the position plus the game rectangle's centre;
+// the whole puzzle is turned by the angle (degrees). Only AutoLogic is
+// available. A level holds the saved initial arrangement; without one Init
+// builds the solved board (in edit mode, which never completes).
+//
+// Own record after the common one: int32 version (1), position, game rect,
+// name, angle, G, C, the saved groups and pieces, the radii, the moving
+// time, the two button geometries, the piece types' geometries, the moving
+// sound name and the environment geometries. G x C above 65,536 is refused.
+class CGGamePolygonTwisterLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10039;
+    static constexpr int32_t kClassID = 0x475;
+    static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kStateVersion = 1;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x60000007;
+    static constexpr int64_t kMaxPieces = 65536;
+
+    enum EGameState : int32_t { kUnstarted = -1, kIdle = 0, kTurning = 1, kDone = 2 };
+
+    struct SPiece {
+        int32_t home = 0;
+        int32_t type = 0;
+        CGVector2 pos;
+        CGVector2 start;
+    };
+
+    // One group: its places (piece indexes, place 0 first), radius and centre.
+    class CPolygonTwisterGroup : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        int32_t GetArrayElementType(const char16_t* name) override;
+        int32_t GetArraySize(const char16_t* name) override;
+        bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+        bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
+        CPolygonTwisterGroup* Clone() override;
+        // The record: version 1, radius, centre, count and indexes.
+        bool Transfer(CRecordTransfer& t);
+
+        std::vector<int32_t> m_arrElementIndexes;
+        float m_fRadius = 0.0f;
+        CGVector2 m_vCentre;
+
+    private:
+        bool Names(const char16_t* name) const;
+    };
+
+    using Groups = CGRefArray<CPolygonTwisterGroup>;
+    using GeometryList = std::vector<CGCountedRef<CGExpSimpleGeometryR>>;
+
+    CGGamePolygonTwisterLevelObject();
+    ~CGGamePolygonTwisterLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    int32_t GetArrayElementType(const char16_t* name) override;
+    int32_t GetArraySize(const char16_t* name) override;
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+    bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
+    int32_t AddNewArrayElement(const char16_t* name) override;
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
+    bool ClearArray(const char16_t* name) override;
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    void ExecuteEvent(CGEvent* event) override;
+    bool CapturesMouse() override { return false; }
+    bool HitTest(float x, float y, float* z) override;
+    bool GetRect(CGRect& out, bool world) override;
+    void CleanUp() override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    void Init() override;
+    void Skip() override;
+    void ResetGame();
+    void SaveInitState();
+    void Build();
+    void Layout();
+    void SetGameState(int32_t state);
+    bool IsSolved() const;
+    // The button under a point of the turned frame: G for the central one,
+    // a group index, or -1 (always -1 outside the idle state).
+    int32_t ButtonAt(float x, float y) const;
+    CGVector2 TwisterPoint(float x, float y) const;
+    // Group and piece counts as the editor sets them (each rebuilds); a
+    // negative count or more than 65,536 pieces is refused with a log line.
+    bool SetGroupCount(int32_t count);
+    bool SetChildCount(int32_t count);
+    void SetEditMode(bool on);
+
+    float m_fAngle = 0.0f;
+    float m_fCenterRadius = 100.0f;
+    float m_fChildRadius = 50.0f;
+    int32_t m_nGroupCount = 4;
+    int32_t m_nChildInGroupCount = 4;
+    float m_fMovingTime = 1.0f;
+    GeometryList m_arrStaticTypes;
+    GeometryList m_arrCenterEnvs;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomButtonNormal;
+    CGCountedRef<CGExpSimpleGeometryR> m_pGeomButtonOver;
+    CGString m_strSndMovingID;
+    Groups m_arrGroups;
+    std::vector<SPiece> m_arrPieces;
+    Groups m_arrSavedGroups;
+    std::vector<SPiece> m_arrSavedPieces;
+    int32_t m_nGameState = kUnstarted;
+    int32_t m_nHover = -1;
+    int32_t m_nPressed = -1;
+    float m_fTimer = 0.0f;
+    CGMatrix m_mtrxTurnBase;
+
+private:
+    GeometryList* FindGeometryList(const char16_t* name);
+    CGExpSimpleGeometryR* PressedEnv();
+    CGExpSimpleGeometryR* Env(int32_t index) const;
+    SPiece* PieceAt(int32_t index);
+    void CentralExchange();
+    bool TransferSettings(CRecordTransfer& t, Groups& savedGroups);
+    bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool loadResources);
+    void TakeRead(CGGamePolygonTwisterLevelObject& read);
+    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
+                         int32_t type);
+    void DrawButton(CGERenderer* renderer, int32_t index, const CGVector2& at, float alpha);
+
+    CGERenderer* m_pGeometryRenderer = nullptr;
+};
+
+}  // namespace KV3

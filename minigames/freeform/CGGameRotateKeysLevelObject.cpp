@@ -1,0 +1,729 @@
+// The rotate-keys puzzle.
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
+
+#include <cmath>
+
+#include "audio/CGSndManager.h"
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "platform/os/Random.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
+
+namespace KV3 {
+namespace {
+
+using Keys = CGGameRotateKeysLevelObject;
+using Geometries = std::array<CGCountedRef<CGExpSimpleGeometryR>, 3>;
+
+// The smallest list entry: its present word.
+constexpr uint32_t kEntryBytes = 4;
+
+bool TransferGeometries(CRecordTransfer& t, Geometries& geometry, CGERenderer* renderer, bool loadResources) {
+    for (auto& field : geometry) GameFields_Geometry(t, field, renderer, loadResources);
+    return t.Ok();
+}
+
+// A counted list of present words and elements, read into `read` (fresh
+// elements made by T::Make) or written from `items`.
+template <class T, class Item>
+bool TransferList(CRecordTransfer& t, CGRefArray<T>& items, CGRefArray<T>& read, Item&& item) {
+    int32_t count = items.GetCount();
+    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<T> element;
+        if (t.IsWriting()) element.Assign(items.GetItems()[i]);
+        bool present = static_cast<bool>(element);
+        t.Optional(present, [&] {
+            if (t.IsReading()) element.Adopt(T::Make());
+            return item(*element.Peek());
+        });
+        if (t.IsReading() && t.Ok() && present) read.Add(element.Peek());
+    }
+    return t.Ok();
+}
+
+// Draws a geometry with the alpha.
+void Draw(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, float alpha) {
+    if (!geometry) return;
+    geometry->SetAlpha(alpha);
+    geometry->Render(renderer);
+}
+
+// Moves the world matrix to (x, y) turned by `angle` and draws there.
+void PushAt(CGERenderer* renderer, const CGVector2& at, float angle) {
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    if (angle == 0.0f) return;
+    CGMatrix turn;
+    turn.SetRotationZ(angle);
+    renderer->MultiplyWorldMatrix(turn);
+}
+
+bool HitsGeometry(CGExpSimpleGeometryR* geometry, float x, float y) {
+    float z = 0.0f;
+    return geometry && geometry->HitTest(x, y, &z);
+}
+
+}  // namespace
+
+// ---- Ratios ----
+
+const CPropertyRowTable& CGGameRotateKeysLevelObject::CHoleRatio::GetPropertyRows() {
+    using O = CHoleRatio;
+    using R = TPropertyRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_Int, &O::m_nDependentHole>(u"m_nDependentHole", u"Dependent Hole"),
+        R::Field<nEPT_Float, &O::m_fRatio>(u"m_fRatio", u"Ratio"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+bool CGGameRotateKeysLevelObject::CHoleRatio::Transfer(CRecordTransfer& t) {
+    int32_t version = 1;
+    t.Int32(version);
+    t.Int32(m_nDependentHole);
+    return t.Float(m_fRatio);
+}
+
+// ---- Keys ----
+
+namespace {
+
+template <class Element, int32_t Index>
+bool GetElementGeometry(Element& o, CEditParamValue& value) {
+    value.SetObjectRef(o.m_Geometry[Index].Peek());
+    return true;
+}
+template <class Element, int32_t Index>
+bool SetElementGeometry(Element& o, const CEditParamValue& value) {
+    return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
+}
+template <class Element, int32_t Index>
+constexpr SPropertyRow GeometryRow(const char16_t* name, const char16_t* caption) {
+    return TPropertyRows<Element>::template Custom<nEPT_Object, &GetElementGeometry<Element, Index>,
+                                                   &SetElementGeometry<Element, Index>>(name, caption);
+}
+
+}  // namespace
+
+CGGameRotateKeysLevelObject::CKeys::~CKeys() = default;
+
+const CPropertyRowTable& CGGameRotateKeysLevelObject::CKeys::GetPropertyRows() {
+    using O = CKeys;
+    static constexpr SPropertyRow kRows[] = {
+        TPropertyRows<O>::Field<nEPT_Vector2, &O::m_vPos>(u"m_vPos", u"Pos"),
+        GeometryRow<O, kNormal>(u"m_pGeomNorm", u"Normal Geometry"),
+        GeometryRow<O, kOver>(u"m_pGeomOver", u"Over Geometry"),
+        GeometryRow<O, kThird>(u"m_pGeomMouse", u"Mouse Geometry"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+int32_t CGGameRotateKeysLevelObject::CKeys::GetPropertyClassID(const char16_t* name) {
+    return GetPropertyType(name) == nEPT_Object ? CGExpSimpleGeometryR::kClassID : 0;
+}
+
+bool CGGameRotateKeysLevelObject::CKeys::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {
+    int32_t version = 1;
+    t.Int32(version);
+    t.Vector2(m_vPos);
+    t.Vector2(m_vCarry);
+    return TransferGeometries(t, m_Geometry, renderer, loadResources);
+}
+
+bool CGGameRotateKeysLevelObject::CKeys::TransferState(CRecordTransfer& state, CRecordTransfer* resources,
+                                                       CGERenderer* renderer, bool loadResources) {
+    int32_t version = 1;
+    state.Int32(version);
+    state.Vector2(m_vPos);
+    if (!state.Vector2(m_vCarry) || !resources) return state.Ok();
+    resources->Int32(version);
+    return TransferGeometries(*resources, m_Geometry, renderer, loadResources);
+}
+
+// ---- Holes ----
+
+CGGameRotateKeysLevelObject::CKeyHole::~CKeyHole() = default;
+
+const CPropertyRowTable& CGGameRotateKeysLevelObject::CKeyHole::GetPropertyRows() {
+    using O = CKeyHole;
+    using R = TPropertyRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_Vector2, &O::m_vPos>(u"m_vPos", u"Pos"),
+        GeometryRow<O, kNormal>(u"m_pGeomNorm", u"Normal Geometry"),
+        GeometryRow<O, kOver>(u"m_pGeomOver", u"Over Geometry"),
+        GeometryRow<O, kThird>(u"m_pGeomKey", u"Key Geometry"),
+        R::Plain(u"m_arrDependentHoles", nEPT_Array, u"Dependent Holes"),
+        R::Field<nEPT_Float, &O::m_fAngle>(u"m_fAngle", u"Angle"),
+        R::Field<nEPT_Int, &O::m_nKeyIndex>(u"m_nKeyIndex", u"Key index"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+int32_t CGGameRotateKeysLevelObject::CKeyHole::GetPropertyClassID(const char16_t* name) {
+    return GetPropertyType(name) == nEPT_Object ? CGExpSimpleGeometryR::kClassID : 0;
+}
+
+IElementArray* CGGameRotateKeysLevelObject::CKeyHole::FindElementArray(const char16_t* name) {
+    return m_RatioArray.Names(name) ? &m_RatioArray : nullptr;
+}
+
+void CGGameRotateKeysLevelObject::CKeyHole::Settle() { m_fShown = m_fTurnStart = m_fAngle; }
+
+bool CGGameRotateKeysLevelObject::CKeyHole::TransferRatios(CRecordTransfer& t) {
+    CGRefArray<CHoleRatio> read;
+    TransferList(t, m_arrDependentHoles, read, [&](CHoleRatio& ratio) { return ratio.Transfer(t); });
+    if (t.IsReading() && t.Ok()) {
+        m_arrDependentHoles.RemoveAll();
+        m_arrDependentHoles.CopyFrom(read);
+    }
+    read.Free();
+    return t.Ok();
+}
+
+bool CGGameRotateKeysLevelObject::CKeyHole::Transfer(CRecordTransfer& t, CGERenderer* renderer,
+                                                     bool loadResources) {
+    int32_t version = 1;
+    t.Int32(version);
+    t.Vector2(m_vPos);
+    t.Float(m_fAngle);
+    t.Float(m_fStartAngle);
+    t.Int32(m_nKeyIndex);
+    TransferRatios(t);
+    TransferGeometries(t, m_Geometry, renderer, loadResources);
+    if (t.IsReading()) Settle();
+    return t.Ok();
+}
+
+bool CGGameRotateKeysLevelObject::CKeyHole::TransferState(CRecordTransfer& state, CRecordTransfer* resources,
+                                                          CGERenderer* renderer, bool loadResources) {
+    int32_t version = 1;
+    state.Int32(version);
+    state.Vector2(m_vPos);
+    state.Float(m_fAngle);
+    state.Float(m_fStartAngle);
+    state.Int32(m_nKeyIndex);
+    TransferRatios(state);
+    if (state.IsReading()) Settle();
+    if (!state.Ok() || !resources) return state.Ok();
+    resources->Int32(version);
+    return TransferGeometries(*resources, m_Geometry, renderer, loadResources);
+}
+
+// ---- The puzzle ----
+
+CGGameRotateKeysLevelObject::CGGameRotateKeysLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"game_rotate_keys_", kFlags, kAvailableFlags, kOriginRectCentre) {}
+
+CGGameRotateKeysLevelObject::~CGGameRotateKeysLevelObject() { CGGameRotateKeysLevelObject::CleanUp(); }
+
+int32_t CGGameRotateKeysLevelObject::GetPropertyClassID(const char16_t* name) {
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+IElementArray* CGGameRotateKeysLevelObject::FindElementArray(const char16_t* name) {
+    if (m_HoleArray.Names(name)) return &m_HoleArray;
+    return m_KeyArray.Names(name) ? &m_KeyArray : nullptr;
+}
+
+void CGGameRotateKeysLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    const int32_t kind = event->GetKind();
+    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    event->SetProcessed(true);
+    if (kind == EGLEID_CmdEvent) {
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) Skip();
+        return;
+    }
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    const CGString& text = command->m_strCmdID;
+    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
+        Str_Compare(text.GetText(), u"btn_skip") == 0) {
+        Skip();
+        return;
+    }
+    if (Str_ICompare(text.GetText(), u"reset") == 0) ResetGame();
+}
+
+void CGGameRotateKeysLevelObject::CleanUp() {
+    m_arrHoles.RemoveAll();
+    m_arrKeys.RemoveAll();
+    CleanUpKeepingFlags();
+    DropContexts();
+    m_pGeometryRenderer = nullptr;
+}
+
+void CGGameRotateKeysLevelObject::Play(const CGString& name) {
+    if (m_pSound && name.IsNotEmpty()) m_pSound->PlaySound(name.GetText());
+}
+
+// ---- Rules ----
+
+void CGGameRotateKeysLevelObject::TurnHole(int32_t index, float step) {
+    if (index < 0 || index >= m_arrHoles.GetCount()) return;
+    Play(m_strSndRotateKey);
+    CKeyHole* hole = m_arrHoles.GetItems()[index];
+    hole->m_fTurnStart = hole->m_fAngle;
+    for (CHoleRatio* ratio : hole->m_arrDependentHoles) {
+        const int32_t dependent = ratio->m_nDependentHole;
+        if (dependent < 0 || dependent >= m_arrHoles.GetCount()) continue;
+        CKeyHole* other = m_arrHoles.GetItems()[dependent];
+        other->m_fTurnStart = other->m_fAngle;
+        other->m_fAngle += step * ratio->m_fRatio;
+    }
+    hole->m_fAngle += step;
+    m_fTurnTimer = 0.0f;
+}
+
+bool CGGameRotateKeysLevelObject::IsAligned(bool requireKeys) const {
+    for (const CKeyHole* hole : m_arrHoles) {
+        if (!(std::cos(hole->m_fAngle) >= 0.9f)) return false;
+        if (requireKeys && !hole->m_blInserted) return false;
+    }
+    return true;
+}
+
+bool CGGameRotateKeysLevelObject::AllKeysPlaced() const {
+    for (const CKeyHole* hole : m_arrHoles) {
+        if (!hole->m_blInserted) return false;
+    }
+    return true;
+}
+
+int32_t CGGameRotateKeysLevelObject::KeyAt(float x, float y) const {
+    int32_t found = -1;
+    for (int32_t i = 0; i < m_arrKeys.GetCount(); ++i) {
+        const CKeys* key = m_arrKeys.GetItems()[i];
+        if (HitsGeometry(key->m_Geometry[kNormal].Peek(), x - key->m_vPos.x, y - key->m_vPos.y)) found = i;
+    }
+    return found;
+}
+
+int32_t CGGameRotateKeysLevelObject::HoleAt(float x, float y) const {
+    int32_t found = -1;
+    for (int32_t i = 0; i < m_arrHoles.GetCount(); ++i) {
+        const CKeyHole* hole = m_arrHoles.GetItems()[i];
+        if (HitsGeometry(hole->m_Geometry[kNormal].Peek(), x - hole->m_vPos.x, y - hole->m_vPos.y)) found = i;
+    }
+    return found;
+}
+
+void CGGameRotateKeysLevelObject::Shuffle() {
+    const int32_t holes = m_arrHoles.GetCount();
+    int32_t turns = m_nShuffleCount < 0 ? 0 : m_nShuffleCount;
+    if (turns > kMaxShuffle) {
+        GLog_Write(nullptr, u"%s \"%s\": %d shuffle turns counted as %d", GetClassDisplayName(kKind), GetName(),
+                   turns, kMaxShuffle);
+        turns = kMaxShuffle;
+    }
+    auto turn = [&] { TurnHole(static_cast<int32_t>(plat::Random::Next() % static_cast<uint32_t>(holes - 1)), -kTurnStep); };
+    for (int32_t i = 0; i < turns; ++i) turn();
+    if (turns == 0) return;
+    for (int32_t extra = 0; extra < kMaxExtraTurns && IsAligned(false); ++extra) turn();
+    if (IsAligned(false)) {
+        GLog_Write(nullptr, u"%s \"%s\": the shuffle left every hole upright", GetClassDisplayName(kKind), GetName());
+    }
+}
+
+void CGGameRotateKeysLevelObject::Init() {
+    m_blSolved = false;
+    m_nPhase = m_blStartFromRotate ? kRotating : kPlacing;
+    for (CKeys* key : m_arrKeys) key->m_blVisible = true;
+    const bool shuffled = m_arrHoles.GetCount() >= 2 && IsAligned(false);
+    if (shuffled) Shuffle();
+    for (CKeyHole* hole : m_arrHoles) {
+        hole->Settle();
+        hole->m_blInserted = m_blStartFromRotate;
+        if (shuffled) hole->m_fStartAngle = hole->m_fAngle;
+    }
+    m_fTurnTimer = m_fRotateTime;
+    m_blEditingMode = false;
+}
+
+void CGGameRotateKeysLevelObject::ResetGame() {
+    for (CKeys* key : m_arrKeys) key->m_blVisible = true;
+    if (m_nPhase == kPlacing) {
+        m_blSolved = false;
+        for (CKeyHole* hole : m_arrHoles) hole->m_blInserted = false;
+        return;
+    }
+    if (m_nPhase != kRotating && m_nPhase != kTurning) return;
+    for (CKeyHole* hole : m_arrHoles) {
+        if (hole->m_nKeyIndex >= 0 && hole->m_nKeyIndex < m_arrKeys.GetCount()) {
+            m_arrKeys.GetItems()[hole->m_nKeyIndex]->m_blVisible = false;
+        }
+    }
+    for (CKeyHole* hole : m_arrHoles) {
+        hole->m_fAngle = hole->m_fStartAngle;
+        hole->Settle();
+        hole->m_blInserted = true;
+    }
+}
+
+void CGGameRotateKeysLevelObject::Skip() {
+    for (CKeyHole* hole : m_arrHoles) {
+        hole->m_fShown = 0.0f;
+        hole->m_blInserted = true;
+        if (hole->m_nKeyIndex >= 0 && hole->m_nKeyIndex < m_arrKeys.GetCount()) {
+            m_arrKeys.GetItems()[hole->m_nKeyIndex]->m_blVisible = false;
+        }
+    }
+    SetCompleted();
+}
+
+void CGGameRotateKeysLevelObject::SetEditingMode(bool on) {
+    m_blEditingMode = on;
+    for (CKeyHole* hole : m_arrHoles) {
+        if (on) {
+            hole->Settle();
+            hole->m_blInserted = false;
+        } else {
+            hole->m_fStartAngle = hole->m_fAngle;
+        }
+    }
+}
+
+// ---- Mouse ----
+
+bool CGGameRotateKeysLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (m_blSolved || m_nPhase == kSolved) return false;
+    const CGVector2 p = LocalPoint(x, y);
+    if (m_nPhase == kPlacing && m_nCarriedKey < 0) {
+        m_nHoverKey = KeyAt(p.x, p.y);
+        return true;
+    }
+    if (m_nPhase == kPlacing) {
+        if (m_nCarriedKey < m_arrKeys.GetCount()) m_arrKeys.GetItems()[m_nCarriedKey]->m_vCarry = p;
+        m_nHoverHole = HoleAt(p.x, p.y);
+        return true;
+    }
+    if (m_nPhase == kRotating || m_blEditingMode) m_nHoverHole = HoleAt(p.x, p.y);
+    return true;
+}
+
+bool CGGameRotateKeysLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_blSolved || m_nPhase == kSolved) return false;
+    const CGVector2 p = LocalPoint(x, y);
+    if (m_nPhase == kPlacing && m_nCarriedKey < 0) {
+        m_nCarriedKey = KeyAt(p.x, p.y);
+        if (m_nCarriedKey >= 0) {
+            Play(m_strSndTakeKey);
+            m_arrKeys.GetItems()[m_nCarriedKey]->m_vCarry = p;
+        }
+        m_nHoverKey = -1;
+        return true;
+    }
+    if (m_nPhase == kPlacing) {
+        const int32_t h = HoleAt(p.x, p.y);
+        if (h < 0 || m_nCarriedKey >= m_arrKeys.GetCount()) return true;
+        CKeyHole* hole = m_arrHoles.GetItems()[h];
+        CKeys* key = m_arrKeys.GetItems()[m_nCarriedKey];
+        if (hole->m_nKeyIndex == m_nCarriedKey) {
+            hole->m_blInserted = true;
+            key->m_blVisible = false;
+            if (AllKeysPlaced()) m_nPhase = kRotating;
+            Play(m_strSndEnterKey);
+        } else {
+            Play(m_strSndReturnKey);
+            key->m_vCarry = key->m_vPos;
+        }
+        m_nCarriedKey = -1;
+        m_nHoverHole = -1;
+        return true;
+    }
+    if (m_nPhase != kRotating && !m_blEditingMode) return true;
+    const int32_t h = HoleAt(p.x, p.y);
+    if (h < 0) return true;
+    if (m_blEditingMode) {
+        TurnHole(h, -kTurnStep);
+        for (CKeyHole* hole : m_arrHoles) {
+            hole->m_fStartAngle = hole->m_fAngle;
+            hole->Settle();
+        }
+        return true;
+    }
+    TurnHole(h, kTurnStep);
+    m_nPhase = kTurning;
+    return true;
+}
+
+bool CGGameRotateKeysLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_nHoverKey = m_nCarriedKey = m_nHoverHole = -1;
+    return true;
+}
+
+// ---- Frames ----
+
+bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
+    if (CGLevelObject::Update(frameId, seconds)) return true;
+    if (m_nPhase == kTurning) {
+        m_fTurnTimer += seconds;
+        if (m_fTurnTimer < m_fRotateTime) {
+            const float t = m_fTurnTimer / m_fRotateTime;
+            for (CKeyHole* hole : m_arrHoles) hole->m_fShown = hole->m_fTurnStart + (hole->m_fAngle - hole->m_fTurnStart) * t;
+        } else {
+            for (CKeyHole* hole : m_arrHoles) hole->Settle();
+            m_nPhase = IsAligned(true) ? kSolved : kRotating;
+        }
+    }
+    if (m_nPhase == kSolved) Solve();
+    return false;
+}
+
+void CGGameRotateKeysLevelObject::RenderHole(CGERenderer* renderer, CKeyHole& hole, int32_t index, float alpha) {
+    PushAt(renderer, hole.m_vPos, hole.m_fShown);
+    Draw(hole.m_Geometry[kNormal].Peek(), renderer, alpha);
+    const bool open = m_blEditingMode || m_nPhase == kRotating || (m_nPhase == kPlacing && !hole.m_blInserted);
+    if (index == m_nHoverHole && open) Draw(hole.m_Geometry[kOver].Peek(), renderer, alpha);
+    if (hole.m_blInserted) Draw(hole.m_Geometry[kThird].Peek(), renderer, alpha);
+    renderer->PopWorldMatrix();
+}
+
+void CGGameRotateKeysLevelObject::RenderKey(CGERenderer* renderer, CKeys& key, int32_t index, float alpha) {
+    if (!key.m_blVisible) return;
+    const bool carried = index != m_nHoverKey && index == m_nCarriedKey;
+    PushAt(renderer, carried ? key.m_vCarry : key.m_vPos, 0.0f);
+    const int32_t look = index == m_nHoverKey ? kOver : (carried ? kThird : kNormal);
+    Draw(key.m_Geometry[look].Peek(), renderer, alpha);
+    renderer->PopWorldMatrix();
+}
+
+bool CGGameRotateKeysLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, m_vPos, false);
+    const float alpha = GetEffectiveAlpha();
+    for (int32_t i = 0; i < m_arrHoles.GetCount(); ++i) RenderHole(renderer, *m_arrHoles.GetItems()[i], i, alpha);
+    for (int32_t i = 0; i < m_arrKeys.GetCount(); ++i) RenderKey(renderer, *m_arrKeys.GetItems()[i], i, alpha);
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameRotateKeysLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
+                                                  CGERenderer* renderer, int32_t type) {
+    for (CKeyHole* hole : m_arrHoles) {
+        for (auto& geometry : hole->m_Geometry) {
+            if (geometry) pass(*geometry.Peek(), renderer, type);
+        }
+    }
+    for (CKeys* key : m_arrKeys) {
+        for (auto& geometry : key->m_Geometry) {
+            if (geometry) pass(*geometry.Peek(), renderer, type);
+        }
+    }
+}
+
+void CGGameRotateKeysLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGameRotateKeysLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
+                    type);
+}
+
+void CGGameRotateKeysLevelObject::OnLoadResources() {
+    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+}
+
+// ---- Records ----
+
+bool CGGameRotateKeysLevelObject::TransferSettings(CRecordTransfer& t, bool) {
+    TransferHead(t);
+    t.Int32(m_nShuffleCount);
+    return t.Float(m_fRotateTime);
+}
+
+bool CGGameRotateKeysLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t, false);
+    CGRefArray<CKeyHole> noHoles;
+    CGRefArray<CKeys> noKeys;
+    TransferList(t, m_arrHoles, noHoles, [&](CKeyHole& hole) { return hole.Transfer(t, nullptr, false); });
+    TransferList(t, m_arrKeys, noKeys, [&](CKeys& key) { return key.Transfer(t, nullptr, false); });
+    for (CGString* name : {&m_strSndTakeKey, &m_strSndReturnKey, &m_strSndEnterKey, &m_strSndRotateKey}) t.String(*name);
+    t.Int32(m_nPhase);
+    t.Bool(m_blStartFromRotate);
+    return t.Ok();
+}
+
+bool CGGameRotateKeysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                       bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    m_pGeometryRenderer = renderer;
+    CGGameRotateKeysLevelObject read;
+    read.m_nPhase = m_nPhase;
+    read.m_blStartFromRotate = m_blStartFromRotate;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    t.Version();
+    read.TransferSettings(t, false);
+    TransferList(t, m_arrHoles, read.m_arrHoles,
+                 [&](CKeyHole& hole) { return hole.Transfer(t, renderer, loadResources); });
+    TransferList(t, m_arrKeys, read.m_arrKeys, [&](CKeys& key) { return key.Transfer(t, renderer, loadResources); });
+    if (t.From(2)) {
+        for (CGString* name : {&read.m_strSndTakeKey, &read.m_strSndReturnKey, &read.m_strSndEnterKey,
+                               &read.m_strSndRotateKey}) {
+            t.String(*name);
+        }
+    }
+    if (t.From(3)) t.Int32(read.m_nPhase);
+    if (t.From(4)) t.Bool(read.m_blStartFromRotate);
+    if (!ReadIntact(t.Ok())) return false;
+    m_strName = read.m_strName;
+    m_vPos = read.m_vPos;
+    m_rcGame = read.m_rcGame;
+    m_nShuffleCount = read.m_nShuffleCount;
+    m_fRotateTime = read.m_fRotateTime;
+    m_arrHoles.RemoveAll();
+    m_arrHoles.CopyFrom(read.m_arrHoles);
+    m_arrKeys.RemoveAll();
+    m_arrKeys.CopyFrom(read.m_arrKeys);
+    m_strSndTakeKey = read.m_strSndTakeKey;
+    m_strSndReturnKey = read.m_strSndReturnKey;
+    m_strSndEnterKey = read.m_strSndEnterKey;
+    m_strSndRotateKey = read.m_strSndRotateKey;
+    m_nPhase = read.m_nPhase;
+    m_blStartFromRotate = read.m_blStartFromRotate;
+    ResetGame();
+    return true;
+}
+
+bool CGGameRotateKeysLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+    t.Version();
+    TransferSettings(t, true);
+    for (int32_t count : {m_arrHoles.GetCount(), m_arrKeys.GetCount()}) {
+        t.Int32(count);
+        for (int32_t i = 0; i < count; ++i) {
+            bool present = true;
+            t.Bool32(present);
+        }
+    }
+    for (CGString* name : {&m_strSndTakeKey, &m_strSndReturnKey, &m_strSndEnterKey, &m_strSndRotateKey}) t.String(*name);
+    t.Int32(m_nPhase);
+    t.Bool(m_blStartFromRotate);
+    if (!t.Ok()) return false;
+    const bool open = IsOpen(second);
+    CRecordTransfer r = CRecordTransfer::Writer(open ? *second : *state, kStateVersion);
+    if (open) r.Version();
+    for (CKeyHole* hole : m_arrHoles) hole->TransferState(t, open ? &r : nullptr, nullptr, false);
+    for (CKeys* key : m_arrKeys) key->TransferState(t, open ? &r : nullptr, nullptr, false);
+    return t.Ok() && r.Ok();
+}
+
+bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                            CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    m_pGeometryRenderer = renderer;
+    CGGameRotateKeysLevelObject read;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    t.Version();
+    read.TransferSettings(t, true);
+    auto presentList = [&](auto& items, auto make) {
+        int32_t count = 0;
+        if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return;
+        for (int32_t i = 0; i < count && t.Ok(); ++i) {
+            bool present = false;
+            if (!t.Bool32(present) || !present) continue;
+            auto* element = make();
+            items.Add(element);
+            element->Release();
+        }
+    };
+    presentList(read.m_arrHoles, &CKeyHole::Make);
+    presentList(read.m_arrKeys, &CKeys::Make);
+    for (CGString* name :
+         {&read.m_strSndTakeKey, &read.m_strSndReturnKey, &read.m_strSndEnterKey, &read.m_strSndRotateKey}) {
+        t.String(*name);
+    }
+    t.Int32(read.m_nPhase);
+    t.Bool(read.m_blStartFromRotate);
+    const bool open = IsOpen(second);
+    CRecordTransfer r = CRecordTransfer::Reader(open ? *second : *state);
+    if (open && t.Ok()) r.Version();
+    for (CKeyHole* hole : read.m_arrHoles) hole->TransferState(t, open ? &r : nullptr, renderer, loadResources);
+    for (CKeys* key : read.m_arrKeys) key->TransferState(t, open ? &r : nullptr, renderer, loadResources);
+    if (!ReadIntact(t.Ok() && r.Ok())) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    m_strName = read.m_strName;
+    m_vPos = read.m_vPos;
+    m_rcGame = read.m_rcGame;
+    m_nShuffleCount = read.m_nShuffleCount;
+    m_fRotateTime = read.m_fRotateTime;
+    m_arrHoles.RemoveAll();
+    m_arrHoles.CopyFrom(read.m_arrHoles);
+    m_arrKeys.RemoveAll();
+    m_arrKeys.CopyFrom(read.m_arrKeys);
+    m_strSndTakeKey = read.m_strSndTakeKey;
+    m_strSndReturnKey = read.m_strSndReturnKey;
+    m_strSndEnterKey = read.m_strSndEnterKey;
+    m_strSndRotateKey = read.m_strSndRotateKey;
+    m_nPhase = read.m_nPhase;
+    m_blStartFromRotate = read.m_blStartFromRotate;
+    ResetGame();
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+bool GetEditing(Keys& o, CEditParamValue& value) {
+    value.SetBool(o.m_blEditingMode);
+    return true;
+}
+bool SetEditing(Keys& o, const CEditParamValue& value) {
+    o.SetEditingMode(value.m_blValue);
+    return true;
+}
+
+}  // namespace
+
+const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
+    using O = CGGameRotateKeysLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"Rotate Keys Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Plain(u"m_arrHoles", nEPT_Array, u"Holes"),
+        R::Plain(u"m_arrKeys", nEPT_Array, u"Keys"),
+        R::Field<nEPT_Int, &O::m_nShuffleCount>(u"m_nShuffleCount", u"Shuffle Count"),
+        R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"RotateTime"),
+        R::Custom<nEPT_Bool, &GetEditing, &SetEditing>(u"m_blEditingMode", u"Editing Mode"),
+        R::Field<nEPT_String, &O::m_strSndTakeKey>(u"m_strSndTakeKey", u"Take Key Sound"),
+        R::Field<nEPT_String, &O::m_strSndReturnKey>(u"m_strSndReturnKey", u"Return Key Sound"),
+        R::Field<nEPT_String, &O::m_strSndEnterKey>(u"m_strSndEnterKey", u"Enter Key Sound"),
+        R::Field<nEPT_String, &O::m_strSndRotateKey>(u"m_strSndRotateKey", u"Rotate Key Sound"),
+        R::Field<nEPT_Bool, &O::m_blStartFromRotate>(u"m_blStartFromRotate", u"Start From Rotate"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+        R::End(u"__Rotate Keys Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

@@ -1,0 +1,188 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "foundation/CGRefArray.h"
+#include "foundation/PropertyRows.h"
+#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
+
+namespace KV3 {
+
+class CGExpSimpleGeometryR;
+
+// Factory id 10031: the rotate-keys puzzle. Keyholes and loose keys are
+// drawn with geometries. In the placing phase a click picks a key up (it
+// follows the mouse) and a click on a hole puts it down: its own hole takes
+// it, any other hole sends it home. Once every hole holds its key the
+// rotating phase begins: a click on a hole turns it by pi/4 and every hole
+// it lists as dependent by pi/4 times that entry's ratio, animated over the
+// rotate time. Solved when a turn ends with every hole filled and upright
+// (cosine of its angle at least 0.9).
+//
+// The mouse is about the position plus the game rectangle's centre; drawing
+// is about the position.
+//
+// Own record after the common one: int32 version (4 written), name,
+// position, game rect, shuffle count, rotate time, holes and keys (count,
+// then per element a present word and its record), from version 2 the four
+// sound names, from 3 the phase, from 4 the start-from-rotate byte.
+class CGGameRotateKeysLevelObject : public CGPuzzleGameLevelObject {
+    KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
+
+public:
+    static constexpr int32_t kKind = 10031;
+    static constexpr int32_t kClassID = 0;
+    static constexpr int32_t kRecordVersion = 4;
+    static constexpr int32_t kStateVersion = 1;
+    static constexpr uint32_t kFlags = 0x60000006;
+    static constexpr uint32_t kAvailableFlags = 0x600000C7;
+    static constexpr float kTurnStep = 0.7853982f;
+    // Shuffle turns beyond this count as this many.
+    static constexpr int32_t kMaxShuffle = 1000000;
+    // Further turns tried after a shuffle that left the board upright.
+    static constexpr int32_t kMaxExtraTurns = 64;
+
+    enum EPhase : int32_t { kUnstarted = -1, kPlacing = 0, kRotating = 1, kTurning = 2, kSolved = 3 };
+    enum EGeometry : int32_t { kNormal = 0, kOver = 1, kThird = 2 };
+
+    // A hole that turns along with another, and the factor of its turn.
+    class CHoleRatio : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        static CHoleRatio* Make() { return new CHoleRatio(); }
+        bool Transfer(CRecordTransfer& t);
+
+        int32_t m_nDependentHole = -1;
+        float m_fRatio = 1.0f;
+    };
+
+    // A loose key: its home, its looks (normal, over, carried) and where it
+    // is drawn while carried.
+    class CKeys : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+
+    public:
+        ~CKeys() override;
+        int32_t GetPropertyClassID(const char16_t* name) override;
+        static CKeys* Make() { return new CKeys(); }
+        // The record: version 1, home, carry place, three geometry fields.
+        bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources);
+        bool TransferState(CRecordTransfer& state, CRecordTransfer* resources, CGERenderer* renderer,
+                           bool loadResources);
+
+        CGVector2 m_vPos;
+        CGVector2 m_vCarry;
+        std::array<CGCountedRef<CGExpSimpleGeometryR>, 3> m_Geometry;
+        bool m_blVisible = true;
+    };
+
+    // A keyhole: its centre, looks (normal, over, inserted key), the holes
+    // that turn with it, its angle and the key that fits.
+    class CKeyHole : public CGPuzzleGameElement {
+        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+        KV3_ELEMENT_ARRAY_SLOTS(CGPuzzleGameElement)
+
+    public:
+        ~CKeyHole() override;
+        int32_t GetPropertyClassID(const char16_t* name) override;
+        static CKeyHole* Make() { return new CKeyHole(); }
+        // The record: version 1, centre, angle, start angle, key index, the
+        // ratios (count, present words, records), three geometry fields.
+        bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources);
+        bool TransferState(CRecordTransfer& state, CRecordTransfer* resources, CGERenderer* renderer,
+                           bool loadResources);
+        // Shown and turn start angles := the angle.
+        void Settle();
+
+        CGVector2 m_vPos;
+        std::array<CGCountedRef<CGExpSimpleGeometryR>, 3> m_Geometry;
+        CGRefArray<CHoleRatio> m_arrDependentHoles;
+        float m_fAngle = 0.0f;
+        int32_t m_nKeyIndex = -1;
+        float m_fShown = 0.0f;
+        float m_fTurnStart = 0.0f;
+        float m_fStartAngle = 0.0f;
+        bool m_blInserted = false;
+
+    private:
+        IElementArray* FindElementArray(const char16_t* name);
+        bool TransferRatios(CRecordTransfer& t);
+        TElementArray<CHoleRatio, &CHoleRatio::Make> m_RatioArray{u"m_arrDependentHoles", m_arrDependentHoles};
+    };
+
+    CGGameRotateKeysLevelObject();
+    ~CGGameRotateKeysLevelObject() override;
+
+    int32_t GetClassID() override { return kClassID; }
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void ExecuteEvent(CGEvent* event) override;
+    bool CapturesMouse() override { return false; }
+    void CleanUp() override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    void OnLoadResources() override;
+    float GetZ() override { return m_vPos.z; }
+    bool Save(CGFile* file) override;
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
+
+    void Init() override;
+    void Skip() override;
+    // Phase 0 empties the holes; phases 1 and 2 go back to the start angles
+    // with every key in place.
+    void ResetGame();
+    void SetEditingMode(bool on);
+
+    // Turns a hole by `step` and its dependents by step x ratio, and starts
+    // the animation (nothing for an index outside the holes).
+    void TurnHole(int32_t index, float step);
+    bool IsAligned(bool requireKeys) const;
+    bool AllKeysPlaced() const;
+    // The key or hole under a point of the puzzle's frame (the last hit), or -1.
+    int32_t KeyAt(float x, float y) const;
+    int32_t HoleAt(float x, float y) const;
+
+    CGRefArray<CKeyHole> m_arrHoles;
+    CGRefArray<CKeys> m_arrKeys;
+    int32_t m_nShuffleCount = 7;
+    float m_fRotateTime = 1.5f;
+    bool m_blEditingMode = false;
+    CGString m_strSndTakeKey;
+    CGString m_strSndReturnKey;
+    CGString m_strSndEnterKey;
+    CGString m_strSndRotateKey;
+    bool m_blStartFromRotate = false;
+    int32_t m_nPhase = kUnstarted;
+    int32_t m_nHoverKey = -1;
+    int32_t m_nCarriedKey = -1;
+    int32_t m_nHoverHole = -1;
+    float m_fTurnTimer = 1.5f;
+
+private:
+    IElementArray* FindElementArray(const char16_t* name);
+    void Play(const CGString& name);
+    void Shuffle();
+    bool TransferSettings(CRecordTransfer& t, bool state);
+    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
+                         int32_t type);
+    void RenderHole(CGERenderer* renderer, CKeyHole& hole, int32_t index, float alpha);
+    void RenderKey(CGERenderer* renderer, CKeys& key, int32_t index, float alpha);
+
+    CGERenderer* m_pGeometryRenderer = nullptr;
+    TElementArray<CKeyHole, &CKeyHole::Make> m_HoleArray{u"m_arrHoles", m_arrHoles};
+    TElementArray<CKeys, &CKeys::Make> m_KeyArray{u"m_arrKeys", m_arrKeys};
+};
+
+}  // namespace KV3

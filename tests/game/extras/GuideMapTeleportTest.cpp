@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "game/extras/CGUIWndMap.h"
+#include "game/extras/CGUIWndStrategyGuide.h"
+#include "game/extras/CGUIWndTeleport.h"
+#include "gui/CGUIStrList3.h"
+#include "gui/CGUITabControl3.h"
+#include "scene/CGLevelFrame.h"
+#include "tests/game/extras/ExtrasTestSupport.h"
+
+namespace extrastest {
+namespace {
+
+using KV3::CGUIWnd3;
+
+// Chapters A (one page), B (no pages), C (four pages, the fourth with four
+// pictures).
+const std::u16string kGuide =
+    u"<toc><h2>Contents</h2><ul><li>A</li><li>B</li><li>C</li></ul></toc><guide>"
+    u"<chapter><h2>A</h2><page><ul><li>a</li></ul></page></chapter>"
+    u"<chapter><h2>C</h2><page><ul><li>c1</li></ul></page><page><ul><li>c2</li></ul></page>"
+    u"<page><ul><li>c3</li></ul></page><page><img src=\"p.png\" position=\"0\"/><img src=\"p.png\" position=\"2\"/>"
+    u"<img src=\"p.png\" position=\"4\"/><img src=\"../p.png\" position=\"5\"/><ul><li>c4</li><li>c5</li></ul></page>"
+    u"</chapter></guide>";
+
+constexpr const char16_t* kCh = u"wnd_strategyguide\\container_ch";
+constexpr const char16_t* kToc = u"wnd_strategyguide\\container_toc";
+
+class GuideScreen : public ExtrasTest {
+protected:
+    void SetUp() override {
+        ExtrasTest::SetUp();
+        extras.guide = std::make_unique<CGStrategyGuideXML>();
+        extras.guide->Parse(kGuide);
+    }
+    int32_t Run() {
+        CGUIWndStrategyGuide screen(hud, extras.guide);
+        return screen.Run(gui.get());
+    }
+};
+
+TEST_F(GuideScreen, ANewPlayerStartsAtTheContents) {
+    Player();
+    bool contents = false;
+    int32_t rows = 0;
+    host.Do(u"wnd_strategyguide", [&](CGUIWnd3&) {
+        contents = Visible(kToc) && !Visible(kCh);
+        auto* list = dynamic_cast<KV3::CGUIStrList3*>(At(u"wnd_strategyguide\\container_toc\\strlist_content"));
+        rows = list ? list->GetRowCount() : -1;
+    });
+    // B has no pages: clicking its line does nothing.
+    host.Do(u"wnd_strategyguide", [](CGUIWnd3& w) {
+        w.PostMessage(u"strlist_content", KV3::GUIMsg_Command, KV3::GUISysCmd_None, u"B", 1);
+    });
+    host.Do(u"wnd_strategyguide", [&](CGUIWnd3&) { contents = contents && Visible(kToc); });
+    host.Key(u"wnd_strategyguide", KV3::GUIMsg_KeyEsc);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(contents);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(host.current->m_guidePos, (CGSGPosition{-1, 0}));
+    EXPECT_EQ(hud.profileWrites, 1);
+}
+
+TEST_F(GuideScreen, ReturnsToTheStoredPageWithItsLayout) {
+    Player()->m_guidePos = {2, 3};
+    std::u16string number, title;
+    bool six = false, slots = false;
+    host.Do(u"wnd_strategyguide", [&](CGUIWnd3&) {
+        number = TextAt(u"wnd_strategyguide\\container_ch\\stext_pagenum");
+        title = TextAt(u"wnd_strategyguide\\container_ch\\stext_chapter");
+        six = Visible(u"wnd_strategyguide\\container_ch\\multistrlist_text_6") &&
+              !Visible(u"wnd_strategyguide\\container_ch\\multistrlist_text_3");
+        slots = Visible(u"wnd_strategyguide\\container_ch\\file_img_place_0") &&
+                !Visible(u"wnd_strategyguide\\container_ch\\file_img_place_1") &&
+                Visible(u"wnd_strategyguide\\container_ch\\file_img_place_4");
+    });
+    host.Press(u"wnd_strategyguide", u"btn_prev");
+    host.Press(u"wnd_strategyguide", u"btn_close");
+    Run();
+    EXPECT_EQ(number, u"5");  // A's page is 1, C's pages 2 to 5
+    EXPECT_EQ(title, u"C");
+    EXPECT_TRUE(six);
+    EXPECT_TRUE(slots);
+    EXPECT_EQ(host.current->m_guidePos, (CGSGPosition{2, 2}));
+}
+
+TEST_F(GuideScreen, WithoutItsWindowNothingRuns) {
+    ASSERT_TRUE(plat::RemoveFile(data.Sub("wnd_strategyguide.wnd")));
+    Player();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(host.loops, 0);
+}
+
+class MapScreens : public ExtrasTest {
+protected:
+    int32_t Run(bool bonus) {
+        CGUIWndMap map(extras, bonus);
+        return map.Run(gui.get());
+    }
+    hudtest::SPlayedLevel played;
+};
+
+TEST_F(MapScreens, HardModeHidesObjectivesAndTheMapIsMarkedOpened) {
+    for (int32_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        Player(mode);
+        hud.level = played.level.Peek();
+        Variable(*played.level.Peek(), u"uservar_MapOpened", false);
+        bool objectives = false;
+        host.Do(u"wnd_map", [&](CGUIWnd3&) { objectives = Visible(u"wnd_map\\stext_objectives"); });
+        host.Press(u"wnd_map", u"btn_close");
+        Run(false);
+        EXPECT_EQ(objectives, mode != 2);
+        EXPECT_TRUE(played.level->GetVariableValue(u"uservar_MapOpened"));
+    }
+}
+
+TEST_F(MapScreens, ALocationGoesToItsFrame) {
+    struct Case {
+        bool bonus;
+        const char16_t* window;
+        const char16_t* map;
+        const char16_t* command;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {false, u"wnd_map", u"imap_island", u"root*scene", {"goto root\\scene", "inventory"}},
+        {true, u"wnd_map_ce", u"imap_nd", u"root#hub#room", {"goto root\\hub\\room"}},
+        {false, u"wnd_map", u"imap_hotel", u"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hudtest::Narrow(c.command));
+        Player();
+        host.notes.clear();
+        const std::u16string map = c.map, command = c.command;
+        host.Do(c.window, [map, command](CGUIWnd3& w) {
+            w.PostMessage(map.c_str(), KV3::GUIMsg_Command, KV3::GUISysCmd_None, command.c_str(), 0);
+        });
+        if (command.empty()) host.Press(c.window, u"btn_close");
+        Run(c.bonus);
+        EXPECT_EQ(host.notes, c.notes);
+    }
+}
+
+class TeleportScreen : public ExtrasTest {
+protected:
+    // The hinted path "root\scene\closet\box": the sheet of "root\scene".
+    int32_t Ask(uint32_t sceneFlags, const char16_t* path, CGUIWndTeleport& screen) {
+        played.active->m_nFlags = sceneFlags;
+        hud.level = played.level.Peek();
+        return screen.Run(gui.get(), path);
+    }
+    hudtest::SPlayedLevel played;
+};
+
+TEST_F(TeleportScreen, FindsTheNearestPicturedParent) {
+    CGUIWndTeleport screen(hud);
+    std::u16string active;
+    host.Do(u"wnd_teleport", [&](CGUIWnd3&) {
+        auto* tabs = dynamic_cast<KV3::CGUITabControl3*>(At(u"wnd_teleport\\tabctrl_locations"));
+        active = tabs ? tabs->m_strActiveSheetName.GetText() : u"";
+    });
+    host.Press(u"wnd_teleport", u"btn_yes");
+    Ask(CGUIWndTeleport::kDiscovered, u"root\\scene\\closet\\box", screen);
+    EXPECT_EQ(screen.m_nResult, CGUIWndTeleport::kYes);
+    EXPECT_EQ(std::u16string(screen.m_strTarget.GetText()), u"root\\scene");
+    EXPECT_EQ(active, u"static_root*scene");
+}
+
+TEST_F(TeleportScreen, AsksNothingWithoutADiscoveredTarget) {
+    struct Case {
+        uint32_t flags;
+        const char16_t* path;
+    };
+    const Case cases[] = {
+        {0, u"root\\scene\\box"},
+        {CGUIWndTeleport::kDiscovered | CGUIWndTeleport::kLockDiscover, u"root\\scene\\box"},
+        {CGUIWndTeleport::kDiscovered, u"root\\cellar\\box"},
+        {CGUIWndTeleport::kDiscovered, u"ro\\scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hudtest::Narrow(c.path));
+        CGUIWndTeleport screen(hud);
+        EXPECT_EQ(Ask(c.flags, c.path, screen), 0);
+        EXPECT_EQ(screen.m_nResult, 0);
+        EXPECT_FALSE(screen.m_strTarget.IsNotEmpty());
+    }
+    EXPECT_EQ(host.loops, 0);
+}
+
+}  // namespace
+}  // namespace extrastest

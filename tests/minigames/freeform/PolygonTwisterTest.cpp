@@ -1,0 +1,255 @@
+// The polygon-twister puzzle: kind and properties, group and central turns,
+// the solved test, edit mode, guards against empty groups and zero radii,
+// records, the saved state and a game played through.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/KindTable.h"
+#include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/foundation/EditParamsConformance.h"
+#include "tests/scene/EventTestSupport.h"
+#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameDriver.h"
+#include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/RecordKit.h"
+#include "tests/support/StateKit.h"
+
+namespace KV3 {
+namespace {
+
+using Twister = CGGamePolygonTwisterLevelObject;
+using kv3test::MiniGameDriver;
+using eventtest::RecordBuilder;
+
+constexpr int32_t kKind = Twister::kKind;
+constexpr CGVector2 kCentre{400.0f, 300.0f};
+
+Twister& Of(MiniGameDriver& play) { return *play.As<Twister>(); }
+std::vector<int32_t>& List(MiniGameDriver& play, int32_t group) {
+    return Of(play).m_arrGroups.GetItems()[group]->m_arrElementIndexes;
+}
+uint32_t Completion(MiniGameDriver& play) { return play->m_nFlags & kLevObjCompletionFlags; }
+
+// G = C = 4 at (400, 300) with 20 x 20 buttons, edit mode off, idle.
+MiniGameDriver Board(float buttonHalf = 10.0f) {
+    MiniGameDriver play(kKind);
+    play.Set(u"m_vPos", kv3test::VectorValue({400.0f, 300.0f, 0.0f}));
+    kv3test::Counted<CGExpSimpleGeometryR> button =
+        kv3test::QuadGeometry({-buttonHalf, -buttonHalf, buttonHalf, buttonHalf, 0.0f});
+    play.Set(u"m_pGeomButtonNormal", kv3test::ObjectValue(button.get()));
+    play->Reset();
+    play.Set(u"m_blEditMode", kv3test::BoolValue(false));
+    return play;
+}
+
+// Presses a group's button (G for the central one) and lets the turn end.
+void Press(MiniGameDriver& play, int32_t button, bool finish = true) {
+    Twister& t = Of(play);
+    const CGVector2 at = button == t.m_nGroupCount ? CGVector2{} : t.m_arrGroups.GetItems()[button]->m_vCentre;
+    play.PressAt(kCentre.x + at.x, kCentre.y + at.y);
+    if (finish) play.Step(0.5f, 3);
+}
+
+TEST(PolygonTwister, TheFactoryMakesTheSolvedBoardInEditMode) {
+    const auto* entry = CGLevelObject::Kinds().Find(kKind);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(eventtest::Narrow(entry->name), "Game Polygon Twister");
+    MiniGameDriver play(kKind);
+    Twister& t = Of(play);
+    EXPECT_EQ(play->GetClassID(), 0x475);
+    EXPECT_EQ(eventtest::Narrow(play->GetName()), "mg_polygontwister_");
+    EXPECT_EQ(play->m_nAvailableFlags, 0x60000007u);
+    EXPECT_TRUE(t.m_blEditMode);
+    EXPECT_EQ(t.m_nGameState, Twister::kUnstarted);
+    ASSERT_EQ(t.m_arrGroups.GetCount(), 4);
+    EXPECT_EQ(List(play, 1), (std::vector<int32_t>{4, 5, 6, 7}));
+    EXPECT_EQ(play->GetPropertyCount(), 42 + 19);
+    EXPECT_FALSE(play->CapturesMouse());
+    testing_support::EditParamsConformanceOptions options;
+    options.skipRoundTrip = {u"m_btnInit", u"m_btnSkip", u"m_btnSaveInitState", u"m_nGroupCount",
+                             u"m_nChildInGroupCount", u"m_blEditMode"};
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*play.get(), options);
+    testing_support::EditParamsConformanceOptions elements;
+    elements.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*t.m_arrGroups.GetItems()[0], elements);
+    EXPECT_EQ(t.m_arrGroups.GetItems()[0]->AddNewArrayElement(u"m_arrElementIndexes"), -1);
+    // Geometry arrays: set at an index (appending past the end), no empty add, no clear.
+    kv3test::Counted<CGExpSimpleGeometryR> look = kv3test::QuadGeometry({0, 0, 1, 1, 0});
+    EXPECT_TRUE(play->SetArrayElement(u"m_arrStaticTypes", 5, kv3test::ObjectValue(look.get())));
+    EXPECT_EQ(play->GetArraySize(u"m_arrStaticTypes"), 1);
+    EXPECT_EQ(play->AddNewArrayElement(u"m_arrStaticTypes"), -1);
+    EXPECT_FALSE(play->ClearArray(u"m_arrCenterEnvs"));
+    EXPECT_FALSE(play.Set(u"m_nGroupCount", kv3test::IntValue(70000)));
+    EXPECT_EQ(t.m_nGroupCount, 4);
+}
+
+TEST(PolygonTwister, LayoutPutsPlaceZeroOnTheCentralCircle) {
+    MiniGameDriver play = Board();
+    Twister& t = Of(play);
+    const CGVector2 centres[4] = {{0.0f, 150.0f}, {-150.0f, 0.0f}, {0.0f, -150.0f}, {150.0f, 0.0f}};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(t.m_arrGroups.GetItems()[i]->m_vCentre.x, centres[i].x, 1e-3f) << i;
+        EXPECT_NEAR(t.m_arrGroups.GetItems()[i]->m_vCentre.y, centres[i].y, 1e-3f) << i;
+        const CGVector2 first = t.m_arrPieces[List(play, i)[0]].pos;
+        EXPECT_NEAR(std::hypot(first.x, first.y), 100.0f, 1e-3f) << i;
+    }
+}
+
+TEST(PolygonTwister, AGroupButtonTurnsItsPiecesAQuarterTurn) {
+    MiniGameDriver play = Board();
+    Twister& t = Of(play);
+    const CGVector2 place0 = t.m_arrPieces[0].pos;
+    Press(play, 0, false);
+    EXPECT_EQ(List(play, 0), (std::vector<int32_t>{1, 2, 3, 0}));
+    EXPECT_EQ(t.m_nGameState, Twister::kTurning);
+    play.Step(0.5f);
+    // Half way the piece from place 1 has turned by -pi/4 about the group's centre.
+    const CGVector2 c = t.m_arrGroups.GetItems()[0]->m_vCentre;
+    const CGVector2 s = t.m_arrPieces[1].start;
+    const float a = -3.1415927f / 4.0f;
+    EXPECT_NEAR(t.m_arrPieces[1].pos.x, c.x + (s.x - c.x) * std::cos(a) - (s.y - c.y) * std::sin(a), 1e-3f);
+    EXPECT_NEAR(t.m_arrPieces[1].pos.y, c.y + (s.x - c.x) * std::sin(a) + (s.y - c.y) * std::cos(a), 1e-3f);
+    play.Step(0.6f);
+    EXPECT_NEAR(t.m_arrPieces[1].pos.x, place0.x, 1e-3f) << "place 1 arrives at place 0";
+    EXPECT_NEAR(t.m_arrPieces[1].pos.y, place0.y, 1e-3f);
+    EXPECT_EQ(t.m_nGameState, Twister::kDone) << "a turn inside a group leaves it solved";
+    EXPECT_EQ(Completion(play), 0x01u);
+}
+
+TEST(PolygonTwister, TheCentralButtonMovesFirstPiecesToTheNeighbourAndCyclesBack) {
+    MiniGameDriver play = Board();
+    Press(play, 4);
+    EXPECT_EQ(List(play, 0)[0], 4) << "group 1's first piece";
+    EXPECT_EQ(List(play, 1)[0], 8);
+    EXPECT_EQ(List(play, 3)[0], 0) << "group 0's first piece";
+    EXPECT_EQ(Of(play).m_nGameState, Twister::kIdle);
+    for (int32_t i = 0; i < 3; ++i) Press(play, 4);
+    EXPECT_EQ(List(play, 0), (std::vector<int32_t>{0, 1, 2, 3})) << "G presses restore";
+    EXPECT_EQ(Completion(play), 0x01u);
+
+    MiniGameDriver group = Board();
+    group.Set(u"m_blEditMode", kv3test::BoolValue(true));
+    for (int32_t i = 0; i < 4; ++i) Press(group, 2);
+    EXPECT_EQ(List(group, 2), (std::vector<int32_t>{8, 9, 10, 11})) << "C presses restore";
+    EXPECT_EQ(Completion(group), 0u) << "edit mode never completes";
+    EXPECT_EQ(Of(group).m_nGameState, Twister::kIdle);
+}
+
+TEST(PolygonTwister, TheCentralButtonIsTestedFirst) {
+    MiniGameDriver play = Board(200.0f);  // covers every group's centre too
+    Press(play, 1, false);
+    EXPECT_EQ(Of(play).m_nPressed, 4);
+}
+
+TEST(PolygonTwister, EmptyGroupsBadIndexesZeroRadiusAndZeroTime) {
+    MiniGameDriver play = Board();
+    List(play, 1).clear();
+    List(play, 2)[0] = 99;
+    Press(play, 4);
+    EXPECT_EQ(List(play, 0)[0], 99) << "group 1 has no first place and is skipped";
+    EXPECT_EQ(List(play, 2)[0], 12);
+    EXPECT_FALSE(Of(play).IsSolved());
+
+    MiniGameDriver zero = Board();
+    zero.Set(u"m_fMovingTime", kv3test::FloatValue(0.0f));
+    zero.Set(u"m_fCenterRadius", kv3test::FloatValue(0.0f));
+    for (const auto& piece : Of(zero).m_arrPieces) {
+        EXPECT_TRUE(std::isfinite(piece.pos.x) && std::isfinite(piece.pos.y));
+    }
+    EXPECT_EQ(Of(zero).m_arrGroups.GetItems()[3]->m_vCentre, (CGVector2{0.0f, 0.0f}));
+    Press(zero, 4, false);
+    zero.Step(0.01f);
+    EXPECT_NE(Of(zero).m_nGameState, Twister::kTurning) << "a zero moving time ends at once";
+}
+
+// From solved: one group-0 press and one central press, saved as the
+// initial arrangement.
+MiniGameDriver Scrambled() {
+    MiniGameDriver play = Board();
+    play.Set(u"m_blEditMode", kv3test::BoolValue(true));
+    Press(play, 0);
+    Press(play, 4);
+    EXPECT_TRUE(play.Button(u"m_btnSaveInitState"));
+    play.Set(u"m_strSndMovingID", kv3test::StringValue(u"twist"));
+    return play;
+}
+
+TEST(PolygonTwister, PlayedThroughFromASavedArrangementAndSkipped) {
+    MiniGameDriver play = Scrambled();
+    play->Reset();
+    Twister& t = Of(play);
+    EXPECT_FALSE(t.m_blEditMode) << "a saved arrangement starts play";
+    EXPECT_FALSE(t.IsSolved());
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Completion(play), 0u);
+        Press(play, 4);
+    }
+    EXPECT_EQ(t.m_nGameState, Twister::kDone);
+    EXPECT_EQ(Completion(play), 0x01u);
+    EXPECT_TRUE(play.CommandText(u"RESET"));
+    EXPECT_FALSE(t.IsSolved());
+
+    MiniGameDriver skipped = Scrambled();
+    skipped->Reset();
+    EXPECT_TRUE(skipped.CommandText(u"btn_skip"));
+    EXPECT_TRUE(Of(skipped).IsSolved());
+    EXPECT_EQ(Completion(skipped), 0x01u);
+}
+
+TEST(PolygonTwister, TheRecordHoldsTheSavedArrangementAndRefusesHugeBoards) {
+    MiniGameDriver play = Scrambled();
+    const std::vector<uint8_t> bytes = play.Record();
+    MiniGameDriver back = MiniGameDriver::FromRecord(bytes, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.Record(), bytes);
+    EXPECT_FALSE(Of(back).m_blEditMode);
+    EXPECT_EQ(List(back, 0)[0], 4) << "Init starts from the saved arrangement";
+    testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
+        kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
+        return static_cast<bool>(object);
+    });
+    auto record = [](int32_t groups, int32_t children) {
+        RecordBuilder b;
+        b.Int(kKind);
+        objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
+        b.Int(1).Vec({0.0f, 0.0f, 0.0f}).Float(-1.0f).Float(-1.0f).Float(1.0f).Float(1.0f).Float(0.0f);
+        b.Str(u"twister").Float(0.0f).Int(groups).Int(children).Int(0).Int(0);
+        b.Float(100.0f).Float(50.0f).Float(1.0f).Int(0).Int(0).Int(0).Str(u"").Int(0);
+        return b.Bytes();
+    };
+    EXPECT_TRUE(MiniGameDriver::FromRecord(record(3, 2)));
+    EXPECT_FALSE(MiniGameDriver::FromRecord(record(300, 300)));
+    EXPECT_FALSE(MiniGameDriver::FromRecord(record(-1, 4)));
+}
+
+TEST(PolygonTwister, TheStateGoesToTwoStreams) {
+    MiniGameDriver play = Scrambled();
+    kv3test::Counted<CGExpSimpleGeometryR> env = kv3test::QuadGeometry({-5.0f, -5.0f, 5.0f, 5.0f, 0.0f});
+    play->SetArrayElement(u"m_arrCenterEnvs", 0, kv3test::ObjectValue(env.get()));
+    play->m_nStatePos = 0;
+    auto save = [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); };
+    testing_support::ExpectStateRoundTrip(save, [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut,
+                                                   CGFile& secondOut) {
+        int32_t kind = 0;
+        stateIn.Read(&kind, 4);
+        MiniGameDriver copy(kKind);
+        return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
+               copy->SaveState(&stateOut, &secondOut);
+    });
+    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(save);
+    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
+        int32_t kind = 0;
+        state.Read(&kind, 4);
+        MiniGameDriver copy(kKind);
+        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
+    });
+}
+
+}  // namespace
+}  // namespace KV3

@@ -1,0 +1,384 @@
+// The rotate-keys puzzle: kind and properties, dependent turns, the placing
+// phase, editing, commands, the shuffle, records, the saved state and a
+// seeded game played through.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CGMemFile.h"
+#include "foundation/KindTable.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/foundation/EditParamsConformance.h"
+#include "tests/scene/EventTestSupport.h"
+#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameDriver.h"
+#include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/RecordKit.h"
+#include "tests/support/StateKit.h"
+
+namespace KV3 {
+namespace {
+
+using Keys = CGGameRotateKeysLevelObject;
+using kv3test::MiniGameDriver;
+using eventtest::RecordBuilder;
+
+constexpr int32_t kKind = Keys::kKind;
+constexpr float kPi = 3.14159265f;
+
+Keys& Of(MiniGameDriver& play) { return *play.As<Keys>(); }
+
+CEditParamValue Vector2Value(const CGVector2& v) {
+    CEditParamValue value;
+    value.SetVector2(v);
+    return value;
+}
+
+// The puzzle's origin: the position (100, 50) plus the game rectangle's
+// centre (10, 20).
+constexpr CGVector2 kOrigin{110.0f, 70.0f};
+
+// `holes` holes 100 apart on y = 0 (40 x 40 each, key i fits hole i) and as
+// many keys 100 below them (20 x 20); no shuffle unless asked.
+MiniGameDriver Puzzle(int32_t holes = 2, int32_t shuffle = 0) {
+    MiniGameDriver play(kKind);
+    play.Set(u"m_vPos", kv3test::VectorValue({100.0f, 50.0f, 0.0f}));
+    play.Set(u"m_rcGame", kv3test::RectValue({-190.0f, -180.0f, 210.0f, 220.0f, 0.0f}));
+    play.Set(u"m_nShuffleCount", kv3test::IntValue(shuffle));
+    kv3test::Counted<CGExpSimpleGeometryR> hole = kv3test::QuadGeometry({-20.0f, -20.0f, 20.0f, 20.0f, 0.0f});
+    kv3test::Counted<CGExpSimpleGeometryR> key = kv3test::QuadGeometry({-10.0f, -10.0f, 10.0f, 10.0f, 0.0f});
+    for (int32_t i = 0; i < holes; ++i) {
+        EXPECT_EQ(play.AddElement(u"m_arrHoles"), i);
+        EXPECT_EQ(play.AddElement(u"m_arrKeys"), i);
+        const float x = 100.0f * static_cast<float>(i);
+        play.SetElement(u"m_arrHoles", i, u"m_vPos", Vector2Value({x, 0.0f}));
+        play.SetElement(u"m_arrHoles", i, u"m_pGeomNorm", kv3test::ObjectValue(hole.get()));
+        play.SetElement(u"m_arrHoles", i, u"m_nKeyIndex", kv3test::IntValue(i));
+        play.SetElement(u"m_arrKeys", i, u"m_vPos", Vector2Value({x, 100.0f}));
+        play.SetElement(u"m_arrKeys", i, u"m_pGeomNorm", kv3test::ObjectValue(key.get()));
+    }
+    return play;
+}
+
+// Hole `from` lists `to` with `ratio`.
+void Depends(MiniGameDriver& play, int32_t from, int32_t to, float ratio) {
+    Keys::CKeyHole* hole = Of(play).m_arrHoles.GetItems()[from];
+    const int32_t entry = hole->AddNewArrayElement(u"m_arrDependentHoles");
+    ASSERT_GE(entry, 0);
+    Keys::CHoleRatio* r = hole->m_arrDependentHoles.GetItems()[entry];
+    EXPECT_FLOAT_EQ(r->m_fRatio, 1.0f) << "a new ratio starts at 1";
+    r->m_nDependentHole = to;
+    r->m_fRatio = ratio;
+}
+
+Keys::CKeyHole& Hole(MiniGameDriver& play, int32_t i) { return *Of(play).m_arrHoles.GetItems()[i]; }
+Keys::CKeys& Key(MiniGameDriver& play, int32_t i) { return *Of(play).m_arrKeys.GetItems()[i]; }
+
+void ClickHole(MiniGameDriver& play, int32_t i) {
+    play.Click(kOrigin.x + Hole(play, i).m_vPos.x, kOrigin.y + Hole(play, i).m_vPos.y);
+}
+void ClickKey(MiniGameDriver& play, int32_t i) {
+    play.Click(kOrigin.x + Key(play, i).m_vPos.x, kOrigin.y + Key(play, i).m_vPos.y);
+}
+
+TEST(RotateKeys, TheFactoryMakesThePuzzleWithItsDefaultsAndRows) {
+    const auto* entry = CGLevelObject::Kinds().Find(kKind);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(eventtest::Narrow(entry->name), "Game Rotate Keys");
+    MiniGameDriver play(kKind);
+    ASSERT_TRUE(play);
+    Keys& keys = Of(play);
+    EXPECT_EQ(play->GetClassID(), 0);
+    EXPECT_EQ(eventtest::Narrow(play->GetName()), "game_rotate_keys_");
+    EXPECT_EQ(play->m_nFlags, 0x60000006u);
+    EXPECT_EQ(play->m_nAvailableFlags, 0x600000C7u);
+    EXPECT_EQ(keys.m_nShuffleCount, 7);
+    EXPECT_FLOAT_EQ(keys.m_fRotateTime, 1.5f);
+    EXPECT_FLOAT_EQ(keys.m_fTurnTimer, 1.5f);
+    EXPECT_EQ(keys.m_nPhase, Keys::kUnstarted);
+    EXPECT_FALSE(play->CapturesMouse());
+    EXPECT_EQ(play->GetPropertyCount(), 42 + 17);
+    EXPECT_EQ(play->GetPropertyType(u"m_strSndTakeKey"), nEPT_String);
+    testing_support::EditParamsConformanceOptions options;
+    options.skipRoundTrip = {u"m_btnInit", u"m_btnSkip", u"m_btnReset", u"m_blEditingMode"};
+    options.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(*play.get(), options);
+    MiniGameDriver full = Puzzle(1);
+    Depends(full, 0, 0, 1.0f);
+    testing_support::EditParamsConformanceOptions elements;
+    elements.unknownCaptionIsName = true;
+    testing_support::ExpectEditParamsConformance(Hole(full, 0), elements);
+    testing_support::ExpectEditParamsConformance(Key(full, 0), elements);
+    testing_support::ExpectEditParamsConformance(*Hole(full, 0).m_arrDependentHoles.GetItems()[0], elements);
+    EXPECT_EQ(Hole(full, 0).GetPropertyClassID(u"m_pGeomKey"), 0x300);
+}
+
+TEST(RotateKeys, ATurnMovesDependentsByTheirRatio) {
+    struct Case {
+        const char* what;
+        int32_t dependent;
+        float ratio;
+        float hole0;
+        float hole1;
+    };
+    const float q = kPi / 4.0f;
+    const Case cases[] = {
+        {"half", 1, 0.5f, q, kPi / 8.0f},
+        {"backwards", 1, -1.0f, q, -q},
+        {"self", 0, 0.5f, q * 1.5f, 0.0f},
+        {"outside the holes", 7, 1.0f, q, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MiniGameDriver play = Puzzle();
+        Depends(play, 0, c.dependent, c.ratio);
+        Of(play).TurnHole(0, Keys::kTurnStep);
+        EXPECT_NEAR(Hole(play, 0).m_fAngle, c.hole0, 1e-6f);
+        EXPECT_NEAR(Hole(play, 1).m_fAngle, c.hole1, 1e-6f);
+        EXPECT_FLOAT_EQ(Of(play).m_fTurnTimer, 0.0f);
+    }
+}
+
+TEST(RotateKeys, KeysArePlacedInTheirOwnHoles) {
+    MiniGameDriver play = Puzzle();
+    play->Reset();
+    Keys& keys = Of(play);
+    ASSERT_EQ(keys.m_nPhase, Keys::kPlacing);
+    ClickKey(play, 0);
+    ASSERT_EQ(keys.m_nCarriedKey, 0);
+    play.Click(kOrigin.x + 50.0f, kOrigin.y + 300.0f);  // empty board
+    EXPECT_EQ(keys.m_nCarriedKey, 0) << "still carried";
+    play.MoveTo(kOrigin.x + 30.0f, kOrigin.y + 30.0f);
+    EXPECT_EQ(Key(play, 0).m_vCarry, (CGVector2{30.0f, 30.0f}));
+    ClickHole(play, 1);  // the wrong hole
+    EXPECT_EQ(keys.m_nCarriedKey, -1);
+    EXPECT_EQ(Key(play, 0).m_vCarry, Key(play, 0).m_vPos) << "sent home";
+    EXPECT_FALSE(Hole(play, 1).m_blInserted);
+    ClickKey(play, 0);
+    play.Leave(0.0f, 0.0f);
+    EXPECT_EQ(keys.m_nCarriedKey, -1) << "leaving drops the key";
+    for (int32_t i = 0; i < 2; ++i) {
+        ClickKey(play, i);
+        ClickHole(play, i);
+        EXPECT_TRUE(Hole(play, i).m_blInserted);
+        EXPECT_FALSE(Key(play, i).m_blVisible);
+    }
+    EXPECT_EQ(keys.m_nPhase, Keys::kRotating);
+    play.Step(0.1f);
+    EXPECT_FALSE(keys.m_blSolved) << "placing the last key does not complete";
+}
+
+TEST(RotateKeys, TurnsAnimateIgnoreClicksAndEditingTurnsBackAtOnce) {
+    MiniGameDriver play = Puzzle();
+    Depends(play, 0, 1, 1.0f);
+    play.Set(u"m_blStartFromRotate", kv3test::BoolValue(true));
+    play->Reset();
+    Keys& keys = Of(play);
+    ClickHole(play, 0);
+    ASSERT_EQ(keys.m_nPhase, Keys::kTurning);
+    play.Step(0.75f);
+    EXPECT_NEAR(Hole(play, 1).m_fShown, kPi / 8.0f, 1e-5f) << "half way";
+    ClickHole(play, 1);
+    EXPECT_NEAR(Hole(play, 1).m_fAngle, kPi / 4.0f, 1e-6f) << "no click during a turn";
+    play.Step(0.75f);
+    EXPECT_EQ(keys.m_nPhase, Keys::kRotating);
+    EXPECT_FLOAT_EQ(Hole(play, 1).m_fShown, Hole(play, 1).m_fAngle);
+
+    play.Set(u"m_blEditingMode", kv3test::BoolValue(true));
+    EXPECT_FALSE(Hole(play, 0).m_blInserted);
+    ClickHole(play, 1);
+    EXPECT_NEAR(Hole(play, 1).m_fAngle, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(Hole(play, 1).m_fShown, Hole(play, 1).m_fAngle) << "at once";
+    EXPECT_FLOAT_EQ(Hole(play, 1).m_fStartAngle, Hole(play, 1).m_fAngle);
+    EXPECT_NEAR(Hole(play, 0).m_fStartAngle, kPi / 4.0f, 1e-6f);
+}
+
+TEST(RotateKeys, CommandsSkipAndReset) {
+    MiniGameDriver play = Puzzle();
+    play.Set(u"m_blStartFromRotate", kv3test::BoolValue(true));
+    play->Reset();
+    ClickHole(play, 0);
+    play.Step(2.0f);
+    ASSERT_NEAR(Hole(play, 0).m_fAngle, kPi / 4.0f, 1e-6f);
+    EXPECT_TRUE(play.CommandText(u"reset_btn"));
+    EXPECT_NEAR(Hole(play, 0).m_fAngle, kPi / 4.0f, 1e-6f) << "reset_btn does nothing";
+    EXPECT_TRUE(play.CommandText(u"RESET"));
+    EXPECT_FLOAT_EQ(Hole(play, 0).m_fAngle, 0.0f) << "back to the start angle";
+    EXPECT_TRUE(play.CommandText(u"Skip_Btn"));
+    EXPECT_EQ(play->m_nFlags & kLevObjCompletionFlags, 0u) << "skip is compared exactly";
+    EXPECT_TRUE(play.Command(13));
+    EXPECT_EQ(play->m_nFlags & kLevObjCompletionFlags, 0xC1u);
+    EXPECT_FALSE(Key(play, 0).m_blVisible);
+    play->Reset();
+    EXPECT_EQ(play->m_nFlags & kLevObjCompletionFlags, 0xC1u) << "Init keeps the completion bits";
+}
+
+TEST(RotateKeys, InitShufflesOnlyAnUprightBoardOfTwoOrMoreHoles) {
+    struct Case {
+        const char* what;
+        int32_t holes;
+        int32_t shuffle;
+        float hole0;
+    };
+    const float q = kPi / 4.0f;
+    const Case cases[] = {
+        {"one hole", 1, 7, 0.0f},
+        {"no holes", 0, 7, 0.0f},
+        {"count 0", 2, 0, 0.0f},
+        {"seven turns of hole 0", 2, 7, -7.0f * q},
+        {"eight turns end upright: one more", 2, 8, -9.0f * q},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MiniGameDriver play = Puzzle(c.holes, c.shuffle);
+        MiniGameDriver::Seed(5);
+        play->Reset();
+        if (c.holes > 0) {
+            EXPECT_NEAR(Hole(play, 0).m_fAngle, c.hole0, 1e-5f);
+            EXPECT_FLOAT_EQ(Hole(play, 0).m_fStartAngle, Hole(play, 0).m_fAngle);
+        }
+        EXPECT_TRUE(Of(play).IsAligned(false) == (c.shuffle == 0 || c.holes < 2));
+    }
+    // A board that is not upright is not shuffled again.
+    MiniGameDriver play = Puzzle(2, 7);
+    play->Reset();
+    const float angle = Hole(play, 0).m_fAngle;
+    play->Reset();
+    EXPECT_FLOAT_EQ(Hole(play, 0).m_fAngle, angle);
+}
+
+TEST(RotateKeys, PlayedThroughSeededAndSkipped) {
+    MiniGameDriver play = Puzzle(2, 7);
+    Depends(play, 0, 1, 1.0f);
+    play.NewGame(11);
+    Keys& keys = Of(play);
+    ASSERT_FALSE(keys.IsAligned(false));
+    for (int32_t i = 0; i < 2; ++i) {
+        ClickKey(play, i);
+        ClickHole(play, i);
+    }
+    ASSERT_EQ(keys.m_nPhase, Keys::kRotating);
+    int32_t turns = 0;
+    while (!keys.m_blSolved && turns < 16) {
+        ClickHole(play, 0);
+        play.Step(0.5f, 4);
+        ++turns;
+    }
+    EXPECT_TRUE(keys.m_blSolved);
+    EXPECT_EQ(turns, 7) << "seven back-turns of both holes need seven forward turns";
+    EXPECT_EQ(play->m_nFlags & kLevObjCompletionFlags, 0xC1u);
+
+    MiniGameDriver fresh = Puzzle(2, 7);
+    fresh.NewGame(11);
+    fresh.Command(13);
+    EXPECT_EQ(fresh->m_nFlags & kLevObjCompletionFlags, 0xC1u);
+    EXPECT_TRUE(Hole(fresh, 1).m_blInserted);
+    EXPECT_FLOAT_EQ(Hole(fresh, 1).m_fShown, 0.0f);
+}
+
+// The puzzle in the rotating phase with sounds and a turned hole whose
+// angles were then made the start angles (so a load's reset keeps them).
+MiniGameDriver Designed() {
+    MiniGameDriver play = Puzzle();
+    Depends(play, 0, 1, 0.5f);
+    play.Set(u"m_strSndRotateKey", kv3test::StringValue(u"turn"));
+    play.Set(u"m_blStartFromRotate", kv3test::BoolValue(true));
+    play->Reset();
+    ClickHole(play, 0);
+    play.Step(2.0f);
+    play.Set(u"m_blEditingMode", kv3test::BoolValue(true));
+    play.Set(u"m_blEditingMode", kv3test::BoolValue(false));
+    return play;
+}
+
+TEST(RotateKeys, TheRecordRoundTripsAndALoadResets) {
+    MiniGameDriver play = Designed();
+    const std::vector<uint8_t> bytes = play.Record();
+    MiniGameDriver back = MiniGameDriver::FromRecord(bytes, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.Record(), bytes);
+    Keys& keys = Of(back);
+    EXPECT_EQ(keys.m_nPhase, Keys::kRotating);
+    EXPECT_EQ(eventtest::Narrow(keys.m_strSndRotateKey.GetText()), "turn");
+    EXPECT_TRUE(Hole(back, 1).m_blInserted) << "the reset fills the holes";
+    EXPECT_FALSE(Key(back, 1).m_blVisible);
+    EXPECT_NEAR(Hole(back, 0).m_fAngle, kPi / 4.0f, 1e-6f);
+    ASSERT_EQ(Hole(back, 0).m_arrDependentHoles.GetCount(), 1);
+    EXPECT_FLOAT_EQ(Hole(back, 0).m_arrDependentHoles.GetItems()[0]->m_fRatio, 0.5f);
+    testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
+        kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
+        return static_cast<bool>(object);
+    });
+}
+
+// A record of `version` with one hole (present) and no keys; the fields of
+// later versions as the version has them.
+std::vector<uint8_t> Versioned(int32_t version, int32_t holes = 1, int32_t ratios = 0) {
+    RecordBuilder b;
+    b.Int(kKind);
+    objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
+    b.Int(version).Str(u"keys").Vec({1.0f, 2.0f, 3.0f});
+    b.Float(-10.0f).Float(-10.0f).Float(10.0f).Float(10.0f).Float(0.0f);
+    b.Int(3).Float(2.0f).Int(holes);
+    b.Int(1).Int(1).Float(5.0f).Float(6.0f).Float(0.5f).Float(0.25f).Int(0).Int(ratios);
+    b.Int(0).Int(0).Int(0);  // three absent geometries
+    b.Int(0);                // no keys
+    if (version >= 2) b.Str(u"take").Str(u"back").Str(u"in").Str(u"turn");
+    if (version >= 3) b.Int(1);
+    if (version >= 4) b.Byte(true);
+    return b.Bytes();
+}
+
+TEST(RotateKeys, VersionGatesAndRefusedCounts) {
+    struct Case {
+        int32_t version;
+        const char* take;
+        int32_t phase;
+        bool fromRotate;
+    };
+    const Case cases[] = {{1, "", -1, false}, {2, "take", -1, false}, {3, "take", 1, false}, {4, "take", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        MiniGameDriver play = MiniGameDriver::FromRecord(Versioned(c.version));
+        ASSERT_TRUE(play);
+        Keys& keys = Of(play);
+        EXPECT_EQ(eventtest::Narrow(keys.m_strSndTakeKey.GetText()), c.take);
+        EXPECT_EQ(keys.m_nPhase, c.phase);
+        EXPECT_EQ(keys.m_blStartFromRotate, c.fromRotate);
+        ASSERT_EQ(keys.m_arrHoles.GetCount(), 1);
+        EXPECT_FLOAT_EQ(Hole(play, 0).m_fAngle, c.phase == 1 ? 0.25f : 0.5f) << "phase 1 resets to the start angle";
+        EXPECT_EQ(Hole(play, 0).m_vPos, (CGVector2{5.0f, 6.0f}));
+    }
+    for (int32_t holes : {-1, 65537, 2}) EXPECT_FALSE(MiniGameDriver::FromRecord(Versioned(4, holes))) << holes;
+    for (int32_t ratios : {-1, 65537, 1}) EXPECT_FALSE(MiniGameDriver::FromRecord(Versioned(4, 1, ratios))) << ratios;
+}
+
+TEST(RotateKeys, TheStateGoesToTwoStreamsAndHidesTheKeysOfFilledHoles) {
+    MiniGameDriver play = Designed();
+    play->m_nStatePos = 0;
+    auto save = [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); };
+    testing_support::ExpectStateRoundTrip(save, [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut,
+                                                   CGFile& secondOut) {
+        int32_t kind = 0;
+        stateIn.Read(&kind, 4);
+        MiniGameDriver copy(kKind);
+        const bool read = copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false);
+        EXPECT_TRUE(read && !Key(copy, 0).m_blVisible && Hole(copy, 0).m_blInserted);
+        EXPECT_TRUE(read && Hole(copy, 0).m_Geometry[Keys::kNormal]) << "the geometry from the second stream";
+        return read && copy->SaveState(&stateOut, &secondOut);
+    });
+    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(save);
+    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
+        int32_t kind = 0;
+        state.Read(&kind, 4);
+        MiniGameDriver copy(kKind);
+        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
+    });
+}
+
+}  // namespace
+}  // namespace KV3

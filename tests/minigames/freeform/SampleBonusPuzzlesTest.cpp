@@ -1,0 +1,129 @@
+// The sample level's bonus puzzles, as the sample-data tool writes them:
+// read back from a level file, opened in the bonus scene and solved (the
+// ball puzzle by its two turns, the maze by its three arrows, the keys by
+// the skip command), after which each puzzle's rule sets its variable.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/CRefCounter.h"
+#include "minigames/boards/CGButton.h"
+#include "minigames/boards/CGGameTwoMazedLevelObject.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
+#include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/render/TextureTestSupport.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
+#include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleLevel.h"
+
+namespace KV3 {
+namespace {
+
+struct LevelHolder {
+    CGLevel* level = nullptr;
+    ~LevelHolder() {
+        if (!level) return;
+        level->CleanUp(nullptr);
+        level->Release();
+    }
+};
+
+class SampleBonusPuzzlesTest : public kv3test::TextureTest {
+protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string error;
+        ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(folder.Path(), error)) << error;
+        folder.MakeFolder("levels");
+        const std::u16string path = folder.Sub16("levels/sample.lvl");
+        {
+            LevelHolder built{kv3tools::SampleLevel_Build(*renderer)};
+            ASSERT_NE(built.level, nullptr);
+            ASSERT_TRUE(built.level->SaveToFile(path.c_str(), nullptr, 0));
+        }
+        read.level = CGLevel::CreateFromPath(path.c_str(), nullptr, renderer.get(), nullptr);
+        ASSERT_NE(read.level, nullptr);
+        bonus.Adopt(read.level->FindFrame(kv3tools::kSampleBonusFrame));
+        ASSERT_TRUE(bonus);
+        balls = Find<CGGameRottaBallsLevelObject>(kv3tools::kSampleBonusBalls, ballsRef);
+        maze = Find<CGGameTwoMazedLevelObject>(kv3tools::kSampleBonusMaze, mazeRef);
+        keys = Find<CGGameRotateKeysLevelObject>(kv3tools::kSampleBonusKeys, keysRef);
+        ASSERT_TRUE(balls && maze && keys) << "the bonus scene holds the three puzzles";
+        read.level->SetActiveFrame(bonus.Peek());
+        read.level->PrepareNewGame();
+    }
+
+    template <class T>
+    T* Find(const char16_t* name, CGCountedRef<CGLevelObject>& ref) {
+        ref.Adopt(bonus->FindChildByName(name));
+        return dynamic_cast<T*>(ref.Peek());
+    }
+
+    bool Variable(const char16_t* name) {
+        CGCountedRef<CGBasicLogicVariable> variable;
+        variable.Adopt(bonus->FindVariable(name));
+        EXPECT_TRUE(variable) << "the variable exists";
+        return variable && variable->GetValue();
+    }
+
+    LevelHolder read;
+    CGCountedRef<CGLevelFrame> bonus;
+    CGCountedRef<CGLevelObject> ballsRef, mazeRef, keysRef;
+    CGGameRottaBallsLevelObject* balls = nullptr;
+    CGGameTwoMazedLevelObject* maze = nullptr;
+    CGGameRotateKeysLevelObject* keys = nullptr;
+};
+
+TEST_F(SampleBonusPuzzlesTest, TheBallsAreSolvedByTwoTurnsAndFireTheRule) {
+    ASSERT_FALSE(balls->IsSolvedArrangement());
+    EXPECT_EQ(balls->m_arrBallPalette.GetCount(), 3);
+    for (const auto& [row, column] : {std::pair{2, 2}, std::pair{1, 2}}) {
+        EXPECT_FALSE(Variable(kv3tools::kSampleBonusBallsSolved));
+        const CGVector3 origin = balls->Origin();
+        const CGVector2 home = balls->m_arrSlots[balls->PlaceIndex(row, column)].m_vHome;
+        ASSERT_TRUE(balls->OnMouseLBtnDown(origin.x + home.x, origin.y + home.y, 1));
+        ASSERT_TRUE(balls->OnMouseLBtnUp(origin.x + home.x, origin.y + home.y, 0));
+        read.level->OnTimeUpdate(0.1f);
+    }
+    EXPECT_TRUE(balls->m_blSolved);
+    EXPECT_TRUE(Variable(kv3tools::kSampleBonusBallsSolved));
+}
+
+TEST_F(SampleBonusPuzzlesTest, TheMazeIsSolvedByItsArrowsAndFiresTheRule) {
+    // The arrows stand 30 from the selected figure: right, down, down.
+    const CGVector2 offsets[] = {{30.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 30.0f}};
+    const int32_t arrows[] = {CGGameTwoMazedLevelObject::kRight, CGGameTwoMazedLevelObject::kDown,
+                              CGGameTwoMazedLevelObject::kDown};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Variable(kv3tools::kSampleBonusMazeSolved));
+        const CGVector3 at = maze->m_pBtn[arrows[i]]->m_vPos;
+        const float x = maze->m_vPos.x + at.x + offsets[i].x;
+        const float y = maze->m_vPos.y + at.y + offsets[i].y;
+        maze->OnMouseLBtnDown(x, y, 1);
+        maze->OnMouseLBtnUp(x, y, 0);
+        for (int32_t f = 0; f < 15; ++f) read.level->OnTimeUpdate(0.02f);
+    }
+    EXPECT_TRUE(maze->m_blSolved);
+    EXPECT_TRUE(Variable(kv3tools::kSampleBonusMazeSolved));
+}
+
+TEST_F(SampleBonusPuzzlesTest, TheKeysStartShuffledAndTheSkipFiresTheRule) {
+    EXPECT_EQ(keys->m_nPhase, CGGameRotateKeysLevelObject::kPlacing);
+    EXPECT_FALSE(keys->IsAligned(false)) << "the new game shuffled the holes";
+    CGCountedRef<CGCmdEvent> skip;
+    skip.Adopt(new CGCmdEvent());
+    skip->m_nCmdID = 13;
+    keys->ExecuteEvent(skip.Peek());
+    read.level->OnTimeUpdate(0.1f);
+    EXPECT_TRUE(Variable(kv3tools::kSampleBonusKeysSolved));
+}
+
+}  // namespace
+}  // namespace KV3

@@ -1,0 +1,200 @@
+// The sample level's rotation puzzles in the bonus scene.
+#include "tools/samplelevel/SampleBonusPuzzles.h"
+
+#include <cmath>
+
+#include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardsKinds.h"
+#include "minigames/boards/CGButton.h"
+#include "minigames/boards/CGGameTwoMazedLevelObject.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
+#include "minigames/freeform/FreeFormKinds.h"
+#include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
+#include "minigames/tilegrids/TileGridsKinds.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGLetter.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGProduction.h"
+
+namespace kv3tools {
+namespace {
+
+using namespace KV3;
+
+// A geometry of the faces about its own origin, with a plain material.
+CGExpSimpleGeometryR* Geometry(CGERenderer& renderer, TVFG* mesh) {
+    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new CGExpSimpleGeometry();
+    record->SetName(u"bonus_puzzle");
+    record->SetMesh(mesh);
+    mesh->Release();
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
+    record->Release();
+    return geometry;
+}
+
+// A regular polygon of `corners` corners `radius` from (x, y), the first at the top.
+CGExpSimpleGeometryR* Polygon(CGERenderer& renderer, int32_t corners, float radius, uint32_t colour, float x = 0.0f,
+                              float y = 0.0f) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 centre{x, y, 0, colour, 0.5f, 0.5f};
+    for (int32_t i = 0; i < corners; ++i) {
+        const float a = 6.2831855f * static_cast<float>(i) / static_cast<float>(corners);
+        const float b = 6.2831855f * static_cast<float>(i + 1) / static_cast<float>(corners);
+        const CVertexCT1 p{x + radius * std::sin(a), y - radius * std::cos(a), 0, colour, 0, 0};
+        const CVertexCT1 q{x + radius * std::sin(b), y - radius * std::cos(b), 0, colour, 1, 0};
+        mesh->GetFaces().AppendValue(CTVFGFace_{{centre, p, q}});
+    }
+    return Geometry(renderer, mesh);
+}
+
+CGSimpleLetter* Letter(const char16_t* name) {
+    auto* letter = new CGSimpleLetter();
+    letter->m_strName.Assign(name);
+    return letter;
+}
+
+// The variable and the rule that sets it once the puzzle completes.
+void AddSolvedRule(CGLevelFrame& bonus, const char16_t* puzzle, const char16_t* variable) {
+    auto* solved = new CGLogicVariable();
+    solved->m_strName.Assign(variable);
+    bonus.AddVariable(solved);
+    solved->Release();
+    auto* production = new CGProduction();
+    production->m_strName.Assign(variable);
+    const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
+    production->SetFlags(flags, ~flags);
+    production->AddLeftLetter(Letter(puzzle));
+    production->AddRightLetter(Letter(variable));
+    bonus.AddProduction(production);
+}
+
+void AddBalls(CGERenderer& renderer, CGLevelFrame& bonus) {
+    auto* balls = new CGGameRottaBallsLevelObject();
+    balls->SetName(kSampleBonusBalls);
+    balls->m_vPos = {kSampleBonusBallsX, kSampleBonusBallsY, 2.0f};
+    balls->m_rcGame = {-120.0f, -110.0f, 120.0f, 110.0f, 0.0f};
+    balls->m_fBallRadius = kSampleBonusBallRadius;
+    balls->m_fBallsMargin = 4.0f;
+    CGExpSimpleGeometryR* hole = Polygon(renderer, 6, kSampleBonusBallRadius + 3.0f, 0xFF303030u);
+    balls->m_pHoleGeometry.Adopt(hole);
+    static constexpr uint32_t kColours[3] = {0xFFC0392Bu, 0xFF2980B9u, 0xFF27AE60u};
+    for (int32_t c = 0; c < 3; ++c) {
+        balls->AddNewArrayElement(u"m_arrBallPalette");
+        CGExpSimpleGeometryR* ball = Polygon(renderer, 6, kSampleBonusBallRadius, kColours[c]);
+        for (auto& look : balls->m_arrBallPalette.GetItems()[c]->m_Geometry) look.Assign(ball);
+        ball->Release();
+    }
+    balls->SetCenterRowCount(5);
+    for (size_t i = 0; i < balls->m_arrSlots.size(); ++i) balls->m_arrSlots[i].m_nCurrent = static_cast<int32_t>(i % 3);
+    balls->SaveSolved();
+    // Counter-clockwise around (1, 2), then around (2, 2).
+    for (int32_t i = 0; i < 5; ++i) balls->Rotate(1, 2);
+    for (int32_t i = 0; i < 5; ++i) balls->Rotate(2, 2);
+    balls->SaveInitial();
+    balls->Init();
+    bonus.AddChild(balls);
+    balls->Release();
+}
+
+// A 5 x 5 maze of cells 40 wide: starts (1, 1) and (1, 3), the finish (3, 2).
+void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
+    auto* maze = new CGGameTwoMazedLevelObject();
+    maze->SetName(kSampleBonusMaze);
+    maze->m_vPos = {1150.0f, 450.0f, 2.0f};
+    maze->m_rcGame = {-100.0f, -100.0f, 100.0f, 100.0f, 0.0f};
+    maze->m_vTileSize = {20.0f, 20.0f};
+    maze->m_fSpeed = 4.0f;
+    // The sample game's synthesised sounds.
+    maze->m_strSndMoveFilename.Assign(u"button_click.wav");
+    maze->SetRows(5);
+    maze->SetColumns(5);
+    maze->CellAt(1, 1)->type = CGGameTwoMazedLevelObject::kStart1;
+    maze->CellAt(1, 3)->type = CGGameTwoMazedLevelObject::kStart2;
+    maze->CellAt(3, 2)->type = CGGameTwoMazedLevelObject::kFinish;
+    static constexpr uint32_t kLooks[6] = {0xFFD35400u, 0xFFE67E22u, 0xFFF39C12u,
+                                           0xFF8E44ADu, 0xFF9B59B6u, 0xFFBB8FCEu};
+    for (int32_t i = 0; i < 6; ++i) maze->m_pGeomHero[i].Adopt(Polygon(renderer, 4, 14.0f, kLooks[i]));
+    // Arrows: small triangles 30 away on each side of the selected figure.
+    static constexpr float kArrowAt[4][2] = {{-30.0f, 0.0f}, {30.0f, 0.0f}, {0.0f, -30.0f}, {0.0f, 30.0f}};
+    for (int32_t a = 0; a < 4; ++a) {
+        CGExpSimpleGeometryR* arrow = Polygon(renderer, 3, 8.0f, 0xFFECF0F1u, kArrowAt[a][0], kArrowAt[a][1]);
+        maze->m_pBtn[a]->SetStateGeometry(CGButton::kNormal, arrow);
+        maze->m_pBtn[a]->SetStateGeometry(CGButton::kOver, arrow);
+        arrow->Release();
+    }
+    maze->Init();
+    bonus.AddChild(maze);
+    maze->Release();
+}
+
+// Two holes (hole 0 turns hole 1 along) and their two keys.
+void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
+    auto* keys = new CGGameRotateKeysLevelObject();
+    keys->SetName(kSampleBonusKeys);
+    keys->m_vPos = {250.0f, 200.0f, 2.0f};
+    keys->m_rcGame = {-100.0f, -60.0f, 100.0f, 120.0f, 0.0f};
+    keys->m_nShuffleCount = 3;
+    keys->m_strSndTakeKey.Assign(u"button_click.wav");
+    keys->m_strSndReturnKey.Assign(u"ho_wrong.wav");
+    keys->m_strSndEnterKey.Assign(u"button_click.wav");
+    keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
+    CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
+    CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
+    CGExpSimpleGeometryR* key = Polygon(renderer, 4, 14.0f, 0xFFF1C40Fu, 0.0f, -10.0f);
+    for (int32_t i = 0; i < 2; ++i) {
+        keys->AddNewArrayElement(u"m_arrHoles");
+        keys->AddNewArrayElement(u"m_arrKeys");
+        CGGameRotateKeysLevelObject::CKeyHole* h = keys->m_arrHoles.GetItems()[i];
+        h->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), 0.0f};
+        h->m_nKeyIndex = i;
+        h->m_Geometry[0].Assign(hole);
+        h->m_Geometry[1].Assign(over);
+        h->m_Geometry[2].Assign(key);
+        CGGameRotateKeysLevelObject::CKeys* k = keys->m_arrKeys.GetItems()[i];
+        k->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), 80.0f};
+        for (auto& look : k->m_Geometry) look.Assign(key);
+    }
+    hole->Release();
+    over->Release();
+    key->Release();
+    CGGameRotateKeysLevelObject::CKeyHole* first = keys->m_arrHoles.GetItems()[0];
+    first->AddNewArrayElement(u"m_arrDependentHoles");
+    first->m_arrDependentHoles.GetItems()[0]->m_nDependentHole = 1;
+    bonus.AddChild(keys);
+    keys->Release();
+}
+
+CGLevelFrame* BonusOf(CGLevelFrame& hub) {
+    for (int32_t i = 0; i < hub.GetChildFrameCount(); ++i) {
+        CGLevelFrame* frame = hub.GetChildFrame(i);
+        if (Str_Compare(frame->GetName(), u"Bonus") == 0) return frame;
+        frame->Release();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SampleBonusPuzzles_Add(CGERenderer& renderer, CGLevelFrame& hub) {
+    CGLevelFrame* bonus = BonusOf(hub);
+    if (!bonus) return;
+    TileGrids_RegisterKinds();
+    FreeForm_RegisterKinds();
+    AddBalls(renderer, *bonus);
+    AddMaze(renderer, *bonus);
+    AddKeys(renderer, *bonus);
+    AddSolvedRule(*bonus, kSampleBonusBalls, kSampleBonusBallsSolved);
+    AddSolvedRule(*bonus, kSampleBonusMaze, kSampleBonusMazeSolved);
+    AddSolvedRule(*bonus, kSampleBonusKeys, kSampleBonusKeysSolved);
+    bonus->Release();
+}
+
+}  // namespace kv3tools
