@@ -69,6 +69,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         SteppedBoardsTarget(),
         // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
         FreeObjectPuzzlesTarget(),
+        // Pick-and-drop, draw, connect and paint puzzles and the cursor-following eye.
+        DrawPuzzlesTarget(),
     };
     return targets;
 }

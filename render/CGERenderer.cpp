@@ -93,6 +93,17 @@ bool CGERenderer::GetMousePos(CGVector2* out) const {
     return true;
 }
 
+CGVector2 CGERenderer::GetMousePosDesign() const {
+    CGVector2 out = m_vMouseRelative;
+    if (m_settings.nDesignWidth > 0 && m_gerViewport.Width > 0) {
+        out.x = out.x * static_cast<float>(m_settings.nDesignWidth) / static_cast<float>(m_gerViewport.Width);
+    }
+    if (m_settings.nDesignHeight > 0 && m_gerViewport.Height > 0) {
+        out.y = out.y * static_cast<float>(m_settings.nDesignHeight) / static_cast<float>(m_gerViewport.Height);
+    }
+    return out;
+}
+
 CGVector2 CGERenderer::DesignToScreen(const CGVector2& point) const {
     CGVector2 out = point;
     if (m_settings.nDesignWidth > 0) {

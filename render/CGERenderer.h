@@ -211,6 +211,10 @@ public:
     // The inverse for a design point: viewport size x point / design size
     // plus the viewport origin (a design size of 0 leaves that axis unscaled).
     CGVector2 DesignToScreen(const CGVector2& point) const;
+    // The stored mouse position in design coordinates: its offset from the
+    // viewport origin scaled by design size / viewport size (an axis with a
+    // design or viewport size of 0 stays unscaled).
+    CGVector2 GetMousePosDesign() const;
     // A point of the logical screen (the client size) in device pixels of
     // the current viewport: x' = viewport width * x / client width +
     // viewport x, the same for y. A client size of 0 leaves that coordinate

@@ -82,5 +82,7 @@ FuzzTarget RotationPuzzlesTarget();
 FuzzTarget SteppedBoardsTarget();
 // Free-object puzzles: liquid pouring, towers, picture cleaning, rays, fly fighters.
 FuzzTarget FreeObjectPuzzlesTarget();
+// Pick-and-drop, draw, connect and paint puzzles and the cursor-following eye.
+FuzzTarget DrawPuzzlesTarget();
 
 }  // namespace KV3::fuzz

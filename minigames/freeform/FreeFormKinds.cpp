@@ -10,6 +10,8 @@
 // Click-on-the-grid paint puzzles.
 #include "minigames/freeform/CGGameFillHEXLevelObject.h"
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
+// Pick-and-drop, draw, connect and paint puzzles.
+#include "minigames/freeform/CGGameSpectratorLevelObject.h"
 
 namespace KV3 {
 
@@ -30,6 +32,9 @@ void FreeForm_RegisterKinds() {
     CGLevelObject::Kinds().Add<CGGamePolygonTwisterLevelObject>(
         CGGamePolygonTwisterLevelObject::kKind,
         CGLevelObject::GetClassDisplayName(CGGamePolygonTwisterLevelObject::kKind));
+    // Pick-and-drop, draw, connect and paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
+        CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
 }
 
 }  // namespace KV3

@@ -41,6 +41,20 @@ TEST_F(RendererMouseTest, DesignToScreenMapsTheDesignAreaOntoTheViewport) {
     EXPECT_FLOAT_EQ(middle.y, 170.0f);
 }
 
+TEST_F(RendererMouseTest, DesignMousePositionUndoesDesignToScreen) {
+    const CGVector2 points[] = {{0.0f, 0.0f}, {683.0f, 384.0f}, {1366.0f, 768.0f}, {100.0f, 700.0f}};
+    for (const CGVector2& p : points) {
+        const CGVector2 screen = renderer->DesignToScreen(p);
+        renderer->SetMousePos(static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y));
+        const CGVector2 back = renderer->GetMousePosDesign();
+        EXPECT_NEAR(back.x, p.x, 3.5f) << p.x;
+        EXPECT_NEAR(back.y, p.y, 2.6f) << p.y;
+    }
+    renderer->SetMousePos(300, 170);
+    EXPECT_FLOAT_EQ(renderer->GetMousePosDesign().x, 683.0f);
+    EXPECT_FLOAT_EQ(renderer->GetMousePosDesign().y, 384.0f);
+}
+
 TEST_F(RendererMouseTest, MapToViewportScalesTheClientAreaOntoTheViewport) {
     const CGERSize client = renderer->GetClientSize();
     ASSERT_GT(client.cx, 0);

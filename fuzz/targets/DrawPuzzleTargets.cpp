@@ -1,0 +1,110 @@
+// The pick-and-drop, draw, connect and paint puzzles and the
+// cursor-following eye, read through the factory from a level record, a
+// saved state or a saved state with both streams, then saved again and
+// moved over (mouse moves, clicks, the mouse leaving, updates, drawings and
+// the skip and reset commands).
+#include <cstdint>
+
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
+#include "fuzz/targets/Targets.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/freeform/CGGameSpectratorLevelObject.h"
+#include "minigames/freeform/FreeFormKinds.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "scene/CGCmdEvent.h"
+
+namespace KV3::fuzz {
+namespace {
+
+constexpr int32_t kDrawPuzzleKinds[] = {10034};
+
+bool HoldsDrawPuzzle(CGFile* file) {
+    int32_t kind = 0;
+    if (!PeekGameKind(file, kind)) return false;
+    for (int32_t known : kDrawPuzzleKinds) {
+        if (kind == known) return true;
+    }
+    return false;
+}
+
+void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+    for (float at : {-1000.0f, -60.0f, 0.0f, 60.0f, 683.0f, 1000.0f}) {
+        game.OnMouseMove(at, at / 2.0f, 0);
+        game.OnMouseLBtnDown(at, at / 2.0f, 1);
+        game.OnMouseMove(at + 20.0f, at / 2.0f, 1);
+        game.OnMouseLBtnUp(at + 20.0f, at / 2.0f, 0);
+        game.Update(1, 0.25f);
+    }
+    game.OnMouseLeave(0.0f, 0.0f, 0);
+    game.Render(renderer);
+    for (const char16_t* text : {u"reset", u"skip_btn"}) {
+        auto* command = new CGCmdStringEvent();
+        command->m_strCmdID.Assign(text);
+        game.ExecuteEvent(command);
+        command->Release();
+    }
+    game.Reset();
+    game.Skip();
+    game.Render(renderer);
+}
+
+bool ReadDrawPuzzles(const uint8_t* data, size_t size) {
+    FreeForm_RegisterKinds();
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
+    auto* renderer = new CGERenderer();
+    bool read = false;
+    if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsDrawPuzzle)) {
+        read = true;
+        SaveGameAgain(*object);
+        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
+        object->CleanUp();
+        object->Release();
+    }
+    renderer->Release();
+    return read;
+}
+
+// A square of side 8 about its origin.
+CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{-4, -4, 0, 0xFFFFFFFFu, 0, 0}, b{4, -4, 0, 0xFFFFFFFFu, 1, 0}, c{4, 4, 0, 0xFFFFFFFFu, 1, 1},
+        d{-4, 4, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    mesh->Release();
+    return geometry;
+}
+
+// The eye over a moved rectangle with a pupil and a centre offset.
+CGLevelObject* EyeSeed(CGERenderer* renderer) {
+    auto* eye = static_cast<CGGameSpectratorLevelObject*>(CGLevelObject::CreateByClassID(10034));
+    eye->m_vPos = {100.0f, 50.0f, 0.5f};
+    eye->m_rcGame = {0.0f, 0.0f, 200.0f, 100.0f, 0.0f};
+    eye->m_v2EyeCenterPos = {10.0f, -5.0f};
+    eye->m_fEyeRadius = 20.0f;
+    CGExpSimpleGeometryR* pupil = NewSquare(renderer);
+    eye->SetEyeGeometry(pupil);
+    pupil->Release();
+    return eye;
+}
+
+void WriteDrawPuzzleSeeds(Seeds& seeds) {
+    FreeForm_RegisterKinds();
+    auto* renderer = new CGERenderer();
+    AddGameSeeds(seeds, EyeSeed(renderer));
+    renderer->Release();
+}
+
+}  // namespace
+
+FuzzTarget DrawPuzzlesTarget() { return {"draw_puzzles", ReadDrawPuzzles, WriteDrawPuzzleSeeds}; }
+
+}  // namespace KV3::fuzz
