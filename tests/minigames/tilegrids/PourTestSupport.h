@@ -26,7 +26,7 @@ struct BottleSpec {
     float volume;
 };
 
-// The puzzle with one bottle per spec and the given target volume.
+// The puzzle with one bottle per entry and the given target volume.
 inline MiniGameDriver Puzzle(const std::vector<BottleSpec>& specs, float target = 4.0f) {
     MiniGameDriver play(kKind);
     play.Set(u"m_vPos", kv3test::VectorValue({300.0f, 200.0f, 0.5f}));
