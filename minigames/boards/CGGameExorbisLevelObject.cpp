@@ -12,7 +12,6 @@
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -249,29 +248,14 @@ IElementArray* CGGameExorbisLevelObject::FindElementArray(const char16_t* name) 
     return m_ControlArray.Names(name) ? &m_ControlArray : nullptr;
 }
 
-void CGGameExorbisLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    if (Str_ICompare(text.GetText(), u"reset") == 0) Init();
+const SPuzzleCommands& CGGameExorbisLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionInit, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    return kCommands;
 }
 
 void CGGameExorbisLevelObject::CleanUp() {

@@ -99,7 +99,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
@@ -163,6 +162,10 @@ public:
     CGVector2 m_vAnimStart;
     CGVector3 m_vDisplacement;
     float m_fRemaining = 0.0f;
+
+protected:
+    // The skip texts exactly, "reset" with the letters folded.
+    const SPuzzleCommands& Commands() const override;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

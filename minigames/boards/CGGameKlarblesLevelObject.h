@@ -87,7 +87,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool CapturesMouse() override { return false; }
     bool OnMouseMove(float x, float y, uint32_t keys) override;
@@ -133,6 +132,10 @@ public:
     int32_t m_nTargetRow = -1;
     float m_fRemoveTimer = 0.0f;
     CGVector2 m_vMouse;
+
+protected:
+    // The skip texts exactly, "reset" with the letters folded.
+    const SPuzzleCommands& Commands() const override;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

@@ -17,7 +17,6 @@
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -325,29 +324,22 @@ IElementArray* CGGameMultiOrboxLevelObject::FindElementArray(const char16_t* nam
     return m_ElementArray.Names(name) ? &m_ElementArray : nullptr;
 }
 
-void CGGameMultiOrboxLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
+const SPuzzleCommands& CGGameMultiOrboxLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionReset, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    return kCommands;
+}
+
+void CGGameMultiOrboxLevelObject::RunAction(int32_t action) {
+    if (action != kActionReset) {
+        CGPuzzleGameLevelObject::RunAction(action);
         return;
     }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    if (Str_ICompare(text.GetText(), u"reset") == 0) ResetCommand();
+    ResetCommand();
 }
 
 void CGGameMultiOrboxLevelObject::CleanUp() {

@@ -105,7 +105,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool CapturesMouse() override { return false; }
     bool OnMouseMove(float x, float y, uint32_t keys) override;
@@ -151,6 +150,12 @@ public:
     int32_t m_nSelected = -1;
     uint32_t m_nFree = 0;
     uint32_t m_nPointed = 0;
+
+protected:
+    // The skip texts exactly, "reset" with the letters folded.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

@@ -25,9 +25,9 @@ void CGPuzzleGameLevelObject::RunAction(int32_t action) {
 int32_t CGPuzzleGameLevelObject::MatchCommand(const SPuzzleCommands& commands, const CGString& text) {
     for (int32_t i = 0; i < commands.count; ++i) {
         if (!text.IsNotEmpty()) return i;
-        const char16_t* name = commands.entries[i].text;
-        const int32_t order =
-            commands.ignoreCase ? Str_ICompare(text.GetText(), name) : Str_Compare(text.GetText(), name);
+        const SPuzzleCommand& entry = commands.entries[i];
+        const bool fold = commands.ignoreCase || entry.foldCase;
+        const int32_t order = fold ? Str_ICompare(text.GetText(), entry.text) : Str_Compare(text.GetText(), entry.text);
         if (order == 0) return i;
     }
     return -1;

@@ -8,12 +8,13 @@ namespace KV3 {
 class CRecordTransfer;
 
 // The command texts a puzzle takes: each text names one of the class's
-// actions. Texts are compared exactly or with the letters A-Z folded; a
-// command-string event without text names every text, so it runs the first
-// entry.
+// actions. Texts are compared exactly or with the letters A-Z folded (the
+// whole table, or one entry of an exact table); a command-string event
+// without text names every text, so it runs the first entry.
 struct SPuzzleCommand {
     const char16_t* text;
     int32_t action;
+    bool foldCase = false;
 };
 struct SPuzzleCommands {
     const SPuzzleCommand* entries;

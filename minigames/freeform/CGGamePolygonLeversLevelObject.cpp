@@ -16,7 +16,6 @@
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -183,30 +182,23 @@ bool CGGamePolygonLeversLevelObject::GetArrayElement(const char16_t* name, int32
     return true;
 }
 
-void CGGamePolygonLeversLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
+const SPuzzleCommands& CGGamePolygonLeversLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionReset, true},
+        {u"start", kActionInit, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
+    return kCommands;
+}
+
+void CGGamePolygonLeversLevelObject::RunAction(int32_t action) {
+    if (action != kActionReset) {
+        CGPuzzleGameLevelObject::RunAction(action);
         return;
     }
-    event->SetProcessed(true);
-    if (kind == EGLEID_CmdEvent) {
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        Skip();
-    } else if (Str_ICompare(text.GetText(), u"reset") == 0) {
-        ResetGame();
-    } else if (Str_ICompare(text.GetText(), u"start") == 0) {
-        Init();
-    }
+    ResetGame();
 }
 
 bool CGGamePolygonLeversLevelObject::HitTest(float x, float y, float* z) {

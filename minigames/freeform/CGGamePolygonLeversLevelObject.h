@@ -90,7 +90,6 @@ public:
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    void ExecuteEvent(CGEvent* event) override;
     bool CapturesMouse() override { return false; }
     bool HitTest(float x, float y, float* z) override;
     bool GetRect(CGRect& out, bool world) override;
@@ -141,6 +140,12 @@ public:
     int32_t m_nGameState = kUnstarted;
     int32_t m_nHover = -1;
     CGCountedRef<CGERTexture> m_pEdgeTexture;
+
+protected:
+    // The skip texts exactly, "reset" and "start" with the letters folded.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     bool TransferSettings(CRecordTransfer& t, CGRefArray<CPolygonLeversElement>& levers);

@@ -88,7 +88,6 @@ public:
     bool RemoveArrayElement(const char16_t* name, int32_t index) override;
     bool ClearArray(const char16_t* name) override;
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    void ExecuteEvent(CGEvent* event) override;
     bool CapturesMouse() override { return false; }
     bool HitTest(float x, float y, float* z) override;
     bool GetRect(CGRect& out, bool world) override;
@@ -146,6 +145,12 @@ public:
     int32_t m_nPressed = -1;
     float m_fTimer = 0.0f;
     CGMatrix m_mtrxTurnBase;
+
+protected:
+    // The skip texts exactly, "reset" and "start" with the letters folded.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     GeometryList* FindGeometryList(const char16_t* name);

@@ -14,7 +14,6 @@
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -238,28 +237,22 @@ IElementArray* CGGameRotateKeysLevelObject::FindElementArray(const char16_t* nam
     return m_KeyArray.Names(name) ? &m_KeyArray : nullptr;
 }
 
-void CGGameRotateKeysLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
+const SPuzzleCommands& CGGameRotateKeysLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionReset, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    return kCommands;
+}
+
+void CGGameRotateKeysLevelObject::RunAction(int32_t action) {
+    if (action != kActionReset) {
+        CGPuzzleGameLevelObject::RunAction(action);
         return;
     }
-    event->SetProcessed(true);
-    if (kind == EGLEID_CmdEvent) {
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    if (Str_ICompare(text.GetText(), u"reset") == 0) ResetGame();
+    ResetGame();
 }
 
 void CGGameRotateKeysLevelObject::CleanUp() {

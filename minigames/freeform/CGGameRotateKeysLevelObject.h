@@ -119,7 +119,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     bool CapturesMouse() override { return false; }
     void CleanUp() override;
     bool OnMouseLeave(float x, float y, uint32_t keys) override;
@@ -169,6 +168,12 @@ public:
     int32_t m_nCarriedKey = -1;
     int32_t m_nHoverHole = -1;
     float m_fTurnTimer = 1.5f;
+
+protected:
+    // The skip texts exactly, "reset" with the letters folded.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

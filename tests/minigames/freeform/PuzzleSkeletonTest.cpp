@@ -32,7 +32,7 @@ public:
 
     ToyPuzzle(uint32_t available, EOrigin origin, bool ignoreCase, bool whileUnsolved)
         : CGPuzzleGameLevelObject(10000, u"toy_", 0x60000006, available, origin),
-          m_Commands{kTexts, 3, ignoreCase, whileUnsolved} {}
+          m_Commands{kTexts, 4, ignoreCase, whileUnsolved} {}
 
     int32_t GetClassID() override { return 0; }
     void Skip() override {
@@ -75,7 +75,8 @@ protected:
     }
 
 private:
-    static constexpr SPuzzleCommand kTexts[] = {{u"skip_btn", kActionSkip}, {u"Reset", kActionInit}, {u"flip", kFlip}};
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip}, {u"Reset", kActionInit}, {u"flip", kFlip}, {u"start", kActionInit, true}};
     SPuzzleCommands m_Commands;
 };
 
@@ -100,6 +101,8 @@ TEST(PuzzleSkeleton, CommandsRunByTheTable) {
         {u"reset", 0, true, false, false, "I"},  // folded
         {u"FLIP", 0, true, false, false, "F"},
         {u"Flip", 0, false, false, false, ""},
+        {u"START", 0, false, false, false, "I"},  // an entry folded in an exact table
+        {u"SKIP_BTN", 0, false, false, false, ""},
         {u"", 0, false, false, false, "S"},  // no text names the first entry
         {u"", 0, true, true, false, "S"},
         {u"other", 0, true, false, false, ""},
