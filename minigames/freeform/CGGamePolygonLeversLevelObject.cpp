@@ -23,29 +23,9 @@ namespace {
 using Levers = CGGamePolygonLeversLevelObject;
 using Lever = CGGamePolygonLeversLevelObject::CPolygonLeversElement;
 
-constexpr float kDegrees = 0.017453292f;
 constexpr float kPi = 3.1415927f;
 // The smallest lever entry: its present word.
 constexpr uint32_t kEntryBytes = 4;
-
-CGVector2 Turned(const CGVector2& p, float angle) {
-    CGMatrix turn;
-    turn.SetRotationZ(angle);
-    CGVector3 out;
-    CGVector3{p.x, p.y, 0.0f}.TransformCoordTo(out, turn);
-    return {out.x, out.y};
-}
-
-void DrawAt(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, const CGVector2& at, float alpha) {
-    if (!geometry) return;
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    geometry->SetAlpha(alpha);
-    geometry->Render(renderer);
-    renderer->PopWorldMatrix();
-}
 
 }  // namespace
 
@@ -151,8 +131,7 @@ bool Lever::Transfer(CRecordTransfer& t) {
 // ---- The puzzle ----
 
 CGGamePolygonLeversLevelObject::CGGamePolygonLeversLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"mg_polygonelevers_", kFlags, kAvailableFlags, kOriginRectCentre) {
-    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+    : CGTurnedPuzzleLevelObject(kKind, u"mg_polygonelevers_", kFlags, kAvailableFlags) {
     ResizeElements();
 }
 
@@ -179,42 +158,6 @@ bool CGGamePolygonLeversLevelObject::GetArrayElement(const char16_t* name, int32
     if (!IsLeverArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
     if (index < 0 || index >= m_arrElements.GetCount()) return false;
     value.SetObjectRef(m_arrElements.GetItems()[index]);
-    return true;
-}
-
-const SPuzzleCommands& CGGamePolygonLeversLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-        {u"start", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
-    return kCommands;
-}
-
-void CGGamePolygonLeversLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
-    ResetGame();
-}
-
-bool CGGamePolygonLeversLevelObject::HitTest(float x, float y, float* z) {
-    const CGVector3 c = Origin();
-    if (x < c.x + m_rcGame.left || x > c.x + m_rcGame.right) return false;
-    if (y < c.y + m_rcGame.top || y > c.y + m_rcGame.bottom) return false;
-    if (z) *z = HitDepth();
-    return true;
-}
-
-bool CGGamePolygonLeversLevelObject::GetRect(CGRect& out, bool world) {
-    CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
-    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
-    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
-           m_rcGame.z + at.z};
     return true;
 }
 
@@ -261,10 +204,6 @@ void CGGamePolygonLeversLevelObject::Layout() {
         lever->m_vInner = Turned({0.0f, m_fInnerRadius}, a);
         lever->m_vOuter = Turned({0.0f, m_fOuterRadius}, a);
     }
-}
-
-CGVector2 CGGamePolygonLeversLevelObject::PolygonPoint(float x, float y) const {
-    return Turned(LocalPoint(x, y), -m_fAngle * kDegrees);
 }
 
 int32_t CGGamePolygonLeversLevelObject::LeverAt(float x, float y) const {
@@ -315,14 +254,14 @@ void CGGamePolygonLeversLevelObject::SaveInitState() {
 
 bool CGGamePolygonLeversLevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_nGameState != kWaiting && !m_blEditMode) return false;
-    const CGVector2 p = PolygonPoint(x, y);
+    const CGVector2 p = TurnedPoint(x, y);
     m_nHover = LeverAt(p.x, p.y);
     return false;
 }
 
 bool CGGamePolygonLeversLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     if (m_nGameState != kWaiting && !m_blEditMode) return false;
-    const CGVector2 p = PolygonPoint(x, y);
+    const CGVector2 p = TurnedPoint(x, y);
     const int32_t i = LeverAt(p.x, p.y);
     if (i >= 0) {
         Lever* lever = m_arrElements.GetItems()[i];
@@ -334,11 +273,6 @@ bool CGGamePolygonLeversLevelObject::OnMouseLBtnDown(float x, float y, uint32_t)
         }
         SetGameState(kMoving);
     }
-    m_nHover = -1;
-    return false;
-}
-
-bool CGGamePolygonLeversLevelObject::OnMouseLeave(float, float, uint32_t) {
     m_nHover = -1;
     return false;
 }
@@ -380,11 +314,7 @@ void CGGamePolygonLeversLevelObject::DrawSides(CGERenderer* renderer, float alph
 
 bool CGGamePolygonLeversLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    PushOrigin(renderer, Origin(), false);
-    CGMatrix turn;
-    turn.SetRotationZ(m_fAngle * kDegrees);
-    renderer->MultiplyWorldMatrix(turn);
-    renderer->ApplyTransforms();
+    PushTurnedOrigin(renderer);
     const float alpha = GetEffectiveAlpha();
     DrawSides(renderer, alpha);
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {

@@ -6,7 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
 
 namespace KV3 {
 
@@ -28,7 +28,7 @@ class CGExpSimpleGeometryR;
 // its record), radii, moving time, band texture name, colour and width,
 // three geometry fields and the moving sound name. More levers than sides
 // are refused.
-class CGGamePolygonLeversLevelObject : public CGPuzzleGameLevelObject {
+class CGGamePolygonLeversLevelObject : public CGTurnedPuzzleLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -90,11 +90,7 @@ public:
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    bool CapturesMouse() override { return false; }
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool Render(CGERenderer* renderer) override;
@@ -102,7 +98,6 @@ public:
     void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
     void OnFreeResources(CGERenderer* renderer, int32_t type) override;
     void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
     bool SaveState(CGFile* state, CGFile* second) override;
@@ -111,7 +106,7 @@ public:
 
     void Init() override;
     void Skip() override;
-    void ResetGame();
+    void ResetGame() override;
     void SaveInitState();
     void SetGameState(int32_t state);
     void Layout();
@@ -120,13 +115,10 @@ public:
     // The first lever hit at a point of the turned polygon frame, or -1
     // (always -1 outside the waiting state).
     int32_t LeverAt(float x, float y) const;
-    // A scene point in the turned polygon frame.
-    CGVector2 PolygonPoint(float x, float y) const;
     // Side count as the editor sets it (0 .. 65536, else refused with a log line).
     bool SetSideCount(int32_t count);
     void SetEditMode(bool on);
 
-    float m_fAngle = 0.0f;
     CGRefArray<CPolygonLeversElement> m_arrElements;
     float m_fInnerRadius = 100.0f;
     float m_fOuterRadius = 150.0f;
@@ -138,14 +130,7 @@ public:
     CGCountedRef<CGExpSimpleGeometryR> m_pGeom[3];
     CGString m_strSndMovingID;
     int32_t m_nGameState = kUnstarted;
-    int32_t m_nHover = -1;
     CGCountedRef<CGERTexture> m_pEdgeTexture;
-
-protected:
-    // The skip texts exactly, "reset" and "start" with the letters folded.
-    const SPuzzleCommands& Commands() const override;
-    void RunAction(int32_t action) override;
-    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     bool TransferSettings(CRecordTransfer& t, CGRefArray<CPolygonLeversElement>& levers);

@@ -21,29 +21,9 @@ namespace {
 using Twister = CGGamePolygonTwisterLevelObject;
 using Group = CGGamePolygonTwisterLevelObject::CPolygonTwisterGroup;
 
-constexpr float kDegrees = 0.017453292f;
 constexpr float kTwoPi = 6.2831855f;
 // The smallest list entry: its present word.
 constexpr uint32_t kEntryBytes = 4;
-
-CGVector2 Turned(const CGVector2& p, float angle) {
-    CGMatrix turn;
-    turn.SetRotationZ(angle);
-    CGVector3 out;
-    CGVector3{p.x, p.y, 0.0f}.TransformCoordTo(out, turn);
-    return {out.x, out.y};
-}
-
-void DrawAt(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, const CGVector2& at, float alpha) {
-    if (!geometry) return;
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    geometry->SetAlpha(alpha);
-    geometry->Render(renderer);
-    renderer->PopWorldMatrix();
-}
 
 bool Counts(int32_t groups, int32_t children) {
     return groups >= 0 && children >= 0 && int64_t{groups} * children <= Twister::kMaxPieces;
@@ -139,8 +119,7 @@ void CloneGroups(const Twister::Groups& from, Twister::Groups& to) {
 // ---- The puzzle ----
 
 CGGamePolygonTwisterLevelObject::CGGamePolygonTwisterLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"mg_polygontwister_", kFlags, kAvailableFlags, kOriginRectCentre) {
-    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+    : CGTurnedPuzzleLevelObject(kKind, u"mg_polygontwister_", kFlags, kAvailableFlags) {
     m_blEditMode = true;
     Build();
 }
@@ -207,42 +186,6 @@ bool CGGamePolygonTwisterLevelObject::SwapArrayElements(const char16_t* name, in
     const int32_t size = static_cast<int32_t>(list->size());
     if (i < 0 || j < 0 || i >= size || j >= size) return false;
     std::swap((*list)[i], (*list)[j]);
-    return true;
-}
-
-const SPuzzleCommands& CGGamePolygonTwisterLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-        {u"start", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
-    return kCommands;
-}
-
-void CGGamePolygonTwisterLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
-    ResetGame();
-}
-
-bool CGGamePolygonTwisterLevelObject::HitTest(float x, float y, float* z) {
-    const CGVector3 c = Origin();
-    if (x < c.x + m_rcGame.left || x > c.x + m_rcGame.right) return false;
-    if (y < c.y + m_rcGame.top || y > c.y + m_rcGame.bottom) return false;
-    if (z) *z = HitDepth();
-    return true;
-}
-
-bool CGGamePolygonTwisterLevelObject::GetRect(CGRect& out, bool world) {
-    CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
-    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
-    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
-           m_rcGame.z + at.z};
     return true;
 }
 
@@ -362,10 +305,6 @@ bool CGGamePolygonTwisterLevelObject::IsSolved() const {
     return true;
 }
 
-CGVector2 CGGamePolygonTwisterLevelObject::TwisterPoint(float x, float y) const {
-    return Turned(LocalPoint(x, y), -m_fAngle * kDegrees);
-}
-
 int32_t CGGamePolygonTwisterLevelObject::ButtonAt(float x, float y) const {
     CGExpSimpleGeometryR* button = m_pGeomButtonNormal.Peek();
     if (m_nGameState != kIdle || !button) return -1;
@@ -432,14 +371,14 @@ void CGGamePolygonTwisterLevelObject::CentralExchange() {
 
 bool CGGamePolygonTwisterLevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_nGameState != kIdle && !m_blEditMode) return false;
-    const CGVector2 p = TwisterPoint(x, y);
+    const CGVector2 p = TurnedPoint(x, y);
     m_nHover = ButtonAt(p.x, p.y);
     return false;
 }
 
 bool CGGamePolygonTwisterLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     if (m_nGameState != kIdle && !m_blEditMode) return false;
-    const CGVector2 p = TwisterPoint(x, y);
+    const CGVector2 p = TurnedPoint(x, y);
     const int32_t b = ButtonAt(p.x, p.y);
     if (b >= 0 && b < m_nGroupCount && b < m_arrGroups.GetCount()) {
         std::vector<int32_t>& list = m_arrGroups.GetItems()[b]->m_arrElementIndexes;
@@ -458,11 +397,6 @@ bool CGGamePolygonTwisterLevelObject::OnMouseLBtnDown(float x, float y, uint32_t
         m_nPressed = b;
         SetGameState(kTurning);
     }
-    m_nHover = -1;
-    return false;
-}
-
-bool CGGamePolygonTwisterLevelObject::OnMouseLeave(float, float, uint32_t) {
     m_nHover = -1;
     return false;
 }
@@ -519,11 +453,7 @@ void CGGamePolygonTwisterLevelObject::DrawButton(CGERenderer* renderer, int32_t 
 
 bool CGGamePolygonTwisterLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    PushOrigin(renderer, Origin(), false);
-    CGMatrix turn;
-    turn.SetRotationZ(m_fAngle * kDegrees);
-    renderer->MultiplyWorldMatrix(turn);
-    renderer->ApplyTransforms();
+    PushTurnedOrigin(renderer);
     const float alpha = GetEffectiveAlpha();
     for (int32_t i = 0; i < m_arrGroups.GetCount(); ++i) {
         DrawButton(renderer, i, m_arrGroups.GetItems()[i]->m_vCentre, alpha);

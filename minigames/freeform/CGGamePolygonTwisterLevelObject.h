@@ -6,7 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
 
 namespace KV3 {
 
@@ -30,7 +30,7 @@ class CGExpSimpleGeometryR;
 // name, angle, G, C, the saved groups and pieces, the radii, the moving
 // time, the two button geometries, the piece types' geometries, the moving
 // sound name and the environment geometries. G x C above 65,536 is refused.
-class CGGamePolygonTwisterLevelObject : public CGPuzzleGameLevelObject {
+class CGGamePolygonTwisterLevelObject : public CGTurnedPuzzleLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -88,11 +88,7 @@ public:
     bool RemoveArrayElement(const char16_t* name, int32_t index) override;
     bool ClearArray(const char16_t* name) override;
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    bool CapturesMouse() override { return false; }
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool Render(CGERenderer* renderer) override;
@@ -100,7 +96,6 @@ public:
     void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
     void OnFreeResources(CGERenderer* renderer, int32_t type) override;
     void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
     bool SaveState(CGFile* state, CGFile* second) override;
@@ -109,7 +104,7 @@ public:
 
     void Init() override;
     void Skip() override;
-    void ResetGame();
+    void ResetGame() override;
     void SaveInitState();
     void Build();
     void Layout();
@@ -118,14 +113,12 @@ public:
     // The button under a point of the turned frame: G for the central one,
     // a group index, or -1 (always -1 outside the idle state).
     int32_t ButtonAt(float x, float y) const;
-    CGVector2 TwisterPoint(float x, float y) const;
     // Group and piece counts as the editor sets them (each rebuilds); a
     // negative count or more than 65,536 pieces is refused with a log line.
     bool SetGroupCount(int32_t count);
     bool SetChildCount(int32_t count);
     void SetEditMode(bool on);
 
-    float m_fAngle = 0.0f;
     float m_fCenterRadius = 100.0f;
     float m_fChildRadius = 50.0f;
     int32_t m_nGroupCount = 4;
@@ -141,16 +134,9 @@ public:
     Groups m_arrSavedGroups;
     std::vector<SPiece> m_arrSavedPieces;
     int32_t m_nGameState = kUnstarted;
-    int32_t m_nHover = -1;
     int32_t m_nPressed = -1;
     float m_fTimer = 0.0f;
     CGMatrix m_mtrxTurnBase;
-
-protected:
-    // The skip texts exactly, "reset" and "start" with the letters folded.
-    const SPuzzleCommands& Commands() const override;
-    void RunAction(int32_t action) override;
-    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     GeometryList* FindGeometryList(const char16_t* name);

@@ -1,0 +1,94 @@
+// The frame of the polygon puzzles.
+#include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
+
+#include "foundation/CGMatrix.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+
+}  // namespace
+
+CGTurnedPuzzleLevelObject::CGTurnedPuzzleLevelObject(int32_t clsid, const char16_t* name, uint32_t flags,
+                                                     uint32_t available)
+    : CGPuzzleGameLevelObject(clsid, name, flags, available, kOriginRectCentre) {
+    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+}
+
+const SPuzzleCommands& CGTurnedPuzzleLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionReset, true},
+        {u"start", kActionInit, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
+    return kCommands;
+}
+
+void CGTurnedPuzzleLevelObject::RunAction(int32_t action) {
+    if (action != kActionReset) {
+        CGPuzzleGameLevelObject::RunAction(action);
+        return;
+    }
+    ResetGame();
+}
+
+bool CGTurnedPuzzleLevelObject::HitTest(float x, float y, float* z) {
+    const CGVector3 c = Origin();
+    if (x < c.x + m_rcGame.left || x > c.x + m_rcGame.right) return false;
+    if (y < c.y + m_rcGame.top || y > c.y + m_rcGame.bottom) return false;
+    if (z) *z = HitDepth();
+    return true;
+}
+
+bool CGTurnedPuzzleLevelObject::GetRect(CGRect& out, bool world) {
+    CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
+    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
+    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
+           m_rcGame.z + at.z};
+    return true;
+}
+
+bool CGTurnedPuzzleLevelObject::OnMouseLeave(float, float, uint32_t) {
+    m_nHover = -1;
+    return false;
+}
+
+CGVector2 CGTurnedPuzzleLevelObject::TurnedPoint(float x, float y) const {
+    return Turned(LocalPoint(x, y), -m_fAngle * kDegrees);
+}
+
+void CGTurnedPuzzleLevelObject::PushTurnedOrigin(CGERenderer* renderer) {
+    PushOrigin(renderer, Origin(), false);
+    CGMatrix turn;
+    turn.SetRotationZ(m_fAngle * kDegrees);
+    renderer->MultiplyWorldMatrix(turn);
+    renderer->ApplyTransforms();
+}
+
+CGVector2 CGTurnedPuzzleLevelObject::Turned(const CGVector2& p, float angle) {
+    CGMatrix turn;
+    turn.SetRotationZ(angle);
+    CGVector3 out;
+    CGVector3{p.x, p.y, 0.0f}.TransformCoordTo(out, turn);
+    return {out.x, out.y};
+}
+
+void CGTurnedPuzzleLevelObject::DrawAt(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, const CGVector2& at,
+                                       float alpha) {
+    if (!geometry) return;
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    geometry->SetAlpha(alpha);
+    geometry->Render(renderer);
+    renderer->PopWorldMatrix();
+}
+
+}  // namespace KV3
