@@ -387,23 +387,17 @@ void CGGameTwoMazedLevelObject::ForEachButton(void (*pass)(CGButton&, CGERendere
 }
 
 void CGGameTwoMazedLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_pGeomHero) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GameFields_CreateResources(m_pGeomHero, renderer, type);
     ForEachButton([](CGButton& b, CGERenderer* r, int32_t t) { b.OnCreateResources(r, t); }, renderer, type);
 }
 
 void CGGameTwoMazedLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_pGeomHero) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_pGeomHero, renderer, type);
     ForEachButton([](CGButton& b, CGERenderer* r, int32_t t) { b.OnReleaseResources(r, t); }, renderer, type);
 }
 
 void CGGameTwoMazedLevelObject::OnLoadResources() {
-    for (auto& geometry : m_pGeomHero) {
-        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
-    }
+    GameFields_CreateVB(m_pGeomHero, m_pGeometryRenderer);
     ForEachButton([](CGButton& b, CGERenderer* r, int32_t) { b.CreateVBs(r, 0); }, m_pGeometryRenderer, 0);
 }
 

@@ -40,6 +40,29 @@ bool GameFields_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>&
     });
 }
 
+bool GameFields_Geometries(CRecordTransfer& t, GameGeometrySet set, CGERenderer* renderer, bool createNow) {
+    for (auto& geometry : set) GameFields_Geometry(t, geometry, renderer, createNow);
+    return t.Ok();
+}
+
+void GameFields_CreateResources(GameGeometrySet set, CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : set) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+}
+
+void GameFields_ReleaseResources(GameGeometrySet set, CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : set) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void GameFields_CreateVB(GameGeometrySet set, CGERenderer* renderer) {
+    for (auto& geometry : set) {
+        if (geometry) geometry->CreateVB(renderer);
+    }
+}
+
 bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
                          bool createNow) {
     bool present = static_cast<bool>(field);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGString.h"
@@ -24,6 +25,15 @@ class CRecordTransfer;
 // the transfer (the bytes after it could not be found again).
 bool GameFields_Geometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
                         bool createNow);
+// A set of geometry fields kept together (an array of looks).
+using GameGeometrySet = std::span<CGCountedRef<CGExpSimpleGeometryR>>;
+// GameFields_Geometry for every field of the set, in order.
+bool GameFields_Geometries(CRecordTransfer& t, GameGeometrySet set, CGERenderer* renderer, bool createNow);
+// Every geometry of the set that exists, in order: makes or frees its
+// resources of the type, or makes its vertex buffers.
+void GameFields_CreateResources(GameGeometrySet set, CGERenderer* renderer, int32_t type);
+void GameFields_ReleaseResources(GameGeometrySet set, CGERenderer* renderer, int32_t type);
+void GameFields_CreateVB(GameGeometrySet set, CGERenderer* renderer);
 // A present word, then a particle-system record; a template read is reset.
 // A record of an unknown kind fails the transfer.
 bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,

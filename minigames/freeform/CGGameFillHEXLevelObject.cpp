@@ -427,21 +427,15 @@ bool CGGameFillHEXLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameFillHEXLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GameFields_CreateResources(m_Geometry, renderer, type);
 }
 
 void CGGameFillHEXLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_Geometry, renderer, type);
 }
 
 void CGGameFillHEXLevelObject::OnLoadResources() {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
-    }
+    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
 }
 
 // ---- Records ----
@@ -487,8 +481,7 @@ bool CGGameFillHEXLevelObject::TransferLayout(CRecordTransfer& t, bool& solved, 
 bool CGGameFillHEXLevelObject::TransferLooks(CRecordTransfer& t,
                                              std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                                              CGERenderer* renderer, bool loadResources) {
-    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
-    return t.Ok();
+    return GameFields_Geometries(t, looks, renderer, loadResources);
 }
 
 bool CGGameFillHEXLevelObject::Save(CGFile* file) {

@@ -228,21 +228,15 @@ bool CGGameNeedleworkLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameNeedleworkLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GameFields_CreateResources(m_Geometry, renderer, type);
 }
 
 void CGGameNeedleworkLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_Geometry, renderer, type);
 }
 
 void CGGameNeedleworkLevelObject::OnLoadResources() {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
-    }
+    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
 }
 
 // ---- Records ----
@@ -285,8 +279,7 @@ bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solv
 bool CGGameNeedleworkLevelObject::TransferLooks(CRecordTransfer& t,
                                                 std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                                                 CGERenderer* renderer, bool loadResources) {
-    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
-    return t.Ok();
+    return GameFields_Geometries(t, looks, renderer, loadResources);
 }
 
 bool CGGameNeedleworkLevelObject::Save(CGFile* file) {

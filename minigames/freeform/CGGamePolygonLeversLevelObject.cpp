@@ -332,26 +332,18 @@ bool CGGamePolygonLeversLevelObject::ReloadEdgeTexture() {
 }
 
 void CGGamePolygonLeversLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_pGeom) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
-    for (auto& geometry : m_pGeom) {
-        if (geometry) geometry->CreateVB(renderer);
-    }
+    GameFields_CreateResources(m_pGeom, renderer, type);
+    GameFields_CreateVB(m_pGeom, renderer);
     ReloadEdgeTexture();
 }
 
 void CGGamePolygonLeversLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_pGeom) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_pGeom, renderer, type);
     m_pEdgeTexture.Release();
 }
 
 void CGGamePolygonLeversLevelObject::OnLoadResources() {
-    for (auto& geometry : m_pGeom) {
-        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
-    }
+    GameFields_CreateVB(m_pGeom, m_pGeometryRenderer);
     ReloadEdgeTexture();
 }
 

@@ -42,8 +42,7 @@ bool TransferGeometryList(CRecordTransfer& t, Twister::GeometryList& list, CGERe
     int32_t count = static_cast<int32_t>(list.size());
     if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
     if (t.IsWriting()) {
-        for (auto& geometry : list) GameFields_Geometry(t, geometry, nullptr, false);
-        return t.Ok();
+        return GameFields_Geometries(t, list, nullptr, false);
     }
     list.clear();
     for (int32_t i = 0; i < count && t.Ok(); ++i) {

@@ -297,23 +297,17 @@ bool CGGameFillRectLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameFillRectLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GameFields_CreateResources(m_Geometry, renderer, type);
     if (type == kManagedResources) ReloadTexture();
 }
 
 void CGGameFillRectLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_Geometry, renderer, type);
     if (type == kManagedResources) m_pLineTexture.Release();
 }
 
 void CGGameFillRectLevelObject::OnLoadResources() {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
-    }
+    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
     ReloadTexture();
 }
 
@@ -363,8 +357,7 @@ bool CGGameFillRectLevelObject::TransferPoints(CRecordTransfer& t, std::vector<C
 bool CGGameFillRectLevelObject::TransferLooks(CRecordTransfer& t,
                                               std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                                               CGERenderer* renderer, bool loadResources) {
-    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
-    return t.Ok();
+    return GameFields_Geometries(t, looks, renderer, loadResources);
 }
 
 bool CGGameFillRectLevelObject::Save(CGFile* file) {

@@ -280,21 +280,15 @@ bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameJpnMtrxBWLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GameFields_CreateResources(m_Geometry, renderer, type);
 }
 
 void CGGameJpnMtrxBWLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_Geometry, renderer, type);
 }
 
 void CGGameJpnMtrxBWLevelObject::OnLoadResources() {
-    for (auto& geometry : m_Geometry) {
-        if (geometry) geometry->CreateVB(m_pGeometryRenderer);
-    }
+    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
 }
 
 // ---- Records ----
@@ -332,8 +326,7 @@ bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<C
 bool CGGameJpnMtrxBWLevelObject::TransferLooks(CRecordTransfer& t,
                                                std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                                                CGERenderer* renderer, bool loadResources) {
-    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
-    return t.Ok();
+    return GameFields_Geometries(t, looks, renderer, loadResources);
 }
 
 bool CGGameJpnMtrxBWLevelObject::Save(CGFile* file) {

@@ -486,7 +486,7 @@ bool CGGameRottaBallsLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef
         } else {
             entry.Adopt(CGBallStates::Make());
         }
-        for (auto& geometry : entry->m_Geometry) GameFields_Geometry(t, geometry, renderer, loadResources);
+        GameFields_Geometries(t, entry->m_Geometry, renderer, loadResources);
         if (t.IsReading() && t.Ok()) palette.Add(entry.Peek());
     }
     return t.Ok();

@@ -362,7 +362,7 @@ bool CGGameSudokuLevelObject::TransferLooks(CRecordTransfer& t,
                                             CGRefArray<CGExpSimpleGeometryR>& runes,
                                             CGRefArray<CGExpSimpleGeometryR>& markers, CGERenderer* renderer,
                                             bool loadResources) {
-    for (auto& geometry : looks) GameFields_Geometry(t, geometry, renderer, loadResources);
+    GameFields_Geometries(t, looks, renderer, loadResources);
     return t.Ok() && TransferGeometries(t, runes, renderer, loadResources) &&
            TransferGeometries(t, markers, renderer, loadResources);
 }

@@ -183,21 +183,15 @@ bool CGLeverState::TransferResourcePart(CRecordTransfer& t, CGERenderer* rendere
 }
 
 void CGLeverState::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometries) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GameFields_CreateResources(m_Geometries, renderer, type);
 }
 
 void CGLeverState::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : m_Geometries) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GameFields_ReleaseResources(m_Geometries, renderer, type);
 }
 
 void CGLeverState::OnLoadResources(CGERenderer* renderer) {
-    for (auto& geometry : m_Geometries) {
-        if (geometry) geometry->CreateVB(renderer);
-    }
+    GameFields_CreateVB(m_Geometries, renderer);
 }
 
 const CPropertyRowTable& CGLeverState::GetPropertyRows() {
