@@ -8,6 +8,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -625,14 +626,10 @@ bool CGGameExorbisLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameExorbisLevelObject::TransferCells(CRecordTransfer& t, std::vector<SCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), SCell{});
-    for (SCell& cell : cells) {
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](SCell& cell) {
         t.Bool(cell.ball);
         t.Bool(cell.target);
-    }
-    return t.Ok();
+    });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -550,12 +551,8 @@ bool CGGameRotateMatchLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameRotateMatchLevelObject::TransferCells(CRecordTransfer& t, std::vector<SCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), SCell{});
     static_assert(sizeof(SCell) == kCellBytes, "a cell is its 12 record bytes");
-    for (SCell& cell : cells) t.Components(cell);
-    return t.Ok();
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](SCell& cell) { t.Components(cell); });
 }
 
 bool CGGameRotateMatchLevelObject::TransferLooks(

@@ -8,6 +8,7 @@
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -690,10 +691,7 @@ bool CGGameTwistrixLevelObject::TransferDecorations(CRecordTransfer& t, CGERende
 }
 
 bool CGGameTwistrixLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
-    for (CCell& cell : cells) {
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nKind);
         t.Int32(cell.m_nBall);
         t.Int32(cell.m_nHover);
@@ -701,8 +699,7 @@ bool CGGameTwistrixLevelObject::TransferCells(CRecordTransfer& t, std::vector<CC
         t.Float(cell.m_fScroll);
         t.Float(cell.m_fSlide);
         t.Vector3(cell.m_vPos);
-    }
-    return t.Ok();
+    });
 }
 
 void CGGameTwistrixLevelObject::AfterRead() {

@@ -11,6 +11,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/CGButton.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -428,14 +429,10 @@ bool CGGameTwoMazedLevelObject::TransferGeometries(CRecordTransfer& t,
 }
 
 bool CGGameTwoMazedLevelObject::TransferCells(CRecordTransfer& t, std::vector<SCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxStoredCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), SCell{});
-    for (SCell& cell : cells) {
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxStoredCells, [&](SCell& cell) {
         t.Int32(cell.type);
         t.Int32(cell.work);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameTwoMazedLevelObject::TransferFigure(CRecordTransfer& t, SFigure& figure) {

@@ -10,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TElementArray.h"
@@ -120,12 +121,10 @@ bool Lever::Transfer(CRecordTransfer& t) {
     int32_t version = 1;
     t.Int32(version);
     t.Int32(m_nInitState);
-    int32_t count = static_cast<int32_t>(m_arrDependents.size());
-    if (!t.Count(count, 4) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    if (t.IsReading()) m_arrDependents.assign(static_cast<size_t>(count), -1);
-    for (int32_t& index : m_arrDependents) t.Int32(index);
-    if (t.IsReading() && t.Ok()) RestoreInitState();
-    return t.Ok();
+    const auto index = [&](int32_t& value) { t.Int32(value); };
+    if (!GameRecord_Vector(t, m_arrDependents, 4, IElementArray::kMaxElements, index, -1)) return false;
+    if (t.IsReading()) RestoreInitState();
+    return true;
 }
 
 // ---- The puzzle ----

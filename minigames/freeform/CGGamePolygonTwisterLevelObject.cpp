@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TElementArray.h"
@@ -30,11 +31,8 @@ bool Counts(int32_t groups, int32_t children) {
 }
 
 bool TransferIndexes(CRecordTransfer& t, std::vector<int32_t>& indexes) {
-    int32_t count = static_cast<int32_t>(indexes.size());
-    if (!t.Count(count, 4) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    if (t.IsReading()) indexes.assign(static_cast<size_t>(count), -1);
-    for (int32_t& index : indexes) t.Int32(index);
-    return t.Ok();
+    const auto index = [&](int32_t& value) { t.Int32(value); };
+    return GameRecord_Vector(t, indexes, 4, IElementArray::kMaxElements, index, -1);
 }
 
 bool TransferGeometryList(CRecordTransfer& t, Twister::GeometryList& list, CGERenderer* renderer,

@@ -4,6 +4,7 @@
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERTexture.h"
@@ -215,11 +216,7 @@ bool CGGameLabyrinthLevelObject::Transfer(CRecordTransfer& t) {
     t.Int32(m_nFinishRow);
     t.Int32(m_nFinishCol);
     t.Bool(m_blSolved);
-    int32_t count = static_cast<int32_t>(m_arrCells.size());
-    if (!t.Count(count, 4) || !t.Check(Placement_ListCountFits(count))) return false;
-    if (t.IsReading()) m_arrCells.assign(static_cast<size_t>(count), 0);
-    for (int32_t& cell : m_arrCells) t.Int32(cell);
-    return t.Ok();
+    return GameRecord_Vector(t, m_arrCells, 4, kMaxListEntries, [&](int32_t& cell) { t.Int32(cell); });
 }
 
 bool CGGameLabyrinthLevelObject::Save(CGFile* file) {

@@ -10,6 +10,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -489,14 +490,10 @@ bool CGGameMouseHoleLevelObject::TransferScalars(CRecordTransfer& t) {
 }
 
 bool CGGameMouseHoleLevelObject::TransferCells(CRecordTransfer& t) {
-    auto count = static_cast<int32_t>(m_arrCells.size());
-    if (!t.Count(count, 8) || !t.Check(Placement_ListCountFits(count))) return false;
-    if (t.IsReading()) m_arrCells.assign(static_cast<size_t>(count), SCell{});
-    for (SCell& cell : m_arrCells) {
+    return GameRecord_Vector(t, m_arrCells, 8, kMaxListEntries, [&](SCell& cell) {
         t.Int32(cell.open);
         t.Int32(cell.wave);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameMouseHoleLevelObject::TransferLoseEvents(CRecordTransfer& t) {

@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "render/CGERenderer.h"
@@ -337,15 +338,11 @@ bool CGGameDigitalJumpLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameDigitalJumpLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
-    for (CCell& cell : cells) {
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nNumber);
         t.Int32(cell.m_nInitial);
         t.Int32(cell.m_nFlags);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameDigitalJumpLevelObject::Save(CGFile* file) {

@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERTexture.h"
@@ -333,25 +334,17 @@ bool CGGameFillRectLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameFillRectLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
-    for (CCell& cell : cells) {
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nState);
         t.Int32(cell.m_nInitial);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameFillRectLevelObject::TransferPoints(CRecordTransfer& t, std::vector<CPoint>& points) {
-    int32_t count = static_cast<int32_t>(points.size());
-    if (!t.Count(count, kPointBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) points.assign(static_cast<size_t>(count), CPoint{});
-    for (CPoint& point : points) {
+    return GameRecord_Vector(t, points, kPointBytes, kMaxCells, [&](CPoint& point) {
         t.Int32(point.row);
         t.Int32(point.column);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameFillRectLevelObject::TransferLooks(CRecordTransfer& t,

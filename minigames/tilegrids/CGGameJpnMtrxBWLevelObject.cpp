@@ -9,6 +9,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "objects/TextKindSupport.h"
@@ -313,14 +314,10 @@ bool CGGameJpnMtrxBWLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<CItem>& items) {
-    int32_t count = static_cast<int32_t>(items.size());
-    if (!t.Count(count, kItemBytes) || !t.Check(count <= kMaxItems)) return false;
-    if (t.IsReading()) items.assign(static_cast<size_t>(count), CItem{});
-    for (CItem& item : items) {
+    return GameRecord_Vector(t, items, kItemBytes, kMaxItems, [&](CItem& item) {
         t.Int32(item.m_nCurrent);
         t.Int32(item.m_nSolution);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameJpnMtrxBWLevelObject::TransferLooks(CRecordTransfer& t,

@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/boards/ButtonGridFields.h"
@@ -343,15 +344,11 @@ void CGGameMoveBlocksLevelObject::PutSettings(const SSettings& s) {
 }
 
 bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    int32_t count = static_cast<int32_t>(cells.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) cells.assign(static_cast<size_t>(count), CCell{});
-    for (CCell& cell : cells) {
+    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nCurrent);
         t.Int32(cell.m_nInitial);
         t.Int32(cell.m_nSolved);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameMoveBlocksLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,

@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -457,11 +458,7 @@ bool CGGameRottaBallsLevelObject::TransferSettings(CRecordTransfer& t, bool with
 }
 
 bool CGGameRottaBallsLevelObject::TransferPlaces(CRecordTransfer& t, std::vector<CBallSlot>& places) {
-    int32_t count = static_cast<int32_t>(places.size());
-    if (!t.Count(count, kPlaceBytes)) return false;
-    if (!t.Check(count <= IElementArray::kMaxElements)) return false;
-    if (t.IsReading()) places.assign(static_cast<size_t>(count), CBallSlot{});
-    for (CBallSlot& slot : places) {
+    return GameRecord_Vector(t, places, kPlaceBytes, IElementArray::kMaxElements, [&](CBallSlot& slot) {
         t.Bool(slot.m_blOnBoard);
         t.Int32(slot.m_nCurrent);
         t.Int32(slot.m_nInitial);
@@ -469,8 +466,7 @@ bool CGGameRottaBallsLevelObject::TransferPlaces(CRecordTransfer& t, std::vector
         t.Float(slot.m_vHome.x);
         t.Float(slot.m_vHome.y);
         if (t.IsReading()) slot.m_vDrawn = slot.m_vHome;
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameRottaBallsLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& hole,

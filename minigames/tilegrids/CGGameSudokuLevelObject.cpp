@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -348,11 +349,8 @@ bool CGGameSudokuLevelObject::TransferCells(CRecordTransfer& t, std::array<CCell
         t.Bool(cell.m_blFixed);
         t.Int32(cell.m_nValue);
         t.Int32(cell.m_nSolution);
-        int32_t count = static_cast<int32_t>(cell.m_arrMarkers.size());
-        if (!t.Count(count, kMarkerBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-        if (t.IsReading()) cell.m_arrMarkers.assign(static_cast<size_t>(count), 0);
-        for (int32_t& marker : cell.m_arrMarkers) t.Int32(marker);
-        if (!t.Ok()) return false;
+        const auto marker = [&](int32_t& value) { t.Int32(value); };
+        if (!GameRecord_Vector(t, cell.m_arrMarkers, kMarkerBytes, IElementArray::kMaxElements, marker)) return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -367,16 +368,12 @@ bool CGGameTripleRectRotateLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameTripleRectRotateLevelObject::TransferTiles(CRecordTransfer& t, std::vector<CTile>& tiles) {
-    int32_t count = static_cast<int32_t>(tiles.size());
-    if (!t.Count(count, kTileBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsReading()) tiles.assign(static_cast<size_t>(count), CTile{});
-    for (CTile& tile : tiles) {
+    return GameRecord_Vector(t, tiles, kTileBytes, kMaxCells, [&](CTile& tile) {
         t.Int32(tile.m_nCurrent);
         t.Int32(tile.m_nInitial);
         t.Int32(tile.m_nSolved);
         t.Vector2(tile.m_vSlide);
-    }
-    return t.Ok();
+    });
 }
 
 bool CGGameTripleRectRotateLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& cursor,
