@@ -4,10 +4,13 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "gui/GUIPropertyRows.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
 #include "scene/CGUIMessageArray.h"
 
 namespace KV3 {
@@ -94,6 +97,61 @@ const CPropertyRowTable& CGUIBaseInventory3::GetPropertyRows() {
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
+}
+
+// ---- Mouse forwarding ----
+
+int32_t CGUIBaseInventory3::Forwarded(int32_t own) const {
+    if (!(own & GUIMouse_Took) || !PeekAttachedFrame()) return 0;
+    return own | GUIMouse_Caught;
+}
+
+void CGUIBaseInventory3::PassToFrame(EFramePass pass, float x, float y, uint32_t keys) {
+    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
+    switch (pass) {
+        case kFrameMove:
+            frame->OnMouseMove(x, y);
+            return;
+        case kFrameLDown:
+            if (!frame->OnMouseLBtnDown(x, y, keys)) {
+                CGCountedRef<CGLogicVM> machine;
+                machine.Adopt(frame->GetLogicVMRef());
+                if (machine) machine->DetachCursorObject();
+            }
+            return;
+        case kFrameLUp:
+            frame->OnMouseLBtnUp(x, y, keys);
+            return;
+        case kFrameRDown:
+            frame->OnMouseRBtnDown(x, y, keys);
+            return;
+        case kFrameRUp:
+            frame->OnMouseRBtnUp(x, y, keys);
+            return;
+    }
+}
+
+int32_t CGUIBaseInventory3::ToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    PassToFrame(pass, x, y, keys);
+    return result;
+}
+
+bool CGUIBaseInventory3::PassesHoverRule(CGLevelObject* object, int32_t barCategory) {
+    const int32_t category = object->m_nInventoryCategory;
+    if (category == barCategory) return true;
+    if (barCategory != EGLevObjInventoryCategory_Default) return false;
+    if (category == kInventoryItems) return true;
+    return category == EGLevObjInventoryCategory_Default && object->GetCLSID() != kTextLineClass;
+}
+
+int32_t CGUIBaseInventory3::ShowDragCursor() {
+    CGCountedRef<CGUIManager3> manager;
+    manager.Adopt(GetManager());
+    if (!manager) return 0;
+    manager->SetCursorName(u"drag_object");
+    return GUIMouse_CursorSet;
 }
 
 }  // namespace KV3

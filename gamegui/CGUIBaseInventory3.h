@@ -8,6 +8,7 @@
 namespace KV3 {
 
 class CGLevelFrame;
+class CGLevelObject;
 class CGUIMessageArray;
 
 // The base of the controls that show the objects of a level frame (the
@@ -27,6 +28,10 @@ class CGUIBaseInventory3 : public CGUIControl3, public IGCmdListener {
 
 public:
     static constexpr int32_t kBaseVersion = 4;
+    // The inventory category of the inventory's items, and the class of
+    // the text lines.
+    static constexpr int32_t kInventoryItems = 2;
+    static constexpr int32_t kTextLineClass = 8;
 
     explicit CGUIBaseInventory3(int32_t kind);
     ~CGUIBaseInventory3() override;
@@ -58,8 +63,29 @@ public:
     bool m_blWasShown = false;
 
 protected:
+    // The frame's mouse operations a control passes a taken event on to.
+    enum EFramePass : int32_t { kFrameMove, kFrameLDown, kFrameLUp, kFrameRDown, kFrameRUp };
+
     // Leaves the frame's listeners and releases the frame.
     void DetachFrame();
+
+    // The control's own mouse answer when it goes on to the frame (it took
+    // the event and a frame is attached): the answer with GUIMouse_Caught;
+    // else 0.
+    int32_t Forwarded(int32_t own) const;
+    // Runs the frame's operation at a point of the frame's space; a left
+    // press the frame does not use drops the cursor object of the frame's
+    // logic machine. Needs an attached frame.
+    void PassToFrame(EFramePass pass, float x, float y, uint32_t keys);
+    // Forwarded(own); when it goes on, PassToFrame and that answer, else own.
+    int32_t ToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // The hover and drag rule of the bars (category and class): the bar's
+    // own category; a bar of the default category also takes inventory
+    // items and default-category objects other than text lines.
+    static bool PassesHoverRule(CGLevelObject* object, int32_t barCategory);
+    // Sets the manager's "drag_object" cursor: GUIMouse_CursorSet, or 0
+    // without a manager.
+    int32_t ShowDragCursor();
 
 private:
     CGCountedRef<CGLevelFrame> m_pFrame;

@@ -12,14 +12,12 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/GameGuiFrameLinks.h"
-#include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "gui/GUIPropertyRows.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
-#include "scene/CGLogicVM.h"
 #include "scene/CGUIMessageArray.h"
 #include "scene/EventEditTables.h"
 #include "scene/IGCmdListener.h"
@@ -189,63 +187,34 @@ bool CGUICharacterBox3::Render(CGERenderer* renderer) {
 
 // ---- Mouse ----
 
-int32_t CGUICharacterBox3::Forwarded(int32_t result) const {
-    if (!(result & GUIMouse_Took) || !PeekAttachedFrame()) return 0;
-    return result | GUIMouse_Caught;
-}
-
 int32_t CGUICharacterBox3::OnMouseMove(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseMove(at.x, at.y);
-    return result;
+    return ToFrame(own, kFrameMove, at.x, at.y, keys);
 }
 
 int32_t CGUICharacterBox3::OnLButtonDown(float x, float y, uint32_t keys) {
     const int32_t own = MouseButtonTest(x, y);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    if (!frame->OnMouseLBtnDown(at.x, at.y, keys)) {
-        CGCountedRef<CGLogicVM> machine;
-        machine.Adopt(frame->GetLogicVMRef());
-        if (machine) machine->DetachCursorObject();
-    }
-    return result;
+    return ToFrame(own, kFrameLDown, at.x, at.y, keys);
 }
 
 int32_t CGUICharacterBox3::OnLButtonUp(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseLBtnUp(at.x, at.y, keys);
-    return result;
+    return ToFrame(own, kFrameLUp, at.x, at.y, keys);
 }
 
 int32_t CGUICharacterBox3::OnRButtonDown(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnDown(at.x, at.y, keys);
-    return result;
+    return ToFrame(own, kFrameRDown, at.x, at.y, keys);
 }
 
 int32_t CGUICharacterBox3::OnRButtonUp(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnUp(at.x, at.y, keys);
-    return result;
+    return ToFrame(own, kFrameRUp, at.x, at.y, keys);
 }
 
 int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
@@ -258,11 +227,7 @@ int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
         drag = hit && hit->m_nInventoryCategory == m_nInventoryCategory && (hit->m_nFlags & EGLevObjFlags_Enable);
     }
     if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (!manager) return 0;
-    manager->SetCursorName(u"drag_object");
-    return GUIMouse_CursorSet;
+    return ShowDragCursor();
 }
 
 bool CGUICharacterBox3::HitTest(float x, float y, float*, bool visibleOnly) {

@@ -102,8 +102,6 @@ private:
     static bool IsShownItem(CGLevelObject* object);
     bool Accepts(CGLevelObject* object);
     bool ValidIndex(int32_t index) const { return index >= 0 && index < m_arrObjectsID.GetCount(); }
-    // The control's hit result, with bit 2 when it goes on to the frame.
-    int32_t Forwarded(int32_t result) const;
 
     CGRefArray<CGLevelObject> m_arrItems{8};
     int32_t m_nSignature = 0;

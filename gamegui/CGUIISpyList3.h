@@ -32,7 +32,6 @@ public:
     static constexpr int32_t kOwnVersion = 3;
     static constexpr int32_t kTextItems = 1;
     static constexpr int32_t kContainerClass = 5;
-    static constexpr int32_t kTextLineClass = 8;
     // The cell is widened by this on the left and on the right.
     static constexpr float kCellPadding = 5.0f;
     static constexpr float kPlaceHalfSize = 10.0f;

@@ -39,11 +39,9 @@ public:
     static constexpr int32_t kPlacementTop = 1;
     static constexpr int32_t kPlacementBottom = 2;
     static constexpr int32_t kTextItems = 1;
-    static constexpr int32_t kInventoryItems = 2;
     static constexpr int32_t kSilhouetteItems = 3;
     static constexpr int32_t kNoArrangeableItems = 4;
     static constexpr int32_t kAnyCategory = 8;
-    static constexpr int32_t kTextLineClass = 8;
     static constexpr int32_t kConstructButtonClass = 64;
     static constexpr int32_t kViewModeInventory = 2;
     static constexpr uint32_t kFadingOutFlags = 0x12000000u;
@@ -198,8 +196,6 @@ protected:
     // Rows and columns from the area mapped to the screen (a divisor of 0
     // leaves them), and the offsets of the grid in the area.
     SGrid MeasureGrid();
-    // The hover rule of the tooltip and cursor (category and class).
-    bool PassesHoverRule(CGLevelObject* object) const;
     // Tests (a) to (c) of the layout: shown flags, not replaced, mode.
     static bool IsLaidOut(CGLevelObject* object);
     void CollectItems(uint32_t& signature);
@@ -212,9 +208,6 @@ protected:
     void ClearHover();
     bool IsDraggingObject();
     bool ContainsItem(CGLevelObject* object) const;
-    // Mouse rule shared by the forwarding operations: the control's own hit
-    // result, and whether the press goes on to the frame.
-    int32_t Forwarded(int32_t result) const;
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);

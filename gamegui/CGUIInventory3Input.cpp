@@ -5,21 +5,14 @@
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
-#include "scene/CGLogicVM.h"
 
 namespace KV3 {
-
-int32_t CGUIInventory3::Forwarded(int32_t result) const {
-    if (!(result & GUIMouse_Took) || !PeekAttachedFrame()) return 0;
-    return result | GUIMouse_Caught;
-}
 
 int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
     const int32_t result = Forwarded(own);
     if (!result) return own;
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseMove(x, y);
+    PassToFrame(kFrameMove, x, y, keys);
     UpdateHover(x, y);
     return result;
 }
@@ -29,41 +22,21 @@ int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
     const int32_t own = MouseButtonTest(x, y);
     const int32_t result = Forwarded(own);
     if (!result) return own;
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    if (!frame->OnMouseLBtnDown(x, y, keys)) {
-        CGCountedRef<CGLogicVM> machine;
-        machine.Adopt(frame->GetLogicVMRef());
-        if (machine) machine->DetachCursorObject();
-    }
+    PassToFrame(kFrameLDown, x, y, keys);
     UpdateHover(x, y);
     return result;
 }
 
 int32_t CGUIInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseLBtnUp(x, y, keys);
-    return result;
+    return ToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
 }
 
 int32_t CGUIInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnDown(x, y, keys);
-    return result;
+    return ToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
 }
 
 int32_t CGUIInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnUp(x, y, keys);
-    return result;
+    return ToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
 }
 
 void CGUIInventory3::SetHovered(CGLevelObject* object) {
@@ -114,14 +87,6 @@ void CGUIInventory3::Deactivate() {
     CGUIBaseInventory3::Deactivate();
 }
 
-bool CGUIInventory3::PassesHoverRule(CGLevelObject* object) const {
-    const int32_t category = object->m_nInventoryCategory;
-    if (category == m_nInventoryCategory) return true;
-    if (m_nInventoryCategory != EGLevObjInventoryCategory_Default) return false;
-    if (category == kInventoryItems) return true;
-    return category == EGLevObjInventoryCategory_Default && object->GetCLSID() != kTextLineClass;
-}
-
 int32_t CGUIInventory3::OnMouseOver(float x, float y, uint32_t keys) {
     CGLevelFrame* frame = PeekAttachedFrame();
     if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
@@ -134,7 +99,7 @@ int32_t CGUIInventory3::OnMouseOver(float x, float y, uint32_t keys) {
     }
     CGCountedRef<CGLevelObject> hit;
     hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-    if (hit && PassesHoverRule(hit.Peek()) && (hit->m_nFlags & EGLevObjFlags_Enable)) {
+    if (hit && PassesHoverRule(hit.Peek(), m_nInventoryCategory) && (hit->m_nFlags & EGLevObjFlags_Enable)) {
         if (!manager) return 0;
         const bool own = (hit->m_nFlags & EGLevObjFlags_ChangeMouseCursor) != 0;
         manager->SetCursorID(own ? hit->m_strMouseCur : CGString(kDragCursor));

@@ -8,7 +8,6 @@
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/GameGuiFrameLinks.h"
-#include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "render/CGERenderer.h"
@@ -16,7 +15,6 @@
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
-#include "scene/CGLogicVM.h"
 #include "scene/CGUIMessageArray.h"
 #include "scene/IGCmdListener.h"
 
@@ -264,17 +262,11 @@ void CGUIPlaceableInventory3::OnMouseLeave(uint32_t keys) {
     CGUIBaseInventory3::OnMouseLeave(keys);
 }
 
-int32_t CGUIPlaceableInventory3::Forwarded(int32_t result) const {
-    if (!(result & GUIMouse_Took) || !PeekAttachedFrame()) return 0;
-    return result | GUIMouse_Caught;
-}
-
 int32_t CGUIPlaceableInventory3::OnMouseMove(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
     const int32_t result = Forwarded(own);
     if (!result) return own;
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseMove(x, y);
+    PassToFrame(kFrameMove, x, y, keys);
     UpdateToolTip(x, y);
     return result;
 }
@@ -284,44 +276,27 @@ int32_t CGUIPlaceableInventory3::OnLButtonDown(float x, float y, uint32_t keys) 
     const int32_t result = Forwarded(own);
     if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    if (!frame->OnMouseLBtnDown(at.x, at.y, keys)) {
-        CGCountedRef<CGLogicVM> machine;
-        machine.Adopt(frame->GetLogicVMRef());
-        if (machine) machine->DetachCursorObject();
-    }
+    PassToFrame(kFrameLDown, at.x, at.y, keys);
     UpdateToolTip(x, y);
     return result;
 }
 
 int32_t CGUIPlaceableInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseLBtnUp(at.x, at.y, keys);
-    return result;
+    return ToFrame(own, kFrameLUp, at.x, at.y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnDown(at.x, at.y, keys);
-    return result;
+    return ToFrame(own, kFrameRDown, at.x, at.y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnUp(at.x, at.y, keys);
-    return result;
+    return ToFrame(own, kFrameRUp, at.x, at.y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
@@ -331,21 +306,10 @@ int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
     if (!drag) {
         CGCountedRef<CGLevelObject> hit;
         hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-        if (hit && (hit->m_nFlags & EGLevObjFlags_Enable)) {
-            const int32_t category = hit->m_nInventoryCategory;
-            const bool anyCategory = m_nInventoryCategory == EGLevObjInventoryCategory_Default;
-            drag = category == m_nInventoryCategory ||
-                   (anyCategory && (category == kInventoryItems ||
-                                    (category == EGLevObjInventoryCategory_Default &&
-                                     hit->GetCLSID() != kTextLineClass)));
-        }
+        drag = hit && (hit->m_nFlags & EGLevObjFlags_Enable) && PassesHoverRule(hit.Peek(), m_nInventoryCategory);
     }
     if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (!manager) return 0;
-    manager->SetCursorName(u"drag_object");
-    return GUIMouse_CursorSet;
+    return ShowDragCursor();
 }
 
 // ---- Drawing ----

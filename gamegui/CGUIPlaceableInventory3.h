@@ -70,8 +70,6 @@ public:
     static constexpr int32_t kClassID = 0x726;
     static constexpr int32_t kOwnVersion = 1;
     static constexpr int32_t kPlaceableItems = 7;
-    static constexpr int32_t kInventoryItems = 2;
-    static constexpr int32_t kTextLineClass = 8;
     static constexpr int32_t kViewModeInventory = 2;
     static constexpr int32_t kPlacementTop = 1;
     static constexpr int32_t kPlacementBottom = 2;
@@ -188,7 +186,6 @@ private:
     void ClearHover();
     // Hands the root frame back and lets go of the frame and the objects.
     void DropFrame();
-    int32_t Forwarded(int32_t result) const;
     void RenderToolTip(CGERenderer* renderer);
 
     CGRefArray<CGLevelObject> m_arrPlaced{8};

@@ -131,7 +131,7 @@ int32_t CGUISilhouetteInventory3::OnMouseOver(float x, float y, uint32_t keys) {
         CGCountedRef<CGLevelObject> hit;
         hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
         const uint32_t both = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop;
-        drag = hit && PassesHoverRule(hit.Peek()) && (hit->m_nFlags & both) == both;
+        drag = hit && PassesHoverRule(hit.Peek(), m_nInventoryCategory) && (hit->m_nFlags & both) == both;
     }
     if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
     CGCountedRef<CGUIManager3> manager;
