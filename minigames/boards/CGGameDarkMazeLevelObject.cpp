@@ -705,16 +705,6 @@ bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 
 namespace {
 
-bool RowsGet(Maze& o, CEditParamValue& value) {
-    value.SetInt(o.GetRows());
-    return true;
-}
-bool RowsSet(Maze& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-bool ColumnsGet(Maze& o, CEditParamValue& value) {
-    value.SetInt(o.GetColumns());
-    return true;
-}
-bool ColumnsSet(Maze& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
 bool SpeedGet(Maze& o, CEditParamValue& value) {
     value.SetFloat(o.GetChipSpeed());
     return true;
@@ -767,8 +757,8 @@ const CPropertyRowTable& CGGameDarkMazeLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blEditingMode>(u"m_blEditingMode", u"Editing Mode"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
-        R::Custom<nEPT_Int, &RowsGet, &RowsSet>(u"m_nRows", u"Rows"),
-        R::Custom<nEPT_Int, &ColumnsGet, &ColumnsSet>(u"m_nCols", u"Cols"),
+        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows"),
+        R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Cols"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pChipRunAnim>, &SetAnimation<&O::m_pChipRunAnim>>(
             u"m_pChipRunAnim", u"ChipRunAnim"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pChipStandAnim>, &SetAnimation<&O::m_pChipStandAnim>>(

@@ -779,17 +779,6 @@ bool CGGameExorbisLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
 
 namespace {
 
-bool GetRows(Exorbis& o, CEditParamValue& v) {
-    v.SetInt(o.Rows());
-    return true;
-}
-bool SetRowsRow(Exorbis& o, const CEditParamValue& v) { return o.SetRows(v.m_nValue); }
-bool GetCols(Exorbis& o, CEditParamValue& v) {
-    v.SetInt(o.Cols());
-    return true;
-}
-bool SetColsRow(Exorbis& o, const CEditParamValue& v) { return o.SetCols(v.m_nValue); }
-
 bool GetEdit(Exorbis& o, CEditParamValue& v) {
     v.SetBool(o.m_blEditMode);
     return true;
@@ -834,8 +823,8 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
         R::Group(u"Game Exorbis"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetRows, &SetRowsRow>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &GetCols, &SetColsRow>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::Rows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::Cols, &O::SetCols>(u"m_nCols", u"Columns Count"),
         R::SoundFile<&O::m_strMoveSndFilename, &O::ReloadSound>(u"m_strMoveSndFilename", u"Sound Move"),
         R::Field<nEPT_Float, &O::m_fSpeedMove>(u"m_fSpeedMove", u"Speed Move"),
         R::Plain(u"m_arrControls", nEPT_Array, u"Controls"),

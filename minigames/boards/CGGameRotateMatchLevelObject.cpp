@@ -646,11 +646,6 @@ bool CGGameRotateMatchLevelObject::LoadState(CGFile* state, CGFile* second, CGER
 
 namespace {
 
-bool GetSize(Match& o, CEditParamValue& v) {
-    v.SetInt(o.MatrixSize());
-    return true;
-}
-bool SetSize(Match& o, const CEditParamValue& v) { return o.SetMatrixSize(v.m_nValue); }
 bool GetTile(Match& o, CEditParamValue& v) {
     v.SetVector2({o.m_fTileW, o.m_fTileH});
     return true;
@@ -726,7 +721,7 @@ const CPropertyRowTable& CGGameRotateMatchLevelObject::GetPropertyRows() {
         R::Group(u"Game Mtrx Rotate"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetSize, &SetSize>(u"m_nMatrixSize", u"Matrix Dimension"),
+        R::CheckedInt<&O::MatrixSize, &O::SetMatrixSize>(u"m_nMatrixSize", u"Matrix Dimension"),
         R::Custom<nEPT_Vector2, &GetTile, &SetTile>(u"m_vTileSize", u"Tile size"),
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"Rotate Time"),
         R::Field<nEPT_Float, &O::m_fDropAccel>(u"m_fDropAccel", u"Drop Accel"),

@@ -845,17 +845,6 @@ bool CGGameTwistrixLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 
 namespace {
 
-bool RowsGet(Twistrix& o, CEditParamValue& value) {
-    value.SetInt(o.GetRows());
-    return true;
-}
-bool RowsSet(Twistrix& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-bool ColumnsGet(Twistrix& o, CEditParamValue& value) {
-    value.SetInt(o.GetColumns());
-    return true;
-}
-bool ColumnsSet(Twistrix& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
-
 template <int32_t Index>
 bool GetButton(Twistrix& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_Buttons[Index].Peek());
@@ -893,8 +882,8 @@ const CPropertyRowTable& CGGameTwistrixLevelObject::GetPropertyRows() {
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Field<nEPT_Bool, &O::m_blVerticalOrientation>(u"m_blVerticalOrientation", u"Vertical orientation"),
         R::Field<nEPT_Float, &O::m_fBendValue>(u"m_fBendValue", u"Bend value"),
-        R::Custom<nEPT_Int, &RowsGet, &RowsSet>(u"m_nRows", u"Rows amount"),
-        R::Custom<nEPT_Int, &ColumnsGet, &ColumnsSet>(u"m_nCols", u"Cols amount"),
+        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows amount"),
+        R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Cols amount"),
         R::Field<nEPT_Int, &O::m_nLastVisibleTile>(u"m_nLastVisibleTile", u"Last visible tile").Then(R::Run<&PlaceFirst>),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         ButtonRow<kLeft>(u"Button Left"),

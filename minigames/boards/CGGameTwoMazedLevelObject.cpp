@@ -598,16 +598,6 @@ bool GetButton(Maze& o, CEditParamValue& value) {
     return true;
 }
 bool SetNothing(Maze&, const CEditParamValue&) { return false; }
-bool GetRows(Maze& o, CEditParamValue& value) {
-    value.SetInt(o.m_nRows);
-    return true;
-}
-bool SetRowsValue(Maze& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-bool GetColumns(Maze& o, CEditParamValue& value) {
-    value.SetInt(o.m_nCols);
-    return true;
-}
-bool SetColumnsValue(Maze& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
 bool GetSpeed(Maze& o, CEditParamValue& value) {
     value.SetFloat(o.m_fSpeed);
     return true;
@@ -626,8 +616,8 @@ const CPropertyRowTable& CGGameTwoMazedLevelObject::GetPropertyRows() {
         R::Group(u"Game Two Mazed"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetRows, &SetRowsValue>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &GetColumns, &SetColumnsValue>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         R::Custom<nEPT_Object, &GetGeometry<0>, &SetGeometry<0>>(u"m_pGeomHero1Normal", u"Geometry Hero 1 Normal"),
         R::Custom<nEPT_Object, &GetGeometry<1>, &SetGeometry<1>>(u"m_pGeomHero1Over", u"Geometry Hero 1 Over"),

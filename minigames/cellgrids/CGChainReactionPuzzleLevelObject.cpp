@@ -535,23 +535,6 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
 
 // ---- Properties ----
 
-namespace {
-
-using Game = CGChainReactionPuzzleLevelObject;
-
-bool GetColumns(Game& o, CEditParamValue& value) {
-    value.SetInt(static_cast<int32_t>(o.m_dwNumColumns));
-    return true;
-}
-bool PutColumns(Game& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
-bool GetRows(Game& o, CEditParamValue& value) {
-    value.SetInt(static_cast<int32_t>(o.m_dwNumRows));
-    return true;
-}
-bool PutRows(Game& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-
-}  // namespace
-
 const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
     using O = CGChainReactionPuzzleLevelObject;
     using R = TCellGridRows<O>;
@@ -560,8 +543,8 @@ const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Field<nEPT_Rect, &O::m_rcCellMatrix>(u"m_rcCellMatrix", u"Cell Matrix Rect").Then(R::template Run<&O::Layout>),
-        R::Custom<nEPT_Int, &GetColumns, &PutColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &GetRows, &PutRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
+        R::CheckedInt<&O::m_dwNumColumns, &O::SetColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
+        R::CheckedInt<&O::m_dwNumRows, &O::SetRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
         R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),

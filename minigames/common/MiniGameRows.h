@@ -11,8 +11,8 @@ namespace KV3 {
 
 // Row makers the mini-games share on top of TPropertyRows: file names with
 // the image or sound filter whose write stores the name and reloads,
-// unsigned counts, buttons, rectangles of fixed arrays, and colours kept as
-// one packed ARGB word.
+// unsigned counts, ints written through a setter that may refuse, buttons,
+// rectangles of fixed arrays, and colours kept as one packed ARGB word.
 template <class Owner>
 struct TMiniGameRows : TPropertyRows<Owner> {
     using Base = TPropertyRows<Owner>;
@@ -59,6 +59,21 @@ struct TMiniGameRows : TPropertyRows<Owner> {
     template <uint32_t Owner::*Field>
     static constexpr SPropertyRow UInt(const char16_t* name, const char16_t* caption) {
         return Base::template Custom<nEPT_Int, &GetUInt<Field>, &SetUInt<Field>>(name, caption);
+    }
+    template <auto Get>
+    static bool GetCheckedInt(Owner& owner, CEditParamValue& value) {
+        value.SetInt(static_cast<int32_t>(std::invoke(Get, owner)));
+        return true;
+    }
+    template <auto Set>
+    static bool SetCheckedInt(Owner& owner, const CEditParamValue& value) {
+        return std::invoke(Set, owner, value.m_nValue);
+    }
+    // An int read through Get (a member or a getter) and written through
+    // Set(int32_t), whose answer (false: refused) the write gives.
+    template <auto Get, auto Set>
+    static constexpr SPropertyRow CheckedInt(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_Int, &GetCheckedInt<Get>, &SetCheckedInt<Set>>(name, caption);
     }
     // A command running the member function Fn (its answer ignored).
     template <auto Fn>

@@ -374,16 +374,6 @@ bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 // ---- Properties ----
 
 struct CGGameNeedleworkLevelObject::Rows {
-    static bool GetRows(Needlework& o, CEditParamValue& value) {
-        value.SetInt(o.m_nRowsCnt);
-        return true;
-    }
-    static bool SetRows(Needlework& o, const CEditParamValue& value) { return o.SetRowCount(value.m_nValue); }
-    static bool GetCols(Needlework& o, CEditParamValue& value) {
-        value.SetInt(o.m_nColsCnt);
-        return true;
-    }
-    static bool SetCols(Needlework& o, const CEditParamValue& value) { return o.SetColumnCount(value.m_nValue); }
     static bool GetEdit(Needlework& o, CEditParamValue& value) {
         value.SetBool(o.m_blEditMode);
         return true;
@@ -416,8 +406,8 @@ const CPropertyRowTable& CGGameNeedleworkLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Field<nEPT_String, &O::m_strSndSewCross>(u"m_strSndSewCross", u"Sew Cross Sound"),
-        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRows>(u"m_nRowsCnt", u"Rows"),
-        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetCols>(u"m_nColsCnt", u"Cols"),
+        R::CheckedInt<&O::m_nRowsCnt, &O::SetRowCount>(u"m_nRowsCnt", u"Rows"),
+        R::CheckedInt<&O::m_nColsCnt, &O::SetColumnCount>(u"m_nColsCnt", u"Cols"),
         R::Field<nEPT_Float, &O::m_fCellMargin>(u"m_fCellMargin", u"Cell Margin"),
         Rows::Look<kNormal>(u"Normal Geometry"),
         Rows::Look<kOver>(u"Over Geometry"),

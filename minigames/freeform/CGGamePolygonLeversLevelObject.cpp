@@ -472,11 +472,6 @@ bool CGGamePolygonLeversLevelObject::LoadState(CGFile* state, CGFile* second, CG
 
 namespace {
 
-bool GetSides(Levers& o, CEditParamValue& value) {
-    value.SetInt(o.m_nSideCount);
-    return true;
-}
-bool SetSides(Levers& o, const CEditParamValue& value) { return o.SetSideCount(value.m_nValue); }
 bool GetEdit(Levers& o, CEditParamValue& value) {
     value.SetBool(o.m_blEditMode);
     return true;
@@ -509,7 +504,7 @@ const CPropertyRowTable& CGGamePolygonLeversLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrElements", nEPT_Array, u"Elements Array"),
         R::Field<nEPT_Float, &O::m_fInnerRadius>(u"m_fInnerRadius", u"Inner Radius").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fOuterRadius>(u"m_fOuterRadius", u"Outer Radius").Then(R::Run<&O::Layout>),
-        R::Custom<nEPT_Int, &GetSides, &SetSides>(u"m_nSideCount", u"Side Count"),
+        R::CheckedInt<&O::m_nSideCount, &O::SetSideCount>(u"m_nSideCount", u"Side Count"),
         R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
         R::ImageFile<&O::m_strTexEdgeFilename, &ReloadTexture>(u"m_strTexEdgeFilename", u"Tongue Filename"),
         R::Field<nEPT_Color, &O::m_clrEdge>(u"m_clrEdge", u"Color Tongue"),

@@ -630,16 +630,6 @@ bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, C
 
 namespace {
 
-bool GetGroups(Twister& o, CEditParamValue& value) {
-    value.SetInt(o.m_nGroupCount);
-    return true;
-}
-bool SetGroups(Twister& o, const CEditParamValue& value) { return o.SetGroupCount(value.m_nValue); }
-bool GetChildren(Twister& o, CEditParamValue& value) {
-    value.SetInt(o.m_nChildInGroupCount);
-    return true;
-}
-bool SetChildren(Twister& o, const CEditParamValue& value) { return o.SetChildCount(value.m_nValue); }
 bool GetEdit(Twister& o, CEditParamValue& value) {
     value.SetBool(o.m_blEditMode);
     return true;
@@ -662,8 +652,8 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fAngle>(u"m_fAngle", u"Angle"),
         R::Field<nEPT_Float, &O::m_fCenterRadius>(u"m_fCenterRadius", u"Center Radius").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fChildRadius>(u"m_fChildRadius", u"Child Radius").Then(R::Run<&O::Layout>),
-        R::Custom<nEPT_Int, &GetGroups, &SetGroups>(u"m_nGroupCount", u"Group Count"),
-        R::Custom<nEPT_Int, &GetChildren, &SetChildren>(u"m_nChildInGroupCount", u"Child In Group Count"),
+        R::CheckedInt<&O::m_nGroupCount, &O::SetGroupCount>(u"m_nGroupCount", u"Group Count"),
+        R::CheckedInt<&O::m_nChildInGroupCount, &O::SetChildCount>(u"m_nChildInGroupCount", u"Child In Group Count"),
         R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
         R::Plain(u"m_arrStaticTypes", nEPT_Array, u"Static Types Array"),
         R::Plain(u"m_arrCenterEnvs", nEPT_Array, u"Center Envs Array"),

@@ -261,19 +261,6 @@ bool CGGamePipeLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
 
 // ---- Properties ----
 
-namespace {
-
-using Pipe = CGGamePipeLevelObject;
-
-bool GetSectors(Pipe& o, CEditParamValue& value) {
-    value.SetInt(o.GetSectorsCount());
-    return true;
-}
-
-bool SetSectors(Pipe& o, const CEditParamValue& value) { return o.SetSectorsCount(value.m_nValue); }
-
-}  // namespace
-
 const CPropertyRowTable& CGGamePipeLevelObject::GetPropertyRows() {
     using O = CGGamePipeLevelObject;
     using R = TMiniGameRows<O>;
@@ -281,7 +268,7 @@ const CPropertyRowTable& CGGamePipeLevelObject::GetPropertyRows() {
         R::Group(u"Pipe Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetSectors, &SetSectors>(u"m_nSectorsCount", u"Sectors Count"),
+        R::CheckedInt<&O::GetSectorsCount, &O::SetSectorsCount>(u"m_nSectorsCount", u"Sectors Count"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Effect sound"),
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip Game"),

@@ -438,17 +438,6 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
 
 namespace {
 
-bool RowsGet(Jump& o, CEditParamValue& value) {
-    value.SetInt(o.GetRows());
-    return true;
-}
-bool RowsSet(Jump& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-bool ColumnsGet(Jump& o, CEditParamValue& value) {
-    value.SetInt(o.GetColumns());
-    return true;
-}
-bool ColumnsSet(Jump& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
-
 template <int32_t Index>
 bool GetButton(Jump& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_Buttons[Index].Peek());
@@ -470,8 +459,8 @@ const CPropertyRowTable& CGGameDigitalJumpLevelObject::GetPropertyRows() {
         R::Group(u"Game Digital Jump"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &RowsGet, &RowsSet>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &ColumnsGet, &ColumnsSet>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         ButtonRow<0>(u"Button 1"),
         ButtonRow<1>(u"Button 2"),

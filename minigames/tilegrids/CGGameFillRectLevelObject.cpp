@@ -444,16 +444,6 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 // ---- Properties ----
 
 struct CGGameFillRectLevelObject::Rows {
-    static bool GetRows(Fill& o, CEditParamValue& value) {
-        value.SetInt(o.m_nRows);
-        return true;
-    }
-    static bool SetRowsValue(Fill& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-    static bool GetCols(Fill& o, CEditParamValue& value) {
-        value.SetInt(o.m_nCols);
-        return true;
-    }
-    static bool SetColsValue(Fill& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
     template <int32_t Index>
     static bool GetLook(Fill& o, CEditParamValue& value) {
         value.SetObjectRef(o.m_Geometry[Index].Peek());
@@ -477,8 +467,8 @@ const CPropertyRowTable& CGGameFillRectLevelObject::GetPropertyRows() {
         R::Group(u"GameFillRect Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRowsValue>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetColsValue>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         R::Field<nEPT_Float, &O::m_fPathLineWidth>(u"m_fPathLineWidth", u"Path Line Width"),
         R::ImageFile<&O::m_strTexPathLineFilename, &O::ReloadTexture>(u"m_strTexPathLineFilename",

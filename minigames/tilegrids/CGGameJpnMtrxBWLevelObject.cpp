@@ -406,16 +406,6 @@ bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 // ---- Properties ----
 
 struct CGGameJpnMtrxBWLevelObject::Rows {
-    static bool GetRows(Matrix& o, CEditParamValue& value) {
-        value.SetInt(o.m_nRows);
-        return true;
-    }
-    static bool SetRowsValue(Matrix& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-    static bool GetCols(Matrix& o, CEditParamValue& value) {
-        value.SetInt(o.m_nCols);
-        return true;
-    }
-    static bool SetColsValue(Matrix& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
     template <int32_t Index>
     static bool GetLook(Matrix& o, CEditParamValue& value) {
         value.SetObjectRef(o.m_Geometry[Index].Peek());
@@ -440,8 +430,8 @@ const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
         R::Group(u"Game Japan Matrix BW"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRowsValue>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetColsValue>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         Rows::Look<kCell>(u"Geometry Cell"),
         Rows::Look<kCellOver>(u"Geometry Cell Over"),

@@ -469,17 +469,6 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 namespace {
 
-bool RowsGet(Blocks& o, CEditParamValue& value) {
-    value.SetInt(o.GetRows());
-    return true;
-}
-bool RowsSet(Blocks& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-bool ColumnsGet(Blocks& o, CEditParamValue& value) {
-    value.SetInt(o.GetColumns());
-    return true;
-}
-bool ColumnsSet(Blocks& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
-
 template <int32_t Direction>
 bool GetModel(Blocks& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_Models[Direction].Peek());
@@ -497,8 +486,8 @@ const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
         R::Group(u"Game Move Blocks"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &RowsGet, &RowsSet>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &ColumnsGet, &ColumnsSet>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomCellStatic>, &G::SetGeometry<&O::m_pGeomCellStatic>>(
             u"m_pGeomCellStatic", u"Geometry Static"),

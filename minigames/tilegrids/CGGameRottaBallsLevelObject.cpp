@@ -580,12 +580,6 @@ bool CGGameRottaBallsLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 namespace {
 
-bool GetCount(Balls& o, CEditParamValue& value) {
-    value.SetInt(o.GetCenterRowCount());
-    return true;
-}
-bool SetCount(Balls& o, const CEditParamValue& value) { return o.SetCenterRowCount(value.m_nValue); }
-
 bool GetEdit(Balls& o, CEditParamValue& value) {
     value.SetBool(o.m_blEditMode);
     return true;
@@ -606,7 +600,7 @@ const CPropertyRowTable& CGGameRottaBallsLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::SoundFile<&O::m_strSndRotateFilename, &O::ReloadSound>(u"m_strSndRotateFilename", u"Rotation sound"),
-        R::Custom<nEPT_Int, &GetCount, &SetCount>(u"m_nCenterRowBallsCount", u"CenterRow Balls Count"),
+        R::CheckedInt<&O::GetCenterRowCount, &O::SetCenterRowCount>(u"m_nCenterRowBallsCount", u"CenterRow Balls Count"),
         R::Field<nEPT_Float, &O::m_fBallRadius>(u"m_fBallRadius", u"Ball Radius").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fBallsMargin>(u"m_fBallsMargin", u"Ball's Margin").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fRotationSpeed>(u"m_fRotationSpeed", u"Rotation Speed"),

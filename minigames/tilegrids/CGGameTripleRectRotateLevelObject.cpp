@@ -483,16 +483,6 @@ bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second,
 // ---- Properties ----
 
 struct CGGameTripleRectRotateLevelObject::Rows {
-    static bool GetRows(Rotate& o, CEditParamValue& value) {
-        value.SetInt(o.m_nRows);
-        return true;
-    }
-    static bool SetRowsValue(Rotate& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-    static bool GetCols(Rotate& o, CEditParamValue& value) {
-        value.SetInt(o.m_nCols);
-        return true;
-    }
-    static bool SetColsValue(Rotate& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
 };
 
 const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
@@ -502,8 +492,8 @@ const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
         R::Group(u"GameTripleRectRotate Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRowsValue>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &Rows::GetCols, &Rows::SetColsValue>(u"m_nCols", u"Columns Count"),
+        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"Rotate time"),
         R::Field<nEPT_Int, &O::m_nGenerateTurnCount>(u"m_nGenerateTurnCount", u"GenerateTurn Count"),
