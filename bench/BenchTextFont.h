@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "foundation/CGFile.h"
+#include "foundation/CGMemFile.h"
+#include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
 #include "scene/IGResourceHolder.h"
 
 // The text benchmarks' font and string source: a bitmap font written in the
-// engine's format, and a level's resource holder handing out that font and
-// a string table.
+// engine's format, a level's resource holder handing out that font and a
+// string table, and a level frame over such a holder.
 namespace bench_text {
 
 template <class T>
@@ -51,6 +55,35 @@ public:
 
     KV3::CGImgFontR* font = nullptr;
     std::map<std::u16string, std::u16string> strings;
+};
+
+// A level frame whose level hands out the benchmark font and strings.
+struct FontFrame {
+    KV3::CGImgFont* loaded = new KV3::CGImgFont;
+    KV3::CGImgFontR* font = new KV3::CGImgFontR;
+    TextHolder* holder = new TextHolder();
+    KV3::CGLevel* level = new KV3::CGLevel();
+    KV3::CGLevelFrame* frame = new KV3::CGLevelFrame();
+
+    // Makes the font for the renderer and joins frame, level and holder;
+    // false when the font is not made.
+    bool Start(KV3::CGERenderer* renderer) {
+        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        const bool written = WriteFont(file);
+        file.Seek(0, KV3::FILE_BEGIN);
+        if (!written || !loaded->Read(&file) || !font->Create(loaded, renderer)) return false;
+        holder->font = font;
+        level->SetResourceHolder(holder);
+        frame->SetLevel(level);
+        return true;
+    }
+    ~FontFrame() {
+        frame->Release();
+        level->Release();
+        holder->Release();
+        font->Release();
+        loaded->Release();
+    }
 };
 
 }  // namespace bench_text

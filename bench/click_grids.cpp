@@ -53,40 +53,13 @@ KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
     return geometry;
 }
 
-// The level frame handing out the benchmark font.
-struct FontFrame {
-    KV3::CGImgFont* loaded = new KV3::CGImgFont;
-    KV3::CGImgFontR* font = new KV3::CGImgFontR;
-    bench_text::TextHolder* holder = new bench_text::TextHolder();
-    KV3::CGLevel* level = new KV3::CGLevel();
-    KV3::CGLevelFrame* frame = new KV3::CGLevelFrame();
-
-    bool Start(KV3::CGERenderer* renderer) {
-        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
-        const bool written = bench_text::WriteFont(file);
-        file.Seek(0, KV3::FILE_BEGIN);
-        if (!written || !loaded->Read(&file) || !font->Create(loaded, renderer)) return false;
-        holder->font = font;
-        level->SetResourceHolder(holder);
-        frame->SetLevel(level);
-        return true;
-    }
-    ~FontFrame() {
-        frame->Release();
-        level->Release();
-        holder->Release();
-        font->Release();
-        loaded->Release();
-    }
-};
-
 void MatrixFrames(benchmark::State& state) {
     MiniGameBenchHost host("kv3clickgrids", kWidth, kHeight);
     if (!host.StartGames(state)) return;
     KV3::TileGrids_RegisterKinds();
     const auto side = static_cast<int32_t>(state.range(0));
     const bool numbers = state.range(1) != 0;
-    FontFrame fonts;
+    bench_text::FontFrame fonts;
     if (numbers && !fonts.Start(host.renderer)) {
         state.SkipWithError("the font cannot be made");
         return;

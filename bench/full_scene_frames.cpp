@@ -9,58 +9,22 @@
 // the sample data folder.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "bench/BenchRendererHost.h"
 #include "bench/BenchTextFont.h"
-#include "effects/particles/CGeneralParticleSystem.h"
-#include "effects/sprites/CGSpriteAnimFrame.h"
-#include "effects/sprites/CGSpriteAnimFrameLayer.h"
-#include "effects/sprites/CGSpriteAnimation.h"
-#include "foundation/CGMemFile.h"
-#include "objects/CGAnimLevelObject.h"
+#include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchQuadScene.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGCounterLevelObject.h"
 #include "objects/CGFishLayerLevelObject.h"
 #include "objects/CGNumberLevelObject.h"
-#include "objects/CGPSLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "objects/ObjectsKinds.h"
 #include "platform/os/Random.h"
-#include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/CGImgFont.h"
-#include "render/TVFG.h"
-#include "scene/CGLevel.h"
-#include "scene/CGLevelFrame.h"
-
-// Every allocation of the program is counted, so a loop can tell how many
-// it made.
-namespace {
-size_t g_allocations = 0;
-
-// Kept out of line so the compiler does not pair a visible malloc with the
-// deletes below.
-[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
 
 namespace {
 
@@ -73,73 +37,31 @@ constexpr int kParticles = 50;
 constexpr int kBalloons = 3;
 constexpr int kTextKinds = 10;
 constexpr int kFish = 20;
-constexpr int kAnimFrames = 4;
-constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 
-// A 32 x 32 quad with a simple material over the benchmark's texture.
-KV3::CGExpSimpleGeometry* QuadRecord() {
-    auto* mesh = new KV3::TVFG();
-    const float s = 32.0f;
-    const KV3::CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{s, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetName(u"picture");
-    record->SetMesh(mesh);
-    mesh->Release();
-    return record;
-}
-
-KV3::CGVector3 Spot(int index) {
-    return {static_cast<float>((index * 131) % (kWidth - 32)), static_cast<float>((index * 71) % (kHeight - 32)), 0.0f};
-}
-
 std::u16string Numbered(const char16_t* prefix, int index) { return prefix + std::u16string(1, u'A' + index); }
 
-struct Scene : BenchRendererHost {
-    Scene() : BenchRendererHost("kv3fullscene", kWidth, kHeight) {}
-    KV3::CGExpSimpleGeometryR* geometry = nullptr;
-    KV3::CGERMaterial* particleMaterial = nullptr;
-    KV3::CGImgFont* loaded = nullptr;
-    KV3::CGImgFontR* font = nullptr;
-    bench_text::TextHolder* holder = nullptr;
-    KV3::CGLevel* level = nullptr;
-    KV3::CGLevelFrame* frame = nullptr;
-    std::vector<CGLevelObject*> objects;
+struct Scene : BenchQuadScene {
+    Scene() : BenchQuadScene("kv3fullscene", kWidth, kHeight) {}
+    bench_text::FontFrame text;
     std::vector<KV3::CGNumberLevelObject*> numbers;
     std::vector<KV3::CGCounterLevelObject*> counters;
-    int32_t frameId = 0;
 
-    ~Scene() {
-        for (CGLevelObject* object : objects) {
-            object->CleanUp();
-            object->Release();
-        }
-        if (frame != nullptr) frame->Release();
-        if (level != nullptr) level->Release();
-        if (holder != nullptr) holder->Release();
-        if (font != nullptr) font->Release();
-        if (loaded != nullptr) loaded->Release();
-        if (particleMaterial != nullptr) particleMaterial->Release();
-        if (geometry != nullptr) geometry->Release();
-    }
+    // The objects go before the font and the level they use.
+    ~Scene() { ReleaseObjects(); }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         KV3::Objects_RegisterKinds();
         if (!Start(backend, "picture.png", error)) return false;
-        if (!MakeResources(error)) return false;
+        if (!MakeQuad(true) || !text.Start(renderer) || text.font->GetEffect() == nullptr) {
+            *error = "the geometry, the particle material or the font cannot be made";
+            return false;
+        }
         plat::Random::Seed(7);
         for (int i = 0; i < kStatics; ++i) objects.push_back(Static(i));
         for (int i = 0; i < kAnimated; ++i) objects.push_back(Animated(Spot(i)));
-        for (int i = 0; i < kParticleObjects; ++i) objects.push_back(Particles(kAnimated + i));
+        for (int i = 0; i < kParticleObjects; ++i) objects.push_back(Particles(Spot(kAnimated + i), kParticles));
         objects.push_back(FishLayer());
         for (int i = 0; i < kBalloons; ++i) objects.push_back(Balloon(i));
         for (int i = 0; i < kTextKinds; ++i) {
@@ -150,73 +72,11 @@ struct Scene : BenchRendererHost {
         return true;
     }
 
-    bool MakeResources(std::string* error) {
-        KV3::CGExpSimpleGeometry* record = QuadRecord();
-        geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-        record->Release();
-        auto* particle = new KV3::CGParticleExpMaterial();
-        particle->m_pTexDiffuse.Assign(u"picture.png");
-        particleMaterial = KV3::CGERMaterial::CreateFromExpMaterial(true, particle, renderer);
-        particle->Release();
-        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
-        loaded = new KV3::CGImgFont;
-        font = new KV3::CGImgFontR;
-        const bool written = bench_text::WriteFont(file);
-        file.Seek(0, KV3::FILE_BEGIN);
-        if (geometry == nullptr || particleMaterial == nullptr || !written || !loaded->Read(&file) ||
-            !font->Create(loaded, renderer) || font->GetEffect() == nullptr) {
-            *error = "the geometry, the particle material or the font cannot be made";
-            return false;
-        }
-        holder = new bench_text::TextHolder();
-        holder->font = font;
-        level = new KV3::CGLevel();
-        level->SetResourceHolder(holder);
-        frame = new KV3::CGLevelFrame();
-        frame->SetLevel(level);
-        return true;
-    }
-
     CGLevelObject* Static(int index) {
         auto* picture = new KV3::CGStaticLevelObject();
         picture->SetGeometry(geometry);
         picture->m_vPos = Spot(index);
         return picture;
-    }
-
-    CGLevelObject* Animated(const KV3::CGVector3& at) {
-        auto* animation = new KV3::CGSpriteAnimation();
-        animation->InsertGeometry(geometry);
-        for (int f = 0; f < kAnimFrames; ++f) {
-            auto* animFrame = new KV3::CGSpriteAnimFrame();
-            animFrame->m_fDelay = 0.05f;
-            auto* layer = new KV3::CGSpriteAnimFrameLayer();
-            layer->SetGeometry(geometry);
-            layer->m_vPos = {static_cast<float>(f * 4), 0.0f, 0.0f};
-            animFrame->AddLayer(layer);
-            layer->Release();
-            animation->AddFrame(animFrame);
-            animFrame->Release();
-        }
-        animation->SetFlags(KV3::CGSpriteAnimation::kFlagPlayLooping);
-        auto* object = new KV3::CGAnimLevelObject();
-        object->SetAnimation(animation);
-        animation->Release();
-        object->m_vPos = at;
-        return object;
-    }
-
-    CGLevelObject* Particles(int index) {
-        auto* system = new KV3::CGeneralParticleSystem(renderer);
-        system->SetMaterial(particleMaterial);
-        system->m_Params.m_nParticlesCount = kParticles;
-        system->m_Params.m_fLifeTime = {0.5f, 1.5f};
-        system->m_Params.m_fStartSize = {4.0f, 8.0f};
-        system->m_Params.m_fMaxSize = {8.0f, 12.0f};
-        KV3::CGPSLevelObject* object = KV3::CGPSLevelObject::CreateForSystem(system);
-        system->Release();
-        object->m_vPos = Spot(index);
-        return object;
     }
 
     // All 20 fish in the water at once, topped up every 2 s.
@@ -236,9 +96,9 @@ struct Scene : BenchRendererHost {
 
     CGLevelObject* Balloon(int index) {
         const std::u16string id = Numbered(u"msg_", index);
-        holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
+        text.holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
         auto* b = new KV3::CGBalonMsgLevelObject();
-        b->SetFrame(frame);
+        b->SetFrame(text.frame);
         b->SetResourceContext(renderer, nullptr);
         b->m_strFontName.Assign(u"Font_main");
         b->m_strLocID.Assign(id.c_str());
@@ -260,9 +120,9 @@ struct Scene : BenchRendererHost {
 
     CGLevelObject* TextLine(int index) {
         const std::u16string id = Numbered(u"str_item_", index);
-        holder->strings[id] = u"Golden candlestick";
+        text.holder->strings[id] = u"Golden candlestick";
         auto* line = new KV3::CGTextStringLevelObject();
-        line->SetFrame(frame);
+        line->SetFrame(text.frame);
         line->SetName(id.c_str());
         line->m_strFontName.Assign(u"Font_main");
         line->m_fTextWidth = 220.0f;
@@ -274,7 +134,7 @@ struct Scene : BenchRendererHost {
 
     CGLevelObject* Number(int index) {
         auto* number = new KV3::CGNumberLevelObject();
-        number->SetFrame(frame);
+        number->SetFrame(text.frame);
         number->m_strFontName.Assign(u"Font_main");
         number->m_vPos = LinePlace(2, index);
         number->SetValue(index);
@@ -284,7 +144,7 @@ struct Scene : BenchRendererHost {
 
     CGLevelObject* Counter(int index) {
         auto* counter = new KV3::CGCounterLevelObject();
-        counter->SetFrame(frame);
+        counter->SetFrame(text.frame);
         counter->m_strFontName.Assign(u"Font_main");
         counter->m_strPrefix.Assign(u"Found ");
         counter->m_strSeparator.Assign(u" of ");
@@ -303,13 +163,7 @@ struct Scene : BenchRendererHost {
         counters[changing]->SetValue(1 + frameId % 11);
         renderer->Update(kFrameStep);
         for (CGLevelObject* object : objects) object->Update(frameId, kFrameStep);
-        renderer->ClearBackBuffer(1.0f);
-        renderer->BeginScene();
-        for (CGLevelObject* object : objects) {
-            if (object->IsShown()) object->Render(renderer);
-        }
-        renderer->EndScene();
-        renderer->Present(false, false);
+        DrawObjects();
     }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
+#include "bench/support/BenchAllocationCounter.h"
 #include "bench/support/BenchDataFolder.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/SearchFolders.h"
@@ -31,23 +32,6 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGTargetString.h"
-
-namespace {
-size_t g_allocations = 0;
-
-[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "bench/support/BenchAllocationCounter.h"
 #include "gamegui/CGUIInteractiveMap3.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
 #include "gamegui/CGUISilhouetteInventory3.h"
@@ -20,23 +21,6 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/FrameFlags.h"
-
-namespace {
-size_t g_allocations = 0;
-
-[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchAllocationCounter.h"
 #include "gui/CGUIButton3.h"
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIContainer3.h"
@@ -36,25 +37,6 @@
 #include "gui/CGUIPSRect3.h"
 #include "gui/GuiKinds.h"
 #include "render/CGERenderer.h"
-
-namespace {
-size_t g_allocations = 0;
-
-// Kept out of line so the compiler does not pair a visible malloc with the
-// deletes below.
-[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
 
 namespace {
 

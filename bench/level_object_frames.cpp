@@ -7,51 +7,15 @@
 // naming the sample data folder.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <new>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "bench/BenchRendererHost.h"
-#include "bench/BenchRenderCallback.h"
-#include "bench/BenchTempFolder.h"
+#include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchQuadScene.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "objects/ObjectsKinds.h"
-#include "platform/gfx/Device.h"
-#include "platform/gfx/ImageEncoder.h"
-#include "platform/os/Window.h"
-#include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/LevelObjectFlags.h"
-
-// Every allocation of the program is counted, so a loop can tell how many
-// it made.
-namespace {
-size_t g_allocations = 0;
-
-// Kept out of line so the compiler does not pair a visible malloc with the
-// deletes below.
-[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
 
 namespace {
 
@@ -61,30 +25,10 @@ constexpr int kStatics = 300;
 constexpr int kContainers = 20;
 constexpr int kChildren = 10;
 constexpr int kHitObjects = 500;
-constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr uint32_t kFading = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable |
                              KV3::EGLevObjFlags_AlphaFadeIn | KV3::EGLevObjFlags_AlphaFadeOut;
-
-// A 32 x 32 quad with a simple material over the benchmark's texture.
-KV3::CGExpSimpleGeometry* QuadRecord() {
-    auto* mesh = new KV3::TVFG();
-    const float s = 32.0f;
-    const KV3::CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{s, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetName(u"picture");
-    record->SetMesh(mesh);
-    mesh->Release();
-    return record;
-}
 
 KV3::CGStaticLevelObject* Picture(KV3::CGExpSimpleGeometryR* geometry, int index) {
     auto* object = new KV3::CGStaticLevelObject();
@@ -108,27 +52,13 @@ void KeepFading(CGLevelObject* object) {
     }
 }
 
-struct Scene : BenchRendererHost {
-    Scene() : BenchRendererHost("kv3objects", kWidth, kHeight) {}
-    KV3::CGExpSimpleGeometryR* geometry = nullptr;
-    std::vector<CGLevelObject*> objects;
-    int32_t frameId = 0;
-
-    ~Scene() {
-        for (CGLevelObject* object : objects) {
-            object->CleanUp();
-            object->Release();
-        }
-        if (geometry != nullptr) geometry->Release();
-    }
+struct Scene : BenchQuadScene {
+    Scene() : BenchQuadScene("kv3objects", kWidth, kHeight) {}
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         KV3::Objects_RegisterKinds();
         if (!Start(backend, "picture.png", error)) return false;
-        KV3::CGExpSimpleGeometry* record = QuadRecord();
-        geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-        record->Release();
-        if (geometry == nullptr) {
+        if (!MakeQuad(false)) {
             *error = "the geometry cannot be made";
             return false;
         }
@@ -159,13 +89,7 @@ struct Scene : BenchRendererHost {
             for (int32_t i = 0; i < object->GetChildCount(); ++i) KeepFading(object->GetChild(i));
             object->Update(frameId, kFrameStep);
         }
-        renderer->ClearBackBuffer(1.0f);
-        renderer->BeginScene();
-        for (CGLevelObject* object : objects) {
-            if (object->IsShown()) object->Render(renderer);
-        }
-        renderer->EndScene();
-        renderer->Present(false, false);
+        DrawObjects();
     }
 };
 

@@ -11,28 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchRendererHost.h"
+#include "bench/support/BenchQuadScene.h"
 #include "effects/CGEffect.h"
 #include "effects/CGStaticEffect.h"
-#include "effects/particles/CGeneralParticleSystem.h"
-#include "effects/sprites/CGSpriteAnimFrame.h"
-#include "effects/sprites/CGSpriteAnimFrameLayer.h"
-#include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGCircleVectorFinction.h"
 #include "foundation/CGLinearScalarFinction.h"
-#include "objects/CGAnimLevelObject.h"
 #include "objects/CGEffectLevelObject.h"
-#include "objects/CGPSLevelObject.h"
 #include "objects/CGPathLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "objects/ObjectsKinds.h"
 #include "platform/os/Random.h"
-#include "render/CGERMaterial.h"
-#include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -43,106 +31,25 @@ constexpr int kParticleObjects = 5;
 constexpr int kParticles = 50;
 constexpr int kEffects = 5;
 constexpr int kRiders = 100;
-constexpr int kAnimFrames = 4;
-constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 
-// A 32 x 32 quad with a simple material over the benchmark's texture.
-KV3::CGExpSimpleGeometry* QuadRecord() {
-    auto* mesh = new KV3::TVFG();
-    const float s = 32.0f;
-    const KV3::CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{s, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetName(u"picture");
-    record->SetMesh(mesh);
-    mesh->Release();
-    return record;
-}
-
-KV3::CGVector3 Spot(int index) {
-    return {static_cast<float>((index * 131) % (kWidth - 32)), static_cast<float>((index * 71) % (kHeight - 32)), 0.0f};
-}
-
-struct Scene : BenchRendererHost {
-    Scene() : BenchRendererHost("kv3moving", kWidth, kHeight) {}
-    KV3::CGExpSimpleGeometryR* geometry = nullptr;
-    KV3::CGERMaterial* particleMaterial = nullptr;
-    std::vector<CGLevelObject*> objects;
-    int32_t frameId = 0;
-
-    ~Scene() {
-        for (CGLevelObject* object : objects) {
-            object->CleanUp();
-            object->Release();
-        }
-        if (particleMaterial != nullptr) particleMaterial->Release();
-        if (geometry != nullptr) geometry->Release();
-    }
+struct Scene : BenchQuadScene {
+    Scene() : BenchQuadScene("kv3moving", kWidth, kHeight) {}
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         KV3::Objects_RegisterKinds();
         if (!Start(backend, "picture.png", error)) return false;
-        KV3::CGExpSimpleGeometry* record = QuadRecord();
-        geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-        record->Release();
-        auto* particle = new KV3::CGParticleExpMaterial();
-        particle->m_pTexDiffuse.Assign(u"picture.png");
-        particleMaterial = KV3::CGERMaterial::CreateFromExpMaterial(true, particle, renderer);
-        particle->Release();
-        if (geometry == nullptr || particleMaterial == nullptr) {
+        if (!MakeQuad(true)) {
             *error = "the geometry or the particle material cannot be made";
             return false;
         }
         plat::Random::Seed(7);
-        for (int i = 0; i < kAnimated; ++i) objects.push_back(Animated(i));
-        for (int i = 0; i < kParticleObjects; ++i) objects.push_back(Particles(kAnimated + i));
+        for (int i = 0; i < kAnimated; ++i) objects.push_back(Animated(Spot(i)));
+        for (int i = 0; i < kParticleObjects; ++i) objects.push_back(Particles(Spot(kAnimated + i), kParticles));
         for (int i = 0; i < kEffects; ++i) objects.push_back(Effect(kAnimated + kParticleObjects + i));
         objects.push_back(Path());
         return true;
-    }
-
-    CGLevelObject* Animated(int index) {
-        auto* animation = new KV3::CGSpriteAnimation();
-        animation->InsertGeometry(geometry);
-        for (int f = 0; f < kAnimFrames; ++f) {
-            auto* frame = new KV3::CGSpriteAnimFrame();
-            frame->m_fDelay = 0.05f;
-            auto* layer = new KV3::CGSpriteAnimFrameLayer();
-            layer->SetGeometry(geometry);
-            layer->m_vPos = {static_cast<float>(f * 4), 0.0f, 0.0f};
-            frame->AddLayer(layer);
-            layer->Release();
-            animation->AddFrame(frame);
-            frame->Release();
-        }
-        animation->SetFlags(KV3::CGSpriteAnimation::kFlagPlayLooping);
-        auto* object = new KV3::CGAnimLevelObject();
-        object->SetAnimation(animation);
-        animation->Release();
-        object->m_vPos = Spot(index);
-        return object;
-    }
-
-    CGLevelObject* Particles(int index) {
-        auto* system = new KV3::CGeneralParticleSystem(renderer);
-        system->SetMaterial(particleMaterial);
-        system->m_Params.m_nParticlesCount = kParticles;
-        system->m_Params.m_fLifeTime = {0.5f, 1.5f};
-        system->m_Params.m_fStartSize = {4.0f, 8.0f};
-        system->m_Params.m_fMaxSize = {8.0f, 12.0f};
-        KV3::CGPSLevelObject* object = KV3::CGPSLevelObject::CreateForSystem(system);
-        system->Release();
-        object->m_vPos = Spot(index);
-        return object;
     }
 
     CGLevelObject* Effect(int index) {
@@ -186,13 +93,7 @@ struct Scene : BenchRendererHost {
         ++frameId;
         renderer->Update(kFrameStep);
         for (CGLevelObject* object : objects) object->Update(frameId, kFrameStep);
-        renderer->ClearBackBuffer(1.0f);
-        renderer->BeginScene();
-        for (CGLevelObject* object : objects) {
-            if (object->IsShown()) object->Render(renderer);
-        }
-        renderer->EndScene();
-        renderer->Present(false, false);
+        DrawObjects();
     }
 };
 

@@ -6,40 +6,15 @@
 // frame. Run with KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRendererHost.h"
 #include "bench/BenchTextFont.h"
-#include "foundation/CGMemFile.h"
+#include "bench/support/BenchAllocationCounter.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "objects/ObjectsKinds.h"
-#include "render/CGImgFont.h"
-#include "render/CGImgFontR.h"
-#include "scene/CGLevelFrame.h"
-#include "scene/CGLevel.h"
-
-// Every allocation of the program is counted, so a loop can tell how many
-// it made.
-namespace {
-size_t g_allocations = 0;
-
-[[gnu::noinline]] void FreeBlock(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, size_t) noexcept { FreeBlock(p); }
 
 namespace {
 
@@ -48,16 +23,9 @@ constexpr int32_t kHeight = 768;
 constexpr int kBalloons = 3;
 constexpr int kLines = 30;
 
-using bench_text::TextHolder;
-using bench_text::WriteFont;
-
 struct Scene : BenchRendererHost {
     Scene() : BenchRendererHost("kv3texts", kWidth, kHeight) {}
-    KV3::CGImgFont* loaded = nullptr;
-    KV3::CGImgFontR* font = nullptr;
-    TextHolder* holder = nullptr;
-    KV3::CGLevel* level = nullptr;
-    KV3::CGLevelFrame* frame = nullptr;
+    bench_text::FontFrame text;
     std::vector<KV3::CGBalonMsgLevelObject*> balloons;
     std::vector<KV3::CGTextStringLevelObject*> lines;
 
@@ -70,34 +38,19 @@ struct Scene : BenchRendererHost {
             line->CleanUp();
             line->Release();
         }
-        if (frame != nullptr) frame->Release();
-        if (level != nullptr) level->Release();
-        if (holder != nullptr) holder->Release();
-        if (font != nullptr) font->Release();
-        if (loaded != nullptr) loaded->Release();
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
         KV3::Objects_RegisterKinds();
         if (!Start(backend, "tiles.png", error)) return false;
-        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
-        loaded = new KV3::CGImgFont;
-        font = new KV3::CGImgFontR;
-        const bool written = WriteFont(file);
-        file.Seek(0, KV3::FILE_BEGIN);
-        if (!written || !loaded->Read(&file) || !font->Create(loaded, renderer) || font->GetEffect() == nullptr) {
+        if (!text.Start(renderer) || text.font->GetEffect() == nullptr) {
             *error = "the font or the text effect cannot be made";
             return false;
         }
-        holder = new TextHolder();
-        holder->font = font;
-        level = new KV3::CGLevel();
-        level->SetResourceHolder(holder);
-        frame = new KV3::CGLevelFrame();
-        frame->SetLevel(level);
+        KV3::CGLevelFrame* frame = text.frame;
         for (int i = 0; i < kBalloons; ++i) {
             const std::u16string id = u"msg_" + std::u16string(1, static_cast<char16_t>(u'a' + i));
-            holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
+            text.holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
             auto* b = new KV3::CGBalonMsgLevelObject();
             b->SetFrame(frame);
             b->SetResourceContext(renderer, nullptr);
@@ -115,7 +68,7 @@ struct Scene : BenchRendererHost {
         }
         for (int i = 0; i < kLines; ++i) {
             const std::u16string id = u"str_item_" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-            holder->strings[id] = u"Golden candlestick";
+            text.holder->strings[id] = u"Golden candlestick";
             auto* line = new KV3::CGTextStringLevelObject();
             line->SetFrame(frame);
             line->SetName(id.c_str());
