@@ -160,12 +160,7 @@ CGVector3 CGAnimLevelObject::GetWorldPosition() { return CGLevelObject::GetWorld
 
 CGMatrix* CGAnimLevelObject::GetWorldMatrix(CGMatrix& out) {
     out = BuildLocalMatrix();
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 void CGAnimLevelObject::CleanUp() {

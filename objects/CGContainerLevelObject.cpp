@@ -110,12 +110,7 @@ CGVector3 CGContainerLevelObject::GetWorldPosition() { return CGLevelObject::Get
 
 CGMatrix* CGContainerLevelObject::GetWorldMatrix(CGMatrix& out) {
     BuildWorldMatrix(out);
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 CGLevelObject* CGContainerLevelObject::FindByPath(const char16_t* path) {

@@ -147,12 +147,7 @@ CGVector3 CGEffectLevelObject::GetWorldPosition() { return CGLevelObject::GetWor
 
 CGMatrix* CGEffectLevelObject::GetWorldMatrix(CGMatrix& out) {
     out = BuildWorldMatrix();
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 void CGEffectLevelObject::CleanUp() {

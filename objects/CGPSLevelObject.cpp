@@ -165,12 +165,7 @@ CGVector3 CGPSLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPo
 
 CGMatrix* CGPSLevelObject::GetWorldMatrix(CGMatrix& out) {
     out = BuildWorldMatrix();
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 void CGPSLevelObject::CleanUp() {

@@ -285,12 +285,7 @@ CGVector3 CGPathLevelObject::GetWorldPosition() { return CGLevelObject::GetWorld
 
 CGMatrix* CGPathLevelObject::GetWorldMatrix(CGMatrix& out) {
     out.SetTranslationV(m_vPos);
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 CGLevelObject* CGPathLevelObject::FindByPath(const char16_t* path) {

@@ -173,6 +173,15 @@ CGMatrix* CGLevelObject::GetWorldMatrix(CGMatrix& out) {
     return result ? &out : nullptr;
 }
 
+CGMatrix* CGLevelObject::ApplyParentWorld(CGMatrix& local) {
+    IGLVCAPI* parent = GetParent();
+    if (!parent) return &local;
+    CGMatrix parentWorld;
+    if (parent->GetWorldMatrix(parentWorld)) local.MultiplyInPlace(parentWorld);
+    parent->Release();
+    return &local;
+}
+
 CGLevelObject* CGLevelObject::FindByPath(const char16_t* path) {
     const char16_t* name = GetName();
     if (!path || !name || Str_Compare(name, path) != 0) return nullptr;

@@ -332,6 +332,9 @@ public:
     int32_t m_nStatePos = -1;
 
 protected:
+    // Multiplies `local`, the object's own matrix, by the parent's world
+    // matrix when there is a parent that gives one; answers &local.
+    CGMatrix* ApplyParentWorld(CGMatrix& local);
     // For kinds: their factory class id.
     explicit CGLevelObject(int32_t clsid);
     // The enumerations and flag sets of a name; kinds add theirs and pass

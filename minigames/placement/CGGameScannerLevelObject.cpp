@@ -178,12 +178,7 @@ CGVector3 CGGameScannerLevelObject::GetWorldPosition() {
 
 CGMatrix* CGGameScannerLevelObject::GetWorldMatrix(CGMatrix& out) {
     out = GameMatrix(1.0f);
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 bool CGGameScannerLevelObject::HitTest(float x, float y, float* z) {
