@@ -10,8 +10,8 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/EventListRecord.h"
+#include "objects/GeometryObjectParts.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
@@ -259,13 +259,7 @@ bool CGButtonLevelObject::TransferGeometries(CRecordTransfer& t, CGERenderer* re
         bool present = static_cast<bool>(slot);
         const bool ok = t.Optional(present, [&] {
             if (t.IsWriting()) return slot->SaveAsExpGeometry(&t.File());
-            CGExpGeometry* record = CGExpGeometry::Read(&t.File());
-            if (!record) return false;
-            CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-            record->Release();
-            slot.Assign(geometry && geometry->PeekMesh() ? geometry : nullptr);
-            if (geometry) geometry->Release();
-            return true;
+            return GeometryObject_ReadGeometry(t.File(), slot, renderer, nullptr);
         });
         if (!ok) return false;
     }

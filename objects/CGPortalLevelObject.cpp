@@ -8,8 +8,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "objects/GeometryObjectParts.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
@@ -300,13 +300,7 @@ bool CGPortalLevelObject::TransferGeometry(CRecordTransfer& t, CGCountedRef<CGEx
     bool present = static_cast<bool>(slot);
     return t.Optional(present, [&] {
         if (t.IsWriting()) return slot->SaveAsExpGeometry(&t.File());
-        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
-        if (!record) return false;
-        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-        record->Release();
-        slot.Assign(geometry && geometry->PeekMesh() ? geometry : nullptr);
-        if (geometry) geometry->Release();
-        return true;
+        return GeometryObject_ReadGeometry(t.File(), slot, renderer, nullptr);
     });
 }
 

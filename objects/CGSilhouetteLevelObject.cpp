@@ -7,7 +7,6 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/GeometryObjectParts.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/EventEditTables.h"
@@ -28,12 +27,6 @@ constexpr int32_t kStateValues[] = {CGSilhouetteLevelObject::kStateSilhouette, C
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nState", kStateNames, kStateValues)};
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-CGVector3 PlacementOffset(const CGExpSimpleGeometryR* geometry) {
-    if (!geometry) return {};
-    const CGMatrix& m = geometry->m_mtrxWorld;
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
-}
 
 }  // namespace
 
@@ -118,12 +111,7 @@ CGVector3 CGSilhouetteLevelObject::GetWorldPosition() { return CGLevelObject::Ge
 
 CGMatrix* CGSilhouetteLevelObject::GetWorldMatrix(CGMatrix& out) {
     out = BuildLocalMatrix();
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 void CGSilhouetteLevelObject::CleanUp() {
@@ -142,10 +130,10 @@ void CGSilhouetteLevelObject::SetViewMode(int32_t mode) {
     m_vPos = m_vPos + (before - GetPosition());
 }
 
-CGVector3 CGSilhouetteLevelObject::GetPosition() { return m_vPos + PlacementOffset(GetCurrentGeometry()); }
+CGVector3 CGSilhouetteLevelObject::GetPosition() { return m_vPos + GeometryObject_PlacementOffset(GetCurrentGeometry()); }
 
 void CGSilhouetteLevelObject::SetPosition(const CGVector3& position) {
-    m_vPos = position - PlacementOffset(GetCurrentGeometry());
+    m_vPos = position - GeometryObject_PlacementOffset(GetCurrentGeometry());
     if (m_nViewMode == kViewMouseCursor) m_vPos = m_vPos + m_vDragPosDelta;
 }
 
@@ -227,14 +215,7 @@ bool CGSilhouetteLevelObject::TransferGeometry(CRecordTransfer& t, CGCountedRef<
     bool present = static_cast<bool>(field);
     return t.Optional(present, [&] {
         if (t.IsWriting()) return field->SaveAsExpGeometry(&t.File());
-        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
-        if (!record) return false;
-        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, m_pRenderer, false);
-        record->Release();
-        const bool usable = geometry && geometry->PeekMesh();
-        field.Assign(usable ? geometry : nullptr);
-        if (geometry) geometry->Release();
-        return true;
+        return GeometryObject_ReadGeometry(t.File(), field, m_pRenderer, nullptr);
     });
 }
 

@@ -7,7 +7,6 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/GeometryObjectParts.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectClassIds.h"
 
@@ -21,13 +20,6 @@ constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-// The geometry's own placement moved the origin to here.
-CGVector3 PlacementOffset(const CGExpSimpleGeometryR* geometry) {
-    if (!geometry) return {};
-    const CGMatrix& m = geometry->m_mtrxWorld;
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
-}
 
 }  // namespace
 
@@ -85,12 +77,7 @@ CGVector3 CGStaticLevelObject::GetWorldPosition() { return CGLevelObject::GetWor
 
 CGMatrix* CGStaticLevelObject::GetWorldMatrix(CGMatrix& out) {
     out = BuildLocalMatrix();
-    IGLVCAPI* parent = GetParent();
-    if (!parent) return &out;
-    CGMatrix parentWorld;
-    if (parent->GetWorldMatrix(parentWorld)) out.MultiplyInPlace(parentWorld);
-    parent->Release();
-    return &out;
+    return ApplyParentWorld(out);
 }
 
 void CGStaticLevelObject::CleanUp() {
@@ -110,10 +97,10 @@ void CGStaticLevelObject::SetViewMode(int32_t mode) {
     m_vPos = m_vPos + (before - after);
 }
 
-CGVector3 CGStaticLevelObject::GetPosition() { return m_vPos + PlacementOffset(GetCurrentGeometry()); }
+CGVector3 CGStaticLevelObject::GetPosition() { return m_vPos + GeometryObject_PlacementOffset(GetCurrentGeometry()); }
 
 void CGStaticLevelObject::SetPosition(const CGVector3& position) {
-    m_vPos = position - PlacementOffset(GetCurrentGeometry());
+    m_vPos = position - GeometryObject_PlacementOffset(GetCurrentGeometry());
     if (m_nViewMode == kViewMouseCursor) m_vPos = m_vPos + m_vDragPosDelta;
 }
 
@@ -188,15 +175,7 @@ bool CGStaticLevelObject::TransferGeometry(CRecordTransfer& t, CGCountedRef<CGEx
             field->SetName(shared.GetText());
             return written;
         }
-        CGExpGeometry* record = CGExpGeometry::Read(&t.File());
-        if (!record) return false;
-        CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, m_pRenderer, false);
-        record->Release();
-        const bool usable = geometry && geometry->PeekMesh();
-        field.Assign(usable ? geometry : nullptr);
-        if (usable && frame) m_strName.Assign(geometry->GetName());
-        if (geometry) geometry->Release();
-        return true;
+        return GeometryObject_ReadGeometry(t.File(), field, m_pRenderer, frame ? &m_strName : nullptr);
     });
 }
 

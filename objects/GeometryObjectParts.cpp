@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/CGColor.h"
+#include "foundation/CGString.h"
+#include "render/CGExpGeometry.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelObject.h"
@@ -31,6 +33,25 @@ void GeometryObject_ReleaseResources(GeometryObjectList geometries, CGERenderer*
     for (CGExpSimpleGeometryR* geometry : geometries) {
         if (geometry) geometry->OnReleaseResources(renderer, type);
     }
+}
+
+CGVector3 GeometryObject_PlacementOffset(const CGExpSimpleGeometryR* geometry) {
+    if (!geometry) return {};
+    const CGMatrix& m = geometry->m_mtrxWorld;
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+bool GeometryObject_ReadGeometry(CGFile& file, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
+                                 CGString* name) {
+    CGExpGeometry* record = CGExpGeometry::Read(&file);
+    if (!record) return false;
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    const bool usable = geometry && geometry->PeekMesh();
+    field.Assign(usable ? geometry : nullptr);
+    if (usable && name) name->Assign(geometry->GetName());
+    if (geometry) geometry->Release();
+    return true;
 }
 
 float GeometryObject_Z(CGExpSimpleGeometryR* geometry, const CGMatrix& local) {

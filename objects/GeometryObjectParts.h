@@ -10,10 +10,13 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRect.h"
 #include "foundation/CGVector3.h"
+#include "foundation/CRefCounter.h"
 
 namespace KV3 {
 
 class CGERenderer;
+class CGFile;
+class CGString;
 class CGExpSimpleGeometryR;
 class CGLevelObject;
 
@@ -27,6 +30,15 @@ void GeometryObject_CreateVB(GeometryObjectList geometries, CGERenderer* rendere
 // resources of the type.
 void GeometryObject_CreateResources(GeometryObjectList geometries, CGERenderer* renderer, int32_t type);
 void GeometryObject_ReleaseResources(GeometryObjectList geometries, CGERenderer* renderer, int32_t type);
+
+// Where the geometry's own placement moved the origin to; none for no
+// geometry.
+CGVector3 GeometryObject_PlacementOffset(const CGExpSimpleGeometryR* geometry);
+// Reads a geometry record into `field`: a record that gives no drawable
+// geometry leaves the field empty; one that does gives its name to `name`
+// when one is given. False when the record does not read.
+bool GeometryObject_ReadGeometry(CGFile& file, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
+                                 CGString* name);
 
 // The geometry's least depth under `local`; 1e38 without a geometry.
 float GeometryObject_Z(CGExpSimpleGeometryR* geometry, const CGMatrix& local);
