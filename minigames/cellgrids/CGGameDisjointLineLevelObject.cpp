@@ -502,36 +502,18 @@ bool CGGameDisjointLineLevelObject::Update(int32_t frameId, float seconds) {
 // ---- Place and drawing ----
 
 bool CGGameDisjointLineLevelObject::GetRect(CGRect& out, bool world) {
-    CGRect rect = m_rcGame;
-    for (const Node* node : m_arrNodes) {
-        rect.left = std::min(rect.left, node->m_vPos.x);
-        rect.top = std::min(rect.top, node->m_vPos.y);
-        rect.right = std::max(rect.right, node->m_vPos.x);
-        rect.bottom = std::max(rect.bottom, node->m_vPos.y);
-    }
+    CGRect rect = CellGrid_RectWithNodes(m_rcGame, m_arrNodes);
     rect.left += m_vPos.x;
     rect.right += m_vPos.x;
     rect.top += m_vPos.y;
     rect.bottom += m_vPos.y;
-    auto* parent = world ? dynamic_cast<CGLevelObject*>(GetParent()) : nullptr;
-    if (parent) {
-        const CGVector3 offset = parent->GetWorldPosition();
-        rect.left += offset.x;
-        rect.right += offset.x;
-        rect.top += offset.y;
-        rect.bottom += offset.y;
-        rect.z += offset.z;
-    }
+    if (world) CellGrid_MoveByParent(*this, rect);
     out = rect;
     return true;
 }
 
 bool CGGameDisjointLineLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return CellGrid_HitsOwnRect(*this, x, y, m_vPos.z, z);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridRows.h"
+#include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
@@ -369,35 +370,16 @@ void CGGameEulerGraphLevelObject::ExecuteEvent(CGEvent* event) {
 // ---- Place and drawing ----
 
 bool CGGameEulerGraphLevelObject::GetRect(CGRect& out, bool world) {
-    CGRect rect = m_rcGame;
-    for (const CGGraphNode* node : m_arrNodes) {
-        rect.left = std::min(rect.left, node->m_vPos.x);
-        rect.top = std::min(rect.top, node->m_vPos.y);
-        rect.right = std::max(rect.right, node->m_vPos.x);
-        rect.bottom = std::max(rect.bottom, node->m_vPos.y);
-    }
+    CGRect rect = CellGrid_RectWithNodes(m_rcGame, m_arrNodes);
     CGMatrix matrix;
     rect.TransformBounds(BuildWorldMatrix(matrix));
-    IGLVCAPI* parent = world ? GetParent() : nullptr;
-    auto* parentObject = dynamic_cast<CGLevelObject*>(parent);
-    if (parentObject) {
-        const CGVector3 offset = parentObject->GetWorldPosition();
-        rect.left += offset.x;
-        rect.right += offset.x;
-        rect.top += offset.y;
-        rect.bottom += offset.y;
-        rect.z += offset.z;
-    }
+    if (world) CellGrid_MoveByParent(*this, rect);
     out = rect;
     return true;
 }
 
 bool CGGameEulerGraphLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return CellGrid_HitsOwnRect(*this, x, y, m_vPos.z, z);
 }
 
 void CGGameEulerGraphLevelObject::DrawEdge(CGERenderer* renderer, const SEdge& edge, CGERTexture* texture,

@@ -62,4 +62,26 @@ CGVector3 CellGrid_RectCentre(const CGVector3& position, const CGRect& rect) {
     return {position.x + (rect.left + rect.right) * 0.5f, position.y + (rect.top + rect.bottom) * 0.5f, position.z};
 }
 
+void CellGrid_MoveByParent(CGLevelObject& game, CGRect& rect) {
+    IGLVCAPI* parent = game.GetParent();
+    if (!parent) return;
+    if (auto* object = dynamic_cast<CGLevelObject*>(parent)) {
+        const CGVector3 offset = object->GetWorldPosition();
+        rect.left += offset.x;
+        rect.right += offset.x;
+        rect.top += offset.y;
+        rect.bottom += offset.y;
+        rect.z += offset.z;
+    }
+    parent->Release();
+}
+
+bool CellGrid_HitsOwnRect(CGLevelObject& game, float x, float y, float depth, float* z) {
+    CGRect rect;
+    game.GetRect(rect, false);
+    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
+    if (z) *z = depth;
+    return true;
+}
+
 }  // namespace KV3

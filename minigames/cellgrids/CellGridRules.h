@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -52,5 +53,23 @@ void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, co
 // The translation the boards drawn about their rect's centre use:
 // position plus the centre of the game rect.
 CGVector3 CellGrid_RectCentre(const CGVector3& position, const CGRect& rect);
+
+// The graph games' place: the rect grown to take in every node position.
+template <class Nodes>
+CGRect CellGrid_RectWithNodes(CGRect rect, const Nodes& nodes) {
+    for (const auto* node : nodes) {
+        rect.left = std::min(rect.left, node->m_vPos.x);
+        rect.top = std::min(rect.top, node->m_vPos.y);
+        rect.right = std::max(rect.right, node->m_vPos.x);
+        rect.bottom = std::max(rect.bottom, node->m_vPos.y);
+    }
+    return rect;
+}
+// Moves the rect (z too) by the world position of the game's parent when
+// the parent is a level object.
+void CellGrid_MoveByParent(CGLevelObject& game, CGRect& rect);
+// Whether a point lies in the game's own rect (GetRect, not world), edges
+// included; z receives `depth`.
+bool CellGrid_HitsOwnRect(CGLevelObject& game, float x, float y, float depth, float* z);
 
 }  // namespace KV3
