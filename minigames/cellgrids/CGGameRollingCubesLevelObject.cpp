@@ -220,12 +220,7 @@ bool CGGameRollingCubesLevelObject::TransferScalars(CRecordTransfer& t) {
 }
 
 bool CGGameRollingCubesLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
-    if (t.IsReading()) {
-        m_pPSEffect.Release();
-        m_pPSSelectEffect.Release();
-    }
-    GameFields_Particles(t, m_pPSEffect, m_pRenderer, createNow);
-    return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
+    return GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow);
 }
 
 bool CGGameRollingCubesLevelObject::Save(CGFile* file) {

@@ -377,12 +377,7 @@ bool CGSokobanPuzzleLevelObject::TransferScalars(CRecordTransfer& t) {
 }
 
 bool CGSokobanPuzzleLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
-    if (t.IsReading()) {
-        m_pPSEffect.Release();
-        m_pPSSelectEffect.Release();
-    }
-    GameFields_Particles(t, m_pPSEffect, m_pRenderer, createNow);
-    return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
+    return GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow);
 }
 
 bool CGSokobanPuzzleLevelObject::Save(CGFile* file) {

@@ -360,12 +360,7 @@ bool CGXInvertPuzzleLevelObject::TransferGeometries(CRecordTransfer& t, bool cre
 }
 
 bool CGXInvertPuzzleLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
-    if (t.IsReading()) {
-        m_pPSEffect.Release();
-        m_pPSSelectEffect.Release();
-    }
-    GameFields_Particles(t, m_pPSEffect, m_pRenderer, createNow);
-    return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
+    return GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow);
 }
 
 // The animation count (0 .. 2), then that many animations: normal first.

@@ -76,6 +76,16 @@ bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& fie
     });
 }
 
+bool GameFields_ParticlePair(CRecordTransfer& t, CGCountedRef<CParticleSystem>& first,
+                             CGCountedRef<CParticleSystem>& second, CGERenderer* renderer, bool createNow) {
+    if (t.IsReading()) {
+        first.Release();
+        second.Release();
+    }
+    GameFields_Particles(t, first, renderer, createNow);
+    return GameFields_Particles(t, second, renderer, createNow);
+}
+
 bool GameFields_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
                          CGSndManager* sound, bool createNow) {
     bool present = static_cast<bool>(field);

@@ -38,6 +38,10 @@ void GameFields_CreateVB(GameGeometrySet set, CGERenderer* renderer);
 // A record of an unknown kind fails the transfer.
 bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
                          bool createNow);
+// Two particle fields one after the other (a game's effect and its
+// selection effect); a reader drops both before reading.
+bool GameFields_ParticlePair(CRecordTransfer& t, CGCountedRef<CParticleSystem>& first,
+                             CGCountedRef<CParticleSystem>& second, CGERenderer* renderer, bool createNow);
 // A present word, then a sprite-animation record; one that does not load
 // fails the transfer.
 bool GameFields_Animation(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& field, CGERenderer* renderer,
