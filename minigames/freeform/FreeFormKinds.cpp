@@ -12,6 +12,8 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 // Pick-and-drop, draw, connect and paint puzzles.
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
+// Connect and paint puzzles.
+#include "minigames/freeform/CGGameElectricJointLevelObject.h"
 
 namespace KV3 {
 
@@ -35,6 +37,10 @@ void FreeForm_RegisterKinds() {
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
+    // Connect and paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameElectricJointLevelObject>(
+        CGGameElectricJointLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameElectricJointLevelObject::kKind));
 }
 
 }  // namespace KV3
