@@ -62,6 +62,10 @@ bool Element::Transfer(CRecordTransfer& t) {
 
 // ---- Looks ----
 
+Static::CElectricJointStatic() = default;
+Static::~CElectricJointStatic() = default;
+Static* Static::Make() { return new CElectricJointStatic(); }
+
 int32_t Static::GetPropertyClassID(const char16_t* name) {
     return GetPropertyRows().Lookup(name) ? kGeometryClass : 0;
 }

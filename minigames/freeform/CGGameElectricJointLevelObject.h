@@ -78,7 +78,9 @@ public:
         KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
 
     public:
-        static CElectricJointStatic* Make() { return new CElectricJointStatic(); }
+        CElectricJointStatic();
+        ~CElectricJointStatic() override;
+        static CElectricJointStatic* Make();
         int32_t GetPropertyClassID(const char16_t* name) override;
         void SetGeometry(int32_t index, CGExpSimpleGeometryR* geometry);
         // The geometry with its count raised (the caller releases it), or null.
