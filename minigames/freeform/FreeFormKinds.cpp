@@ -14,6 +14,7 @@
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
 // Connect and paint puzzles.
 #include "minigames/freeform/CGGameElectricJointLevelObject.h"
+#include "minigames/freeform/CGGamePointPaintLevelObject.h"
 
 namespace KV3 {
 
@@ -41,6 +42,8 @@ void FreeForm_RegisterKinds() {
     CGLevelObject::Kinds().Add<CGGameElectricJointLevelObject>(
         CGGameElectricJointLevelObject::kKind,
         CGLevelObject::GetClassDisplayName(CGGameElectricJointLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePointPaintLevelObject>(
+        CGGamePointPaintLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePointPaintLevelObject::kKind));
 }
 
 }  // namespace KV3
