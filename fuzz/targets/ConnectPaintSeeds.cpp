@@ -1,9 +1,14 @@
 // Seeds of the connect and paint puzzles: the electric joints on a square
-// of alternating elements with events, lightning and a half-played path.
+// of alternating elements with events, lightning and a half-played path;
+// the point paint with its four effects (births from alpha-mask regions),
+// its file and sound names, unsolved and solved.
 #include "fuzz/targets/ConnectPaintSeeds.h"
 
 #include "fuzz/targets/MiniGameInputs.h"
+#include "effects/particles/CGPSBornRegion.h"
+#include "effects/particles/CParticleSystem.h"
 #include "minigames/freeform/CGGameElectricJointLevelObject.h"
+#include "minigames/freeform/CGGamePointPaintLevelObject.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
@@ -13,7 +18,7 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kConnectPaintKinds[] = {CGGameElectricJointLevelObject::kKind};
+constexpr int32_t kConnectPaintKinds[] = {CGGameElectricJointLevelObject::kKind, CGGamePointPaintLevelObject::kKind};
 
 // A square of side 20 about its origin.
 CGExpSimpleGeometryR* NewLook(CGERenderer* renderer) {
@@ -57,6 +62,31 @@ CGLevelObject* JointsSeed(CGERenderer* renderer, int32_t density) {
     return joints;
 }
 
+CParticleSystem* NewMaskSystem(CGERenderer* renderer) {
+    CParticleSystem* system = CParticleSystem::CreateByKind(CParticleSystem::kKindGeneral, renderer);
+    if (system) system->CreatePropertyObject(u"m_pBornRegion", CGPSBornRegion::kKindAlphaMask);
+    return system;
+}
+
+CGLevelObject* PointPaintSeed(CGERenderer* renderer, bool solved) {
+    using Paint = CGGamePointPaintLevelObject;
+    auto* paint = static_cast<Paint*>(CGLevelObject::CreateByClassID(Paint::kKind));
+    paint->m_vPos = {20.0f, 10.0f, 0.5f};
+    paint->m_rcGame = {0.0f, 0.0f, 64.0f, 64.0f, 0.0f};
+    paint->m_blDrawMask = true;
+    paint->m_strMaskFilename.Assign(u"shape.png");
+    paint->m_strPenFilename.Assign(u"pen.png");
+    paint->m_strSndFilename.Assign(u"paint.wav");
+    paint->m_strOnFailSnd.Assign(u"fail.wav");
+    for (CGCountedRef<CParticleSystem>* system :
+         {&paint->m_pOnCursorPS, &paint->m_pPSPaint, &paint->m_pPSPattern, &paint->m_pOnFailPS}) {
+        system->Adopt(NewMaskSystem(renderer));
+    }
+    paint->Reset();
+    if (solved) paint->Skip();
+    return paint;
+}
+
 }  // namespace
 
 bool IsConnectPaintKind(int32_t kind) {
@@ -69,6 +99,8 @@ bool IsConnectPaintKind(int32_t kind) {
 void AddConnectPaintSeeds(Seeds& seeds, CGERenderer* renderer) {
     AddGameSeeds(seeds, JointsSeed(renderer, 5));
     AddGameSeeds(seeds, JointsSeed(renderer, 1000000));
+    AddGameSeeds(seeds, PointPaintSeed(renderer, false));
+    AddGameSeeds(seeds, PointPaintSeed(renderer, true));
 }
 
 }  // namespace KV3::fuzz
