@@ -80,6 +80,6 @@ set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)
 # The free-object puzzles: the picture cleaning puzzle's rubs.
 set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)
-# The connect and paint puzzles: the electric joints' lightning frames and
-# crossing test.
+# The connect and paint puzzles: the point paint's stamps, failed stroke and
+# new game; the electric joints' lightning frames and crossing test.
 set(KV3_BENCH_DEPS_paint_and_arcs kv3_minigames_freeform kv3_minigames_tiles)
