@@ -83,7 +83,10 @@ const CPropertyRowTable& CGRaysBallType::GetPropertyRows() {
     return kTable;
 }
 
+CGRaysBallType::CGRaysBallType() = default;
 CGRaysBallType::~CGRaysBallType() = default;
+
+CGRaysBallType* CGRaysBallType::Make() { return new CGRaysBallType(); }
 
 int32_t CGRaysBallType::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* look : kLookNames) {

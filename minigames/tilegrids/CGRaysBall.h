@@ -41,8 +41,9 @@ public:
     // The state stream's part: version and the three fields.
     static constexpr uint32_t kStateBytes = 16;
 
+    CGRaysBallType();
     ~CGRaysBallType() override;
-    static CGRaysBallType* Make() { return new CGRaysBallType(); }
+    static CGRaysBallType* Make();
 
     // 0x300 for the six looks.
     int32_t GetPropertyClassID(const char16_t* name) override;
