@@ -2,6 +2,7 @@
 #include "minigames/tilegrids/CGGameRaysLevelObject.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 
@@ -310,7 +311,8 @@ void CGGameRaysLevelObject::React(size_t rayIndex, int32_t index) {
                 ball.m_nBallType = stone;
             }
             stop();
-            ++ball.m_nHitCount;
+            // A count read from a file may already stand at the top.
+            if (ball.m_nHitCount < INT32_MAX) ++ball.m_nHitCount;
             return;
         }
         default:
