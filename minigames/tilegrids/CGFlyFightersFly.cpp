@@ -7,6 +7,8 @@
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGFile.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/RecordIO.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
@@ -339,6 +341,25 @@ bool CGFlyFightersFly::TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventAr
     });
 }
 
+bool CGFlyFightersFly::TransferParticles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field,
+                                         CGERenderer* renderer, bool loadResources) {
+    CGFile& file = t.File();
+    const uint32_t start = file.Tell();
+    CGCountedRef<CParticleSystem> read = field;
+    if (!GameFields_Particles(t, read, renderer, loadResources)) return false;
+    if (t.IsWriting() || read.Peek() == field.Peek() || file.Tell() < file.GetSize(false)) {
+        field = read;
+        return true;
+    }
+    // The particle reader keeps what a short file lacks: a read that ended
+    // the file is whole only when the system writes back as long.
+    CGMemFile again(256, GENERIC_READ | GENERIC_WRITE);
+    const bool whole = Record_WriteInt32(again, 1) && CParticleSystem::WriteToStream(read.Peek(), &again) &&
+                       again.Tell() == file.Tell() - start;
+    if (whole) field = read;
+    return t.Check(whole);
+}
+
 bool CGFlyFightersFly::TransferFields(CRecordTransfer& t) {
     t.Vector3(m_vInitPos);
     t.Vector3(m_vInitScale);
@@ -366,7 +387,7 @@ bool CGFlyFightersFly::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, 
                                      bool loadResources) {
     return FlyAnimation(t, m_pAnimNorm, renderer, sound, loadResources) &&
            FlyAnimation(t, m_pAnimAttack, renderer, sound, loadResources) &&
-           GameFields_Particles(t, m_pTrailPS, renderer, loadResources);
+           TransferParticles(t, m_pTrailPS, renderer, loadResources);
 }
 
 bool CGFlyFightersFly::Save(CGFile* file) {

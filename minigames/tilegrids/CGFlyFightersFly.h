@@ -104,6 +104,11 @@ public:
     // An event list: a present word, then the array record. A reader
     // replaces the list only when the array reads whole.
     static bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& list);
+    // A particle system: a present word, then its record (reset when read).
+    // A record whose read ran into the end of the file and that writes
+    // back longer than the bytes it took was cut, and fails the transfer.
+    static bool TransferParticles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
+                                  bool loadResources);
 
     // The world position: m_vInitPos + m_vPos.
     CGVector3 WorldPos() const;

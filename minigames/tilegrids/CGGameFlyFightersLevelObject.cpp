@@ -329,7 +329,7 @@ bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
         model.Adopt(CGFly::Read(file, renderer, sound, loadResources));
         return static_cast<bool>(model);
     }) && TransferEvents(t, click, kick);
-    if (read && t.From(2)) read = GameFields_Particles(t, appear, renderer, loadResources);
+    if (read && t.From(2)) read = CGFly::TransferParticles(t, appear, renderer, loadResources);
     if (!ReadIntact(read)) {
         CleanUp();
         return false;
@@ -377,7 +377,7 @@ bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     bool read = t.Version() && TransferSettings(t) && t.Bool32(present) && TransferEvents(t, click, kick);
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && GameFields_Particles(r, appear, renderer, loadResources);
+        read = r.Version() && CGFly::TransferParticles(r, appear, renderer, loadResources);
     }
     // The model fly's part is there only when the state says it was written.
     CGCountedRef<CGFly> model;
