@@ -13,6 +13,11 @@
 #include "minigames/tilegrids/CGGamePourLevelObject.h"
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
+// The fly fighters game.
+#include "effects/particles/CGeneralParticleSystem.h"
+#include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -22,7 +27,9 @@ namespace KV3::fuzz {
 namespace {
 
 constexpr int32_t kFreeObjectKinds[] = {CGGamePourLevelObject::kKind, CGGameHanoiTowerLevelObject::kKind,
-                                        CGGameVectorCleaningLevelObject::kKind};
+                                        CGGameVectorCleaningLevelObject::kKind,
+                                        // The fly fighters game.
+                                        CGGameFlyFightersLevelObject::kKind};
 
 void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
     for (float at : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f}) {
@@ -130,12 +137,34 @@ CGLevelObject* Cleaning(CGERenderer* renderer) {
     return cleaning;
 }
 
+// Three flies with a trail and start-attack events, an appear effect for
+// each, the first one attacking from the front.
+CGLevelObject* Flies(CGERenderer* renderer) {
+    auto* game = static_cast<CGGameFlyFightersLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameFlyFightersLevelObject::kKind));
+    game->m_nInitFlyCount = 3;
+    game->m_pFlyTemplate->m_pTrailPS.Adopt(new CGeneralParticleSystem(renderer));
+    auto* skip = new CGCmdEvent();
+    skip->m_nCmdID = 13;
+    game->m_pFlyTemplate->m_pOnStartAttackEvents->Add(skip);
+    game->m_pOnFlyKickEvents->Add(skip);
+    skip->Release();
+    auto* appear = new CGeneralParticleSystem(renderer);
+    game->HoldAppearSystem(appear);
+    appear->Release();
+    game->Init();
+    game->m_arrFlies.GetItems()[0]->m_blStateAttack = true;
+    return game;
+}
+
 void WriteFreeObjectSeeds(Seeds& seeds) {
     TileGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Pour(renderer));
     AddGameSeeds(seeds, Towers(renderer));
     AddGameSeeds(seeds, Cleaning(renderer));
+    // The fly fighters game.
+    AddGameSeeds(seeds, Flies(renderer));
     renderer->Release();
 }
 
