@@ -80,3 +80,5 @@ set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)
 # The free-object puzzles: the picture cleaning puzzle's rubs.
 set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)
+# The fly fighters game: 64 flies updated and drawn on the null backend.
+set(KV3_BENCH_DEPS_fly_fighters kv3_minigames_tilegrids kv3_minigames_tiles)
