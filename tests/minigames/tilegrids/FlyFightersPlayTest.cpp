@@ -137,6 +137,21 @@ TEST(FlyFightersPlay, AFlyCountOfZeroWinsAtTheNextClick) {
     EXPECT_EQ(play.CompletionBits(), 1u);
 }
 
+// A fly count from data beyond 65,536 makes 65,536 flies; a negative one
+// makes none.
+TEST(FlyFightersPlay, TheFlyCountIsBounded) {
+    struct Case {
+        int32_t asked;
+        int32_t made;
+    };
+    for (const Case& c : {Case{70000, 65536}, Case{-5, 0}}) {
+        SCOPED_TRACE(c.asked);
+        MiniGameDriver play = Game3D(c.asked);
+        play.NewGame(1);
+        EXPECT_EQ(Of(play).m_arrFlies.GetCount(), c.made);
+    }
+}
+
 // The first fly to reach the front runs the kick events once and ends the
 // game without completion; a skip after it changes nothing.
 TEST(FlyFightersPlay, AKickLosesOnceAndSkipAfterItChangesNothing) {
