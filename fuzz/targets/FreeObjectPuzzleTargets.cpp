@@ -14,6 +14,11 @@
 #include "minigames/tilegrids/CGGameRaysLevelObject.h"
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
+// The fly fighters game.
+#include "effects/particles/CGeneralParticleSystem.h"
+#include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -24,7 +29,7 @@ namespace {
 
 constexpr int32_t kFreeObjectKinds[] = {CGGamePourLevelObject::kKind, CGGameHanoiTowerLevelObject::kKind,
                                         CGGameVectorCleaningLevelObject::kKind,
-                                        CGGameRaysLevelObject::kKind};
+                                        CGGameRaysLevelObject::kKind, CGGameFlyFightersLevelObject::kKind};
 
 void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
     for (float at : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f}) {
@@ -164,6 +169,24 @@ CGLevelObject* RaysAndMirrors(CGERenderer* renderer) {
     rays->Update(1, 0.016f);
     rays->Update(2, 0.016f);
     return rays;
+// Three flies with a trail and start-attack events, an appear effect for
+// each, the first one attacking from the front.
+CGLevelObject* Flies(CGERenderer* renderer) {
+    auto* game = static_cast<CGGameFlyFightersLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameFlyFightersLevelObject::kKind));
+    game->m_nInitFlyCount = 3;
+    game->m_pFlyTemplate->m_pTrailPS.Adopt(new CGeneralParticleSystem(renderer));
+    auto* skip = new CGCmdEvent();
+    skip->m_nCmdID = 13;
+    game->m_pFlyTemplate->m_pOnStartAttackEvents->Add(skip);
+    game->m_pOnFlyKickEvents->Add(skip);
+    skip->Release();
+    auto* appear = new CGeneralParticleSystem(renderer);
+    game->HoldAppearSystem(appear);
+    appear->Release();
+    game->Init();
+    game->m_arrFlies.GetItems()[0]->m_blStateAttack = true;
+    return game;
 }
 
 void WriteFreeObjectSeeds(Seeds& seeds) {
@@ -173,6 +196,7 @@ void WriteFreeObjectSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, Towers(renderer));
     AddGameSeeds(seeds, Cleaning(renderer));
     AddGameSeeds(seeds, RaysAndMirrors(renderer));
+    AddGameSeeds(seeds, Flies(renderer));
     renderer->Release();
 }
 

@@ -18,6 +18,8 @@
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 // Rays and mirrors.
 #include "minigames/tilegrids/CGGameRaysLevelObject.h"
+// The fly fighters action game.
+#include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -48,6 +50,8 @@ void TileGrids_RegisterKinds() {
     AddPuzzle<CGGameVectorCleaningLevelObject>(CGGameVectorCleaningLevelObject::kKind);
     // Rays and mirrors.
     AddPuzzle<CGGameRaysLevelObject>(CGGameRaysLevelObject::kKind);
+    // The fly fighters action game.
+    AddPuzzle<CGGameFlyFightersLevelObject>(CGGameFlyFightersLevelObject::kKind);
 }
 
 }  // namespace KV3
