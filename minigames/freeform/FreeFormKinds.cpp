@@ -12,6 +12,8 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 // Pick-and-drop, draw, connect and paint puzzles.
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
+// The glow-worm feeding sequence.
+#include "minigames/freeform/CGGameGlowWormLevelObject.h"
 
 namespace KV3 {
 
@@ -35,6 +37,9 @@ void FreeForm_RegisterKinds() {
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
+    // The glow-worm feeding sequence.
+    CGLevelObject::Kinds().Add<CGGameGlowWormLevelObject>(
+        CGGameGlowWormLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameGlowWormLevelObject::kKind));
 }
 
 }  // namespace KV3
