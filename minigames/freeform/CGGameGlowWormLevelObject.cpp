@@ -440,6 +440,14 @@ bool CGGameGlowWormLevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
+bool CGGameGlowWormLevelObject::IsLit(int32_t index) const {
+    const Creature* c = At(index);
+    if (!c) return false;
+    if (m_nState == kExample) return c->m_nGroup == m_nGroup;
+    if (m_nState == kStepExample) return index >= m_nStepFirst && index <= m_nStep;
+    return index == m_nHover;
+}
+
 void CGGameGlowWormLevelObject::RenderTongue(CGERenderer* renderer, float alpha) {
     Creature* eaten = At(m_nEaten);
     if (m_nState != kEating || m_fTimer > m_fEatingTime || !m_pTexTongue || !eaten) return;
@@ -475,10 +483,7 @@ bool CGGameGlowWormLevelObject::Render(CGERenderer* renderer) {
         if (m_nState == kEditing) {
             c->DrawMarker(renderer, m_fElementRadius);
         } else {
-            bool lit = i == m_nHover;
-            if (m_nState == kExample) lit = c->m_nGroup == m_nGroup;
-            if (m_nState == kStepExample) lit = i >= m_nStepFirst && i <= m_nStep;
-            c->Render(renderer, lit, alpha);
+            c->Render(renderer, IsLit(i), alpha);
         }
         renderer->PopWorldMatrix();
     }

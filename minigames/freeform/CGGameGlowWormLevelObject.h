@@ -163,6 +163,10 @@ public:
     int32_t HitTestElement(const CGVector2& point) const;
     // Reloads the tongue texture; false without a renderer.
     bool LoadTongueTexture();
+    // Whether a creature draws its over animation: its group in the
+    // example, the creatures up to the step in the step-by-step example,
+    // the hovered one otherwise.
+    bool IsLit(int32_t index) const;
     void RunDeadEvents();
     void RunChangeGroupEvents();
     void RunStartEatingEvents();
