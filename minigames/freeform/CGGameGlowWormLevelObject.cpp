@@ -97,7 +97,9 @@ void Creature::Render(CGERenderer* renderer, bool lit, float alpha) {
     renderer->PopWorldMatrix();
 }
 
-void Creature::RenderHere(CGERenderer* renderer, bool lit, float alpha) { DrawLook(renderer, lit, alpha); }
+void Creature::RenderHere(CGERenderer* renderer, bool lit, float alpha) {
+    if (m_nState != kEaten) DrawLook(renderer, lit, alpha);
+}
 
 void Creature::DrawMarker(CGERenderer* renderer, float size) {
     const CGVector2 wobble = Wobble();

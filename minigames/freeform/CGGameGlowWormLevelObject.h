@@ -84,7 +84,8 @@ public:
         // The over animation when lit, else the normal one, at the wobbling
         // position; nothing once eaten.
         void Render(CGERenderer* renderer, bool lit, float alpha);
-        // The same animation at the renderer's current world matrix.
+        // The same animation at the renderer's current world matrix; nothing
+        // once eaten.
         void RenderHere(CGERenderer* renderer, bool lit, float alpha);
         // A white square outline of the side about the wobbling position.
         void DrawMarker(CGERenderer* renderer, float size);
