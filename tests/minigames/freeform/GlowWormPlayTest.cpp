@@ -348,5 +348,32 @@ TEST(GlowWormPlay, EditModeAddsCreaturesAndSetsHomes) {
     EXPECT_FALSE(play.Get(u"m_blEditMode").m_blValue);
 }
 
+// The two states no command enters, driven directly: flying home leads to
+// flying out and the example; the shuffle keeps the current group and later
+// at their places, brings earlier ones out only with the recall set, and
+// ends in the example after its delay.
+TEST(GlowWormPlay, FlyingHomeAndTheShuffleEndInTheExample) {
+    MiniGameDriver home = Worms({0, 1});
+    Of(home).SetState(GlowWorm::kFlyHome);
+    EXPECT_EQ(CreatureAt(home, 0).m_nState, Creature::kFlyingHome);
+    StepUntil(home, GlowWorm::kFlyOut);
+    StepUntil(home, GlowWorm::kStepExample);
+    for (bool recall : {true, false}) {
+        SCOPED_TRACE(recall);
+        MiniGameDriver shuffle = Worms({0, 1, 2}, false, recall);
+        Of(shuffle).m_nGroup = 1;
+        Of(shuffle).SetState(GlowWorm::kShuffle);
+        EXPECT_EQ(CreatureAt(shuffle, 0).m_nState, recall ? Creature::kFlyingOut : Creature::kEaten);
+        EXPECT_EQ(CreatureAt(shuffle, 1).m_nState, Creature::kAtPlace);
+        EXPECT_EQ(CreatureAt(shuffle, 2).m_nState, Creature::kAtPlace);
+        EXPECT_TRUE(shuffle->Render(kv3test::DevicelessRenderer()));
+        shuffle.Step(0.5f);
+        EXPECT_EQ(Of(shuffle).m_nState, GlowWorm::kShuffle);
+        shuffle.Step(0.5f);
+        EXPECT_EQ(Of(shuffle).m_nState, GlowWorm::kExample);
+        EXPECT_EQ(Lit(shuffle), (std::vector<int32_t>{1}));
+    }
+}
+
 }  // namespace
 }  // namespace KV3
