@@ -375,5 +375,21 @@ TEST(GlowWormPlay, FlyingHomeAndTheShuffleEndInTheExample) {
     }
 }
 
+TEST(GlowWormPlay, TheRectangleAndHitsAreAboutTheRectanglesCentre) {
+    MiniGameDriver play(GlowWorm::kKind);
+    play.Set(u"m_vPos", kv3test::VectorValue({10.0f, 20.0f, 0.5f}));
+    play.Set(u"m_rcGame", kv3test::RectValue({-30.0f, -40.0f, 50.0f, 60.0f, 2.0f}));
+    CGRect rect;
+    ASSERT_TRUE(play->GetRect(rect, false));
+    EXPECT_EQ(rect, (CGRect{-10.0f, -10.0f, 70.0f, 90.0f, 2.0f})) << "moved by (20, 30), z the rectangle's";
+    float z = 0.0f;
+    EXPECT_TRUE(play->HitTest(70.0f, 90.0f, &z)) << "edges included";
+    EXPECT_EQ(z, 0.5f) << "the position's depth";
+    EXPECT_TRUE(play->HitTest(-10.0f, -10.0f, &z));
+    EXPECT_FALSE(play->HitTest(70.5f, 0.0f, &z));
+    EXPECT_FALSE(play->HitTest(0.0f, -10.5f, &z));
+    EXPECT_EQ(play->GetZ(), 0.5f);
+}
+
 }  // namespace
 }  // namespace KV3
