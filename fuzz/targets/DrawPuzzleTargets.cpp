@@ -7,6 +7,7 @@
 
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/ConnectPaintSeeds.h"
+#include "fuzz/targets/GlowWormSeeds.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
@@ -21,7 +22,7 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kDrawPuzzleKinds[] = {10034};
+constexpr int32_t kDrawPuzzleKinds[] = {10034, 10035};
 
 bool HoldsDrawPuzzle(CGFile* file) {
     int32_t kind = 0;
@@ -33,6 +34,11 @@ bool HoldsDrawPuzzle(CGFile* file) {
 }
 
 void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+    // The glow worm plays only after "start".
+    auto* start = new CGCmdStringEvent();
+    start->m_strCmdID.Assign(u"start");
+    game.ExecuteEvent(start);
+    start->Release();
     for (float at : {-1000.0f, -60.0f, 0.0f, 60.0f, 683.0f, 1000.0f}) {
         game.OnMouseMove(at, at / 2.0f, 0);
         game.OnMouseLBtnDown(at, at / 2.0f, 1);
@@ -102,6 +108,8 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, EyeSeed(renderer));
     AddConnectPaintSeeds(seeds, renderer);
+    // The glow-worm feeding sequence.
+    AddGlowWormSeeds(seeds, renderer);
     renderer->Release();
 }
 

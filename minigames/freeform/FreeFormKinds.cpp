@@ -15,6 +15,8 @@
 // Connect and paint puzzles.
 #include "minigames/freeform/CGGameElectricJointLevelObject.h"
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
+// The glow-worm feeding sequence.
+#include "minigames/freeform/CGGameGlowWormLevelObject.h"
 
 namespace KV3 {
 
@@ -44,6 +46,9 @@ void FreeForm_RegisterKinds() {
         CGLevelObject::GetClassDisplayName(CGGameElectricJointLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGamePointPaintLevelObject>(
         CGGamePointPaintLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePointPaintLevelObject::kKind));
+    // The glow-worm feeding sequence.
+    CGLevelObject::Kinds().Add<CGGameGlowWormLevelObject>(
+        CGGameGlowWormLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameGlowWormLevelObject::kKind));
 }
 
 }  // namespace KV3
