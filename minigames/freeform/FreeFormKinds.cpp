@@ -12,6 +12,8 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 // Pick-and-drop, draw, connect and paint puzzles.
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
+// The constellation puzzle.
+#include "minigames/freeform/CGGameConsellationLevelObject.h"
 
 namespace KV3 {
 
@@ -35,6 +37,10 @@ void FreeForm_RegisterKinds() {
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
+    // The constellation puzzle.
+    CGLevelObject::Kinds().Add<CGGameConsellationLevelObject>(
+        CGGameConsellationLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameConsellationLevelObject::kKind));
 }
 
 }  // namespace KV3
