@@ -8,6 +8,8 @@
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
+// The constellation.
+#include "fuzz/targets/ConstellationSeeds.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
@@ -20,7 +22,9 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kDrawPuzzleKinds[] = {10034};
+constexpr int32_t kDrawPuzzleKinds[] = {10034,
+                                        // The constellation.
+                                        10030};
 
 bool HoldsDrawPuzzle(CGFile* file) {
     int32_t kind = 0;
@@ -100,6 +104,10 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     FreeForm_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, EyeSeed(renderer));
+    // The constellation.
+    CGExpSimpleGeometryR* star = NewSquare(renderer);
+    AddGameSeeds(seeds, ConstellationSeed(star));
+    star->Release();
     renderer->Release();
 }
 
