@@ -80,3 +80,5 @@ set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)
 # The free-object puzzles: the picture cleaning puzzle's rubs.
 set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)
+# The constellation puzzle's frames with 1,000 background stars.
+set(KV3_BENCH_DEPS_constellation kv3_minigames_freeform kv3_minigames_tiles)
