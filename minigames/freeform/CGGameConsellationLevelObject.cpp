@@ -262,6 +262,8 @@ int32_t CGGameConsellationLevelObject::EdgeAt(const CGVector2& p) const {
         const SStar& a = stars[static_cast<size_t>(edges[i].a)];
         const SStar& b = stars[static_cast<size_t>(edges[i].b)];
         const float length = Distance(a.x, a.y, b.x, b.y);
+        // An edge from a star to itself is never near the mouse.
+        if (!(length > 0.0f)) continue;
         const float w = std::fabs(((a.y - b.y) * p.x + (b.x - a.x) * p.y + (b.y * a.x - a.y * b.x)) / length);
         if (w < bound && Distance(p.x, p.y, a.x, a.y) < length && Distance(p.x, p.y, b.x, b.y) < length) {
             bound = w;
@@ -304,14 +306,16 @@ void CGGameConsellationLevelObject::SetMainStarType(CStarType* type) { m_pMainSt
 void CGGameConsellationLevelObject::SetSlaveStarType(CStarType* type) { m_pSlaveStarExample.Assign(type); }
 
 void CGGameConsellationLevelObject::AddStar(const CGVector2& p) {
-    std::vector<SStar>& stars = m_blNonRandomMode ? m_arrFixedStars : m_arrStars;
+    std::vector<SStar>& stars = m_blEditMode ? m_arrStars : m_arrFixedStars;
     // A list longer than a record may hold could not be read back.
     if (stars.size() >= static_cast<size_t>(kMaxEntries)) return;
     stars.push_back({p.x, p.y, kPlayStar, kNoWave});
 }
 
 void CGGameConsellationLevelObject::RemoveStar(int32_t index) {
-    if (m_blNonRandomMode) {
+    std::vector<SStar>& stars = m_blEditMode ? m_arrStars : m_arrFixedStars;
+    if (!Holds(stars, index)) return;
+    if (!m_blEditMode) {
         m_arrFixedStars.erase(m_arrFixedStars.begin() + index);
         return;
     }
@@ -753,7 +757,7 @@ bool GetMode(Sky& o, CEditParamValue& value) {
     value.SetBool(std::invoke(Flag, o));
     return true;
 }
-template <auto Flag, auto Enter>
+template <auto Enter>
 bool SetMode(Sky& o, const CEditParamValue& value) {
     std::invoke(Enter, o, value.m_blValue);
     return true;
@@ -788,11 +792,11 @@ const CPropertyRowTable& CGGameConsellationLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fExampleDelay>(u"m_fExampleDelay", u"Show Example Delay"),
         R::Field<nEPT_Float, &O::m_fMainStarTimeFactor>(u"m_fMainStarTimeFactor", u"Main Star TimeFactor"),
         R::Field<nEPT_Float, &O::m_fSlaveStarTimeFactor>(u"m_fSlaveStarTimeFactor", u"Slave Star TimeFactor"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blEditMode>, &SetMode<&O::m_blEditMode, &O::SetEditMode>>(
+        R::Custom<nEPT_Bool, &GetMode<&O::m_blEditMode>, &SetMode<&O::SetEditMode>>(
             u"m_blEditMode", u"Edit Mode"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blEdgeMode>, &SetMode<&O::m_blEdgeMode, &O::SetEdgeMode>>(
+        R::Custom<nEPT_Bool, &GetMode<&O::m_blEdgeMode>, &SetMode<&O::SetEdgeMode>>(
             u"m_blEdgeMode", u"Edge Mode"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blNonRandomMode>, &SetMode<&O::m_blNonRandomMode, &O::SetNonRandomMode>>(
+        R::Custom<nEPT_Bool, &GetMode<&O::m_blNonRandomMode>, &SetMode<&O::SetNonRandomMode>>(
             u"m_blNonRandomMode", u"Non Random Stars Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),

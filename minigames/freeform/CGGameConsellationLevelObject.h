@@ -238,6 +238,9 @@ private:
     // The play stars turn by this angle (radians) at the current sky time.
     float PlayTurn() const;
     void EnterMode(bool& flag, bool on);
+    // The edited star list (the designed stars in Edit Mode, else the fixed
+    // decoys) gains a play star at p, or loses one with the designed edges
+    // that name it (those naming later stars follow them down the list).
     void AddStar(const CGVector2& p);
     void RemoveStar(int32_t index);
     // Appends (selected, m) when the edited list lacks the pair, tests for
