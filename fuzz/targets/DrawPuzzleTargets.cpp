@@ -1,7 +1,7 @@
 // The pick-and-drop, draw, connect and paint puzzles and the
 // cursor-following eye, read through the factory from a level record, a
 // saved state or a saved state with both streams, then saved again and
-// moved over (mouse moves, clicks, the mouse leaving, updates, drawings and
+// moved over (the start command, mouse moves, clicks, the mouse leaving, updates, drawings and
 // the skip and reset commands).
 #include <cstdint>
 
@@ -10,6 +10,8 @@
 #include "fuzz/targets/GlowWormSeeds.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
+// The constellation.
+#include "fuzz/targets/ConstellationSeeds.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
@@ -22,7 +24,7 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kDrawPuzzleKinds[] = {10034, 10035};
+constexpr int32_t kDrawPuzzleKinds[] = {10034, 10035, 10030};
 
 bool HoldsDrawPuzzle(CGFile* file) {
     int32_t kind = 0;
@@ -110,6 +112,10 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     AddConnectPaintSeeds(seeds, renderer);
     // The glow-worm feeding sequence.
     AddGlowWormSeeds(seeds, renderer);
+    // The constellation.
+    CGExpSimpleGeometryR* star = NewSquare(renderer);
+    AddGameSeeds(seeds, ConstellationSeed(star));
+    star->Release();
     renderer->Release();
 }
 

@@ -17,6 +17,8 @@
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
 // The glow-worm feeding sequence.
 #include "minigames/freeform/CGGameGlowWormLevelObject.h"
+// The constellation puzzle.
+#include "minigames/freeform/CGGameConsellationLevelObject.h"
 
 namespace KV3 {
 
@@ -49,6 +51,10 @@ void FreeForm_RegisterKinds() {
     // The glow-worm feeding sequence.
     CGLevelObject::Kinds().Add<CGGameGlowWormLevelObject>(
         CGGameGlowWormLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameGlowWormLevelObject::kKind));
+    // The constellation puzzle.
+    CGLevelObject::Kinds().Add<CGGameConsellationLevelObject>(
+        CGGameConsellationLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameConsellationLevelObject::kKind));
 }
 
 }  // namespace KV3
