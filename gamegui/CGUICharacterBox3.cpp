@@ -231,20 +231,11 @@ int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
 }
 
 bool CGUICharacterBox3::HitTest(float x, float y, float*, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGRect bounds;
-    GetRect(bounds, false);
-    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+    return InLocalRect(x, y, visibleOnly);
 }
 
 bool CGUICharacterBox3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    TransformedArea(m_rcArea, out, world);
     return true;
 }
 

@@ -331,20 +331,11 @@ bool CGUIISpyList3::Render(CGERenderer* renderer) {
 }
 
 bool CGUIISpyList3::HitTest(float x, float y, float*, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGRect bounds;
-    GetRect(bounds, false);
-    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+    return InLocalRect(x, y, visibleOnly);
 }
 
 bool CGUIISpyList3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    TransformedArea(m_rcArea, out, world);
     return true;
 }
 

@@ -354,13 +354,7 @@ bool CGUIInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
 }
 
 bool CGUIInventory3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    TransformedArea(m_rcArea, out, world);
     return true;
 }
 

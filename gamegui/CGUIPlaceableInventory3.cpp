@@ -432,20 +432,11 @@ void CGUIPlaceableInventory3::SetPart(int32_t, CEditParams* object) {
 }
 
 bool CGUIPlaceableInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGRect bounds;
-    GetRect(bounds, false);
-    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+    return InLocalRect(x, y, visibleOnly);
 }
 
 bool CGUIPlaceableInventory3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    TransformedArea(m_rcArea, out, world);
     return true;
 }
 

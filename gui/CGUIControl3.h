@@ -307,6 +307,12 @@ protected:
     // The press tests of the mouse rules: took (1, 3 with CatchUI), caught
     // (2) or nothing (0).
     int32_t MouseButtonTest(float x, float y);
+    // The bounds of `area` under the world transform (or the local one),
+    // z kept: the rect of the controls drawn over an area.
+    void TransformedArea(const CGRect& area, CGRect& out, bool world);
+    // Whether the point lies in the local rect (GetRect), edges included;
+    // never for a hidden control when only visible ones are asked.
+    bool InLocalRect(float x, float y, bool visibleOnly);
     // Hands a message taken from the queue to the handler, then the parent
     // or the manager.
     void DeliverQueued(const CGUIMessage3& message);

@@ -32,6 +32,23 @@ void BuildTransform(CGMatrix& out, const CGVector3& scale, float factor, float a
 
 // ---- Transforms ----
 
+void CGUIControl3::TransformedArea(const CGRect& area, CGRect& out, bool world) {
+    CGMatrix transform;
+    if (world) {
+        GetWorldTransform(transform);
+    } else {
+        GetLocalTransform(transform);
+    }
+    CGRect::TransformBoundsKeepZ(out, area, transform);
+}
+
+bool CGUIControl3::InLocalRect(float x, float y, bool visibleOnly) {
+    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
+    CGRect bounds;
+    GetRect(bounds, false);
+    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
+}
+
 void CGUIControl3::GetLocalTransform(CGMatrix& out) const {
     BuildTransform(out, m_vScale, m_fScaleFactor, m_fAngleZ, m_vPos.x + m_vAlignOffset.x, m_vPos.y + m_vAlignOffset.y,
                    m_vPos.z);

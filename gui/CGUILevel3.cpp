@@ -182,13 +182,7 @@ bool CGUILevel3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUILevel3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    TransformedArea(m_rcArea, out, world);
     return true;
 }
 

@@ -55,13 +55,7 @@ bool CGUIRect3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUIRect3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcArea, transform);
+    TransformedArea(m_rcArea, out, world);
     return true;
 }
 
