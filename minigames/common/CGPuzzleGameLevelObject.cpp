@@ -7,6 +7,13 @@
 #include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
+namespace {
+
+constexpr int32_t kLargestGridSide = 256;
+
+bool GridSideFits(int32_t side) { return side >= 0 && side <= kLargestGridSide; }
+
+}  // namespace
 
 CGPuzzleGameLevelObject::CGPuzzleGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
                                          EOrigin origin)
@@ -81,6 +88,23 @@ bool CGPuzzleGameLevelObject::TransferHead(CRecordTransfer& t) {
     t.String(m_strName);
     t.Vector3(m_vPos);
     return t.Rect(m_rcGame);
+}
+
+bool CGPuzzleGameLevelObject::TakeGridSide(int32_t& side, int32_t value, bool rows) {
+    if (!GridSideFits(value)) {
+        LogRefused(rows ? u"a row count outside 0 .. 256" : u"a column count outside 0 .. 256");
+        return false;
+    }
+    side = value;
+    return true;
+}
+
+bool CGPuzzleGameLevelObject::CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns) {
+    if (t.Ok() && (!GridSideFits(rows) || !GridSideFits(columns))) {
+        LogRefused(u"a grid side outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
 }
 
 }  // namespace KV3

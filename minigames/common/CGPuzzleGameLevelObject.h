@@ -86,6 +86,15 @@ protected:
     // Name, position and game rectangle: the head of the puzzles' records.
     bool TransferHead(CRecordTransfer& t);
 
+    // Grids of up to 256 cells a side (the tile grids, the needlework). A
+    // row (or column) count the editor sets is stored when it lies in
+    // 0 .. 256; another is refused with the log line "a row count outside
+    // 0 .. 256" ("a column count ...").
+    bool TakeGridSide(int32_t& side, int32_t value, bool rows);
+    // After a record's sides: one outside 0 .. 256 is logged as refused ("a
+    // grid side outside 0 .. 256") and fails the transfer.
+    bool CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns);
+
     EOrigin m_eOrigin;
 };
 

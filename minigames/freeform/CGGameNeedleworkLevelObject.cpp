@@ -66,21 +66,11 @@ void CGGameNeedleworkLevelObject::SetResourceContext(CGERenderer*, CGSndManager*
 }
 
 bool CGGameNeedleworkLevelObject::SetRowCount(int32_t rows) {
-    if (rows < 0 || rows > kMaxSide) {
-        LogRefused(u"a row count outside 0 .. 256");
-        return false;
-    }
-    m_nRowsCnt = rows;
-    return true;
+    return TakeGridSide(m_nRowsCnt, rows, true);
 }
 
 bool CGGameNeedleworkLevelObject::SetColumnCount(int32_t columns) {
-    if (columns < 0 || columns > kMaxSide) {
-        LogRefused(u"a column count outside 0 .. 256");
-        return false;
-    }
-    m_nColsCnt = columns;
-    return true;
+    return TakeGridSide(m_nColsCnt, columns, false);
 }
 
 // ---- Game ----
@@ -248,11 +238,7 @@ bool CGGameNeedleworkLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Int32(m_nColsCnt);
     t.Int32(m_nRowsCnt);
     t.String(m_strSndSewCross);
-    if (t.Ok() && (m_nColsCnt < 0 || m_nColsCnt > kMaxSide || m_nRowsCnt < 0 || m_nRowsCnt > kMaxSide)) {
-        LogRefused(u"a grid side outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    return CheckGridSides(t, m_nRowsCnt, m_nColsCnt);
 }
 
 bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern) {

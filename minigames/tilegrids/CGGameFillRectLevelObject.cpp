@@ -88,21 +88,13 @@ void CGGameFillRectLevelObject::ReloadTexture() { LoadTexture(m_pLineTexture, m_
 // ---- Grid ----
 
 bool CGGameFillRectLevelObject::SetRows(int32_t rows) {
-    if (rows < 0 || rows > kMaxSide) {
-        LogRefused(u"a row count outside 0 .. 256");
-        return false;
-    }
-    m_nRows = rows;
+    if (!TakeGridSide(m_nRows, rows, true)) return false;
     MakeGrid();
     return true;
 }
 
 bool CGGameFillRectLevelObject::SetColumns(int32_t columns) {
-    if (columns < 0 || columns > kMaxSide) {
-        LogRefused(u"a column count outside 0 .. 256");
-        return false;
-    }
-    m_nCols = columns;
+    if (!TakeGridSide(m_nCols, columns, false)) return false;
     MakeGrid();
     return true;
 }
@@ -326,11 +318,7 @@ bool CGGameFillRectLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Vector2(m_vTileSize);
     t.Bool(m_blSolved);
     t.Float(m_fPathLineWidth);
-    if (t.Ok() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"a grid side outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    return CheckGridSides(t, m_nRows, m_nCols);
 }
 
 bool CGGameFillRectLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {

@@ -96,21 +96,13 @@ void CGGameJpnMtrxBWLevelObject::RecreateFont() {
 // ---- Matrix ----
 
 bool CGGameJpnMtrxBWLevelObject::SetRows(int32_t rows) {
-    if (rows < 0 || rows > kMaxSide) {
-        LogRefused(u"a row count outside 0 .. 256");
-        return false;
-    }
-    m_nRows = rows;
+    if (!TakeGridSide(m_nRows, rows, true)) return false;
     BuildMatrix();
     return true;
 }
 
 bool CGGameJpnMtrxBWLevelObject::SetColumns(int32_t columns) {
-    if (columns < 0 || columns > kMaxSide) {
-        LogRefused(u"a column count outside 0 .. 256");
-        return false;
-    }
-    m_nCols = columns;
+    if (!TakeGridSide(m_nCols, columns, false)) return false;
     BuildMatrix();
     return true;
 }
@@ -306,11 +298,7 @@ bool CGGameJpnMtrxBWLevelObject::TransferSettings(CRecordTransfer& t) {
     t.String(m_strFontName);
     t.UInt32(m_dwFontColor);
     t.UInt32(m_dwFontTextParams);
-    if (t.Ok() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"a grid side outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    return CheckGridSides(t, m_nRows, m_nCols);
 }
 
 bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<CItem>& items) {

@@ -100,21 +100,13 @@ void CGGameTripleRectRotateLevelObject::ReloadSound() { LoadSound(m_pTurnSound, 
 // ---- Grid ----
 
 bool CGGameTripleRectRotateLevelObject::SetRows(int32_t rows) {
-    if (rows < 0 || rows > kMaxSide) {
-        LogRefused(u"a row count outside 0 .. 256");
-        return false;
-    }
-    m_nRows = rows;
+    if (!TakeGridSide(m_nRows, rows, true)) return false;
     MakeGrid();
     return true;
 }
 
 bool CGGameTripleRectRotateLevelObject::SetColumns(int32_t columns) {
-    if (columns < 0 || columns > kMaxSide) {
-        LogRefused(u"a column count outside 0 .. 256");
-        return false;
-    }
-    m_nCols = columns;
+    if (!TakeGridSide(m_nCols, columns, false)) return false;
     MakeGrid();
     return true;
 }
@@ -360,11 +352,7 @@ bool CGGameTripleRectRotateLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Bool(m_blSolved);
     t.Float(m_fRotateTime);
     t.Int32(m_nGenerateTurnCount);
-    if (t.Ok() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"a grid side outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    return CheckGridSides(t, m_nRows, m_nCols);
 }
 
 bool CGGameTripleRectRotateLevelObject::TransferTiles(CRecordTransfer& t, std::vector<CTile>& tiles) {
