@@ -121,7 +121,7 @@ void CGGameDarkMazeLevelObject::SetResourceContext(CGERenderer* renderer, CGSndM
 
 bool CGGameDarkMazeLevelObject::CheckSide(int32_t value, const char16_t* what) {
     if (value <= kMaxSide) return true;
-    GLog_Write(nullptr, u"%s \"%s\": %d %s refused", GetClassDisplayName(kKind), GetName(), value, what);
+    LogSizeRefused(value, what);
     return false;
 }
 

@@ -5,7 +5,6 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "minigames/common/GameRecordVector.h"
@@ -194,7 +193,7 @@ void CGGameTwistrixLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strSnd
 
 bool CGGameTwistrixLevelObject::SetRows(int32_t rows) {
     if (rows < 0 || rows > kMaxSide) {
-        GLog_Write(nullptr, u"%s \"%s\": %d rows refused", GetClassDisplayName(kKind), GetName(), rows);
+        LogSizeRefused(rows, u"rows");
         return false;
     }
     m_nRows = rows;
@@ -204,7 +203,7 @@ bool CGGameTwistrixLevelObject::SetRows(int32_t rows) {
 
 bool CGGameTwistrixLevelObject::SetColumns(int32_t columns) {
     if (columns < 0 || columns > kMaxSide) {
-        GLog_Write(nullptr, u"%s \"%s\": %d columns refused", GetClassDisplayName(kKind), GetName(), columns);
+        LogSizeRefused(columns, u"columns");
         return false;
     }
     m_nCols = columns;

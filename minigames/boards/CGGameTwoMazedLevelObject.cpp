@@ -96,7 +96,7 @@ void CGGameTwoMazedLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strSnd
 
 bool CGGameTwoMazedLevelObject::SetRows(int32_t rows) {
     if (!ValidSide(rows)) {
-        GLog_Write(nullptr, u"%s \"%s\": %d rows refused", GetClassDisplayName(kKind), GetName(), rows);
+        LogSizeRefused(rows, u"rows");
         return false;
     }
     m_nRows = rows;
@@ -106,7 +106,7 @@ bool CGGameTwoMazedLevelObject::SetRows(int32_t rows) {
 
 bool CGGameTwoMazedLevelObject::SetColumns(int32_t columns) {
     if (!ValidSide(columns)) {
-        GLog_Write(nullptr, u"%s \"%s\": %d columns refused", GetClassDisplayName(kKind), GetName(), columns);
+        LogSizeRefused(columns, u"columns");
         return false;
     }
     m_nCols = columns;

@@ -173,6 +173,10 @@ void CGMiniGameLevelObject::LogRefused(const char16_t* what) {
     GLog_Write(nullptr, u"%s \"%s\": record refused: %s", GetClassDisplayName(GetCLSID()), GetName(), what);
 }
 
+void CGMiniGameLevelObject::LogSizeRefused(int32_t value, const char16_t* what) {
+    GLog_Write(nullptr, u"%s \"%s\": %d %s refused", GetClassDisplayName(GetCLSID()), GetName(), value, what);
+}
+
 bool CGMiniGameLevelObject::ReadIntact(bool read) {
     if (!read) LogRefused(u"cut or unreadable");
     return read;

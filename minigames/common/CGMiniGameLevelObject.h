@@ -150,6 +150,9 @@ protected:
     static void FillIdentity(CGArray<uint32_t>& board, int64_t n);
     // Logs a refused record of the class.
     void LogRefused(const char16_t* what);
+    // Logs a size the editor set that the game does not take: the kind's
+    // name, the object's name in quotes, then "<value> <what> refused".
+    void LogSizeRefused(int32_t value, const char16_t* what);
     // Passes `read` on; a record that was not read whole is logged as
     // refused, cut or unreadable.
     bool ReadIntact(bool read);

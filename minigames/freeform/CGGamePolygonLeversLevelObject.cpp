@@ -8,7 +8,6 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -175,7 +174,7 @@ void CGGamePolygonLeversLevelObject::CleanUp() {
 
 bool CGGamePolygonLeversLevelObject::SetSideCount(int32_t count) {
     if (count < 0 || count > kMaxSides) {
-        GLog_Write(nullptr, u"%s \"%s\": %d sides refused", GetClassDisplayName(kKind), GetName(), count);
+        LogSizeRefused(count, u"sides");
         return false;
     }
     m_nSideCount = count;

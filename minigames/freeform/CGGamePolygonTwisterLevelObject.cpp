@@ -7,7 +7,6 @@
 #include "audio/CGSndManager.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -205,7 +204,7 @@ void CGGamePolygonTwisterLevelObject::CleanUp() {
 
 bool CGGamePolygonTwisterLevelObject::SetGroupCount(int32_t count) {
     if (!Counts(count, m_nChildInGroupCount)) {
-        GLog_Write(nullptr, u"%s \"%s\": %d groups refused", GetClassDisplayName(kKind), GetName(), count);
+        LogSizeRefused(count, u"groups");
         return false;
     }
     m_nGroupCount = count;
@@ -215,7 +214,7 @@ bool CGGamePolygonTwisterLevelObject::SetGroupCount(int32_t count) {
 
 bool CGGamePolygonTwisterLevelObject::SetChildCount(int32_t count) {
     if (!Counts(m_nGroupCount, count)) {
-        GLog_Write(nullptr, u"%s \"%s\": %d pieces per group refused", GetClassDisplayName(kKind), GetName(), count);
+        LogSizeRefused(count, u"pieces per group");
         return false;
     }
     m_nChildInGroupCount = count;

@@ -7,7 +7,6 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/MiniGameRows.h"
@@ -84,7 +83,7 @@ void CGGameDigitalJumpLevelObject::ReloadSounds() {
 
 bool CGGameDigitalJumpLevelObject::CheckSide(int32_t value, const char16_t* what) {
     if (value >= 0 && value <= kMaxSide) return true;
-    GLog_Write(nullptr, u"%s \"%s\": %d %s refused", GetClassDisplayName(kKind), GetName(), value, what);
+    LogSizeRefused(value, what);
     return false;
 }
 

@@ -5,7 +5,6 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -80,7 +79,7 @@ void CGGameMoveBlocksLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strS
 
 bool CGGameMoveBlocksLevelObject::CheckSide(int32_t value, const char16_t* what) {
     if (value >= 0 && value <= kMaxSide) return true;
-    GLog_Write(nullptr, u"%s \"%s\": %d %s refused", GetClassDisplayName(kKind), GetName(), value, what);
+    LogSizeRefused(value, what);
     return false;
 }
 
