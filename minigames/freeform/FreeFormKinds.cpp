@@ -12,6 +12,8 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 // Pick-and-drop, draw, connect and paint puzzles.
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
+// The cash machine.
+#include "minigames/freeform/CGGameCashMachineLevelObject.h"
 
 namespace KV3 {
 
@@ -35,6 +37,9 @@ void FreeForm_RegisterKinds() {
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
+    // The cash machine.
+    CGLevelObject::Kinds().Add<CGGameCashMachineLevelObject>(
+        CGGameCashMachineLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameCashMachineLevelObject::kKind));
 }
 
 }  // namespace KV3
