@@ -80,3 +80,5 @@ set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)
 # The free-object puzzles: the picture cleaning puzzle's rubs.
 set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)
+# The cash machine's random deal at the largest piece count.
+set(KV3_BENCH_DEPS_cash_machine kv3_minigames_freeform)

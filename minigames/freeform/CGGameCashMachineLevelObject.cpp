@@ -44,6 +44,8 @@ constexpr float kPickBound = 10000.0f;
 constexpr double kRowDepth = static_cast<double>(0.03f);
 constexpr double kSlotDepth = static_cast<double>(0.01f);
 constexpr float kCoinDepth = 1000.0f;
+// The dealt pieces grow in large steps: a deal adds up to 65,536 at once.
+constexpr int32_t kDealGrowStep = 1024;
 
 // The index list 0 .. n - 1 from which a random deal draws: taking the
 // entry at a position removes it and keeps the others in order. A counting
@@ -78,6 +80,11 @@ private:
     int32_t m_nLeft;
     int32_t m_nTop = 1;
 };
+
+// Amounts add as the counter objects add them: wrapping around.
+int32_t AddAmount(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 // rand() mod span, 0 for a span of 0.
 int32_t RandomOffset(int32_t span) { return span == 0 ? 0 : plat::Random::Next() % span; }
@@ -219,6 +226,7 @@ void CGGameCashMachineLevelObject::ShowCursor(const char16_t* name, bool hold) {
 
 void CGGameCashMachineLevelObject::Deal() {
     m_arrDealt.RemoveAll();
+    m_arrDealt.SetGrowStep(kDealGrowStep);
     m_arrDealCounts.Reset();
     m_nNoteCount = 0;
     bool random = false;
@@ -270,7 +278,7 @@ void CGGameCashMachineLevelObject::DrawDestinations() {
         int32_t sum = 0;
         for (int32_t i = 0; i < each && indexes.Length() > 0; ++i) {
             const Element* piece = PieceOrNull(indexes.Take(plat::Random::Next() % indexes.Length()));
-            if (piece) sum += piece->m_nValue;
+            if (piece) sum = AddAmount(sum, piece->m_nValue);
         }
         receiver->m_nFinishValue = sum;
         receiver->m_nCurrentValue = 0;
@@ -372,7 +380,8 @@ void CGGameCashMachineLevelObject::PlaceInReceiver(Element& piece) {
     }
     const int64_t notes = m_nNoteCount;
     const int64_t across = int64_t{spanX} * (slot + 1) / 2;
-    const float rowRise = static_cast<float>(int64_t{spanY} * row) / Math_CeilF(static_cast<float>(notes) / 3.0f);
+    const float rowRise =
+        notes != 0 ? static_cast<float>(int64_t{spanY} * row) / Math_CeilF(static_cast<float>(notes) / 3.0f) : 0.0f;
     const int64_t slotRise = notes != 0 ? int64_t{spanY} * slotStep / notes : 0;
     piece.m_vPos.x = area.left + static_cast<float>(across);
     piece.m_vPos.y = (area.bottom - h) - rowRise - static_cast<float>(slotRise);
@@ -454,7 +463,7 @@ bool CGGameCashMachineLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
 void CGGameCashMachineLevelObject::Drop(Element& piece, int32_t index) {
     Receiver& receiver = *m_arrReceiverElements.GetItems()[index];
     SendCounter(receiver, CGCounterEvent::kOpAdd, piece.m_nValue);
-    receiver.m_nCurrentValue += piece.m_nValue;
+    receiver.m_nCurrentValue = AddAmount(receiver.m_nCurrentValue, piece.m_nValue);
     receiver.UpdateLabel();
     receiver.SetDisplayState(Receiver::kNormal);
     piece.m_nReceiverIndex = index;
