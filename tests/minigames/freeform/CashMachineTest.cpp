@@ -14,6 +14,7 @@
 #include "foundation/CStrLocTable.h"
 #include "foundation/KindTable.h"
 #include "objects/CGCounterLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
 #include "render/CGERCursorList.h"
 #include "render/CGERenderer.h"
 #include "render/IGERCursorAnimation.h"
@@ -35,7 +36,8 @@ using eventtest::Narrow;
 // Three random entries of values 1, 10 and 100 and `receivers` receivers.
 MiniGameDriver RandomBoard(int32_t receivers) {
     MiniGameDriver play = Board();
-    for (int32_t e = 0; e < 3; ++e) AddEntry(play, {100.0f + 150.0f * e, 50.0f, 0.0f}, e == 0 ? 1 : e == 1 ? 10 : 100, -1);
+    const int32_t values[] = {1, 10, 100};
+    for (int32_t e = 0; e < 3; ++e) AddEntry(play, {100.0f + 150.0f * e, 50.0f, 0.0f}, values[e], -1);
     for (int32_t r = 0; r < receivers; ++r) AddReceiver(play, {100.0f + 150.0f * r, 450.0f, 0.0f}, 0);
     return play;
 }
@@ -43,7 +45,7 @@ MiniGameDriver RandomBoard(int32_t receivers) {
 // The random deal as written, over a plain list: rand() mod 6 per entry but
 // the last, then per receiver the pieces drawn from the index list.
 std::vector<int32_t> ReplayDestinations(uint32_t seed, const std::vector<int32_t>& values, int32_t pieces,
-                                        int32_t receivers) {
+                                        int32_t receivers, size_t& undrawn) {
     plat::Random::Seed(seed);
     std::vector<int32_t> dealt;
     int32_t left = pieces;
@@ -65,6 +67,7 @@ std::vector<int32_t> ReplayDestinations(uint32_t seed, const std::vector<int32_t
         }
         sums.push_back(sum);
     }
+    undrawn = list.size();
     return sums;
 }
 
@@ -119,7 +122,9 @@ TEST(CashMachine, RandomDealsDrawEachDestinationFromDistinctPieces) {
         MiniGameDriver play = RandomBoard(c.receivers);
         play.NewGame(c.seed);
         Cash& cash = Of(play);
-        const std::vector<int32_t> expected = ReplayDestinations(c.seed, {1, 10, 100}, 12, c.receivers);
+        size_t undrawn = 0;
+        const std::vector<int32_t> expected = ReplayDestinations(c.seed, {1, 10, 100}, 12, c.receivers, undrawn);
+        EXPECT_EQ(undrawn, static_cast<size_t>(c.extra));
         int32_t drawn = 0;
         for (int32_t r = 0; r < c.receivers; ++r) {
             EXPECT_EQ(ReceiverOf(play, r).m_nFinishValue, expected[static_cast<size_t>(r)]) << r;
@@ -134,6 +139,15 @@ TEST(CashMachine, RandomDealsDrawEachDestinationFromDistinctPieces) {
             EXPECT_EQ(drawn, TotalValue(cash)) << "every piece drawn";
         }
     }
+}
+
+// Fewer pieces than receivers: every destination is 0 (logged, kept).
+TEST(CashMachine, TooFewPiecesForTheReceiversGiveDestinationsOfZero) {
+    MiniGameDriver play = RandomBoard(5);
+    ASSERT_TRUE(play.Set(u"m_nElementsCount", kv3test::IntValue(4)));
+    play.NewGame(6);
+    for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(ReceiverOf(play, r).m_nFinishValue, 0) << r;
+    EXPECT_GT(Of(play).Pieces().GetCount(), 0);
 }
 
 TEST(CashMachine, FixedDealsKeepTheDesignedDestinations) {
@@ -219,7 +233,10 @@ TEST(CashMachine, CountersHearEveryDropAndEveryReset) {
     second->SetName(u"second");
     scene.Hold(first.get());
     scene.Hold(second.get());
+    ReceiverOf(play, 1).EnableLabel(true);
     scene.Hold(play.get());
+    kv3test::Counted<CGLevelFrame> labelFrame(ReceiverOf(play, 1).PeekLabel()->GetFrameRef());
+    EXPECT_EQ(labelFrame.get(), &scene.Frame()) << "labels join the puzzle's frame";
     play.NewGame(1);
     EXPECT_EQ(first->GetValue(), 0) << "a deal sends nothing";
     Cash& cash = Of(play);
@@ -227,6 +244,9 @@ TEST(CashMachine, CountersHearEveryDropAndEveryReset) {
     play.Click(at.x, at.y);
     play.Click(150.0f, 500.0f);
     EXPECT_EQ(first->GetValue(), 5);
+    first->SetValue(1);
+    play->OnLoadResources();
+    EXPECT_EQ(first->GetValue(), 5) << "loading resources sets every counter to its receiver's amount";
     second->SetValue(7);
     play.CommandText(u"reset");
     EXPECT_EQ(first->GetValue(), 0) << "Set 0 to every receiver";
@@ -417,6 +437,24 @@ MiniGameDriver DealtBoard() {
     return play;
 }
 
+// The end of a version 3 record: the dealt pieces and the deal counts.
+std::vector<uint8_t> DealTail(Cash& cash) {
+    return testing_support::RecordBytes([&](CGFile& file) {
+        CRecordTransfer t = CRecordTransfer::Writer(file);
+        int32_t count = cash.Pieces().GetCount();
+        t.Int32(count);
+        for (Element* piece : cash.Pieces()) piece->Transfer(t, nullptr, false);
+        int32_t lists = cash.DealCounts().GetCount();
+        t.Int32(lists);
+        for (int32_t c : cash.DealCounts()) {
+            int32_t present = 1;
+            t.Int32(present);
+            t.Int32(c);
+        }
+        return t.Ok();
+    });
+}
+
 // Offsets inside a level record: the common record, then the class's.
 size_t ClassRecordStart(MiniGameDriver& play) {
     return testing_support::RecordBytes([&](CGFile& file) { return play->CGLevelObject::Save(&file); }).size();
@@ -447,20 +485,7 @@ TEST(CashMachine, RecordsOfEveryVersionAndTheTwoStreamState) {
 
     // Version 2 ends after the sorting mode, version 1 before it.
     const size_t start = ClassRecordStart(back);
-    const std::vector<uint8_t> dealt = testing_support::RecordBytes([&](CGFile& file) {
-        CRecordTransfer t = CRecordTransfer::Writer(file);
-        int32_t count = cash.Pieces().GetCount();
-        t.Int32(count);
-        for (Element* piece : cash.Pieces()) piece->Transfer(t, nullptr, false);
-        int32_t lists = cash.DealCounts().GetCount();
-        t.Int32(lists);
-        for (int32_t c : cash.DealCounts()) {
-            int32_t present = 1;
-            t.Int32(present);
-            t.Int32(c);
-        }
-        return t.Ok();
-    });
+    const std::vector<uint8_t> dealt = DealTail(cash);
     struct SVersion {
         int32_t version;
         size_t cut;  // bytes dropped from the end
@@ -543,13 +568,25 @@ TEST(CashMachine, BadCountsAreRefused) {
         std::memcpy(bad.data() + c.at, &c.value, 4);
         EXPECT_FALSE(MiniGameDriver::FromRecord(bad)) << c.at << " = " << c.value;
     }
-    // The deal-count list at the end: a count past the bytes left.
-    std::vector<uint8_t> bad = record;
+    // At the end, the dealt pieces and the deal counts: counts past the
+    // bytes left.
     const int32_t lists = Of(play).DealCounts().GetCount();
-    const size_t listAt = bad.size() - 4 - static_cast<size_t>(lists) * 8;
-    const int32_t huge = 70000;
-    std::memcpy(bad.data() + listAt, &huge, 4);
-    EXPECT_FALSE(MiniGameDriver::FromRecord(bad));
+    const size_t tail[] = {record.size() - DealTail(Of(play)).size(),
+                           record.size() - 4 - static_cast<size_t>(lists) * 8};
+    for (size_t at : tail) {
+        std::vector<uint8_t> bad = record;
+        const int32_t huge = 70000;
+        std::memcpy(bad.data() + at, &huge, 4);
+        EXPECT_FALSE(MiniGameDriver::FromRecord(bad)) << at;
+    }
+    // A deal count whose present word is 0 is skipped with its count.
+    std::vector<uint8_t> skipped = record;
+    const int32_t zero = 0;
+    std::memcpy(skipped.data() + record.size() - 8, &zero, 4);
+    skipped.resize(record.size() - 4);
+    MiniGameDriver back = MiniGameDriver::FromRecord(skipped);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Of(back).DealCounts().GetCount(), lists - 1);
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ inline int32_t AddReceiver(MiniGameDriver& play, const KV3::CGVector3& at, int32
     const char16_t* array = u"m_arrReceiverElements";
     play.SetElement(array, r, u"m_nFinishValue", kv3test::IntValue(destination));
     play.SetElement(array, r, u"m_strCounterLOID", kv3test::StringValue(counter));
-    kv3test::Counted<KV3::CGExpSimpleGeometryR> box = kv3test::QuadGeometry({at.x, at.y, at.x + 100.0f, at.y + 100.0f, at.z});
+    kv3test::Counted<KV3::CGExpSimpleGeometryR> box =
+        kv3test::QuadGeometry({at.x, at.y, at.x + 100.0f, at.y + 100.0f, at.z});
     play.SetElement(array, r, u"m_pNormalGeometry", kv3test::ObjectValue(box.get()));
     return r;
 }
