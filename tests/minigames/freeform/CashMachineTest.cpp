@@ -221,6 +221,35 @@ TEST(CashMachine, DropsFillRowsOfThreeAndCoinsLieInFront) {
     }
 }
 
+// "Random" places a piece at a random spot along the bottom of the inner
+// box (x drawn before y); other modes only mark it placed.
+TEST(CashMachine, RandomPlacesDrawXThenY) {
+    for (int32_t mode : {static_cast<int32_t>(Cash::kSortRandom), 2}) {
+        MiniGameDriver play = Board();
+        play.Set(u"m_vPos", kv3test::VectorValue({0.0f, 0.0f, 2.0f}));
+        AddEntry(play, {100.0f, 50.0f, 0.0f}, 1, 1);
+        AddReceiver(play, {100.0f, 450.0f, 0.0f}, 9);
+        play.Set(u"m_nSortingMode", kv3test::IntValue(mode));
+        play.NewGame(11);
+        play.Click(105.0f, 52.0f);
+        const uint32_t before = plat::Random::State();
+        play.Click(150.0f, 500.0f);
+        const Element& piece = *Of(play).Pieces().GetItems()[0];
+        EXPECT_TRUE(piece.m_blPlaced);
+        if (mode != Cash::kSortRandom) {
+            EXPECT_EQ(piece.m_vPos, (CGVector3{105.0f, 52.0f, 0.0f})) << "left where it was carried";
+            EXPECT_EQ(plat::Random::State(), before);
+            continue;
+        }
+        plat::Random::Seed(before);
+        const int32_t dx = plat::Random::Next() % 80;  // inner width 100, look 20
+        const int32_t dy = plat::Random::Next() % 10;
+        EXPECT_EQ(piece.m_vPos.x, 100.0f + static_cast<float>(dx));
+        EXPECT_EQ(piece.m_vPos.y, 550.0f - 10.0f - static_cast<float>(dy));
+        EXPECT_EQ(piece.m_vPos.z, static_cast<float>(2.0 + 0.03f * 0 + static_cast<double>(0.01f) * 1));
+    }
+}
+
 TEST(CashMachine, CountersHearEveryDropAndEveryReset) {
     kv3test::PuzzleFrame scene;
     MiniGameDriver play = Board();
