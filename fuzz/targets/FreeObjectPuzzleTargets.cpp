@@ -169,6 +169,8 @@ CGLevelObject* RaysAndMirrors(CGERenderer* renderer) {
     rays->Update(1, 0.016f);
     rays->Update(2, 0.016f);
     return rays;
+}
+
 // Three flies with a trail and start-attack events, an appear effect for
 // each, the first one attacking from the front.
 CGLevelObject* Flies(CGERenderer* renderer) {
