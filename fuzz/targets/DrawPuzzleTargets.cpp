@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/ConnectPaintSeeds.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
@@ -29,7 +30,7 @@ bool HoldsDrawPuzzle(CGFile* file) {
     for (int32_t known : kDrawPuzzleKinds) {
         if (kind == known) return true;
     }
-    return false;
+    return IsConnectPaintKind(kind);
 }
 
 void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
@@ -136,6 +137,7 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     FreeForm_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, EyeSeed(renderer));
+    AddConnectPaintSeeds(seeds, renderer);
     AddGameSeeds(seeds, CashMachineSeed(renderer));
     renderer->Release();
 }

@@ -12,6 +12,9 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 // Pick-and-drop, draw, connect and paint puzzles.
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
+// Connect and paint puzzles.
+#include "minigames/freeform/CGGameElectricJointLevelObject.h"
+#include "minigames/freeform/CGGamePointPaintLevelObject.h"
 // The cash machine.
 #include "minigames/freeform/CGGameCashMachineLevelObject.h"
 
@@ -37,6 +40,12 @@ void FreeForm_RegisterKinds() {
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
+    // Connect and paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameElectricJointLevelObject>(
+        CGGameElectricJointLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameElectricJointLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePointPaintLevelObject>(
+        CGGamePointPaintLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePointPaintLevelObject::kKind));
     // The cash machine.
     CGLevelObject::Kinds().Add<CGGameCashMachineLevelObject>(
         CGGameCashMachineLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameCashMachineLevelObject::kKind));
