@@ -15,6 +15,10 @@
 // Connect and paint puzzles.
 #include "minigames/freeform/CGGameElectricJointLevelObject.h"
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
+// The glow-worm feeding sequence.
+#include "minigames/freeform/CGGameGlowWormLevelObject.h"
+// The constellation puzzle.
+#include "minigames/freeform/CGGameConsellationLevelObject.h"
 // The cash machine.
 #include "minigames/freeform/CGGameCashMachineLevelObject.h"
 
@@ -46,6 +50,13 @@ void FreeForm_RegisterKinds() {
         CGLevelObject::GetClassDisplayName(CGGameElectricJointLevelObject::kKind));
     CGLevelObject::Kinds().Add<CGGamePointPaintLevelObject>(
         CGGamePointPaintLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePointPaintLevelObject::kKind));
+    // The glow-worm feeding sequence.
+    CGLevelObject::Kinds().Add<CGGameGlowWormLevelObject>(
+        CGGameGlowWormLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameGlowWormLevelObject::kKind));
+    // The constellation puzzle.
+    CGLevelObject::Kinds().Add<CGGameConsellationLevelObject>(
+        CGGameConsellationLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameConsellationLevelObject::kKind));
     // The cash machine.
     CGLevelObject::Kinds().Add<CGGameCashMachineLevelObject>(
         CGGameCashMachineLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameCashMachineLevelObject::kKind));
