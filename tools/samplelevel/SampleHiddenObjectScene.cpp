@@ -207,6 +207,7 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     CGProduction* take = manor.FindProduction(u"take_key");
     if (!take) return;
     auto* fly = new CGAddToInventoryEvent();
+    fly->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
     fly->m_strFlyLOID.Assign(u"manor_key");
     fly->m_strNewLOID.Assign(kSampleKeyItem);
     Add(*take, fly);
@@ -237,7 +238,7 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
     CGProduction* find = AddRule(study, rule.c_str(), {Letter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
     auto* fly = new CGAutoReplaceLOEvent();
-    fly->m_strLOID.Assign(look.name);
+    fly->SetAddress(EGFrameAddr_System, EGEventHandler_System, look.name);
     fly->m_strReplacedLOIDSuff.Assign(u"_i");
     fly->m_strNewLOIDSuff.Assign(u"");
     fly->m_blCutPrefix = false;
