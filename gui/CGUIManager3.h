@@ -219,6 +219,9 @@ private:
     int32_t SortedPlace(CGUIWnd3* window) const;
     void SortWindows();
     void DropActiveWindow();
+    // Puts the window first within its class with the active depth and
+    // rewrites the others' depths; its activation is left as it is.
+    void BringToFront(CGUIWnd3* window);
     // The translation that centres a ScreenCentered window in the screen
     // rect, in whole units.
     CGVector2 CentringOffset(CGUIWnd3* window) const;
