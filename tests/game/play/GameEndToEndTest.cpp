@@ -391,6 +391,13 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(player->m_nSearchesMain, 1);
     EXPECT_FALSE(player->m_bSearchRunning);
     EXPECT_EQ(player->m_nSearchesNoHintMain, 0) << "a hint was asked during the search";
+    // The search's achievements, earned or still queued: quick and without a
+    // miss, but not without a hint.
+    uint32_t searchAchievements = player->m_nAchievements;
+    for (const CAchievementQueueEntry& entry : player->m_arrAchievementQueue) {
+        searchAchievements |= static_cast<uint32_t>(entry.m_nBits);
+    }
+    EXPECT_EQ(searchAchievements & 0x7u, 0x3u);
 
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the
