@@ -2,7 +2,9 @@
 // door, its text items in the inventory frame, its hint rules and template.
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "gui/GUIDefs.h"
 #include "objects/CGActiveRectLevelObject.h"
