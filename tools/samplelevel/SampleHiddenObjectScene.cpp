@@ -3,6 +3,7 @@
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -59,9 +60,10 @@ struct SObject {
     uint32_t colour;
 };
 // The things to find, in the order of kSampleHiddenObjects.
-constexpr SObject kHidden[kObjectsToFind] = {{u"coin_1", 380, 330, 48, 48, 0xFFD9A520u},
-                                             {u"quill_1", 700, 470, 40, 96, 0xFFF0E8D8u},
-                                             {u"lens_1", 1020, 240, 64, 64, 0xFF2E7DB0u}};
+constexpr SObject kHidden[kObjectsToFind] = {{kSampleHiddenObjects[0], 380, 330, 48, 48, 0xFFD9A520u},
+                                             {kSampleHiddenObjects[1], 700, 470, 40, 96, 0xFFF0E8D8u},
+                                             {kSampleHiddenObjects[2], 1020, 240, 64, 64, 0xFF2E7DB0u}};
+static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
 
 // A picture of one colour, w x h from its position, for the renderer.
 CGExpSimpleGeometryR* Quad(CGERenderer& renderer, const char16_t* name, float w, float h, uint32_t colour) {
