@@ -134,7 +134,7 @@ public:
     // Makes the window active and key, re-sorts and rewrites the depths.
     bool ActivateWindow(CGUIWnd3* window);
     // Makes the window active and key without re-sorting; a later press on
-    // it activates it.
+    // it brings it to the front (it stays active).
     bool FocusWindow(CGUIWnd3* window);
     // qsort-style order of two windows (0 when either is missing).
     static int32_t CompareWindows(CGUIWnd3* a, CGUIWnd3* b);
