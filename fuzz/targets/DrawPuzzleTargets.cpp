@@ -1,13 +1,17 @@
 // The pick-and-drop, draw, connect and paint puzzles and the
 // cursor-following eye, read through the factory from a level record, a
 // saved state or a saved state with both streams, then saved again and
-// moved over (mouse moves, clicks, the mouse leaving, updates, drawings and
+// moved over (the start command, mouse moves, clicks, the mouse leaving, updates, drawings and
 // the skip and reset commands).
 #include <cstdint>
 
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/ConnectPaintSeeds.h"
+#include "fuzz/targets/GlowWormSeeds.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
+// The constellation.
+#include "fuzz/targets/ConstellationSeeds.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
@@ -20,7 +24,7 @@
 namespace KV3::fuzz {
 namespace {
 
-constexpr int32_t kDrawPuzzleKinds[] = {10034};
+constexpr int32_t kDrawPuzzleKinds[] = {10034, 10035, 10030};
 
 bool HoldsDrawPuzzle(CGFile* file) {
     int32_t kind = 0;
@@ -28,10 +32,15 @@ bool HoldsDrawPuzzle(CGFile* file) {
     for (int32_t known : kDrawPuzzleKinds) {
         if (kind == known) return true;
     }
-    return false;
+    return IsConnectPaintKind(kind);
 }
 
 void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+    // The glow worm plays only after "start".
+    auto* start = new CGCmdStringEvent();
+    start->m_strCmdID.Assign(u"start");
+    game.ExecuteEvent(start);
+    start->Release();
     for (float at : {-1000.0f, -60.0f, 0.0f, 60.0f, 683.0f, 1000.0f}) {
         game.OnMouseMove(at, at / 2.0f, 0);
         game.OnMouseLBtnDown(at, at / 2.0f, 1);
@@ -100,6 +109,13 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     FreeForm_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, EyeSeed(renderer));
+    AddConnectPaintSeeds(seeds, renderer);
+    // The glow-worm feeding sequence.
+    AddGlowWormSeeds(seeds, renderer);
+    // The constellation.
+    CGExpSimpleGeometryR* star = NewSquare(renderer);
+    AddGameSeeds(seeds, ConstellationSeed(star));
+    star->Release();
     renderer->Release();
 }
 
