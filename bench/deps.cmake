@@ -89,3 +89,5 @@ set(KV3_BENCH_DEPS_ray_runs kv3_minigames_tilegrids)
 set(KV3_BENCH_DEPS_fly_fighters kv3_minigames_tilegrids kv3_minigames_tiles)
 # The constellation puzzle's frames with 1,000 background stars.
 set(KV3_BENCH_DEPS_constellation kv3_minigames_freeform kv3_minigames_tiles)
+# The cash machine's random deal at the largest piece count.
+set(KV3_BENCH_DEPS_cash_machine kv3_minigames_freeform)

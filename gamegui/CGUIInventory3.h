@@ -208,6 +208,9 @@ protected:
     void ClearHover();
     bool IsDraggingObject();
     bool ContainsItem(CGLevelObject* object) const;
+    // A point of the parent's content space (as the mouse reaches the
+    // control) on the screen, where the items are laid out and drawn.
+    CGVector2 ScreenPoint(float x, float y) const;
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);

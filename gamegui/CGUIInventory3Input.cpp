@@ -1,6 +1,10 @@
 // The inventory bar's mouse: forwarding to the frame, hover, tooltip text
-// and cursor.
+// and cursor. The mouse reaches the control in its parent's space; the
+// frame, the hover and the tooltip get the screen point, where the items
+// stand.
 #include "gamegui/CGUIInventory3.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CGVector2.h"
 #include "gui/CGUIManager3.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
@@ -8,12 +12,25 @@
 
 namespace KV3 {
 
+CGVector2 CGUIInventory3::ScreenPoint(float x, float y) const {
+    CGVector2 point{x, y};
+    for (const CGUIControl3* parent = PeekParent(); parent; parent = parent->PeekParent()) {
+        CGMatrix content;
+        parent->GetContentTransform(content);
+        CGVector2 out;
+        point.TransformTo(out, content);
+        point = out;
+    }
+    return point;
+}
+
 int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
     const int32_t result = Forwarded(own);
     if (!result) return own;
-    PassToFrame(kFrameMove, x, y, keys);
-    UpdateHover(x, y);
+    const CGVector2 at = ScreenPoint(x, y);
+    PassToFrame(kFrameMove, at.x, at.y, keys);
+    UpdateHover(at.x, at.y);
     return result;
 }
 
@@ -22,21 +39,28 @@ int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
     const int32_t own = MouseButtonTest(x, y);
     const int32_t result = Forwarded(own);
     if (!result) return own;
-    PassToFrame(kFrameLDown, x, y, keys);
-    UpdateHover(x, y);
+    const CGVector2 at = ScreenPoint(x, y);
+    PassToFrame(kFrameLDown, at.x, at.y, keys);
+    UpdateHover(at.x, at.y);
     return result;
 }
 
 int32_t CGUIInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
-    return ToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
+    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
+    const CGVector2 at = ScreenPoint(x, y);
+    return ToFrame(own, kFrameLUp, at.x, at.y, keys);
 }
 
 int32_t CGUIInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
-    return ToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
+    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
+    const CGVector2 at = ScreenPoint(x, y);
+    return ToFrame(own, kFrameRDown, at.x, at.y, keys);
 }
 
 int32_t CGUIInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
-    return ToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
+    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
+    const CGVector2 at = ScreenPoint(x, y);
+    return ToFrame(own, kFrameRUp, at.x, at.y, keys);
 }
 
 void CGUIInventory3::SetHovered(CGLevelObject* object) {
@@ -97,8 +121,9 @@ int32_t CGUIInventory3::OnMouseOver(float x, float y, uint32_t keys) {
         manager->SetCursorID(CGString(kDragCursor));
         return GUIMouse_CursorSet;
     }
+    const CGVector2 at = ScreenPoint(x, y);
     CGCountedRef<CGLevelObject> hit;
-    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    hit.Adopt(frame->HitTestChildren(at.x, at.y, EGLevObjFlags_Visible));
     if (hit && PassesHoverRule(hit.Peek(), m_nInventoryCategory) && (hit->m_nFlags & EGLevObjFlags_Enable)) {
         if (!manager) return 0;
         const bool own = (hit->m_nFlags & EGLevObjFlags_ChangeMouseCursor) != 0;

@@ -19,6 +19,8 @@
 #include "minigames/freeform/CGGameGlowWormLevelObject.h"
 // The constellation puzzle.
 #include "minigames/freeform/CGGameConsellationLevelObject.h"
+// The cash machine.
+#include "minigames/freeform/CGGameCashMachineLevelObject.h"
 
 namespace KV3 {
 
@@ -55,6 +57,9 @@ void FreeForm_RegisterKinds() {
     CGLevelObject::Kinds().Add<CGGameConsellationLevelObject>(
         CGGameConsellationLevelObject::kKind,
         CGLevelObject::GetClassDisplayName(CGGameConsellationLevelObject::kKind));
+    // The cash machine.
+    CGLevelObject::Kinds().Add<CGGameCashMachineLevelObject>(
+        CGGameCashMachineLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameCashMachineLevelObject::kKind));
 }
 
 }  // namespace KV3
