@@ -80,3 +80,14 @@ set(KV3_BENCH_DEPS_house_frame kv3_game kv3_sampleextras)
 set(KV3_BENCH_DEPS_stepped_boards kv3_minigames_boards kv3_minigames_tiles)
 # The free-object puzzles: the picture cleaning puzzle's rubs.
 set(KV3_BENCH_DEPS_free_objects kv3_minigames_tilegrids kv3_minigames_tiles)
+# The connect and paint puzzles: the point paint's stamps, failed stroke and
+# new game; the electric joints' lightning frames and crossing test.
+set(KV3_BENCH_DEPS_paint_and_arcs kv3_minigames_freeform kv3_minigames_tiles)
+# The rays and mirrors puzzle's ray runs: a 50-ball chain and the 4,096-ray bound.
+set(KV3_BENCH_DEPS_ray_runs kv3_minigames_tilegrids)
+# The fly fighters game: 64 flies updated and drawn on the null backend.
+set(KV3_BENCH_DEPS_fly_fighters kv3_minigames_tilegrids kv3_minigames_tiles)
+# The constellation puzzle's frames with 1,000 background stars.
+set(KV3_BENCH_DEPS_constellation kv3_minigames_freeform kv3_minigames_tiles)
+# The cash machine's random deal at the largest piece count.
+set(KV3_BENCH_DEPS_cash_machine kv3_minigames_freeform)

@@ -1,6 +1,8 @@
 // The played level's costs in the game: one frame of the sample level's hub
 // under the border window (headless OpenGL and the null device, with the
-// draw calls per frame); loading the sample level and a synthetic level of
+// draw calls per frame) and one of its hidden-object study under the border
+// window with its list of things to find in place of the inventory
+// (headless OpenGL); loading the sample level and a synthetic level of
 // about 20 MB the way a level step does (disk file, growable memory file,
 // level reader; MB/s); saving either through the saved-game writer with
 // its temporary files, flushes and renames (the flushes' share is a
@@ -20,6 +22,7 @@
 #include "game/profiles/CUserProfile.h"
 #include "game/saves/CLevelSaver.h"
 #include "gamegui/GameGuiKinds.h"
+#include "gui/CGUIControl3.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
 #include "gui/GuiKinds.h"
@@ -27,6 +30,7 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace {
@@ -47,11 +51,11 @@ KV3::CGLevel* BuildLevel(KV3::CGERenderer& renderer, bool synthetic) {
     return kv3tools::SampleLevel_BuildSynthetic(renderer, settings);
 }
 
-// ---- One frame of the hub under the border window ----
+// ---- One frame of a scene under the border window ----
 
-struct HubUnderBorder : BenchRendererHost {
-    HubUnderBorder() : BenchRendererHost("kv3hub", 1366, 768) {}
-    ~HubUnderBorder() {
+struct SceneUnderBorder : BenchRendererHost {
+    SceneUnderBorder() : BenchRendererHost("kv3hub", 1366, 768) {}
+    ~SceneUnderBorder() {
         if (manager == nullptr) return;
         if (window) window->AttachLevel(nullptr);
         manager->CleanUp();
@@ -88,6 +92,27 @@ struct HubUnderBorder : BenchRendererHost {
         return true;
     }
 
+    // The study active with its objects still to find, the border showing
+    // its list of them in place of the inventory, as the study's door does.
+    bool EnterStudy(std::string* error) {
+        KV3::CGCountedRef<KV3::CGLevelFrame> study;
+        study.Adopt(level->FindFrame(kv3tools::kSampleStudyFrame));
+        KV3::CGCountedRef<KV3::CGUIControl3> list, inventory;
+        list.Adopt(manager->FindControl(u"wnd_border\\ho_list", nullptr));
+        inventory.Adopt(manager->FindControl(u"wnd_border\\tabctrl_inv", nullptr));
+        if (!study || !list || !inventory) {
+            *error = "no study or no list of things to find";
+            return false;
+        }
+        // Its pictures get their buffers as a level read from its file has them.
+        study->LoadResources(renderer, nullptr);
+        level->PeekRootFrame()->LoadResources(renderer, nullptr);
+        level->SetActiveFrame(study.Peek());
+        list->ModifyGUIFlags(KV3::GUICtrl_Visible, 0);
+        inventory->ModifyGUIFlags(0, KV3::GUICtrl_Visible);
+        return true;
+    }
+
     void Frame() {
         manager->Update(kFrameStep);
         renderer->ClearBackBuffer(1.0f);
@@ -103,10 +128,10 @@ struct HubUnderBorder : BenchRendererHost {
     KV3::CGCountedRef<KV3::CGUIWnd3> window;
 };
 
-void HubFrame(benchmark::State& state, plat::gfx::Backend backend) {
-    HubUnderBorder scene;
+void SceneFrame(benchmark::State& state, plat::gfx::Backend backend, bool study) {
+    SceneUnderBorder scene;
     std::string error;
-    if (!scene.Make(backend, &error)) {
+    if (!scene.Make(backend, &error) || (study && !scene.EnterStudy(&error))) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -116,8 +141,9 @@ void HubFrame(benchmark::State& state, plat::gfx::Backend backend) {
     state.counters["draw_calls_per_frame"] = draws;
 }
 
-void HubFrameGl(benchmark::State& state) { HubFrame(state, plat::gfx::Backend::Gl); }
-void HubFrameNull(benchmark::State& state) { HubFrame(state, plat::gfx::Backend::Null); }
+void HubFrameGl(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Gl, false); }
+void HubFrameNull(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Null, false); }
+void StudyFrameGl(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Gl, true); }
 
 // ---- Loading and saving ----
 
@@ -225,6 +251,7 @@ void WriteProfile(benchmark::State& state) {
 
 BENCHMARK(HubFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(HubFrameNull)->Unit(benchmark::kMillisecond);
+BENCHMARK(StudyFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteProfile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMicrosecond);

@@ -215,6 +215,9 @@ protected:
     // Mouse rule shared by the forwarding operations: the control's own hit
     // result, and whether the press goes on to the frame.
     int32_t Forwarded(int32_t result) const;
+    // A point of the parent's content space (as the mouse reaches the
+    // control) on the screen, where the items are laid out and drawn.
+    CGVector2 ScreenPoint(float x, float y) const;
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);

@@ -1,6 +1,10 @@
 // The inventory bar's mouse: forwarding to the frame, hover, tooltip text
-// and cursor.
+// and cursor. The mouse reaches the control in its parent's space; the
+// frame, the hover and the tooltip get the screen point, where the items
+// stand.
 #include "gamegui/CGUIInventory3.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CGVector2.h"
 #include "gui/CGUIManager3.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
@@ -14,13 +18,26 @@ int32_t CGUIInventory3::Forwarded(int32_t result) const {
     return result | GUIMouse_Caught;
 }
 
+CGVector2 CGUIInventory3::ScreenPoint(float x, float y) const {
+    CGVector2 point{x, y};
+    for (const CGUIControl3* parent = PeekParent(); parent; parent = parent->PeekParent()) {
+        CGMatrix content;
+        parent->GetContentTransform(content);
+        CGVector2 out;
+        point.TransformTo(out, content);
+        point = out;
+    }
+    return point;
+}
+
 int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
     const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
     const int32_t result = Forwarded(own);
     if (!result) return own;
     CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseMove(x, y);
-    UpdateHover(x, y);
+    const CGVector2 at = ScreenPoint(x, y);
+    frame->OnMouseMove(at.x, at.y);
+    UpdateHover(at.x, at.y);
     return result;
 }
 
@@ -30,12 +47,13 @@ int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
     const int32_t result = Forwarded(own);
     if (!result) return own;
     CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    if (!frame->OnMouseLBtnDown(x, y, keys)) {
+    const CGVector2 at = ScreenPoint(x, y);
+    if (!frame->OnMouseLBtnDown(at.x, at.y, keys)) {
         CGCountedRef<CGLogicVM> machine;
         machine.Adopt(frame->GetLogicVMRef());
         if (machine) machine->DetachCursorObject();
     }
-    UpdateHover(x, y);
+    UpdateHover(at.x, at.y);
     return result;
 }
 
@@ -44,7 +62,8 @@ int32_t CGUIInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
     const int32_t result = Forwarded(own);
     if (!result) return own;
     CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseLBtnUp(x, y, keys);
+    const CGVector2 at = ScreenPoint(x, y);
+    frame->OnMouseLBtnUp(at.x, at.y, keys);
     return result;
 }
 
@@ -53,7 +72,8 @@ int32_t CGUIInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
     const int32_t result = Forwarded(own);
     if (!result) return own;
     CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnDown(x, y, keys);
+    const CGVector2 at = ScreenPoint(x, y);
+    frame->OnMouseRBtnDown(at.x, at.y, keys);
     return result;
 }
 
@@ -62,7 +82,8 @@ int32_t CGUIInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
     const int32_t result = Forwarded(own);
     if (!result) return own;
     CGCountedRef<CGLevelFrame> frame(PeekAttachedFrame());
-    frame->OnMouseRBtnUp(x, y, keys);
+    const CGVector2 at = ScreenPoint(x, y);
+    frame->OnMouseRBtnUp(at.x, at.y, keys);
     return result;
 }
 
@@ -132,8 +153,9 @@ int32_t CGUIInventory3::OnMouseOver(float x, float y, uint32_t keys) {
         manager->SetCursorID(CGString(kDragCursor));
         return GUIMouse_CursorSet;
     }
+    const CGVector2 at = ScreenPoint(x, y);
     CGCountedRef<CGLevelObject> hit;
-    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    hit.Adopt(frame->HitTestChildren(at.x, at.y, EGLevObjFlags_Visible));
     if (hit && PassesHoverRule(hit.Peek()) && (hit->m_nFlags & EGLevObjFlags_Enable)) {
         if (!manager) return 0;
         const bool own = (hit->m_nFlags & EGLevObjFlags_ChangeMouseCursor) != 0;

@@ -197,6 +197,11 @@ void CGUIManager3::SortWindows() {
 
 bool CGUIManager3::ActivateWindow(CGUIWnd3* window) {
     if (!FocusWindow(window)) return false;
+    BringToFront(window);
+    return true;
+}
+
+void CGUIManager3::BringToFront(CGUIWnd3* window) {
     window->m_vPos.z = kSortingDepth;
     SortWindows();
     float depth = kFirstDepth;
@@ -206,7 +211,6 @@ bool CGUIManager3::ActivateWindow(CGUIWnd3* window) {
     }
     window->m_vPos.z = kActiveDepth;
     m_blActiveOnlyFocused = false;
-    return true;
 }
 
 bool CGUIManager3::FocusWindow(CGUIWnd3* window) {

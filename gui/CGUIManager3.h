@@ -134,7 +134,7 @@ public:
     // Makes the window active and key, re-sorts and rewrites the depths.
     bool ActivateWindow(CGUIWnd3* window);
     // Makes the window active and key without re-sorting; a later press on
-    // it activates it.
+    // it brings it to the front (it stays active).
     bool FocusWindow(CGUIWnd3* window);
     // qsort-style order of two windows (0 when either is missing).
     static int32_t CompareWindows(CGUIWnd3* a, CGUIWnd3* b);
@@ -219,6 +219,9 @@ private:
     int32_t SortedPlace(CGUIWnd3* window) const;
     void SortWindows();
     void DropActiveWindow();
+    // Puts the window first within its class with the active depth and
+    // rewrites the others' depths; its activation is left as it is.
+    void BringToFront(CGUIWnd3* window);
     // The translation that centres a ScreenCentered window in the screen
     // rect, in whole units.
     CGVector2 CentringOffset(CGUIWnd3* window) const;

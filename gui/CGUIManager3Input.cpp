@@ -106,8 +106,9 @@ int32_t CGUIManager3::OnLButtonDown(float x, float y, uint32_t keys) {
             win = active->OnLButtonDown(x, y, keys);
             if (IsModal(active.Peek())) return Caught(win) ? 1 : 0;
             // A window the pointer only focused comes to the front when the
-            // press lands on it.
-            if (win && m_blActiveOnlyFocused && m_pActiveWindow.Peek() == active.Peek()) ActivateWindow(active.Peek());
+            // press lands on it; it stays active, so the control the press
+            // landed on keeps it.
+            if (win && m_blActiveOnlyFocused && m_pActiveWindow.Peek() == active.Peek()) BringToFront(active.Peek());
         }
         if (!Caught(win)) {
             CGCountedRef<CGUIWnd3> hit;

@@ -11,8 +11,14 @@
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/tilegrids/CGGameHanoiTowerLevelObject.h"
 #include "minigames/tilegrids/CGGamePourLevelObject.h"
+#include "minigames/tilegrids/CGGameRaysLevelObject.h"
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
+// The fly fighters game.
+#include "effects/particles/CGeneralParticleSystem.h"
+#include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -22,7 +28,8 @@ namespace KV3::fuzz {
 namespace {
 
 constexpr int32_t kFreeObjectKinds[] = {CGGamePourLevelObject::kKind, CGGameHanoiTowerLevelObject::kKind,
-                                        CGGameVectorCleaningLevelObject::kKind};
+                                        CGGameVectorCleaningLevelObject::kKind,
+                                        CGGameRaysLevelObject::kKind, CGGameFlyFightersLevelObject::kKind};
 
 void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
     for (float at : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f}) {
@@ -130,12 +137,68 @@ CGLevelObject* Cleaning(CGERenderer* renderer) {
     return cleaning;
 }
 
+// A main source, a mirror, a Stonable ball, a stone entry and a ball of
+// no entry, the rays running two frames.
+CGLevelObject* RaysAndMirrors(CGERenderer* renderer) {
+    auto* rays =
+        static_cast<CGGameRaysLevelObject*>(CGLevelObject::CreateByClassID(CGGameRaysLevelObject::kKind));
+    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    const int32_t types[] = {CGRaysBallType::kMainSource, CGRaysBallType::kMirror, CGRaysBallType::kStonable,
+                             CGRaysBallType::kStone};
+    for (int32_t i = 0; i < 4; ++i) {
+        rays->AddNewArrayElement(u"m_arrBallPalette");
+        CGRaysBallType& type = *rays->m_arrBallPalette.GetItems()[i];
+        type.m_nType = types[i];
+        type.m_fR = 20.0f;
+        type.m_pGeom[i].Assign(square);
+    }
+    square->Release();
+    const CGVector2 at[] = {{-100, 0}, {0, 0}, {0, 100}, {100, 100}};
+    const int32_t sources[] = {CGRaysBall::kAngle90, 0, CGRaysBall::kAngle90 | CGRaysBall::kAngle0, 0};
+    const int32_t kinds[] = {0, 1, 2, 7};
+    for (int32_t i = 0; i < 4; ++i) {
+        rays->AddNewArrayElement(u"m_arrBalls");
+        CGRaysBall& ball = *rays->m_arrBalls.GetItems()[i];
+        ball.m_vPos = at[i];
+        ball.m_nSources = sources[i];
+        ball.m_nBallType = kinds[i];
+    }
+    rays->m_arrBalls.GetItems()[1]->m_fAngle = 0.7853982f;
+    rays->m_fRaySpeed = 20.0f;
+    rays->OnMouseLBtnDown(-100.0f, 0.0f, 1);
+    rays->Update(1, 0.016f);
+    rays->Update(2, 0.016f);
+    return rays;
+}
+
+// Three flies with a trail and start-attack events, an appear effect for
+// each, the first one attacking from the front.
+CGLevelObject* Flies(CGERenderer* renderer) {
+    auto* game = static_cast<CGGameFlyFightersLevelObject*>(
+        CGLevelObject::CreateByClassID(CGGameFlyFightersLevelObject::kKind));
+    game->m_nInitFlyCount = 3;
+    game->m_pFlyTemplate->m_pTrailPS.Adopt(new CGeneralParticleSystem(renderer));
+    auto* skip = new CGCmdEvent();
+    skip->m_nCmdID = 13;
+    game->m_pFlyTemplate->m_pOnStartAttackEvents->Add(skip);
+    game->m_pOnFlyKickEvents->Add(skip);
+    skip->Release();
+    auto* appear = new CGeneralParticleSystem(renderer);
+    game->HoldAppearSystem(appear);
+    appear->Release();
+    game->Init();
+    game->m_arrFlies.GetItems()[0]->m_blStateAttack = true;
+    return game;
+}
+
 void WriteFreeObjectSeeds(Seeds& seeds) {
     TileGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Pour(renderer));
     AddGameSeeds(seeds, Towers(renderer));
     AddGameSeeds(seeds, Cleaning(renderer));
+    AddGameSeeds(seeds, RaysAndMirrors(renderer));
+    AddGameSeeds(seeds, Flies(renderer));
     renderer->Release();
 }
 

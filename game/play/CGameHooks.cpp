@@ -23,7 +23,14 @@ void CGameHooks::OnHintInsideObject(CGLevelObject* object, int32_t automatic) {
 }
 
 // The border window remembers whether the hint just given was a teleport
-// hint (kinds 4 and 5).
-void CGameHooks::OnLevelHint(int32_t kind) { Border().m_bHintGiven = kind == 4 || kind == 5; }
+// hint (kinds 4 and 5). A hint given while a hidden-object search runs
+// marks the search as hinted (it no longer counts as solved without one).
+void CGameHooks::OnLevelHint(int32_t kind) {
+    Border().m_bHintGiven = kind == 4 || kind == 5;
+    CUserProfile* profile = PeekProfile();
+    if (!profile || !profile->m_bSearchRunning || profile->m_bSearchHintUsed) return;
+    profile->m_bSearchHintUsed = true;
+    WriteProfile();
+}
 
 void CGameHooks::OnActiveFrameChanged(CGLevelFrame* frame) { Border().UpdateForFrame(frame); }

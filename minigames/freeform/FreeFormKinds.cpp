@@ -12,6 +12,15 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 // Pick-and-drop, draw, connect and paint puzzles.
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
+// Connect and paint puzzles.
+#include "minigames/freeform/CGGameElectricJointLevelObject.h"
+#include "minigames/freeform/CGGamePointPaintLevelObject.h"
+// The glow-worm feeding sequence.
+#include "minigames/freeform/CGGameGlowWormLevelObject.h"
+// The constellation puzzle.
+#include "minigames/freeform/CGGameConsellationLevelObject.h"
+// The cash machine.
+#include "minigames/freeform/CGGameCashMachineLevelObject.h"
 
 namespace KV3 {
 
@@ -35,6 +44,22 @@ void FreeForm_RegisterKinds() {
     // Pick-and-drop, draw, connect and paint puzzles.
     CGLevelObject::Kinds().Add<CGGameSpectratorLevelObject>(
         CGGameSpectratorLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameSpectratorLevelObject::kKind));
+    // Connect and paint puzzles.
+    CGLevelObject::Kinds().Add<CGGameElectricJointLevelObject>(
+        CGGameElectricJointLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameElectricJointLevelObject::kKind));
+    CGLevelObject::Kinds().Add<CGGamePointPaintLevelObject>(
+        CGGamePointPaintLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGamePointPaintLevelObject::kKind));
+    // The glow-worm feeding sequence.
+    CGLevelObject::Kinds().Add<CGGameGlowWormLevelObject>(
+        CGGameGlowWormLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameGlowWormLevelObject::kKind));
+    // The constellation puzzle.
+    CGLevelObject::Kinds().Add<CGGameConsellationLevelObject>(
+        CGGameConsellationLevelObject::kKind,
+        CGLevelObject::GetClassDisplayName(CGGameConsellationLevelObject::kKind));
+    // The cash machine.
+    CGLevelObject::Kinds().Add<CGGameCashMachineLevelObject>(
+        CGGameCashMachineLevelObject::kKind, CGLevelObject::GetClassDisplayName(CGGameCashMachineLevelObject::kKind));
 }
 
 }  // namespace KV3

@@ -16,6 +16,10 @@
 #include "minigames/tilegrids/CGGameHanoiTowerLevelObject.h"
 #include "minigames/tilegrids/CGGamePourLevelObject.h"
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
+// Rays and mirrors.
+#include "minigames/tilegrids/CGGameRaysLevelObject.h"
+// The fly fighters action game.
+#include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
 
 namespace KV3 {
 namespace {
@@ -44,6 +48,10 @@ void TileGrids_RegisterKinds() {
     AddPuzzle<CGGamePourLevelObject>(CGGamePourLevelObject::kKind);
     AddPuzzle<CGGameHanoiTowerLevelObject>(CGGameHanoiTowerLevelObject::kKind);
     AddPuzzle<CGGameVectorCleaningLevelObject>(CGGameVectorCleaningLevelObject::kKind);
+    // Rays and mirrors.
+    AddPuzzle<CGGameRaysLevelObject>(CGGameRaysLevelObject::kKind);
+    // The fly fighters action game.
+    AddPuzzle<CGGameFlyFightersLevelObject>(CGGameFlyFightersLevelObject::kKind);
 }
 
 }  // namespace KV3

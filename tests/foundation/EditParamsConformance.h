@@ -53,6 +53,9 @@ struct EditParamsConformanceOptions {
     // Names a kind lists again over its base's row of that name (the
     // kind's own row answers).
     std::set<std::u16string> shadowedNames = {};
+    // End markers that close the open group under another spelling (a
+    // block whose closing marker is spelled apart from its opening one).
+    std::set<std::u16string> endMarkersSpelledApart = {};
 };
 
 inline std::string EditParamsNarrow(const char16_t* text) {
@@ -222,7 +225,9 @@ inline void ExpectEditParamsConformance(CEditParams& object, const EditParamsCon
             if (open.empty()) {
                 ADD_FAILURE() << "end marker " << shown << " closes no group";
             } else {
-                EXPECT_EQ(text, u"__" + open.back()) << "end marker " << shown << " does not close the open group";
+                if (options.endMarkersSpelledApart.count(text) == 0) {
+                    EXPECT_EQ(text, u"__" + open.back()) << "end marker " << shown << " does not close the open group";
+                }
                 open.pop_back();
             }
         }

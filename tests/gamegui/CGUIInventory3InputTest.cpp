@@ -5,6 +5,7 @@
 #include "gamegui/CGUIInventory3.h"
 #include "foundation/CStrLocTable.h"
 #include "effects/particles/CGeneralParticleSystem.h"
+#include "gui/CGUIContainer3.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIPS3.h"
 #include "gui/CGUIPSRect3.h"
@@ -116,6 +117,29 @@ TEST_F(BarInput, APressThatNothingTakesPutsTheCursorObjectBack) {
     EXPECT_FALSE(machine->HasCursorObject());
     Held<CGLevelFrame> home(held->GetFrameRef());
     EXPECT_EQ(home.get(), scene.root.get()) << "back in the inventory frame";
+}
+
+// Inside a moved container the bar gets the mouse in the container's space
+// but lays its items out on the screen: the frame, the hover and the
+// tooltip get the screen point.
+TEST_F(BarInput, APointOfAMovedParentReachesTheFrameOnTheScreen) {
+    ASSERT_NE(Machine(), nullptr);
+    Held<CGUIContainer3> box(new CGUIContainer3());
+    box->m_vPos = {200.0f, 300.0f, 0.0f};
+    box->AddChild(bar.get());
+    bar->Rebuild();
+    ASSERT_EQ(a->m_vPos, (CGVector3{217.0f, 320.0f, 0.0f}));
+    a->m_nFlags |= EGLevObjFlags_DragAndDrop;
+
+    EXPECT_EQ(bar->OnMouseMove(17.0f, 20.0f, 0), GUIMouse_Took | GUIMouse_Caught);
+    EXPECT_EQ(bar->PeekHovered(), a);
+    EXPECT_EQ(bar->GetToolTipPoint().x, 217.0f);
+    EXPECT_EQ(bar->OnLButtonDown(17.0f, 20.0f, 1), GUIMouse_Took | GUIMouse_Caught);
+    CGCountedRef<CGLevelObject> held;
+    held.Adopt(scene.level->GetCursorObject());
+    EXPECT_EQ(held.Peek(), a) << "picked up where it is drawn";
+    machine->DetachCursorObject();
+    box->RemoveChild(bar.get());
 }
 
 TEST_F(BarInput, HoverPulsesTheItemUnderTheMouseAndFollowsItsRemoval) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/CGUIButton3.h"
 #include "render/CGERenderer.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGLevel.h"
@@ -155,6 +156,32 @@ TEST_F(GuiRouting, MovesFocusAClickActivatesLeavingKeepsTheKeyWindow) {
     EXPECT_TRUE(manager->OnRButtonUp(700, 50, 0));
     EXPECT_EQ(level->Calls(), "up,rdown,rup");
     EXPECT_EQ(a->releases + b->releases, 0);
+}
+
+// A press on a window the pointer only focused brings it to the front
+// without taking its activation back: the button pressed stays pressed and
+// its release runs the button's command.
+TEST_F(GuiRouting, APressOnAFocusedWindowKeepsItsButtonPressed) {
+    Open(u"a", 0, 1, true);
+    CCountingWindow* b = Open(u"b", 200, 2, false);
+    auto* button = new CGUIButton3();
+    button->SetID(u"btn");
+    button->m_vPos = {50.0f, 50.0f, 0.0f};
+    button->m_blActiveAreaEnable = true;
+    button->m_rcActiveArea = {-20.0f, -20.0f, 20.0f, 20.0f, 0.0f};
+    button->m_strLevelSysCmdID.Assign(u"help");
+    b->AddChild(button);
+    button->Release();
+    b->RecalcChildrenRect();
+    manager->OnMouseMove(250, 50, 0);
+    ASSERT_EQ(manager->PeekActiveWindow(), b);
+    manager->OnLButtonDown(250, 50, 0);
+    EXPECT_FLOAT_EQ(b->GetDepth(), -100.0f) << "at the front";
+    EXPECT_EQ(manager->PeekActiveWindow(), b);
+    EXPECT_NE(button->GetStateFlags() & GUICtrlState_MousePressed, 0u);
+    level->calls.clear();
+    manager->OnLButtonUp(250, 50, 0);
+    EXPECT_EQ(level->Calls(), "command") << "the button's level command ran";
 }
 
 TEST_F(GuiRouting, AModalWindowKeepsMovesAndReleases) {

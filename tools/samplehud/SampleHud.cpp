@@ -139,13 +139,15 @@ CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x
     return list;
 }
 
-// The fill button's container with its button and its fill animation.
-void AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId, const char16_t* button,
-                      float y) {
+// The fill button's container with its button and its fill animation; the
+// button.
+CGUIButton3* AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId,
+                              const char16_t* button, float y) {
     CGUIContainer3* box = AddBox(right, id, 0, y);
-    AddButton(*box, button, button, 0, 0, 64, 64);
+    CGUIButton3* pressed = AddButton(*box, button, button, 0, 0, 64, 64);
     CGUIContainer3* fill = AddBox(*box, fillId);
     Add(*fill, new CGUIAnim3(), u"anim_fill");
+    return pressed;
 }
 
 // The achievement panel's pictures: one container per achievement.
@@ -192,7 +194,9 @@ CGUIWnd3* SampleHud_Border() {
     CGUIContainer3* right = AddBox(*window, u"container_right", 1300, 420);
     AddFill(*right, u"fillbtn_skip", 0, 200);
     AddFill(*right, u"fillbtn_hint", 0, 120);
-    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 120);
+    // The hint button asks the played level for a hint (its help command).
+    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 120)
+        ->m_strLevelSysCmdID.Assign(u"SysCmd_BtnHelp");
     AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 200);
     AddButton(*right, u"btn_sg", u"btn_caption_guide", 0, -60, 100, 36)->SetVisibleFlag(false);
     Add(*right, new CGUIStatic3(), u"static_SG", 0, -60);

@@ -29,6 +29,7 @@
 #include "tools/samplelevel/SampleBonusCubes.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 
 namespace kv3tools {
@@ -293,6 +294,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
     SampleLevelPlay_Add(*level);
+    SampleHiddenObjectScene_Add(renderer, *level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);

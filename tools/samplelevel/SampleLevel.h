@@ -21,8 +21,9 @@ namespace kv3tools {
 // the pictures SampleLevel_Pictures draws, with the automatic rule that,
 // once the game's completion bits are set, makes kSampleDeskGameSolved
 // true and removes the target string kSampleDeskGameTarget), the target
-// strings, a text hint and the back-button command. Manor is the active
-// frame. The pictures' geometries are made for the renderer (one without a
+// strings, a text hint and the back-button command, and the hidden-object
+// study behind the hub's door (SampleHiddenObjectScene.h). Manor is the
+// active frame. The pictures' geometries are made for the renderer (one without a
 // device will do) and hold it; the game keeps the renderer as its context.
 // The board is shuffled with a fixed seed of the engine generator (which
 // this reseeds). Registers the tile games' kinds so the level reads back.

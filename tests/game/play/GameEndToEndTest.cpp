@@ -2,8 +2,10 @@
 // with a fixed frame step and seed, drawing with OpenGL on a headless
 // context, sharing one per-user folder: the first
 // creates a player, chooses a difficulty and plays into the sample level
-// (the key taken, the desk opened and closed) until the window is closed
-// (which saves); the second comes back as that
+// (the key taken, the desk opened and closed, the key used on the study
+// door, the study's hidden objects found one by one with a hint asked on
+// the way) until the window is closed (which saves); the second comes back
+// as that
 // player, continues the level from its save, wins the bonus scene's pipe
 // game and the desk's tile-swap game through the games' own moves (the
 // moves read from the saved level), completes the level and plays on to the
@@ -27,11 +29,14 @@
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
+#include "scene/CGTargetString.h"
+#include "scene/LevelObjectFlags.h"
 #include "gui/CGUIControlDataBlock.h"
 #include "foundation/CGDiskFile.h"
 #include "scene/CGLevel.h"
@@ -41,6 +46,7 @@
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplescreens/SampleScreens.h"
@@ -188,15 +194,75 @@ protected:
     }
     template <class Use>
     void WithBalls(const KV3::CGString& saved, Use&& use) const {
+        WithSavedLevel(saved, [&](KV3::CGLevel& level) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> bonus;
+            bonus.Adopt(level.FindFrame(kv3tools::kSampleBonusFrame));
+            KV3::CGCountedRef<KV3::CGLevelObject> object;
+            if (bonus) object.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusBalls));
+            if (auto* balls = dynamic_cast<KV3::CGGameRottaBallsLevelObject*>(object.Peek())) use(*balls);
+        });
+    }
+    // The study's search as the saved level holds it: its counters, the
+    // solved and unlocked marks, the things still in the scene, the text
+    // lines' counters ("g" for a greyed line), whether its target string is
+    // still listed and whether the key is still in the inventory.
+    std::string StudyState(const KV3::CGString& saved) const {
+        std::string state = "unreadable";
+        WithSavedLevel(saved, [&](KV3::CGLevel& level) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> study, manor, root;
+            study.Adopt(level.FindFrame(kv3tools::kSampleStudyFrame));
+            manor.Adopt(level.FindFrame(u"Root\\Manor\\"));
+            root.Adopt(level.GetRootFrame());
+            if (!study || !manor || !root) return;
+            state = "found " + std::to_string(Counter(*study.Peek(), kv3tools::kSampleStudyFound)) + ", hints " +
+                    std::to_string(Counter(*study.Peek(), kv3tools::kSampleStudyHints));
+            state += Holds(*study.Peek(), kv3tools::kSampleStudySolved) ? ", solved" : ", unsolved";
+            state += Holds(*manor.Peek(), kv3tools::kSampleStudyUnlocked) ? ", unlocked" : ", locked";
+            state += ", left";
+            for (const char16_t* name : kv3tools::kSampleHiddenObjects) {
+                KV3::CGCountedRef<KV3::CGLevelObject> object;
+                object.Adopt(study->FindChildByName(name));
+                if (object) state += " " + plat::Utf16ToUtf8(name);
+            }
+            state += ", lines";
+            KV3::CGCountedRef<KV3::CGLevelObject> items;
+            items.Adopt(root->FindChildByName(kv3tools::kSampleHiddenItems));
+            for (int32_t i = 0; items && i < items->GetChildCount(); ++i) {
+                KV3::CGCountedRef<KV3::CGLevelObject> child;
+                child.Adopt(items->GetChild(i));
+                auto* line = dynamic_cast<KV3::CGTextStringLevelObject*>(child.Peek());
+                if (!line) continue;
+                state += " " + plat::Utf16ToUtf8(line->GetName()) + ":" + std::to_string(line->m_nCounter);
+                if (line->m_nUserExecFlags & KV3::CGTextStringLevelObject::kGreyUserFlag) state += "g";
+            }
+            KV3::CGCountedRef<KV3::CGTargetString> target;
+            target.Adopt(level.FindTargetString(kv3tools::kSampleStudyTarget));
+            state += target ? ", target listed" : ", target done";
+            KV3::CGCountedRef<KV3::CGLevelObject> key;
+            key.Adopt(root->FindChildByName(kv3tools::kSampleKeyItem));
+            state += key && (key->m_nFlags & KV3::EGLevObjFlags_Visible) ? ", key held" : ", key used";
+        });
+        return state;
+    }
+    static int32_t Counter(KV3::CGLevelFrame& frame, const char16_t* name) {
+        KV3::CGCountedRef<KV3::CGBasicLogicVariable> variable;
+        variable.Adopt(frame.FindVariable(name));
+        auto* counter = dynamic_cast<KV3::CGRefCounterLogicVariable*>(variable.Peek());
+        return counter ? counter->m_nCounter : -1;
+    }
+    static bool Holds(KV3::CGLevelFrame& frame, const char16_t* name) {
+        KV3::CGCountedRef<KV3::CGBasicLogicVariable> variable;
+        variable.Adopt(frame.FindVariable(name));
+        return variable && variable->GetValue();
+    }
+    // Runs `use` on the saved level of the per-user folder, when it loads.
+    template <class Use>
+    void WithSavedLevel(const KV3::CGString& saved, Use&& use) const {
         auto* renderer = new KV3::CGERenderer();
         KV3::CGLevel* level = KV3::CGLevel::CreateFromPath(user.Sub16(plat::Utf16ToUtf8(saved.GetText())).c_str(),
                                                            nullptr, renderer, nullptr);
         if (level) {
-            KV3::CGCountedRef<KV3::CGLevelFrame> bonus;
-            bonus.Adopt(level->FindFrame(kv3tools::kSampleBonusFrame));
-            KV3::CGCountedRef<KV3::CGLevelObject> object;
-            if (bonus) object.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusBalls));
-            if (auto* balls = dynamic_cast<KV3::CGGameRottaBallsLevelObject*>(object.Peek())) use(*balls);
+            use(*level);
             level->CleanUp(nullptr);
             level->Release();
         }
@@ -267,7 +333,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         "click control wnd_mode\\btn_ok\n"
         "wait state 14\n"
         "wait frames 60\n"
-        "# the key is taken\n"
+        "# the key is taken (it flies into the inventory)\n"
         "click object Root\\Manor manor_key\n"
         "wait frames 20\n"
         "# the desk is opened and closed (run 2 opens it again from the save)\n"
@@ -275,6 +341,24 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         "wait frames 60\n"
         "click object Root\\Manor\\Desk desk_close\n"
         "wait frames 60\n"
+        "# the key, picked up from the inventory, unlocks the study door\n"
+        "click object Root key_inv\n"
+        "wait frames 5\n"
+        "click object Root\\Manor study_door\n"
+        "wait frames 5\n"
+        "# the study: its objects found one by one, a hint asked for the last\n"
+        "click object Root\\Manor study_door\n"
+        "wait frames 20\n"
+        "click object Root\\Manor\\Study coin_1\n"
+        "wait frames 5\n"
+        "click object Root\\Manor\\Study quill_1\n"
+        "wait frames 5\n"
+        "click control wnd_border\\container_right\\c_hint\\btn_hint\n"
+        "wait frames 5\n"
+        "click object Root\\Manor\\Study lens_1\n"
+        "wait frames 20\n"
+        "click object Root\\Manor\\Study study_close\n"
+        "wait frames 20\n"
         "# closing the window during play saves the level\n"
         "close\n";
     ASSERT_EQ(Run(first), 0) << Log();
@@ -298,6 +382,22 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"key_found")) << "the key stays found";
     EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen")) << "the desk was opened";
     EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
+    // The study's search: every object found and gone from the scene, its
+    // line greyed at 0, the search solved and its target struck off, the
+    // one hint asked counted, the key used up on the door.
+    const std::string searched =
+        "found 3, hints 1, solved, unlocked, left, lines coin_i:0g quill_i:0g lens_i:0g, target done, key used";
+    EXPECT_EQ(StudyState(saved.m_strStateFile), searched);
+    EXPECT_EQ(player->m_nSearchesMain, 1);
+    EXPECT_FALSE(player->m_bSearchRunning);
+    EXPECT_EQ(player->m_nSearchesNoHintMain, 0) << "a hint was asked during the search";
+    // The search's achievements, earned or still queued: quick and without a
+    // miss, but not without a hint.
+    uint32_t searchAchievements = player->m_nAchievements;
+    for (const CAchievementQueueEntry& entry : player->m_arrAchievementQueue) {
+        searchAchievements |= static_cast<uint32_t>(entry.m_nBits);
+    }
+    EXPECT_EQ(searchAchievements & 0x7u, 0x3u);
 
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the
@@ -365,6 +465,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusSolved));
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusBallsSolved));
     EXPECT_TRUE(BallsSolved(last.m_strStateFile)) << "the saved level holds the solved ball puzzle";
+    EXPECT_EQ(StudyState(last.m_strStateFile), searched) << "the finds stay found";
 }
 
 }  // namespace

@@ -197,6 +197,29 @@ TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {
     EXPECT_EQ(Count(Log(), "refused file name \"../outside.vs\""), 1u);
 }
 
+// A hint the player gets while a search runs counts against the search's
+// no-hint achievement; outside a search it marks nothing.
+TEST_F(LevelMessages, AHintDuringASearchMarksTheSearchHinted) {
+    ASSERT_TRUE(PlaySampleLevel());
+    const struct {
+        bool searching;
+        bool hinted;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        Player().m_bSearchRunning = c.searching;
+        Player().m_bSearchHintUsed = false;
+        logic->OnHint(1);
+        EXPECT_EQ(Player().m_bSearchHintUsed, c.hinted) << c.searching;
+    }
+    Player().m_bSearchRunning = true;
+    logic->OnHint(1);
+    KV3::CGCmdStringEvent complete;
+    complete.m_strCmdID.Assign(u"ispy_complete");
+    game->HandleLevelEvent(&complete);
+    EXPECT_EQ(Player().m_nSearchesMain, 1);
+    EXPECT_EQ(Player().m_nSearchesNoHintMain, 0);
+}
+
 TEST_F(LevelMessages, AHintInsideTheScannerIsRememberedWhenAskedFor) {
     struct Scanner : KV3::CGStaticLevelObject {
         int32_t GetClassID() override { return CGameHooks::kScannerClassID; }

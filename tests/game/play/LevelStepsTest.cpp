@@ -85,7 +85,9 @@ TEST_F(LevelPlayTest, ALevelThatFailsToLoadReturnsToTheMenuWithBothReleased) {
 
 TEST_F(LevelPlayTest, ASavedLevelContinuesWhereItWasAndBadSavesFallBack) {
     ASSERT_TRUE(PlaySampleLevel());
-    ASSERT_EQ(logic->g_pLevel->GetTargetStringCount(), 2);
+    // The sample level's own target strings, one of which the play removes.
+    const int32_t targets = logic->g_pLevel->GetTargetStringCount();
+    ASSERT_GE(targets, 2);
     ASSERT_TRUE(logic->g_pLevel->RemoveTargetStringAt(0));
     ASSERT_TRUE(game->SaveGame()) << Log();
     const CSavedLevelEntry saved = Player().m_arrSavesMain.at(0);
@@ -94,21 +96,21 @@ TEST_F(LevelPlayTest, ASavedLevelContinuesWhereItWasAndBadSavesFallBack) {
     logic->g_bStepPending = true;
     logic->Update(0.02f);
     ASSERT_TRUE(logic->g_pLevel);
-    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), 1) << "from the save, not prepared anew";
+    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), targets - 1) << "from the save, not prepared anew";
     logic->SetState(kStateMainMenu);
     // A state file that cannot be opened: the level's own file, fresh.
     std::filesystem::remove(user.Sub(plat::Utf16ToUtf8(saved.m_strStateFile.GetText())));
     logic->g_bStepPending = true;
     logic->Update(0.02f);
     ASSERT_TRUE(logic->g_pLevel);
-    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), 2);
+    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), targets);
     logic->SetState(kStateMainMenu);
     // Names from the profile that leave the folder are not opened.
     Player().m_arrSavesMain[0].m_strStateFile.Assign(u"../Common/data/levels/sample.lvl");
     logic->g_bStepPending = true;
     logic->Update(0.02f);
     ASSERT_TRUE(logic->g_pLevel);
-    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), 2);
+    EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), targets);
 }
 
 TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {

@@ -1,0 +1,708 @@
+// The electric-joints puzzle.
+#include "minigames/freeform/CGGameElectricJointLevelObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/CGFile.h"
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "platform/os/Random.h"
+#include "render/CGERTexture.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLogicVM.h"
+
+namespace KV3 {
+namespace {
+
+using Joints = CGGameElectricJointLevelObject;
+using Element = CGGameElectricJointLevelObject::CElectricJointElement;
+using Static = CGGameElectricJointLevelObject::CElectricJointStatic;
+
+constexpr int32_t kEventArrayClass = 0x438;
+constexpr int32_t kGeometryClass = 0x300;
+// An element record: version, type and two floats.
+constexpr uint32_t kElementBytes = 16;
+// The smallest static entry: its present word.
+constexpr uint32_t kStaticEntryBytes = 4;
+constexpr const char16_t* kGeometryNames[3] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomPress"};
+
+float Length(const CGVector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+}  // namespace
+
+// ---- Elements ----
+
+const CPropertyRowTable& Element::GetPropertyRows() {
+    using R = TPropertyRows<Element>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Field<nEPT_Int, &Element::m_nStaticType>(u"m_nStaticType", u"Static Type"),
+        R::Field<nEPT_Vector2, &Element::m_v2Pos>(u"m_v2Pos", u"Pos"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+bool Element::Transfer(CRecordTransfer& t) {
+    int32_t version = 1;
+    t.Int32(version);
+    t.Int32(m_nStaticType);
+    t.Float(m_v2Pos.x);
+    return t.Float(m_v2Pos.y);
+}
+
+// ---- Looks ----
+
+Static::CElectricJointStatic() = default;
+Static::~CElectricJointStatic() = default;
+Static* Static::Make() { return new CElectricJointStatic(); }
+
+int32_t Static::GetPropertyClassID(const char16_t* name) {
+    return GetPropertyRows().Lookup(name) ? kGeometryClass : 0;
+}
+
+void Static::SetGeometry(int32_t index, CGExpSimpleGeometryR* geometry) {
+    if (index >= 0 && index < 3) m_Geometry[index].Assign(geometry);
+}
+
+CGExpSimpleGeometryR* Static::GetGeometry(int32_t index) {
+    if (index < 0 || index >= 3 || !m_Geometry[index]) return nullptr;
+    m_Geometry[index]->AddRef();
+    return m_Geometry[index].Peek();
+}
+
+bool Static::Render(CGERenderer* renderer, int32_t index, float alpha) {
+    if (!renderer) return false;
+    if (index < 0 || index >= 3 || !m_Geometry[index]) return true;
+    m_Geometry[index]->SetAlpha(alpha);
+    return m_Geometry[index]->Render(renderer);
+}
+
+bool Static::HitTest(float x, float y, int32_t index) {
+    if (index < 0 || index >= 3 || !m_Geometry[index]) return false;
+    float z = 0.0f;
+    return m_Geometry[index]->HitTest(x, y, &z);
+}
+
+bool Static::HitTestTransformed(float x, float y, int32_t index, const CGMatrix& matrix) {
+    if (index < 0 || index >= 3 || !m_Geometry[index]) return false;
+    return m_Geometry[index]->HitTestTransformed(x, y, nullptr, matrix);
+}
+
+bool Static::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {
+    int32_t version = 1;
+    t.Int32(version);
+    for (auto& geometry : m_Geometry) {
+        if (!GameFields_Geometry(t, geometry, renderer, loadResources)) return false;
+    }
+    return t.Ok();
+}
+
+void Static::OnCreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnCreateResources(renderer, type);
+    }
+}
+
+void Static::OnReleaseResources(CGERenderer* renderer, int32_t type) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->OnReleaseResources(renderer, type);
+    }
+}
+
+void Static::CreateVBs(CGERenderer* renderer) {
+    for (auto& geometry : m_Geometry) {
+        if (geometry) geometry->CreateVB(renderer);
+    }
+}
+
+namespace {
+
+struct StaticRows {
+    template <int32_t Index>
+    static bool Get(Static& o, CEditParamValue& v) {
+        v.SetObjectRef(o.m_Geometry[Index].Peek());
+        return true;
+    }
+    template <int32_t Index>
+    static bool Set(Static& o, const CEditParamValue& v) {
+        return GameFields_TakeGeometry(v, o.m_Geometry[Index]);
+    }
+    template <int32_t Index>
+    static constexpr SPropertyRow Row(const char16_t* caption) {
+        return TPropertyRows<Static>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kGeometryNames[Index], caption);
+    }
+};
+
+}  // namespace
+
+const CPropertyRowTable& Static::GetPropertyRows() {
+    static constexpr SPropertyRow kRows[] = {
+        StaticRows::Row<0>(u"Geometry Normal"),
+        StaticRows::Row<1>(u"Geometry Over"),
+        StaticRows::Row<2>(u"Geometry Press"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- The puzzle ----
+
+CGGameElectricJointLevelObject::CGGameElectricJointLevelObject()
+    : CGPuzzleGameLevelObject(kKind, u"mg_electricjoint", kFlags, kAvailableFlags, kOriginRectCentre) {
+    m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
+    for (auto& look : m_pStatic) look.Adopt(Static::Make());
+    m_pOnRightClick.Adopt(new CGEventArray());
+    m_pOnWrongClick.Adopt(new CGEventArray());
+}
+
+CGGameElectricJointLevelObject::~CGGameElectricJointLevelObject() { CGGameElectricJointLevelObject::CleanUp(); }
+
+int32_t CGGameElectricJointLevelObject::GetPropertyClassID(const char16_t* name) {
+    if (name && (Str_Compare(name, u"m_pOnRightClick") == 0 || Str_Compare(name, u"m_pOnWrongClick") == 0)) {
+        return kEventArrayClass;
+    }
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+IElementArray* CGGameElectricJointLevelObject::FindElementArray(const char16_t* name) {
+    return m_ElementArray.Names(name) ? &m_ElementArray : nullptr;
+}
+
+void CGGameElectricJointLevelObject::ExecuteEvent(CGEvent* event) {
+    if (!event) return;
+    const int32_t kind = event->GetKind();
+    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return;
+    }
+    event->SetProcessed(true);
+    if (kind == EGLEID_CmdEvent) {
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand) SkipGame();
+        return;
+    }
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    if (!command) return;
+    const CGString& text = command->m_strCmdID;
+    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
+        Str_Compare(text.GetText(), u"btn_skip") == 0) {
+        SkipGame();
+    } else if (Str_ICompare(text.GetText(), u"reset") == 0) {
+        SetState(kWrongClick);
+    }
+}
+
+void CGGameElectricJointLevelObject::CleanUp() {
+    for (auto& look : m_pStatic) look.Release();
+    m_pEdgeTexture.Release();
+    m_strElectricSnd.Clear();
+    m_strTexEdgeFilename.Clear();
+    m_arrElements.RemoveAll();
+    m_arrPath.clear();
+    CleanUpKeepingFlags();
+    DropContexts();
+}
+
+bool CGGameElectricJointLevelObject::HitTest(float x, float y, float* z) {
+    CGRect rect;
+    GetRect(rect, false);
+    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
+    if (z) *z = m_vPos.z;
+    return true;
+}
+
+bool CGGameElectricJointLevelObject::GetRect(CGRect& out, bool world) {
+    CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
+    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
+    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
+           m_rcGame.z + at.z};
+    return true;
+}
+
+// ---- Rules ----
+
+void CGGameElectricJointLevelObject::RunEvents(CGEventArray* events) {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame || !events) return;
+    CGCountedRef<CGLogicVM> machine;
+    machine.Adopt(frame->GetLogicVMRef());
+    if (machine) events->Execute(machine.Peek(), frame.Peek());
+}
+
+void CGGameElectricJointLevelObject::RunRightClickEvents() { RunEvents(m_pOnRightClick.Peek()); }
+void CGGameElectricJointLevelObject::RunWrongClickEvents() { RunEvents(m_pOnWrongClick.Peek()); }
+
+Static* CGGameElectricJointLevelObject::StaticOf(const Element& element) const {
+    const int32_t type = element.m_nStaticType;
+    if (type != kPositron && type != kElectron) return nullptr;
+    return m_pStatic[type].Peek();
+}
+
+int32_t CGGameElectricJointLevelObject::ElementAt(float x, float y) const {
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Element& e = *m_arrElements.GetItems()[i];
+        Static* look = StaticOf(e);
+        if (look && look->HitTest(x - e.m_v2Pos.x, y - e.m_v2Pos.y, kNormal)) return i;
+    }
+    return -1;
+}
+
+void CGGameElectricJointLevelObject::SetState(int32_t state) {
+    m_nState = state;
+    switch (state) {
+        case kPlaying:
+            m_nHover = -1;
+            break;
+        case kWrongClick:
+            RunWrongClickEvents();
+            [[fallthrough]];
+        case kRestart:
+            m_nLastClicked = -1;
+            m_nFollowing = -1;
+            ResetPath();
+            break;
+        case kSolved:
+            m_nHover = m_nLastClicked = m_nFollowing = -1;
+            SetCompleted();
+            break;
+        default:
+            break;
+    }
+}
+
+void CGGameElectricJointLevelObject::ResetPath() {
+    for (Element* e : m_arrElements) e->m_blEntered = e->m_blLeft = false;
+    m_arrPath.clear();
+    SetState(kPlaying);
+}
+
+bool CGGameElectricJointLevelObject::AllJoined() const {
+    for (const Element* e : m_arrElements) {
+        if (!e->m_blEntered || !e->m_blLeft) return false;
+    }
+    return true;
+}
+
+int32_t CGGameElectricJointLevelObject::SideOfLine(const CGVector2& p, const CGVector2& a, const CGVector2& b) {
+    const float length = Length({b.x - a.x, b.y - a.y});
+    // A line of no length has no sides (and would divide 0 by 0).
+    if (length == 0.0f) return 0;
+    const float c = b.y * a.x - a.y * b.x;
+    const float s = c > 0.0f ? -1.0f : 1.0f;
+    const float d = (c + p.x * (a.y - b.y) + p.y * (b.x - a.x)) / (s * length);
+    if (std::fabs(d) <= 0.00001f) return 0;
+    return d > 0.0f ? 1 : -1;
+}
+
+bool CGGameElectricJointLevelObject::SegmentsCross(const CGVector2& a, const CGVector2& b, const CGVector2& c,
+                                                   const CGVector2& d) {
+    const int32_t l = SideOfLine(a, c, d);
+    const int32_t m = SideOfLine(b, c, d);
+    const int32_t o = SideOfLine(c, a, b);
+    const int32_t r = SideOfLine(d, a, b);
+    if (l == 0 || m == 0 || o == 0 || r == 0) return false;
+    return l != m && o != r;
+}
+
+bool CGGameElectricJointLevelObject::PathCrosses() const {
+    const size_t count = m_arrPath.size();
+    for (size_t i = 0; i < count; ++i) {
+        const SSegment& p = m_arrPath[i];
+        for (size_t j = i + 1; j < count; ++j) {
+            const SSegment& q = m_arrPath[j];
+            if (SegmentsCross(p.start, p.end, q.start, q.end)) return true;
+        }
+    }
+    return false;
+}
+
+void CGGameElectricJointLevelObject::SkipGame() {
+    m_arrPath.clear();
+    const int32_t count = m_arrElements.GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t next = i + 1 < count ? i + 1 : 0;
+        m_arrPath.push_back({m_arrElements.GetItems()[i]->m_v2Pos, m_arrElements.GetItems()[next]->m_v2Pos});
+    }
+    SetState(kSolved);
+}
+
+// ---- Mouse ----
+
+bool CGGameElectricJointLevelObject::OnMouseMove(float x, float y, uint32_t) {
+    if (m_nState == kSolved) return false;
+    const CGVector2 p = LocalPoint(x, y);
+    m_nHover = ElementAt(p.x, p.y);
+    if (m_nFollowing >= 0 && m_nFollowing < static_cast<int32_t>(m_arrPath.size())) m_arrPath[m_nFollowing].end = p;
+    return false;
+}
+
+bool CGGameElectricJointLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
+    if (m_nState == kSolved) return false;
+    const CGVector2 p = LocalPoint(x, y);
+    const int32_t i = ElementAt(p.x, p.y);
+    if (m_blEditMode) {
+        if (i >= 0) {
+            Element* e = m_arrElements.GetItems()[i];
+            e->m_nStaticType = e->m_nStaticType == kElectron ? kPositron : kElectron;
+        } else if (m_ElementArray.AddNew() >= 0) {
+            Element* made = m_arrElements.GetItems()[m_arrElements.GetCount() - 1];
+            made->m_nStaticType = kElectron;
+            made->m_v2Pos = p;
+        }
+        return false;
+    }
+    if (i < 0) return false;
+    Element* e = m_arrElements.GetItems()[i];
+    if (m_nFollowing >= 0 && m_nFollowing < static_cast<int32_t>(m_arrPath.size())) {
+        m_arrPath[m_nFollowing].end = e->m_v2Pos;
+    }
+    bool wrong = false;
+    if (m_nLastClicked >= 0 && m_nLastClicked < m_arrElements.GetCount()) {
+        wrong = m_arrElements.GetItems()[m_nLastClicked]->m_nStaticType == e->m_nStaticType;
+        e->m_blEntered = true;
+    }
+    m_nLastClicked = i;
+    e->m_blLeft = true;
+    if (wrong || PathCrosses()) {
+        SetState(kWrongClick);
+    } else if (AllJoined()) {
+        SetState(kSolved);
+    } else {
+        m_arrPath.push_back({e->m_v2Pos, e->m_v2Pos});
+        m_nFollowing = static_cast<int32_t>(m_arrPath.size()) - 1;
+        RunRightClickEvents();
+        SetState(kPlaying);
+    }
+    return false;
+}
+
+// ---- Frames ----
+
+bool CGGameElectricJointLevelObject::Update(int32_t frameId, float seconds) {
+    m_fArcClock += 100.0f * seconds;
+    return CGLevelObject::Update(frameId, seconds);
+}
+
+int32_t CGGameElectricJointLevelObject::KinkCount(float length) const {
+    if (!m_blUseSeparation || !(length > kStraightLength)) return 0;
+    const double n = m_nEdgePointsPer100px;
+    const int64_t more = Math_TruncToInt((static_cast<double>(length / 100.0f) - 1.0) * (n + 1.0));
+    const int64_t kinks = int64_t{m_nEdgePointsPer100px} + more;
+    return static_cast<int32_t>(std::clamp<int64_t>(kinks, 0, kMaxKinks));
+}
+
+std::vector<CGVector2> CGGameElectricJointLevelObject::ArcPoints(const CGVector2& s, const CGVector2& e) const {
+    const CGVector2 d{e.x - s.x, e.y - s.y};
+    const int32_t kinks = KinkCount(Length(d));
+    std::vector<CGVector2> points;
+    points.reserve(static_cast<size_t>(kinks) + 2);
+    points.push_back(s);
+    const float parts = static_cast<float>(kinks + 1);
+    const CGVector2 step{d.x / parts, d.y / parts};
+    const float a0 = Length(step) / 2.0f;
+    for (int32_t j = 0; j < kinks; ++j) {
+        const int32_t r1 = plat::Random::Next() % 50;
+        const int32_t r2 = plat::Random::Next() % 50;
+        const float a = static_cast<float>(r2 + 50) * a0 / 100.0f;
+        const float along = static_cast<float>(j + 1);
+        const float angle = static_cast<float>(r1);
+        points.push_back({s.x + step.x * along - a * std::sin(angle), s.y + step.y * along + a * std::cos(angle)});
+    }
+    points.push_back(e);
+    return points;
+}
+
+void CGGameElectricJointLevelObject::DrawArc(CGERenderer* renderer, const SSegment& segment, uint32_t color) {
+    const std::vector<CGVector2> points = ArcPoints(segment.start, segment.end);
+    for (size_t i = 1; i < points.size(); ++i) {
+        renderer->DrawTexturedLine(m_pEdgeTexture.Peek(), points[i - 1], points[i], color, m_fEdgeWidth, 1.0f);
+    }
+}
+
+bool CGGameElectricJointLevelObject::Render(CGERenderer* renderer) {
+    if (!renderer) return false;
+    PushOrigin(renderer, Origin(), false);
+    const float alpha = GetEffectiveAlpha();
+    renderer->PushWorldMatrix();
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Element& e = *m_arrElements.GetItems()[i];
+        Static* look = StaticOf(e);
+        if (!look) continue;
+        const int32_t index = i == m_nHover ? kOver : (!e.m_blEntered && !e.m_blLeft) ? kNormal : kPress;
+        CGMatrix move;
+        move.SetTranslation(e.m_v2Pos.x, e.m_v2Pos.y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        look->Render(renderer, index, alpha);
+        renderer->PopWorldMatrix();
+    }
+    renderer->PopWorldMatrix();
+    renderer->ApplyTransforms();
+    // The lightning keeps its kinks within one hundredth of a second.
+    plat::Random::Seed(static_cast<uint32_t>(Math_TruncToInt(m_fArcClock)));
+    if (m_pEdgeTexture) {
+        const uint32_t color = m_clrEdge.ToARGB();
+        for (const SSegment& segment : m_arrPath) DrawArc(renderer, segment, color);
+    }
+    PopOrigin(renderer);
+    return true;
+}
+
+bool CGGameElectricJointLevelObject::ReloadEdgeTexture() {
+    m_pEdgeTexture.Release();
+    if (!m_pRenderer) return false;
+    return LoadTexture(m_pEdgeTexture, m_strTexEdgeFilename);
+}
+
+void CGGameElectricJointLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    for (auto& look : m_pStatic) {
+        if (look) look->OnCreateResources(renderer, type);
+    }
+    ReloadEdgeTexture();
+}
+
+void CGGameElectricJointLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
+    for (auto& look : m_pStatic) {
+        if (look) look->OnReleaseResources(renderer, type);
+    }
+    m_pEdgeTexture.Release();
+}
+
+void CGGameElectricJointLevelObject::OnLoadResources() {
+    for (auto& look : m_pStatic) {
+        if (look) look->CreateVBs(m_pRenderer);
+    }
+    ReloadEdgeTexture();
+}
+
+// ---- Records ----
+
+bool CGGameElectricJointLevelObject::TransferSettings(CRecordTransfer& t, CGRefArray<Element>& elements) {
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    t.String(m_strName);
+    int32_t count = elements.GetCount();
+    if (!t.Count(count, kElementBytes)) return false;
+    if (count > IElementArray::kMaxElements) {
+        LogRefused(u"more than 65536 elements");
+        return t.Check(false);
+    }
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        if (t.IsWriting()) {
+            elements.GetItems()[i]->Transfer(t);
+            continue;
+        }
+        CGCountedRef<Element> made;
+        made.Adopt(Element::Make());
+        if (made->Transfer(t)) elements.Add(made.Peek());
+    }
+    return t.Ok();
+}
+
+bool CGGameElectricJointLevelObject::TransferLooks(CRecordTransfer& t,
+                                                   std::array<CGCountedRef<Static>, 2>& statics,
+                                                   CGERenderer* renderer, bool loadResources) {
+    int32_t count = 2;
+    if (!t.Count(count, kStaticEntryBytes)) return false;
+    if (count > 2) {
+        LogRefused(u"more than two element looks");
+        return t.Check(false);
+    }
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        bool present = static_cast<bool>(statics[i]);
+        t.Optional(present, [&] {
+            if (t.IsWriting()) return statics[i]->Transfer(t, renderer, loadResources);
+            CGCountedRef<Static> made;
+            made.Adopt(Static::Make());
+            if (!made->Transfer(t, renderer, loadResources)) return false;
+            statics[i] = made;
+            return true;
+        });
+    }
+    t.String(m_strTexEdgeFilename);
+    t.Color(m_clrEdge);
+    return t.Float(m_fEdgeWidth);
+}
+
+bool CGGameElectricJointLevelObject::TransferEvents(CRecordTransfer& t, CGEventArray& right, CGEventArray& wrong) {
+    t.Object(right);
+    return t.Object(wrong);
+}
+
+bool CGGameElectricJointLevelObject::TransferTail(CRecordTransfer& t) {
+    t.String(m_strElectricSnd);
+    t.Bool(m_blUseSeparation);
+    return t.Int32(m_nEdgePointsPer100px);
+}
+
+void CGGameElectricJointLevelObject::TakeSettings(CGGameElectricJointLevelObject& read) {
+    m_vPos = read.m_vPos;
+    m_rcGame = read.m_rcGame;
+    m_strName = read.m_strName;
+    m_arrElements.RemoveAll();
+    m_arrElements.CopyFrom(read.m_arrElements);
+    m_pOnRightClick->CopyFrom(read.m_pOnRightClick.Peek());
+    m_pOnWrongClick->CopyFrom(read.m_pOnWrongClick.Peek());
+    m_strElectricSnd = read.m_strElectricSnd;
+    m_blUseSeparation = read.m_blUseSeparation;
+    m_nEdgePointsPer100px = read.m_nEdgePointsPer100px;
+}
+
+bool CGGameElectricJointLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
+    TransferSettings(t, m_arrElements);
+    TransferLooks(t, m_pStatic, nullptr, false);
+    TransferEvents(t, *m_pOnRightClick.Peek(), *m_pOnWrongClick.Peek());
+    return TransferTail(t);
+}
+
+bool CGGameElectricJointLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
+                                          bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CGGameElectricJointLevelObject read;
+    const bool ok = t.Version() && read.TransferSettings(t, read.m_arrElements) &&
+                    read.TransferLooks(t, read.m_pStatic, renderer, loadResources) &&
+                    TransferEvents(t, *read.m_pOnRightClick.Peek(), *read.m_pOnWrongClick.Peek()) &&
+                    read.TransferTail(t);
+    if (!ReadIntact(ok)) return false;
+    TakeSettings(read);
+    m_pStatic = read.m_pStatic;
+    m_strTexEdgeFilename = read.m_strTexEdgeFilename;
+    m_clrEdge = read.m_clrEdge;
+    m_fEdgeWidth = read.m_fEdgeWidth;
+    SetResourceContext(renderer, sound);
+    if (loadResources) ReloadEdgeTexture();
+    SetState(kRestart);
+    return true;
+}
+
+bool CGGameElectricJointLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+        t.Version();
+        TransferSettings(t, m_arrElements);
+        TransferEvents(t, *m_pOnRightClick.Peek(), *m_pOnWrongClick.Peek());
+        written = TransferTail(t);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
+    r.Version();
+    return TransferLooks(r, m_pStatic, nullptr, false) && written;
+}
+
+bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                               CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CGGameElectricJointLevelObject read;
+    read.m_pStatic = m_pStatic;
+    bool ok = true;
+    const bool withState = IsOpen(state);
+    if (withState) {
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        ok = t.Version() && read.TransferSettings(t, read.m_arrElements) &&
+             TransferEvents(t, *read.m_pOnRightClick.Peek(), *read.m_pOnWrongClick.Peek()) &&
+             read.TransferTail(t);
+    }
+    const bool withLooks = ok && IsOpen(second);
+    if (withLooks) {
+        CRecordTransfer r = CRecordTransfer::Reader(*second);
+        ok = r.Version() && read.TransferLooks(r, read.m_pStatic, renderer, loadResources);
+    }
+    if (!ReadIntact(ok)) return false;
+    if (withState) {
+        TakeSettings(read);
+        SetResourceContext(renderer, sound);
+        SetState(kRestart);
+    }
+    if (withLooks) {
+        m_pStatic = read.m_pStatic;
+        m_strTexEdgeFilename = read.m_strTexEdgeFilename;
+        m_clrEdge = read.m_clrEdge;
+        m_fEdgeWidth = read.m_fEdgeWidth;
+        if (loadResources) ReloadEdgeTexture();
+    }
+    return true;
+}
+
+// ---- Properties ----
+
+namespace {
+
+template <auto Field>
+bool GetEvents(Joints& o, CEditParamValue& v) {
+    v.SetObjectRef((o.*Field).Peek());
+    return true;
+}
+template <int32_t Type>
+bool GetLook(Joints& o, CEditParamValue& v) {
+    v.SetObjectRef(o.m_pStatic[Type].Peek());
+    return true;
+}
+template <int32_t Type>
+bool SetLook(Joints& o, const CEditParamValue& v) {
+    CEditParams* object = v.GetObjectRef();
+    auto* look = dynamic_cast<Static*>(object);
+    if (object) object->Release();
+    if (object && !look) return false;
+    o.m_pStatic[Type].Assign(look);
+    return true;
+}
+bool GetTexture(Joints& o, CEditParamValue& v) {
+    o.ReloadEdgeTexture();
+    v.SetFileName(o.m_strTexEdgeFilename.GetText(), CGMiniGameLevelObject::kImageFilter,
+                  sizeof(CGMiniGameLevelObject::kImageFilter));
+    return true;
+}
+bool SetTexture(Joints& o, const CEditParamValue& v) {
+    o.m_strTexEdgeFilename.Assign(v.m_strValue);
+    return true;
+}
+void Restart(Joints& o) { o.SetState(Joints::kRestart); }
+
+}  // namespace
+
+const CPropertyRowTable& CGGameElectricJointLevelObject::GetPropertyRows() {
+    using O = CGGameElectricJointLevelObject;
+    using R = TMiniGameRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"ElectricJoint Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Plain(u"m_arrElements", nEPT_Array, u"Array Elements"),
+        R::Custom<nEPT_Object, &GetLook<kPositron>, &SetLook<kPositron>>(u"m_pStaticPositron", u"Positron Static"),
+        R::Custom<nEPT_Object, &GetLook<kElectron>, &SetLook<kElectron>>(u"m_pStaticElectron", u"Electron Static"),
+        R::Custom<nEPT_FileName, &GetTexture, &SetTexture>(u"m_strTexEdgeFilename", u"Tex Edge Filename"),
+        R::Field<nEPT_Color, &O::m_clrEdge>(u"m_clrEdge", u"Edge Color"),
+        R::Field<nEPT_Float, &O::m_fEdgeWidth>(u"m_fEdgeWidth", u"Edge Width"),
+        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnRightClick>, nullptr>(u"m_pOnRightClick", u"On Right Click"),
+        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnWrongClick>, nullptr>(u"m_pOnWrongClick", u"On Wrong Click"),
+        R::Field<nEPT_String, &O::m_strElectricSnd>(u"m_strElectricSnd", u"Electric Sound"),
+        R::Field<nEPT_Int, &O::m_nEdgePointsPer100px>(u"m_nEdgePointsPer100px", u"Edge Points Per 100px"),
+        R::Field<nEPT_Bool, &O::m_blUseSeparation>(u"m_blUseSeparation", u"Use Separation"),
+        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit Mode"),
+        R::Button<&Restart>(u"m_btnInit", u"Init"),
+        R::Button<&O::SkipGame>(u"m_btnSkip", u"Skip"),
+        R::End(u"__ElectricJoint Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

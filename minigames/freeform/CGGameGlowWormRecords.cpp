@@ -1,0 +1,365 @@
+// The glow-worm feeding sequence: its records, saved states and properties.
+#include <optional>
+
+#include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MiniGameRows.h"
+#include "minigames/freeform/CGGameGlowWormLevelObject.h"
+#include "render/CGERTexture.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "scene/CGEventArray.h"
+
+namespace KV3 {
+namespace {
+
+using GlowWorm = CGGameGlowWormLevelObject;
+using Creature = CGGameGlowWormLevelObject::CGlowWormElement;
+
+constexpr int32_t kEventArrayClass = 0x438;
+constexpr int32_t kCreatureVersion = 1;
+
+// A present word, then the event array (read into a new array).
+bool TransferEventList(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
+    bool present = static_cast<bool>(events);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return events->Write(&t.File());
+        CGCountedRef<CGEventArray> read;
+        read.Adopt(new CGEventArray());
+        if (!read->Read(&t.File())) return false;
+        events = read;
+        return true;
+    });
+}
+
+// The creature's version word (its value is not checked).
+bool TransferCreatureVersion(CRecordTransfer& t) {
+    int32_t version = kCreatureVersion;
+    return t.Int32(version);
+}
+
+}  // namespace
+
+// ---- Creatures ----
+
+bool Creature::TransferFields(CRecordTransfer& t) {
+    TransferCreatureVersion(t);
+    t.Int32(m_nGroup);
+    t.Vector2(m_v2PlacePos);
+    t.Vector2(m_v2InitialPos);
+    t.Float(m_fFlyDelay);
+    return t.Float(m_fDeadDelay);
+}
+
+bool Creature::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    return TransferCreatureVersion(t) && GameFields_Animation(t, m_pAnimNorm, renderer, sound, loadResources) &&
+           GameFields_Animation(t, m_pAnimOver, renderer, sound, loadResources);
+}
+
+bool Creature::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    TransferCreatureVersion(t);
+    if (!GameFields_Animation(t, m_pAnimNorm, renderer, sound, loadResources) ||
+        !GameFields_Animation(t, m_pAnimOver, renderer, sound, loadResources)) {
+        return false;
+    }
+    t.Int32(m_nGroup);
+    t.Vector2(m_v2PlacePos);
+    t.Vector2(m_v2InitialPos);
+    t.Float(m_fFlyDelay);
+    return t.Float(m_fDeadDelay);
+}
+
+int32_t Creature::GetPropertyClassID(const char16_t* name) {
+    if (name && (Str_Compare(name, u"m_pAnimNorm") == 0 || Str_Compare(name, u"m_pAnimOver") == 0)) {
+        return CGSpriteAnimation::kClassID;
+    }
+    return 0;
+}
+
+namespace {
+
+template <CGCountedRef<CGSpriteAnimation> Creature::*Field>
+bool GetLook(Creature& o, CEditParamValue& value) {
+    value.SetObjectRef((o.*Field).Peek());
+    return true;
+}
+template <CGCountedRef<CGSpriteAnimation> Creature::*Field>
+bool SetLook(Creature& o, const CEditParamValue& value) {
+    return GameFields_TakeAnimation(value, o.*Field);
+}
+
+}  // namespace
+
+const CPropertyRowTable& Creature::GetPropertyRows() {
+    using R = TPropertyRows<Creature>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Custom<nEPT_Object, &GetLook<&Creature::m_pAnimNorm>, &SetLook<&Creature::m_pAnimNorm>>(
+            u"m_pAnimNorm", u"Animation Normal"),
+        R::Custom<nEPT_Object, &GetLook<&Creature::m_pAnimOver>, &SetLook<&Creature::m_pAnimOver>>(
+            u"m_pAnimOver", u"Animation Over"),
+        R::Field<nEPT_Int, &Creature::m_nGroup>(u"m_nGroup", u"Group"),
+        R::Field<nEPT_Vector2, &Creature::m_v2PlacePos>(u"m_v2PlacePos", u"Place Pos"),
+        R::Field<nEPT_Vector2, &Creature::m_v2InitialPos>(u"m_v2InitialPos", u"Initial Pos"),
+        R::Field<nEPT_Float, &Creature::m_fFlyDelay>(u"m_fFlyDelay", u"Fly Delay"),
+        R::Field<nEPT_Float, &Creature::m_fDeadDelay>(u"m_fDeadDelay", u"Dead Delay").Unlisted(),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// ---- Records ----
+
+bool GlowWorm::TransferPlace(CRecordTransfer& t) {
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    return t.String(m_strName);
+}
+
+bool GlowWorm::TransferSettings(CRecordTransfer& t) {
+    t.Float(m_fExampleDelay);
+    t.Float(m_fElementRadius);
+    TransferEventList(t, m_pOnGlowWormDead);
+    TransferEventList(t, m_pOnChangeGroup);
+    TransferEventList(t, m_pOnStartEating);
+    t.String(m_strTexTongueFilename);
+    t.Color(m_clrTongue);
+    t.Float(m_fTongueWidth);
+    t.Vector2(m_v2TongueCenter);
+    return t.Float(m_fEatingTime);
+}
+
+bool GlowWorm::TransferTail(CRecordTransfer& t) {
+    if (t.From(2)) {
+        t.Float(m_fShuffleDelay);
+        t.Bool(m_blUseStepExample);
+        t.Bool(m_blRecallGlowworms);
+    }
+    if (t.From(3)) t.String(m_strGlowingSnd);
+    return t.Ok();
+}
+
+bool GlowWorm::TransferCreatures(CRecordTransfer& t, CGRefArray<Creature>& creatures, bool records,
+                                 CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    int32_t count = creatures.GetCount();
+    if (!t.Count(count, 4) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        if (t.IsWriting()) {
+            Creature* creature = creatures.GetItems()[i];
+            bool present = true;
+            t.Optional(present, [&] { return !records || creature->Transfer(t, nullptr, nullptr, false); });
+            continue;
+        }
+        bool present = false;
+        t.Optional(present, [&] {
+            CGCountedRef<Creature> made;
+            made.Adopt(Creature::Make());
+            if (records && !made->Transfer(t, renderer, sound, loadResources)) return false;
+            return creatures.Add(made.Peek());
+        });
+    }
+    return t.Ok();
+}
+
+void GlowWorm::TakeSettings(GlowWorm& from) {
+    m_vPos = from.m_vPos;
+    m_rcGame = from.m_rcGame;
+    m_strName = from.m_strName;
+    m_arrElements.RemoveAll();
+    m_arrElements.CopyFrom(from.m_arrElements);
+    m_fExampleDelay = from.m_fExampleDelay;
+    m_fElementRadius = from.m_fElementRadius;
+    m_pOnGlowWormDead = from.m_pOnGlowWormDead;
+    m_pOnChangeGroup = from.m_pOnChangeGroup;
+    m_pOnStartEating = from.m_pOnStartEating;
+    m_strTexTongueFilename = from.m_strTexTongueFilename;
+    m_clrTongue = from.m_clrTongue;
+    m_fTongueWidth = from.m_fTongueWidth;
+    m_v2TongueCenter = from.m_v2TongueCenter;
+    m_fEatingTime = from.m_fEatingTime;
+    m_pGeomTongue = from.m_pGeomTongue;
+    m_fShuffleDelay = from.m_fShuffleDelay;
+    m_blUseStepExample = from.m_blUseStepExample;
+    m_blRecallGlowworms = from.m_blRecallGlowworms;
+    m_strGlowingSnd = from.m_strGlowingSnd;
+}
+
+bool GlowWorm::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    t.Version();
+    TransferPlace(t);
+    TransferCreatures(t, m_arrElements, true, nullptr, nullptr, false);
+    TransferSettings(t);
+    GameFields_Geometry(t, m_pGeomTongue, nullptr, false);
+    return TransferTail(t);
+}
+
+bool GlowWorm::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    GlowWorm read;
+    // Fields older records lack keep this object's values.
+    read.m_fShuffleDelay = m_fShuffleDelay;
+    read.m_blUseStepExample = m_blUseStepExample;
+    read.m_blRecallGlowworms = m_blRecallGlowworms;
+    read.m_strGlowingSnd = m_strGlowingSnd;
+    const bool ok = t.Version() && read.TransferPlace(t) &&
+                    read.TransferCreatures(t, read.m_arrElements, true, renderer, sound, loadResources) &&
+                    read.TransferSettings(t) && GameFields_Geometry(t, read.m_pGeomTongue, renderer, loadResources) &&
+                    read.TransferTail(t);
+    if (!ReadIntact(ok)) {
+        CleanUp();
+        return false;
+    }
+    TakeSettings(read);
+    if (loadResources) LoadTongueTexture();
+    CheckGroupOrder();
+    Init();
+    return true;
+}
+
+bool GlowWorm::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    t.Version();
+    TransferPlace(t);
+    TransferCreatures(t, m_arrElements, false, nullptr, nullptr, false);
+    TransferSettings(t);
+    TransferTail(t);
+    std::optional<CRecordTransfer> r;
+    if (IsOpen(second)) {
+        r.emplace(CRecordTransfer::Writer(*second, kVersion));
+        r->Version();
+        GameFields_Geometry(*r, m_pGeomTongue, nullptr, false);
+    }
+    for (Creature* creature : m_arrElements) {
+        creature->TransferFields(t);
+        if (r) creature->TransferLooks(*r, nullptr, nullptr, false);
+    }
+    return t.Ok() && (!r || r->Ok());
+}
+
+bool GlowWorm::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                         bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    GlowWorm read;
+    bool ok = t.Version() && read.TransferPlace(t) &&
+              read.TransferCreatures(t, read.m_arrElements, false, nullptr, nullptr, false) && read.TransferSettings(t);
+    // Every state field is read, whatever the version word says.
+    t.SetVersion(kVersion);
+    ok = ok && read.TransferTail(t);
+    SetResourceContext(renderer, sound);
+    // Without the second stream the tongue and the creatures' looks stay.
+    read.m_pGeomTongue = m_pGeomTongue;
+    std::optional<CRecordTransfer> r;
+    if (ok && IsOpen(second)) {
+        r.emplace(CRecordTransfer::Reader(*second));
+        ok = r->Version() && GameFields_Geometry(*r, read.m_pGeomTongue, renderer, loadResources);
+    }
+    for (int32_t i = 0; ok && i < read.m_arrElements.GetCount(); ++i) {
+        Creature* creature = read.m_arrElements.GetItems()[i];
+        ok = creature->TransferFields(t);
+        if (ok && r) ok = creature->TransferLooks(*r, renderer, sound, loadResources);
+        if (ok && !r && i < m_arrElements.GetCount()) {
+            creature->m_pAnimNorm = m_arrElements.GetItems()[i]->m_pAnimNorm;
+            creature->m_pAnimOver = m_arrElements.GetItems()[i]->m_pAnimOver;
+        }
+    }
+    if (!ReadIntact(ok)) {
+        CleanUp();
+        return false;
+    }
+    TakeSettings(read);
+    if (loadResources) LoadTongueTexture();
+    Init();
+    return true;
+}
+
+// ---- Properties ----
+
+int32_t GlowWorm::GetPropertyClassID(const char16_t* name) {
+    if (!name) return CGLevelObject::GetPropertyClassID(name);
+    for (const char16_t* events : {u"m_pOnGlowWormDead", u"m_pOnChangeGroup", u"m_pOnStartEating"}) {
+        if (Str_Compare(name, events) == 0) return kEventArrayClass;
+    }
+    if (Str_Compare(name, u"m_pGeomTongue") == 0) return CGExpSimpleGeometryR::kClassID;
+    return CGLevelObject::GetPropertyClassID(name);
+}
+
+namespace {
+
+template <CGCountedRef<CGEventArray> GlowWorm::*Field>
+bool GetEvents(GlowWorm& o, CEditParamValue& value) {
+    value.SetObjectRef((o.*Field).Peek());
+    return true;
+}
+// The event arrays are edited in place through the reference read.
+template <CGCountedRef<CGEventArray> GlowWorm::*Field>
+bool SetEvents(GlowWorm&, const CEditParamValue&) {
+    return false;
+}
+// Reading the tongue's file name reloads the texture; writing only stores it.
+bool GetTongueFile(GlowWorm& o, CEditParamValue& value) {
+    o.LoadTongueTexture();
+    value.SetFileName(o.m_strTexTongueFilename.GetText(), CGMiniGameLevelObject::kImageFilter,
+                      sizeof(CGMiniGameLevelObject::kImageFilter));
+    return true;
+}
+bool SetTongueFile(GlowWorm& o, const CEditParamValue& value) {
+    o.m_strTexTongueFilename.Assign(value.m_strValue);
+    return true;
+}
+bool GetEditMode(GlowWorm& o, CEditParamValue& value) {
+    value.SetBool(o.m_nState == GlowWorm::kEditing);
+    return true;
+}
+bool SetEditMode(GlowWorm& o, const CEditParamValue& value) {
+    o.SetState(value.m_blValue ? GlowWorm::kEditing : GlowWorm::kIdle);
+    return true;
+}
+
+}  // namespace
+
+const CPropertyRowTable& GlowWorm::GetPropertyRows() {
+    using O = GlowWorm;
+    using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
+    static constexpr SPropertyRow kRows[] = {
+        R::Group(u"GlowWorm Level Object"),
+        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::Plain(u"m_arrElements", nEPT_Array, u"Elements Array"),
+        R::Field<nEPT_Float, &O::m_fExampleDelay>(u"m_fExampleDelay", u"Example Delay"),
+        R::Field<nEPT_Float, &O::m_fElementRadius>(u"m_fElementRadius", u"Element Radius"),
+        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnGlowWormDead>, &SetEvents<&O::m_pOnGlowWormDead>>(
+            u"m_pOnGlowWormDead", u"OnGlowWormDead"),
+        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnChangeGroup>, &SetEvents<&O::m_pOnChangeGroup>>(
+            u"m_pOnChangeGroup", u"On Change Group"),
+        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnStartEating>, &SetEvents<&O::m_pOnStartEating>>(
+            u"m_pOnStartEating", u"On Start Eating"),
+        R::Custom<nEPT_FileName, &GetTongueFile, &SetTongueFile>(u"m_strTexTongueFilename", u"Tongue Filename"),
+        R::Field<nEPT_Color, &O::m_clrTongue>(u"m_clrTongue", u"Color Tongue"),
+        R::Field<nEPT_Float, &O::m_fTongueWidth>(u"m_fTongueWidth", u"Tongue Width"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomTongue>, &G::SetGeometry<&O::m_pGeomTongue>>(
+            u"m_pGeomTongue", u"Tongue Geom"),
+        R::Field<nEPT_Vector2, &O::m_v2TongueCenter>(u"m_v2TongueCenter", u"Tongue Center"),
+        R::Field<nEPT_Float, &O::m_fEatingTime>(u"m_fEatingTime", u"Eating Time"),
+        R::Field<nEPT_Float, &O::m_fDelayBeforeEating>(u"m_fDelayBeforeEating", u"Delay Before Eating"),
+        R::Field<nEPT_Float, &O::m_fShuffleDelay>(u"m_fShuffleDelay", u"Shuffle Delay"),
+        R::Field<nEPT_Bool, &O::m_blUseStepExample>(u"m_blUseStepExample", u"Use Step Example"),
+        R::Field<nEPT_String, &O::m_strGlowingSnd>(u"m_strGlowingSnd", u"Glowing Sound"),
+        R::Field<nEPT_Bool, &O::m_blRecallGlowworms>(u"m_blRecallGlowworms", u"Recall Glowworms"),
+        R::Custom<nEPT_Bool, &GetEditMode, &SetEditMode>(u"m_blEditMode", u"Edit Mode"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
+        R::End(u"__GlowWorm Level Object"),
+    };
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+}  // namespace KV3

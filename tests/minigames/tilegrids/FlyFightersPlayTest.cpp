@@ -1,0 +1,255 @@
+// The fly fighters game played: the random draws that arm a fly, swatting,
+// winning, the kick that loses, a restored game's first update, the edit
+// mode, and a seeded play-through with its skip path.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/MathFunctions.h"
+#include "platform/os/Random.h"
+#include "scene/CGEventArray.h"
+#include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
+#include "tests/support/PuzzleFrameKit.h"
+
+namespace KV3 {
+namespace {
+
+using namespace flytest;
+
+constexpr float kPi = 3.14159265f;
+
+// The first n draws of the engine generator after seeding it.
+std::vector<float> Draws(uint32_t seed, int32_t n) {
+    plat::Random::Seed(seed);
+    std::vector<float> r;
+    for (int32_t i = 0; i < n; ++i) r.push_back(Math_Random01());
+    return r;
+}
+
+// A game in a frame whose counters "clicks" and "kicks" count the click
+// and kick events.
+struct FramedGame {
+    explicit FramedGame(int32_t flies) : play(Game3D(flies)) {
+        scene.AddCounter(u"clicks");
+        scene.AddCounter(u"kicks");
+        scene.Hold(play.get());
+        Of(play).m_pOnFlyClickEvents->Add(kv3test::PuzzleFrame::CounterEvent(u"clicks", 1).get());
+        Of(play).m_pOnFlyKickEvents->Add(kv3test::PuzzleFrame::CounterEvent(u"kicks", 1).get());
+    }
+    kv3test::PuzzleFrame scene;
+    MiniGameDriver play;
+};
+
+// What the draws give a fly, in the order each arming takes them: Init in
+// edit mode (phase, z, y, x, speed, countdown), Init in play (z, y, x,
+// phase, speed, countdown) and the model's re-arming after a kick in edit
+// mode (phase, speed, countdown; factors kept).
+TEST(FlyFightersPlay, TheDrawOrders) {
+    enum Arming { kEdit, kPlay, kRearm };
+    struct Case {
+        Arming arming;
+        int32_t phase, z, y, x, speed, countdown;  // index of each draw, -1: kept
+    };
+    const Case cases[] = {{kEdit, 0, 1, 2, 3, 4, 5}, {kPlay, 3, 0, 1, 2, 4, 5}, {kRearm, 0, -1, -1, -1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        MiniGameDriver play = Game3D(1);
+        CEditParamValue range;
+        range.SetRange(1.0f, 3.0f);
+        play.Set(u"m_vWaitingSpeedMinMax", range);
+        range.SetRange(10.0f, 20.0f);
+        play.Set(u"m_vAttackWaitingMinMax", range);
+        play.Set(u"m_blEditMode", kv3test::BoolValue(c.arming != kPlay));
+        const CGVector3 factors{4.0f, 5.0f, 6.0f};
+        Model(play).m_vWaitingSinFactors = factors;
+        if (c.arming == kRearm) {
+            play.NewGame(1);
+            Model(play).m_vWaitingSinFactors = factors;
+            Model(play).m_blStateAttack = true;
+            Model(play).m_vPos = {};
+            Model(play).m_blActive = false;
+            Model(play).m_fAlpha = 0.5f;
+            MiniGameDriver::Seed(77);
+            play.Step(0.1f);
+        } else {
+            play.NewGame(77);
+        }
+        const std::vector<float> r = Draws(77, 6);
+        ASSERT_EQ(Of(play).m_arrFlies.GetCount(), c.arming == kPlay ? 1 : 0);
+        Fly& fly = c.arming == kPlay ? FlyOf(play, 0) : Model(play);
+        auto factor = [&](int32_t draw, float kept) { return draw < 0 ? kept : r[draw] * 10.0f; };
+        EXPECT_FLOAT_EQ(fly.m_fPhase, r[c.phase] * kPi);
+        EXPECT_FLOAT_EQ(fly.m_vWaitingSinFactors.z, factor(c.z, factors.z));
+        EXPECT_FLOAT_EQ(fly.m_vWaitingSinFactors.y, factor(c.y, factors.y));
+        EXPECT_FLOAT_EQ(fly.m_vWaitingSinFactors.x, factor(c.x, factors.x));
+        EXPECT_FLOAT_EQ(fly.m_fWaitingSpeed, 1.0f + r[c.speed] * 2.0f);
+        EXPECT_FLOAT_EQ(fly.m_fWaitingSpeedCopy, fly.m_fWaitingSpeed);
+        EXPECT_FLOAT_EQ(fly.m_fAttackCountdown, 10.0f + r[c.countdown] * 10.0f);
+        EXPECT_FLOAT_EQ(fly.m_fAttackSpeed, 450.0f);
+        EXPECT_TRUE(fly.m_blActive && fly.m_blVisible);
+        EXPECT_FALSE(fly.m_blStateAttack);
+        EXPECT_EQ(fly.m_nFade, Fly::kFadingIn);
+        EXPECT_FLOAT_EQ(fly.m_fAlpha, 0.0f);
+        if (c.arming == kPlay) {
+            const CGVector3 hover = fly.HoverPos(Of(play).m_boxWaitArea, fly.m_fPhase);
+            EXPECT_EQ(fly.m_vPos, hover) << "a new fly starts on its hover curve";
+        }
+    }
+}
+
+// One click swats every active fly under it; the click that leaves none
+// active wins, though the swatted flies still fade out.
+TEST(FlyFightersPlay, OneClickSwatsTwoOverlappingFlies) {
+    FramedGame game(3);
+    MiniGameDriver& play = game.play;
+    play.NewGame(5);
+    Park(FlyOf(play, 0), {0.0f, 0.0f, 200.0f});
+    Park(FlyOf(play, 1), {4.0f, 0.0f, 200.0f});
+    Park(FlyOf(play, 2), {150.0f, 0.0f, 200.0f});
+    EXPECT_TRUE(play.Click(400.0f, 384.0f).taken);
+    EXPECT_EQ(game.scene.Counter(u"clicks"), 0) << "a miss runs no events";
+    EXPECT_TRUE(play.Click(514.0f, 384.0f).captured);
+    EXPECT_FALSE(FlyOf(play, 0).m_blActive);
+    EXPECT_FALSE(FlyOf(play, 1).m_blActive);
+    EXPECT_EQ(FlyOf(play, 1).m_nFade, Fly::kFadingOut);
+    EXPECT_TRUE(FlyOf(play, 2).m_blActive);
+    EXPECT_EQ(game.scene.Counter(u"clicks"), 1);
+    EXPECT_EQ(play.CompletionBits(), 0u);
+    play.Click(662.0f, 384.0f);
+    EXPECT_EQ(play.CompletionBits(), 1u);
+    EXPECT_TRUE(Of(play).IsOver());
+    EXPECT_EQ(game.scene.Counter(u"clicks"), 2);
+    EXPECT_EQ(FlyOf(play, 2).m_nFade, Fly::kFadingOut);
+    // Over: clicks do nothing.
+    Park(FlyOf(play, 0), {0.0f, 0.0f, 200.0f});
+    FlyOf(play, 0).m_blActive = true;
+    EXPECT_FALSE(play.Click(512.0f, 384.0f).taken);
+    EXPECT_TRUE(FlyOf(play, 0).m_blActive);
+}
+
+TEST(FlyFightersPlay, AFlyCountOfZeroWinsAtTheNextClick) {
+    MiniGameDriver play = Game3D(0);
+    play.NewGame(1);
+    EXPECT_EQ(Of(play).m_arrFlies.GetCount(), 0);
+    play.Step(1.0f, 3);
+    EXPECT_EQ(play.CompletionBits(), 0u) << "only a click wins";
+    play.Click(0.0f, 0.0f);
+    EXPECT_EQ(play.CompletionBits(), 1u);
+}
+
+// A fly count from data beyond 65,536 makes 65,536 flies; a negative one
+// makes none.
+TEST(FlyFightersPlay, TheFlyCountIsBounded) {
+    struct Case {
+        int32_t asked;
+        int32_t made;
+    };
+    for (const Case& c : {Case{70000, 65536}, Case{-5, 0}}) {
+        SCOPED_TRACE(c.asked);
+        MiniGameDriver play = Game3D(c.asked);
+        play.NewGame(1);
+        EXPECT_EQ(Of(play).m_arrFlies.GetCount(), c.made);
+    }
+}
+
+// The first fly to reach the front runs the kick events once and ends the
+// game without completion; a skip after it changes nothing.
+TEST(FlyFightersPlay, AKickLosesOnceAndSkipAfterItChangesNothing) {
+    FramedGame game(2);
+    MiniGameDriver& play = game.play;
+    play.NewGame(9);
+    for (int32_t i = 0; i < 2; ++i) {
+        FlyOf(play, i).m_blStateAttack = true;
+        FlyOf(play, i).m_vPos = {0.0f, 0.0f, i == 0 ? 0.0f : 30.0f};
+    }
+    play.Step(0.05f);
+    EXPECT_TRUE(Of(play).IsOver());
+    EXPECT_EQ(game.scene.Counter(u"kicks"), 1);
+    EXPECT_TRUE(FlyOf(play, 1).m_blStateAttack) << "still on its way";
+    play.Step(0.05f);
+    EXPECT_FALSE(FlyOf(play, 1).m_blStateAttack) << "an attack ends at once while over";
+    EXPECT_EQ(game.scene.Counter(u"kicks"), 1);
+    play.Command(13);
+    play.CommandText(u"skip_btn");
+    EXPECT_EQ(Of(play).m_arrFlies.GetCount(), 2);
+    EXPECT_EQ(play.CompletionBits(), 0u);
+    // Without kick events a kick does not end the game.
+    MiniGameDriver bare = Game3D(1);
+    bare.NewGame(9);
+    Of(bare).m_pOnFlyKickEvents.Release();
+    FlyOf(bare, 0).m_blStateAttack = true;
+    FlyOf(bare, 0).m_vPos = {};
+    bare.Step(0.05f);
+    EXPECT_FALSE(Of(bare).IsOver());
+}
+
+// A game read back and updated without a Reset (a restored saved game)
+// makes its flies at its first update, unless it is over; a level started
+// from its file resets first and its first update draws nothing more.
+TEST(FlyFightersPlay, ARestoredGameStartsAtItsFirstUpdate) {
+    MiniGameDriver play = Game3D(3);
+    play.NewGame(4);
+    MiniGameDriver restored = play.Reloaded();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(Of(restored).m_arrFlies.GetCount(), 0) << "a load makes no flies";
+    restored.Step(0.01f);
+    EXPECT_EQ(Of(restored).m_arrFlies.GetCount(), 3);
+    play.Command(13);
+    MiniGameDriver over = play.Reloaded();
+    over.Step(0.01f);
+    EXPECT_TRUE(Of(over).IsOver());
+    EXPECT_EQ(Of(over).m_arrFlies.GetCount(), 0);
+
+    MiniGameDriver started = Game3D(3).Reloaded();
+    started.NewGame(4);
+    const Fly* first = &FlyOf(started, 0);
+    const uint32_t drawn = plat::Random::State();
+    started.Step(0.01f, 2);
+    EXPECT_EQ(plat::Random::State(), drawn);
+    EXPECT_EQ(&FlyOf(started, 0), first);
+}
+
+// In edit mode only the model fly lives; a click on it runs the click
+// events and nothing else.
+TEST(FlyFightersPlay, EditModeClicksRunOnlyTheClickEvents) {
+    FramedGame game(3);
+    MiniGameDriver& play = game.play;
+    play.Set(u"m_blEditMode", kv3test::BoolValue(true));
+    play.NewGame(2);
+    EXPECT_EQ(Of(play).m_arrFlies.GetCount(), 0);
+    Park(Model(play), {20.0f, 0.0f, 200.0f});
+    play.Click(532.0f, 384.0f);
+    play.Click(600.0f, 384.0f);
+    EXPECT_EQ(game.scene.Counter(u"clicks"), 1);
+    EXPECT_TRUE(Model(play).m_blActive);
+    EXPECT_EQ(play.CompletionBits(), 0u);
+}
+
+// Seeded, three flies: the script clicks inside each fly's projected
+// rectangle, the third click completes. Skip path: a skip on a new game.
+TEST(FlyFightersPlay, PlayThroughAndSkip) {
+    MiniGameDriver play = Game3D(3);
+    play.NewGame(2024);
+    ASSERT_EQ(Of(play).m_arrFlies.GetCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        play.Step(0.05f, 4);
+        ASSERT_TRUE(FlyOf(play, i).m_blActive);
+        const CGVector2 at = Centre(ProjectedRect(play, FlyOf(play, i)));
+        for (int32_t j = i + 1; j < 3; ++j) ASSERT_FALSE(ProjectedRect(play, FlyOf(play, j)).Contains(at));
+        EXPECT_EQ(play.CompletionBits(), 0u);
+        play.Click(at.x, at.y);
+        EXPECT_FALSE(FlyOf(play, i).m_blActive);
+    }
+    EXPECT_EQ(play.CompletionBits(), 1u);
+    EXPECT_TRUE(play.Completed());
+
+    MiniGameDriver skipped = Game3D(3);
+    skipped.NewGame(2024);
+    EXPECT_TRUE(skipped.CommandText(u"skip_btn"));
+    EXPECT_TRUE(skipped.Completed());
+    EXPECT_EQ(Of(skipped).m_arrFlies.GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace KV3

@@ -1,0 +1,354 @@
+// The sample level's hidden-object scene: the study behind the hub's locked
+// door, its text items in the inventory frame, its hint rules and template.
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
+
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "gui/GUIDefs.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGContainerLevelObject.h"
+#include "objects/CGHintLevelObject.h"
+#include "objects/CGReplaceLevelObject.h"
+#include "objects/CGStaticLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGChanelData.h"
+#include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
+#include "scene/CGLetter.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "scene/CGLogicEvent.h"
+#include "scene/CGProduction.h"
+#include "scene/CGReplaceLOEvent.h"
+#include "scene/CGShowDialogEvent.h"
+#include "scene/CGSysCommand.h"
+#include "scene/CGTargetString.h"
+#include "scene/CGUIMessageArray.h"
+#include "scene/FrameFlags.h"
+#include "scene/LevelObjectFlags.h"
+
+namespace kv3tools {
+namespace {
+
+using namespace KV3;
+
+constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kClickable = kShown | EGLevObjFlags_UILogicClick | EGLevObjFlags_Click;
+constexpr int32_t kTextItems = 1;
+constexpr int32_t kInventoryItems = 2;
+constexpr int32_t kObjectsToFind = 3;
+// Pixels per second: a flight across the screen takes about half a second.
+constexpr float kFlyingSpeed = 2000.0f;
+constexpr const char16_t* kHintCommand = u"SysCmd_BtnHelp";
+// The border window's controls the study swaps: its list of things to find
+// and the inventory's tab control.
+constexpr const char16_t* kBorderList = u"wnd_border\\ho_list";
+constexpr const char16_t* kBorderInventory = u"wnd_border\\tabctrl_inv";
+
+struct SObject {
+    const char16_t* name;
+    float x, y, w, h;
+    uint32_t colour;
+};
+// The things to find, in the order of kSampleHiddenObjects.
+constexpr SObject kHidden[kObjectsToFind] = {{kSampleHiddenObjects[0], 380, 330, 48, 48, 0xFFD9A520u},
+                                             {kSampleHiddenObjects[1], 700, 470, 40, 96, 0xFFF0E8D8u},
+                                             {kSampleHiddenObjects[2], 1020, 240, 64, 64, 0xFF2E7DB0u}};
+static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
+
+// A picture of one colour, w x h from its position, for the renderer.
+CGExpSimpleGeometryR* Quad(CGERenderer& renderer, const char16_t* name, float w, float h, uint32_t colour) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{0, 0, 0, colour, 0, 0}, b{w, 0, 0, colour, 1, 0};
+    const CVertexCT1 c{w, h, 0, colour, 1, 1}, d{0, h, 0, colour, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
+    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
+    mesh->SetMaterial(material);
+    material->Release();
+    auto* record = new CGExpSimpleGeometry();
+    record->SetName(name);
+    record->SetMesh(mesh);
+    mesh->Release();
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
+    record->Release();
+    return geometry;
+}
+
+CGStaticLevelObject* NewPicture(CGERenderer& renderer, const SObject& look, float z, uint32_t flags) {
+    auto* picture = new CGStaticLevelObject();
+    CGExpSimpleGeometryR* geometry = Quad(renderer, look.name, look.w, look.h, look.colour);
+    picture->SetGeometry(geometry);
+    if (geometry) geometry->Release();
+    picture->SetName(look.name);
+    picture->m_vPos = {look.x, look.y, z};
+    picture->m_nAvailableFlags |= flags;
+    picture->m_nFlags = flags;
+    return picture;
+}
+
+void AddChild(IGLVCAPI& parent, CGLevelObject* child) {
+    parent.AddChild(child);
+    child->Release();
+}
+
+void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect, uint32_t flags) {
+    auto* area = new CGActiveRectLevelObject();
+    area->SetName(name);
+    area->m_rcActiveRect = rect;
+    area->m_nAvailableFlags |= flags;
+    area->m_nFlags = flags;
+    AddChild(frame, area);
+}
+
+void AddVariable(CGLevelFrame& frame, CGBasicLogicVariable* variable, const char16_t* name) {
+    variable->m_strName.Assign(name);
+    frame.AddVariable(variable);
+    variable->Release();
+}
+
+// A counter that reads true while it holds `trueFrom` or more.
+void AddCounter(CGLevelFrame& frame, const char16_t* name, int32_t trueFrom) {
+    auto* counter = new CGRefCounterLogicVariable();
+    counter->AddInterval(trueFrom, 0x7FFFFFFF);
+    AddVariable(frame, counter, name);
+}
+
+CGSimpleLetter* Letter(const char16_t* name, bool hintMark = false) {
+    auto* letter = new CGSimpleLetter();
+    letter->m_strName.Assign(name);
+    letter->m_blHintMark = hintMark;
+    return letter;
+}
+
+CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<CGSimpleLetter*> left,
+                      std::initializer_list<const char16_t*> right, int32_t flags) {
+    auto* rule = new CGProduction();
+    rule->m_strName.Assign(name);
+    rule->SetFlags(flags, ~flags);
+    for (CGSimpleLetter* letter : left) rule->AddLeftLetter(letter);
+    for (const char16_t* letter : right) rule->AddRightLetter(Letter(letter));
+    frame.AddProduction(rule);
+    return rule;
+}
+
+void Add(CGProduction& rule, CGEvent* event) {
+    rule.AddEvent(event);
+    event->Release();
+}
+
+CGCmdEvent* Command(int32_t id, const char16_t* frame = u"", const char16_t* object = u"") {
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = id;
+    event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    event->m_strFrameID.Assign(frame);
+    event->m_strLOID.Assign(object);
+    return event;
+}
+
+// A message for the game (the logic machine's user handler).
+CGCmdStringEvent* Message(const char16_t* text) {
+    auto* event = new CGCmdStringEvent();
+    event->SetAddress(EGFrameAddr_UserHandler, EGEventHandler_System, u"");
+    event->m_strCmdID.Assign(text);
+    return event;
+}
+
+// Adds 1 to a counter of the study, wherever the event is sent from.
+CGCounterEvent* CountInStudy(const char16_t* counter) {
+    auto* event = new CGCounterEvent();
+    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_Frame, u"");
+    event->m_strFrameID.Assign(kSampleStudyFrame);
+    event->m_strLOID.Assign(counter);
+    return event;
+}
+
+// GUI messages that show the border's list of things to find and hide its
+// inventory, or the reverse.
+CGChanelDataEvent* ShowHiddenObjectList(bool show) {
+    auto* messages = new CGGUIMsgChanelData();
+    messages->m_parrGUIMsg.Adopt(new CGUIMessageArray());
+    for (const auto& [control, visible] : {std::pair{kBorderList, show}, std::pair{kBorderInventory, !show}}) {
+        auto* message = new CGUIMessage3CPI();
+        message->m_Msg.m_strCtrlID.Assign(control);
+        message->m_Msg.m_nMsgID = GUIMsg_Command;
+        message->m_Msg.m_nSysCmdID = GUISysCmd_Visible;
+        message->m_Msg.m_nFlags = visible ? 1 : 0;
+        messages->m_parrGUIMsg->Add(message);
+        message->Release();
+    }
+    auto* event = new CGChanelDataEvent();
+    event->m_pChanelData.Adopt(messages);
+    return event;
+}
+
+CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
+    CGLevelFrame* frame = level.FindFrame(path);
+    if (frame) frame->Release();  // the level holds it
+    return frame;
+}
+
+// ---- The hub ----
+
+// The hub's key flies into the inventory when it is taken.
+void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
+    CGLevelFrame* root = level.PeekRootFrame();
+    CGCountedRef<CGLevelObject> item;
+    if (root) item.Adopt(root->FindChildByName(kSampleKeyItem));
+    if (!item) return;
+    item->m_nInventoryCategory = kInventoryItems;
+    item->m_nAvailableFlags |= kShown | EGLevObjFlags_DragAndDrop;
+    item->m_nFlags = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop;
+    CGProduction* take = manor.FindProduction(u"take_key");
+    if (!take) return;
+    auto* fly = new CGAddToInventoryEvent();
+    fly->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    fly->m_strFlyLOID.Assign(u"manor_key");
+    fly->m_strNewLOID.Assign(kSampleKeyItem);
+    Add(*take, fly);
+}
+
+// The study door: the key dropped on it unlocks it (and is used up), a
+// click on it then opens the study. The door is named on the right sides
+// too, so it stays in play.
+void AddStudyDoor(CGLevelFrame& manor) {
+    AddArea(manor, kSampleStudyDoor, {820, 160, 940, 420, 2}, kClickable | EGLevObjFlags_DragPair);
+    AddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
+    AddRule(manor, u"unlock_study", {Letter(kSampleStudyDoor), Letter(kSampleKeyItem)},
+            {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
+    CGProduction* enter = AddRule(manor, u"go_to_study", {Letter(kSampleStudyDoor), Letter(kSampleStudyUnlocked)},
+                                  {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kEnable);
+    Add(*enter, Command(EGCEC_SetActiveFrame, kSampleStudyFrame));
+    Add(*enter, ShowHiddenObjectList(true));
+    Add(*enter, Message(u"ispy_enable"));
+}
+
+// ---- The study ----
+
+// Each thing to find fires its own hint rule: it flies to its text line
+// (a counted entry of the border's list) and counts as found.
+void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
+    AddChild(study, NewPicture(renderer, look, 2, kClickable));
+    const std::u16string rule = std::u16string(u"find_") + look.name;
+    CGProduction* find = AddRule(study, rule.c_str(), {Letter(look.name, true)}, {},
+                                 CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
+    auto* fly = new CGAutoReplaceLOEvent();
+    fly->SetAddress(EGFrameAddr_System, EGEventHandler_System, look.name);
+    fly->m_strReplacedLOIDSuff.Assign(u"_i");
+    fly->m_strNewLOIDSuff.Assign(u"");
+    fly->m_blCutPrefix = false;
+    // The greyed line stays in the list.
+    fly->m_blDelReplacedLO = false;
+    fly->m_strISpyListContainerID.Assign(kSampleHiddenItems);
+    Add(*find, fly);
+    Add(*find, CountInStudy(kSampleStudyFound));
+}
+
+void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
+    study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
+    AddChild(study, NewPicture(renderer, {u"study_wall", 0, 0, 1366, 768, 0xFF3A4A3Au}, 10, kShown));
+    for (const SObject& look : kHidden) AddFind(renderer, study, look);
+    AddCounter(study, kSampleStudyFound, kObjectsToFind);
+    AddCounter(study, kSampleStudyHints, 1);
+    AddVariable(study, new CGLogicVariable(), kSampleStudySolved);
+    CGProduction* done = AddRule(study, u"study_done", {Letter(kSampleStudyFound)}, {kSampleStudySolved},
+                                 CGProduction::kEnable | CGProduction::kOneTime);
+    Add(*done, Message(u"ispy_complete"));
+    Add(*done, Command(EGCEC_DelTarget, u"", kSampleStudyTarget));
+    AddArea(study, u"study_close", {1000, 84, 1083, 160, 0}, kClickable);
+    CGProduction* close = AddRule(study, u"close_study", {Letter(u"study_close")}, {u"study_close"},
+                                  CGProduction::kEnable);
+    CGCmdEvent* back = Command(EGCEC_CloseFrame);
+    back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+    Add(*close, back);
+    Add(*close, ShowHiddenObjectList(false));
+    Add(*close, Message(u"ispy_disable"));
+}
+
+// The text items of the border's list: one counted line per thing to find,
+// named after it with "_i" in place of its number.
+void AddTextItems(CGLevelFrame& root) {
+    auto* items = new CGContainerLevelObject();
+    items->SetName(kSampleHiddenItems);
+    items->m_nInventoryCategory = kTextItems;
+    items->m_nAvailableFlags |= kShown;
+    items->m_nFlags |= kShown;
+    for (const SObject& look : kHidden) {
+        std::u16string name(look.name);
+        name.replace(name.rfind(u'_'), std::u16string::npos, u"_i");
+        auto* line = new CGTextStringLevelObject();
+        line->SetName(name.c_str());
+        line->m_strFontName.Assign(u"Font_system");
+        line->SetLook(120.0f, 0xFFF0E8D8u, 0xFF707070u, 0);
+        line->m_nInventoryCategory = kTextItems;
+        line->m_nAvailableFlags |= kShown;
+        line->m_nFlags |= kShown;
+        AddChild(*items, line);
+    }
+    AddChild(root, items);
+}
+
+// The replace template every flight uses, and the template of a requested
+// hint's marker: a frame of light around the object, counted in the study.
+void AddTemplates(CGERenderer& renderer, CGLevelFrame& templates) {
+    auto* flight = new CGReplaceLevelObject();
+    flight->SetName(u"replace_default");
+    flight->m_blScale = false;
+    flight->m_fFlyingSpeed = kFlyingSpeed;
+    AddChild(templates, flight);
+    auto* hint = new CGHintLevelObject();
+    hint->SetName(u"hint_asked");
+    hint->m_nMinLettersCount = 1;
+    AddChild(*hint, NewPicture(renderer, {u"hint_glow", -8, -8, 112, 112, 0x60FFF0A0u}, -1, kShown));
+    CGCounterEvent* counted = CountInStudy(kSampleStudyHints);
+    hint->OnActivateEventsCommon().Add(counted);
+    counted->Release();
+    AddChild(templates, hint);
+}
+
+// The hint button's command: a requested hint.
+void AddHintCommand(CGLevel& level) {
+    auto* command = new CGSysCommand();
+    command->m_strCmdID.Assign(kHintCommand);
+    command->m_pEventsArray.Adopt(new CGEventArray());
+    CGCmdEvent* hint = Command(EGCEC_DoHint);
+    command->m_pEventsArray->Add(hint);
+    hint->Release();
+    level.AddSysCommand(command);
+    command->Release();
+}
+
+}  // namespace
+
+void SampleHiddenObjectScene_Add(CGERenderer& renderer, CGLevel& level) {
+    CGLevelFrame* manor = Frame(level, u"Root\\Manor\\");
+    CGLevelFrame* root = level.PeekRootFrame();
+    CGLevelFrame* templates = level.PeekTemplatesFrame();
+    if (!manor || !root || !templates) return;
+    TakeKeyIntoInventory(level, *manor);
+    AddStudyDoor(*manor);
+    auto* study = new CGLevelFrame();
+    study->SetName(u"Study");
+    study->m_nFrameType = EGFrameType_HO;
+    study->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable | EGFrameFlags_ShowAchievement;
+    manor->AddChildFrame(study);
+    FillStudy(renderer, *study);
+    study->Release();
+    AddTextItems(*root);
+    AddTemplates(renderer, *templates);
+    auto* goal = new CGTargetString(kSampleStudyTarget);
+    level.AddTargetString(goal, false);
+    goal->Release();
+    AddHintCommand(level);
+}
+
+}  // namespace kv3tools

@@ -1,0 +1,45 @@
+#pragma once
+
+namespace KV3 {
+class CGERenderer;
+class CGLevel;
+}  // namespace KV3
+
+namespace kv3tools {
+
+// The sample level's hidden-object scene and the inventory item that opens
+// it. Taking the hub's key now flies it into the inventory (the root's
+// "key_inv", an inventory item the player can pick up); dropping it on the
+// hub's study door (kSampleStudyDoor) unlocks the door (kSampleStudyUnlocked)
+// and uses the key up; a click on the unlocked door opens the frame "Study"
+// (path kSampleStudyFrame, a hidden-object scene with hints), shows the
+// border window's list of things to find in place of its inventory and
+// starts the search ("ispy_enable").
+//
+// In the study each object of kSampleHiddenObjects fires its own hint rule
+// when clicked: it flies to its text line (the object's name with "_1"
+// turned into "_i") in the root's text-item container kSampleHiddenItems,
+// whose counter goes to 0 (the line greys), and adds 1 to the counter
+// kSampleStudyFound; at 3 the search ends ("ispy_complete", kSampleStudySolved
+// true, the target string kSampleStudyTarget removed). The hint button runs
+// the level's "SysCmd_BtnHelp", a requested hint: the hint template marks an
+// object still to find and adds 1 to kSampleStudyHints. The close area
+// "study_close" leaves the study, gives the border its inventory back and
+// leaves a running search ("ispy_disable").
+//
+// Call after the hub, its key rule and the root's "key_inv" exist; the
+// geometries are made for the renderer.
+void SampleHiddenObjectScene_Add(KV3::CGERenderer& renderer, KV3::CGLevel& level);
+
+inline constexpr const char16_t* kSampleStudyFrame = u"Root\\Manor\\Study\\";
+inline constexpr const char16_t* kSampleStudyDoor = u"study_door";
+inline constexpr const char16_t* kSampleStudyUnlocked = u"study_unlocked";
+inline constexpr const char16_t* kSampleStudyFound = u"study_found";
+inline constexpr const char16_t* kSampleStudyHints = u"study_hints";
+inline constexpr const char16_t* kSampleStudySolved = u"study_solved";
+inline constexpr const char16_t* kSampleStudyTarget = u"find_study_objects";
+inline constexpr const char16_t* kSampleHiddenItems = u"ho_items";
+inline constexpr const char16_t* kSampleKeyItem = u"key_inv";
+inline constexpr const char16_t* kSampleHiddenObjects[] = {u"coin_1", u"quill_1", u"lens_1"};
+
+}  // namespace kv3tools
