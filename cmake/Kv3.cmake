@@ -1,3 +1,13 @@
+# kv3_pch_launcher(<target>)
+# ccache caches objects built with a precompiled header only when told that
+# the header's defines and time macros may be taken as they are.
+function(kv3_pch_launcher target)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
 # kv3_library(<target> [DEPS <targets or link libraries>...])
 # A static library made of every .cpp file in the calling folder and its subfolders.
 function(kv3_library target)
@@ -34,6 +44,13 @@ function(kv3_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kv3_testkit_folder GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(ARG_ENGINE)
+    # The engine programs share one precompiled gtest and gmock; the
+    # platform programs take SDL's compile flags, which the header was not
+    # built with.
+    target_precompile_headers(${target} REUSE_FROM kv3_test_pch)
+    kv3_pch_launcher(${target})
+  endif()
   # One ctest entry runs the whole program: a process per test case costs
   # more in start-up under the sanitisers than the cases themselves.
   add_test(NAME ${target} COMMAND ${target})
