@@ -17,7 +17,6 @@
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
@@ -122,28 +121,14 @@ void CGGameConsellationLevelObject::CleanUp() {
     DropContexts();
 }
 
-void CGGameConsellationLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    if (kind == EGLEID_CmdEvent) {
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    if (Str_ICompare(text.GetText(), u"reset") == 0) Init();
+const SPuzzleCommands& CGGameConsellationLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionInit, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    return kCommands;
 }
 
 bool CGGameConsellationLevelObject::GetRect(CGRect& out, bool world) {

@@ -124,9 +124,6 @@ public:
     ~CGGameConsellationLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    // "skip_btn", "btn_skip" or no text (exact) skip; "reset" (letters
-    // folded) starts a new game; command id 13 skips.
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     // Inside GetRect's rectangle, edges included; z takes the position's z.
     bool HitTest(float x, float y, float* z) override;
@@ -220,6 +217,11 @@ public:
     bool m_blInitPending = false;
     CGCountedRef<CGERTexture> m_pTexEdge;
     CGCountedRef<CGERTexture> m_pTexMarker;
+
+protected:
+    // "skip_btn", "btn_skip" or no text (exact) skip; "reset" (letters
+    // folded) starts a new game.
+    const SPuzzleCommands& Commands() const override;
 
 private:
 

@@ -16,7 +16,6 @@
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
@@ -178,28 +177,22 @@ IElementArray* CGGameElectricJointLevelObject::FindElementArray(const char16_t* 
     return m_ElementArray.Names(name) ? &m_ElementArray : nullptr;
 }
 
-void CGGameElectricJointLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
+const SPuzzleCommands& CGGameElectricJointLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionWrongClick, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    return kCommands;
+}
+
+void CGGameElectricJointLevelObject::RunAction(int32_t action) {
+    if (action != kActionWrongClick) {
+        CGPuzzleGameLevelObject::RunAction(action);
         return;
     }
-    event->SetProcessed(true);
-    if (kind == EGLEID_CmdEvent) {
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) SkipGame();
-        return;
-    }
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        SkipGame();
-    } else if (Str_ICompare(text.GetText(), u"reset") == 0) {
-        SetState(kWrongClick);
-    }
+    SetState(kWrongClick);
 }
 
 void CGGameElectricJointLevelObject::CleanUp() {

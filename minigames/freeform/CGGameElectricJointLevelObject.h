@@ -109,7 +109,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     void Init() override { SetState(kRestart); }
     void Skip() override { SkipGame(); }
     void CleanUp() override;
@@ -176,6 +175,12 @@ public:
     float m_fArcClock = 0.0f;
     std::vector<SSegment> m_arrPath;
     CGCountedRef<CGERTexture> m_pEdgeTexture;
+
+protected:
+    // The skip texts exactly; "reset" (letters folded) plays the wrong click.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionWrongClick = kFirstOwnAction;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

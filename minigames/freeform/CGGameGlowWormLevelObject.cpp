@@ -17,7 +17,6 @@
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
@@ -142,36 +141,28 @@ Creature* CGGameGlowWormLevelObject::At(int32_t index) const {
     return m_arrElements.GetItems()[index];
 }
 
-void CGGameGlowWormLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    if (!text.IsNotEmpty() || Str_Compare(text.GetText(), u"skip_btn") == 0 ||
-        Str_Compare(text.GetText(), u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    if (Str_ICompare(text.GetText(), u"reset") == 0) {
+const SPuzzleCommands& CGGameGlowWormLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionRecall, true},
+        {u"start", kActionStart, true},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
+    return kCommands;
+}
+
+void CGGameGlowWormLevelObject::RunAction(int32_t action) {
+    if (action == kActionRecall) {
         SetState(kRecall);
         return;
     }
-    if (Str_ICompare(text.GetText(), u"start") == 0) {
+    if (action == kActionStart) {
         Init();
         SetState(ExampleState());
+        return;
     }
+    CGPuzzleGameLevelObject::RunAction(action);
 }
 
 void CGGameGlowWormLevelObject::CleanUp() {

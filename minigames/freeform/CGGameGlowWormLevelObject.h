@@ -129,9 +129,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    // Skip: "skip_btn", "btn_skip" (exact), an empty text and id 13; "reset"
-    // recalls; "start" runs Init and the example (A-Z folded).
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool CapturesMouse() override { return false; }
     bool HitTest(float x, float y, float* z) override;
@@ -203,6 +200,14 @@ public:
     int32_t m_nStep = -1;
     int32_t m_nExpected = -1;
     CGCountedRef<CGERTexture> m_pTexTongue;
+
+protected:
+    // Skip: "skip_btn", "btn_skip" (exact) and an empty text; "reset"
+    // recalls; "start" runs Init and the example (A-Z folded).
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionRecall = kFirstOwnAction;
+    static constexpr int32_t kActionStart = kFirstOwnAction + 1;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

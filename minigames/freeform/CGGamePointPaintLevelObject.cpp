@@ -20,7 +20,6 @@
 #include "render/CGERenderer.h"
 #include "render/CGImg32.h"
 #include "render/CGImg8.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -90,21 +89,10 @@ int32_t CGGamePointPaintLevelObject::GetPropertyClassID(const char16_t* name) {
     return CGLevelObject::GetPropertyClassID(name);
 }
 
-void CGGamePointPaintLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind != EGLEID_CmdEvent && kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    if (kind == EGLEID_CmdEvent) {
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (command && CommandMatches(command->m_strCmdID, kSkipText)) Skip();
+const SPuzzleCommands& CGGamePointPaintLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {{kSkipText, kActionSkip}};
+    static constexpr SPuzzleCommands kCommands{kTexts, 1, false, false};
+    return kCommands;
 }
 
 void CGGamePointPaintLevelObject::CleanUp() {

@@ -56,7 +56,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     void Init() override;
     // Completes with the paint effect over the whole shape; the canvas and
     // the counts stay as they are.
@@ -127,6 +126,10 @@ public:
     bool m_blPainting = false;
     float m_fSndTimer = 0.0f;
     CGVector2 m_vMouse;
+
+protected:
+    // "skip_btn" (exact) or no text skips.
+    const SPuzzleCommands& Commands() const override;
 
 private:
     void HideCursor();

@@ -15,7 +15,6 @@
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
@@ -36,6 +35,7 @@ constexpr float kMarkerRepeat = 1.0f;
 constexpr SPuzzleCommand kCommandTexts[] = {
     {u"skip_btn", Rays::kActionSkip},
     {u"btn_skip", Rays::kActionSkip},
+    {u"reset", Rays::kActionInit, true},
 };
 
 CGVector2 Direction(float angle) { return {std::cos(angle), std::sin(angle)}; }
@@ -91,21 +91,10 @@ bool CGGameRaysLevelObject::InsertNewArrayElement(const char16_t* name, int32_t 
     return CGLevelObject::InsertNewArrayElement(name, index);
 }
 
-const SPuzzleCommands& CGGameRaysLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 2, false, false};
-    return kCommands;
-}
-
 // The skip texts compare exactly (the toolkit's table); "reset" ignores case.
-void CGGameRaysLevelObject::ExecuteEvent(CGEvent* event) {
-    auto* command = event && event->GetKind() == EGLEID_CmdStringEvent ? dynamic_cast<CGCmdStringEvent*>(event)
-                                                                        : nullptr;
-    if (command && command->m_strCmdID.IsNotEmpty() && Str_ICompare(command->m_strCmdID.GetText(), u"reset") == 0) {
-        event->SetProcessed(true);
-        Init();
-        return;
-    }
-    CGPuzzleGameLevelObject::ExecuteEvent(event);
+const SPuzzleCommands& CGGameRaysLevelObject::Commands() const {
+    static constexpr SPuzzleCommands kCommands{kCommandTexts, 3, false, false};
+    return kCommands;
 }
 
 void CGGameRaysLevelObject::CleanUp() {

@@ -67,7 +67,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool OnMouseLeave(float x, float y, uint32_t keys) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
