@@ -4,7 +4,6 @@
 // arrows shown for the selection.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
@@ -13,7 +12,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -21,34 +20,10 @@ namespace {
 
 using kv3test::MiniGameDriver;
 
-class ArrowBoardsDrawTest : public kv3test::MaterialTest {
+class ArrowBoardsDrawTest : public kv3test::MiniGameDrawTest {
 protected:
     // A textured square of side 8 in its own colour.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -4.0f, -4.0f, 4.0f, 4.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    // The colours of the first vertex of each draw of one render.
-    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color);
-        }
-        return colours;
-    }
+    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) { return MiniGameDrawTest::Look(color, 4.0f); }
 };
 
 TEST_F(ArrowBoardsDrawTest, TheMazePlanThenThePlayViewWithOpenArrows) {
@@ -71,15 +46,15 @@ TEST_F(ArrowBoardsDrawTest, TheMazePlanThenThePlayViewWithOpenArrows) {
     const uint32_t W = CGGameDarkMazeLevelObject::kWallColor;
     const uint32_t C = CGGameDarkMazeLevelObject::kChipColor;
     const uint32_t G = CGGameDarkMazeLevelObject::kGridColor;
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{W, W, W, W, W, W, C, G, G, G, G, G}))
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{W, W, W, W, W, W, C, G, G, G, G, G}))
         << "three walls a cell, the chip, two rows and three columns of lines";
     play.Set(u"m_blEditingMode", kv3test::BoolValue(false));
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{arrowColors[1]})) << "only the open side's arrow";
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{arrowColors[1]})) << "only the open side's arrow";
     play.Click(16.0f, 0.0f);
     ASSERT_TRUE(maze.m_blMoving);
-    EXPECT_TRUE(Drawn(play).empty()) << "no arrows during a step";
+    EXPECT_TRUE(DrawnArgb(play).empty()) << "no arrows during a step";
     play.Step(1.0f);
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{arrowColors[0]}));
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{arrowColors[0]}));
 }
 
 TEST_F(ArrowBoardsDrawTest, TheColumnsPlanAndTheArrowsOfTheSelection) {
@@ -97,7 +72,7 @@ TEST_F(ArrowBoardsDrawTest, TheColumnsPlanAndTheArrowsOfTheSelection) {
     game.m_arrCells[1].m_nKind = 1;
     game.m_arrCells[2].m_nKind = 9;
     play.Set(u"m_blEditMode", kv3test::BoolValue(true));
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{CGGameTwistrixLevelObject::kGapEditColor, 0xFFFF0000u, 0xFFFFFFFFu}));
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{CGGameTwistrixLevelObject::kGapEditColor, 0xFFFF0000u, 0xFFFFFFFFu}));
     // Play view: the arrows left and right only with a selected row, then up and down.
     play.Set(u"m_blEditMode", kv3test::BoolValue(false));
     const uint32_t colors[6] = {0xFF000011u, 0xFF000022u, 0xFF000033u, 0xFF000044u, 0xFF000055u, 0xFF000066u};
@@ -106,12 +81,12 @@ TEST_F(ArrowBoardsDrawTest, TheColumnsPlanAndTheArrowsOfTheSelection) {
         looks.push_back(Look(colors[i]));
         game.m_Buttons[i]->SetStateGeometry(CGButton::kNormal, looks.back().get());
     }
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{colors[4], colors[5], colors[2], colors[3]}));
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{colors[4], colors[5], colors[2], colors[3]}));
     game.m_nSelRow = 0;
     game.m_nSelCol = 1;
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{colors[4], colors[5], colors[0], colors[1], colors[2], colors[3]}));
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{colors[4], colors[5], colors[0], colors[1], colors[2], colors[3]}));
     play.Command(13);
-    EXPECT_TRUE(Drawn(play).empty()) << "solved: no buttons";
+    EXPECT_TRUE(DrawnArgb(play).empty()) << "solved: no buttons";
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 // vertical bars, targets, each end in the look of its marks.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/TVFG.h"
 #include "tests/minigames/boards/ExorbisTestSupport.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
 namespace KV3 {
@@ -17,35 +16,7 @@ namespace {
 
 using namespace exorbistest;
 
-class ExorbisDrawTest : public kv3test::MaterialTest {
-protected:
-    // A textured square of side 10 in its own colour, made for the test's renderer.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -5.0f, -5.0f, 5.0f, 5.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    // The colours (without alpha) of the first vertex of each draw of one render.
-    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color & 0xFFFFFFu);
-        }
-        return colours;
-    }
-};
+class ExorbisDrawTest : public kv3test::MiniGameDrawTest {};
 
 TEST_F(ExorbisDrawTest, PassesInOrderAndEndsInTheLookOfTheirMarks) {
     ASSERT_TRUE(Create());

@@ -3,7 +3,6 @@
 // and, at rest, the arrows in the order down, up, left, right.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "minigames/boards/CGButton.h"
@@ -12,7 +11,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -21,33 +20,7 @@ namespace {
 using kv3test::MiniGameDriver;
 using Maze = CGGameTwoMazedLevelObject;
 
-class TwoMazedDrawTest : public kv3test::MaterialTest {
-protected:
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -5.0f, -5.0f, 5.0f, 5.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color);
-        }
-        return colours;
-    }
-};
+class TwoMazedDrawTest : public kv3test::MiniGameDrawTest {};
 
 TEST_F(TwoMazedDrawTest, EditModeDrawsTheTypesAndPlayDrawsFiguresAndArrows) {
     ASSERT_TRUE(Create());
@@ -57,7 +30,7 @@ TEST_F(TwoMazedDrawTest, EditModeDrawsTheTypesAndPlayDrawsFiguresAndArrows) {
     Maze& maze = *play.As<Maze>();
     for (int32_t c = 0; c < 7; ++c) maze.CellAt(0, c)->type = c;  // 0 .. 5, then 6: no colour
     maze.m_blEditMode = true;
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x55333333u, 0x55AA3333u, 0x55FFFF00u, 0x5500FF00u, 0x5500FFFFu,
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{0x55333333u, 0x55AA3333u, 0x55FFFF00u, 0x5500FF00u, 0x5500FFFFu,
                                                   0x550000FFu}));
 
     maze.m_blEditMode = false;
@@ -74,10 +47,10 @@ TEST_F(TwoMazedDrawTest, EditModeDrawsTheTypesAndPlayDrawsFiguresAndArrows) {
     }
     maze.m_Figures[1].hovered = true;
     // First selected (press look), second hovered (over look), then the arrows.
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0xFF130000u, 0xFF220000u, 0xFF000014u, 0xFF000013u, 0xFF000011u,
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{0xFF130000u, 0xFF220000u, 0xFF000014u, 0xFF000013u, 0xFF000011u,
                                                   0xFF000012u}));
     maze.m_blAtRest = false;
-    EXPECT_EQ(Drawn(play).size(), 2u) << "no arrows while the selected figure moves";
+    EXPECT_EQ(DrawnArgb(play).size(), 2u) << "no arrows while the selected figure moves";
 }
 
 }  // namespace

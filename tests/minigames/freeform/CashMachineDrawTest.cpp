@@ -12,7 +12,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -30,19 +30,10 @@ constexpr uint32_t kMouse = 0x330000u;
 constexpr uint32_t kInside = 0x440000u;
 constexpr uint32_t kBox = 0x550000u;
 
-class CashMachineDrawTest : public kv3test::MaterialTest {
+class CashMachineDrawTest : public kv3test::MiniGameDrawTest {
 protected:
     // A textured square of side 20 in its own colour.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -10.0f, -10.0f, 10.0f, 10.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
+    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) { return MiniGameDrawTest::Look(color, 10.0f); }
 
     // The colours (without alpha) of the first vertex of each draw of `render`.
     template <class Render>

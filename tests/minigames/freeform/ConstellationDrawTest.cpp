@@ -14,7 +14,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "tests/minigames/freeform/ConstellationTestSupport.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 
 namespace KV3 {
 namespace {
@@ -36,19 +36,10 @@ struct SDrawn {
     uint32_t vertices;
 };
 
-class ConstellationDrawTest : public kv3test::MaterialTest {
+class ConstellationDrawTest : public kv3test::MiniGameDrawTest {
 protected:
     // A textured square of side 8 in its own colour.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -4.0f, -4.0f, 4.0f, 4.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
+    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) { return MiniGameDrawTest::Look(color, 4.0f); }
 
     // The corner sky with textures and looks: edges in "top.png" and red,
     // the marker in "bottom.png" and green, play stars and background stars

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "minigames/freeform/CGGameFillHEXLevelObject.h"
@@ -14,7 +13,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -22,40 +21,14 @@ namespace {
 
 using kv3test::MiniGameDriver;
 
-class PaintGridsDrawTest : public kv3test::MaterialTest {
+class PaintGridsDrawTest : public kv3test::MiniGameDrawTest {
 protected:
-    // A textured square of side 10 in its own colour for the test's renderer.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -5.0f, -5.0f, 5.0f, 5.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    // How many draws of one render show each colour (alpha left out).
+    // The colours (alpha left out) of one render, which leaves the world
+    // stack as it found it.
     std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> colours = MiniGameDrawTest::Drawn(play);
         EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0);
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color & 0xFFFFFFu);
-        }
         return colours;
-    }
-
-    static int32_t CountOf(const std::vector<uint32_t>& colours, uint32_t colour) {
-        int32_t n = 0;
-        for (uint32_t c : colours) n += c == colour ? 1 : 0;
-        return n;
     }
 };
 

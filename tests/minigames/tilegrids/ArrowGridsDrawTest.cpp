@@ -3,7 +3,6 @@
 // of its state (locked, selected, hovered, normal) with targets marked.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "minigames/tilegrids/CGGameDigitalJumpLevelObject.h"
@@ -12,7 +11,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -20,32 +19,10 @@ namespace {
 
 using kv3test::MiniGameDriver;
 
-class ArrowGridsDrawTest : public kv3test::MaterialTest {
+class ArrowGridsDrawTest : public kv3test::MiniGameDrawTest {
 protected:
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -4.0f, -4.0f, 4.0f, 4.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color & 0xFFFFFFu);
-        }
-        return colours;
-    }
+    // A textured square of side 8 in its own colour.
+    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) { return MiniGameDrawTest::Look(color, 4.0f); }
 };
 
 TEST_F(ArrowGridsDrawTest, BlocksByValueThenTheButtons) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "audio/CGSndManager.h"
@@ -13,7 +12,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/TVFG.h"
 #include "tests/minigames/tilegrids/RaysTestSupport.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/OfflineSoundTest.h"
 
 namespace KV3 {
@@ -21,41 +20,7 @@ namespace {
 
 using namespace raystest;
 
-class RaysDrawTest : public kv3test::MaterialTest {
-protected:
-    // A textured square of side 10 in its own colour, made for the test's renderer.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -5.0f, -5.0f, 5.0f, 5.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    // The colour of the first vertex of each draw of one render.
-    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color);
-        }
-        return colours;
-    }
-
-    static std::vector<uint32_t> Rgb(const std::vector<uint32_t>& colours) {
-        std::vector<uint32_t> out;
-        for (uint32_t c : colours) out.push_back(c & 0xFFFFFFu);
-        return out;
-    }
-};
+class RaysDrawTest : public kv3test::MiniGameDrawTest {};
 
 // Palette entry 0 has every look; entry 1, a mirror, only a normal one.
 TEST_F(RaysDrawTest, EachBallInTheLooksOfItsState) {
@@ -92,7 +57,7 @@ TEST_F(RaysDrawTest, EachBallInTheLooksOfItsState) {
         BallOf(play, 0).m_nState = c.state;
         BallOf(play, 0).m_blLocked = c.locked;
         Of(play).m_blEditMode = c.editMode;
-        EXPECT_EQ(Rgb(Drawn(play)), c.colours);
+        EXPECT_EQ(Drawn(play), c.colours);
     }
 }
 
@@ -102,7 +67,7 @@ TEST_F(RaysDrawTest, MarkersAndRays) {
     ASSERT_TRUE(Create());
     MiniGameDriver play = Puzzle({{BallType::kSimple}, {BallType::kMainSource}},
                                  {{{0, 0}, 0, 3}, {{0, 100}, 1, 1 | 2}});
-    EXPECT_TRUE(Drawn(play).empty());
+    EXPECT_TRUE(DrawnArgb(play).empty());
     play->SetResourceContext(renderer.get(), nullptr);
     play.Set(u"m_strTexRayFilename", kv3test::FileValue(u"diffuse.png"));
     play.Set(u"m_strTexMarkerFilename", kv3test::FileValue(u"diffuse.png"));
@@ -112,16 +77,16 @@ TEST_F(RaysDrawTest, MarkersAndRays) {
     const CGVector2 ball = ScenePoint({0, 0});
     play.PressAt(ball.x, ball.y);
     play.Step(0.5f);
-    const std::vector<uint32_t> markers = Drawn(play);
+    const std::vector<uint32_t> markers = DrawnArgb(play);
     ASSERT_EQ(Rgb(markers), (std::vector<uint32_t>{0xFF0000, 0xFF0000}));
     EXPECT_NEAR(static_cast<float>(markers[0] >> 24), std::fabs(std::sin(0.5f)) * 255.0f, 1.0f);
     play.ReleaseAt(ball.x, ball.y);
-    EXPECT_TRUE(Drawn(play).empty());
+    EXPECT_TRUE(DrawnArgb(play).empty());
     ClickAt(play, {0, 100});
     play.Step(0.1f);
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
+    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
     play->OnFreeResources(renderer.get(), CGMiniGameLevelObject::kManagedResources);
-    EXPECT_TRUE(Drawn(play).empty());
+    EXPECT_TRUE(DrawnArgb(play).empty());
 }
 
 class RaysSoundTest : public kv3test::OfflineSoundTest {

@@ -3,55 +3,20 @@
 // nothing for colours outside the palette or states without a look.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/TVFG.h"
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 
 namespace KV3 {
 namespace {
 
 using namespace ballstest;
 
-class RottaBallsDrawTest : public kv3test::MaterialTest {
-protected:
-    // A textured square of side 10 in its own colour, made for the test's renderer.
-    kv3test::Counted<CGExpSimpleGeometryR> Look(uint32_t color) {
-        kv3test::Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -5.0f, -5.0f, 5.0f, 5.0f, color);
-        kv3test::Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        mesh->SetMaterial(material.get());
-        kv3test::Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return kv3test::Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    // The colours (without alpha) of the first vertex of each draw of one render.
-    std::vector<uint32_t> Drawn(MiniGameDriver& play) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        EXPECT_TRUE(play->Render(renderer.get()));
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color & 0xFFFFFFu);
-        }
-        return colours;
-    }
-
-    static int32_t CountOf(const std::vector<uint32_t>& colours, uint32_t colour) {
-        int32_t n = 0;
-        for (uint32_t c : colours) n += c == colour ? 1 : 0;
-        return n;
-    }
-};
+class RottaBallsDrawTest : public kv3test::MiniGameDrawTest {};
 
 TEST_F(RottaBallsDrawTest, HolesThenBallsInTheLookOfTheirState) {
     ASSERT_TRUE(Create());
