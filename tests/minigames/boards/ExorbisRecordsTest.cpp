@@ -10,6 +10,7 @@
 #include "tests/minigames/boards/ExorbisTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -147,32 +148,11 @@ TEST(ExorbisRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
     ASSERT_TRUE(Of(play).m_blSolved);
     play->m_nStatePos = 0;
     const testing_support::StateBytes saved =
-        testing_support::StateRecordBytes([&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            int32_t kind = 0;
-            stateIn.Read(&kind, 4);
-            MiniGameDriver copy(kKind);
-            return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-                   copy->SaveState(&stateOut, &secondOut);
-        });
-    testing_support::ExpectEveryStateCutFails(saved.first, saved.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     // What a restored state holds: the board, the bars with their looks, and
     // no solved flag (play input is taken again).
-    CGMemFile state(256, testing_support::kRecordKitAccess);
-    CGMemFile second(256, testing_support::kRecordKitAccess);
-    testing_support::RecordKitFill(state, saved.first, saved.first.size());
-    testing_support::RecordKitFill(second, saved.second, saved.second.size());
-    int32_t kind = 0;
-    state.Read(&kind, 4);
-    MiniGameDriver copy(kKind);
-    ASSERT_TRUE(copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false));
+    MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
     EXPECT_EQ(Picture(copy), Picture(play));
     EXPECT_FALSE(Of(copy).m_blSolved);
     EXPECT_EQ(copy.CompletionBits(), play.CompletionBits()) << "the base state keeps the flags";

@@ -14,6 +14,7 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -263,31 +264,10 @@ TEST(MultiOrboxRecords, RecordAndStateRoundTripsCutsAndRestart) {
     Push(play, 0, 1, 0);
     play.Step(0.5f, 10);
     play->m_nStatePos = 0;
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            int32_t kind = 0;
-            stateIn.Read(&kind, 4);
-            MiniGameDriver copy(kKind);
-            return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-                   copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes saved = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(saved.first, saved.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
-    CGMemFile state(256, testing_support::kRecordKitAccess);
-    CGMemFile second(256, testing_support::kRecordKitAccess);
-    testing_support::RecordKitFill(state, saved.first, saved.first.size());
-    testing_support::RecordKitFill(second, saved.second, saved.second.size());
-    int32_t kind = 0;
-    state.Read(&kind, 4);
-    MiniGameDriver copy(kKind);
-    ASSERT_TRUE(copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false));
+    const testing_support::StateBytes saved =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
+    MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
     EXPECT_EQ(Where(copy, 0), (std::pair<float, float>{0.0f, 0.0f})) << "a restored board starts over";
     EXPECT_TRUE(Of(copy).m_arrElements.GetItems()[0]->m_pStatic);
 }

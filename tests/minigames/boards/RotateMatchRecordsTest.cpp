@@ -14,6 +14,7 @@
 #include "tests/minigames/boards/RotateMatchTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -240,23 +241,7 @@ TEST(RotateMatchRecords, AStateSavedInEveryPhaseResumes) {
 TEST(RotateMatchRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            int32_t kind = 0;
-            stateIn.Read(&kind, 4);
-            MiniGameDriver copy(kKind);
-            return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-                   copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes saved = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(saved.first, saved.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
 }
 
 }  // namespace

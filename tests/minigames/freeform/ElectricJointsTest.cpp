@@ -19,6 +19,7 @@
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
@@ -433,32 +434,12 @@ TEST(ElectricJointsRecords, RecordRoundTripCutsAndBadCounts) {
 TEST(ElectricJointsRecords, StateRoundTripsOverTwoStreams) {
     MiniGameDriver play = FullBoard();
     play->m_nStatePos = 0;
-    auto save = [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); };
-    testing_support::ExpectStateRoundTrip(save, [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut,
-                                                   CGFile& secondOut) {
-        int32_t kind = 0;
-        stateIn.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-               copy->SaveState(&stateOut, &secondOut);
-    });
-    const testing_support::StateBytes saved = testing_support::StateRecordBytes(save);
-    testing_support::ExpectEveryStateCutFails(saved.first, saved.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+    const testing_support::StateBytes saved =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     // A restored puzzle starts with an empty path; its looks come from the
     // second stream.
-    CGMemFile state(256, testing_support::kRecordKitAccess);
-    CGMemFile second(256, testing_support::kRecordKitAccess);
-    testing_support::RecordKitFill(state, saved.first, saved.first.size());
-    testing_support::RecordKitFill(second, saved.second, saved.second.size());
-    int32_t kind = 0;
-    state.Read(&kind, 4);
-    MiniGameDriver copy(kKind);
-    ASSERT_TRUE(copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false));
+    MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
     EXPECT_EQ(Of(copy).m_arrElements.GetCount(), 4);
     EXPECT_TRUE(Of(copy).m_arrPath.empty());
     EXPECT_EQ(Of(copy).m_nState, Joints::kPlaying);

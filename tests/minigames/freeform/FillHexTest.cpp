@@ -17,6 +17,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -329,23 +330,7 @@ TEST(FillHex, TheStateGoesToTwoStreamsAndKeepsASolvedPuzzleSolved) {
     kv3test::Counted<CGExpSimpleGeometryR> arrow = kv3test::QuadGeometry({-2, -6, 2, 0, 0});
     play.Set(u"m_pArrowGeometry", kv3test::ObjectValue(arrow.get()));
     play->m_nStatePos = 0;
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            int32_t kind = 0;
-            stateIn.Read(&kind, 4);
-            MiniGameDriver copy(kKind);
-            return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-                   copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     play.Command(13);
     const testing_support::StateBytes solved = testing_support::StateRecordBytes(
         [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });

@@ -15,6 +15,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -233,22 +234,7 @@ TEST(PolygonTwister, TheStateGoesToTwoStreams) {
     kv3test::Counted<CGExpSimpleGeometryR> env = kv3test::QuadGeometry({-5.0f, -5.0f, 5.0f, 5.0f, 0.0f});
     play->SetArrayElement(u"m_arrCenterEnvs", 0, kv3test::ObjectValue(env.get()));
     play->m_nStatePos = 0;
-    auto save = [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); };
-    testing_support::ExpectStateRoundTrip(save, [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut,
-                                                   CGFile& secondOut) {
-        int32_t kind = 0;
-        stateIn.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-               copy->SaveState(&stateOut, &secondOut);
-    });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(save);
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
 }
 
 }  // namespace

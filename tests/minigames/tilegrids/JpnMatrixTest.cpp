@@ -15,6 +15,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -337,23 +338,8 @@ TEST(JpnMatrix, RecordsWithoutItemsBuildTheMatrixAndBadCountsAreRefused) {
 TEST(JpnMatrix, TheStateGoesToTwoStreams) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            int32_t kind = 0;
-            stateIn.Read(&kind, 4);
-            MiniGameDriver copy(kKind);
-            return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-                   copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+    const testing_support::StateBytes bytes =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     // The second stream: its version, then the six present words (cell and
     // false marker present).
     ASSERT_GE(bytes.second.size(), 8u);

@@ -11,6 +11,7 @@
 #include "tests/minigames/tilegrids/PourTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
@@ -114,23 +115,8 @@ TEST(PourRecords, TheRecordRoundTripsWithBothAnimationsAndEveryCutFails) {
 TEST(PourRecords, TheStateGoesToTwoStreams) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            int32_t kind = 0;
-            stateIn.Read(&kind, 4);
-            MiniGameDriver copy(kKind);
-            return copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false) &&
-                   copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    });
+    const testing_support::StateBytes bytes =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     // The restored game goes on pouring where it stood (roles are not kept).
     CGMemFile state(256, eventtest::kReadWrite);
     CGMemFile second(256, eventtest::kReadWrite);
