@@ -16,6 +16,7 @@
 #include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
@@ -251,29 +252,14 @@ TEST(FlyFightersRecords, TheStateGoesToTwoStreams) {
     play.Step(0.1f);
     Model(play).m_fAttackCountdown = 12.5f;
     play->m_nStatePos = 0;
-    auto load = [](CGFile& state, CGFile& second, MiniGameDriver& copy) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    };
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [&](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            MiniGameDriver copy(kKind);
-            return load(stateIn, secondIn, copy) && copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [&](CGFile& state, CGFile& second) {
-        MiniGameDriver copy(kKind);
-        return load(state, second, copy);
-    });
+    const testing_support::StateBytes bytes =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     // The restored game has the model's state and no flies until its first
     // update makes them.
     BytesFile state(bytes.first);
     BytesFile second(bytes.second);
     MiniGameDriver copy(kKind);
-    ASSERT_TRUE(load(state, second, copy));
+    ASSERT_TRUE(kv3test::LoadGameState(copy, state, second, kv3test::DevicelessRenderer()));
     EXPECT_EQ(Model(copy).m_pAnimNorm->GetFrameCount(), 1);
     EXPECT_FLOAT_EQ(Model(copy).m_fAttackCountdown, 12.5f);
     EXPECT_EQ(Of(copy).m_arrFlies.GetCount(), 0);

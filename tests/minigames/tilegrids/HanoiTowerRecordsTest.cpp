@@ -9,6 +9,7 @@
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
@@ -124,29 +125,14 @@ TEST(HanoiTowerRecords, RefusedRecordsFailWhole) {
 TEST(HanoiTowerRecords, TheStateGoesToTwoStreams) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    auto load = [](CGFile& state, CGFile& second, MiniGameDriver& copy) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    };
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [&](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            MiniGameDriver copy(kKind);
-            return load(stateIn, secondIn, copy) && copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [&](CGFile& state, CGFile& second) {
-        MiniGameDriver copy(kKind);
-        return load(state, second, copy);
-    });
+    const testing_support::StateBytes bytes =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     CGMemFile state(256, eventtest::kReadWrite);
     CGMemFile second(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(state, bytes.first, bytes.first.size());
     testing_support::RecordKitFill(second, bytes.second, bytes.second.size());
     MiniGameDriver copy(kKind);
-    ASSERT_TRUE(load(state, second, copy));
+    ASSERT_TRUE(kv3test::LoadGameState(copy, state, second, kv3test::DevicelessRenderer()));
     ASSERT_TRUE(Of(copy).m_pDraggedRing);
     EXPECT_EQ(Of(copy).m_nSourceTower, Towers::kMiddle);
     EXPECT_EQ(Widths(copy, Towers::kStart), (std::vector<float>{50, 40}));

@@ -16,6 +16,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -306,23 +307,7 @@ TEST(VectorCleaningRecords, RefusedRecordsFailWhole) {
 TEST(VectorCleaningRecords, TheStateGoesToTwoStreamsAndProgressIsNotKept) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    auto load = [](CGFile& state, CGFile& second, MiniGameDriver& copy) {
-        int32_t kind = 0;
-        state.Read(&kind, 4);
-        return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
-    };
-    testing_support::ExpectStateRoundTrip(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); },
-        [&](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut, CGFile& secondOut) {
-            MiniGameDriver copy(kKind);
-            return load(stateIn, secondIn, copy) && copy->SaveState(&stateOut, &secondOut);
-        });
-    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [&](CGFile& state, CGFile& second) {
-        MiniGameDriver copy(kKind);
-        return load(state, second, copy);
-    });
+    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     play.PressAt(120.0f, 120.0f);
     ASSERT_LT(Dirt(play), 1.0f);
     const testing_support::StateBytes rubbed = testing_support::StateRecordBytes(
@@ -332,7 +317,7 @@ TEST(VectorCleaningRecords, TheStateGoesToTwoStreamsAndProgressIsNotKept) {
     testing_support::RecordKitFill(state, rubbed.first, rubbed.first.size());
     testing_support::RecordKitFill(second, rubbed.second, rubbed.second.size());
     MiniGameDriver copy(kKind);
-    ASSERT_TRUE(load(state, second, copy));
+    ASSERT_TRUE(kv3test::LoadGameState(copy, state, second, kv3test::DevicelessRenderer()));
     EXPECT_FLOAT_EQ(Dirt(copy), 1.0f);
     EXPECT_FLOAT_EQ(Of(copy).m_fCompleteValue, 0.6f);
 }
