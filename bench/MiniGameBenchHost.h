@@ -7,6 +7,7 @@
 #include "bench/BenchRendererHost.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/tiles/TilesKinds.h"
+#include "render/CGERenderer.h"
 
 // A renderer host for the tile mini-game benchmarks: the game it owns is
 // cleaned up and released before the renderer goes.
@@ -30,5 +31,17 @@ struct MiniGameBenchHost : BenchRendererHost {
         if (Start(plat::gfx::Backend::Null, "picture.png", &error)) return true;
         state.SkipWithError(error.c_str());
         return false;
+    }
+
+    // One frame of `shown`: the renderer and the game (as frame `frame`)
+    // move on by `seconds`, then the scene is cleared, drawn and presented.
+    void PlayFrame(KV3::CGLevelObject& shown, int32_t frame, float seconds) {
+        renderer->Update(seconds);
+        shown.Update(frame, seconds);
+        renderer->ClearBackBuffer(1.0f);
+        renderer->BeginScene();
+        shown.Render(renderer);
+        renderer->EndScene();
+        renderer->Present(false, false);
     }
 };

@@ -7,14 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
 #include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -24,35 +22,14 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kBlocksSide = 64;
 constexpr int32_t kMazeSide = 256;
 
-// A square of side `side` about its own origin, textured with the host's picture.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
-    auto* mesh = new KV3::TVFG();
-    const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
-
 // 64 x 64 cells of 10 at the screen's centre, every third cell movable and
 // every seventh static, arrow buttons of side 8 with looks.
 KV3::CGGameMoveBlocksLevelObject* Blocks(KV3::CGERenderer* renderer) {
     auto* blocks = new KV3::CGGameMoveBlocksLevelObject();
     blocks->m_vPos = {683.0f, 384.0f, 0.0f};
     blocks->m_vTileSize = {10.0f, 10.0f};
-    KV3::CGExpSimpleGeometryR* cell = Square(renderer, 9.0f);
-    KV3::CGExpSimpleGeometryR* arrow = Square(renderer, 8.0f);
+    KV3::CGExpSimpleGeometryR* cell = PictureSquare(renderer, 9.0f);
+    KV3::CGExpSimpleGeometryR* arrow = PictureSquare(renderer, 8.0f);
     blocks->m_pGeomCellStatic.Assign(cell);
     blocks->m_pGeomCellMovable.Assign(cell);
     for (auto& model : blocks->m_Models) {
@@ -81,13 +58,7 @@ void MoveBlocksFrames(benchmark::State& state) {
     const auto step = [&] {
         ++frame;
         blocks->Push(static_cast<KV3::CGGameMoveBlocksLevelObject::EPush>(frame % 4), frame % kBlocksSide);
-        host.renderer->Update(kFrameStep);
-        blocks->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        blocks->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*blocks, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();
@@ -134,13 +105,7 @@ void DarkMazePlanFrames(benchmark::State& state) {
     int32_t frame = 0;
     const auto step = [&] {
         ++frame;
-        host.renderer->Update(kFrameStep);
-        maze->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        maze->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*maze, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();

@@ -64,13 +64,7 @@ void Frames(benchmark::State& state, MiniGameBenchHost& host, Step&& step) {
     const auto once = [&] {
         step();
         ++frame;
-        host.renderer->Update(kFrameStep);
-        host.game->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        host.game->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*host.game, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(once);
     for (auto _ : state) once();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -14,36 +15,13 @@
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/CGEnvGeometry.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
-
-// A textured square of side `side` about its own origin.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
-    auto* mesh = new KV3::TVFG();
-    const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
 
 // A looping animation of two frames of 0.1 s, each drawing the square.
 KV3::CGSpriteAnimation* Animation(KV3::CGExpSimpleGeometryR* square) {
@@ -68,13 +46,7 @@ void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
     const auto step = [&] {
         ++frame;
         game(frame);
-        host.renderer->Update(kFrameStep);
-        host.game->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        host.game->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*host.game, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();
@@ -93,7 +65,7 @@ void ChainReactionFrames16x16(benchmark::State& state) {
     game->m_vPos = {20.0f, 20.0f, 0.0f};
     game->m_rcGame = {0.0f, 0.0f, 640.0f, 640.0f, 0.0f};
     game->m_rcCellMatrix = game->m_rcGame;
-    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 36.0f);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 36.0f);
     for (int32_t i = 0; i < 256; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         KV3::CGChainReactionPuzzleElement* cell = game->m_arrPuzzle.GetItems()[i];
@@ -127,7 +99,7 @@ void SokobanFrames32x32(benchmark::State& state) {
     for (int32_t i = 0; i < 1024; ++i) {
         game->m_arrCells.GetItems()[i] = i < 32 ? 2 : (i % 3 == 0 ? 12 : (i % 7 == 0 ? 18 : 2));
     }
-    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 18.0f);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 18.0f);
     for (int32_t role = 0; role < 18; ++role) {
         game->AddNewArrayElement(u"m_arrGeometries");
         game->m_arrGeometries.GetItems()[role]->m_pGeometry.Assign(square);

@@ -12,18 +12,16 @@
 
 #include "bench/BenchTextFont.h"
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "foundation/CGMemFile.h"
 #include "minigames/freeform/CGGameFillHEXLevelObject.h"
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
-#include "render/TVFG.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 
@@ -32,26 +30,6 @@ namespace {
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
-
-// A textured square of side `side` about its own origin.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
-    auto* mesh = new KV3::TVFG();
-    const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
 
 void MatrixFrames(benchmark::State& state) {
     MiniGameBenchHost host("kv3clickgrids", kWidth, kHeight);
@@ -69,7 +47,7 @@ void MatrixFrames(benchmark::State& state) {
     matrix->m_vPos = {683.0f, 384.0f, 0.0f};
     const float tile = 700.0f / static_cast<float>(side + 2);
     matrix->m_vTileSize = {tile, tile};
-    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, tile * 0.9f);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, tile * 0.9f);
     for (auto& look : matrix->m_Geometry) look.Assign(square);
     square->Release();
     matrix->SetRows(side);
@@ -89,13 +67,7 @@ void MatrixFrames(benchmark::State& state) {
         const KV3::CGVector2 at = matrix->CellCentre(cell / side, cell % side);
         matrix->OnMouseLBtnDown(matrix->m_vPos.x + at.x, matrix->m_vPos.y + at.y, 1);
         if (matrix->m_blSolved) matrix->Init();
-        host.renderer->Update(kFrameStep);
-        matrix->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        matrix->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*matrix, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();

@@ -9,13 +9,11 @@
 #include <cmath>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/freeform/CGGameConsellationLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -25,27 +23,6 @@ constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int32_t kDesignedStars = 12;
-
-// A textured square of side `side` about its own origin.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
-    auto* mesh = new KV3::TVFG();
-    const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
 
 Sky* Constellation(KV3::CGERenderer* renderer) {
     auto* sky = new Sky();
@@ -61,7 +38,7 @@ Sky* Constellation(KV3::CGERenderer* renderer) {
     }
     sky->m_strTexEdgeFilename.Assign(u"picture.png");
     sky->m_strTexMarkerFilename.Assign(u"picture.png");
-    KV3::CGExpSimpleGeometryR* look = Square(renderer, 12.0f);
+    KV3::CGExpSimpleGeometryR* look = PictureSquare(renderer, 12.0f);
     for (Sky::CStarType* type : {sky->m_pMainStarExample.Peek(), sky->m_pSlaveStarExample.Peek()}) {
         type->m_pGeomNorm.Assign(look);
         type->m_pGeomOver.Assign(look);
@@ -89,13 +66,7 @@ void ConstellationPlayFrames(benchmark::State& state) {
     int32_t frame = 2;
     auto step = [&] {
         ++frame;
-        host.renderer->Update(kFrameStep);
-        sky->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        sky->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*sky, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();

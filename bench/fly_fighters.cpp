@@ -85,13 +85,7 @@ void FlyFrames64(benchmark::State& state) {
     game->Reset();
     int32_t frame = 0;
     const auto step = [&] {
-        host.renderer->Update(kFrameStep);
-        game->Update(++frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        game->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*game, ++frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();

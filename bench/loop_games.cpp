@@ -8,16 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/cellgrids/CGGameDisjointLineLevelObject.h"
 #include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "minigames/placement/CGEnvGeometry.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -28,39 +26,13 @@ constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
-// A textured square of side `side` about its own origin.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
-    auto* mesh = new KV3::TVFG();
-    const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
-
 template <class Step>
 void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
     int32_t frame = 0;
     const auto step = [&] {
         ++frame;
         game(frame);
-        host.renderer->Update(kFrameStep);
-        host.game->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        host.game->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*host.game, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();
@@ -105,7 +77,7 @@ void NumberPipesFrames10x10(benchmark::State& state) {
     KV3::CellGrids_RegisterKinds();
     Pipes* game = PipesBoard(10, 60.0f);
     host.game = game;
-    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 20.0f);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 20.0f);
     for (int32_t piece = 0; piece < 14; ++piece) {
         game->AddNewArrayElement(u"m_arrPipesGeometry");
         game->m_arrPipesGeometry.GetItems()[piece]->m_pGeometry.Assign(square);
@@ -144,7 +116,7 @@ void DisjointLinesFrames20Controls(benchmark::State& state) {
         node->m_nLink[3] = i < 30 ? i + kColumns : -1;
     }
     game->BuildEdges();
-    KV3::CGExpSimpleGeometryR* square = Square(host.renderer, 30.0f);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 30.0f);
     game->m_pGeomNode.Assign(square);
     game->m_pGeomCircle.Assign(square);
     for (auto& button : game->m_pButtons) button->SetStateGeometry(KV3::CGButton::kNormal, square);

@@ -77,13 +77,7 @@ void PipeFrames256(benchmark::State& state) {
                               20.0f + kSide / 2.0f + kSide * static_cast<float>(piece / 32), 0);
         if (game->m_nOpenCount == 0) game->Reset();
         ++frame;
-        host.renderer->Update(kFrameStep);
-        game->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        game->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*game, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();

@@ -85,13 +85,7 @@ void RotationFrames(benchmark::State& state) {
             next = (next + 1) % rotatable.size();
             balls->Rotate(rotatable[next] / n, rotatable[next] % n);
         }
-        host.renderer->Update(kFrameStep);
-        balls->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        balls->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*balls, frame, kFrameStep);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();

@@ -29,13 +29,7 @@ struct RotationBench : MiniGameBenchHost {
 
 // One update and one render of the object.
 void Frame(RotationBench& host, KV3::CGLevelObject& game, int32_t frame) {
-    host.renderer->Update(kFrameStep);
-    game.Update(frame, kFrameStep);
-    host.renderer->ClearBackBuffer(1.0f);
-    host.renderer->BeginScene();
-    game.Render(host.renderer);
-    host.renderer->EndScene();
-    host.renderer->Present(false, false);
+    host.PlayFrame(game, frame, kFrameStep);
 }
 
 // A scanner at the centre with 20 targets in a ring, its shade plane on.

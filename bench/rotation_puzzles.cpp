@@ -8,14 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -26,32 +24,11 @@ constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
-// A textured square of side `side` about its own origin.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side) {
-    auto* mesh = new KV3::TVFG();
-    const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
-
 // `holes` holes in rows of 16, each listing the next `dependents` holes.
 Keys* KeysBoard(KV3::CGERenderer* renderer, int32_t holes, int32_t dependents) {
     auto* keys = new Keys();
     keys->m_vPos = {683.0f, 384.0f, 0.0f};
-    KV3::CGExpSimpleGeometryR* look = renderer ? Square(renderer, 30.0f) : nullptr;
+    KV3::CGExpSimpleGeometryR* look = renderer ? PictureSquare(renderer, 30.0f) : nullptr;
     for (int32_t i = 0; i < holes; ++i) {
         keys->AddNewArrayElement(u"m_arrHoles");
         Keys::CKeyHole* hole = keys->m_arrHoles.GetItems()[i];
@@ -93,13 +70,7 @@ void RotateKeysTurnFrames(benchmark::State& state) {
             keys->m_nPhase = Keys::kTurning;
             next = (next + 1) % 64;
         }
-        host.renderer->Update(kFrameStep);
-        keys->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        keys->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*keys, frame, kFrameStep);
     });
 }
 BENCHMARK(RotateKeysTurnFrames)->Unit(benchmark::kMicrosecond);
@@ -116,7 +87,7 @@ void TwisterCentralTurnFrames(benchmark::State& state) {
     twister->m_fMovingTime = 0.25f;
     twister->SetGroupCount(16);
     twister->SetChildCount(16);
-    KV3::CGExpSimpleGeometryR* look = Square(host.renderer, 12.0f);
+    KV3::CGExpSimpleGeometryR* look = PictureSquare(host.renderer, 12.0f);
     twister->m_pGeomButtonNormal.Assign(look);
     for (int32_t i = 0; i < 256; ++i) twister->m_arrStaticTypes.emplace_back().Assign(look);
     for (int32_t i = 0; i <= 16; ++i) twister->m_arrCenterEnvs.emplace_back().Assign(look);
@@ -126,13 +97,7 @@ void TwisterCentralTurnFrames(benchmark::State& state) {
     RunFrames(state, host, [&] {
         ++frame;
         if (twister->m_nGameState == Twister::kIdle) twister->OnMouseLBtnDown(683.0f, 384.0f, 1);
-        host.renderer->Update(kFrameStep);
-        twister->Update(frame, kFrameStep);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        twister->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*twister, frame, kFrameStep);
     });
 }
 BENCHMARK(TwisterCentralTurnFrames)->Unit(benchmark::kMicrosecond);

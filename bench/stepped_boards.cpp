@@ -129,13 +129,7 @@ void MarbleFrames(benchmark::State& state) {
     board->OnMouseMove(683.0f, 384.0f, 0);
     int32_t frame = 0;
     const auto step = [&] {
-        host.renderer->Update(1.0f / 60.0f);
-        board->Update(++frame, 1.0f / 60.0f);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        board->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*board, ++frame, 1.0f / 60.0f);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();
@@ -176,13 +170,7 @@ void BoxFrames(benchmark::State& state) {
     const auto step = [&] {
         auto* first = board->m_arrElements.GetItems()[0];
         if (!first->IsMoving()) first->StartMove(static_cast<int32_t>(first->m_fX) == 0 ? 1 : 0, 0, 0.5f);
-        host.renderer->Update(1.0f / 60.0f);
-        board->Update(++frame, 1.0f / 60.0f);
-        host.renderer->ClearBackBuffer(1.0f);
-        host.renderer->BeginScene();
-        board->Render(host.renderer);
-        host.renderer->EndScene();
-        host.renderer->Present(false, false);
+        host.PlayFrame(*board, ++frame, 1.0f / 60.0f);
     };
     const int64_t draws = host.CountDraws(step);
     for (auto _ : state) step();
