@@ -11,15 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -77,26 +75,6 @@ void GroupSearch(benchmark::State& state) {
     matrix->Release();
 }
 
-// A textured square of side 10 about its origin.
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer) {
-    auto* mesh = new KV3::TVFG();
-    const KV3::CVertexCT1 a{-5, -5, 0, 0xFFFFFFFFu, 0, 0}, b{5, -5, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{5, 5, 0, 0xFFFFFFFFu, 1, 1}, d{-5, 5, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
-
 // 1,000 marbles on every fourth cell of a 64 x 64 board: no two are
 // neighbours, so no jump is left.
 KV3::CGGameKlarblesLevelObject* Marbles(KV3::CGERenderer* renderer) {
@@ -106,7 +84,7 @@ KV3::CGGameKlarblesLevelObject* Marbles(KV3::CGERenderer* renderer) {
     board->m_Board.rows = board->m_Board.cols = 64;
     board->m_Board.angle = 0.5f;
     board->AddNewArrayElement(u"m_arrStaticTypes");
-    KV3::CGExpSimpleGeometryR* square = Square(renderer);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(renderer, 10.0f);
     for (auto& look : board->m_arrStaticTypes.GetItems()[0]->m_Look) look.Assign(square);
     square->Release();
     for (int32_t i = 0; i < 1000; ++i) {
@@ -154,7 +132,7 @@ void BoxFrames(benchmark::State& state) {
     board->m_rcGame = {-320.0f, -320.0f, 320.0f, 320.0f, 0.0f};
     board->m_Board.rows = board->m_Board.cols = 64;
     board->m_Board.angle = 0.5f;
-    KV3::CGExpSimpleGeometryR* square = Square(host.renderer);
+    KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 10.0f);
     for (int32_t i = 0; i < 1000; ++i) {
         board->AddNewArrayElement(u"m_arrElements");
         auto* box = board->m_arrElements.GetItems()[i];
