@@ -66,14 +66,7 @@ bool ReadDrawPuzzles(const uint8_t* data, size_t size) {
     FreeForm_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    bool read = false;
-    if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsDrawPuzzle)) {
-        read = true;
-        SaveGameAgain(*object);
-        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
-        object->CleanUp();
-        object->Release();
-    }
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsDrawPuzzle, &Play);
     renderer->Release();
     return read;
 }

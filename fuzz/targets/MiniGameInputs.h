@@ -6,10 +6,11 @@
 
 #include "fuzz/FuzzTarget.h"
 
+#include "scene/CGLevelObject.h"
+
 namespace KV3 {
 class CGERenderer;
 class CGFile;
-class CGLevelObject;
 }  // namespace KV3
 
 namespace KV3::fuzz {
@@ -30,6 +31,20 @@ CGLevelObject* ReadGameInput(const uint8_t* data, size_t size, uint32_t choice, 
 
 // Saves the game again, as a record and as a state with both streams.
 void SaveGameAgain(CGLevelObject& game);
+
+// A game read as ReadGameInput reads it, saved again, played when it is a
+// `Game`, then cleaned up and released; whether a game was read.
+template <class Game>
+bool ReadSaveAndPlay(const uint8_t* data, size_t size, uint32_t choice, CGERenderer* renderer,
+                     bool (*holds)(CGFile*), void (*play)(Game&, CGERenderer*)) {
+    CGLevelObject* object = ReadGameInput(data, size, choice, renderer, holds);
+    if (!object) return false;
+    SaveGameAgain(*object);
+    if (auto* game = dynamic_cast<Game*>(object)) play(*game, renderer);
+    object->CleanUp();
+    object->Release();
+    return true;
+}
 
 // Both streams of a saved state behind the first stream's length.
 Bytes BothStreams(CGLevelObject* game);

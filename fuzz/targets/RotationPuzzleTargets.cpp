@@ -57,14 +57,7 @@ bool ReadRotationPuzzles(const uint8_t* data, size_t size) {
     FreeForm_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    bool read = false;
-    if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsRotationPuzzle)) {
-        read = true;
-        SaveGameAgain(*object);
-        if (auto* puzzle = dynamic_cast<CGPuzzleGameLevelObject*>(object)) Play(*puzzle, renderer);
-        object->CleanUp();
-        object->Release();
-    }
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationPuzzle, &Play);
     renderer->Release();
     return read;
 }

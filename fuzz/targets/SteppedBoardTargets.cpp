@@ -56,14 +56,7 @@ bool ReadSteppedBoards(const uint8_t* data, size_t size) {
     Boards_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    bool read = false;
-    if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsSteppedBoard)) {
-        read = true;
-        SaveGameAgain(*object);
-        if (auto* puzzle = dynamic_cast<CGPuzzleGameLevelObject*>(object)) Play(*puzzle, renderer);
-        object->CleanUp();
-        object->Release();
-    }
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsSteppedBoard, &Play);
     renderer->Release();
     return read;
 }
