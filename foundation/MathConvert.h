@@ -20,4 +20,10 @@ constexpr int32_t Math_TruncToInt(float value) {
     return Math_TruncToInt(static_cast<double>(value));
 }
 
+// Two's-complement addition: the sum wraps around the int32 range instead of
+// overflowing, so counts and values taken from data can never be undefined.
+constexpr int32_t Math_AddWrapped(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 }  // namespace KV3

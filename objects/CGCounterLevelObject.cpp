@@ -84,7 +84,7 @@ void CGCounterLevelObject::ExecuteEvent(CGEvent* event) {
 void CGCounterLevelObject::Count(CGCounterEvent& event) {
     event.SetProcessed(true);
     if (event.m_nOpCode == CGCounterEvent::kOpAdd) {
-        SetValue(static_cast<int32_t>(static_cast<uint32_t>(m_nValue) + static_cast<uint32_t>(event.m_nValue)));
+        SetValue(Math_AddWrapped(m_nValue, event.m_nValue));
     } else if (event.m_nOpCode == CGCounterEvent::kOpSet) {
         SetValue(event.m_nValue);
     }

@@ -6,6 +6,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
@@ -172,7 +173,7 @@ bool CGDialogPlayerLevelObject::Next(bool byClick) {
         target = line->m_nNextStringOnClick;
         StartVideo(line, false);
     }
-    m_nCurString = byClick && target != -1 ? target : m_nCurString + 1;
+    m_nCurString = byClick && target != -1 ? target : Math_AddWrapped(m_nCurString, 1);
     CGDlgString* line = Current();
     if (!line) return false;
     CGCountedRef<CGDlgString> hold(line);

@@ -6,6 +6,7 @@
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
 #include "foundation/MathFunctions.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
@@ -48,9 +49,11 @@ CGFishLayerLevelObject::CGFishLayerLevelObject() {
 
 CGFishLayerLevelObject::~CGFishLayerLevelObject() { CGFishLayerLevelObject::CleanUp(); }
 
+// The bounds come from data: the span is taken in double, where no pair of
+// int32 values overflows, and the draw stays between them.
 void CGFishLayerLevelObject::DrawTargetCount() {
-    const float span = static_cast<float>(m_nMaxFishCount - m_nMinFishCount);
-    m_nTargetCount = static_cast<int32_t>(Math_Random01() * span + static_cast<float>(m_nMinFishCount));
+    const double span = static_cast<double>(m_nMaxFishCount) - static_cast<double>(m_nMinFishCount);
+    m_nTargetCount = Math_TruncToInt(static_cast<double>(Math_Random01()) * span + m_nMinFishCount);
 }
 
 void CGFishLayerLevelObject::Init() {

@@ -7,6 +7,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGImgFontR.h"
@@ -47,7 +48,7 @@ void CGNumberLevelObject::Count(CGCounterEvent& event) {
     m_blTested = 0;
     if (event.m_nOpCode == CGCounterEvent::kOpAdd) {
         // Wrapping addition: the range brings the sum back anyway.
-        SetValue(static_cast<int32_t>(static_cast<uint32_t>(m_nValue) + static_cast<uint32_t>(event.m_nValue)));
+        SetValue(Math_AddWrapped(m_nValue, event.m_nValue));
     } else if (event.m_nOpCode == CGCounterEvent::kOpSet) {
         SetValue(event.m_nValue);
     }

@@ -108,7 +108,7 @@ void CGOdometerLevelObject::SetNumbers(int32_t current, int32_t finish) {
 // Sums wrap instead of overflowing; the bound brings them back anyway.
 void CGOdometerLevelObject::AddToFinish(int32_t delta) {
     const int32_t from = m_blDependentRotation ? m_nFinishNumber : m_nTarget;
-    SetFinishNumber(static_cast<int32_t>(static_cast<uint32_t>(from) + static_cast<uint32_t>(delta)));
+    SetFinishNumber(Math_AddWrapped(from, delta));
 }
 
 void CGOdometerLevelObject::SetDigitCount(int32_t count) {

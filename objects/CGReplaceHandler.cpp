@@ -274,8 +274,10 @@ void CGReplaceHandler::FlightStep(float seconds, int32_t index) {
         EnterState(kDropped, index);
         return;
     }
-    const float t = m_fFlyTime / (distance / speed);
-    if (t >= 1.0f) {
+    // A flight of no length lands at once instead of dividing 0 by 0; so does
+    // one whose time is not a number.
+    const float t = distance > 0.0f ? m_fFlyTime / (distance / speed) : 1.0f;
+    if (!(t < 1.0f)) {
         EnterState(kDropped, index);
         return;
     }

@@ -5,6 +5,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
@@ -62,9 +63,10 @@ void CGTextStringLevelObject::ExecuteEvent(CGEvent* event) {
     }
 }
 
-// Every operation adds, "Set" included; at zero or below the line hides.
+// Every operation adds, "Set" included, wrapping like the number kinds; at
+// zero or below the line hides.
 void CGTextStringLevelObject::Count(CGCounterEvent& event) {
-    m_nCounter += event.m_nValue;
+    m_nCounter = Math_AddWrapped(m_nCounter, event.m_nValue);
     event.SetProcessed(true);
     RefreshText();
     if (m_nCounter <= 0) SetFlags(0, kCountedOutFlags);

@@ -2,6 +2,8 @@
 // events, clicks and commands, records and properties.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,34 @@ TEST_F(DialogTest, ClicksAdvanceAtOnceJumpAndSkipTheStringsEndEvents) {
     }
 }
 
+// A stored current index at the top of the range moves on without
+// overflowing: no string follows, and the next update finishes the dialog.
+TEST_F(DialogTest, AStoredIndexAtTheTopOfTheRangeLeadsPastTheEnd) {
+    AddString(*player, 5.0f, u"a");
+    const std::function<void()> ways[] = {
+        [&] { Click(); },
+        [&] {
+            Held<CGCmdStringEvent> next(new CGCmdStringEvent());
+            next->m_strCmdID.Assign(u"next");
+            player->ExecuteEvent(next.get());
+        },
+        [&] {
+            player->m_nState = CGDialogPlayerLevelObject::kMargin;
+            player->m_fTimer = 10.0f;
+            Steps(1);
+        },
+    };
+    for (const auto& way : ways) {
+        player->Start();
+        player->m_nState = CGDialogPlayerLevelObject::kShowing;
+        player->m_nCurString = std::numeric_limits<int32_t>::max();
+        way();
+        EXPECT_NE(player->m_nCurString, 0) << "the index does not come round to the first string";
+        Steps(1);
+        EXPECT_EQ(player->m_nState, CGDialogPlayerLevelObject::kFinished);
+    }
+}
+
 TEST(CGDialogPlayerLevelObjectTest, RecordsKeepStringsAndEveryCutFails) {
     Objects_RegisterKinds();
     Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
@@ -255,6 +285,7 @@ TEST(CGDialogPlayerLevelObjectTest, PropertiesAndDefaults) {
     auto* player = dynamic_cast<CGDialogPlayerLevelObject*>(made.get());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(Narrow(player->GetName()), "dialog_");
+    EXPECT_EQ(player->GetClassID(), 0);
     EXPECT_EQ(player->m_nFlags, 0x60000006u);
     EXPECT_EQ(player->m_nAvailableFlags, 0x60000007u);
     EXPECT_FALSE(player->HitTest(1366.5f, 0.0f, nullptr));

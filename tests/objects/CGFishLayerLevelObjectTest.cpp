@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,11 @@ TEST(CGFishLayerLevelObjectTest, InitDrawsTheTargetCountAndLaunchesItWithinTheCh
     struct SCase {
         int32_t children, minCount, maxCount, lowest, highest;
     };
-    for (const SCase& c : {SCase{5, 3, 4, 3, 3}, SCase{6, 1, 4, 1, 3}, SCase{2, 3, 4, 2, 2}, SCase{0, 3, 4, 0, 0}}) {
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    // Stored bounds at the ends of the range draw without overflowing.
+    for (const SCase& c : {SCase{5, 3, 4, 3, 3}, SCase{6, 1, 4, 1, 3}, SCase{2, 3, 4, 2, 2}, SCase{0, 3, 4, 0, 0},
+                           SCase{3, kLow, 4, 0, 3}, SCase{3, kLow, kHigh, 0, 3}, SCase{3, -1, kHigh, 0, 3}}) {
         SCOPED_TRACE(std::to_string(c.minCount) + ".." + std::to_string(c.maxCount));
         Pond pond(c.children, c.minCount, c.maxCount);
         for (uint32_t seed = 1; seed <= 20; ++seed) {

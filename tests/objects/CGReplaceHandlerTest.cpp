@@ -112,17 +112,20 @@ TEST(CGReplaceHandlerTest, TemplatesWithoutFlightOrSpeedDropEarly) {
         bool scale;
         bool fly;
         float speed;
+        float seconds;
         int32_t stateAfterStart;
         int32_t stateAfterUpdate;
     };
     const Case cases[] = {
-        {"no flight, no shrink: drops inside the set-up", false, false, 100.0f, CGReplaceHandler::kDropped,
+        {"no flight, no shrink: drops inside the set-up", false, false, 100.0f, 0.01f, CGReplaceHandler::kDropped,
          CGReplaceHandler::kDropped},
-        {"zero speed drops on the first update", false, true, 0.0f, CGReplaceHandler::kFly,
+        {"zero speed drops on the first update", false, true, 0.0f, 0.01f, CGReplaceHandler::kFly,
          CGReplaceHandler::kDropped},
-        {"NaN speed drops on the first update", false, true, std::nanf(""), CGReplaceHandler::kFly,
+        {"NaN speed drops on the first update", false, true, std::nanf(""), 0.01f, CGReplaceHandler::kFly,
          CGReplaceHandler::kDropped},
-        {"zero length drops on the first update", false, true, 100.0f, CGReplaceHandler::kFly,
+        {"zero length drops on the first update", false, true, 100.0f, 0.01f, CGReplaceHandler::kFly,
+         CGReplaceHandler::kDropped},
+        {"zero length drops on a first update of no time", false, true, 100.0f, 0.0f, CGReplaceHandler::kFly,
          CGReplaceHandler::kDropped},
     };
     for (const Case& c : cases) {
@@ -132,10 +135,12 @@ TEST(CGReplaceHandlerTest, TemplatesWithoutFlightOrSpeedDropEarly) {
         rig.replaceTemplate->m_blFly = c.fly;
         rig.replaceTemplate->m_fFlyingSpeed = c.speed;
         if (std::string(c.what).find("zero length") == 0) rig.target->m_vPos = rig.fly->m_vPos;
+        const CGVector3 from = rig.fly->GetPosition();
         CGReplaceHandler& handler = rig.Start();
         EXPECT_EQ(handler.GetState(), c.stateAfterStart);
-        EXPECT_EQ(handler.Update(1, 0, 0.01f), c.stateAfterUpdate);
+        EXPECT_EQ(handler.Update(1, 0, c.seconds), c.stateAfterUpdate);
         EXPECT_EQ(rig.Users(), c.fly ? "fly drop" : "drop") << "no flight events without a flight";
+        EXPECT_EQ(rig.fly->GetPosition(), from) << "the flown object stays where it was";
     }
 }
 

@@ -2,6 +2,7 @@
 // layout width, angle, records, saved state, copies and properties.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,13 @@ TEST_F(TextStringTest, CountAndCommandEventsRebuildAndACountAtZeroHidesTheLine) 
     EXPECT_EQ(line->m_nCounter, 0);
     EXPECT_EQ(line->m_nFlags & 0xC3u, 0u) << "AutoLogic, Visible and both UILogic bits cleared";
     EXPECT_NE(line->m_nFlags & EGLevObjFlags_AlphaFadeOut, 0u) << "the line fades out";
+
+    // Counts from data wrap around the int32 range as the number kinds do.
+    line->m_nCounter = std::numeric_limits<int32_t>::max();
+    Held<CGCounterEvent> past(new CGCounterEvent());
+    past->m_nValue = std::numeric_limits<int32_t>::max();
+    line->ExecuteEvent(past.get());
+    EXPECT_EQ(line->m_nCounter, -2);
 
     Held<CGCmdStringEvent> rename(new CGCmdStringEvent());
     rename->m_strCmdID.Assign(u"str_pear");
