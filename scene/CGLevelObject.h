@@ -206,6 +206,13 @@ public:
     // Applies a logic, move, appear, change-property or relocate event to
     // the object and marks it processed; other kinds are ignored.
     void ExecuteEvent(CGEvent* event) override;
+    // Sends each event of the array (the count taken at the start) through
+    // the logic machine of the object's frame with that frame. An event
+    // addressed to "Current Object" gets this object's name as its object
+    // name first, and keeps it. False without frame or logic machine.
+    bool RunEvents(CGEventArray* events);
+    // The same through the given machine and frame.
+    void RunEventsWith(CGEventArray* events, CGLogicVM& machine, CGLevelFrame* frame);
     // Sets the frame's cursor for the object (ChangeMouseCursor): the
     // enabled cursor, even empty, or a non-empty disabled one. True when one
     // was set. The base does not use the position or the flags.

@@ -9,6 +9,7 @@
 #include "render/CGERenderer.h"
 #include "scene/CGAppearLOEvent.h"
 #include "scene/CGCreatePSLOEvent.h"
+#include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicEvent.h"
@@ -264,6 +265,28 @@ void CGLevelObject::ApplyRelocateEvent(const CGRelocateToObjectEvent& event) {
                                      target))
         return;
     SetPosition(target + event.m_vDeltaPos);
+}
+
+bool CGLevelObject::RunEvents(CGEventArray* events) {
+    CGCountedRef<CGLevelFrame> frame(m_pFrame.Peek());
+    CGLogicVM* machine = frame ? frame->PeekLogicVM() : nullptr;
+    if (!machine) return false;
+    RunEventsWith(events, *machine, frame.Peek());
+    return true;
+}
+
+void CGLevelObject::RunEventsWith(CGEventArray* events, CGLogicVM& machine, CGLevelFrame* frame) {
+    if (!events) return;
+    // An event may clean up whatever owns the array or this object.
+    CGCountedRef<CGEventArray> hold(events);
+    CGCountedRef<CGLevelObject> self(this);
+    const int32_t count = events->GetCount();
+    for (int32_t i = 0; i < count && i < events->GetCount(); ++i) {
+        CGCountedRef<CGEvent> event(events->PeekAt(i));
+        if (!event) continue;
+        if (event->m_nEventHandler == EGEventHandler_CurrentObject) event->m_strLOID.Assign(GetName() ? GetName() : u"");
+        machine.SendEvent(event.Peek(), frame);
+    }
 }
 
 bool CGLevelObject::UpdateMouseCursor(float, float, uint32_t) {

@@ -86,7 +86,7 @@ bool CGLogicVM::AttachCursorObject(CGLevelObject* object, CGLevelFrame* home) {
     const CGVector3 pos = object->GetPosition();
     object->SetPosition({m_fMouseX, m_fMouseY, pos.z});
     SetCursorVariable(object, true);
-    RunFrameArray(object->m_pArrOnSetToCursorEvents.Peek(), m_pActiveFrame.Peek());
+    object->RunEventsWith(object->m_pArrOnSetToCursorEvents.Peek(), *this, m_pActiveFrame.Peek());
     return true;
 }
 
@@ -117,7 +117,7 @@ bool CGLogicVM::DetachCursorObject() {
         if (root && !root->ReturnObject(object.Peek())) root->AddChild(object.Peek());
     }
     SetCursorVariable(object.Peek(), false);
-    RunFrameArray(object->m_pArrOnDropFromCursorEvents.Peek(), m_pActiveFrame.Peek());
+    object->RunEventsWith(object->m_pArrOnDropFromCursorEvents.Peek(), *this, m_pActiveFrame.Peek());
     return true;
 }
 

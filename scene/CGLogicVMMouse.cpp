@@ -187,7 +187,7 @@ void CGLogicVM::WrongDrop(float x, float y) {
     if (!held) return;
     // The text is copied: the events may change the object's fields.
     const CGString message(held->GetIncorrectDropMsg());
-    RunFrameArray(held->m_pArrOnWrongDragEvents.Peek(), m_pActiveFrame.Peek());
+    held->RunEventsWith(held->m_pArrOnWrongDragEvents.Peek(), *this, m_pActiveFrame.Peek());
     ShowModalDialog(message.GetText(), nullptr, x, y, nullptr, true, true);
     DetachCursorObject();
 }
@@ -201,7 +201,7 @@ uint32_t CGLogicVM::FireFound(CGProduction* production, CGLevelFrame* found, uin
 uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, float x, float y, uint32_t keys) {
     uint32_t r = 0;
     const bool enabled = (object->m_nFlags & EGLevObjFlags_Enable) != 0;
-    if (enabled) RunFrameArray(object->m_pArrOnClickEvents.Peek(), frame);
+    if (enabled) object->RunEventsWith(object->m_pArrOnClickEvents.Peek(), *this, frame);
     if (enabled && (object->m_nFlags & EGLevObjFlags_WantUI) != 0) {
         Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOf(object), static_cast<int32_t>(x),
               static_cast<int32_t>(y));

@@ -117,6 +117,11 @@ bool CGLogicVM::DeliverToFrame(CGLevelFrame* frame, CGEvent* event) {
             break;
         case EGEventHandler_System: ExecSystemEvent(frame, event); break;
         case EGEventHandler_Frame: frame->ExecuteEvent(event); break;
+        // The object that ran the event wrote its name into it; without a
+        // name the event has no object to reach.
+        case EGEventHandler_CurrentObject:
+            if (event->m_strLOID.IsNotEmpty()) SendEventToFrameLOID(frame, event, event->m_strLOID.GetText());
+            break;
         default: break;
     }
     if (!event->IsProcessed()) frame->ExecuteEvent(event);

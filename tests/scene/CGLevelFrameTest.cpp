@@ -151,12 +151,12 @@ TEST(CGLevelFrameTest, PropertyWrites) {
     hall->m_pOnActiveEvents.Adopt(new CGEventArray());
     Held<CGEvent> event(CGEvent::CreateByKind(EGLEID_CmdEvent));
     hall->m_pOnActiveEvents->Add(event.get());
-    CGEventArray* before = hall->m_pOnActiveEvents.Peek();
+    EXPECT_EQ(event->GetRefCount(), 2);
     value.SetBool(true);
     ASSERT_TRUE(hall->SetProperty(u"bl_OnActiveEvents", value));
     ASSERT_TRUE(hall->m_pOnActiveEvents);
-    EXPECT_NE(hall->m_pOnActiveEvents.Peek(), before);
     EXPECT_EQ(hall->m_pOnActiveEvents->GetCount(), 0);
+    EXPECT_EQ(event->GetRefCount(), 1) << "the old array let its events go";
     ASSERT_TRUE(hall->GetProperty(u"m_pOnAciveEvents", value));
     EXPECT_EQ(value.m_Object.Peek(), hall->m_pOnActiveEvents.Peek());
     value.SetBool(false);

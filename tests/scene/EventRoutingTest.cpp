@@ -52,7 +52,8 @@ TEST(EventRoutingTest, EveryFrameAddressByEveryHandlerMode) {
         const char* reached;
     };
     // Handler modes: All 0, LOID 1, First Handler 2, System 3, Frame 4,
-    // Current Object 5. An unprocessed event falls back to the frame's own
+    // Current Object 5 (the object named in the event, as the object that
+    // runs it writes its own name there). An unprocessed event falls back to the frame's own
     // operation, and after routing to the user handler.
     const Case cases[] = {
         {EGFrameAddr_AllTree, 0, "Zoom:obj Zoom:other Hall:obj Hall:other Root:obj Root:other"},
@@ -60,25 +61,25 @@ TEST(EventRoutingTest, EveryFrameAddressByEveryHandlerMode) {
         {EGFrameAddr_AllTree, 2, "Zoom:obj"},
         {EGFrameAddr_AllTree, 3, "Zoom:frame Hall:frame Root:frame user:e"},
         {EGFrameAddr_AllTree, 4, "Zoom:frame Zoom:frame Hall:frame Hall:frame Root:frame Root:frame user:e"},
-        {EGFrameAddr_AllTree, 5, "Zoom:frame Hall:frame Root:frame user:e"},
+        {EGFrameAddr_AllTree, 5, "Zoom:obj Hall:obj Root:obj"},
         {EGFrameAddr_Active, 0, "Zoom:obj Zoom:other"},
         {EGFrameAddr_Active, 1, "Zoom:obj"},
         {EGFrameAddr_Active, 2, "Zoom:obj"},
         {EGFrameAddr_Active, 3, "Zoom:frame user:e"},
         {EGFrameAddr_Active, 4, "Zoom:frame Zoom:frame user:e"},
-        {EGFrameAddr_Active, 5, "Zoom:frame user:e"},
+        {EGFrameAddr_Active, 5, "Zoom:obj"},
         {EGFrameAddr_ActiveParent, 0, "Hall:obj Hall:other"},
         {EGFrameAddr_ActiveParent, 1, "Hall:obj"},
         {EGFrameAddr_ActiveParent, 2, "Hall:obj"},
         {EGFrameAddr_ActiveParent, 3, "Hall:frame user:e"},
         {EGFrameAddr_ActiveParent, 4, "Hall:frame Hall:frame user:e"},
-        {EGFrameAddr_ActiveParent, 5, "Hall:frame user:e"},
+        {EGFrameAddr_ActiveParent, 5, "Hall:obj"},
         {EGFrameAddr_FramePath, 0, "Hall:obj Hall:other"},
         {EGFrameAddr_FramePath, 1, "Hall:obj"},
         {EGFrameAddr_FramePath, 2, "Hall:obj"},
         {EGFrameAddr_FramePath, 3, "Hall:frame user:e"},
         {EGFrameAddr_FramePath, 4, "Hall:frame Hall:frame user:e"},
-        {EGFrameAddr_FramePath, 5, "Hall:frame user:e"},
+        {EGFrameAddr_FramePath, 5, "Hall:obj"},
         {EGFrameAddr_UserHandler, 0, "user:e user:e"},
         {EGFrameAddr_UserHandler, 1, "user:e user:e"},
         {EGFrameAddr_UserHandler, 2, "user:e user:e"},
@@ -96,7 +97,7 @@ TEST(EventRoutingTest, EveryFrameAddressByEveryHandlerMode) {
         {EGFrameAddr_Inventory, 2, "Root:obj"},
         {EGFrameAddr_Inventory, 3, "Root:frame user:e"},
         {EGFrameAddr_Inventory, 4, "Root:frame Root:frame user:e"},
-        {EGFrameAddr_Inventory, 5, "Root:frame user:e"},
+        {EGFrameAddr_Inventory, 5, "Root:obj"},
         {EGFrameAddr_LVMHandler, 0, "h.event user:e"},
         {EGFrameAddr_LVMHandler, 1, "h.event user:e"},
         {EGFrameAddr_LVMHandler, 2, "h.event user:e"},
@@ -109,6 +110,29 @@ TEST(EventRoutingTest, EveryFrameAddressByEveryHandlerMode) {
             << "frame address " << c.frameAddr << ", handler mode " << c.handler;
     }
     EXPECT_EQ(rig.Route(8, EGEventHandler_All), "user:e") << "an unknown address reaches only the user handler";
+}
+
+// An object running its events writes its name into those addressed to
+// "Current Object" and sends them with its frame; the event keeps the name.
+TEST(EventRoutingTest, CurrentObjectEventsReachTheObjectThatRunsThem) {
+    RoutingRig rig;
+    JournalObject* runner = rig.AddObject(*rig.hall, u"runner", true);
+    Held<CGEventArray> events(new CGEventArray());
+    Held<CGEvent> event = NamedEvent(EGLEID_LogicEvent, u"e", EGFrameAddr_Active, EGEventHandler_CurrentObject, u"obj");
+    events->Add(event.get());
+    rig.journal.clear();
+    EXPECT_TRUE(runner->RunEvents(events.get()));
+    EXPECT_EQ(Joined(rig.journal), "Hall:runner") << "sent with the runner's frame, not the active one";
+    EXPECT_EQ(Text(event->m_strLOID.GetText()), "runner");
+
+    // Another mode keeps the name it was given; without a frame nothing runs.
+    event->m_nEventHandler = EGEventHandler_LOID;
+    event->m_strLOID.Assign(u"obj");
+    rig.journal.clear();
+    EXPECT_TRUE(runner->RunEvents(events.get()));
+    EXPECT_EQ(Joined(rig.journal), "Zoom:obj");
+    Held<JournalObject> loose(new JournalObject(u"loose", rig.journal, true));
+    EXPECT_FALSE(loose->RunEvents(events.get()));
 }
 
 TEST(EventRoutingTest, TheFrameSentWithStandsForTheActiveFrame) {

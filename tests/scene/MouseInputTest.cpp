@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "scene/CGEventArray.h"
+#include "scene/CGLogicEvent.h"
 #include "scene/CGLogicVM.h"
 #include "tests/scene/LogicVMTestSupport.h"
 
@@ -305,6 +307,23 @@ TEST(MouseInputTest, APressFromAClickEventThatPressesAgainKeepsBothLists) {
     // on over its own list (presser only answered 0x1) to "obj" again.
     EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "obj.down"), 2) << Joined(rig.journal);
     EXPECT_EQ(rig.CursorName(), "obj");
+}
+
+// A click runs the object's click events with "Current Object" meaning the
+// clicked object, whatever name the event held before.
+TEST(MouseInputTest, AClickEventForTheCurrentObjectReachesTheClickedObject) {
+    MouseRig rig;
+    MouseProbe* obj = rig.Probe(*rig.zoom, u"obj", 1.0f, kShown);
+    rig.Probe(*rig.zoom, u"other", 2.0f, kShown);
+    Held<CGLogicEvent> mark = NamedEvent<CGLogicEvent>(EGLEID_LogicEvent, u"mark", EGFrameAddr_Active,
+                                                       EGEventHandler_CurrentObject, u"other");
+    mark->m_nOn = EGLevObjFlags_DrawOverGUI;
+    obj->m_pArrOnClickEvents.Adopt(new CGEventArray());
+    obj->m_pArrOnClickEvents->Add(mark.get());
+    rig.Activate(rig.zoom.get());
+    rig.vm->OnMouseLBtnDown(1.0f, 1.0f, 0);
+    EXPECT_NE(obj->m_nFlags & EGLevObjFlags_DrawOverGUI, 0u);
+    EXPECT_EQ(Text(mark->m_strLOID.GetText()), "obj");
 }
 
 }  // namespace
