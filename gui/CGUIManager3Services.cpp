@@ -82,9 +82,16 @@ bool CGUIManager3::DeliverChanelDataTo(CGChanelData* channel, const char16_t* ad
     if (!channel || (address && *address)) return false;
     CGCountedRef<CGUIManager3> self(this);
     if (channel->m_nHdl == CGChanelData::kToObject) {
+        // An empty object name means the control at the path itself.
+        const CGString& name = channel->m_strAddrObj;
         CGCountedRef<CGUIControl3> control;
-        control.Adopt(FindControl(channel->m_strAddrPath.GetText(), channel->m_strAddrObj.GetText()));
-        if (control && channel->m_nMethod == CGChanelData::kSend) control->OnChanelData(channel);
+        control.Adopt(FindControl(channel->m_strAddrPath.GetText(), name.IsNotEmpty() ? name.GetText() : nullptr));
+        if (!control) {
+            GLog_Write(nullptr, u"CGUIManager3::DeliverChanelData() ->> no control <%s> <%s>",
+                       channel->m_strAddrPath.GetText(), name.GetText());
+            return false;
+        }
+        if (channel->m_nMethod == CGChanelData::kSend) control->OnChanelData(channel);
         return true;
     }
     if (channel->m_nHdl != CGChanelData::kToSystem || channel->GetKind() != CGChanelData::kGUIMessage) return false;

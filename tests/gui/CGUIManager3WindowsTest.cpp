@@ -200,7 +200,11 @@ TEST_F(GuiWindowOrder, ChannelsReachControlsOrTheirMessagePaths) {
     Counted<CGCmdStringChanelData> toObject(new CGCmdStringChanelData());
     toObject->m_nHdl = CGChanelData::kToObject;
     toObject->m_strAddrPath.Assign(u"gone\\");
-    EXPECT_TRUE(manager->DeliverChanelData(toObject.get(), 0)) << "no control found still answers true";
+    {
+        LogCapture log;
+        EXPECT_FALSE(manager->DeliverChanelData(toObject.get(), 0)) << "no control found";
+        EXPECT_EQ(guitest::CountOf(log.Text(), "no control <gone\\> <>"), 1u) << log.Text();
+    }
     EXPECT_FALSE(manager->DeliverChanelDataTo(toObject.get(), u"w\\")) << "an address text is refused";
     EXPECT_FALSE(manager->DeliverChanelData(toObject.get(), 1));
     EXPECT_FALSE(manager->DeliverChanelData(nullptr, 0));
@@ -230,6 +234,11 @@ TEST_F(GuiWindowOrder, ChannelsReachControlsOrTheirMessagePaths) {
         EXPECT_TRUE(manager->DeliverChanelData(toObject.get(), 0));
     }
     EXPECT_EQ(channelPanel->channels, 1) << "only a send reaches the control";
+    // Addressed by its own path, with the object name left empty.
+    toObject->m_strAddrPath.Assign(u"w\\listener\\");
+    toObject->m_strAddrObj.Assign(u"");
+    EXPECT_TRUE(manager->DeliverChanelData(toObject.get(), 0));
+    EXPECT_EQ(channelPanel->channels, 2);
     Counted<CGCmdStringChanelData> toSystemText(new CGCmdStringChanelData());
     EXPECT_FALSE(manager->DeliverChanelData(toSystemText.get(), 0));
     Counted<CGCmdStringChanelData> command(new CGCmdStringChanelData());
