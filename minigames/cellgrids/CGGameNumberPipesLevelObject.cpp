@@ -128,12 +128,7 @@ bool CGGameNumberPipesLevelObject::LoadSounds() {
     return effect && reset;
 }
 
-void CGGameNumberPipesLevelObject::LoadFont() {
-    CGLevelFrame* frame = GetFrameRef();
-    if (!frame) return;
-    m_pFont.Adopt(frame->GetFont(m_strFontName.GetText()));
-    frame->Release();
-}
+void CGGameNumberPipesLevelObject::LoadFont() { CGMiniGameLevelObject::LoadFont(m_pFont, m_strFontName); }
 
 // ---- Board ----
 

@@ -11,8 +11,10 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/MiniGameSupport.h"
 #include "render/CGERTexture.h"
+#include "render/CGImgFontR.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGLevelFrame.h"
 
 namespace KV3 {
 
@@ -91,6 +93,13 @@ bool CGMiniGameLevelObject::LoadTexture(CGCountedRef<CGERTexture>& texture, cons
     texture.Adopt(m_pRenderer->GetTexture(plat::gfx::Format::Unknown, filter, plat::gfx::Pool::Managed, filter, true,
                                           file.GetText(), nullptr));
     return static_cast<bool>(texture);
+}
+
+void CGMiniGameLevelObject::LoadFont(CGCountedRef<CGImgFontR>& font, const CGString& name) {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame) return;
+    font.Adopt(frame->GetFont(name.GetText()));
 }
 
 CGVector2 CGMiniGameLevelObject::TextureSize(CGERTexture* texture, const CGVector2& fallback) {

@@ -13,6 +13,7 @@ namespace KV3 {
 
 class CGBassSound;
 class CGERTexture;
+class CGImgFontR;
 class CGERenderer;
 class CGSndManager;
 class CRecordTransfer;
@@ -108,6 +109,9 @@ protected:
     // context's data folder); null without a context or a name, or when the
     // file does not load. True when a texture was taken.
     bool LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file);
+    // Lets the font go and takes the frame's font of that name (null when
+    // the level has none). Without a frame nothing changes.
+    void LoadFont(CGCountedRef<CGImgFontR>& font, const CGString& name);
     // The level-0 size of a texture, or the fallback without one.
     static CGVector2 TextureSize(CGERTexture* texture, const CGVector2& fallback);
     // Stops and drops the sound, then takes the file's sound from the sound

@@ -65,12 +65,7 @@ void CGGameDiceLevelObject::Reset() {
     m_nUserWins = 0;
 }
 
-void CGGameDiceLevelObject::LoadFont() {
-    CGLevelFrame* frame = GetFrameRef();
-    if (!frame) return;
-    m_pFont.Release();
-    frame->Release();
-}
+void CGGameDiceLevelObject::LoadFont() { CGMiniGameLevelObject::LoadFont(m_pFont, m_strFontName); }
 
 bool CGGameDiceLevelObject::LoadTexture() {
     if (!CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename)) return false;

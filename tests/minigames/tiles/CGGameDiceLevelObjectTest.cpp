@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "minigames/tiles/CGGameDiceLevelObject.h"
+#include "foundation/StrFunctions.h"
 #include "platform/os/Random.h"
+#include "render/CGImgFontR.h"
+#include "scene/CGLevel.h"
+#include "scene/IGResourceHolder.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/tiles/MechanismTestSupport.h"
@@ -289,6 +293,45 @@ TEST(CGGameDiceLevelObjectTest, RecordsAtEachVersionAndTheirRefusals) {
     EXPECT_EQ(back->m_nUserDice1, dice->m_nUserDice1);
     EXPECT_EQ(back->m_vDicePos[3], dice->m_vDicePos[3]);
     mechtest::ExpectCutStatesRefused(saved.state);
+}
+
+// The level's font source: one font by the name "numbers".
+class NumbersFont final : public IGResourceHolder {
+public:
+    CGImgFontR* GetFont(const char16_t* name) override {
+        if (Str_Compare(name, u"numbers") != 0) return nullptr;
+        m_pFont->AddRef();
+        return m_pFont.get();
+    }
+    const char16_t* Localize(const char16_t* key) override { return key; }
+    const char16_t* LookupString(const char16_t*) override { return nullptr; }
+    bool GetInt(const char16_t*, int32_t&) override { return false; }
+
+    Held<CGImgFontR> m_pFont{new CGImgFontR()};
+};
+
+// Naming the font takes it from the level, as the other number games do;
+// another name lets it go.
+TEST(CGGameDiceLevelObjectTest, TheFontNameTakesTheLevelsFont) {
+    Held<NumbersFont> fonts(new NumbersFont());
+    Held<CGLevel> level(new CGLevel());
+    level->SetResourceHolder(fonts.get());
+    Held<FakeFrame> frame(new FakeFrame(u"Hall"));
+    frame->SetLevel(level.get());
+    Held<CGGameDiceLevelObject> dice = NewDice();
+    CEditParamValue name;
+    name.SetString(u"numbers");
+    EXPECT_TRUE(dice->SetProperty(u"m_strFontName", name));
+    EXPECT_EQ(dice->m_pFont.Peek(), nullptr) << "without a frame nothing is taken";
+    dice->SetFrame(frame.get());
+    EXPECT_TRUE(dice->SetProperty(u"m_strFontName", name));
+    EXPECT_EQ(dice->m_pFont.Peek(), fonts->m_pFont.get());
+    name.SetString(u"missing");
+    EXPECT_TRUE(dice->SetProperty(u"m_strFontName", name));
+    EXPECT_EQ(dice->m_pFont.Peek(), nullptr);
+    dice->CleanUp();
+    frame->SetLevel(nullptr);
+    level->SetResourceHolder(nullptr);
 }
 
 TEST(CGGameDiceLevelObjectTest, PropertiesListTheDiceBlock) {
