@@ -201,7 +201,11 @@ void CMainLogic::ApplyLanguageFolder(const char16_t* name) {
 bool CMainLogic::SaveSettings() {
     if (!g_pSettings) return false;
     g_pSettings->SetFloat(u"TotalPlayTime", g_fTotalPlayTime);
-    Dir_SetCurrent(g_strUserFolder.GetText(), true);
+    if (!Dir_SetCurrent(g_strUserFolder.GetText(), true)) {
+        GLog_Write(nullptr, u"CMainLogic::SaveSettings() ->> can't change to the user folder <%s>",
+                   g_strUserFolder.GetText());
+        return false;
+    }
     return g_pSettings->SaveSettingsFile();
 }
 

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "game/GameMain.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
 
 namespace {
@@ -24,6 +25,15 @@ bool ParseStep(std::string_view text, double* out) {
     return true;
 }
 
+// A folder given relative to the working folder is made absolute at once:
+// the game changes its current folder later, and a relative folder would then
+// be taken against another one.
+std::u16string AbsoluteFolder(std::string_view value) {
+    const std::u16string folder = plat::Utf8ToUtf16(std::string(value));
+    if (folder.empty()) return folder;
+    return plat::Utf8ToUtf16(plat::ResolvePath(plat::Utf8ToUtf16(plat::WorkingFolder()), folder.c_str()));
+}
+
 }  // namespace
 
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::string* error) {
@@ -41,9 +51,9 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::st
         const std::string_view value = argv[++i];
         bool good = true;
         if (option == "--exe-folder") {
-            options.exeFolder = plat::Utf8ToUtf16(std::string(value));
+            options.exeFolder = AbsoluteFolder(value);
         } else if (option == "--user-folder") {
-            options.userFolder = plat::Utf8ToUtf16(std::string(value));
+            options.userFolder = AbsoluteFolder(value);
         } else if (option == "--input-script") {
             options.inputScript = plat::Utf8ToUtf16(std::string(value));
         } else if (option == "--frame-step") {

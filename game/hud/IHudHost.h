@@ -14,7 +14,7 @@ class CGUIWndGameBorder;
 // state, saving, quitting, returning to the main menu, achievements, movies,
 // the teleport question, the loading screens' frame and message pump, and
 // the screens of the maps, the house, the guide and the achievements list
-// (shown by later parts of the game; until then they answer as closed at
+// (the extras' hooks show them; a host without them answers as closed at
 // once).
 class IHudHost {
 public:

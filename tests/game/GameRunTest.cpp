@@ -8,8 +8,10 @@
 
 #include "game/GameMain.h"
 #include "game/input/InputScriptRunner.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/Text.h"
 #include "platform/os/WebPage.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
@@ -151,6 +153,12 @@ TEST(RunOptionsParse, ReadsTheCommandLine) {
     EXPECT_EQ(options.inputScript, u"s.txt");
     EXPECT_TRUE(options.nullDevice);
     EXPECT_EQ(options.maxFrames, 9);
+
+    // Relative folders are taken against the working folder at once.
+    const char* relative[] = {"harrowmere", "--user-folder", "./u/", "--exe-folder", "e"};
+    ASSERT_TRUE(ParseRunOptions(5, relative, &options, &error)) << error;
+    EXPECT_EQ(plat::Utf16ToUtf8(options.userFolder), plat::WorkingFolder() + "/u");
+    EXPECT_EQ(plat::Utf16ToUtf8(options.exeFolder), plat::WorkingFolder() + "/e");
 
     const std::vector<std::vector<const char*>> bad = {
         {"harrowmere", "--fast"},         {"harrowmere", "--seed"},          {"harrowmere", "--seed", "x"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFiles.h"
@@ -66,6 +67,18 @@ TEST_F(GameTest, SettingsTakeTheirDefaultsAndAreWrittenBack) {
     EXPECT_FLOAT_EQ(settings->GetFloat(u"TotalPlayTime", 0.0f), 12.5f);
     ASSERT_NE(settings->GetString(u"LocalFolder"), nullptr);
     EXPECT_EQ(std::u16string(settings->GetString(u"LocalFolder")), u"English");
+}
+
+// A user folder the game cannot change to fails the save with a log line
+// instead of writing the settings into whatever folder is current.
+TEST_F(GameTest, SettingsAreNotSavedWhenTheUserFolderIsGone) {
+    ASSERT_TRUE(Start(false));
+    const std::u16string current = KV3::Dir_GetCurrent();
+    logic->g_strUserFolder.Assign((user.Path16() + u"/gone").c_str());
+    EXPECT_FALSE(logic->SaveSettings());
+    EXPECT_NE(Log().find("SaveSettings() ->> can't change to the user folder"), std::string::npos);
+    EXPECT_EQ(std::u16string(KV3::Dir_GetCurrent()), current);
+    EXPECT_FALSE(std::filesystem::exists(KV3::Dir_ResolveName(u"settings.cfg")));
 }
 
 TEST_F(GameTest, DamagedSettingsFileGivesTheDefaults) {
