@@ -58,8 +58,8 @@ constexpr const char16_t* kBlendNames[] = {u"D3DBLEND_ZERO",     u"D3DBLEND_ONE"
                                            u"D3DBLEND_INVSRCCOLOR", u"D3DBLEND_SRCALPHA", u"D3DBLEND_INVSRCALPHA"};
 constexpr int32_t kBlendValues[] = {1, 2, 3, 4, 5, 6};
 
-// Direct3D's texture-stage operations for a multiplier: modulate four
-// times, twice, or once.
+// The texture-stage operation numbers stored for a multiplier: modulate
+// four times (6), twice (5) or once (4).
 int32_t StageOperation(float factor) {
     if (factor >= 4.0f) return 6;
     if (factor >= 2.0f) return 5;

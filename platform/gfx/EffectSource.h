@@ -14,9 +14,9 @@ namespace plat::gfx {
 // name the lines of the effect file.
 //
 // The vertex stage reads a_position (vec3), a_color (vec4) and a_texcoord
-// (vec2) and writes gl_Position as Direct3D would: row vectors (`M * v` with
-// the layer's untransposed matrices), depth 0 to 1, pixel centres at whole
-// coordinates. Code added after the effect's main applies the device's
+// (vec2) and writes gl_Position in the engine's own convention: row vectors
+// (`M * v` with the layer's untransposed matrices), depth 0 to 1, pixel
+// centres at whole coordinates. Code added after the effect's main applies the device's
 // conventions exactly as the built-in program does: the user clip plane,
 // the half-pixel shift and z written as 2z - w. The fragment stage writes
 // o_color; the device's alpha test is applied to it afterwards.
