@@ -36,9 +36,11 @@
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGSndLevelObject.h"
 #include "objects/CGSndPaletteLevelObject.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelObject.h"
+#include "scene/CGLogicEvent.h"
 // The fish layer.
 #include "objects/CGFishLayerLevelObject.h"
 
@@ -47,12 +49,31 @@ namespace {
 
 enum : uint8_t { kRecord, kState, kObjectForms };
 
-// What was read is written out in both forms and copied, so every field
-// loaded is used.
+// Events whose numbers come from data: a count at the top of the range, and
+// the commands that move the scripted kinds on.
+void SendEdgeEvents(CGLevelObject* object) {
+    auto* counter = new CGCounterEvent();
+    counter->m_nValue = 0x7FFFFFFF;
+    object->ExecuteEvent(counter);
+    counter->Release();
+    for (const char16_t* text : {u"next", u"start"}) {
+        auto* command = new CGCmdStringEvent();
+        command->m_strCmdID.Assign(text);
+        object->ExecuteEvent(command);
+        command->Release();
+    }
+}
+
+// What was read is written out in both forms, run for a frame of no time and
+// one of a quarter second with its events, and copied, so every field loaded
+// is used.
 void UseObject(CGLevelObject* object) {
     CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
     object->Save(&out);
     object->SaveState(&out, nullptr);
+    object->Update(1, 0.0f);
+    SendEdgeEvents(object);
+    object->Update(2, 0.25f);
     CGLevelObject* copy = new CGLevelObject();
     copy->CopyFrom(object);
     copy->Release();

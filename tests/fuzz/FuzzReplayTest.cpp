@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzTarget.h"
 
@@ -49,6 +50,39 @@ TEST_P(FuzzReplay, DamagedSeedsAnswerTheSameTwice) {
             Bytes flipped = seed;
             flipped[at] ^= 0xA5;
             EXPECT_EQ(Feed(flipped), Feed(flipped)) << "byte " << at << " of " << seed.size() << " flipped";
+        }
+    }
+}
+
+// The targets of the scene, object, movie and GUI kinds, whose integers from
+// data feed counts, indices and sums at run time.
+std::vector<FuzzTarget> WordTargets() {
+    std::vector<FuzzTarget> targets;
+    for (const char* name : {"events", "level_records", "level_objects", "rules", "scene_tree", "level_file",
+                             "text_objects", "number_objects", "gui_windows", "movies", "gamegui_controls"}) {
+        if (const FuzzTarget* target = FindFuzzTarget(name)) targets.push_back(*target);
+    }
+    return targets;
+}
+
+class FuzzWordReplay : public FuzzReplay {};
+
+// Each seed with one 32-bit word, at every byte offset in turn (every few
+// offsets in long seeds), set to either end of the int32 range: an integer
+// field at an extreme must not overflow when it is read, saved or run. The
+// answer depends on the bytes alone, as for damaged seeds.
+TEST_P(FuzzWordReplay, SeedsWithAWordAtTheInt32EndsAnswerTheSameTwice) {
+    constexpr uint32_t kEnds[] = {0x80000000u, 0x7FFFFFFFu};
+    for (const Bytes& seed : WrittenSeeds()) {
+        if (seed.size() < 5) continue;
+        const size_t step = seed.size() / 2048 + 1;
+        // The first byte chooses the reader; the words start after it.
+        for (size_t at = 1; at + 4 <= seed.size(); at += step) {
+            for (uint32_t end : kEnds) {
+                Bytes patched = seed;
+                for (size_t i = 0; i < 4; ++i) patched[at + i] = static_cast<uint8_t>(end >> (8 * i));
+                EXPECT_EQ(Feed(patched), Feed(patched)) << "word at " << at << " of " << seed.size();
+            }
         }
     }
 }
@@ -172,8 +206,10 @@ TEST(FuzzFixtures, EachLoaderAnswersAsExpected) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(FuzzTargets()),
-                         [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
+std::string TargetName(const ::testing::TestParamInfo<FuzzTarget>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(FuzzTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzWordReplay, ::testing::ValuesIn(WordTargets()), TargetName);
 
 }  // namespace
 }  // namespace KV3::fuzz
