@@ -9,6 +9,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector2.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -75,9 +76,10 @@ bool CGUIStrList3::SelectString(const char16_t* text) {
     return false;
 }
 
+// Taken in double: the counts and margins come from data.
 int32_t CGUIStrList3::GetRowHeight() const {
-    const int32_t line = m_pFont ? m_pFont->GetLineHeight() : 0;
-    return line + 2 * m_nBorderLinesCount + 2 + m_nStringMarginV;
+    const double line = m_pFont ? m_pFont->GetLineHeight() : 0;
+    return Math_TruncToInt(line + 2.0 * m_nBorderLinesCount + 2.0 + m_nStringMarginV);
 }
 
 void CGUIStrList3::Refill() {
@@ -90,11 +92,12 @@ void CGUIStrList3::Refill() {
 
 bool CGUIStrList3::OnKeyDown(uint32_t key, int32_t, uint32_t) {
     if (key == kKeyUp) {
-        m_nSelection = std::max(m_nSelection - 1, 0);
+        m_nSelection = m_nSelection > 0 ? m_nSelection - 1 : 0;
         return true;
     }
     if (key == kKeyDown) {
-        m_nSelection = std::min(m_nSelection + 1, GetRowCount() - 1);
+        const int32_t last = GetRowCount() - 1;
+        m_nSelection = m_nSelection < last ? m_nSelection + 1 : last;
         return true;
     }
     return false;
@@ -170,7 +173,7 @@ void CGUIStrList3::DrawRow(CGERenderer* renderer, int32_t index, float y, uint32
     const char16_t* text = m_Rows[static_cast<size_t>(index)].GetText();
     const bool numbered = (m_nFlags & kShowNumbers) != 0;
     const CGString prefix = numbered ? GUIList_NumberPrefix(index) : CGString();
-    float x = m_rcListArea.left + static_cast<float>(4 * m_nBorderLinesCount + 4);
+    float x = m_rcListArea.left + 4.0f * static_cast<float>(m_nBorderLinesCount) + 4.0f;
     if (m_nFlags & kHCenter) {
         const float cx = (m_rcListArea.left + m_rcListArea.right) * 0.5f;
         x = cx - static_cast<float>(m_pFont->GetTextWidth(text, -1) / 2);

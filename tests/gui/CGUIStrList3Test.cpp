@@ -3,6 +3,7 @@
 // drawn with its frame, records of every version, copies and properties.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include "foundation/CEditParamValue.h"
 #include "foundation/CRecordTransfer.h"
 #include "gui/CGUIStrList3.h"
@@ -244,7 +245,7 @@ TEST_F(GuiStrList, HitsRectsAndParts) {
 
 // A string list record of the given version: the common record, then the
 // fields up to that version's.
-std::vector<uint8_t> ListRecordOfVersion(int32_t version) {
+std::vector<uint8_t> ListRecordOfVersion(int32_t version, int32_t selection = 2) {
     CountedTree<CGUIStrList3> list(new CGUIStrList3());
     CGMemFile file(256, testing_support::kRecordKitAccess);
     list->CGUIControl3::Write(&file);
@@ -252,7 +253,7 @@ std::vector<uint8_t> ListRecordOfVersion(int32_t version) {
     CGString fontName(u"none.fnt");
     CGRect area{1, 2, 3, 4, 5};
     uint32_t word = 0xFF123456u;
-    int32_t selection = 2, most = 7, lines = 2;
+    int32_t most = 7, lines = 2;
     bool ok = t.Version() && t.String(fontName) && t.Rect(area) && t.UInt32(word) && t.UInt32(word) &&
               t.UInt32(word) && t.Int32(selection) && t.Int32(most) && t.Int32(lines) && t.UInt32(word) &&
               t.UInt32(word) && t.UInt32(word);
@@ -261,6 +262,29 @@ std::vector<uint8_t> ListRecordOfVersion(int32_t version) {
     if (version >= 4) ok = ok && t.UInt32(word) && t.UInt32(word);
     EXPECT_TRUE(ok);
     return testing_support::RecordKitBytes(file);
+}
+
+// A stored selection or border count at either end of the int32 range moves
+// and measures without overflowing.
+TEST_F(GuiStrList, StoredNumbersAtTheInt32EndsStayInRange) {
+    struct Case {
+        int32_t stored;
+        uint32_t key;
+        int32_t to;
+    };
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    for (const Case& c : {Case{kLow, CGUIStrList3::kKeyUp, 0}, Case{kHigh, CGUIStrList3::kKeyDown, -1}}) {
+        CountedTree<CGUIControl3> read(guitest::ReadRecord(ListRecordOfVersion(4, c.stored), window.get()));
+        ASSERT_NE(read.get(), nullptr);
+        auto* stored = static_cast<CGUIStrList3*>(read.get());
+        EXPECT_TRUE(stored->OnKeyDown(c.key, 1, 0));
+        EXPECT_EQ(stored->GetSelection(), c.to) << c.stored;
+    }
+    list->m_nBorderLinesCount = kHigh;
+    EXPECT_EQ(list->GetRowHeight(), kHigh);
+    list->m_nBorderLinesCount = kLow;
+    EXPECT_EQ(list->GetRowHeight(), kLow);
 }
 
 TEST_F(GuiStrList, RecordsOfEveryVersion) {

@@ -3,6 +3,7 @@
 // closing, discovery, and the level services frames hand on.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "scene/CGLogicEvent.h"
@@ -359,6 +360,10 @@ TEST(FrameRuntimeTest, CounterVariableAndParameterEvents) {
     add->m_nValue = 1;
     t.zoom->ExecuteEvent(add.get());
     EXPECT_EQ(counter->m_nCounter, 1);
+    add->m_nOpCode = CGCounterEvent::kOpAdd;
+    add->m_nValue = 0x7FFFFFFF;
+    t.zoom->ExecuteEvent(add.get());
+    EXPECT_EQ(counter->m_nCounter, std::numeric_limits<int32_t>::min()) << "a sum past the top wraps";
     Held<CGCounterEvent> plain = vmtest::NamedEvent<CGCounterEvent>(EGLEID_CounterEvent, u"c", 0, 0, u"door");
     t.zoom->ExecuteEvent(plain.get());
     EXPECT_FALSE(plain->IsProcessed());
