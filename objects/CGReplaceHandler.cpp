@@ -4,6 +4,7 @@
 
 #include "foundation/CGRect.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "foundation/MathFunctions.h"
 #include "objects/CGCounterLevelObject.h"
 #include "objects/CGReplaceLevelObject.h"
@@ -169,12 +170,12 @@ void CGReplaceHandler::RestoreFlyObject() {
 bool CGReplaceHandler::CountDownTarget() {
     if (CGCounterLevelObject* counter = StackCounter(m_pTarget.Peek())) {
         const int32_t value = counter->GetValue();
-        counter->SetValue(value - 1);
+        counter->SetValue(Math_AddWrapped(value, -1));
         return value == 1;
     }
     if (m_pTarget->GetCLSID() != kTextLineClass) return true;
     auto* line = static_cast<CGTextStringLevelObject*>(m_pTarget.Peek());
-    --line->m_nCounter;
+    line->m_nCounter = Math_AddWrapped(line->m_nCounter, -1);
     line->RefreshText();
     if (line->m_nCounter > 0) return false;
     line->m_nUserExecFlags |= CGTextStringLevelObject::kGreyUserFlag;
@@ -186,7 +187,9 @@ void CGReplaceHandler::ShowNewObject() {
     if (!fresh) return;
     RevealNewObject();
     // A counter that receives the object counts one more.
-    if (auto* counter = dynamic_cast<CGCounterLevelObject*>(fresh)) counter->SetValue(counter->GetValue() + 1);
+    if (auto* counter = dynamic_cast<CGCounterLevelObject*>(fresh)) {
+        counter->SetValue(Math_AddWrapped(counter->GetValue(), 1));
+    }
 }
 
 void CGReplaceHandler::RevealNewObject() {

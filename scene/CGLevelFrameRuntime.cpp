@@ -297,7 +297,9 @@ void CGLevelFrame::ExecuteCounter(CGCounterEvent& event) {
     variable.Adopt(FindVariable(event.m_strLOID.GetText()));
     if (!variable || variable->GetKind() != CGBasicLogicVariable::kCounter) return;
     auto& counter = static_cast<CGRefCounterLogicVariable&>(*variable.Peek());
-    if (event.m_nOpCode == CGCounterEvent::kOpAdd) counter.m_nCounter = Math_AddWrapped(counter.m_nCounter, event.m_nValue);
+    if (event.m_nOpCode == CGCounterEvent::kOpAdd) {
+        counter.m_nCounter = Math_AddWrapped(counter.m_nCounter, event.m_nValue);
+    }
     if (event.m_nOpCode == CGCounterEvent::kOpSet) counter.m_nCounter = event.m_nValue;
     event.SetProcessed(true);
 }

@@ -284,7 +284,9 @@ void CGLevelObject::RunEventsWith(CGEventArray* events, CGLogicVM& machine, CGLe
     for (int32_t i = 0; i < count && i < events->GetCount(); ++i) {
         CGCountedRef<CGEvent> event(events->PeekAt(i));
         if (!event) continue;
-        if (event->m_nEventHandler == EGEventHandler_CurrentObject) event->m_strLOID.Assign(GetName() ? GetName() : u"");
+        if (event->m_nEventHandler == EGEventHandler_CurrentObject) {
+            event->m_strLOID.Assign(GetName() ? GetName() : u"");
+        }
         machine.SendEvent(event.Peek(), frame);
     }
 }

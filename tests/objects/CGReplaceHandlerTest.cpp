@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "objects/CGCounterLevelObject.h"
 #include "objects/CGReplaceHandler.h"
@@ -225,6 +227,35 @@ TEST(CGReplaceHandlerTest, ACounterAsNewObjectCountsOneMoreShownOrNot) {
         EXPECT_EQ(counter->GetValue(), 5) << shownBefore;
         EXPECT_NE(counter->m_nFlags & EGLevObjFlags_Visible, 0u);
     }
+}
+
+// Counts stored at the ends of the int32 range wrap instead of overflowing:
+// a stack counter and a text line counting down, a new counter counting up.
+TEST(CGReplaceHandlerTest, CountsAtTheInt32EndsWrap) {
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    HandlerRig rig;
+    rig.replaceTemplate->m_blScale = false;
+    rig.replaceTemplate->m_blFly = false;
+    auto* stack = rig.Add(new CGCounterLevelObject());
+    stack->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
+    stack->SetValue(kLow);
+    auto* line = rig.Add(new CGTextStringLevelObject());
+    line->m_nCounter = kLow;
+    auto* fresh = rig.Add(new CGCounterLevelObject());
+    fresh->SetValue(kHigh);
+    const std::pair<CGLevelObject*, CGLevelObject*> replacements[] = {
+        {stack, nullptr}, {line, nullptr}, {rig.target, fresh}};
+    for (const auto& [target, added] : replacements) {
+        Held<CGReplaceHandler> handler(new CGReplaceHandler());
+        handler->SetTemplate(rig.replaceTemplate.get());
+        handler->SetTarget(target);
+        handler->SetNewObject(added);
+        handler->EnterState(CGReplaceHandler::kFly, 0);
+    }
+    EXPECT_EQ(stack->GetValue(), kHigh);
+    EXPECT_EQ(line->m_nCounter, kHigh);
+    EXPECT_EQ(fresh->GetValue(), kLow);
 }
 
 // At the end a silhouette counter whose family shows no object in the
