@@ -75,7 +75,7 @@ TEST_P(FuzzWordReplay, SeedsWithAWordAtTheInt32EndsAnswerTheSameTwice) {
     constexpr uint32_t kEnds[] = {0x80000000u, 0x7FFFFFFFu};
     for (const Bytes& seed : WrittenSeeds()) {
         if (seed.size() < 5) continue;
-        const size_t step = seed.size() / 2048 + 1;
+        const size_t step = seed.size() / 4096 + 1;
         // The first byte chooses the reader; the words start after it.
         for (size_t at = 1; at + 4 <= seed.size(); at += step) {
             for (uint32_t end : kEnds) {
