@@ -61,6 +61,8 @@ public:
     CGDialogPlayerLevelObject();
     ~CGDialogPlayerLevelObject() override;
 
+    // The player has no engine-wide class id of its own.
+    int32_t GetClassID() override { return 0; }
     const char16_t* GetName() override { return m_strName.GetText(); }
     void SetName(const char16_t* name) override { m_strName.Assign(name); }
     void ExecuteEvent(CGEvent* event) override;
