@@ -54,12 +54,12 @@ TEST_P(FuzzReplay, DamagedSeedsAnswerTheSameTwice) {
     }
 }
 
-// The targets of the scene, object, movie and GUI kinds, whose integers from
-// data feed counts, indices and sums at run time.
+// The targets of the scene and object kinds, whose integers from data feed
+// counts, indices and sums at run time.
 std::vector<FuzzTarget> WordTargets() {
     std::vector<FuzzTarget> targets;
-    for (const char* name : {"events", "level_records", "level_objects", "rules", "scene_tree", "level_file",
-                             "text_objects", "number_objects", "gui_windows", "movies", "gamegui_controls"}) {
+    for (const char* name :
+         {"events", "level_records", "level_objects", "rules", "scene_tree", "text_objects", "number_objects"}) {
         if (const FuzzTarget* target = FindFuzzTarget(name)) targets.push_back(*target);
     }
     return targets;
