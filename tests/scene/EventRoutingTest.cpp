@@ -130,7 +130,7 @@ TEST(EventRoutingTest, CurrentObjectEventsReachTheObjectThatRunsThem) {
     event->m_strLOID.Assign(u"obj");
     rig.journal.clear();
     EXPECT_TRUE(runner->RunEvents(events.get()));
-    EXPECT_EQ(Joined(rig.journal), "Zoom:obj");
+    EXPECT_EQ(Joined(rig.journal), "Hall:obj");
     Held<JournalObject> loose(new JournalObject(u"loose", rig.journal, true));
     EXPECT_FALSE(loose->RunEvents(events.get()));
 }
