@@ -258,7 +258,9 @@ bool CGOdometerLevelObject::TransferOwn(CRecordTransfer& t, bool all) {
     t.Float(m_fCurNumber);
     t.Int32(finish);
     if (!t.Ok()) return false;
-    if (t.IsReading()) m_nFinishNumber = finish;
+    // The number read is also the target a spin lands on, so the first
+    // update after a load keeps it.
+    if (t.IsReading()) m_nFinishNumber = m_nTarget = finish;
     return true;
 }
 

@@ -128,6 +128,9 @@ bool CGLevelObject::SaveState(CGFile* state, CGFile* second) {
     }
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t secondPos = IsOpen(second) ? static_cast<int32_t>(second->Tell()) : -1;
+    // The saved position is the one a load takes back, so that saving the
+    // loaded object writes the same bytes.
+    if (secondPos != -1) m_nStatePos = secondPos;
     if (!t.Int32(m_nCLSID) || !t.Version() || !t.Int32(m_nStatePos) || !t.Int32(secondPos)) return false;
     t.SetVersion(kRecordVersion);
     return TransferFields(t);

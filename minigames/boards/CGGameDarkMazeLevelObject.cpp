@@ -220,6 +220,7 @@ void CGGameDarkMazeLevelObject::Init() {
     m_vStepOffset = {0.0f, 0.0f};
     m_fStepTime = 0.0f;
     m_blMoving = false;
+    m_blResumeWalk = false;
     m_blSolved = false;
     m_nLastDirection = kNone;
     m_Enabled = {};
@@ -270,7 +271,14 @@ void CGGameDarkMazeLevelObject::EndStep() {
     }
     m_vStepOffset = {0.0f, 0.0f};
     m_fStepTime = 0.0f;
-    const bool backAtStart = m_nChipRow == m_nRunStartRow && m_nChipCol == m_nRunStartCol;
+    // A walk resumed after a load runs on from here, round a ring back to here.
+    const bool resumed = m_blResumeWalk;
+    m_blResumeWalk = false;
+    if (resumed) {
+        m_nRunStartRow = m_nChipRow;
+        m_nRunStartCol = m_nChipCol;
+    }
+    const bool backAtStart = !resumed && m_nChipRow == m_nRunStartRow && m_nChipCol == m_nRunStartCol;
     const int32_t next = backAtStart ? kNone : CorridorDirection();
     if (next != kNone) {
         StartStep(next);
@@ -541,8 +549,15 @@ bool CGGameDarkMazeLevelObject::TransferSpeed(CRecordTransfer& t) {
     return true;
 }
 
+// A record holds the arrows of the chip's cell, the ones a standing chip
+// shows (during a step the arrows still show the cell the chip left).
 bool CGGameDarkMazeLevelObject::TransferEnables(CRecordTransfer& t) {
-    for (bool& enabled : m_Enabled) t.Bool(enabled);
+    std::array<bool, kArrowCount> enabled = m_Enabled;
+    for (int32_t i = 0; i < kArrowCount && t.IsWriting(); ++i) {
+        enabled[i] = IsWayOpen(m_nChipRow, m_nChipCol, kArrowDirection[i]);
+    }
+    for (bool& one : enabled) t.Bool(one);
+    if (t.IsReading()) m_Enabled = enabled;
     return t.Ok();
 }
 
@@ -698,6 +713,13 @@ bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     m_vStepOffset = {0.0f, 0.0f};
     m_fStepTime = 0.0f;
     AfterRead(renderer, sound, loadResources);
+    // A state saved during a walk holds the chip in the step's target cell
+    // with the arrows of the cell the walk began in: the arrows become the
+    // chip's cell's, and the step ends at the next frame as a step does (on
+    // the finish completing the game, in a corridor walking on).
+    UpdateArrows();
+    m_blResumeWalk = !m_blSolved && m_nLastDirection != kNone;
+    m_blMoving = m_blResumeWalk;
     return true;
 }
 

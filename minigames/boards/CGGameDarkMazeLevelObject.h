@@ -155,6 +155,8 @@ public:
     // The cell where the player's click started the present run.
     int32_t m_nRunStartRow = -1;
     int32_t m_nRunStartCol = -1;
+    // The next step's end resumes a walk a saved state cut.
+    bool m_blResumeWalk = false;
 
 protected:
     const SPuzzleCommands& Commands() const override;

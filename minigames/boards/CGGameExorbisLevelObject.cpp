@@ -13,6 +13,7 @@
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
 namespace {
@@ -698,6 +699,7 @@ bool CGGameExorbisLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
     controls.Free();
     SetResourceContext(renderer, sound);
     ReloadSound();
+    EndLoadedMove();
     return true;
 }
 
@@ -772,7 +774,16 @@ bool CGGameExorbisLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     m_nActive = -1;
     SetResourceContext(renderer, sound);
     ReloadSound();
+    EndLoadedMove();
     return true;
+}
+
+// A game saved during its winning move holds the solved board: that move
+// ends at the next frame and completes the game.
+void CGGameExorbisLevelObject::EndLoadedMove() {
+    if (!IsSolution() || (m_nFlags & m_nAvailableFlags & kLevObjCompletionFlags) != 0) return;
+    m_blMoving = true;
+    m_fRemaining = 0.0f;
 }
 
 // ---- Properties ----

@@ -172,6 +172,8 @@ private:
     void CheckSolution();
     void Resize();
     void FinishMove();
+    // After a load: a solved board not yet completed finishes its move.
+    void EndLoadedMove();
     bool IsEndOfOther(int32_t control, int32_t row, int32_t col) const;
     void RenderControl(CGERenderer* renderer, const CGControl& control, float alpha) const;
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,

@@ -25,6 +25,8 @@ using Element = CGGameLinePuzzleLevelObject::CElementType;
 // A present word and the smallest record: a cell's version and three ints,
 // an element's version and three present words.
 constexpr uint32_t kCellEntryBytes = 4;
+// Version 2 of the saved state ends with the board as played.
+constexpr int32_t kPlayedStateVersion = 2;
 constexpr uint32_t kElementEntryBytes = 4;
 
 constexpr const char16_t* kCellTypeNames[] = {u"Normal", u"Block", u"Destination"};
@@ -621,10 +623,14 @@ bool CGGameLinePuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGameLinePuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
     t.Version();
     TransferHeadFields(t);
     TransferCells(t, m_arrCellSamples);
+    bool played = !m_blNeedsInit;
+    t.Bool(played);
+    if (played) TransferCells(t, m_Board);
+    t.Bool(m_blSolved);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -642,6 +648,11 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CGRefArray<CElementType> elements;
     auto looks = JoinLooks(m_CellLook, m_ArrowLook);
     bool read = t.Version() && TransferHeadFields(t) && TransferCells(t, cells);
+    // From version 2 the board as played, which the loaded game goes on with.
+    CGRefArray<CCell> board;
+    bool played = false;
+    bool solved = false;
+    if (read && t.From(2)) read = t.Bool(played) && (!played || TransferCells(t, board)) && t.Bool(solved);
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -649,6 +660,7 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     }
     if (!ReadIntact(read)) {
         cells.Free();
+        board.Free();
         elements.Free();
         CleanUp();
         return false;
@@ -664,7 +676,10 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     }
     elements.Free();
     m_Board.RemoveAll();
-    m_blNeedsInit = true;
+    m_Board.CopyFrom(board);
+    board.Free();
+    m_blNeedsInit = !played;
+    m_blSolved = played && solved;
     SetResourceContext(renderer, sound);
     return true;
 }

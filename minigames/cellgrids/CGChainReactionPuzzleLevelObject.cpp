@@ -462,7 +462,7 @@ bool CGChainReactionPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer,
 
 bool CGChainReactionPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     t.String(m_strName);
     t.Vector3(m_vPos);
@@ -488,6 +488,7 @@ bool CGChainReactionPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) 
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) {
         cell->TransferState(t, resources ? &r : nullptr, nullptr, nullptr, false);
     }
+    t.UInt32(m_nCurrentCell);
     return t.Ok() && r.Ok();
 }
 
@@ -523,13 +524,17 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
     for (int32_t i = 0; read && i < count; ++i) {
         read = m_arrPuzzle.GetItems()[i]->TransferState(t, resources ? &r : nullptr, renderer, sound, loadResources);
     }
+    // The chain's end from version 2 on; older states start it at cell 0.
+    uint32_t current = 0;
+    if (read && t.From(2)) read = t.UInt32(current);
     if (!ReadIntact(read)) {
         CleanUp();
         return false;
     }
     m_nCheckedCount = 0;
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) m_nCheckedCount += cell->m_blChecked ? 1 : 0;
-    m_nCurrentCell = 0;
+    const CGChainReactionPuzzleElement* end = CellOf(current);
+    m_nCurrentCell = end && end->m_blChecked ? current : 0;
     return true;
 }
 

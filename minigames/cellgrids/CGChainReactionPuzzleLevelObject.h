@@ -78,6 +78,8 @@ class CGChainReactionPuzzleLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10001;
     static constexpr int32_t kRecordVersion = 1;
+    // Version 2 of the saved state ends with the chain's current cell.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
 

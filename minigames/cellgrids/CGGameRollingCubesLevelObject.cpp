@@ -299,7 +299,10 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
         CleanUp();
         return false;
     }
-    if (resources) Init();
+    // The saved board is the game as it stood; only one that does not hold
+    // starts again.
+    ComputeCellSize();
+    if (!BoardIsValid()) FillBoard(kStartFace);
     return true;
 }
 

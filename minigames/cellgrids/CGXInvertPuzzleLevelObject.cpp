@@ -464,8 +464,8 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         CleanUp();
         return false;
     }
+    // The saved cells are the game as it stood: no Init.
     ComputePitch();
-    if (resources) Init();
     return true;
 }
 

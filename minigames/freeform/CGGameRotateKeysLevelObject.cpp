@@ -2,6 +2,7 @@
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 
 #include <cmath>
+#include <vector>
 
 #include "audio/CGSndManager.h"
 #include "foundation/CGFile.h"
@@ -351,6 +352,16 @@ void CGGameRotateKeysLevelObject::Init() {
 }
 
 void CGGameRotateKeysLevelObject::ResetGame() {
+    if (m_nPhase == kRotating || m_nPhase == kTurning) {
+        for (CKeyHole* hole : m_arrHoles) {
+            hole->m_fAngle = hole->m_fStartAngle;
+            hole->Settle();
+        }
+    }
+    SeatKeys();
+}
+
+void CGGameRotateKeysLevelObject::SeatKeys() {
     for (CKeys* key : m_arrKeys) key->m_blVisible = true;
     if (m_nPhase == kPlacing) {
         m_blSolved = false;
@@ -358,16 +369,14 @@ void CGGameRotateKeysLevelObject::ResetGame() {
         return;
     }
     if (m_nPhase != kRotating && m_nPhase != kTurning) return;
-    for (CKeyHole* hole : m_arrHoles) {
-        if (hole->m_nKeyIndex >= 0 && hole->m_nKeyIndex < m_arrKeys.GetCount()) {
-            m_arrKeys.GetItems()[hole->m_nKeyIndex]->m_blVisible = false;
-        }
+    for (CKeyHole* hole : m_arrHoles) PlaceKey(*hole);
+}
+
+void CGGameRotateKeysLevelObject::PlaceKey(CKeyHole& hole) {
+    if (hole.m_nKeyIndex >= 0 && hole.m_nKeyIndex < m_arrKeys.GetCount()) {
+        m_arrKeys.GetItems()[hole.m_nKeyIndex]->m_blVisible = false;
     }
-    for (CKeyHole* hole : m_arrHoles) {
-        hole->m_fAngle = hole->m_fStartAngle;
-        hole->Settle();
-        hole->m_blInserted = true;
-    }
+    hole.m_blInserted = true;
 }
 
 void CGGameRotateKeysLevelObject::Skip() {
@@ -429,8 +438,7 @@ bool CGGameRotateKeysLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
         CKeyHole* hole = m_arrHoles.GetItems()[h];
         CKeys* key = m_arrKeys.GetItems()[m_nCarriedKey];
         if (hole->m_nKeyIndex == m_nCarriedKey) {
-            hole->m_blInserted = true;
-            key->m_blVisible = false;
+            PlaceKey(*hole);
             if (AllKeysPlaced()) m_nPhase = kRotating;
             Play(m_strSndEnterKey);
         } else {
@@ -618,10 +626,16 @@ bool CGGameRotateKeysLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Bool(m_blStartFromRotate);
     if (!t.Ok()) return false;
     const bool open = IsOpen(second);
-    CRecordTransfer r = CRecordTransfer::Writer(open ? *second : *state, kStateVersion);
+    CRecordTransfer r = CRecordTransfer::Writer(open ? *second : *state, kResourceVersion);
     if (open) r.Version();
     for (CKeyHole* hole : m_arrHoles) hole->TransferState(t, open ? &r : nullptr, nullptr, false);
     for (CKeys* key : m_arrKeys) key->TransferState(t, open ? &r : nullptr, nullptr, false);
+    // Turning needs every key in its hole, as a load puts them.
+    const bool turning = m_nPhase == kRotating || m_nPhase == kTurning;
+    for (CKeyHole* hole : m_arrHoles) {
+        bool inserted = hole->m_blInserted || turning;
+        t.Bool(inserted);
+    }
     return t.Ok() && r.Ok();
 }
 
@@ -657,6 +671,12 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (open && t.Ok()) r.Version();
     for (CKeyHole* hole : read.m_arrHoles) hole->TransferState(t, open ? &r : nullptr, renderer, loadResources);
     for (CKeys* key : read.m_arrKeys) key->TransferState(t, open ? &r : nullptr, renderer, loadResources);
+    std::vector<bool> inserted;
+    for (int32_t i = 0; t.From(2) && i < read.m_arrHoles.GetCount(); ++i) {
+        bool in = false;
+        t.Bool(in);
+        inserted.push_back(in);
+    }
     if (!ReadIntact(t.Ok() && r.Ok())) return false;
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     m_strName = read.m_strName;
@@ -674,7 +694,14 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_strSndRotateKey = read.m_strSndRotateKey;
     m_nPhase = read.m_nPhase;
     m_blStartFromRotate = read.m_blStartFromRotate;
-    ResetGame();
+    // The saved angles stay: a saved game goes on where it stood, with the
+    // keys placed so far in their holes.
+    SeatKeys();
+    if (m_nPhase == kPlacing) {
+        for (size_t i = 0; i < inserted.size(); ++i) {
+            if (inserted[i]) PlaceKey(*m_arrHoles.GetItems()[i]);
+        }
+    }
     return true;
 }
 

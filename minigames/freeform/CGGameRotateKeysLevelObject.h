@@ -36,7 +36,9 @@ public:
     static constexpr int32_t kKind = 10031;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 4;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the saved state ends with the holes' inserted flags.
+    static constexpr int32_t kStateVersion = 2;
+    static constexpr int32_t kResourceVersion = 1;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr float kTurnStep = 0.7853982f;
@@ -142,6 +144,11 @@ public:
     // Phase 0 empties the holes; phases 1 and 2 go back to the start angles
     // with every key in place.
     void ResetGame();
+    // The keys and holes as the phase shows them, the angles kept: phase 0
+    // empties the holes; phases 1 and 2 put every key in its hole.
+    void SeatKeys();
+    // The hole's key in it: the hole inserted, its key hidden.
+    void PlaceKey(CKeyHole& hole);
     void SetEditingMode(bool on);
 
     // Turns a hole by `step` and its dependents by step x ratio, and starts

@@ -64,6 +64,14 @@ void CGGameLabyrinthLevelObject::SetResourceContext(CGERenderer* renderer, CGSnd
 
 void CGGameLabyrinthLevelObject::Rebuild() {
     m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), 0);
+    KeepCellsOnGrid();
+}
+
+void CGGameLabyrinthLevelObject::KeepCellsOnGrid() {
+    const SMazeGrid grid = Grid();
+    grid.Clamp(m_nTokenRow, m_nTokenCol);
+    grid.Clamp(m_nStartRow, m_nStartCol);
+    grid.Clamp(m_nFinishRow, m_nFinishCol);
 }
 
 bool CGGameLabyrinthLevelObject::SetRows(int32_t rows) {
@@ -279,10 +287,14 @@ const CPropertyRowTable& CGGameLabyrinthLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
         R::Custom<nEPT_Int, &ReadRows, &WriteRows>(u"m_nRows", u"Rows"),
         R::Custom<nEPT_Int, &ReadCols, &WriteCols>(u"m_nCols", u"Cols"),
-        R::Field<nEPT_Int, &O::m_nStartRow>(u"m_nStartRow", u"StartRow"),
-        R::Field<nEPT_Int, &O::m_nStartCol>(u"m_nStartCol", u"StartCol"),
-        R::Field<nEPT_Int, &O::m_nFinishRow>(u"m_nFinishRow", u"FinishRow"),
-        R::Field<nEPT_Int, &O::m_nFinishCol>(u"m_nFinishCol", u"FinishCol"),
+        R::Field<nEPT_Int, &O::m_nStartRow>(u"m_nStartRow", u"StartRow")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
+        R::Field<nEPT_Int, &O::m_nStartCol>(u"m_nStartCol", u"StartCol")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
+        R::Field<nEPT_Int, &O::m_nFinishRow>(u"m_nFinishRow", u"FinishRow")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
+        R::Field<nEPT_Int, &O::m_nFinishCol>(u"m_nFinishCol", u"FinishCol")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"TexFilename"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSound>(u"m_strWrongSndFilename", u"WrongSndFilename"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Help"),

@@ -111,6 +111,8 @@ public:
 
 private:
     void Rebuild();
+    // Moves every stored cell onto the grid (after a resize or a position set).
+    void KeepCellsOnGrid();
     // Whether the stored sizes, cells and cell positions can be played.
     bool Consistent() const;
     bool Transfer(CRecordTransfer& t);

@@ -113,6 +113,16 @@ void CGGameMouseHoleLevelObject::ReloadSounds() {
 
 void CGGameMouseHoleLevelObject::Rebuild() {
     m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), SCell{});
+    KeepCellsOnGrid();
+}
+
+void CGGameMouseHoleLevelObject::KeepCellsOnGrid() {
+    const SMazeGrid grid = Grid();
+    grid.Clamp(m_nStartCheeseRow, m_nStartCheeseCol);
+    grid.Clamp(m_nCheeseRow, m_nCheeseCol);
+    grid.Clamp(m_nStartMouseRow, m_nStartMouseCol);
+    grid.Clamp(m_nMouseRow, m_nMouseCol);
+    grid.Clamp(m_nFinishRow, m_nFinishCol);
 }
 
 bool CGGameMouseHoleLevelObject::SetRows(int32_t rows) {
@@ -583,18 +593,24 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Int, &ReadCols, &WriteCols>(u"m_nCols", u"Cols"),
         R::Custom<nEPT_Object, &GetObject<&O::m_pCheeseGeometry>, &SetCheese>(u"m_pCheeseGeometry",
                                                                             u"CheeseGeometry"),
-        R::Field<nEPT_Int, &O::m_nStartCheeseRow>(u"m_nStartCheeseRow", u"StartCheeseRow"),
-        R::Field<nEPT_Int, &O::m_nStartCheeseCol>(u"m_nStartCheeseCol", u"StartCheeseCols"),
+        R::Field<nEPT_Int, &O::m_nStartCheeseRow>(u"m_nStartCheeseRow", u"StartCheeseRow")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
+        R::Field<nEPT_Int, &O::m_nStartCheeseCol>(u"m_nStartCheeseCol", u"StartCheeseCols")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Custom<nEPT_Object, &GetObject<&O::m_pMouseRunAnim>, &SetAnimation<&O::m_pMouseRunAnim>>(
             u"m_pMouseRunAnim", u"MouseRunAnim"),
         R::Custom<nEPT_Object, &GetObject<&O::m_pMouseStandAnim>, &SetAnimation<&O::m_pMouseStandAnim>>(
             u"m_pMouseStandAnim", u"MouseStandAnim"),
-        R::Field<nEPT_Int, &O::m_nStartMouseRow>(u"m_nStartMouseRow", u"StartMouseRow"),
-        R::Field<nEPT_Int, &O::m_nStartMouseCol>(u"m_nStartMouseCol", u"StartMouseCol"),
+        R::Field<nEPT_Int, &O::m_nStartMouseRow>(u"m_nStartMouseRow", u"StartMouseRow")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
+        R::Field<nEPT_Int, &O::m_nStartMouseCol>(u"m_nStartMouseCol", u"StartMouseCol")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Float, &O::m_fMouseSpeed>(u"m_fMouseSpeed", u"MouseSpeed(Cell/s)"),
         R::Field<nEPT_Float, &O::m_fMouseStandDelay>(u"m_fMouseStandDelay", u"MouseStandDelay"),
-        R::Field<nEPT_Int, &O::m_nFinishRow>(u"m_nFinishRow", u"FinishRow"),
-        R::Field<nEPT_Int, &O::m_nFinishCol>(u"m_nFinishCol", u"FinishCol"),
+        R::Field<nEPT_Int, &O::m_nFinishRow>(u"m_nFinishRow", u"FinishRow")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
+        R::Field<nEPT_Int, &O::m_nFinishCol>(u"m_nFinishCol", u"FinishCol")
+            .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Int, &O::m_nNorm>(u"m_nNorm", u"Norm"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSounds>(u"m_strWrongSndFilename", u"WrongSndFilename"),
         R::SoundFile<&O::m_strCheeseEatenSndFilename, &O::ReloadSounds>(u"m_strCheeseEatenSndFilename",

@@ -163,6 +163,8 @@ private:
     bool CheckEaten();
     void Win();
     void Rebuild();
+    // Moves every stored cell onto the grid (after a resize or a position set).
+    void KeepCellsOnGrid();
     bool Consistent() const;
     bool TransferScalars(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t);

@@ -13,6 +13,7 @@
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
 namespace {
@@ -372,7 +373,19 @@ bool CGGameTripletsExtLevelObject::LoadState(CGFile* state, CGFile* second, CGER
         return false;
     }
     ReloadSounds();
+    // A state saved during the winning slide holds a row with nothing open
+    // that play moved away from its start: that slide ends at the next frame
+    // and completes the game (a row that starts solved still waits for the skip).
+    const bool completed = (m_nFlags & m_nAvailableFlags & kLevObjCompletionFlags) != 0;
+    if (m_nOpenCount == 0 && !completed && MovedFromStart()) m_blSliding = true;
     return true;
+}
+
+bool CGGameTripletsExtLevelObject::MovedFromStart() const {
+    for (const CGTripletsElement* tile : m_arrTiles) {
+        if (tile->m_nPlace != tile->m_nStartIndex) return true;
+    }
+    return false;
 }
 
 // ---- Properties ----

@@ -95,6 +95,8 @@ public:
     int32_t TileAt(float x, float y);
     // The move of a clicked tile (its array index).
     void MoveTile(int32_t index);
+    // Whether some tile stands off its start place.
+    bool MovedFromStart() const;
     void ReloadSounds();
     IElementArray* FindElementArray(const char16_t* name) { return m_TileArray.Names(name) ? &m_TileArray : nullptr; }
 

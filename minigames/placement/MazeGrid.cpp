@@ -1,6 +1,7 @@
 // The cell grid of the maze games.
 #include "minigames/placement/MazeGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/CGERenderer.h"
@@ -24,6 +25,12 @@ bool Truncate(double value, int64_t& out) {
 CGVector3 SMazeGrid::Origin(const CGVector3& centre) const {
     return {centre.x - static_cast<float>(columns) * tileWidth / 2.0f,
             centre.y - static_cast<float>(rows) * tileHeight / 2.0f, centre.z};
+}
+
+void SMazeGrid::Clamp(int32_t& row, int32_t& column) const {
+    if (rows <= 0 || columns <= 0) return;
+    row = std::clamp(row, 0, rows - 1);
+    column = std::clamp(column, 0, columns - 1);
 }
 
 CGRect SMazeGrid::Rect(const CGVector3& centre) const {

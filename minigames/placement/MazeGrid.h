@@ -29,6 +29,10 @@ struct SMazeGrid {
     bool Holds(int32_t row, int32_t column) const {
         return row >= 0 && column >= 0 && row < rows && column < columns;
     }
+    // Brings a cell onto the grid, each coordinate clamped into its range;
+    // a grid without cells leaves it as it is. The games keep every stored
+    // cell on the grid this way, as their records require.
+    void Clamp(int32_t& row, int32_t& column) const;
     // The editing pick: column and row of a scene point measured from the
     // grid's corner and truncated toward zero, then row x columns + column;
     // -1 unless that is an index below `cells` (a non-finite or huge

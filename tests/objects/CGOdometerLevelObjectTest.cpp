@@ -332,6 +332,30 @@ TEST(CGOdometerLevelObjectTest, StateHoldsEveryFieldAndASpinIsSavedAsItsTarget) 
     EXPECT_EQ(spinning->m_nFinishNumber, 100000) << "saving does not end the spin";
 }
 
+// A spin saved half-way, in the level record or in a saved state, comes
+// back resting on its target, and updates keep it there.
+TEST(CGOdometerLevelObjectTest, ASpinSavedHalfWayLoadsResting) {
+    Objects_RegisterKinds();
+    Held<CGOdometerLevelObject> spinning = NewOdometer(false);
+    spinning->SetFinishNumber(42);
+    spinning->Update(1, 0.5f);
+    const std::vector<uint8_t> record = objtest::SaveBytes(*spinning);
+    const std::vector<uint8_t> state =
+        testing_support::RecordBytes([&](CGFile& f) { return spinning->SaveState(&f, nullptr); });
+    for (bool fromState : {false, true}) {
+        SCOPED_TRACE(fromState ? "state" : "record");
+        CGMemFile file(256, eventtest::kReadWrite);
+        testing_support::RecordKitFill(file, fromState ? state : record, (fromState ? state : record).size());
+        Held<CGLevelObject> loaded(fromState ? CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)
+                                             : CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
+        auto* after = dynamic_cast<CGOdometerLevelObject*>(loaded.get());
+        ASSERT_NE(after, nullptr);
+        for (int32_t frame = 1; frame <= 3; ++frame) after->Update(frame, 0.1f);
+        EXPECT_EQ(after->m_fCurNumber, 42.0f);
+        EXPECT_EQ(after->m_nFinishNumber, 42);
+    }
+}
+
 TEST(CGOdometerLevelObjectTest, PropertiesFollowTheCommonOnesAndTheFinishGoesThroughTheBound) {
     Held<CGOdometerLevelObject> odometer = FilledOdometer();
     const char* names[] = {"Odometer Level Object", "m_vPos",           "m_fAlpha",           "m_strFontName",

@@ -10,6 +10,7 @@
 #include "scene/CGEventArray.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/StateKit.h"
 
 namespace KV3 {
 namespace {
@@ -300,8 +301,9 @@ TEST(CGLevelObjectRecordTest, StateHoldsTheHeaderThenTheFieldsUngated) {
         CGMemFile second(64, eventtest::kReadWrite);
         Record_WriteInt32(second, 5);
         Record_WriteInt32(second, 6);
+        // With a second stream the object remembers where its part of it starts.
         RecordBuilder expected;
-        expected.Int(0).Int(1).Int(12).Int(withSecond ? 8 : -1);
+        expected.Int(0).Int(1).Int(withSecond ? 8 : 12).Int(withSecond ? 8 : -1);
         std::vector<uint8_t> bytes = expected.Bytes();
         bytes.insert(bytes.end(), record.begin() + 8, record.end());
         EXPECT_EQ(StateBytes(*object, withSecond ? &second : nullptr), bytes);
@@ -325,6 +327,22 @@ TEST(CGLevelObjectRecordTest, LoadStatePrefersTheStoredSecondStreamPosition) {
         EXPECT_EQ(object->m_nStatePos, c.result);
         EXPECT_EQ(Text(object->m_strOnSetToCursorSndID), "tocursor");
         EXPECT_EQ(file.Tell(), file.GetSize(false));
+    }
+}
+
+TEST(CGLevelObjectRecordTest, AFreshObjectsStateSavesTheSameBytesOnceLoaded) {
+    for (bool withSecond : {false, true}) {
+        SCOPED_TRACE(withSecond ? "with a second stream" : "without");
+        Held<CGLevelObject> object(new CGLevelObject());
+        auto save = [&](CGFile& state, CGFile& second) {
+            return object->SaveState(&state, withSecond ? &second : nullptr);
+        };
+        testing_support::ExpectStateRoundTrip(save, [&](CGFile& stateIn, CGFile& secondIn, CGFile& stateOut,
+                                                        CGFile& secondOut) {
+            Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&stateIn, withSecond ? &secondIn : nullptr,
+                                                                        nullptr, nullptr, false));
+            return read && read->SaveState(&stateOut, withSecond ? &secondOut : nullptr);
+        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/EventTestSupport.h"
+#include "tests/minigames/boards/DarkMazeTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
@@ -24,90 +25,12 @@
 namespace KV3 {
 namespace {
 
-using Maze = CGGameDarkMazeLevelObject;
-using kv3test::MiniGameDriver;
+using namespace darkmazetest;
 using eventtest::RecordBuilder;
 
 constexpr int32_t kKind = Maze::kKind;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
-Maze& Of(MiniGameDriver& play) { return *play.As<Maze>(); }
-
-// The wall bit of a direction and the step it takes.
-uint8_t Bit(int32_t direction) {
-    const uint8_t bits[5] = {0, Maze::kWallLeft, Maze::kWallTop, Maze::kWallRight, Maze::kWallBottom};
-    return bits[direction];
-}
-
-// Opens the side between (row, column) and its neighbour the given way.
-void Open(Maze& maze, int32_t row, int32_t column, int32_t direction) {
-    const int32_t steps[5][2] = {{0, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}};
-    const int32_t back[5] = {0, Maze::kRight, Maze::kDown, Maze::kLeft, Maze::kUp};
-    maze.m_arrCells[row * maze.GetColumns() + column] &= static_cast<uint8_t>(~Bit(direction));
-    const int32_t r = row + steps[direction][0];
-    const int32_t c = column + steps[direction][1];
-    maze.m_arrCells[r * maze.GetColumns() + c] &= static_cast<uint8_t>(~Bit(back[direction]));
-}
-
-// A closed rows x columns maze of 10 x 10 cells whose top-left corner lies
-// at (0, 0), speed one cell a second, arrows of 8 x 8 quads, the chip on
-// `start` and the finish at `finish`; `corridors` opens sides.
-struct Side {
-    int32_t row, column, direction;
-};
-MiniGameDriver Closed(int32_t rows, int32_t columns, std::pair<int32_t, int32_t> start,
-                      std::pair<int32_t, int32_t> finish, const std::vector<Side>& corridors) {
-    MiniGameDriver play(kKind);
-    Maze& maze = Of(play);
-    play.Set(u"m_fTileWidth", kv3test::FloatValue(10.0f));
-    play.Set(u"m_fTileHeight", kv3test::FloatValue(10.0f));
-    EXPECT_TRUE(play.Set(u"m_nRows", kv3test::IntValue(rows)));
-    EXPECT_TRUE(play.Set(u"m_nCols", kv3test::IntValue(columns)));
-    play.Set(u"m_vPos", kv3test::VectorValue({columns * 5.0f, rows * 5.0f, 0.25f}));
-    kv3test::Counted<CGExpSimpleGeometryR> quad = kv3test::QuadGeometry({-4.0f, -4.0f, 4.0f, 4.0f, 0.0f});
-    for (auto& arrow : maze.m_Arrows) arrow->SetStateGeometry(CGButton::kNormal, quad.get());
-    play.Set(u"m_nStartRow", kv3test::IntValue(start.first));
-    play.Set(u"m_nStartCol", kv3test::IntValue(start.second));
-    play.Set(u"m_nFinishRow", kv3test::IntValue(finish.first));
-    play.Set(u"m_nFinishCol", kv3test::IntValue(finish.second));
-    EXPECT_TRUE(play.Button(u"m_btnReset"));
-    for (const Side& side : corridors) Open(maze, side.row, side.column, side.direction);
-    play->Reset();
-    return play;
-}
-
-// The design point of the arrow that leads the given way from the standing chip.
-CGVector2 ArrowPoint(MiniGameDriver& play, int32_t direction) {
-    const Maze& maze = Of(play);
-    const float x = (static_cast<float>(maze.m_nChipCol) + 0.5f) * 10.0f;
-    const float y = (static_cast<float>(maze.m_nChipRow) + 0.5f) * 10.0f;
-    const float dx[5] = {0.0f, -10.0f, 0.0f, 10.0f, 0.0f};
-    const float dy[5] = {0.0f, 0.0f, -10.0f, 0.0f, 10.0f};
-    return {x + dx[direction], y + dy[direction]};
-}
-
-void ClickArrow(MiniGameDriver& play, int32_t direction) {
-    const CGVector2 at = ArrowPoint(play, direction);
-    play.Click(at.x, at.y);
-}
-
-// Steps of one second until the chip stands (at most `limit`).
-int32_t RunOut(MiniGameDriver& play, int32_t limit = 20) {
-    int32_t steps = 0;
-    while (Of(play).m_blMoving && steps < limit) {
-        play.Step(1.0f);
-        ++steps;
-    }
-    return steps;
-}
-
-std::pair<int32_t, int32_t> Chip(MiniGameDriver& play) { return {Of(play).m_nChipRow, Of(play).m_nChipCol}; }
-std::array<bool, 4> Arrows(MiniGameDriver& play) { return Of(play).m_Enabled; }
-
-// The L corridor of the play-through: (0, 0) right to (0, 2), down to
-// (2, 2), with a branch from (1, 2) to (1, 1).
-const std::vector<Side> kLCorridor = {{0, 0, Maze::kRight}, {0, 1, Maze::kRight}, {0, 2, Maze::kDown},
-                                      {1, 2, Maze::kDown},  {1, 2, Maze::kLeft}};
 
 TEST(DarkMaze, TheFactoryMakesTheMazeWithItsPropertyBlock) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -449,9 +372,37 @@ TEST(DarkMazeRecords, TheStateGoesToTwoStreams) {
     state.Read(&kind, 4);
     MiniGameDriver copy(kKind);
     ASSERT_TRUE(copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false));
-    EXPECT_FALSE(Of(copy).m_blMoving);
+    EXPECT_TRUE(Of(copy).m_blMoving) << "the step ends at the next frame";
     EXPECT_EQ(Chip(copy), (std::pair<int32_t, int32_t>{2, 2}));
     EXPECT_EQ(Of(copy).m_arrCells, Of(play).m_arrCells);
+}
+
+// A game saved during the step down from the junction (1, 2) to the dead
+// end (2, 2): loaded, the chip stands there with that cell's arrows (only
+// the way back up), and a step that reached the finish completes the game.
+TEST(DarkMazeRecords, AGameSavedDuringAStepGoesOnFromTheStepsCell) {
+    struct Case {
+        std::pair<int32_t, int32_t> finish;
+        bool completes;
+    };
+    for (const Case& c : {Case{{1, 1}, false}, Case{{2, 2}, true}}) {
+        SCOPED_TRACE(c.completes);
+        MiniGameDriver play = Closed(3, 3, {0, 0}, c.finish, kLCorridor);
+        ClickArrow(play, Maze::kRight);
+        RunOut(play);
+        ClickArrow(play, Maze::kDown);
+        ASSERT_TRUE(Of(play).m_blMoving);
+        const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+            [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+        MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(Arrows(copy), (std::array<bool, 4>{false, false, true, false}));
+        copy.Step(0.1f);
+        EXPECT_EQ(copy.Completed(), c.completes);
+        ClickArrow(copy, Maze::kDown);
+        RunOut(copy);
+        EXPECT_EQ(Chip(copy), (std::pair<int32_t, int32_t>{2, 2})) << "the outer wall holds";
+    }
 }
 
 }  // namespace

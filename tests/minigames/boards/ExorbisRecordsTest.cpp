@@ -161,5 +161,26 @@ TEST(ExorbisRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
     EXPECT_EQ(BarOf(copy, 1).m_nInitRow, 0);
 }
 
+// A state saved while the winning move still slides holds the solved
+// board: the loaded game completes at its first frame instead of waiting
+// for a move that no longer can be made.
+TEST(ExorbisRecords, AStateSavedDuringTheWinningMoveCompletesOnLoad) {
+    MiniGameDriver play = Board();
+    AddBar(play, true, 2, 0, 3);
+    Lay(play, {".....", ".....", "...ox", ".....", "....."});
+    ASSERT_TRUE(Of(play).Move(0, Exorbis::kEnd2));
+    play.Step(0.1f);
+    ASSERT_FALSE(play.Completed());
+    const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+    MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
+    copy.Step(0.02f);
+    EXPECT_TRUE(copy.Completed());
+    EXPECT_FALSE(Of(copy).m_blMoving);
+    play.Step(2.0f);
+    EXPECT_TRUE(play.Completed()) << "the unsaved game completes at the end of the move";
+}
+
 }  // namespace
 }  // namespace KV3

@@ -217,10 +217,10 @@ TEST(LinePuzzleRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
     play->m_nStatePos = 0;
     const testing_support::StateBytes saved =
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
-    // A restored board is played after its first update.
+    // A restored board is the board as played, kept by the first update.
     MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Of(copy).m_Board.GetCount(), 0);
+    EXPECT_EQ(Picture(copy), "00#/..D");
     copy.Step(0.1f);
     EXPECT_EQ(Picture(copy), "00#/..D");
 }

@@ -3,49 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-#include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 
 namespace KV3 {
 namespace {
 
 using celltest::Held;
-using kv3test::MiniGameDriver;
-using Game = CGChainReactionPuzzleLevelObject;
-
-constexpr CGVector3 kPos{10.0f, 20.0f, 0.0f};
-
-// Per cell of a 3 x 3 grid its type and colour, chosen so that the path
-// 0, 2, 5, 3, 4, 1, 7, 6, 8 steps each time in one row or column to a cell
-// sharing the type or the colour, alternately.
-struct Look {
-    int32_t type;
-    int32_t colour;
-};
-constexpr Look kPathLooks[9] = {{0, 0}, {3, 2}, {1, 0}, {2, 1}, {2, 2}, {1, 1}, {4, 3}, {3, 3}, {4, 4}};
-
-// A 3 x 3 game over a 300 x 300 matrix: cells of 100 centred at
-// (50 + 100 c, 50 + 100 r) of the game.
-MiniGameDriver Chain(const Look (&looks)[9] = kPathLooks) {
-    MiniGameDriver game(Game::kKind);
-    game.Set(u"m_vPos", kv3test::VectorValue(kPos));
-    game.Set(u"m_rcGame", kv3test::RectValue({0.0f, 0.0f, 300.0f, 300.0f, 0.0f}));
-    game.Set(u"m_rcCellMatrix", kv3test::RectValue({0.0f, 0.0f, 300.0f, 300.0f, 0.0f}));
-    for (int32_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(game.AddElement(u"m_arrPuzzle"), i);
-        game.SetElement(u"m_arrPuzzle", i, u"m_nCellType", kv3test::IntValue(looks[i].type));
-        game.SetElement(u"m_arrPuzzle", i, u"m_nCellColor", kv3test::IntValue(looks[i].colour));
-    }
-    game.Set(u"m_dwNumColumns", kv3test::IntValue(3));
-    game.Set(u"m_dwNumRows", kv3test::IntValue(3));
-    game.NewGame(1);
-    return game;
-}
-
-float X(int32_t cell) { return kPos.x + 50.0f + 100.0f * static_cast<float>(cell % 3); }
-float Y(int32_t cell) { return kPos.y + 50.0f + 100.0f * static_cast<float>(cell / 3); }
+using namespace chaintest;
 
 bool Checked(MiniGameDriver& game, int32_t cell) {
     return game.As<Game>()->m_arrPuzzle.GetItems()[cell]->m_blChecked;
@@ -55,14 +23,13 @@ TEST(ChainReaction, TheScriptedPathChecksEveryCellAndTheEighthClickCompletes) {
     MiniGameDriver game = Chain();
     auto* chain = game.As<Game>();
     ASSERT_TRUE(Checked(game, 0)) << "cell 0 starts checked";
-    const int32_t path[] = {2, 5, 3, 4, 1, 7, 6, 8};
     for (int32_t step = 0; step < 8; ++step) {
         EXPECT_EQ(game.CompletionBits(), 0u) << "before click " << step;
-        const MiniGameDriver::Press press = game.Click(X(path[step]), Y(path[step]));
+        const MiniGameDriver::Press press = game.Click(X(kPath[step]), Y(kPath[step]));
         EXPECT_TRUE(press.taken);
         EXPECT_TRUE(press.captured);
-        EXPECT_TRUE(Checked(game, path[step])) << "step " << step;
-        EXPECT_EQ(chain->m_nCurrentCell, static_cast<uint32_t>(path[step]));
+        EXPECT_TRUE(Checked(game, kPath[step])) << "step " << step;
+        EXPECT_EQ(chain->m_nCurrentCell, static_cast<uint32_t>(kPath[step]));
     }
     EXPECT_EQ(chain->m_nCheckedCount, 9u);
     EXPECT_TRUE(game.Completed());
@@ -188,6 +155,33 @@ TEST(ChainReaction, ALoadedPuzzleStartsAgainFromCellZero) {
     EXPECT_TRUE(Checked(back, 0));
     EXPECT_FALSE(Checked(back, 2));
     EXPECT_EQ(back.As<Game>()->m_nCheckedCount, 1u);
+}
+
+// A game saved in the middle of the chain goes on from the chain's end and
+// is won by the rest of the path; a state of version 1, which has no end
+// stored, starts the chain at cell 0.
+TEST(ChainReaction, ASavedGameGoesOnFromTheEndOfItsChain) {
+    MiniGameDriver game = Chain();
+    for (int32_t step = 0; step < 3; ++step) ASSERT_TRUE(game.Click(X(kPath[step]), Y(kPath[step])).taken);
+    for (bool second : {true, false}) {
+        SCOPED_TRACE(second);
+        const celltest::SavedState saved = celltest::SaveState(*game.get(), second);
+        MiniGameDriver back = celltest::FromState(saved, second);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.As<Game>()->m_nCurrentCell, 3u);
+        for (int32_t step = 3; step < 8; ++step) back.Click(X(kPath[step]), Y(kPath[step]));
+        EXPECT_TRUE(back.Completed());
+
+        celltest::SavedState old = saved;
+        const size_t own = celltest::OwnStart(old.state, u"chainreaction_");
+        const int32_t version = 1;
+        std::memcpy(old.state.data() + own, &version, 4);
+        old.state.resize(old.state.size() - 4);
+        MiniGameDriver early = celltest::FromState(old, second);
+        ASSERT_TRUE(early);
+        EXPECT_EQ(early.As<Game>()->m_nCurrentCell, 0u);
+        EXPECT_EQ(early.As<Game>()->m_nCheckedCount, 4u);
+    }
 }
 
 TEST(ChainReaction, BadCountsSidesAndCellRecordsRefuseTheRecord) {

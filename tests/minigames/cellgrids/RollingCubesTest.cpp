@@ -8,31 +8,12 @@
 
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
+#include "tests/minigames/cellgrids/RollingCubesTestSupport.h"
 
 namespace KV3 {
 namespace {
 
-using kv3test::MiniGameDriver;
-using Game = CGGameRollingCubesLevelObject;
-
-// Cells of 100 over a rect centred on (400, 300): cell (c, r) about
-// (300 + 100 c, 200 + 100 r).
-MiniGameDriver Cubes() {
-    MiniGameDriver game(Game::kKind);
-    game.Set(u"m_vPos", kv3test::VectorValue({400.0f, 300.0f, 0.0f}));
-    game.Set(u"m_rcGame", kv3test::RectValue({-150.0f, -150.0f, 150.0f, 150.0f, 0.0f}));
-    game.NewGame(1);
-    return game;
-}
-
-MiniGameDriver::Press ClickCell(MiniGameDriver& game, int32_t cell) {
-    return game.Click(300.0f + 100.0f * static_cast<float>(cell % 3), 200.0f + 100.0f * static_cast<float>(cell / 3));
-}
-
-std::vector<int32_t> Board(MiniGameDriver& game) {
-    const auto* cubes = game.As<Game>();
-    return std::vector<int32_t>(std::begin(cubes->m_arrBoard), std::end(cubes->m_arrBoard));
-}
+using namespace cubestest;
 
 TEST(RollingCubes, TheFirstRollFromEachSideShowsItsFace) {
     struct Case {
@@ -56,8 +37,7 @@ TEST(RollingCubes, TheFirstRollFromEachSideShowsItsFace) {
 
 TEST(RollingCubes, TheShortestSolutionCompletesAtTheThirtySixthClick) {
     MiniGameDriver game = Cubes();
-    const int32_t clicks[] = {1, 2, 5, 4, 3, 6, 7, 8, 5, 4, 7, 6, 3, 4, 7, 8, 5, 4,
-                              7, 6, 3, 0, 1, 4, 5, 2, 1, 4, 5, 8, 7, 4, 3, 6, 7, 4};
+    const auto& clicks = kShortestSolution;
     for (size_t i = 0; i < std::size(clicks); ++i) {
         EXPECT_EQ(game.CompletionBits(), 0u) << "before click " << i + 1;
         const int32_t empty = game.As<Game>()->m_nEmptyRow * 3 + game.As<Game>()->m_nEmptyColumn;

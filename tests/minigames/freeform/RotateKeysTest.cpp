@@ -13,9 +13,11 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/minigames/freeform/RotateKeysTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -23,67 +25,11 @@
 namespace KV3 {
 namespace {
 
-using Keys = CGGameRotateKeysLevelObject;
-using kv3test::MiniGameDriver;
+using namespace rotatekeystest;
 using eventtest::RecordBuilder;
 
 constexpr int32_t kKind = Keys::kKind;
 constexpr float kPi = 3.14159265f;
-
-Keys& Of(MiniGameDriver& play) { return *play.As<Keys>(); }
-
-CEditParamValue Vector2Value(const CGVector2& v) {
-    CEditParamValue value;
-    value.SetVector2(v);
-    return value;
-}
-
-// The puzzle's origin: the position (100, 50) plus the game rectangle's
-// centre (10, 20).
-constexpr CGVector2 kOrigin{110.0f, 70.0f};
-
-// `holes` holes 100 apart on y = 0 (40 x 40 each, key i fits hole i) and as
-// many keys 100 below them (20 x 20); no shuffle unless asked.
-MiniGameDriver Puzzle(int32_t holes = 2, int32_t shuffle = 0) {
-    MiniGameDriver play(kKind);
-    play.Set(u"m_vPos", kv3test::VectorValue({100.0f, 50.0f, 0.0f}));
-    play.Set(u"m_rcGame", kv3test::RectValue({-190.0f, -180.0f, 210.0f, 220.0f, 0.0f}));
-    play.Set(u"m_nShuffleCount", kv3test::IntValue(shuffle));
-    kv3test::Counted<CGExpSimpleGeometryR> hole = kv3test::QuadGeometry({-20.0f, -20.0f, 20.0f, 20.0f, 0.0f});
-    kv3test::Counted<CGExpSimpleGeometryR> key = kv3test::QuadGeometry({-10.0f, -10.0f, 10.0f, 10.0f, 0.0f});
-    for (int32_t i = 0; i < holes; ++i) {
-        EXPECT_EQ(play.AddElement(u"m_arrHoles"), i);
-        EXPECT_EQ(play.AddElement(u"m_arrKeys"), i);
-        const float x = 100.0f * static_cast<float>(i);
-        play.SetElement(u"m_arrHoles", i, u"m_vPos", Vector2Value({x, 0.0f}));
-        play.SetElement(u"m_arrHoles", i, u"m_pGeomNorm", kv3test::ObjectValue(hole.get()));
-        play.SetElement(u"m_arrHoles", i, u"m_nKeyIndex", kv3test::IntValue(i));
-        play.SetElement(u"m_arrKeys", i, u"m_vPos", Vector2Value({x, 100.0f}));
-        play.SetElement(u"m_arrKeys", i, u"m_pGeomNorm", kv3test::ObjectValue(key.get()));
-    }
-    return play;
-}
-
-// Hole `from` lists `to` with `ratio`.
-void Depends(MiniGameDriver& play, int32_t from, int32_t to, float ratio) {
-    Keys::CKeyHole* hole = Of(play).m_arrHoles.GetItems()[from];
-    const int32_t entry = hole->AddNewArrayElement(u"m_arrDependentHoles");
-    ASSERT_GE(entry, 0);
-    Keys::CHoleRatio* r = hole->m_arrDependentHoles.GetItems()[entry];
-    EXPECT_FLOAT_EQ(r->m_fRatio, 1.0f) << "a new ratio starts at 1";
-    r->m_nDependentHole = to;
-    r->m_fRatio = ratio;
-}
-
-Keys::CKeyHole& Hole(MiniGameDriver& play, int32_t i) { return *Of(play).m_arrHoles.GetItems()[i]; }
-Keys::CKeys& Key(MiniGameDriver& play, int32_t i) { return *Of(play).m_arrKeys.GetItems()[i]; }
-
-void ClickHole(MiniGameDriver& play, int32_t i) {
-    play.Click(kOrigin.x + Hole(play, i).m_vPos.x, kOrigin.y + Hole(play, i).m_vPos.y);
-}
-void ClickKey(MiniGameDriver& play, int32_t i) {
-    play.Click(kOrigin.x + Key(play, i).m_vPos.x, kOrigin.y + Key(play, i).m_vPos.y);
-}
 
 TEST(RotateKeys, TheFactoryMakesThePuzzleWithItsDefaultsAndRows) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -378,6 +324,29 @@ TEST(RotateKeys, TheStateGoesToTwoStreamsAndHidesTheKeysOfFilledHoles) {
         MiniGameDriver copy(kKind);
         return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
     });
+}
+
+// A state saved after a turn, or in the middle of one, comes back with the
+// turned angles, every key in its hole and the turn able to end.
+TEST(RotateKeys, ALoadedStateKeepsTheTurnedAngles) {
+    for (float seconds : {2.0f, 0.5f}) {
+        SCOPED_TRACE(seconds);
+        MiniGameDriver play = Designed();
+        ClickHole(play, 1);
+        play.Step(seconds);
+        ASSERT_GT(std::fabs(Hole(play, 1).m_fAngle - Hole(play, 1).m_fStartAngle), 0.1f);
+        const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+            [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+        MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+        ASSERT_TRUE(copy);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_FLOAT_EQ(Hole(copy, i).m_fAngle, Hole(play, i).m_fAngle) << i;
+            EXPECT_TRUE(Hole(copy, i).m_blInserted) << i;
+            EXPECT_FALSE(Key(copy, i).m_blVisible) << i;
+        }
+        copy.Step(2.0f);
+        EXPECT_EQ(Of(copy).m_nPhase, Keys::kRotating);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,64 +15,16 @@
 #include "minigames/placement/CGGameMouseHoleLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
+#include "tests/minigames/placement/MazeGamesTestSupport.h"
 #include "tests/minigames/placement/PlacementTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 
 namespace KV3 {
 namespace {
 
-using kv3test::MiniGameDriver;
+using namespace mazegamestest;
 using placetest::Held;
-using Mouse = CGGameMouseHoleLevelObject;
-using Maze = CGGameLabyrinthLevelObject;
-
-constexpr float kTile = 30.0f;
-
-// The scene point of a cell's centre on a grid centred at the origin.
-CGVector2 CellPoint(int32_t rows, int32_t columns, int32_t row, int32_t column) {
-    return {-static_cast<float>(columns) * kTile / 2.0f + kTile * static_cast<float>(column) + kTile / 2.0f,
-            -static_cast<float>(rows) * kTile / 2.0f + kTile * static_cast<float>(row) + kTile / 2.0f};
-}
-
-// A game of the kind on a grid of the size whose listed cells are opened
-// by editing clicks ('.' open, '#' wall, row by row).
-MiniGameDriver Grid(int32_t kind, const std::vector<std::string>& rows) {
-    MiniGameDriver game(kind);
-    const auto height = static_cast<int32_t>(rows.size());
-    const auto width = static_cast<int32_t>(rows[0].size());
-    EXPECT_TRUE(game.Set(u"m_fTileWidth", kv3test::FloatValue(kTile)));
-    EXPECT_TRUE(game.Set(u"m_fTileHeight", kv3test::FloatValue(kTile)));
-    EXPECT_TRUE(game.Set(u"m_nRows", kv3test::IntValue(height)));
-    EXPECT_TRUE(game.Set(u"m_nCols", kv3test::IntValue(width)));
-    game.Set(u"m_blEditingMode", kv3test::BoolValue(true));
-    for (int32_t r = 0; r < height; ++r) {
-        for (int32_t c = 0; c < width; ++c) {
-            if (rows[r][c] == '#') continue;
-            const CGVector2 at = CellPoint(height, width, r, c);
-            const MiniGameDriver::Press press = game.Click(at.x, at.y);
-            EXPECT_TRUE(press.taken && press.captured) << r << "," << c;
-        }
-    }
-    game.Set(u"m_blEditingMode", kv3test::BoolValue(false));
-    EXPECT_FALSE(game->CapturesMouse());
-    return game;
-}
-
-void SetCell(MiniGameDriver& game, const char16_t* row, const char16_t* column, int32_t r, int32_t c) {
-    game.Set(row, kv3test::IntValue(r));
-    game.Set(column, kv3test::IntValue(c));
-}
-
-// A mouse-hole corridor of one row: home, cheese and finish columns.
-MiniGameDriver Corridor(int32_t home, int32_t cheese, int32_t finish, int32_t norm) {
-    MiniGameDriver game = Grid(Mouse::kKind, {".........."});
-    SetCell(game, u"m_nStartMouseRow", u"m_nStartMouseCol", 0, home);
-    SetCell(game, u"m_nStartCheeseRow", u"m_nStartCheeseCol", 0, cheese);
-    SetCell(game, u"m_nFinishRow", u"m_nFinishCol", 0, finish);
-    game.Set(u"m_nNorm", kv3test::IntValue(norm));
-    game.NewGame(1);
-    return game;
-}
 
 int32_t MouseColumn(MiniGameDriver& game) { return game.As<Mouse>()->m_nMouseCol; }
 
@@ -316,36 +267,33 @@ TEST(MazeGames, GridSidesOutsideTheirRangeAreIgnoredOrRefused) {
     EXPECT_FALSE(empty.As<Maze>()->Move(0, 1));
 }
 
-// The labyrinth's way: a breadth-first search over open cells, as
-// direction texts.
-std::vector<const char16_t*> Way(const std::vector<std::string>& maze, int32_t fromRow, int32_t fromCol,
-                                 int32_t toRow, int32_t toCol) {
-    const auto rows = static_cast<int32_t>(maze.size());
-    const auto cols = static_cast<int32_t>(maze[0].size());
-    struct Step {
-        int32_t dr, dc;
-        const char16_t* text;
+// Cells set off the grid, or left off it by a smaller grid, are moved onto
+// it, so that every game the properties make saves a level record and a
+// state that load again.
+TEST(MazeGames, CellsStayOnTheGridSoEveryDesignLoads) {
+    struct Case {
+        int32_t kind;
+        const char16_t* row;
+        const char16_t* column;
     };
-    const Step steps[] = {{0, -1, u"left"}, {0, 1, u"right"}, {-1, 0, u"up"}, {1, 0, u"down"}};
-    std::vector<int32_t> from(rows * cols, -2);
-    std::vector<int32_t> how(rows * cols, -1);
-    std::deque<int32_t> queue{fromRow * cols + fromCol};
-    from[queue.front()] = -1;
-    while (!queue.empty()) {
-        const int32_t at = queue.front();
-        queue.pop_front();
-        for (int32_t s = 0; s < 4; ++s) {
-            const int32_t r = at / cols + steps[s].dr;
-            const int32_t c = at % cols + steps[s].dc;
-            if (r < 0 || c < 0 || r >= rows || c >= cols || maze[r][c] == '#' || from[r * cols + c] != -2) continue;
-            from[r * cols + c] = at;
-            how[r * cols + c] = s;
-            queue.push_back(r * cols + c);
-        }
+    for (const Case& c : {Case{Mouse::kKind, u"m_nFinishRow", u"m_nFinishCol"},
+                          Case{Mouse::kKind, u"m_nStartCheeseRow", u"m_nStartCheeseCol"},
+                          Case{Mouse::kKind, u"m_nStartMouseRow", u"m_nStartMouseCol"},
+                          Case{Maze::kKind, u"m_nFinishRow", u"m_nFinishCol"},
+                          Case{Maze::kKind, u"m_nStartRow", u"m_nStartCol"}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << eventtest::Narrow(c.row));
+        MiniGameDriver game(c.kind);
+        SetCell(game, c.row, c.column, 1, 1);
+        game.Set(u"m_nRows", kv3test::IntValue(1));
+        EXPECT_EQ(game.Get(c.row).m_nValue, 0) << "a smaller grid moves the cell onto it";
+        SetCell(game, c.row, c.column, -4, 700);
+        EXPECT_EQ(game.Get(c.row).m_nValue, 0);
+        EXPECT_EQ(game.Get(c.column).m_nValue, game.Get(u"m_nCols").m_nValue - 1);
+        EXPECT_TRUE(game.Reloaded()) << "the level record loads";
+        const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+            [&](CGFile& state, CGFile& second) { return game->SaveState(&state, &second); });
+        EXPECT_TRUE(kv3test::GameFromState(saved, c.kind, nullptr)) << "the state loads";
     }
-    std::vector<const char16_t*> way;
-    for (int32_t at = toRow * cols + toCol; from[at] >= 0; at = from[at]) way.insert(way.begin(), steps[how[at]].text);
-    return way;
 }
 
 TEST(MazeGames, ALabyrinthLaidByEditingClicksIsWonByItsSearchedWay) {

@@ -5,77 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <vector>
 
-#include "minigames/placement/CGGameTripletsExtLevelObject.h"
-#include "tests/minigames/placement/PlacementTestSupport.h"
+#include "tests/minigames/placement/TokenRowTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 
 namespace KV3 {
 namespace {
 
-using kv3test::MiniGameDriver;
-using placetest::Held;
-using Row = CGGameTripletsExtLevelObject;
-
-// The game's position and rect; five tiles of width 40 over six places
-// give a gap of (360 - 200) / 6 and place i at (66.67 i + 13.33, 30) of
-// the rect.
-constexpr CGVector3 kPos{10.0f, 20.0f, 0.0f};
-constexpr CGRect kRect{5.0f, 8.0f, 365.0f, 68.0f, 0.0f};
-
-// A row of tiles with the start places given; tile k belongs on place k.
-MiniGameDriver TokenRow(const std::vector<int32_t>& starts) {
-    MiniGameDriver game(Row::kKind);
-    game.Set(u"m_vPos", kv3test::VectorValue(kPos));
-    game.Set(u"m_rcGame", kv3test::RectValue(kRect));
-    game.Set(u"m_fTileMargin", kv3test::FloatValue(40.0f));
-    for (int32_t k = 0; k < static_cast<int32_t>(starts.size()); ++k) {
-        EXPECT_EQ(game.AddElement(u"m_arrTiles"), k);
-        Held<CGExpSimpleGeometryR> look = placetest::Piece(0.0f, 0.0f, 15.0f);
-        game.SetElement(u"m_arrTiles", k, u"m_pGeometry", kv3test::ObjectValue(look.get()));
-        game.SetElement(u"m_arrTiles", k, u"m_nTrueIndex", kv3test::IntValue(k));
-        game.SetElement(u"m_arrTiles", k, u"m_nStartIndex", kv3test::IntValue(starts[k]));
-    }
-    return game;
-}
-
-// The scene point of a place.
-CGVector2 PlaceAt(MiniGameDriver& game, int32_t place) {
-    const CGVector3 p = game.As<Row>()->PlacePoint(place);
-    return {p.x + kPos.x + kRect.left, p.y + kPos.y + kRect.top};
-}
-
-int32_t PlaceOf(MiniGameDriver& game, int32_t tile) { return game.As<Row>()->m_arrTiles.GetItems()[tile]->m_nPlace; }
-
-// The fewest moves (tiles clicked, in order) that bring every tile k to
-// place k: a breadth-first search over the places of the tiles.
-std::vector<int32_t> Solve(const std::vector<int32_t>& start) {
-    const auto n = static_cast<int32_t>(start.size());
-    std::vector<int32_t> goal(n);
-    for (int32_t k = 0; k < n; ++k) goal[k] = k;
-    std::map<std::vector<int32_t>, std::pair<std::vector<int32_t>, int32_t>> seen{{start, {{}, -1}}};
-    std::deque<std::vector<int32_t>> queue{start};
-    while (!queue.empty() && !seen.count(goal)) {
-        const std::vector<int32_t> places = queue.front();
-        queue.pop_front();
-        int32_t empty = n * (n + 1) / 2;
-        for (int32_t p : places) empty -= p;
-        for (int32_t k = 0; k < n; ++k) {
-            if (std::abs(places[k] - empty) > 2) continue;
-            std::vector<int32_t> next = places;
-            next[k] = empty;
-            if (seen.emplace(next, std::make_pair(places, k)).second) queue.push_back(next);
-        }
-    }
-    std::vector<int32_t> moves;
-    for (std::vector<int32_t> at = goal; seen.at(at).second >= 0; at = seen.at(at).first) {
-        moves.insert(moves.begin(), seen.at(at).second);
-    }
-    return moves;
-}
+using namespace tokenrowtest;
 
 TEST(TokenRowGame, TheEmptyPlaceAndTheOpenCountComeFromTheStarts) {
     struct Case {
@@ -175,6 +114,38 @@ TEST(TokenRowGame, ASolvedStartCompletesOnlyBySkipAndSkipSolvesAnOpenOne) {
     EXPECT_EQ(game.As<Row>()->m_nOpenCount, 0);
     for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(PlaceOf(game, k), k);
     EXPECT_EQ(game.As<Row>()->m_nEmptyTileIndex, 3) << "the skip leaves the empty place";
+}
+
+// A game saved during the slide of its winning move completes after the
+// load when that slide ends; a start that is already solved still does not.
+TEST(TokenRowGame, AGameSavedDuringTheWinningSlideCompletesAfterTheLoad) {
+    namespace kit = testing_support;
+    auto reloaded = [](MiniGameDriver& game) {
+        const kit::StateBytes saved =
+            kit::StateRecordBytes([&](CGFile& state, CGFile& second) { return game->SaveState(&state, &second); });
+        return kv3test::GameFromState(saved, Row::kKind, nullptr);
+    };
+    const std::vector<int32_t> start = {2, 0, 5, 1, 4};
+    MiniGameDriver game = TokenRow(start);
+    game.NewGame(1);
+    for (int32_t tile : Solve(start)) {
+        game.Step(1.0f);
+        const CGVector2 at = PlaceAt(game, PlaceOf(game, tile));
+        game.Click(at.x, at.y);
+    }
+    game.Step(0.1f);
+    ASSERT_EQ(game.CompletionBits(), 0u);
+    MiniGameDriver copy = reloaded(game);
+    ASSERT_TRUE(copy);
+    copy.Step(0.5f);
+    EXPECT_EQ(copy.CompletionBits(), 0x1u);
+
+    MiniGameDriver solved = TokenRow({0, 1, 2, 3, 4});
+    solved.NewGame(1);
+    MiniGameDriver solvedCopy = reloaded(solved);
+    ASSERT_TRUE(solvedCopy);
+    solvedCopy.Step(1.0f);
+    EXPECT_EQ(solvedCopy.CompletionBits(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// Every board game saved after any of its winning moves, or inside a move's
+// animation, loads and is won by the moves left (tests/support/SavedPlayKit.h).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/minigames/boards/DarkMazeTestSupport.h"
+#include "tests/minigames/boards/ExorbisTestSupport.h"
+#include "tests/minigames/boards/RotateMatchTestSupport.h"
+#include "tests/minigames/boards/TwistrixTestSupport.h"
+#include "tests/minigames/boards/TwoMazedTestSupport.h"
+#include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/SavedPlayKit.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::MiniGameDriver;
+using kv3test::PlayMove;
+using kv3test::SavedPlay;
+
+// The sliding-bar board: a bar of three pushes a ball two cells onto its
+// target by two releases over its right end.
+SavedPlay SlidingBars() {
+    using namespace exorbistest;
+    SavedPlay play;
+    play.name = "sliding bars";
+    play.make = [] {
+        MiniGameDriver board = Board(5, 6);
+        AddBar(board, true, 2, 0, 3);
+        Lay(board, {"......", "......", "...o.x", "......", "......"});
+        return board;
+    };
+    const PlayMove right = [](MiniGameDriver& board) {
+        const Exorbis::CGControl& bar = BarOf(board, 0);
+        ClickCell(board, bar.m_nRow, bar.m_nCol + bar.m_nCount - 1);
+    };
+    play.moves = {right, right};
+    play.animation = 1.5f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The dark maze: the walk along the L corridor to its junction, then the
+// step down onto the finish.
+SavedPlay DarkMaze() {
+    using namespace darkmazetest;
+    SavedPlay play;
+    play.name = "dark maze";
+    play.make = [] { return Closed(3, 3, {0, 0}, {2, 2}, kLCorridor); };
+    play.moves = {[](MiniGameDriver& maze) { ClickArrow(maze, Maze::kRight); },
+                  [](MiniGameDriver& maze) { ClickArrow(maze, Maze::kDown); }};
+    play.animation = 3.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The turn-and-drop matrix: one turn drops the loose row into a fixed column.
+SavedPlay TurnAndDrop() {
+    using namespace matchtest;
+    SavedPlay play;
+    play.name = "turn and drop";
+    play.make = [] { return Matrix({"....", "....", "....", "oooo"}); };
+    play.moves = {[](MiniGameDriver& matrix) { TurnClick(matrix, 1); }};
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The rotating ball columns: one turn up of the second column sorts the rows.
+SavedPlay BallColumns() {
+    using namespace twistrixtest;
+    SavedPlay play;
+    play.name = "ball columns";
+    play.make = [] { return Board(3, 2, {1, 3, 2, 1, 3, 2}); };
+    play.moves = {[](MiniGameDriver& board) { HoverAndClick(board, 1, 1, Twistrix::kUp); }};
+    play.animation = 0.2f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The two-figure maze: right, down, down bring both figures onto the finish.
+SavedPlay TwoFigures() {
+    using namespace twomazedtest;
+    SavedPlay play;
+    play.name = "two figures";
+    play.make = [] { return twomazedtest::Board(); };
+    for (int32_t arrow : {Maze::kRight, Maze::kDown, Maze::kDown}) {
+        play.moves.push_back([arrow](MiniGameDriver& maze) { Arrow(maze, arrow); });
+    }
+    play.animation = 0.4f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+TEST(BoardsSavedPlay, EveryBoardSavedAnywhereGoesOnToTheWin) {
+    for (const SavedPlay& play : {SlidingBars(), DarkMaze(), TurnAndDrop(), BallColumns(), TwoFigures()}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
+}
+
+}  // namespace
+}  // namespace KV3

@@ -1,0 +1,149 @@
+#pragma once
+// The rule every mini-game, and every scene object with a running action,
+// keeps about saved games: saved after any move, or at any moment of a
+// move's animation, it loads into a fresh object that goes on, is won by
+// the moves still to play (or is won already), never locks up and loses no
+// finished move.
+//
+//   SavedPlay play;
+//   play.name = "chain reaction";
+//   play.make = [] { return Chain(); };         // the designed game
+//   play.moves = {Click(2), Click(5), ...};      // the moves that win it
+//   play.animation = 0.5f;                        // the longest move animation
+//   ExpectSavedPlayWins(play);
+//
+// The game is started with NewGame(seed) and cut before the first move and
+// after each move at 0, 1/3, 2/3 and the whole of the animation. At each
+// cut both the saved state (two streams) and the level record are saved;
+// the state is loaded into a fresh object that plays the rest; so is the
+// level record, or, where a load starts the game again, it is started anew
+// with the seed and played through. Moves are functions of the driver, so that they act
+// on whichever object plays (points computed from the object's own state).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
+#include "tests/support/StateKit.h"
+
+namespace kv3test {
+
+using PlayMove = std::function<void(MiniGameDriver&)>;
+
+struct SavedPlay {
+    const char* name = "";
+    // The designed game, not yet started.
+    std::function<MiniGameDriver()> make;
+    uint32_t seed = 1;
+    // The moves that win the started game, in order.
+    std::vector<PlayMove> moves;
+    // The seconds the longest move animation lasts (0: moves end at once).
+    float animation = 0.0f;
+    // Whether the game is won; Completed() when not given.
+    std::function<bool(MiniGameDriver&)> won;
+    // The renderer loads read pictures with (none by default).
+    KV3::CGERenderer* renderer = nullptr;
+};
+
+// Updates through `seconds` in frames of at most 1/60 s.
+inline void StepThrough(MiniGameDriver& game, float seconds) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    const auto frames = static_cast<int32_t>(std::ceil(seconds / kFrame));
+    if (frames > 0) game.Step(seconds / static_cast<float>(frames), frames);
+}
+
+namespace savedplay {
+
+// After every move the frames run through the animation and this much more.
+inline constexpr float kSettle = 0.2f;
+
+inline bool Won(const SavedPlay& play, MiniGameDriver& game) { return play.won ? play.won(game) : game.Completed(); }
+
+// Plays the moves from `from` on, each followed by its animation.
+inline void PlayFrom(const SavedPlay& play, MiniGameDriver& game, size_t from) {
+    for (size_t i = from; i < play.moves.size(); ++i) {
+        play.moves[i](game);
+        StepThrough(game, play.animation + kSettle);
+    }
+}
+
+// The game started and played up to the cut: moves [0, moves) and then
+// `into` seconds of the last one's animation (all moves whole when
+// `into` is negative).
+inline MiniGameDriver PlayedTo(const SavedPlay& play, size_t moves, float into) {
+    MiniGameDriver game = play.make();
+    game.NewGame(play.seed);
+    for (size_t i = 0; i < moves; ++i) {
+        play.moves[i](game);
+        const bool last = i + 1 == moves;
+        StepThrough(game, last && into >= 0.0f ? into : play.animation + kSettle);
+    }
+    return game;
+}
+
+inline void ExpectStateGoesOn(const SavedPlay& play, MiniGameDriver& game, size_t moves, float into) {
+    namespace kit = KV3::testing_support;
+    auto save = [&](KV3::CGFile& state, KV3::CGFile& second) { return game->SaveState(&state, &second); };
+    const kit::StateBytes saved = kit::StateRecordBytes(save);
+    ASSERT_GE(saved.first.size(), 4u) << "the state was not saved";
+    int32_t kind = 0;
+    std::memcpy(&kind, saved.first.data(), 4);
+    MiniGameDriver copy = GameFromState(saved, kind, play.renderer);
+    ASSERT_TRUE(copy) << "the saved state was refused";
+    StepThrough(copy, (into >= 0.0f ? play.animation - into : 0.0f) + kSettle);
+    PlayFrom(play, copy, moves);
+    EXPECT_TRUE(Won(play, copy)) << "the loaded game was not won by the remaining moves";
+}
+
+// A level record either keeps the game as it stands (the rest of the moves
+// win it) or, for the kinds whose load starts the game again, the design
+// (a new game is won by all the moves).
+inline void ExpectRecordGoesOn(const SavedPlay& play, MiniGameDriver& game, size_t moves, float into) {
+    const std::vector<uint8_t> record = game.Record();
+    MiniGameDriver copy = MiniGameDriver::FromRecord(record, play.renderer);
+    ASSERT_TRUE(copy) << "the level record was refused";
+    StepThrough(copy, (into >= 0.0f ? play.animation - into : 0.0f) + kSettle);
+    PlayFrom(play, copy, moves);
+    if (Won(play, copy)) return;
+    MiniGameDriver anew = MiniGameDriver::FromRecord(record, play.renderer);
+    ASSERT_TRUE(anew);
+    anew.NewGame(play.seed);
+    PlayFrom(play, anew, 0);
+    EXPECT_TRUE(Won(play, anew)) << "the game read from the level record was won neither by the remaining moves "
+                                    "nor, started anew, by all of them";
+}
+
+inline void ExpectCut(const SavedPlay& play, size_t moves, float into) {
+    SCOPED_TRACE(testing::Message() << play.name << ": cut after " << moves << " moves"
+                                    << (into >= 0.0f ? ", " + std::to_string(into) + " s into the last" : ""));
+    MiniGameDriver game = PlayedTo(play, moves, into);
+    ASSERT_TRUE(game);
+    ExpectStateGoesOn(play, game, moves, into);
+    ExpectRecordGoesOn(play, game, moves, into);
+}
+
+}  // namespace savedplay
+
+// The rule above for one designed game; the moves must win it unsaved.
+inline void ExpectSavedPlayWins(const SavedPlay& play) {
+    SCOPED_TRACE(play.name);
+    {
+        MiniGameDriver game = savedplay::PlayedTo(play, play.moves.size(), -1.0f);
+        ASSERT_TRUE(savedplay::Won(play, game)) << "the moves do not win the unsaved game";
+    }
+    savedplay::ExpectCut(play, 0, -1.0f);
+    for (size_t moves = 1; moves <= play.moves.size(); ++moves) {
+        const float a = play.animation;
+        for (float into : {0.0f, a / 3.0f, 2.0f * a / 3.0f, -1.0f}) {
+            if (a > 0.0f || into < 0.0f) savedplay::ExpectCut(play, moves, into);
+        }
+    }
+}
+
+}  // namespace kv3test
