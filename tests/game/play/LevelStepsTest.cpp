@@ -126,9 +126,8 @@ TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
         ASSERT_TRUE(PlaySampleLevel()) << c.why;
         ASSERT_TRUE(game->SaveGame()) << c.why;
         const std::string name = plat::Utf16ToUtf8((Player().m_arrSavesMain.at(0).*c.field).GetText());
-        const std::vector<uint8_t> whole = user.ReadBytes(name);
-        ASSERT_GT(whole.size(), 8u) << c.why;
-        user.WriteBytes(name, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+        ASSERT_TRUE(user.Exists(name)) << c.why;
+        user.WriteText(name, "damaged");
         logic->SetState(kStateMainMenu);
         game->boxes.clear();
         logic->g_bStepPending = true;
@@ -154,6 +153,9 @@ TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
     EXPECT_TRUE(game->LoadHouseLevel());
     EXPECT_FALSE(Player().m_strHouseFile.IsNotEmpty());
     EXPECT_TRUE(user.Exists("damaged_" + house));
+    // The house screen cleans its level up when it closes.
+    logic->g_pHouseLevel->CleanUp(nullptr);
+    logic->g_pHouseLevel.Release();
 }
 
 TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
