@@ -92,11 +92,6 @@ std::u16string SavedGame_NameAt(const char16_t* prefix, int32_t random, int64_t 
     return text + u"_" + SavedGame_PlainLevelName(level) + suffix;
 }
 
-std::u16string SavedGame_NewName(const char16_t* prefix, const char16_t* level, const char16_t* suffix) {
-    const int32_t random = plat::Random::Next();
-    return SavedGame_NameAt(prefix, random, plat::SecondsSince1970(), level, suffix);
-}
-
 std::u16string SavedGameWriter::ReserveName(const char16_t* prefix, const char16_t* level,
                                             const char16_t* suffix) const {
     const int32_t first = plat::Random::Next();

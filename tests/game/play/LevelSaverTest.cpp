@@ -321,7 +321,7 @@ TEST(SavedGameNames, LevelNamesBecomePlainFileNames) {
                  {u"c:\\a", u"c__a"},                         {u"a..b", u"a_b"},
                  {u"plain", u"plain"},                         {nullptr, u""}};
     for (const auto& c : cases) EXPECT_EQ(SavedGame_PlainLevelName(c.level), c.plain);
-    const std::u16string name = SavedGame_NewName(u"profile_game_index", u"a/b", u".gid");
+    const std::u16string name = SavedGame_NameAt(u"profile_game_index", 16384, 0, u"a/b", u".gid");
     EXPECT_TRUE(name.starts_with(u"profile_game_index_"));
     EXPECT_TRUE(name.ends_with(u"_a_b.gid"));
     EXPECT_EQ(name.find(u'/'), std::u16string::npos);

@@ -25,6 +25,14 @@ protected:
     std::string FileOf(const CUserProfile& p) const {
         return plat::Utf16ToUtf8(p.m_strFileName.GetText());
     }
+    static CSavedLevelEntry Entry(const char16_t* state, const char16_t* evidence = u"",
+                                  const char16_t* border = u"") {
+        CSavedLevelEntry entry;
+        entry.m_strStateFile.Assign(state);
+        entry.m_strEvidenceFile.Assign(evidence);
+        entry.m_strBorderFile.Assign(border);
+        return entry;
+    }
 };
 
 TEST_F(ProfileStore, WrittenFileCarriesTheHeaderAndReadsBack) {
@@ -125,14 +133,9 @@ TEST_F(ProfileStore, LoadAndTheCorruptFlag) {
 
 TEST_F(ProfileStore, DeleteRemovesSavesOfBothChaptersAndTheHouse) {
     auto p = Make(u"Ann");
-    CSavedLevelEntry main;
-    main.m_strStateFile.Assign(u"profile_game_1_lvl");
-    main.m_strEvidenceFile.Assign(u"profile_game_evid_1_lvl");
-    main.m_strBorderFile.Assign(u"profile_game_index_1_lvl.gid");
-    CSavedLevelEntry bonus;
-    bonus.m_strStateFile.Assign(u"profile_game_2_lvl");
-    p->m_arrSavesMain.push_back(main);
-    p->m_arrSavesBonus.push_back(bonus);
+    p->m_arrSavesMain.push_back(
+        Entry(u"profile_game_1_lvl", u"profile_game_evid_1_lvl", u"profile_game_index_1_lvl.gid"));
+    p->m_arrSavesBonus.push_back(Entry(u"profile_game_2_lvl"));
     p->m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
     ASSERT_TRUE(store.WriteProfile(nullptr, *p));
     for (const char* name : {"profile_game_1_lvl", "profile_game_evid_1_lvl", "profile_game_index_1_lvl.gid",
@@ -155,17 +158,12 @@ TEST_F(ProfileStore, DeleteRemovesSavesOfBothChaptersAndTheHouse) {
 // file stays.
 TEST_F(ProfileStore, StartUpRemovesTheSavesNoProfileNames) {
     auto ann = Make(u"Ann");
-    CSavedLevelEntry main;
-    main.m_strStateFile.Assign(u"profile_game_1_lvl");
-    main.m_strEvidenceFile.Assign(u"profile_game_evid_1_lvl");
-    main.m_strBorderFile.Assign(u"PROFILE_GAME_INDEX_1_lvl.gid");
-    ann->m_arrSavesMain.push_back(main);
+    ann->m_arrSavesMain.push_back(
+        Entry(u"profile_game_1_lvl", u"profile_game_evid_1_lvl", u"PROFILE_GAME_INDEX_1_lvl.gid"));
     ann->m_strPendingState.Assign(u"profile_game_3_lvl");
     ASSERT_TRUE(store.WriteProfile(nullptr, *ann));
     auto bob = Make(u"Bob");
-    CSavedLevelEntry bonus;
-    bonus.m_strStateFile.Assign(u"profile_game_2_lvl");
-    bob->m_arrSavesBonus.push_back(bonus);
+    bob->m_arrSavesBonus.push_back(Entry(u"profile_game_2_lvl"));
     bob->m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
     ASSERT_TRUE(store.WriteProfile(nullptr, *bob));
     const std::vector<std::string> kept = {
