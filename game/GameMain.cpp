@@ -10,6 +10,7 @@
 #include "game/UserFolder.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
+#include "game/profiles/CProfileStore.h"
 #include "game/extras/CExtrasHooks.h"
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
@@ -99,6 +100,14 @@ void LogFolders(const CMainLogic& logic) {
     }
 }
 
+// Files that kills left in the per-user folder; this game holds the
+// folder's lock, so no other writes there.
+void RemoveUnnamedSaves(const CMainLogic& logic) {
+    CProfileStore profiles;
+    profiles.SetFolder(logic.g_strUserFolder.GetText());
+    profiles.RemoveUnnamedSaves();
+}
+
 int32_t RunStarted(CMainLogic& logic, plat::Window& window) {
     std::unique_ptr<InputScriptRunner> script;
     if (!logic.Options().inputScript.empty()) {
@@ -146,7 +155,10 @@ int32_t Harrowmere_Run(const RunOptions& options) {
         GLog_SetDirectory(logic->g_strUserFolder.GetText());
         GLog_Open(u"Harrowmere.log", true);
         LogFolders(*logic);
-        if (logic->StartupInit(nullptr, window.get())) code = RunStarted(*logic, *window);
+        if (logic->StartupInit(nullptr, window.get())) {
+            RemoveUnnamedSaves(*logic);
+            code = RunStarted(*logic, *window);
+        }
         if (logic->g_pRenderer) logic->Quit();
     }
     plat::ClearMessageQueue();

@@ -41,8 +41,11 @@ public:
     CStepScript Steps();
     void ExecuteStep();
     // Loads the two opened files as the played level and its evidence level
-    // under the level name; false (both released) when either fails.
-    bool LoadLevel(KV3::CGDiskFile& levelFile, KV3::CGDiskFile& evidenceFile, const char16_t* name);
+    // under the level name; false (both released) when either fails, with
+    // `failed`, when given, telling which file did not read.
+    enum ELoadFailed : int32_t { kLoadedAll = 0, kLevelFailed = 1, kEvidenceFailed = 2 };
+    bool LoadLevel(KV3::CGDiskFile& levelFile, KV3::CGDiskFile& evidenceFile, const char16_t* name,
+                   int32_t* failed = nullptr);
     bool LoadHouseLevel();
     bool OnLevelComplete(float delay);
     bool GotoFrame(const char16_t* path);
@@ -67,8 +70,15 @@ private:
     // the per-user folder only), else the data file (confined names only).
     enum EOpened : int32_t { kNotOpened = 0, kOpenedSave = 1, kOpenedData = 2 };
     int32_t OpenSavedOrData(KV3::CGDiskFile& file, const KV3::CGString& saved, const char16_t* dataName);
+    // One try at the level step's level: started, not found, failed, or a
+    // damaged saved file was set aside and another try may start it.
+    enum EStepStart : int32_t { kStepStarted = 0, kStepNotFound = 1, kStepFailed = 2, kStepRetry = 3 };
+    int32_t StartLevel(CUserProfile& profile, const KV3::CGString& name);
+    // A saved file that does not load: kept aside, its name cleared and the
+    // profile written, so the data file takes its place.
+    void ForgetDamagedSave(KV3::CGString& saved);
     KV3::CGLevel* ReadLevel(KV3::CGDiskFile& file, const char16_t* logLine);
-    void ApplyBorderState(const char16_t* name);
+    void ApplyBorderState(KV3::CGString& saved);
     void ReleaseLevels();
 
     bool SaveLevelHalf(bool& saved);

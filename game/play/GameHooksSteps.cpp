@@ -110,29 +110,53 @@ int32_t CGameHooks::OpenSavedOrData(CGDiskFile& file, const CGString& saved, con
     return DataFile_Open(file, u"CMainLogic::ExecuteStep", dataName, options) ? kOpenedData : kNotOpened;
 }
 
+// A saved file that does not load counts as missing: each of the two may
+// be set aside once, and the level then starts from its data file.
 void CGameHooks::RunLevelStep() {
     CUserProfile* profile = PeekProfile();
     const char16_t* data = Steps().GetStepData();
     if (!profile || !data || !*data) return;
     const CGString name(data);
-    const CSavedLevelEntry entry = CLevelSaver::FindSaveEntry(*profile, name.GetText());
-    CGDiskFile levelFile;
-    const int32_t level = OpenSavedOrData(levelFile, entry.m_strStateFile, name.GetText());
-    if (level == kNotOpened) {
+    int32_t started = kStepRetry;
+    for (int32_t attempt = 0; attempt < 3 && started == kStepRetry; ++attempt) started = StartLevel(*profile, name);
+    if (started == kStepNotFound) {
         ShowFatal(u"Fatal error! Level not found!");
         Steps().NextStep();
         m_logic.g_bStepPending = true;
         return;
     }
+    if (started == kStepStarted) return;
+    ShowFatal(u"Fatal error! Can't start Level!");
+    ReturnToMenuAfterFailure();
+}
+
+int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
+    CSavedLevelEntry& entry = CLevelSaver::FindSaveEntry(profile, name.GetText());
+    CGDiskFile levelFile;
+    const int32_t level = OpenSavedOrData(levelFile, entry.m_strStateFile, name.GetText());
+    if (level == kNotOpened) return kStepNotFound;
     CGDiskFile evidenceFile;
     const int32_t evidence = OpenSavedOrData(evidenceFile, entry.m_strEvidenceFile, kEvidenceFile);
-    if (!LoadLevel(levelFile, evidenceFile, name.GetText())) {
-        ShowFatal(u"Fatal error! Can't start Level!");
-        ReturnToMenuAfterFailure();
-        return;
+    int32_t failed = kLoadedAll;
+    if (LoadLevel(levelFile, evidenceFile, name.GetText(), &failed)) {
+        if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
+        if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
+        return kStepStarted;
     }
-    if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
-    if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
+    // Found again: the load may have changed the profile's lists.
+    CSavedLevelEntry& after = CLevelSaver::FindSaveEntry(profile, name.GetText());
+    CGString* damaged = nullptr;
+    if (failed == kLevelFailed && level == kOpenedSave) damaged = &after.m_strStateFile;
+    if (failed == kEvidenceFailed && evidence == kOpenedSave) damaged = &after.m_strEvidenceFile;
+    if (!damaged) return kStepFailed;
+    ForgetDamagedSave(*damaged);
+    return kStepRetry;
+}
+
+void CGameHooks::ForgetDamagedSave(CGString& saved) {
+    SavedGameFile_SetAside(m_logic.g_strUserFolder.GetText(), saved.GetText());
+    saved.Assign(u"");
+    WriteProfile();
 }
 
 void CGameHooks::ReturnToMenuAfterFailure() {
@@ -227,7 +251,7 @@ CGLevel* CGameHooks::ReadLevel(CGDiskFile& file, const char16_t* logLine) {
     return nullptr;
 }
 
-bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, const char16_t* name) {
+bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, const char16_t* name, int32_t* failed) {
     m_logic.g_fQuickClickTime = 0.0f;
     m_logic.g_nQuickClicks = 0;
     m_logic.g_bInputBlocked = false;
@@ -250,6 +274,7 @@ bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, cons
         m_logic.g_pEvidenceLevel.Adopt(ReadLevel(evidenceFile, u"\n Evidences level loading time = %f\n\n"));
     }
     if (!m_logic.g_pLevel || !m_logic.g_pEvidenceLevel) {
+        if (failed) *failed = m_logic.g_pLevel ? kEvidenceFailed : kLevelFailed;
         m_logic.g_bLoadingLevel = false;
         ReleaseLevels();
         loading.Close();
@@ -271,8 +296,7 @@ bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, cons
 
     Border().Open(m_logic.g_pLevel.Peek(), gui);
     if (profile) {
-        CSavedLevelEntry& entry = CLevelSaver::FindSaveEntry(*profile, name);
-        ApplyBorderState(entry.m_strBorderFile.GetText());
+        ApplyBorderState(CLevelSaver::FindSaveEntry(*profile, name).m_strBorderFile);
     }
     m_logic.ChangeToDataFolder();
     if (profile) {
@@ -291,15 +315,22 @@ bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, cons
     return true;
 }
 
-// The border window's saved state: one control data block, scrambled.
-void CGameHooks::ApplyBorderState(const char16_t* name) {
+// The border window's saved state: one control data block, scrambled. A
+// block that does not read counts as missing.
+void CGameHooks::ApplyBorderState(CGString& saved) {
     CGUIControl3* window = Border().PeekControl();
+    const char16_t* name = saved.GetText();
     if (!window || !name || !*name || !SavedGameFile_IsDeletable(name)) return;
     CGDiskFile file;
     const std::u16string folder(m_logic.g_strUserFolder.GetText());
     if (!file.Open((folder + u"/" + name).c_str(), GENERIC_READ, false)) return;
     std::unique_ptr<CGUIControlDataBlock> block(CGUIControlDataBlock::ReadNew(&file));
-    if (block) window->ApplyDataBlock(block.get());
+    file.Close();
+    if (!block) {
+        ForgetDamagedSave(saved);
+        return;
+    }
+    window->ApplyDataBlock(block.get());
 }
 
 bool CGameHooks::LoadHouseLevel() {
@@ -310,12 +341,15 @@ bool CGameHooks::LoadHouseLevel() {
     CGUIWndLoadingSpek loading(*this);
     loading.Open(m_logic.g_pGUIManager.Peek());
     m_logic.Render();
-    CGDiskFile file;
-    if (OpenSavedOrData(file, profile->m_strHouseFile, kHouseFile) == kNotOpened) {
-        loading.Close();
-        return false;
+    // A saved house that does not load counts as missing: the data house.
+    for (int32_t attempt = 0; attempt < 2 && !m_logic.g_pHouseLevel; ++attempt) {
+        CGDiskFile file;
+        const int32_t opened = OpenSavedOrData(file, profile->m_strHouseFile, kHouseFile);
+        if (opened == kNotOpened) break;
+        m_logic.g_pHouseLevel.Adopt(ReadLevel(file, u"\n Spec level loading time = %f\n\n"));
+        file.Close();
+        if (!m_logic.g_pHouseLevel && opened == kOpenedSave) ForgetDamagedSave(profile->m_strHouseFile);
     }
-    m_logic.g_pHouseLevel.Adopt(ReadLevel(file, u"\n Spec level loading time = %f\n\n"));
     loading.Close();
     return m_logic.g_pHouseLevel.Peek() != nullptr;
 }

@@ -38,6 +38,20 @@ void FillBody(CGMemFile& file, const std::vector<uint8_t>& payload) {
     file.Seek(0, FILE_BEGIN);
 }
 
+bool IsEmptyFile(const std::string& path) {
+    plat::File file;
+    return file.Open(path, plat::File::kRead) && file.Size() == 0;
+}
+
+// A temporary file of a cut write: a saved-game or profile name + ".tmp".
+bool IsCutWrite(const std::u16string& name) {
+    const std::u16string_view suffix = CProfileStore::kTempSuffix;
+    if (!name.ends_with(suffix)) return false;
+    const std::u16string stem = name.substr(0, name.size() - suffix.size());
+    if (SavedGameFile_IsDeletable(stem.c_str())) return true;
+    return stem.starts_with(u"Profile") && EndsWithProfileExtension(stem);
+}
+
 }  // namespace
 
 std::u16string CProfileStore::PathOf(const char16_t* name) const { return m_strFolder + u"/" + name; }
@@ -200,4 +214,34 @@ bool CProfileStore::ResetMainStory(CUserProfile& profile) const {
 bool CProfileStore::ResetBonusChapter(CUserProfile& profile) const {
     profile.ResetBonusChapterFields(m_strFolder);
     return WriteProfile(nullptr, profile);
+}
+
+bool CProfileStore::CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const {
+    for (const std::u16string& name : files) {
+        if (!EndsWithProfileExtension(name) || IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()))) continue;
+        CUserProfile profile;
+        if (!ReadProfile(name.c_str(), profile)) return false;
+        named.merge(SavedGameFile_NamesOf(profile, true));
+    }
+    return true;
+}
+
+int32_t CProfileStore::RemoveUnnamedSaves() const {
+    if (m_strFolder.empty()) return 0;
+    std::vector<std::u16string> files;
+    for (const std::string& file : plat::ListRegularFiles(plat::ResolvePath(m_strFolder, u"."))) {
+        files.push_back(plat::Utf8ToUtf16(file));
+    }
+    std::set<std::u16string> named;
+    if (!CollectNamedSaves(files, named)) {
+        GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
+        return 0;
+    }
+    int32_t removed = 0;
+    for (const std::u16string& name : files) {
+        const bool unnamed = SavedGameFile_IsDeletable(name.c_str()) && !named.contains(SavedGameFile_FoldedName(name));
+        if ((unnamed || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str()))) ++removed;
+    }
+    if (removed > 0) GLog_Write(nullptr, u"RemoveUnnamedSaves: %d files no profile names were removed\n", removed);
+    return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ public:
     bool ResetBonusChapter(CUserProfile& profile) const;
     // Empties the list.
     void ReleaseList() { m_arrPlayers.clear(); }
+    // At start-up: removes what kills left behind, the files of the save
+    // families (plain names, see SavedGameFiles.h) that no profile of the
+    // folder names, pending names included, and the temporary files of
+    // writes cut short (a save family's or a profile's name + ".tmp").
+    // An empty profile file names nothing; when any other profile file does
+    // not read, nothing is removed, as its names are unknown. The count of
+    // files removed.
+    int32_t RemoveUnnamedSaves() const;
 
     // Test hooks for the first stamp a creation tries: its random part and
     // its time (-1: the generator and the clock). Later tries of the same
@@ -74,6 +83,9 @@ private:
     bool ReadPayload(const char16_t* name, std::vector<uint8_t>& payload) const;
     // Creates a new empty profile file with a fresh stamp; its name.
     bool ReserveFileName(KV3::CGString& name) const;
+    // The folded saved-game names the profile files among `files` hold;
+    // false when one that is not empty does not read.
+    bool CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const;
 
     std::u16string m_strFolder;
     std::vector<CPlayerListEntry> m_arrPlayers;

@@ -1,7 +1,10 @@
 #pragma once
+#include <set>
 #include <string>
+#include <string_view>
 
 struct CSavedLevelEntry;
+class CUserProfile;
 
 // Deleting the files a profile names (saved-game state, border, evidence and
 // index files, the saved pet house). Those names come from a file the player
@@ -16,3 +19,18 @@ bool SavedGameFile_IsDeletable(const char16_t* name);
 bool SavedGameFile_Delete(const std::u16string& userFolder, const char16_t* name);
 // The state, border and evidence files of one entry.
 void SavedGameFile_DeleteEntry(const std::u16string& userFolder, const CSavedLevelEntry& entry);
+
+// Names compared the way the per-user folder resolves them: A-Z ignoring
+// case.
+std::u16string SavedGameFile_FoldedName(std::u16string_view name);
+// The folded names of the files a profile holds: every entry of both
+// chapters and the house file; with `pending`, the pending names as well.
+std::set<std::u16string> SavedGameFile_NamesOf(const CUserProfile& profile, bool pending);
+// Deletes a saved-game file unless the profile still holds its name
+// (pending names aside); true when the file was removed.
+bool SavedGameFile_DeleteUnheld(const std::u16string& userFolder, const CUserProfile& profile,
+                                const char16_t* name);
+// A saved-game file that does not load is kept aside as "damaged_" + its
+// name (an older copy of that name is replaced) and logged; false when the
+// name is not one of the save families or it cannot be moved.
+bool SavedGameFile_SetAside(const std::u16string& userFolder, const char16_t* name);

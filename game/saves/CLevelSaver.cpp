@@ -23,10 +23,6 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-bool SameName(const CGString& a, const CGString& b) {
-    return std::u16string_view(a.GetText()) == std::u16string_view(b.GetText());
-}
-
 }  // namespace
 
 CSavedLevelEntry& CLevelSaver::FindSaveEntry(CUserProfile& profile, const char16_t* level) {
@@ -40,19 +36,47 @@ CSavedLevelEntry& CLevelSaver::FindSaveEntry(CUserProfile& profile, const char16
     return added;
 }
 
-void CLevelSaver::DeleteFile(const CGString& name) const { SavedGameFile_Delete(m_writer.folder, name.GetText()); }
+void CLevelSaver::DeleteFile(const CUserProfile& profile, const CGString& name) const {
+    SavedGameFile_DeleteUnheld(m_writer.folder, profile, name.GetText());
+}
+
+// New pending names for the files this save writes, each file created
+// empty; false when one cannot be made (the others are gone again).
+bool CLevelSaver::ReservePending(CUserProfile& profile, const char16_t* level, bool evidence, bool border) const {
+    const struct {
+        CGString* pending;
+        bool wanted;
+        const char16_t* prefix;
+        const char16_t* suffix;
+    } files[] = {{&profile.m_strPendingState, true, u"profile_game", u""},
+                 {&profile.m_strPendingEvidence, evidence, u"profile_game_evid", u""},
+                 {&profile.m_strPendingBorder, border, u"profile_game_index", u".gid"}};
+    for (const auto& file : files) {
+        if (!file.wanted) continue;
+        const std::u16string name = m_writer.ReserveName(file.prefix, level, file.suffix);
+        if (name.empty()) {
+            DeletePending(profile);
+            return false;
+        }
+        file.pending->Assign(name.c_str());
+    }
+    return true;
+}
+
+// The files of the pending names go (names the profile still holds stay)
+// and the names are cleared.
+void CLevelSaver::DeletePending(CUserProfile& profile) const {
+    for (CGString* pending : {&profile.m_strPendingState, &profile.m_strPendingEvidence, &profile.m_strPendingBorder}) {
+        DeleteFile(profile, *pending);
+        pending->Assign(u"");
+    }
+}
 
 bool CLevelSaver::SaveLevel(CUserProfile& profile, CGLevel& level, CGLevel* evidence, CGUIControl3* border,
                             CGUIManager3* gui) {
     CSavedLevelEntry& entry = FindSaveEntry(profile, level.GetLevelName());
-    for (CGString* pending : {&profile.m_strPendingState, &profile.m_strPendingEvidence, &profile.m_strPendingBorder}) {
-        DeleteFile(*pending);
-        pending->Assign(u"");
-    }
-    const char16_t* name = level.GetLevelName();
-    profile.m_strPendingState.Assign(SavedGame_NewName(u"profile_game", name, u"").c_str());
-    profile.m_strPendingEvidence.Assign(SavedGame_NewName(u"profile_game_evid", name, u"").c_str());
-    profile.m_strPendingBorder.Assign(SavedGame_NewName(u"profile_game_index", name, u".gid").c_str());
+    DeletePending(profile);
+    if (!ReservePending(profile, level.GetLevelName(), evidence != nullptr, border != nullptr)) return false;
     WriteProfile();
 
     Stopwatch sceneTime;
@@ -79,38 +103,42 @@ bool CLevelSaver::SaveLevel(CUserProfile& profile, CGLevel& level, CGLevel* evid
         entry.m_strEvidenceFile = made.m_strEvidenceFile;
         entry.m_strBorderFile = made.m_strBorderFile;
         if (WriteProfile()) {
-            DeleteReplaced(previous, made);
+            DeleteReplaced(profile, previous);
             return true;
         }
         entry = previous;
     }
     // The new files go; the entry and the disk keep the last good save.
-    DeleteReplaced(made, previous);
+    DeleteReplaced(profile, made);
     WriteProfile();
     return false;
 }
 
-// The files of `from` that `to` does not name.
-void CLevelSaver::DeleteReplaced(const CSavedLevelEntry& from, const CSavedLevelEntry& to) const {
-    for (const auto field : {&CSavedLevelEntry::m_strStateFile, &CSavedLevelEntry::m_strEvidenceFile,
-                             &CSavedLevelEntry::m_strBorderFile}) {
-        if (!SameName(from.*field, to.*field)) DeleteFile(from.*field);
+// The files of `from` that the profile no longer holds.
+void CLevelSaver::DeleteReplaced(const CUserProfile& profile, const CSavedLevelEntry& from) const {
+    for (const CGString* name : {&from.m_strStateFile, &from.m_strEvidenceFile, &from.m_strBorderFile}) {
+        DeleteFile(profile, *name);
     }
 }
 
+// The house file is replaced only once the profile names the new one; the
+// file the profile names is never deleted.
 bool CLevelSaver::SaveHouse(CUserProfile& profile, CGLevel& house) {
-    const std::u16string name = SavedGame_NewName(u"profile_game_spec_house", u"", u".dat");
+    const std::u16string name = m_writer.ReserveName(u"profile_game_spec_house", u"", u".dat");
+    if (name.empty()) return false;
     Stopwatch houseTime;
     const bool written = m_writer.WriteLevel(name.c_str(), house);
     GLog_Write(nullptr, u"\n Save level spec house time = %f\n\n", houseTime.Seconds());
-    if (!written) return false;
+    CGString made(name.c_str());
     const CGString previous = profile.m_strHouseFile;
-    profile.m_strHouseFile.Assign(name.c_str());
-    if (WriteProfile()) {
-        DeleteFile(previous);
-        return true;
+    if (written) {
+        profile.m_strHouseFile = made;
+        if (WriteProfile()) {
+            DeleteFile(profile, previous);
+            return true;
+        }
+        profile.m_strHouseFile = previous;
     }
-    profile.m_strHouseFile = previous;
-    SavedGameFile_Delete(m_writer.folder, name.c_str());
+    DeleteFile(profile, made);
     return false;
 }

@@ -17,12 +17,14 @@ struct CSavedLevelEntry;
 // evidence level and the border window's state, and the pet's house level.
 //
 // A save succeeds only when every file it makes was created and written
-// whole. The names of the files being written are first stored in the
-// profile as pending names (written), so files of a save cut short are
-// found and deleted by the next one. Only when all files are complete does
-// the entry take the new names (only those whose files were written), the
-// profile is written and then the previous files are deleted. On failure
-// the new files are removed and the entry keeps its last good files.
+// whole. Each file takes a name no file of the folder had (created
+// exclusively), first stored in the profile as a pending name (written), so
+// files of a save cut short are found and deleted by the next one. Only
+// when all files are complete does the entry take the new names (only
+// those whose files were written), the profile is written and then the
+// previous files are deleted. On failure the new files are removed and the
+// entry keeps its last good files. A file whose name the profile holds is
+// never deleted.
 class CLevelSaver {
 public:
     using ProfileWriter = std::function<bool()>;
@@ -48,8 +50,10 @@ public:
 
 private:
     bool WriteProfile() { return !m_writeProfile || m_writeProfile(); }
-    void DeleteFile(const KV3::CGString& name) const;
-    void DeleteReplaced(const CSavedLevelEntry& from, const CSavedLevelEntry& to) const;
+    void DeleteFile(const CUserProfile& profile, const KV3::CGString& name) const;
+    bool ReservePending(CUserProfile& profile, const char16_t* level, bool evidence, bool border) const;
+    void DeletePending(CUserProfile& profile) const;
+    void DeleteReplaced(const CUserProfile& profile, const CSavedLevelEntry& from) const;
 
     SavedGameWriter m_writer;
     ProfileWriter m_writeProfile;

@@ -1,5 +1,6 @@
 #include "game/saves/SavedGameWriter.h"
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIControlDataBlock.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/FolderEntries.h"
+#include "platform/os/Random.h"
+#include "platform/os/Text.h"
 #include "scene/CGLevel.h"
 
 using namespace KV3;
@@ -80,9 +84,25 @@ std::u16string SavedGame_PlainLevelName(const char16_t* level) {
     return plain;
 }
 
-std::u16string SavedGame_NewName(const char16_t* prefix, const char16_t* level, const char16_t* suffix) {
+std::u16string SavedGame_NameAt(const char16_t* prefix, int32_t random, int64_t seconds, const char16_t* level,
+                                const char16_t* suffix) {
     CGString name(prefix);
-    name.AppendTimeStamp();
+    name.AppendTimeStampAt(random, seconds);
     std::u16string text(name.GetText());
     return text + u"_" + SavedGame_PlainLevelName(level) + suffix;
+}
+
+std::u16string SavedGameWriter::ReserveName(const char16_t* prefix, const char16_t* level,
+                                            const char16_t* suffix) const {
+    const int32_t first = plat::Random::Next();
+    const int64_t seconds = plat::SecondsSince1970();
+    for (int32_t step = 0; step <= plat::Random::kMax && !folder.empty(); ++step) {
+        const int32_t random = (first + step) & plat::Random::kMax;
+        std::u16string name = SavedGame_NameAt(prefix, random, seconds, level, suffix);
+        if (plat::CreateNewFile(plat::ResolvePath(folder, name.c_str()))) return name;
+        // Only a name already taken is worth another try.
+        if (errno != EEXIST) break;
+    }
+    GLog_Write(nullptr, u"Saved game: no new \"%s\" file can be made\n", prefix);
+    return u"";
 }

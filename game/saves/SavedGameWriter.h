@@ -28,11 +28,19 @@ struct SavedGameWriter {
     // One data block of the control's state, scrambled; false when the
     // control gives no block or the file fails.
     bool WriteControlBlock(const char16_t* name, KV3::CGUIControl3& control) const;
+    // A new name of the form SavedGame_NameAt makes that no file of the
+    // folder has: the name's empty file is created exclusively (a later
+    // write replaces it), so no other save can take the name. The first
+    // stamp draws the generator and reads the clock; each name already
+    // taken moves the random part on by one. Empty (logged) when the folder
+    // refuses the file.
+    std::u16string ReserveName(const char16_t* prefix, const char16_t* level, const char16_t* suffix) const;
 };
 
 // The level name as it goes into saved-game file names: "/", "\", ":" and
 // ".." become "_", so the name stays one plain file name.
 std::u16string SavedGame_PlainLevelName(const char16_t* level);
-// A new name: the prefix, a file time stamp, "_", the plain level name and
-// the suffix.
-std::u16string SavedGame_NewName(const char16_t* prefix, const char16_t* level, const char16_t* suffix);
+// A saved-game name: the prefix, the file time stamp of the random value
+// and the time, "_", the plain level name and the suffix.
+std::u16string SavedGame_NameAt(const char16_t* prefix, int32_t random, int64_t seconds, const char16_t* level,
+                                const char16_t* suffix);

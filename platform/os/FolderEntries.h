@@ -8,7 +8,7 @@ namespace plat {
 // entries skipped), in byte order; empty when the folder cannot be read.
 std::vector<std::string> ListRegularFiles(const std::string& folder);
 // Creates an empty file that must not exist yet (O_EXCL); false when a file
-// of that name exists or it cannot be made.
+// of that name exists (errno EEXIST) or it cannot be made.
 bool CreateNewFile(const std::string& path);
 
 }  // namespace plat

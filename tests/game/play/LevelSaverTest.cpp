@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
@@ -17,6 +19,7 @@
 #include "gui/CGUIContainerDataBlock.h"
 #include "gui/CGUIControlDataBlock.h"
 #include "gui/CGUIWnd3.h"
+#include "platform/os/Random.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tests/game/profiles/ProfileTestSupport.h"
@@ -86,7 +89,8 @@ protected:
         ProfileFolder::SetUp();
         profile = store.CreatePlayer(u"Ann");
         ASSERT_NE(profile, nullptr);
-        saver = std::make_unique<CLevelSaver>(folder.Path16(), [this] { return store.WriteProfile(nullptr, *profile); });
+        saver = std::make_unique<CLevelSaver>(
+            folder.Path16(), [this] { return !refuseProfile && store.WriteProfile(nullptr, *profile); });
         border.reset(kv3tools::SampleHud_Border());
         ASSERT_NE(border.get(), nullptr);
     }
@@ -116,6 +120,7 @@ protected:
     std::unique_ptr<CUserProfile> profile;
     std::unique_ptr<CLevelSaver> saver;
     kv3test::Counted<KV3::CGUIWnd3> border;
+    bool refuseProfile = false;
 };
 
 TEST_F(LevelSaver, TwoSavesInARowLeaveOneFileOfEachKind) {
@@ -179,6 +184,71 @@ TEST_F(LevelSaver, TheHouseIsSavedAloneAndReplacesItsFile) {
     EXPECT_TRUE(Exists(profile->m_strHouseFile));
     EXPECT_TRUE(std::u16string(profile->m_strHouseFile.GetText()).ends_with(u"_.dat"));
     EXPECT_TRUE(first == profile->m_strHouseFile.GetText() || !folder.Exists(plat::Utf16ToUtf8(first)));
+}
+
+// `--seed` and the games that reseed the generator make the stamps of a
+// save repeat; the clock may stay in the same second.
+TEST_F(LevelSaver, HouseSavesWithARepeatingGeneratorKeepTheFileTheProfileNames) {
+    auto house = SmallLevel(u"house", 3);
+    const struct {
+        const char* why;
+        bool refuse;
+    } cases[] = {{"profile written", false}, {"profile write refused", true}};
+    for (const auto& c : cases) {
+        plat::Random::Seed(7);
+        ASSERT_TRUE(saver->SaveHouse(*profile, *house)) << c.why;
+        const std::vector<uint8_t> bytes = folder.ReadBytes(plat::Utf16ToUtf8(profile->m_strHouseFile.GetText()));
+        ASSERT_FALSE(bytes.empty()) << c.why;
+        plat::Random::Seed(7);
+        refuseProfile = c.refuse;
+        EXPECT_EQ(saver->SaveHouse(*profile, *house), !c.refuse) << c.why;
+        refuseProfile = false;
+        EXPECT_EQ(folder.ReadBytes(plat::Utf16ToUtf8(profile->m_strHouseFile.GetText())), bytes) << c.why;
+        EXPECT_EQ(Families().at("profile_game_spec_house"), 1) << c.why;
+    }
+}
+
+TEST_F(LevelSaver, LevelSavesWithARepeatingGeneratorTakeNewNames) {
+    auto level = SmallLevel(u"manor");
+    auto evidence = SmallLevel(u"evidence");
+    std::set<std::u16string> before;
+    for (int i = 0; i < 3; ++i) {
+        plat::Random::Seed(11);
+        ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+        const CSavedLevelEntry& entry = profile->m_arrSavesMain.at(0);
+        std::set<std::u16string> names;
+        for (const KV3::CGString* name : {&entry.m_strStateFile, &entry.m_strEvidenceFile, &entry.m_strBorderFile}) {
+            EXPECT_TRUE(Exists(*name)) << plat::Utf16ToUtf8(name->GetText());
+            EXPECT_FALSE(before.contains(name->GetText())) << "a name of the save before: "
+                                                           << plat::Utf16ToUtf8(name->GetText());
+            names.insert(name->GetText());
+        }
+        EXPECT_EQ(names.size(), 3u);
+        before = names;
+    }
+    EXPECT_EQ(Families(), (std::map<std::string, int>{
+                              {"Profile", 1}, {"profile_game", 1}, {"profile_game_evid", 1}, {"profile_game_index", 1}}));
+}
+
+// A save cut short after its pending names were written, where those names
+// repeat the entry's (made before names were created exclusively), then a
+// save that fails: the entry's files stay.
+TEST_F(LevelSaver, PendingNamesTheEntryHoldsAreNotDeleted) {
+    auto level = SmallLevel(u"manor");
+    auto evidence = SmallLevel(u"evidence");
+    ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+    const CSavedLevelEntry good = profile->m_arrSavesMain.at(0);
+    profile->m_strPendingState = good.m_strStateFile;
+    profile->m_strPendingEvidence = good.m_strEvidenceFile;
+    profile->m_strPendingBorder = good.m_strBorderFile;
+    {
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
+    }
+    for (const KV3::CGString* name : {&good.m_strStateFile, &good.m_strEvidenceFile, &good.m_strBorderFile}) {
+        EXPECT_TRUE(Exists(*name)) << plat::Utf16ToUtf8(name->GetText());
+    }
+    EXPECT_EQ(std::u16string(profile->m_arrSavesMain.at(0).m_strStateFile.GetText()), good.m_strStateFile.GetText());
 }
 
 TEST_F(LevelSaver, AFailedSaveKeepsTheLastGoodFilesAndEntry) {
@@ -251,10 +321,30 @@ TEST(SavedGameNames, LevelNamesBecomePlainFileNames) {
                  {u"c:\\a", u"c__a"},                         {u"a..b", u"a_b"},
                  {u"plain", u"plain"},                         {nullptr, u""}};
     for (const auto& c : cases) EXPECT_EQ(SavedGame_PlainLevelName(c.level), c.plain);
-    const std::u16string name = SavedGame_NewName(u"profile_game_index", u"a/b", u".gid");
+    const std::u16string name = SavedGame_NameAt(u"profile_game_index", 16384, 0, u"a/b", u".gid");
     EXPECT_TRUE(name.starts_with(u"profile_game_index_"));
     EXPECT_TRUE(name.ends_with(u"_a_b.gid"));
     EXPECT_EQ(name.find(u'/'), std::u16string::npos);
+}
+
+// A reserved name keeps the stamp's form (random part, local time fields,
+// seconds) and is new even when the generator and the clock repeat.
+TEST(SavedGameNames, ReservedNamesAreNewFilesOfTheStampedForm) {
+    kv3test::TempFolder folder{"kv3names"};
+    SavedGameWriter writer;
+    writer.folder = folder.Path16();
+    const std::regex form("profile_game_index_[0-9]+_[0-9]+_[0-9]+_a_b\\.gid");
+    std::set<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        plat::Random::Seed(3);
+        const std::string name = plat::Utf16ToUtf8(writer.ReserveName(u"profile_game_index", u"a/b", u".gid").c_str());
+        EXPECT_TRUE(std::regex_match(name, form)) << name;
+        EXPECT_TRUE(folder.Exists(name)) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 4u);
+    writer.folder = folder.Sub16("gone");
+    EXPECT_TRUE(writer.ReserveName(u"profile_game", u"x", u"").empty()) << "a folder that refuses the file";
 }
 
 }  // namespace

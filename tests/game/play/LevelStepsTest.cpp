@@ -113,6 +113,51 @@ TEST_F(LevelPlayTest, ASavedLevelContinuesWhereItWasAndBadSavesFallBack) {
     EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), targets);
 }
 
+// A saved file that does not load counts as missing: the level starts, the
+// file is kept aside and the profile forgets it.
+TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
+    const struct {
+        const char* why;
+        KV3::CGString CSavedLevelEntry::*field;
+    } cases[] = {{"scene state", &CSavedLevelEntry::m_strStateFile},
+                 {"evidence state", &CSavedLevelEntry::m_strEvidenceFile},
+                 {"border state", &CSavedLevelEntry::m_strBorderFile}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PlaySampleLevel()) << c.why;
+        ASSERT_TRUE(game->SaveGame()) << c.why;
+        const std::string name = plat::Utf16ToUtf8((Player().m_arrSavesMain.at(0).*c.field).GetText());
+        ASSERT_TRUE(user.Exists(name)) << c.why;
+        user.WriteText(name, "damaged");
+        logic->SetState(kStateMainMenu);
+        game->boxes.clear();
+        logic->g_bStepPending = true;
+        logic->Update(0.02f);
+        EXPECT_EQ(logic->g_nState, kStateLevel) << c.why;
+        EXPECT_TRUE(logic->g_pLevel && logic->g_pEvidenceLevel) << c.why;
+        EXPECT_TRUE(game->boxes.empty()) << c.why;
+        EXPECT_FALSE((Player().m_arrSavesMain.at(0).*c.field).IsNotEmpty()) << c.why;
+        EXPECT_TRUE(user.Exists("damaged_" + name)) << c.why;
+        EXPECT_FALSE(user.Exists(name)) << c.why;
+        EXPECT_NE(Log().find("\"" + name + "\" does not load"), std::string::npos) << c.why;
+        CUserProfile read;
+        ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
+        EXPECT_FALSE((read.m_arrSavesMain.at(0).*c.field).IsNotEmpty()) << c.why << ": the profile on the disk";
+        logic->SetState(kStateMainMenu);
+    }
+    // The pet's house: a damaged save gives the data house.
+    exe.WriteBytes("Common/data/House_Speck.dat", exe.ReadBytes("Common/data/levels/sample.lvl"));
+    ASSERT_TRUE(game->LoadHouseLevel());
+    ASSERT_TRUE(game->SaveGame());
+    const std::string house = plat::Utf16ToUtf8(Player().m_strHouseFile.GetText());
+    user.WriteText(house, "no level");
+    EXPECT_TRUE(game->LoadHouseLevel());
+    EXPECT_FALSE(Player().m_strHouseFile.IsNotEmpty());
+    EXPECT_TRUE(user.Exists("damaged_" + house));
+    // The house screen cleans its level up when it closes.
+    logic->g_pHouseLevel->CleanUp(nullptr);
+    logic->g_pHouseLevel.Release();
+}
+
 TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
     ASSERT_TRUE(PlaySampleLevel());
     KV3::CGCmdEvent complete;

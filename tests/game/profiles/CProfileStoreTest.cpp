@@ -25,6 +25,14 @@ protected:
     std::string FileOf(const CUserProfile& p) const {
         return plat::Utf16ToUtf8(p.m_strFileName.GetText());
     }
+    static CSavedLevelEntry Entry(const char16_t* state, const char16_t* evidence = u"",
+                                  const char16_t* border = u"") {
+        CSavedLevelEntry entry;
+        entry.m_strStateFile.Assign(state);
+        entry.m_strEvidenceFile.Assign(evidence);
+        entry.m_strBorderFile.Assign(border);
+        return entry;
+    }
 };
 
 TEST_F(ProfileStore, WrittenFileCarriesTheHeaderAndReadsBack) {
@@ -125,14 +133,9 @@ TEST_F(ProfileStore, LoadAndTheCorruptFlag) {
 
 TEST_F(ProfileStore, DeleteRemovesSavesOfBothChaptersAndTheHouse) {
     auto p = Make(u"Ann");
-    CSavedLevelEntry main;
-    main.m_strStateFile.Assign(u"profile_game_1_lvl");
-    main.m_strEvidenceFile.Assign(u"profile_game_evid_1_lvl");
-    main.m_strBorderFile.Assign(u"profile_game_index_1_lvl.gid");
-    CSavedLevelEntry bonus;
-    bonus.m_strStateFile.Assign(u"profile_game_2_lvl");
-    p->m_arrSavesMain.push_back(main);
-    p->m_arrSavesBonus.push_back(bonus);
+    p->m_arrSavesMain.push_back(
+        Entry(u"profile_game_1_lvl", u"profile_game_evid_1_lvl", u"profile_game_index_1_lvl.gid"));
+    p->m_arrSavesBonus.push_back(Entry(u"profile_game_2_lvl"));
     p->m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
     ASSERT_TRUE(store.WriteProfile(nullptr, *p));
     for (const char* name : {"profile_game_1_lvl", "profile_game_evid_1_lvl", "profile_game_index_1_lvl.gid",
@@ -148,6 +151,46 @@ TEST_F(ProfileStore, DeleteRemovesSavesOfBothChaptersAndTheHouse) {
     EXPECT_FALSE(Has(FileOf(*p)));
     EXPECT_EQ(store.GetPlayerCount(), 1);
     EXPECT_FALSE(store.DeletePlayer(u"Ann"));
+}
+
+// What kills leave in the folder goes at start-up; every name a profile
+// holds (any letter case: the folder resolves names so) and every other
+// file stays.
+TEST_F(ProfileStore, StartUpRemovesTheSavesNoProfileNames) {
+    auto ann = Make(u"Ann");
+    ann->m_arrSavesMain.push_back(
+        Entry(u"profile_game_1_lvl", u"profile_game_evid_1_lvl", u"PROFILE_GAME_INDEX_1_lvl.gid"));
+    ann->m_strPendingState.Assign(u"profile_game_3_lvl");
+    ASSERT_TRUE(store.WriteProfile(nullptr, *ann));
+    auto bob = Make(u"Bob");
+    bob->m_arrSavesBonus.push_back(Entry(u"profile_game_2_lvl"));
+    bob->m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
+    ASSERT_TRUE(store.WriteProfile(nullptr, *bob));
+    const std::vector<std::string> kept = {
+        "profile_game_1_lvl",           "profile_game_evid_1_lvl", "profile_game_index_1_lvl.gid",
+        "profile_game_2_lvl",           "profile_game_3_lvl",      "profile_game_spec_house_1_.dat",
+        "profile_game_index_9_lvl.dat", "settings.cfg",            "damaged_profile_game_5_lvl",
+        "Profile_empty.udt",            "notes.tmp",               FileOf(*ann),
+        FileOf(*bob)};
+    const std::vector<std::string> removed = {
+        "profile_game_4_lvl",           "profile_game_evid_4_lvl",        "profile_game_index_4_lvl.gid",
+        "profile_game_spec_house_2_.dat", "profile_game_5_lvl.tmp",       "profile_game_index_5_lvl.gid.tmp",
+        "profile_game_spec_house_3_.dat.tmp", FileOf(*ann) + ".tmp"};
+    for (const std::string& name : kept) {
+        if (!Has(name)) folder.WriteText(name, name == "Profile_empty.udt" ? "" : "x");
+    }
+    for (const std::string& name : removed) folder.WriteText(name, "x");
+    EXPECT_EQ(store.RemoveUnnamedSaves(), static_cast<int32_t>(removed.size()));
+    for (const std::string& name : kept) EXPECT_TRUE(Has(name)) << name;
+    for (const std::string& name : removed) EXPECT_FALSE(Has(name)) << name;
+
+    // A profile that does not read may name anything: nothing goes.
+    folder.WriteText("profile_game_4_lvl", "x");
+    folder.WriteText("Profile_damaged.udt", "not a profile");
+    LogCapture log;
+    EXPECT_EQ(store.RemoveUnnamedSaves(), 0);
+    EXPECT_TRUE(Has("profile_game_4_lvl"));
+    EXPECT_NE(log.Text().find("no saved game is removed"), std::string::npos);
 }
 
 TEST_F(ProfileStore, DamagedFilesAreNotListedNorLoaded) {
