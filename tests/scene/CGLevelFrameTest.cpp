@@ -392,6 +392,19 @@ TEST(CGLevelFrameTest, LettersBindThroughTheFrameAndItsParents) {
     lamp.m_strName.Assign(u"lamp");
     EXPECT_FALSE(lamp.Bind(hall, 0, false));
     EXPECT_FALSE(lamp.IsBound());
+
+    // A letter without a name binds the nearest frame's first named object
+    // that suits the mask, before any variable; nameless objects are never
+    // found.
+    Held<NamedObject> nameless = Named(u"");
+    nameless->m_nFlags = EGLevObjFlags_Enable;
+    hall->InsertChild(0, nameless.get());
+    hall->AddVariable(Variable(u"lit", true).get());
+    CGSimpleLetter any;
+    ASSERT_TRUE(any.Bind(hall, EGLevObjFlags_Enable, true));
+    EXPECT_EQ(any.GetBoundObject(), hallKey.get());
+    ASSERT_TRUE(any.Bind(hall, EGLevObjFlags_Visible, true));
+    EXPECT_TRUE(any.GetBoundVariable() != nullptr);
 }
 
 TEST(CGLevelFrameTest, CleanUpLogsObjectsHeldElsewhere) {
