@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -48,13 +50,14 @@ public:
         return text ? text : key;
     }
     const char16_t* LookupString(const char16_t* key) override {
-        auto found = strings.find(key);
+        auto found = strings.find(std::u16string_view(key));
         return found == strings.end() ? nullptr : found->second.c_str();
     }
     bool GetInt(const char16_t*, int32_t&) override { return false; }
 
     KV3::CGImgFontR* font = nullptr;
-    std::map<std::u16string, std::u16string> strings;
+    // Looked up by view, so a look-up allocates no key.
+    std::map<std::u16string, std::u16string, std::less<>> strings;
 };
 
 // A level frame whose level hands out the benchmark font and strings.

@@ -1,4 +1,5 @@
-// Log lines per second, each opened, appended and closed as the engine does.
+// Log lines per second, each appended to its file (kept open between lines)
+// as the engine does.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

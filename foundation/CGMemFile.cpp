@@ -78,8 +78,7 @@ uint32_t CGMemFile::Write(const void* data, uint32_t count) {
     if (count > UINT32_MAX - m_nPosition) return 0;
     const uint32_t end = m_nPosition + count;
     if (!m_pData || end > m_nCapacity) {
-        const uint32_t wanted = CheckedSum(m_nPosition, count, m_nGrowStep);
-        if (wanted == 0 || !Reserve(wanted)) return 0;
+        if (!GrowFor(end)) return 0;
     }
     uint8_t* target = m_pData + m_nPosition;
     std::memmove(target, data, count);
@@ -106,8 +105,7 @@ uint32_t CGMemFile::Seek(int32_t offset, int32_t origin) {
 bool CGMemFile::SetPosition(uint32_t position) {
     if (position > kMaxSeekPosition) return false;
     if (position > m_nCapacity) {
-        const uint32_t wanted = CheckedSum(position, m_nGrowStep, 0);
-        if (wanted == 0 || !Reserve(wanted)) return false;
+        if (!GrowFor(position)) return false;
     }
     if (position > m_nSize) {
         std::memset(m_pData + m_nSize, 0, position - m_nSize);
@@ -173,14 +171,21 @@ bool CGMemFile::Alloc(uint32_t n) {
     return true;
 }
 
+bool CGMemFile::GrowFor(uint32_t end) {
+    uint32_t wanted = CheckedSum(end, m_nGrowStep, 0);
+    if (wanted == 0) return false;
+    if (m_blDoubling) wanted = std::max<uint32_t>(wanted, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_nCapacity} * 2, UINT32_MAX)));
+    return Reserve(wanted);
+}
+
 bool CGMemFile::Reserve(uint32_t n) {
     if (m_pData && n < m_nCapacity) return true;
     if (n == 0) return false;
-    auto* block = static_cast<uint8_t*>(std::malloc(n));
+    // n is at least the capacity here, so the whole content fits; a large
+    // block grows in place where the allocator can (no copy), and a failed
+    // growth leaves the block as it was.
+    auto* block = static_cast<uint8_t*>(std::realloc(m_pData, n));
     if (!block) return false;
-    // n is at least the capacity here, so the whole content fits.
-    if (m_pData && m_nSize) std::memcpy(block, m_pData, m_nSize);
-    std::free(m_pData);
     m_pData = block;
     m_nCapacity = n;
     return true;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/SearchFolders.h"
 #include "platform/os/FileSystem.h"
@@ -16,10 +18,22 @@ static_assert(std::endian::native == std::endian::little,
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr const char16_t* kDefaultName = u"log.txt";
 
+// A log file kept open between lines.
+struct OpenLog {
+    std::string path;
+    plat::File file;
+};
+
+// At most this many log files stay open; the one unused longest closes
+// first.
+constexpr size_t kMaxOpenLogs = 8;
+
 struct LogState {
     std::u16string folder;  // absolute; empty when none is stored
     std::u16string name;    // empty when none is stored
     int indent = 0;
+    // Most recently written first.
+    std::vector<std::unique_ptr<OpenLog>> open;
 };
 
 LogState& State() {
@@ -48,6 +62,29 @@ bool WriteByteOrderMark(plat::File& file) {
     return file.Write(&kByteOrderMark, sizeof kByteOrderMark) == sizeof kByteOrderMark;
 }
 
+// The log file at the path, opened (created with its byte-order mark when
+// missing) on its first line and kept open; null when it cannot be opened.
+plat::File* OpenLogFile(const std::string& path) {
+    std::vector<std::unique_ptr<OpenLog>>& open = State().open;
+    for (size_t i = 0; i < open.size(); ++i) {
+        if (open[i]->path != path) continue;
+        std::rotate(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(i), open.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return &open.front()->file;
+    }
+    auto log = std::make_unique<OpenLog>();
+    if (!log->file.Open(path, plat::File::kWrite)) {
+        if (!log->file.Create(path, plat::File::kWrite)) return nullptr;
+        WriteByteOrderMark(log->file);
+    }
+    log->path = path;
+    if (open.size() == kMaxOpenLogs) open.pop_back();
+    open.insert(open.begin(), std::move(log));
+    return &open.front()->file;
+}
+
+// Closes every kept log file, so the next line opens its file again.
+void CloseLogFiles() { State().open.clear(); }
+
 // Cuts the text to the line limit without leaving half a surrogate pair.
 void CutToLimit(std::u16string& text) {
     if (text.size() <= kLogMaxTextUnits) return;
@@ -74,6 +111,7 @@ std::u16string IndentPrefix() {
 
 void GLog_SetDirectory(const char16_t* folder) {
     LogState& state = State();
+    CloseLogFiles();
     state.folder.clear();
     if (!folder || !*folder) return;
     state.folder = plat::Utf8ToUtf16(Dir_ResolveName(folder));
@@ -82,6 +120,7 @@ void GLog_SetDirectory(const char16_t* folder) {
 bool GLog_Open(const char16_t* name, bool store) {
     LogState& state = State();
     if (store && name && *name) state.name = name;
+    CloseLogFiles();
     plat::File file;
     if (!file.Create(LogPath(NameOrDefault(name)), plat::File::kWrite)) return false;
     file.Seek(0, 0);
@@ -99,14 +138,12 @@ void GLog_WriteList(const char16_t* file, const char16_t* format, const plat::Fo
     const char16_t* name = file ? file : (state.name.empty() ? kDefaultName : state.name.c_str());
     const std::string path = LogPath(NameOrDefault(name));
 
-    plat::File out;
-    if (!out.Open(path, plat::File::kWrite)) {
-        if (!out.Create(path, plat::File::kWrite)) return;
-        WriteByteOrderMark(out);
-    }
-    out.Seek(0, 2);
-    WriteUnits(out, prefix);
-    WriteUnits(out, line);
+    // Each line goes to the disk at once (the file is not buffered) at the
+    // file's end, wherever another handle left it.
+    plat::File* out = OpenLogFile(path);
+    if (!out) return;
+    out->Seek(0, 2);
+    WriteUnits(*out, prefix + line);
 }
 
 void GLog_Indent() { ++State().indent; }
@@ -117,6 +154,7 @@ int GLog_GetIndent() { return State().indent; }
 
 void GLog_Shutdown() {
     LogState& state = State();
+    CloseLogFiles();
     state.folder.clear();
     state.name.clear();
 }

@@ -51,7 +51,9 @@ void GLog_Indent();
 void GLog_Unindent();
 int GLog_GetIndent();
 
-// Forgets the stored folder and file name.
+// Forgets the stored folder and file name and closes the log files. Log
+// files stay open between lines (each line is written through at once);
+// storing a folder or opening a log file closes them too.
 void GLog_Shutdown();
 
 }  // namespace KV3

@@ -113,10 +113,10 @@ bool CGUIInteractiveMap3::UpdateFromLevel(CGLevel* level, char16_t separator, bo
 // when asked, Target for a frame holding an objective.
 int32_t CGUIInteractiveMap3::FrameFlagsOf(CGLevel* level, std::u16string_view name, char16_t separator,
                                           bool withTargets) {
-    std::u16string framePath(name);
-    std::replace(framePath.begin(), framePath.end(), separator, u'\\');
+    m_strFramePath.assign(name);
+    std::replace(m_strFramePath.begin(), m_strFramePath.end(), separator, u'\\');
     CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(level->FindFrame(framePath.c_str()));
+    frame.Adopt(level->FindFrame(m_strFramePath.c_str()));
     if (!frame) return 0;
     int32_t flags = 0;
     if (frame->m_nFlags & EGFrameFlags_Discovered) flags |= EGMapLocFlags_Discovered;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -122,7 +123,7 @@ private:
     bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
     bool TransferLocations(CRecordTransfer& t, CGERenderer* renderer);
     bool TransferAnimation(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
-    static int32_t FrameFlagsOf(CGLevel* level, std::u16string_view name, char16_t separator, bool withTargets);
+    int32_t FrameFlagsOf(CGLevel* level, std::u16string_view name, char16_t separator, bool withTargets);
     static int32_t UsePendingPaths(std::u16string_view name, char16_t separator, int32_t flags,
                                    CGStringArray& pending);
     // The location under the point when it can be hovered, else -1.
@@ -144,6 +145,8 @@ private:
     CGCountedRef<CGExpSimpleGeometryR> m_pGeomDisable;
     CGCountedRef<CGSpriteAnimation> m_pAnimCurPlace;
     int32_t m_nCurrentLocation = -1;
+    // The frame path FrameFlagsOf builds, kept so updates reuse its room.
+    std::u16string m_strFramePath;
 };
 
 }  // namespace KV3

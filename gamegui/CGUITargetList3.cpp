@@ -219,14 +219,27 @@ void CGUITargetList3::Renumber() {
     if (!m_pFont) return;
     int32_t number = 1;
     for (const auto& entry : m_Entries) {
-        entry->m_strNumbered.Clear();
-        entry->m_strNumbered.AppendInt(number++);
-        entry->m_strNumbered.Append(u") ");
-        entry->m_strNumbered.Append(entry->m_strText.GetText());
-        entry->m_Block.SetWidth(m_fTextWidth);
-        entry->m_Block.SetText(m_pFont.Peek(), entry->m_strNumbered.GetText());
+        m_strNumbering.Clear();
+        m_strNumbering.AppendInt(number++);
+        m_strNumbering.Append(u") ");
+        m_strNumbering.Append(entry->m_strText.GetText());
+        // An entry whose numbered text, width and font are unchanged keeps
+        // its lines: wrapping them again would give the same ones.
+        const bool same = entry->m_pWrappedFont.Peek() == m_pFont.Peek() &&
+                          entry->m_Block.GetWidth() == m_fTextWidth &&
+                          entry->m_strNumbered.GetLength() == m_strNumbering.GetLength() &&
+                          entry->m_strNumbered.CompareText(m_strNumbering.GetText()) == 0;
+        if (same) continue;
+        entry->m_strNumbered.Assign(m_strNumbering);
+        WrapEntry(*entry);
     }
     if (!m_blFixedRect) FitArea();
+}
+
+void CGUITargetList3::WrapEntry(CGTargetEntry& entry) {
+    entry.m_Block.SetWidth(m_fTextWidth);
+    entry.m_Block.SetText(m_pFont.Peek(), entry.m_strNumbered.GetText());
+    entry.m_pWrappedFont.Assign(m_pFont.Peek());
 }
 
 void CGUITargetList3::SetTextWidth(float width) {
@@ -235,10 +248,7 @@ void CGUITargetList3::SetTextWidth(float width) {
     if (width < m_fMinWidth) width = m_fMinWidth;
     if (!Differs(width, m_fTextWidth)) return;
     m_fTextWidth = width;
-    for (const auto& entry : m_Entries) {
-        entry->m_Block.SetWidth(width);
-        entry->m_Block.SetText(m_pFont.Peek(), entry->m_strNumbered.GetText());
-    }
+    for (const auto& entry : m_Entries) WrapEntry(*entry);
 }
 
 void CGUITargetList3::FitArea() {

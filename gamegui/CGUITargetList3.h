@@ -33,6 +33,8 @@ struct CGTargetEntry {
     CGString m_strText;
     CGString m_strNumbered;
     CGTextBlock m_Block;
+    // The font the block was last wrapped with (its width is the block's).
+    CGCountedRef<CGImgFontR> m_pWrappedFont;
     int32_t m_nState = kShown;
     int32_t m_nCounter = 0;
     float m_fAlpha = 1.0f;
@@ -87,6 +89,8 @@ public:
     int32_t GetEntryCount() const { return static_cast<int32_t>(m_Entries.size()); }
     CGTargetEntry* PeekEntry(int32_t index) const;
     void Renumber();
+    // Wraps the entry's numbered text at the text width with the font.
+    void WrapEntry(CGTargetEntry& entry);
     void SetTextWidth(float width);
     float GetTextWidth() const { return m_fTextWidth; }
     // The text width becomes the area's width (as a record read sets it).
@@ -160,6 +164,9 @@ private:
     CGCountedRef<CGImgFontR> m_pFont;
     Entries m_Entries;
     float m_fTextWidth = 0.0f;
+    // Where Renumber builds each numbered text, kept so updates reuse its
+    // room.
+    CGString m_strNumbering;
     CGCountedRef<CGERTexture> m_pBackTexture;
     float m_fTexScaleU = 1.0f;
     float m_fTexScaleV = 1.0f;

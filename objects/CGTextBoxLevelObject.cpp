@@ -135,15 +135,11 @@ void CGTextBoxLevelObject::RefreshText() {
     frame.Adopt(GetFrameRef());
     if (!frame) return;
     m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGTextBoxLevelObject", m_strName.GetText()));
-    CGString text;
-    TextKind_Translate(frame.Peek(), m_strLocID, text);
-    RebuildText(text.GetText());
+    TextKind_Translate(frame.Peek(), m_strLocID, m_strRefreshed);
+    RebuildText(m_strRefreshed.GetText());
 }
 
-void CGTextBoxLevelObject::RebuildText(const char16_t* text) {
-    m_TextBlock.ClearLines();
-    Layout(text);
-}
+void CGTextBoxLevelObject::RebuildText(const char16_t* text) { Layout(text); }
 
 void CGTextBoxLevelObject::SetText(const char16_t* text) {
     m_strLocID.Assign(text);
@@ -165,8 +161,13 @@ void CGTextBoxLevelObject::Layout(const char16_t* text) {
     const float iconHeight = iconRect.bottom - iconRect.top;
     const float gap = iconWidth > 0.0f ? m_fIconMargin : 0.0f;
     if (m_fTextWidth < kMinTextWidth) m_fTextWidth = kMinTextWidth;
-    m_TextBlock.SetWidth(m_fTextWidth);
-    m_TextBlock.Wrap(m_pFont.Peek(), text);
+    // The same text, font and width wrap into the lines the block holds.
+    if (!m_Wrapped.Matches(m_pFont.Peek(), m_fTextWidth, text)) {
+        m_TextBlock.ClearLines();
+        m_TextBlock.SetWidth(m_fTextWidth);
+        m_TextBlock.Wrap(m_pFont.Peek(), text);
+        m_Wrapped.Remember(m_pFont.Peek(), m_fTextWidth, text);
+    }
     const float textHeight = static_cast<float>(m_TextBlock.GetHeight(m_pFont.Peek()));
     const float contentHeight = iconHeight < textHeight ? textHeight : iconHeight;
     const float hw = (m_fTextWidth + 2.0f * m_fBorderMarginH + gap + iconWidth) / 2.0f;
@@ -197,6 +198,7 @@ void CGTextBoxLevelObject::CleanUpTextBox() {
     m_strName.Assign(u"");
     m_strLocID.Assign(u"");
     m_TextBlock.Reset();
+    m_Wrapped.Forget();
 }
 
 void CGTextBoxLevelObject::CopyTextBox(CGTextBoxLevelObject& source) {
@@ -208,6 +210,7 @@ void CGTextBoxLevelObject::CopyTextBox(CGTextBoxLevelObject& source) {
     m_pFont.Assign(source.m_pFont.Peek());
     m_strFontName.Assign(source.m_strFontName);
     m_TextBlock.CopyFrom(source.m_TextBlock);
+    m_Wrapped.Forget();
     m_strLocID.Assign(source.m_strLocID);
     if (source.m_pIcon) m_pIcon.Adopt(source.m_pIcon->Duplicate());
     m_fTextWidth = source.m_fTextWidth;

@@ -7,6 +7,7 @@
 #include "foundation/CGVector3.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "objects/TextKindSupport.h"
+#include "objects/TextWrapKey.h"
 #include "render/CGTextBlock.h"
 #include "scene/CGLevelObject.h"
 
@@ -75,7 +76,8 @@ public:
     // With a frame: the font looked up again and the translated string id
     // laid out; nothing without a frame.
     void RefreshText();
-    // Drops the lines and lays the object out around this very text.
+    // Lays the object out around this very text; the lines are made anew
+    // when the text, the font or the width changed.
     void RebuildText(const char16_t* text);
     // Stores the text as the string id and refreshes.
     void SetText(const char16_t* text);
@@ -144,6 +146,10 @@ private:
 
     CGCountedRef<CGImgFontR> m_pFont;
     CGTextBlock m_TextBlock;
+    // The text RefreshText builds, kept so refreshes reuse its room; what
+    // the block was last wrapped from.
+    CGString m_strRefreshed;
+    CTextWrapKey m_Wrapped;
     CGCountedRef<CGLevelObject> m_pIcon;
     CGRect m_rcBody{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     CGRect m_rcText{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};

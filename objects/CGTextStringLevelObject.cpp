@@ -91,6 +91,7 @@ void CGTextStringLevelObject::CleanUp() {
     m_fAlpha = 1.0f;
     m_strLocID.Assign(u"");
     m_TextBlock.Reset();
+    m_LaidOut.Forget();
     m_nCounter = 1;
     m_strCounterPrefix.Assign(u"");
     CGLevelObject::CleanUp();
@@ -123,18 +124,19 @@ void CGTextStringLevelObject::RefreshText() {
     frame.Adopt(GetFrameRef());
     if (!frame) return;
     m_pFont.Adopt(TextKind_FindFont(frame.Peek(), m_strFontName, u"CGTextStringLevelObject", m_strLocID.GetText()));
-    CGString text;
-    TextKind_Translate(frame.Peek(), m_strLocID, text);
+    TextKind_Translate(frame.Peek(), m_strLocID, m_strRefreshed);
     if (m_nCounter > 1 || m_blForceShowNumber) {
-        text.Append(m_strCounterPrefix.IsNotEmpty() ? m_strCounterPrefix.GetText() : u" ");
-        text.AppendInt(m_nCounter);
+        m_strRefreshed.Append(m_strCounterPrefix.IsNotEmpty() ? m_strCounterPrefix.GetText() : u" ");
+        m_strRefreshed.AppendInt(m_nCounter);
     }
-    SetText(text.GetText());
+    if (m_LaidOut.Matches(m_pFont.Peek(), m_fTextWidth, m_strRefreshed.GetText())) return;
+    SetText(m_strRefreshed.GetText());
 }
 
 void CGTextStringLevelObject::SetText(const char16_t* text) {
     m_TextBlock.ClearLines();
     LayoutText(text);
+    m_LaidOut.Remember(m_pFont.Peek(), m_fTextWidth, text);
 }
 
 void CGTextStringLevelObject::LayoutText(const char16_t* text) {

@@ -5,6 +5,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CGVector3.h"
 #include "foundation/PropertyRows.h"
+#include "objects/TextWrapKey.h"
 #include "render/CGTextBlock.h"
 #include "scene/CGLevelObject.h"
 #include "scene/IGTextLine.h"
@@ -117,6 +118,10 @@ private:
     CGCountedRef<CGImgFontR> m_pFont;
     CGTextBlock m_TextBlock;
     CGRect m_rcText{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // The text RefreshText builds, kept so refreshes reuse its room.
+    CGString m_strRefreshed;
+    // What the block was last laid out from (SetText).
+    CTextWrapKey m_LaidOut;
 };
 
 }  // namespace KV3

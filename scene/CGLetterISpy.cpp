@@ -14,6 +14,7 @@
 #include "scene/CGLogicVM.h"
 #include "scene/CGSetHintRuleEvent.h"
 #include "scene/LevelObjectClassIds.h"
+#include "scene/NameSearch.h"
 
 namespace KV3 {
 
@@ -39,8 +40,7 @@ CGLevelObject* FindInContainer(CGLevelObject* container, const char16_t* name) {
     for (int32_t i = 0; i < count; ++i) {
         CGCountedRef<CGLevelObject> child;
         child.Adopt(container->GetChild(i));
-        const char16_t* own = child ? child->GetName() : nullptr;
-        if (own && *own && name && Str_Compare(own, name) == 0) return child.Get();
+        if (child && LevelObject_HasName(child.Peek(), name)) return child.Get();
     }
     return nullptr;
 }

@@ -10,7 +10,6 @@
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFileOpen.h"
 #include "foundation/GLog.h"
-#include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevelFrame.h"
@@ -20,6 +19,7 @@
 #include "scene/CTxtHelpArray.h"
 #include "scene/IGResourceHolder.h"
 #include "scene/IGUIManagerServices.h"
+#include "scene/NameSearch.h"
 
 namespace KV3 {
 namespace {
@@ -38,10 +38,6 @@ void CleanUpFrame(CGCountedRef<CGLevelFrame>& frame, SCleanUpRelay* relay) {
     CGCountedRef<CGLevelFrame> held = frame;
     frame.Release();
     held->CleanUp(relay ? &SCleanUpRelay::Call : nullptr, relay);
-}
-
-bool NameMatches(const CGString& own, const char16_t* name) {
-    return own.GetLength() == 0 || Str_Compare(own.GetText(), name) == 0;
 }
 
 }  // namespace
@@ -380,7 +376,7 @@ bool CGLevel::GetSysVariableValue(const char16_t* name) {
 CGBasicLogicVariable* CGLevel::FindSysVariableHolding(const char16_t* name, int32_t want) {
     for (int32_t i = 0; i < m_arrSysVariables.GetCount(); ++i) {
         CGBasicLogicVariable* variable = m_arrSysVariables.CGArray<CGBasicLogicVariable*>::GetAt(i);
-        if (!NameMatches(variable->m_strName, name)) continue;
+        if (!NameSearch_ElementMatches(variable->m_strName, name)) continue;
         if (want != 0 && variable->GetValue() != (want == 1)) continue;
         variable->AddRef();
         return variable;

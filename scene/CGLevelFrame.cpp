@@ -5,7 +5,6 @@
 
 #include "audio/CGAmbientSndPlayer.h"
 #include "foundation/GLog.h"
-#include "foundation/StrFunctions.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevel.h"
@@ -13,6 +12,7 @@
 #include "scene/CGLogicVM.h"
 #include "scene/CGNamespace.h"
 #include "scene/CGProduction.h"
+#include "scene/NameSearch.h"
 
 namespace KV3 {
 namespace {
@@ -43,11 +43,6 @@ bool EraseAt(List& list, int32_t index) {
     if (!InRange(list, index)) return false;
     list.erase(list.begin() + index);
     return true;
-}
-
-// An element without a name matches any name.
-bool NameMatches(const CGString& own, const char16_t* name) {
-    return own.GetLength() == 0 || Str_Compare(own.GetText(), name) == 0;
 }
 
 void Call(CGLevelFrame::CleanUpCallback callback, void* user) {
@@ -244,7 +239,7 @@ bool CGLevelFrame::IsDescendantOf(CGLevelFrame* frame) const {
 
 CGLevelFrame* CGLevelFrame::FindConstructFrame() {
     for (const CGCountedRef<CGLevelFrame>& frame : m_Frames) {
-        if (NameMatches(frame->m_strName, u"c")) return frame.Get();
+        if (NameSearch_ElementMatches(frame->m_strName, u"c")) return frame.Get();
     }
     return nullptr;
 }
@@ -257,7 +252,7 @@ CGNamespace* CGLevelFrame::GetNamespace(int32_t index) {
 
 CGNamespace* CGLevelFrame::FindNamespace(const char16_t* name) {
     for (const CGCountedRef<CGNamespace>& ns : m_Namespaces) {
-        if (NameMatches(ns->m_strID, name)) return ns.Get();
+        if (NameSearch_ElementMatches(ns->m_strID, name)) return ns.Get();
     }
     return nullptr;
 }
@@ -323,12 +318,7 @@ CGLevelObject* CGLevelFrame::FindChildWithFlags(const char16_t* name, uint32_t m
 }
 
 CGLevelObject* CGLevelFrame::FindChild(const char16_t* name, uint32_t mask, uint32_t excluded) {
-    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
-        const uint32_t flags = object->m_nFlags;
-        if ((flags & mask) != mask || (flags & excluded) != 0) continue;
-        const char16_t* own = object->GetName();
-        if (own && *own && name && Str_Compare(own, name) == 0) return object.Get();
-    }
+    if (CGLevelObject* found = NameSearch_FindObject(m_Objects, m_ObjectNames, name, mask, excluded)) return found;
     for (const CGCountedRef<CGNamespace>& ns : m_Namespaces) {
         if (!ns->IsEnabled()) continue;
         if (CGLevelObject* found = ns->FindChildWithFlags(name, mask, excluded)) return found;
@@ -341,11 +331,7 @@ CGBasicLogicVariable* CGLevelFrame::FindVariableHolding(const char16_t* name, EG
         if (!ns->IsEnabled()) continue;
         if (CGBasicLogicVariable* found = ns->FindVariableWanting(name, want)) return found;
     }
-    for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
-        if (!NameMatches(variable->m_strName, name)) continue;
-        if (want == EGVarWant::Any || variable->GetValue() == (want == EGVarWant::True)) return variable.Get();
-    }
-    return nullptr;
+    return NameSearch_FindVariable(m_Variables, m_VariableNames, name, want);
 }
 
 CGBasicLogicVariable* CGLevelFrame::FindVariable(const char16_t* name) {
@@ -366,7 +352,7 @@ CGProduction* CGLevelFrame::FindProduction(const char16_t* name) {
         if (CGProduction* found = ns->FindProduction(name)) return found;
     }
     for (const std::unique_ptr<CGProduction>& production : m_Productions) {
-        if (NameMatches(production->m_strName, name)) return production.get();
+        if (NameSearch_ElementMatches(production->m_strName, name)) return production.get();
     }
     return nullptr;
 }

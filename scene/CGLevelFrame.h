@@ -5,6 +5,7 @@
 
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
+#include "scene/CGNameIndex.h"
 #include "scene/CGCmdListenerList.h"
 #include "scene/IGLVCAPI.h"
 #include "scene/IGLetterScope.h"
@@ -231,7 +232,8 @@ public:
 
     // ---- Searches ----
     // Objects: own first, then every enabled namespace; nameless objects
-    // never match. With a reference.
+    // never match, a null name matches every named object. With a
+    // reference.
     CGLevelObject* FindChildByName(const char16_t* name);
     CGLevelObject* FindChildWithFlags(const char16_t* name, uint32_t mask);
     CGLevelObject* FindChild(const char16_t* name, uint32_t mask, uint32_t excluded);
@@ -461,6 +463,9 @@ private:
     Objects m_Objects;
     Productions m_Productions;
     Variables m_Variables;
+    // Serve the searches by name inside a query pass.
+    CGNameIndex m_ObjectNames;
+    CGNameIndex m_VariableNames;
 };
 
 }  // namespace KV3

@@ -7,6 +7,7 @@
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
 #include "scene/CGLogicVMTrace.h"
+#include "scene/CGNameIndex.h"
 #include "scene/CGProduction.h"
 #include "scene/IUserHandler.h"
 
@@ -66,6 +67,7 @@ CGProduction* CGLogicVM::FindAutoInChain(CGLevelFrame* start, CGLevelFrame** out
 }
 
 CGProduction* CGLogicVM::FindAutoProduction(CGLevelFrame** outFrame) {
+    const CGNameQueryPass pass;
     if (m_pModalFrame) {
         if (CGProduction* found = FindAutoInChain(m_pModalFrame.Peek(), outFrame)) return found;
     }
@@ -74,6 +76,7 @@ CGProduction* CGLogicVM::FindAutoProduction(CGLevelFrame** outFrame) {
 
 CGProduction* CGLogicVM::FindClickProduction(CGLevelObject* object, CGLevelFrame** outFrame) {
     if (!object) return nullptr;
+    const CGNameQueryPass pass;
     CGLevelFrame* start = m_pModalFrame ? m_pModalFrame.Peek() : m_pActiveFrame.Peek();
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
         CGCountedRef<CGLevelFrame> keep(frame);
@@ -87,6 +90,7 @@ CGProduction* CGLogicVM::FindClickProduction(CGLevelObject* object, CGLevelFrame
 
 CGProduction* CGLogicVM::FindDropProduction(CGLevelObject* target, CGLevelObject* dragged, CGLevelFrame** outFrame) {
     if (!target || !dragged) return nullptr;
+    const CGNameQueryPass pass;
     CGLevelFrame* start = m_pModalFrame ? m_pModalFrame.Peek() : m_pActiveFrame.Peek();
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
         CGCountedRef<CGLevelFrame> keep(frame);
@@ -109,6 +113,7 @@ bool CGLogicVM::CanFireHint(CGProduction* production, CGLevelFrame* frame) {
 }
 
 CGProduction* CGLogicVM::FindFireableProduction(CGLevelFrame* start, CGLevelFrame** outFrame) {
+    const CGNameQueryPass pass;
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
         CGCountedRef<CGLevelFrame> keep(frame);
         for (int32_t i = 0; i < frame->GetProductionCount(); ++i) {

@@ -6,11 +6,11 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
-#include "foundation/StrFunctions.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGProduction.h"
+#include "scene/NameSearch.h"
 
 namespace KV3 {
 namespace {
@@ -18,16 +18,6 @@ namespace {
 // The shortest object record: class id, version and nothing else would not
 // load, but a count only has to be bounded, so one class id word per object.
 constexpr uint32_t kMinObjectBytes = 4;
-
-// An element without a name matches any name.
-bool NameMatches(const CGString& own, const char16_t* name) {
-    return own.GetLength() == 0 || Str_Compare(own.GetText(), name) == 0;
-}
-
-bool NamedEqual(CGLevelObject* object, const char16_t* name) {
-    const char16_t* own = object->GetName();
-    return own && *own && name && Str_Compare(own, name) == 0;
-}
 
 int32_t DepthOrder(CGLevelObject* a, CGLevelObject* b, bool ascending) {
     const float diff = ascending ? a->GetDepth() - b->GetDepth() : b->GetDepth() - a->GetDepth();
@@ -118,12 +108,7 @@ CGLevelObject* CGNamespace::FindChildByName(const char16_t* name) {
 }
 
 CGLevelObject* CGNamespace::FindChildWithFlags(const char16_t* name, uint32_t with, uint32_t without) {
-    for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
-        const uint32_t flags = object->m_nFlags;
-        if ((flags & with) != with || (flags & without) != 0) continue;
-        if (NamedEqual(object.Peek(), name)) return object.Get();
-    }
-    return nullptr;
+    return NameSearch_FindObject(m_Objects, m_ObjectNames, name, with, without);
 }
 
 CGLevelObject* CGNamespace::HitTestChildren(float x, float y, uint32_t mask) {
@@ -167,11 +152,7 @@ CGProduction* CGNamespace::FindDropProduction(CGLevelObject* dragged, CGLevelObj
 }
 
 CGBasicLogicVariable* CGNamespace::FindVariableWanting(const char16_t* name, EGVarWant want) {
-    for (const CGCountedRef<CGBasicLogicVariable>& variable : m_Variables) {
-        if (!NameMatches(variable->m_strName, name)) continue;
-        if (want == EGVarWant::Any || variable->GetValue() == (want == EGVarWant::True)) return variable.Get();
-    }
-    return nullptr;
+    return NameSearch_FindVariable(m_Variables, m_VariableNames, name, want);
 }
 
 CGBasicLogicVariable* CGNamespace::FindVariable(const char16_t* name) { return FindVariableWanting(name, EGVarWant::Any); }
@@ -186,7 +167,7 @@ CGBasicLogicVariable* CGNamespace::FindFalseVariable(const char16_t* name) {
 
 CGProduction* CGNamespace::FindProduction(const char16_t* name) {
     for (const std::unique_ptr<CGProduction>& production : m_Productions) {
-        if (NameMatches(production->m_strName, name)) return production.get();
+        if (NameSearch_ElementMatches(production->m_strName, name)) return production.get();
     }
     return nullptr;
 }

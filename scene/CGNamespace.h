@@ -5,6 +5,7 @@
 
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
+#include "scene/CGNameIndex.h"
 #include "scene/IGLVCAPI.h"
 #include "scene/IGLetterScope.h"
 #include "scene/LevelObjectList.h"
@@ -80,8 +81,8 @@ public:
     void CleanUp() override;
 
     // ---- Searches over the own objects ----
-    // The first object with a name equal to `name`; nameless objects and a
-    // null name never match. With a reference.
+    // The first object with a name equal to `name`; nameless objects never
+    // match, a null name matches every named object. With a reference.
     CGLevelObject* FindChildByName(const char16_t* name);
     // The first object of the name whose flags hold every bit of `with` and
     // none of `without`; with a reference.
@@ -181,6 +182,9 @@ private:
     CGCountedRef<CGLevelFrame> m_pOwner;
     Objects m_Objects;
     Variables m_Variables;
+    // Serve the searches by name inside a query pass.
+    CGNameIndex m_ObjectNames;
+    CGNameIndex m_VariableNames;
     Productions m_Productions;
 };
 

@@ -61,6 +61,7 @@ bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std:
 
 bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) const {
     CGMemFile bytes(kGrowStep, GENERIC_READ | GENERIC_WRITE);
+    bytes.SetDoubling(true);
     bytes.Alloc(kGrowStep);
     if (!level.WriteLevelDataToFile(&bytes, PumpWhileWriting, 0)) return false;
     const uint32_t size = bytes.GetSize(false);

@@ -42,7 +42,7 @@ void CellGrid_DrawOutline(CGERenderer* renderer, const CGRect& rect, float alpha
     renderer->DrawRectFrame(ColorARGB_ScaleAlpha(0xFFFF8040u, alpha), rect);
 }
 
-void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, const std::function<void()>& draw) {
+void CellGrid_PushPlace(CGERenderer* renderer, const CGVector3& at, float angle) {
     renderer->PushWorldMatrix();
     CGMatrix move;
     if (angle != 0.0f) {
@@ -54,9 +54,9 @@ void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, co
         move.SetTranslationV(at);
     }
     renderer->MultiplyWorldMatrix(move);
-    draw();
-    renderer->PopWorldMatrix();
 }
+
+void CellGrid_PopPlace(CGERenderer* renderer) { renderer->PopWorldMatrix(); }
 
 CGVector3 CellGrid_RectCentre(const CGVector3& position, const CGRect& rect) {
     return {position.x + (rect.left + rect.right) * 0.5f, position.y + (rect.top + rect.bottom) * 0.5f, position.z};

@@ -46,9 +46,20 @@ bool CellGrid_SpeedMoves(float speed);
 // under the world matrix the renderer holds.
 void CellGrid_DrawOutline(CGERenderer* renderer, const CGRect& rect, float alpha);
 
+// Pushes the world matrix and moves it by `at` (turned by `angle` about z
+// when it is not 0); CellGrid_PopPlace pops it.
+void CellGrid_PushPlace(CGERenderer* renderer, const CGVector3& at, float angle);
+void CellGrid_PopPlace(CGERenderer* renderer);
+
 // Runs draw() with the world matrix pushed and moved by `at` (and turned
-// by `angle` about z when it is not 0), then pops it.
-void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, const std::function<void()>& draw);
+// by `angle` about z when it is not 0), then pops it. The callable is taken
+// as it is, so drawing a cell allocates nothing however much it captures.
+template <class Draw>
+void CellGrid_DrawAt(CGERenderer* renderer, const CGVector3& at, float angle, const Draw& draw) {
+    CellGrid_PushPlace(renderer, at, angle);
+    draw();
+    CellGrid_PopPlace(renderer);
+}
 
 // The translation the boards drawn about their rect's centre use:
 // position plus the centre of the game rect.

@@ -132,6 +132,25 @@ TEST_F(GLogTest, LongTextsAndDeepIndentsAreCut) {
     EXPECT_EQ(ReadUnits("log.txt"), expected);
 }
 
+// Log files stay open between lines: each line still lands at the file's
+// end, and a new folder takes the following lines.
+TEST_F(GLogTest, KeptFilesFollowOtherWritersAndFolderChanges) {
+    KV3::GLog_Write(nullptr, u"one");
+    {
+        std::ofstream other(m_folder / "log.txt", std::ios::binary | std::ios::app);
+        other.write("x\0", 2);
+    }
+    KV3::GLog_Write(nullptr, u"two");
+    EXPECT_EQ(ReadUnits("log.txt"), kBom + u"one\r\nxtwo\r\n");
+
+    const fs::path moved = m_folder / "moved";
+    fs::create_directory(moved);
+    KV3::GLog_SetDirectory(plat::Utf8ToUtf16(moved.string()).c_str());
+    KV3::GLog_Write(nullptr, u"three");
+    EXPECT_EQ(ReadUnits("moved/log.txt"), kBom + u"three\r\n");
+    EXPECT_EQ(ReadUnits("log.txt"), kBom + u"one\r\nxtwo\r\n");
+}
+
 TEST_F(GLogTest, NamesWithBackslashesReachSubfolders) {
     fs::create_directory(m_folder / "Debug");
     KV3::GLog_Write(u"DEBUG\\logic.txt", u"x");

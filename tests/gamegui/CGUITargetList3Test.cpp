@@ -128,6 +128,28 @@ TEST_F(TargetList, ADroppedTargetFadesOutAndItsRemovalAnnouncesTheChange) {
     EXPECT_EQ(Seen(), "change");
 }
 
+// Renumbering wraps again only the entries whose numbered text changed: an
+// entry below a removed one moves up a number, one above it keeps its lines.
+TEST_F(TargetList, RenumberingWrapsOnlyTheEntriesWhoseTextChanged) {
+    AddTarget(u"c", u"Light the lamp");  // the level's order: c, b, a
+    list->SetTargetSource(scene.level.get());
+    list->Update(0.0f);
+    ASSERT_EQ(Ids(), "c0b0a0");
+    const char16_t* above = list->PeekEntry(0)->m_Block.GetLine(0);
+    Held<CGTargetString> b(scene.level->FindTargetString(u"b"));
+    scene.level->RemoveTargetString(b.get());
+    list->Update(2.0f);  // faded and removed at once
+    list->Update(0.0f);
+    ASSERT_EQ(Ids(), "c0a0");
+    EXPECT_EQ(list->PeekEntry(0)->m_Block.GetLine(0), above) << "1) Light the lamp keeps its lines";
+    EXPECT_EQ(std::u16string(list->PeekEntry(1)->m_strNumbered.GetText()), u"2) Find the key");
+    std::u16string below;
+    for (int32_t i = 0; i < list->PeekEntry(1)->m_Block.GetLineCount(); ++i) {
+        below += list->PeekEntry(1)->m_Block.GetLine(i);
+    }
+    EXPECT_EQ(below.substr(0, 3), u"2) ") << "wrapped anew with its new number";
+}
+
 TEST_F(TargetList, ARestoredSignatureAnnouncesNothing) {
     list->SetTargetSource(scene.level.get());
     list->Update(0.0f);

@@ -2,6 +2,7 @@
 // layout width, angle, records, saved state, copies and properties.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -124,6 +125,38 @@ TEST_F(TextStringTest, TheCounterIsAppendedAboveOneOrWhenForced) {
     unknown->RefreshText();
     EXPECT_EQ(Lines(*unknown), std::vector<std::string>{"str_pear"}) << "an id no table knows shows itself";
     unknown->CleanUp();
+}
+
+// A refresh with the same text, font and width keeps the lines it has; any
+// of them changed lays the text out again.
+TEST_F(TextStringTest, ARefreshLaysOutAgainOnlyWhatChanged) {
+    frame->m_Strings[u"str_apple"] = u"Apple";
+    Held<CGTextStringLevelObject> line = LineInFrame(u"str_apple");
+    line->RefreshText();
+    struct SCase {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> lines;
+        bool kept;
+    };
+    const SCase cases[] = {
+        {"nothing", [] {}, {"Apple"}, true},
+        {"the translation", [&] { frame->m_Strings[u"str_apple"] = u"aaaa bbbb cccc"; }, {"aaaa bbbb", "cccc"}, false},
+        {"the width", [&] { line->m_fTextWidth = 200.0f; }, {"aaaa bbbb cccc"}, false},
+        {"the counter", [&] { line->m_nCounter = 2; }, {"aaaa bbbb cccc 2"}, false},
+        {"the font", [&] { line->m_strFontName.Assign(u"Font_missing"); }, {}, false},
+        {"the font back", [&] { line->m_strFontName.Assign(u"Font_main"); }, {"aaaa bbbb cccc 2"}, false},
+        {"nothing again", [] {}, {"aaaa bbbb cccc 2"}, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char16_t* first = line->GetTextBlock().GetLine(0);
+        c.change();
+        line->RefreshText();
+        EXPECT_EQ(Lines(*line), c.lines);
+        if (c.kept) EXPECT_EQ(line->GetTextBlock().GetLine(0), first) << "the same lines, not new ones";
+    }
+    line->CleanUp();
 }
 
 TEST_F(TextStringTest, WithoutAFrameNothingIsBuiltAndWithoutAFontNoLinesButALogLine) {

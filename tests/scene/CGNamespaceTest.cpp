@@ -158,7 +158,9 @@ TEST(CGNamespaceTest, ObjectSearchesSkipNamelessObjects) {
         {u"cup", EGLevObjFlags_Enable, EGLevObjFlags_Visible, hidden.get()},
         {u"cup", 0x80000000u, 0, nullptr},
         {u"", 0, 0, nullptr},
-        {nullptr, 0, 0, nullptr},
+        // A missing name matches every named object.
+        {nullptr, 0, 0, hidden.get()},
+        {nullptr, EGLevObjFlags_Visible, 0, shown.get()},
     };
     for (const Case& c : cases) {
         Held<CGLevelObject> found(ns.FindChildWithFlags(c.name, c.with, c.without));
