@@ -296,6 +296,7 @@ Result Device::DrawPrimitive(PrimitiveType primitive, uint32_t startVertex, uint
     input.layout = layout;
     std::copy(std::begin(m_textures), std::end(m_textures), std::begin(input.textures));
     input.program = m_effectProgram;
+    ++m_drawCount;
     if (m_recording) {
         const uint8_t* bytes = m_stream->Bytes();
         m_record.emplace_back(cmd::Draw{primitive, startVertex, primitiveCount,
