@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
 #include "bench/support/BenchDataFolder.h"
+#include "bench/support/BenchFrames.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Driver.h"
 #include "platform/gfx/ImageEncoder.h"
@@ -56,20 +56,17 @@ struct BenchRendererHost {
         return true;
     }
 
-    // The draw calls that frame() makes, counted on the device's record.
+    // The draw calls that frame() makes.
     template <class Frame>
     int64_t CountDraws(Frame&& frame) {
-        plat::gfx::Device* device = renderer->GetDevice();
-        device->ClearRecord();
-        device->SetRecording(true);
-        frame();
-        int64_t draws = 0;
-        for (const plat::gfx::Command& command : device->Record()) {
-            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
-        }
-        device->SetRecording(false);
-        device->ClearRecord();
-        return draws;
+        return BenchCountDraws(*renderer->GetDevice(), frame);
+    }
+
+    // The benchmark's loop over frame(), reporting draw calls and
+    // allocations per frame (see BenchRunFrames).
+    template <class Frame>
+    void RunFrames(benchmark::State& state, Frame&& frame) {
+        BenchRunFrames(state, *renderer->GetDevice(), frame);
     }
 
 private:

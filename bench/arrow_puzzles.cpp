@@ -60,9 +60,7 @@ void MoveBlocksFrames(benchmark::State& state) {
         blocks->Push(static_cast<KV3::CGGameMoveBlocksLevelObject::EPush>(frame % 4), frame % kBlocksSide);
         host.PlayFrame(*blocks, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(MoveBlocksFrames)->Unit(benchmark::kMicrosecond);
 
@@ -107,9 +105,7 @@ void DarkMazePlanFrames(benchmark::State& state) {
         ++frame;
         host.PlayFrame(*maze, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(DarkMazePlanFrames)->Unit(benchmark::kMicrosecond);
 

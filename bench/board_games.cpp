@@ -66,9 +66,7 @@ void Frames(benchmark::State& state, MiniGameBenchHost& host, Step&& step) {
         ++frame;
         host.PlayFrame(*host.game, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(once);
-    for (auto _ : state) once();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, once);
 }
 
 // One frame of a mouse chasing a cheese across a 64 x 64 open grid: a

@@ -92,9 +92,7 @@ void BorderFrame(benchmark::State& state, plat::gfx::Backend backend) {
         return;
     }
     scene.Frame();
-    const double draws = static_cast<double>(scene.CountDraws([&] { scene.Frame(); }));
-    for (auto _ : state) scene.Frame();
-    state.counters["draw_calls_per_frame"] = draws;
+    scene.RunFrames(state, [&] { scene.Frame(); });
 }
 
 void BorderFrameGl(benchmark::State& state) { BorderFrame(state, plat::gfx::Backend::Gl); }

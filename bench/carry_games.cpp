@@ -120,9 +120,7 @@ void NumbersFrames8x8(benchmark::State& state) {
     game->SkipGame();
     int32_t frame = 0;
     const auto step = [&] { host.Frame(++frame); };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(NumbersFrames8x8)->Unit(benchmark::kMicrosecond);
 
@@ -156,9 +154,7 @@ void PaintingFrames100(benchmark::State& state) {
         }
         host.Frame(++frame);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(PaintingFrames100)->Unit(benchmark::kMicrosecond);
 

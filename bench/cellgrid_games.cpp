@@ -48,9 +48,7 @@ void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
         game(frame);
         host.PlayFrame(*host.game, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 
 // 16 x 16 cells of 40, both animations on every cell; every frame one

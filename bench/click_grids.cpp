@@ -69,9 +69,7 @@ void MatrixFrames(benchmark::State& state) {
         if (matrix->m_blSolved) matrix->Init();
         host.PlayFrame(*matrix, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
     matrix->SetFrame(nullptr);
 }
 BENCHMARK(MatrixFrames)->Args({10, 1})->Args({256, 0})->Unit(benchmark::kMicrosecond);

@@ -68,9 +68,7 @@ void ConstellationPlayFrames(benchmark::State& state) {
         ++frame;
         host.PlayFrame(*sky, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
     state.counters["background_stars"] = static_cast<double>(sky->m_arrSlaveStars.size());
 }
 BENCHMARK(ConstellationPlayFrames)->Unit(benchmark::kMicrosecond);

@@ -87,10 +87,8 @@ void FlyFrames64(benchmark::State& state) {
     const auto step = [&] {
         host.PlayFrame(*game, ++frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
+    host.RunFrames(state, step);
     state.counters["flies"] = static_cast<double>(game->m_arrFlies.GetCount());
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
 }
 BENCHMARK(FlyFrames64)->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "bench/BenchTextFont.h"
-#include "bench/support/BenchAllocationCounter.h"
 #include "bench/support/BenchQuadScene.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGCounterLevelObject.h"
@@ -174,13 +173,8 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
-    const size_t before = g_allocations;
-    for (auto _ : state) scene.Frame();
-    const double allocations = static_cast<double>(g_allocations - before);
+    scene.RunFrames(state, [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
-    state.counters["allocations_per_frame"] = allocations / static_cast<double>(state.iterations());
 }
 
 void FullSceneFramesGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }

@@ -78,9 +78,7 @@ void Frames(benchmark::State& state, Fill&& fill) {
     if (!board.StartGames(state)) return;
     fill(board);
     int32_t step = 0;
-    const int64_t draws = board.CountDraws([&] { board.Frame(40.0f); });
-    for (auto _ : state) board.Frame(40.0f + static_cast<float>(step++ % 480));
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    board.RunFrames(state, [&] { board.Frame(40.0f + static_cast<float>(step++ % 480)); });
 }
 
 // Every pair found: each tile runs its appear and matched-pair effects and

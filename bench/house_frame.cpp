@@ -166,7 +166,7 @@ void HouseFrameNull(benchmark::State& state) {
     scene.host.loop = [&] {
         opened = true;
         scene.Frame();
-        for (auto _ : state) scene.Frame();
+        scene.RunFrames(state, [&] { scene.Frame(); });
     };
     CGUIWndHouse screen(scene.host);
     screen.Run(scene.manager);

@@ -136,9 +136,7 @@ void SceneFrame(benchmark::State& state, plat::gfx::Backend backend, bool study)
         return;
     }
     scene.Frame();
-    const double draws = static_cast<double>(scene.CountDraws([&] { scene.Frame(); }));
-    for (auto _ : state) scene.Frame();
-    state.counters["draw_calls_per_frame"] = draws;
+    scene.RunFrames(state, [&] { scene.Frame(); });
 }
 
 void HubFrameGl(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Gl, false); }

@@ -10,12 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "bench/BenchTempFolder.h"
 #include "bench/support/BenchDataFolder.h"
+#include "bench/support/BenchFrames.h"
 #include "game/CMainLogic.h"
-#include "platform/gfx/Command.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Window.h"
 #include "render/CGERenderer.h"
@@ -76,14 +75,6 @@ struct Game {
     ~Game() { Stop(); }
 };
 
-int64_t CountDraws(plat::gfx::Device& device) {
-    int64_t draws = 0;
-    for (const plat::gfx::Command& command : device.Record()) {
-        if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
-    }
-    return draws;
-}
-
 void BM_MainLoopTurnLogo(benchmark::State& state) {
     const bool nullDevice = state.range(0) != 0;
     Game game;
@@ -94,18 +85,10 @@ void BM_MainLoopTurnLogo(benchmark::State& state) {
     CMainLogic& logic = *game.logic;
     while (logic.g_nState != kStateLogo1Show) logic.Update(kFrameStep);
     logic.g_fLogoTime = 1e9f;
-    plat::gfx::Device& device = *logic.g_pRenderer->GetDevice();
-    device.ClearRecord();
-    device.SetRecording(true);
-    logic.Update(kFrameStep);
-    logic.Render();
-    state.counters["draws"] = static_cast<double>(CountDraws(device));
-    device.SetRecording(false);
-    device.ClearRecord();
-    for (auto _ : state) {
+    BenchRunFrames(state, *logic.g_pRenderer->GetDevice(), [&] {
         logic.Update(kFrameStep);
         logic.Render();
-    }
+    });
     state.SetLabel(nullDevice ? "null" : "gl");
 }
 BENCHMARK(BM_MainLoopTurnLogo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -70,9 +70,7 @@ void BallGameTurningFrame(benchmark::State& state) {
         game->Render(host.renderer);
         host.renderer->EndScene();
     };
-    const int64_t draws = host.CountDraws(frame);
-    for (auto _ : state) frame();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, frame);
 }
 
 // A 0.1 s tone for each of the four sounds.

@@ -150,8 +150,7 @@ void BM_MovieFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    state.counters["draw_calls_per_frame"] = static_cast<double>(scene.CountDraws([&] { scene.Frame(); }));
-    for (auto _ : state) scene.Frame();
+    scene.RunFrames(state, [&] { scene.Frame(); });
     state.counters["layers"] = kContainers + kPictures;
     state.counters["controllers"] = kControllers;
 }

@@ -104,10 +104,8 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
-    for (auto _ : state) scene.Frame();
+    scene.RunFrames(state, [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
 }
 
 void MovingObjectFramesGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }

@@ -148,10 +148,8 @@ void LightningFrames(benchmark::State& state) {
         host.renderer->EndScene();
         host.renderer->Present(false, false);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
+    host.RunFrames(state, step);
     state.counters["kinks_per_arc"] = joints->KinkCount(300.0f);
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
 }
 BENCHMARK(LightningFrames)->Unit(benchmark::kMicrosecond);
 

@@ -79,9 +79,7 @@ void PipeFrames256(benchmark::State& state) {
         ++frame;
         host.PlayFrame(*game, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(PipeFrames256)->Unit(benchmark::kMicrosecond);
 

@@ -87,9 +87,7 @@ void RotationFrames(benchmark::State& state) {
         }
         host.PlayFrame(*balls, frame, kFrameStep);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(RotationFrames)->Arg(15)->Arg(255)->Unit(benchmark::kMicrosecond);
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
+#include "bench/support/BenchFrames.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/Window.h"
@@ -96,22 +96,6 @@ struct Scene {
         renderer->EndScene();
         renderer->Present(false, false);
     }
-
-    // The draw calls one frame makes, counted on the device's record.
-    template <class Frame>
-    int64_t CountDraws(Frame frame) {
-        plat::gfx::Device* device = renderer->GetDevice();
-        device->ClearRecord();
-        device->SetRecording(true);
-        frame();
-        int64_t draws = 0;
-        for (const plat::gfx::Command& command : device->Record()) {
-            if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
-        }
-        device->SetRecording(false);
-        device->ClearRecord();
-        return draws;
-    }
 };
 
 template <bool kBatched>
@@ -129,10 +113,8 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
             scene.FrameOfRects();
         }
     };
-    const int64_t draws = scene.CountDraws(frame);
-    for (auto _ : state) frame();
+    BenchRunFrames(state, *scene.renderer->GetDevice(), frame);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
     state.counters["quads_per_frame"] = kQuads;
 }
 

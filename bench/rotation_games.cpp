@@ -71,9 +71,7 @@ void ScannerFramesScanning(benchmark::State& state) {
         game->OnMouseMove(483.0f + static_cast<float>(frame % 400), 384.0f, 0);
         Frame(host, *game, frame);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
     Release(game);
 }
 BENCHMARK(ScannerFramesScanning)->Unit(benchmark::kMicrosecond);
@@ -94,9 +92,7 @@ void ScannerFramesFlight(benchmark::State& state) {
     }
     int32_t frame = 0;
     const auto step = [&] { Frame(host, *game, ++frame); };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
     Release(game);
 }
 BENCHMARK(ScannerFramesFlight)->Unit(benchmark::kMicrosecond);
@@ -125,9 +121,7 @@ void RotateRectFramesSlide8x8(benchmark::State& state) {
         game->m_fTurnTimer = 0.25f;
         Frame(host, *game, frame);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 BENCHMARK(RotateRectFramesSlide8x8)->Unit(benchmark::kMicrosecond);
 

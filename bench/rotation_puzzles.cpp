@@ -44,13 +44,6 @@ Keys* KeysBoard(KV3::CGERenderer* renderer, int32_t holes, int32_t dependents) {
     return keys;
 }
 
-template <class Step>
-void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& step) {
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
-}
-
 void RotateKeysTurnFrames(benchmark::State& state) {
     MiniGameBenchHost host("kv3rotation", kWidth, kHeight);
     if (!host.StartGames(state)) return;
@@ -63,7 +56,7 @@ void RotateKeysTurnFrames(benchmark::State& state) {
     keys->Init();
     int32_t frame = 0;
     int32_t next = 0;
-    RunFrames(state, host, [&] {
+    host.RunFrames(state, [&] {
         ++frame;
         if (keys->m_nPhase != Keys::kTurning) {
             keys->TurnHole(next, Keys::kTurnStep);
@@ -94,7 +87,7 @@ void TwisterCentralTurnFrames(benchmark::State& state) {
     look->Release();
     twister->Init();  // edit mode stays on: a solved ring goes back to idle
     int32_t frame = 0;
-    RunFrames(state, host, [&] {
+    host.RunFrames(state, [&] {
         ++frame;
         if (twister->m_nGameState == Twister::kIdle) twister->OnMouseLBtnDown(683.0f, 384.0f, 1);
         host.PlayFrame(*twister, frame, kFrameStep);

@@ -14,17 +14,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "bench/BenchTempFolder.h"
 #include "bench/support/BenchDataFolder.h"
+#include "bench/support/BenchFrames.h"
 #include "foundation/DataFiles.h"
 #include "game/CMainLogic.h"
 #include "game/profiles/CProfileStore.h"
 #include "game/profiles/CUserProfile.h"
 #include "game/screens/CScreenHooks.h"
 #include "gui/CGUIControl3.h"
-#include "platform/gfx/Command.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Window.h"
 #include "render/CGERenderer.h"
@@ -131,18 +130,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     }
     game.EnterMenu();
     game.Frame();
-    plat::gfx::Device& device = *game.logic->g_pRenderer->GetDevice();
-    device.ClearRecord();
-    device.SetRecording(true);
-    game.Frame();
-    int64_t draws = 0;
-    for (const plat::gfx::Command& command : device.Record()) {
-        if (std::holds_alternative<plat::gfx::cmd::Draw>(command)) ++draws;
-    }
-    state.counters["draws"] = static_cast<double>(draws);
-    device.SetRecording(false);
-    device.ClearRecord();
-    for (auto _ : state) game.Frame();
+    BenchRunFrames(state, *game.logic->g_pRenderer->GetDevice(), [&] { game.Frame(); });
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 

@@ -126,11 +126,9 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
-    for (auto _ : state) scene.Frame();
+    scene.RunFrames(state, [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["layers_per_frame"] = kAnimations * kLayersPerFrame;
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
 }
 
 void SpriteLayersGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }

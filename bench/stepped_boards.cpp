@@ -109,9 +109,7 @@ void MarbleFrames(benchmark::State& state) {
     const auto step = [&] {
         host.PlayFrame(*board, ++frame, 1.0f / 60.0f);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 
 void MarbleJumpSearch(benchmark::State& state) {
@@ -150,9 +148,7 @@ void BoxFrames(benchmark::State& state) {
         if (!first->IsMoving()) first->StartMove(static_cast<int32_t>(first->m_fX) == 0 ? 1 : 0, 0, 0.5f);
         host.PlayFrame(*board, ++frame, 1.0f / 60.0f);
     };
-    const int64_t draws = host.CountDraws(step);
-    for (auto _ : state) step();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, step);
 }
 
 }  // namespace

@@ -153,9 +153,7 @@ void TileGameFrame(benchmark::State& state) {
         host.game->Render(host.renderer);
         host.renderer->EndScene();
     };
-    const int64_t draws = host.CountDraws(frame);
-    for (auto _ : state) frame();
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    host.RunFrames(state, frame);
 }
 
 }  // namespace

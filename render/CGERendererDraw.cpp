@@ -9,6 +9,7 @@
 #include "platform/gfx/Device.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
+#include "render/CGERRectBatch.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGImgRect.h"
@@ -24,9 +25,6 @@ constexpr uint32_t kVertexStride = sizeof(CVertexCT1);
 
 // Whole pixels toward zero.
 float Trunc(float value) { return static_cast<float>(Math_TruncToInt(value)); }
-
-// Whole pixel minus half a pixel: texel centres land on pixel centres.
-float PixelEdge(float value) { return Trunc(value) - 0.5f; }
 
 CVertexCT1 Vertex(float x, float y, float z, uint32_t color, float u = 0.0f, float v = 0.0f) {
     return CVertexCT1{x, y, z, color, u, v};
@@ -300,10 +298,8 @@ bool CGERenderer::DrawTexturedRect(CGERTexture* texture, const CGRect& rect, uin
         NoteDrawFailure(u"DrawTexturedRect", u"no device");
         return false;
     }
-    const float x0 = PixelEdge(rect.left), y0 = PixelEdge(rect.top);
-    const float x1 = PixelEdge(rect.right), y1 = PixelEdge(rect.bottom);
-    const CVertexCT1 vertices[4] = {Vertex(x0, y1, rect.z, color, uL, vB), Vertex(x0, y0, rect.z, color, uL, vT),
-                                    Vertex(x1, y1, rect.z, color, uR, vB), Vertex(x1, y0, rect.z, color, uR, vT)};
+    CVertexCT1 vertices[4];
+    TexturedRectCorners(rect, color, uL, vT, uR, vB, vertices);
     SetTexturedStates(true);
     m_pDevice->SetRenderState(RenderState::ZEnable, plat::gfx::ZBufferOff);
     m_pDevice->SetRenderState(RenderState::ZWriteEnable, 0);

@@ -403,6 +403,10 @@ CGVector2 CGGameDarkMazeLevelObject::ChipDrawn() const {
             (static_cast<float>(m_nChipRow) + 0.5f) * m_fTileHeight + m_vStepOffset.y * t};
 }
 
+void CGGameDarkMazeLevelObject::AddWall(float left, float top, float right, float bottom) {
+    m_Walls.Add({left, top, right, bottom, 0.0f}, kWallColor, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
 void CGGameDarkMazeLevelObject::RenderPlan(CGERenderer* renderer) {
     renderer->ApplyTransforms();
     const float tw = m_fTileWidth;
@@ -412,12 +416,13 @@ void CGGameDarkMazeLevelObject::RenderPlan(CGERenderer* renderer) {
             const uint8_t walls = CellWalls(r, c);
             const float x = static_cast<float>(c) * tw;
             const float y = static_cast<float>(r) * th;
-            if (walls & kWallTop) FillRect(renderer, x, y, x + tw, y + th / 4.0f, kWallColor);
-            if (walls & kWallLeft) FillRect(renderer, x, y, x + tw / 4.0f, y + th, kWallColor);
-            if (walls & kWallBottom) FillRect(renderer, x, y + th * 0.75f, x + tw, y + th, kWallColor);
-            if (walls & kWallRight) FillRect(renderer, x + tw * 0.75f, y, x + tw, y + th, kWallColor);
+            if (walls & kWallTop) AddWall(x, y, x + tw, y + th / 4.0f);
+            if (walls & kWallLeft) AddWall(x, y, x + tw / 4.0f, y + th);
+            if (walls & kWallBottom) AddWall(x, y + th * 0.75f, x + tw, y + th);
+            if (walls & kWallRight) AddWall(x + tw * 0.75f, y, x + tw, y + th);
         }
     }
+    m_Walls.Draw(renderer, nullptr);
     const float cx = static_cast<float>(m_nChipCol) * tw;
     const float cy = static_cast<float>(m_nChipRow) * th;
     FillRect(renderer, cx + tw / 4.0f, cy + th / 4.0f, cx + tw * 0.75f, cy + th * 0.75f, kChipColor);

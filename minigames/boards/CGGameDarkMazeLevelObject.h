@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -168,6 +169,8 @@ private:
     void EndStep();
     void StopWalkSound();
     void EditClick(float x, float y, uint32_t keys);
+    // Queues a wall of the editing plan.
+    void AddWall(float left, float top, float right, float bottom);
     void RenderPlan(CGERenderer* renderer);
     void RenderChip(CGERenderer* renderer, float alpha);
     CGVector2 ChipDrawn() const;
@@ -186,6 +189,8 @@ private:
     int32_t m_nRows = 8;
     int32_t m_nCols = 8;
     float m_fChipSpeed = 1.0f;
+    // The walls of the editing plan, drawn as one batch.
+    CGERRectBatch m_Walls;
 };
 
 }  // namespace KV3

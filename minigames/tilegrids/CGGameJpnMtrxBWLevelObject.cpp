@@ -218,16 +218,11 @@ bool CGGameJpnMtrxBWLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
 
 // ---- Drawing ----
 
-void CGGameJpnMtrxBWLevelObject::DrawPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry,
-                                           const CGVector2& at, float alpha) {
+void CGGameJpnMtrxBWLevelObject::AddPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry,
+                                          const CGVector2& at, float alpha) {
     if (!geometry) return;
     geometry->SetAlpha(alpha);
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    geometry->Render(renderer);
-    renderer->PopWorldMatrix();
+    m_Batch.AddAt(renderer, geometry, at.x, at.y);
 }
 
 void CGGameJpnMtrxBWLevelObject::DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number,
@@ -257,17 +252,21 @@ bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
             const bool full = cell->m_nCurrent != 0;
             const bool over = r == m_nHoverRow && c == m_nHoverCol;
             const EGeometry look = over ? (full ? kFullOver : kCellOver) : (full ? kFull : kCell);
-            DrawPiece(renderer, m_Geometry[look].Peek(), CellCentre(r, c), alpha);
+            AddPiece(renderer, m_Geometry[look].Peek(), CellCentre(r, c), alpha);
         }
     }
+    // The cells go before the numbers, which may reach over the first row
+    // and column; the markers, on the far sides, go after them.
+    m_Batch.Draw(renderer);
     auto drawLine = [&](const CItem* count, const CGVector2& marker, const CGVector2& number) {
         if (!count) return;
         const EGeometry look = count->m_nCurrent == count->m_nSolution ? kMarkerTrue : kMarkerFalse;
-        DrawPiece(renderer, m_Geometry[look].Peek(), marker, alpha);
+        AddPiece(renderer, m_Geometry[look].Peek(), marker, alpha);
         DrawNumber(renderer, number, count->m_nSolution, color);
     };
     for (int32_t c = 0; c < m_nCols; ++c) drawLine(Item(m_nRows, c), CellCentre(m_nRows, c), CellCentre(-1, c));
     for (int32_t r = 0; r < m_nRows; ++r) drawLine(Item(r, m_nCols), CellCentre(r, m_nCols), CellCentre(r, -1));
+    m_Batch.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "render/CGERGeometryBatch.h"
 
 namespace KV3 {
 
@@ -127,7 +128,8 @@ private:
     bool TransferItems(CRecordTransfer& t, std::vector<CItem>& items);
     bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                        CGERenderer* renderer, bool loadResources);
-    void DrawPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector2& at, float alpha);
+    // Queues the piece at `at` in the frame's batch.
+    void AddPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector2& at, float alpha);
     void DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number, uint32_t color);
 
     int32_t m_nRows = 10;
@@ -136,6 +138,8 @@ private:
     CGCountedRef<CGImgFontR> m_pFont;
     CGERenderer* m_pGeometryRenderer = nullptr;
     CGString m_strNumber;
+    // The cells and markers of a frame, one draw per look.
+    CGERGeometryBatch m_Batch;
 };
 
 }  // namespace KV3

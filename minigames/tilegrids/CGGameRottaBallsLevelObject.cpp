@@ -33,16 +33,6 @@ constexpr SPuzzleCommand kCommandTexts[] = {
 constexpr const char16_t* kStateNames[Balls::CGBallStates::kStates] = {u"m_pNorm", u"m_pOver", u"m_pOverRotate",
                                                                        u"m_pPress"};
 
-// Draws the geometry moved to (x, y) of the current frame.
-void RenderAt(CGExpSimpleGeometryR& geometry, CGERenderer* renderer, const CGVector2& at) {
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    geometry.Render(renderer);
-    renderer->PopWorldMatrix();
-}
-
 }  // namespace
 
 // ---- Palette entries ----
@@ -400,17 +390,20 @@ bool CGGameRottaBallsLevelObject::Render(CGERenderer* renderer) {
     PushOrigin(renderer, Origin(), true);
     if (CGExpSimpleGeometryR* hole = m_pHoleGeometry.Peek()) {
         for (const CBallSlot& slot : m_arrSlots) {
-            if (slot.m_blOnBoard) RenderAt(*hole, renderer, slot.m_vHome);
+            if (slot.m_blOnBoard) m_Batch.AddAt(renderer, hole, slot.m_vHome.x, slot.m_vHome.y);
         }
     }
+    // The balls lie over the holes.
+    m_Batch.Draw(renderer);
     const int32_t colours = m_arrBallPalette.GetCount();
     for (const CBallSlot& slot : m_arrSlots) {
         if (!slot.m_blOnBoard || slot.m_nCurrent < 0 || slot.m_nCurrent >= colours) continue;
         if (slot.m_nDisplay < 0 || slot.m_nDisplay >= CGBallStates::kStates) continue;
         CGBallStates* entry = m_arrBallPalette.GetItems()[slot.m_nCurrent];
         CGExpSimpleGeometryR* look = entry ? entry->m_Geometry[slot.m_nDisplay].Peek() : nullptr;
-        if (look) RenderAt(*look, renderer, slot.m_vDrawn);
+        if (look) m_Batch.AddAt(renderer, look, slot.m_vDrawn.x, slot.m_vDrawn.y);
     }
+    m_Batch.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "render/CGERGeometryBatch.h"
 
 namespace KV3 {
 
@@ -173,6 +174,8 @@ private:
 
     int32_t m_nCenterRowBallsCount = kMinBalls;
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The holes, then the balls, of a frame: one draw per look.
+    CGERGeometryBatch m_Batch;
     TElementArray<CGBallStates, &CGBallStates::Make> m_PaletteArray{u"m_arrBallPalette", m_arrBallPalette};
 };
 

@@ -8,6 +8,8 @@
 #include "platform/os/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace plat::gfx {
 namespace {
@@ -24,6 +26,21 @@ uint32_t LayoutEnd(const std::vector<VertexElement>& layout) {
     uint32_t end = 0;
     for (const VertexElement& e : layout) end = std::max(end, e.offset + DeclTypeSize(e.type));
     return end;
+}
+
+// The layout of a flexible vertex format code, made once per program; null
+// for a code FvfLayout does not know. The codes it knows are kFvfXyz with or
+// without each of kFvfDiffuse and kFvfTex1.
+const std::vector<VertexElement>* FvfLayoutOf(uint32_t fvf) {
+    static constexpr uint32_t kCodes[] = {kFvfXyz, kFvfXyz | kFvfDiffuse, kFvfXyz | kFvfTex1,
+                                          kFvfXyz | kFvfDiffuse | kFvfTex1};
+    static const std::array<std::vector<VertexElement>, std::size(kCodes)> kLayouts = [] {
+        std::array<std::vector<VertexElement>, std::size(kCodes)> layouts;
+        for (size_t i = 0; i < layouts.size(); ++i) FvfLayout(kCodes[i], &layouts[i]);
+        return layouts;
+    }();
+    const auto code = std::find(std::begin(kCodes), std::end(kCodes), fvf);
+    return code == std::end(kCodes) ? nullptr : &kLayouts[static_cast<size_t>(code - std::begin(kCodes))];
 }
 
 bool IsKnownLoss(Result status) {
@@ -240,8 +257,7 @@ Result Device::SetClipPlane(uint32_t index, const float plane[4]) {
 }
 
 Result Device::SetFvf(uint32_t fvf) {
-    std::vector<VertexElement> layout;
-    if (!FvfLayout(fvf, &layout)) return Result::InvalidCall;
+    if (FvfLayoutOf(fvf) == nullptr) return Result::InvalidCall;
     m_state.fvf = fvf;
     m_state.declaration = 0;
     m_declaration = nullptr;
@@ -270,13 +286,9 @@ Result Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t o
 Result Device::DrawPrimitive(PrimitiveType primitive, uint32_t startVertex, uint32_t primitiveCount) {
     if (!m_inScene || primitiveCount == 0 || primitiveCount > m_caps.maxPrimitiveCount) return Result::InvalidCall;
     if (m_stream == nullptr || m_stream->IsLocked() || m_state.streamStride == 0) return Result::InvalidCall;
-    std::vector<VertexElement> fvfLayout;
-    const std::vector<VertexElement>* layout = &fvfLayout;
-    if (m_declaration != nullptr) {
-        layout = &m_declaration->Elements();
-    } else if (!FvfLayout(m_state.fvf, &fvfLayout)) {
-        return Result::InvalidCall;
-    }
+    const std::vector<VertexElement>* layout =
+        m_declaration != nullptr ? &m_declaration->Elements() : FvfLayoutOf(m_state.fvf);
+    if (layout == nullptr) return Result::InvalidCall;
     if (!HasUsage(*layout, DeclUsage::Position) || HasUsage(*layout, DeclUsage::PositionTransformed) ||
         LayoutEnd(*layout) > m_state.streamStride) {
         return Result::InvalidCall;
@@ -296,6 +308,7 @@ Result Device::DrawPrimitive(PrimitiveType primitive, uint32_t startVertex, uint
     input.layout = layout;
     std::copy(std::begin(m_textures), std::end(m_textures), std::begin(input.textures));
     input.program = m_effectProgram;
+    ++m_drawCount;
     if (m_recording) {
         const uint8_t* bytes = m_stream->Bytes();
         m_record.emplace_back(cmd::Draw{primitive, startVertex, primitiveCount,

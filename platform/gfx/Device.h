@@ -104,6 +104,10 @@ public:
     void SimulateStatus(Result status);
     void ScheduleStatus(std::vector<Result> statuses);
 
+    // The draws accepted since the device was made (counted whether or not
+    // the record is on).
+    uint64_t DrawCount() const { return m_drawCount; }
+
     // The record of calls (see Command.h).
     void SetRecording(bool on) { m_recording = on; }
     const std::vector<Command>& Record() const { return m_record; }
@@ -137,6 +141,7 @@ private:
     std::deque<Result> m_scheduled;
     bool m_recording;
     std::vector<Command> m_record;
+    uint64_t m_drawCount = 0;
     // Live effects (not owned), and the program of the active effect pass.
     std::vector<Effect*> m_effects;
     const EffectProgram* m_effectProgram = nullptr;

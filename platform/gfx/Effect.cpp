@@ -33,7 +33,9 @@ size_t FloatCount(EffectParameterType type) {
 }  // namespace
 
 // The device state a Begin without flags keeps for End.
+// Made by the first Begin that saves and kept for the later ones.
 struct Effect::Saved {
+    bool active = false;
     PipelineState state;
     Texture* textures[kStageCount] = {};
     uint32_t textureIds[kStageCount] = {};
@@ -193,7 +195,7 @@ void Effect::ResourceGone(uint32_t id) {
         value.texture = nullptr;
         value.textureId = 0;
     }
-    if (!m_saved) return;
+    if (!m_saved || !m_saved->active) return;
     for (uint32_t stage = 0; stage < kStageCount; ++stage) {
         if (m_saved->textureIds[stage] != id) continue;
         m_saved->textures[stage] = nullptr;
@@ -275,14 +277,16 @@ Result Effect::BeginPass(uint32_t pass) {
     m_inPass = true;
     ApplyPass();
     m_device->m_effectProgram = m_techniques[m_technique].programs[m_pass].get();
-    m_device->Note(cmd::BeginPass{Id(), m_desc.techniques[m_technique].name, pass, RecordedValues()});
+    if (m_device->m_recording) {
+        m_device->Note(cmd::BeginPass{Id(), m_desc.techniques[m_technique].name, pass, RecordedValues()});
+    }
     return Result::Ok;
 }
 
 Result Effect::CommitChanges() {
     if (m_device == nullptr || !m_inPass) return Result::InvalidCall;
     ApplyPass();
-    m_device->Note(cmd::CommitChanges{Id(), RecordedValues()});
+    if (m_device->m_recording) m_device->Note(cmd::CommitChanges{Id(), RecordedValues()});
     return Result::Ok;
 }
 
@@ -355,9 +359,10 @@ std::vector<EffectValue> Effect::RecordedValues() const {
 }
 
 void Effect::SaveState(uint32_t flags) {
-    m_saved.reset();
+    if (m_saved) m_saved->active = false;
     if (flags & kEffectDoNotSaveState) return;
-    m_saved = std::make_unique<Saved>();
+    if (!m_saved) m_saved = std::make_unique<Saved>();
+    m_saved->active = true;
     m_saved->state = m_device->State();
     for (uint32_t stage = 0; stage < kStageCount; ++stage) {
         m_saved->textures[stage] = m_device->m_textures[stage];
@@ -367,8 +372,9 @@ void Effect::SaveState(uint32_t flags) {
 }
 
 void Effect::RestoreState() {
-    if (!m_saved) return;
-    const std::unique_ptr<Saved> saved = std::move(m_saved);
+    if (!m_saved || !m_saved->active) return;
+    const Saved* saved = m_saved.get();
+    m_saved->active = false;
     // Everything any pass of the technique may have changed, each once.
     bool renderDone[kRenderStateCount] = {};
     bool samplerDone[kStageCount][kSamplerStateCount] = {};

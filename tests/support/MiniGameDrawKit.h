@@ -51,6 +51,28 @@ protected:
     }
     std::vector<uint32_t> DrawnArgb(MiniGameDriver& play) { return DrawnArgb(*play.get()); }
 
+    // The colour (alpha kept) of each piece of one render of the game: each
+    // quad (six vertices) of a triangle list, the first vertex of any other
+    // draw. A batch of quad pieces reads as the pieces drawn one by one.
+    std::vector<uint32_t> DrawnPiecesArgb(MiniGameDriver& play) {
+        EXPECT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        EXPECT_TRUE(play->Render(renderer.get()));
+        EXPECT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> colours;
+        for (const auto& draw : Draws()) {
+            const bool quads = draw.primitive == plat::gfx::PrimitiveType::TriangleList;
+            const size_t step = (quads ? 6 : draw.vertices.size() / sizeof(KV3::CVertexCT1)) * sizeof(KV3::CVertexCT1);
+            for (size_t at = 0; step > 0 && at + sizeof(KV3::CVertexCT1) <= draw.vertices.size(); at += step) {
+                KV3::CVertexCT1 first{};
+                std::memcpy(&first, draw.vertices.data() + at, sizeof first);
+                colours.push_back(first.color);
+            }
+        }
+        return colours;
+    }
+    std::vector<uint32_t> DrawnPieces(MiniGameDriver& play) { return Rgb(DrawnPiecesArgb(play)); }
+
     // The same colours without alpha.
     std::vector<uint32_t> Drawn(KV3::CGLevelObject& game) { return Rgb(DrawnArgb(game)); }
     std::vector<uint32_t> Drawn(MiniGameDriver& play) { return Drawn(*play.get()); }

@@ -46,8 +46,10 @@ TEST_F(ArrowBoardsDrawTest, TheMazePlanThenThePlayViewWithOpenArrows) {
     const uint32_t W = CGGameDarkMazeLevelObject::kWallColor;
     const uint32_t C = CGGameDarkMazeLevelObject::kChipColor;
     const uint32_t G = CGGameDarkMazeLevelObject::kGridColor;
-    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{W, W, W, W, W, W, C, G, G, G, G, G}))
+    const uint64_t draws = Device().DrawCount();
+    EXPECT_EQ(DrawnPiecesArgb(play), (std::vector<uint32_t>{W, W, W, W, W, W, C, G, G, G, G, G}))
         << "three walls a cell, the chip, two rows and three columns of lines";
+    EXPECT_EQ(Device().DrawCount() - draws, 7u) << "the walls in one batch";
     play.Set(u"m_blEditingMode", kv3test::BoolValue(false));
     EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{arrowColors[1]})) << "only the open side's arrow";
     play.Click(16.0f, 0.0f);

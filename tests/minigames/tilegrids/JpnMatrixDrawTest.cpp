@@ -50,17 +50,20 @@ protected:
             CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
     }
 
-    // The first vertex of each draw of one render.
-    std::vector<CVertexCT1> Drawn(MiniGameDriver& play) {
+    // The first vertex of each quad (six vertices) drawn by one render:
+    // the pieces of a look share a draw. `draws` counts the draws.
+    std::vector<CVertexCT1> Drawn(MiniGameDriver& play, uint64_t* draws = nullptr) {
         EXPECT_TRUE(renderer->BeginScene());
         Device().ClearRecord();
+        const uint64_t before = Device().DrawCount();
         EXPECT_TRUE(play->Render(renderer.get()));
         EXPECT_TRUE(renderer->EndScene());
         EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0);
+        if (draws != nullptr) *draws = Device().DrawCount() - before;
         std::vector<CVertexCT1> firsts;
         for (const auto& draw : Draws()) {
             const std::vector<CVertexCT1> vertices = texttest::VerticesOf(draw);
-            if (!vertices.empty()) firsts.push_back(vertices.front());
+            for (size_t i = 0; i < vertices.size(); i += 6) firsts.push_back(vertices[i]);
         }
         return firsts;
     }
@@ -94,8 +97,10 @@ TEST_F(JpnMatrixDrawTest, CellsMarkersAndNumbersInTheirLooks) {
         ASSERT_TRUE(play.Set(look.name, kv3test::ObjectValue(held.back().get())));
     }
     // No font yet: four empty cells and four false markers, nothing else.
-    std::vector<CVertexCT1> drawn = Drawn(play);
+    uint64_t draws = 0;
+    std::vector<CVertexCT1> drawn = Drawn(play, &draws);
     EXPECT_EQ(drawn.size(), 8u);
+    EXPECT_EQ(draws, 2u) << "one draw for the cells, one for the markers";
     EXPECT_EQ(CountOf(drawn, 0x000011u), 4);
     EXPECT_EQ(CountOf(drawn, 0x000066u), 4);
 

@@ -1,6 +1,8 @@
 // The ball rotation puzzle drawn on the null backend: a hole under every
 // place of the hexagon, then each ball in the look of its display state;
-// nothing for colours outside the palette or states without a look.
+// nothing for colours outside the palette or states without a look. The
+// pieces of a look go in one batch: one draw for the holes and one per
+// ball look.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,7 +43,9 @@ TEST_F(RottaBallsDrawTest, HolesThenBallsInTheLookOfTheirState) {
     balls.m_arrSlots[balls.PlaceIndex(0, 2)].m_nCurrent = 7;  // no such colour
     const CGMatrix world = renderer->GetWorldMatrix();
 
-    std::vector<uint32_t> drawn = Drawn(play);
+    const uint64_t draws = Device().DrawCount();
+    std::vector<uint32_t> drawn = DrawnPieces(play);
+    EXPECT_EQ(Device().DrawCount() - draws, 3u) << "the holes, then the balls of two looks";
     ASSERT_EQ(drawn.size(), 19u + 18u);
     EXPECT_EQ(CountOf(std::vector<uint32_t>(drawn.begin(), drawn.begin() + 19), 0x000033u), 19) << "holes first";
     EXPECT_EQ(CountOf(drawn, 0x110000u), 17);
@@ -49,11 +53,11 @@ TEST_F(RottaBallsDrawTest, HolesThenBallsInTheLookOfTheirState) {
 
     const CGVector2 centre = PointOf(play, 2, 2);
     play.MoveTo(centre.x, centre.y);
-    drawn = Drawn(play);
+    drawn = DrawnPieces(play);
     EXPECT_EQ(CountOf(drawn, 0x130000u), 1) << "the hovered ball";
     EXPECT_EQ(CountOf(drawn, 0x120000u), 6) << "its ring";
     play.PressAt(centre.x, centre.y);
-    drawn = Drawn(play);
+    drawn = DrawnPieces(play);
     EXPECT_EQ(drawn.size(), 19u + 17u) << "the pressed look is missing: nothing drawn for it";
     const CGMatrix after = renderer->GetWorldMatrix();
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after.Data()[i], world.Data()[i]);

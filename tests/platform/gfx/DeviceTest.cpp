@@ -164,6 +164,7 @@ TEST_F(DeviceTest, DrawsKeepTheVerticesTheyReadAcrossADiscard) {
 
 TEST_F(DeviceTest, DrawIsRefusedWhenItCannotRead) {
     auto buffer = DynamicBuffer(96);
+    device->SetRecording(false);
     ASSERT_EQ(device->SetFvf(kVertexFvf), Result::Ok);
     ASSERT_EQ(device->SetStreamSource(0, buffer.get(), 0, sizeof(Vertex)), Result::Ok);
     // Outside a scene.
@@ -196,6 +197,8 @@ TEST_F(DeviceTest, DrawIsRefusedWhenItCannotRead) {
     EXPECT_EQ(device->Present(), Result::InvalidCall);
     EXPECT_EQ(device->EndScene(), Result::Ok);
     EXPECT_EQ(device->EndScene(), Result::InvalidCall);
+    // Only the one accepted draw is counted, with the record off.
+    EXPECT_EQ(device->DrawCount(), 1u);
 }
 
 TEST_F(DeviceTest, DiscardAndNoOverwriteOnlyMeanSomethingForDynamicBuffers) {

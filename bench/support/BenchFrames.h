@@ -1,0 +1,32 @@
+#pragma once
+// The per-frame figures of a frame benchmark: the draw calls the device
+// counts and the allocations the program's counting operator new sees.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/support/BenchAllocationCounter.h"
+#include "platform/gfx/Device.h"
+
+// The draw calls that frame() makes.
+template <class Frame>
+int64_t BenchCountDraws(const plat::gfx::Device& device, Frame&& frame) {
+    const uint64_t before = device.DrawCount();
+    frame();
+    return static_cast<int64_t>(device.DrawCount() - before);
+}
+
+// Runs the benchmark's loop over frame() after one frame whose draw calls
+// are counted, and reports "draw_calls_per_frame" and, over the loop,
+// "allocations_per_frame". The device's record is switched off: it would
+// grow every frame.
+template <class Frame>
+void BenchRunFrames(benchmark::State& state, plat::gfx::Device& device, Frame&& frame) {
+    device.SetRecording(false);
+    const int64_t draws = BenchCountDraws(device, frame);
+    const size_t before = g_allocations;
+    for (auto _ : state) frame();
+    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+    state.counters["allocations_per_frame"] = allocations / static_cast<double>(state.iterations());
+}

@@ -1,0 +1,85 @@
+#include "render/CGERGeometryBatch.h"
+
+#include "render/CGERMaterial.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "render/TVFGR.h"
+
+namespace KV3 {
+namespace {
+
+// The vertex carried by the affine matrix (row-vector convention).
+CVertexCT1 Carried(const CVertexCT1& v, const CGMatrix& m) {
+    CVertexCT1 out = v;
+    out.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
+    out.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
+    out.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2];
+    return out;
+}
+
+// The mesh a batch can carry: drawn from its faces with its material.
+const TVFG* BatchedMesh(const CGExpSimpleGeometryR& geometry) {
+    const TVFGR* mesh = geometry.PeekMesh();
+    if (mesh == nullptr || mesh->PeekMaterial() == nullptr || geometry.m_blForceDrawWireframe) return nullptr;
+    if (mesh->PeekStaticVB() != nullptr && mesh->GetVBFaceCount() > 0) return nullptr;
+    return mesh->PeekMesh();
+}
+
+}  // namespace
+
+void CGERGeometryBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
+    if (renderer == nullptr || geometry == nullptr) return;
+    const TVFG* faces = BatchedMesh(*geometry);
+    if (faces == nullptr) {
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(place);
+        geometry->Render(renderer);
+        renderer->PopWorldMatrix();
+        return;
+    }
+    CGMatrix carry;
+    geometry->m_mtrxWorld.Multiply(carry, place);
+    CGERMaterial* material = geometry->PeekMesh()->PeekMaterial();
+    std::vector<CVertexCT1>& out = GroupFor(material, material->m_vColor).vertices;
+    const CTVFGFace_* face = faces->GetFaces().GetItems();
+    for (int32_t i = 0; i < faces->GetFaceCount(); ++i, ++face) {
+        for (const CVertexCT1& vertex : face->v) out.push_back(Carried(vertex, carry));
+    }
+}
+
+void CGERGeometryBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, float x, float y) {
+    CGMatrix place;
+    place.SetTranslation(x, y, 0.0f);
+    Add(renderer, geometry, place);
+}
+
+CGERGeometryBatch::Group& CGERGeometryBatch::GroupFor(CGERMaterial* material, const CGColor& color) {
+    for (size_t i = m_used; i-- > 0;) {
+        if (m_groups[i].material == material && m_groups[i].color == color) return m_groups[i];
+    }
+    if (m_used == m_groups.size()) m_groups.emplace_back();
+    Group& group = m_groups[m_used++];
+    group.material = material;
+    group.color = color;
+    return group;
+}
+
+void CGERGeometryBatch::Draw(CGERenderer* renderer) {
+    for (size_t i = 0; i < m_used; ++i) {
+        Group& group = m_groups[i];
+        if (renderer != nullptr && !group.vertices.empty()) {
+            // The material keeps the colour its last copy was queued with.
+            const CGColor kept = group.material->m_vColor;
+            group.material->m_vColor = group.color;
+            renderer->DrawTrianglesWithMaterial(group.material, static_cast<int32_t>(group.vertices.size() / 3),
+                                                group.vertices.data());
+            group.material->m_vColor = kept;
+        }
+        group.vertices.clear();
+        group.material = nullptr;
+    }
+    m_used = 0;
+}
+
+}  // namespace KV3

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "foundation/CGColor.h"
+#include "foundation/CGMatrix.h"
+#include "render/CVertexCT1.h"
+
+namespace KV3 {
+
+class CGERMaterial;
+class CGERenderer;
+class CGExpSimpleGeometryR;
+
+// Many placed copies of simple geometries drawn as one triangle batch per
+// material and forced colour, instead of one draw (with its own effect
+// Begin and End) per copy: the boards of the mini-games, whose cells,
+// tiles and walls repeat a handful of looks.
+//
+// A copy queued by Add is the geometry's mesh carried through its own
+// matrix and `place` on the processor; Draw then draws each group under the
+// renderer's world matrix of that moment, as the geometry's Render under
+// PushWorldMatrix, MultiplyWorldMatrix(place) would. Copies of one group
+// keep their order, but groups are drawn one after another: only pieces
+// that do not overlap pieces of another look may share a batch.
+//
+// A geometry the batch cannot carry (a static vertex buffer, a wireframe
+// switched on, no mesh or material) is drawn at once by Add. The groups keep
+// their storage, so a board drawn every frame allocates nothing once its
+// first frame is drawn.
+class CGERGeometryBatch {
+public:
+    // Queues `geometry` at `place` with the forced colour its material has
+    // now (set the geometry's alpha or colour first, as for a direct draw).
+    void Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place);
+    // The same at a translation.
+    void AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, float x, float y);
+    // Draws the groups in the order their first copies were queued and
+    // empties the batch.
+    void Draw(CGERenderer* renderer);
+
+private:
+    struct Group {
+        CGERMaterial* material = nullptr;
+        CGColor color;
+        std::vector<CVertexCT1> vertices;
+    };
+    Group& GroupFor(CGERMaterial* material, const CGColor& color);
+
+    std::vector<Group> m_groups;
+    // The groups in use this time; the others keep their storage.
+    size_t m_used = 0;
+};
+
+}  // namespace KV3

@@ -1,0 +1,139 @@
+// The black-and-white matrix drawn for real on OpenGL into a 64 x 64 target:
+// its cells and markers, drawn in one batch per look, give the pixels of
+// every piece drawn by itself at its place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
+#include "platform/gfx/Driver.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpMaterial.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "tests/render/MaterialTestSupport.h"
+
+namespace KV3 {
+namespace {
+
+using Matrix = CGGameJpnMtrxBWLevelObject;
+using kv3test::Counted;
+
+constexpr int32_t kSize = 64;
+constexpr int32_t kSide = 6;
+
+class JpnMatrixGlDrawTest : public kv3test::MaterialTest {
+protected:
+    void SetUp() override {
+        MaterialTest::SetUp();
+        if (HasFatalFailure()) return;
+        UseGlPixelWindow(kSize, kSize);
+        if (IsSkipped()) return;
+        plat::gfx::DriverOptions gl = options;
+        gl.recording = false;
+        Remake(gl);
+    }
+
+    // A translucent square of side 6 over the texture in the vertex colour.
+    Counted<CGExpSimpleGeometryR> Look(const char16_t* texture, uint32_t color) {
+        Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
+        material->m_pTexDiffuse.Assign(texture);
+        Counted<TVFG> mesh(new TVFG());
+        kv3test::AppendQuad(*mesh, -3.0f, -3.0f, 3.0f, 3.0f, color);
+        mesh->SetMaterial(material.get());
+        Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
+        return Counted<CGExpSimpleGeometryR>(
+            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
+    }
+
+    // The pixels after `draw` on a cleared target; `draws` counts the draws.
+    template <class Draw>
+    std::vector<uint32_t> Frame(Draw&& draw, uint64_t* draws) {
+        EXPECT_TRUE(renderer->ClearBackBuffer(1.0f));
+        EXPECT_TRUE(renderer->BeginScene());
+        EXPECT_TRUE(renderer->ApplyTransforms());
+        const uint64_t before = Device().DrawCount();
+        draw();
+        *draws = Device().DrawCount() - before;
+        EXPECT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
+        return pixels;
+    }
+
+    // One piece drawn by itself at the matrix's place plus `at`.
+    void DrawPiece(const Matrix& m, Matrix::EGeometry look, const CGVector2& at, float alpha) {
+        CGExpSimpleGeometryR* geometry = m.m_Geometry[look].Peek();
+        geometry->SetAlpha(alpha);
+        CGMatrix move;
+        move.SetTranslation(m.m_vPos.x + at.x, m.m_vPos.y + at.y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        geometry->Render(renderer.get());
+        renderer->PopWorldMatrix();
+    }
+};
+
+TEST_F(JpnMatrixGlDrawTest, BatchedCellsAndMarkersDrawThePixelsOfEachPieceByItself) {
+    Counted<Matrix> m(new Matrix());
+    m->m_vPos = {32.0f, 32.0f, 0.0f};
+    m->m_vTileSize = {7.0f, 7.0f};
+    m->m_fAlphaMul = 0.75f;
+    struct SLook {
+        const char16_t* texture;
+        uint32_t color;
+    };
+    const SLook kLooks[Matrix::kGeometries] = {{u"top.png", 0xFFFFFFFFu},    {u"top.png", 0xC0FFFFFFu},
+                                               {u"bottom.png", 0xFFFFFFFFu}, {u"bottom.png", 0x80FFFFFFu},
+                                               {u"noise.png", 0xFFFFFFFFu},  {u"noise.png", 0x80FF8080u}};
+    std::vector<Counted<CGExpSimpleGeometryR>> looks;
+    for (int32_t look = 0; look < Matrix::kGeometries; ++look) {
+        looks.push_back(Look(kLooks[look].texture, kLooks[look].color));
+        ASSERT_TRUE(looks.back());
+        m->m_Geometry[look].Assign(looks.back().get());
+    }
+    m->SetRows(kSide);
+    m->SetColumns(kSide);
+    for (int32_t i = 0; i < kSide; ++i) m->Item(i, (i * 5) % kSide)->m_nCurrent = 1;
+    m->SaveTrueState();
+    m->Init();
+    m->Item(2, 3)->m_nCurrent = 1;
+    m->Item(4, 1)->m_nCurrent = 1;
+    // Hovering the middle of the board.
+    const CGVector2 hover = m->CellCentre(2, 3);
+    m->OnMouseMove(m->m_vPos.x + hover.x, m->m_vPos.y + hover.y, 0);
+    const float alpha = m->GetEffectiveAlpha();
+
+    uint64_t batchDraws = 0;
+    const std::vector<uint32_t> batched = Frame([&] { EXPECT_TRUE(m->Render(renderer.get())); }, &batchDraws);
+    uint64_t singleDraws = 0;
+    const std::vector<uint32_t> single = Frame(
+        [&] {
+            for (int32_t r = 0; r < kSide; ++r) {
+                for (int32_t c = 0; c < kSide; ++c) {
+                    const bool full = m->Item(r, c)->m_nCurrent != 0;
+                    const bool over = r == 2 && c == 3;
+                    const auto look = over ? (full ? Matrix::kFullOver : Matrix::kCellOver)
+                                           : (full ? Matrix::kFull : Matrix::kCell);
+                    DrawPiece(*m, look, m->CellCentre(r, c), alpha);
+                }
+            }
+            auto marker = [&](const Matrix::CItem* count, const CGVector2& at) {
+                DrawPiece(*m, count->m_nCurrent == count->m_nSolution ? Matrix::kMarkerTrue : Matrix::kMarkerFalse,
+                          at, alpha);
+            };
+            for (int32_t c = 0; c < kSide; ++c) marker(m->Item(kSide, c), m->CellCentre(kSide, c));
+            for (int32_t r = 0; r < kSide; ++r) marker(m->Item(r, kSide), m->CellCentre(r, kSide));
+        },
+        &singleDraws);
+    EXPECT_EQ(singleDraws, 48u);
+    EXPECT_LE(batchDraws, 6u) << "one draw per look";
+    ASSERT_EQ(batched.size(), single.size());
+    EXPECT_EQ(batched, single);
+    EXPECT_NE(single[35 * kSize + 35], single[0]) << "the board drew something";
+    m->CleanUp();
+}
+
+}  // namespace
+}  // namespace KV3
