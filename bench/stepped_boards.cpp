@@ -162,6 +162,16 @@ void BoxFrames(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
 }
 
+// Asks every cell of the 64 x 64 board for its piece, once per iteration.
+template <class Find>
+void LookUpEveryCell(benchmark::State& state, const Find& find) {
+    for (auto _ : state) {
+        for (int32_t row = 0; row < 64; ++row) {
+            for (int32_t col = 0; col < 64; ++col) benchmark::DoNotOptimize(find(col, row));
+        }
+    }
+}
+
 void MarbleCellLookups(benchmark::State& state) {
     auto* board = new KV3::CGGameKlarblesLevelObject();
     board->m_Board.rows = board->m_Board.cols = 64;
@@ -171,11 +181,7 @@ void MarbleCellLookups(benchmark::State& state) {
         board->m_arrInit.GetItems()[i]->m_nY = PieceRow(i);
     }
     board->Init();
-    for (auto _ : state) {
-        for (int32_t row = 0; row < 64; ++row) {
-            for (int32_t col = 0; col < 64; ++col) benchmark::DoNotOptimize(board->FindElementIndex(col, row));
-        }
-    }
+    LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementIndex(col, row); });
     board->Release();
 }
 
@@ -188,11 +194,7 @@ void BoxCellLookups(benchmark::State& state) {
         board->m_arrElements.GetItems()[i]->m_nInitY = PieceRow(i);
     }
     board->Init();
-    for (auto _ : state) {
-        for (int32_t row = 0; row < 64; ++row) {
-            for (int32_t col = 0; col < 64; ++col) benchmark::DoNotOptimize(board->FindElementAt(col, row));
-        }
-    }
+    LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementAt(col, row); });
     board->Release();
 }
 
