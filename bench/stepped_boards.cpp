@@ -6,8 +6,10 @@
 // 1,000 marbles, tilted: one update and one render on the null backend per
 // frame at 1366 x 768, and its legal-jump search over a board with no jump
 // left (the whole search); the box board the same way with 1,000 boxes, one
-// of them sliding. Run with KV3_TEST_DATA naming the sample data
-// folder.
+// of them sliding. The cell look-ups of both boards: every cell of the
+// 64 x 64 board asked for its piece once per iteration, with 10, 100 and
+// 1,000 pieces, so the cost shows whether it grows with the pieces. Run with
+// KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
@@ -75,6 +77,11 @@ void GroupSearch(benchmark::State& state) {
     matrix->Release();
 }
 
+// Pieces on every other cell of every other row of a 64 x 64 board, in
+// reading order.
+int32_t PieceCol(int32_t i) { return (i % 32) * 2; }
+int32_t PieceRow(int32_t i) { return (i / 32) * 2; }
+
 // 1,000 marbles on every fourth cell of a 64 x 64 board: no two are
 // neighbours, so no jump is left.
 KV3::CGGameKlarblesLevelObject* Marbles(KV3::CGERenderer* renderer) {
@@ -91,8 +98,8 @@ KV3::CGGameKlarblesLevelObject* Marbles(KV3::CGERenderer* renderer) {
         board->AddNewArrayElement(u"m_arrInit");
         auto* marble = board->m_arrInit.GetItems()[i];
         marble->m_nStaticType = 0;
-        marble->m_nX = (i % 32) * 2;
-        marble->m_nY = (i / 32) * 2;
+        marble->m_nX = PieceCol(i);
+        marble->m_nY = PieceRow(i);
     }
     board->Init();
     return board;
@@ -134,8 +141,8 @@ void BoxFrames(benchmark::State& state) {
     for (int32_t i = 0; i < 1000; ++i) {
         board->AddNewArrayElement(u"m_arrElements");
         auto* box = board->m_arrElements.GetItems()[i];
-        box->m_nInitX = (i % 32) * 2;
-        box->m_nInitY = (i / 32) * 2;
+        box->m_nInitX = PieceCol(i);
+        box->m_nInitY = PieceRow(i);
         box->m_nTrueX = box->m_nTrueY = 63;
         box->SetUseStatic(true);
         box->m_pStatic->m_Look[0].Assign(square);
@@ -151,8 +158,46 @@ void BoxFrames(benchmark::State& state) {
     host.RunFrames(state, step);
 }
 
+// Asks every cell of the 64 x 64 board for its piece, once per iteration.
+template <class Find>
+void LookUpEveryCell(benchmark::State& state, const Find& find) {
+    for (auto _ : state) {
+        for (int32_t row = 0; row < 64; ++row) {
+            for (int32_t col = 0; col < 64; ++col) benchmark::DoNotOptimize(find(col, row));
+        }
+    }
+}
+
+void MarbleCellLookups(benchmark::State& state) {
+    auto* board = new KV3::CGGameKlarblesLevelObject();
+    board->m_Board.rows = board->m_Board.cols = 64;
+    for (int32_t i = 0; i < state.range(0); ++i) {
+        board->AddNewArrayElement(u"m_arrInit");
+        board->m_arrInit.GetItems()[i]->m_nX = PieceCol(i);
+        board->m_arrInit.GetItems()[i]->m_nY = PieceRow(i);
+    }
+    board->Init();
+    LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementIndex(col, row); });
+    board->Release();
+}
+
+void BoxCellLookups(benchmark::State& state) {
+    auto* board = new KV3::CGGameMultiOrboxLevelObject();
+    board->m_Board.rows = board->m_Board.cols = 64;
+    for (int32_t i = 0; i < state.range(0); ++i) {
+        board->AddNewArrayElement(u"m_arrElements");
+        board->m_arrElements.GetItems()[i]->m_nInitX = PieceCol(i);
+        board->m_arrElements.GetItems()[i]->m_nInitY = PieceRow(i);
+    }
+    board->Init();
+    LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementAt(col, row); });
+    board->Release();
+}
+
 }  // namespace
 
+BENCHMARK(MarbleCellLookups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BoxCellLookups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoxFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);

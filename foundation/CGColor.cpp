@@ -43,4 +43,6 @@ uint32_t ColorARGB_ScaleAlpha(uint32_t argb, float factor) {
     return (alphaByte << 24) | (argb & 0x00FFFFFFu);
 }
 
+uint32_t ColorARGB_WithAlpha(uint32_t rgb, float alpha) { return (UnitToByte(alpha) << 24) | (rgb & 0x00FFFFFFu); }
+
 }  // namespace KV3

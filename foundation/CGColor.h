@@ -25,5 +25,9 @@ struct CGColor {
 // The packed colour with its alpha byte multiplied by a factor (truncated
 // toward zero, low eight bits kept); red, green and blue unchanged.
 uint32_t ColorARGB_ScaleAlpha(uint32_t argb, float factor);
+// The colour bytes of `rgb` under an alpha of 0..1 (times 255, truncated
+// toward zero); an alpha above 1 gives 255, one below 0 or NaN gives 0, as
+// ToARGB packs a component.
+uint32_t ColorARGB_WithAlpha(uint32_t rgb, float alpha);
 
 }  // namespace KV3

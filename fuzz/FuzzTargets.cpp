@@ -4,14 +4,7 @@
 
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
-#include "gamegui/GameGuiKinds.h"
-#include "gui/GuiKinds.h"
-#include "movie/MovieKinds.h"
-#include "minigames/cellgrids/CellGridsKinds.h"
-#include "minigames/placement/PlacementKinds.h"
-#include "minigames/tiles/TilesKinds.h"
-#include "minigames/tilegrids/TileGridsKinds.h"
-#include "objects/ObjectsKinds.h"
+#include "game/GameKinds.h"
 
 namespace KV3::fuzz {
 
@@ -83,14 +76,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
 }
 
 void FuzzSetUp() {
-    Objects_RegisterKinds();
-    Gui_RegisterKinds();
-    Movie_RegisterKinds();
-    Tiles_RegisterKinds();
-    Placement_RegisterKinds();
-    GameGui_RegisterKinds();
-    CellGrids_RegisterKinds();
-    TileGrids_RegisterKinds();
+    Game_RegisterKinds();
     FileScramble_SetVersion();
     FileScramble_InitKey();
     FileScramble_InitSignature();

@@ -6,23 +6,14 @@
 #include "foundation/CGString.h"
 #include "foundation/GLog.h"
 #include "game/CMainLogic.h"
+#include "game/GameKinds.h"
 #include "game/MainLoop.h"
 #include "game/UserFolder.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
 #include "game/profiles/CProfileStore.h"
 #include "game/extras/CExtrasHooks.h"
-#include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIControl3.h"
-#include "gui/GuiKinds.h"
-#include "minigames/boards/BoardsKinds.h"
-#include "minigames/cellgrids/CellGridsKinds.h"
-#include "minigames/freeform/FreeFormKinds.h"
-#include "minigames/tilegrids/TileGridsKinds.h"
-#include "minigames/placement/PlacementKinds.h"
-#include "minigames/tiles/TilesKinds.h"
-#include "movie/MovieKinds.h"
-#include "objects/ObjectsKinds.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/SingleInstance.h"
@@ -40,20 +31,6 @@ constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr uint32_t kStartPauseMs = 500;
 constexpr uint32_t kWindowStyle =
     plat::kStyleCaption | plat::kStyleSysMenu | plat::kStyleThickFrame | plat::kStyleMinimizeBox;
-
-// The kinds of every library, registered once before anything loads.
-void RegisterKinds() {
-    Objects_RegisterKinds();
-    Movie_RegisterKinds();
-    Gui_RegisterKinds();
-    Tiles_RegisterKinds();
-    Placement_RegisterKinds();
-    GameGui_RegisterKinds();
-    CellGrids_RegisterKinds();
-    TileGrids_RegisterKinds();
-    Boards_RegisterKinds();
-    FreeForm_RegisterKinds();
-}
 
 // Frame counting for --max-frames, then the input script.
 class RunInput : public IInputSource {
@@ -138,7 +115,7 @@ int32_t Harrowmere_Run(const RunOptions& options) {
     auto lock = plat::InstanceLock::Acquire(plat::Utf16ToUtf8(userFolder), kInstanceLockFile);
     if (!lock) return 0;
 
-    RegisterKinds();
+    Game_RegisterKinds();
     RunOptions resolved = options;
     resolved.userFolder = userFolder;
     auto logic = std::make_unique<CMainLogic>(resolved);

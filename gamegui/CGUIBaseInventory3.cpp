@@ -1,7 +1,10 @@
 #include "gamegui/CGUIBaseInventory3.h"
 
+#include <cmath>
+
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIManager3.h"
@@ -57,6 +60,15 @@ bool CGUIBaseInventory3::Write(CGFile* file) {
     CRecordTransfer t = CRecordTransfer::Writer(*file, kBaseVersion);
     return t.Version() && t.Bool(m_blOnEmptyArmed) && GUIParts_Messages(t, m_pOnEmptyMsgArray) &&
            t.Bool(m_blContentOrientationHorz) && t.Bool(m_blContentOrientationVert);
+}
+
+bool CGUIBaseInventory3::LayoutIsFinite(const char16_t* reader, std::initializer_list<float> values) {
+    for (float value : values) {
+        if (std::isfinite(value)) continue;
+        GLog_Write(nullptr, u"%s: a layout value is not finite", reader);
+        return false;
+    }
+    return true;
 }
 
 bool CGUIBaseInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {

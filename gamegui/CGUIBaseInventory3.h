@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
@@ -63,6 +64,10 @@ public:
     bool m_blWasShown = false;
 
 protected:
+    // Whether the layout values a record gave are finite; false with a log
+    // line naming the reader.
+    static bool LayoutIsFinite(const char16_t* reader, std::initializer_list<float> values);
+
     // The frame's mouse operations a control passes a taken event on to.
     enum EFramePass : int32_t { kFrameMove, kFrameLDown, kFrameLUp, kFrameRDown, kFrameRUp };
 

@@ -11,6 +11,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
@@ -140,10 +141,10 @@ void CGUIISpyList3::CalcColumns() {
     const float cellH = m_rcCell.bottom - m_rcCell.top;
     int32_t columns = 0;
     if (m_blContentOrientationVert) {
-        if (cellW > 0.0f) columns = static_cast<int32_t>(areaW / cellW);
+        if (cellW > 0.0f) columns = Math_TruncToInt(areaW / cellW);
     } else if (cellH > 0.0f) {
-        const auto rows = static_cast<int32_t>(areaH / cellH);
-        if (rows > 0) columns = (m_nEntryCount + rows - 1) / rows;
+        const int32_t rows = Math_TruncToInt(areaH / cellH);
+        if (rows > 0) columns = static_cast<int32_t>((int64_t{m_nEntryCount} + rows - 1) / rows);
     }
     // An empty list, a cell of no size or an area smaller than a cell still
     // keeps one column, so the pitch stays finite.
@@ -168,8 +169,8 @@ uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
         CGRect rect;
         if (!entry->GetRect(rect, false)) rect = CGRect{};
         const float h = rect.bottom - rect.top;
-        entry->SetPosition({static_cast<float>(static_cast<int32_t>(x)),
-                            static_cast<float>(static_cast<int32_t>(y + h * 0.5f)), 0.0f});
+        entry->SetPosition(
+            {static_cast<float>(Math_TruncToInt(x)), static_cast<float>(Math_TruncToInt(y + h * 0.5f)), 0.0f});
         tallest = std::max(tallest, h);
         if (y + 2.0f * tallest > m_rcArea.bottom) {
             x += m_fColumnPitch;
@@ -387,6 +388,10 @@ bool CGUIISpyList3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* soun
     t.SetVersion(std::max(1, t.GetVersion()));
     if (!Transfer(t)) {
         GLog_Write(nullptr, u"CGUIISpyList3::Read: damaged record");
+        return false;
+    }
+    if (!LayoutIsFinite(u"CGUIISpyList3::Read",
+                        {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom, m_fTextWidth})) {
         return false;
     }
     ResetView();

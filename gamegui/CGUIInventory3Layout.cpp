@@ -1,9 +1,12 @@
 // The inventory bar's layout: which frame objects it shows, where they stand
 // and what it posts when the content changes.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "effects/particles/CGPSEntryArray.h"
 #include "foundation/CGMatrix.h"
+#include "foundation/MathConvert.h"
 #include "gamegui/CGUIInventory3.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIPS3.h"
@@ -16,6 +19,14 @@
 #include "scene/CGLogicVM.h"
 
 namespace KV3 {
+namespace {
+
+// Whole cells of `pitch` in `span`, within 0 .. the int32 range.
+int32_t CellCount(int64_t span, int64_t pitch) {
+    return static_cast<int32_t>(std::clamp<int64_t>(span / pitch, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
 
 bool CGUIInventory3::IsLaidOut(CGLevelObject* object) {
     if (!(object->m_nFlags & CGLevelObject::kShownFlags)) return false;
@@ -37,14 +48,15 @@ CGUIInventory3::SGrid CGUIInventory3::MeasureGrid() {
     CGMatrix world;
     GetWorldTransform(world);
     CGRect::TransformBoundsKeepZ(grid.screen, m_rcArea, world);
-    const int32_t height = static_cast<int32_t>(grid.screen.bottom - grid.screen.top);
-    const int32_t width = static_cast<int32_t>(grid.screen.right - grid.screen.left);
-    const int32_t rowPitch = m_nItemH + m_nItemMargin;
-    const int32_t columnPitch = m_nItemW + m_nItemMargin;
+    const int64_t height = Math_TruncToInt(grid.screen.bottom - grid.screen.top);
+    const int64_t width = Math_TruncToInt(grid.screen.right - grid.screen.left);
+    // Sizes from data may be anything: the sums are taken in 64 bits.
+    const int64_t rowPitch = int64_t{m_nItemH} + m_nItemMargin;
+    const int64_t columnPitch = int64_t{m_nItemW} + m_nItemMargin;
     // A pitch of 0 leaves the count as it was; an area too small for a
     // cell gives none (never a negative count).
-    if (rowPitch != 0) m_nRows = std::max(0, (height - 2 * m_nMarginH + m_nItemMargin) / rowPitch);
-    if (columnPitch != 0) m_nColumns = std::max(0, (width - 2 * m_nMarginW + m_nItemMargin) / columnPitch);
+    if (rowPitch != 0) m_nRows = CellCount(height - 2 * int64_t{m_nMarginH} + m_nItemMargin, rowPitch);
+    if (columnPitch != 0) m_nColumns = CellCount(width - 2 * int64_t{m_nMarginW} + m_nItemMargin, columnPitch);
     const float areaW = m_rcArea.right - m_rcArea.left;
     const float areaH = m_rcArea.bottom - m_rcArea.top;
     grid.offsetX = (areaW - static_cast<float>(m_nColumns * columnPitch - m_nItemMargin)) * 0.5f;
@@ -74,16 +86,16 @@ void CGUIInventory3::CollectItems(uint32_t& signature) {
 }
 
 void CGUIInventory3::PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack) {
-    const float columnPitch = static_cast<float>(m_nItemW + m_nItemMargin);
-    const float rowPitch = static_cast<float>(m_nItemH + m_nItemMargin);
+    const auto columnPitch = static_cast<float>(int64_t{m_nItemW} + m_nItemMargin);
+    const auto rowPitch = static_cast<float>(int64_t{m_nItemH} + m_nItemMargin);
     const int32_t shift = m_nRows > 0 ? m_nFirstShown / m_nRows : 0;
     const float x0 = grid.screen.left + offsetX + static_cast<float>(m_nItemW) * 0.5f -
                      static_cast<float>(shift) * columnPitch;
     const float y0 = grid.screen.top + offsetY + static_cast<float>(m_nItemH) * 0.5f;
-    int32_t capacity = m_nRows * m_nColumns;
+    int64_t capacity = int64_t{m_nRows} * m_nColumns;
     const int32_t count = m_arrItems.GetCount();
     if (pullBack && !IsDraggingObject() && count < m_nFirstShown + capacity) {
-        m_nFirstShown = std::max(0, count - capacity);
+        m_nFirstShown = static_cast<int32_t>(std::max<int64_t>(0, count - capacity));
     }
     const bool disabled = (m_nCtrlStateFlags & GUICtrlState_Disabled) != 0;
     int32_t k = 0;
@@ -97,9 +109,8 @@ void CGUIInventory3::PlaceItems(const SGrid& grid, float offsetX, float offsetY,
         if (k < m_nFirstShown || capacity <= 0 || disabled) {
             item->SetPosition({kHidden, kHidden, 0.0f});
         } else {
-            item->SetPosition({static_cast<float>(static_cast<int32_t>(x0 + static_cast<float>(c) * columnPitch)),
-                               static_cast<float>(static_cast<int32_t>(y0 + static_cast<float>(r) * rowPitch)),
-                               0.0f});
+            item->SetPosition({static_cast<float>(Math_TruncToInt(x0 + static_cast<float>(c) * columnPitch)),
+                               static_cast<float>(Math_TruncToInt(y0 + static_cast<float>(r) * rowPitch)), 0.0f});
             --capacity;
         }
         ++k;

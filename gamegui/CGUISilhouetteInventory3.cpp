@@ -8,6 +8,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIPSRect3.h"
@@ -52,10 +53,14 @@ void CGUISilhouetteInventory3::Rebuild() {
     CGMatrix world;
     GetWorldTransform(world);
     CGRect::TransformBoundsKeepZ(m_rcScreen, m_rcArea, world);
-    const int32_t n = m_arrItems.GetCount();
-    const int32_t rowWidth = n * m_nItemW + (n - 1) * m_nItemMargin + m_nMarginW;
+    const int64_t rowWidth = RowSpan() + m_nMarginW;
     SetLayoutMode(m_rcScreen.right - m_rcScreen.left < static_cast<float>(rowWidth) ? kLayoutPages : kLayoutRow);
     ContentChanged(signature, countBefore);
+}
+
+int64_t CGUISilhouetteInventory3::RowSpan() const {
+    const int64_t n = m_arrItems.GetCount();
+    return n * m_nItemW + (n - 1) * m_nItemMargin;
 }
 
 void CGUISilhouetteInventory3::SetLayoutMode(int32_t mode) {
@@ -73,12 +78,12 @@ void CGUISilhouetteInventory3::LayoutRow() {
     m_nColumns = n;
     const float width = m_rcScreen.right - m_rcScreen.left;
     const float height = m_rcScreen.bottom - m_rcScreen.top;
-    const auto items = static_cast<float>(n * m_nItemW + (n - 1) * m_nItemMargin);
+    const auto items = static_cast<float>(RowSpan());
     const float offsetX = std::max(0.0f, (width - items) * 0.5f + static_cast<float>(m_nMarginW));
     const float offsetY =
         std::max(0.0f, (height - static_cast<float>(m_nItemH)) * 0.5f + static_cast<float>(m_nMarginH));
     const bool disabled = (m_nCtrlStateFlags & GUICtrlState_Disabled) != 0;
-    const float pitch = static_cast<float>(m_nItemW + m_nItemMargin);
+    const auto pitch = static_cast<float>(int64_t{m_nItemW} + m_nItemMargin);
     // Every item is placed: the first shown index plays no part in a row.
     for (int32_t i = 0; i < n; ++i) {
         CGLevelObject* item = m_arrItems.GetItems()[i];
@@ -90,8 +95,7 @@ void CGUISilhouetteInventory3::LayoutRow() {
             const float x = m_rcScreen.left + offsetX + static_cast<float>(m_nItemW) * 0.5f +
                             static_cast<float>(i) * pitch;
             const float y = m_rcScreen.top + offsetY + static_cast<float>(m_nItemH) * 0.5f;
-            item->SetPosition({static_cast<float>(static_cast<int32_t>(x)),
-                               static_cast<float>(static_cast<int32_t>(y)), 0.0f});
+            item->SetPosition({static_cast<float>(Math_TruncToInt(x)), static_cast<float>(Math_TruncToInt(y)), 0.0f});
         }
         MoveSparkles(item);
     }
@@ -185,6 +189,9 @@ bool CGUISilhouetteInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndMa
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (!TransferOwn(t, renderer, sound)) {
         GLog_Write(nullptr, u"CGUISilhouetteInventory3::Read: damaged record");
+        return false;
+    }
+    if (!LayoutIsFinite(u"CGUISilhouetteInventory3::Read", {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom})) {
         return false;
     }
     LoadToolTipFont();

@@ -48,6 +48,8 @@ private:
     struct Rows;
 
     bool TransferOwn(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
+    // The width of every item in one row with the margins between them.
+    int64_t RowSpan() const;
     void LayoutRow();
     void LayoutPages();
     void ContentChanged(uint32_t signature, int32_t countBefore);

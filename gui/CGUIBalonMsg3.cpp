@@ -33,6 +33,9 @@ CGUIBalonMsg3* CGUIBalonMsg3::Clone() {
 void CGUIBalonMsg3::Clear() {
     ReleaseTexture();
     m_pFont.Release();
+    // The icon's own children hold it as their parent: cleared, the tree
+    // lets go of itself.
+    if (m_pIcon) m_pIcon->Clear();
     SetIcon(nullptr);
     m_TextBlock.ClearLines();
     m_strID.Clear();

@@ -1,9 +1,16 @@
 #include "movie/CGMovieSplineControllers.h"
 
+#include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "scene/EventEditTables.h"
 
 namespace KV3 {
+
+bool MovieSpline_IsKnownType(int32_t type, int32_t kind) {
+    if (Bezier_GetPointCount(type) > 0) return true;
+    GLog_Write(nullptr, u"Movie controller of kind %d: unknown spline type %d", kind, type);
+    return false;
+}
 
 CGMovieVectorSplineController::CGMovieVectorSplineController()
     : TMovieSplineController<CGMVSplineKey>(MovieCtrl_VectorSpline) {

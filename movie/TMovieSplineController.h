@@ -10,6 +10,11 @@
 
 namespace KV3 {
 
+// Whether a track read from a file has a spline type with segments (0 to
+// 4); false with a log line naming the controller's kind for any other,
+// whose track would have no key to start a segment at.
+bool MovieSpline_IsKnownType(int32_t type, int32_t kind);
+
 // The spline key track the spline and viewport controllers share: timed
 // keys joined into segments of n keys (2 linear, 3, 4, 5 for the
 // quadratic, cubic and quartic Bezier kinds; consecutive segments share
@@ -20,8 +25,9 @@ namespace KV3 {
 //
 // A key class gives its value's record (TransferValue, at least
 // kValueBytes bytes). Own record: int32 version 1 (any version reads),
-// int32 spline type, int32 key count (checked against the bytes left) and
-// per key the key time and the value.
+// int32 spline type (0 to 4; a record of any other type is refused), int32
+// key count (checked against the bytes left) and per key the key time and
+// the value.
 template <class Key>
 class TMovieKeyTrack : public CGMovieParamController {
 public:
@@ -58,7 +64,8 @@ public:
         for (int32_t i = m_nSegment; i <= m_nSegment + PointCount() - 2; ++i) {
             m_fSegmentLength += PeekKey(i)->m_fKeyTime;
         }
-        m_fSegmentStart = PeekKey(m_nSegment)->m_fStartTime;
+        // An unknown type's last index is the key count: no key starts there.
+        if (const Key* first = PeekKey(m_nSegment)) m_fSegmentStart = first->m_fStartTime;
     }
     // Back to the first segment with the times recalculated.
     void RewindSegments() {
@@ -193,7 +200,8 @@ protected:
     bool TransferOwn(CRecordTransfer& t) override {
         CRecordTransfer own = t.Sub(1);
         int32_t count = m_arrPoints.GetCount();
-        bool ok = own.Version() && own.Int32(m_nSplineType);
+        bool ok = own.Version() && own.Int32(m_nSplineType) &&
+                  (own.IsWriting() || MovieSpline_IsKnownType(m_nSplineType, m_nClassID));
         ok = ok && own.List(count, kKeyBytes, [&](int32_t i) {
             if (own.IsWriting()) return own.Float(PeekKey(i)->m_fKeyTime) && PeekKey(i)->TransferValue(own);
             auto* key = new Key();

@@ -265,6 +265,9 @@ bool CGNamespace::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound)
                     ReadContents(f, version, renderer, sound, objects, variables, productions);
     if (!ok) {
         GLog_Write(nullptr, u"CGNamespace::Read: damaged record of namespace '%s'", id.GetText());
+        // Objects that hold their children (and the children them) let go
+        // only when cleaned up.
+        for (const CGCountedRef<CGLevelObject>& object : objects) object->CleanUp();
         return false;
     }
     m_strID.Assign(id);

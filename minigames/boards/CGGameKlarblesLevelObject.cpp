@@ -229,6 +229,7 @@ void CGGameKlarblesLevelObject::CleanUp() {
     m_arrInit.RemoveAll();
     m_arrStaticTypes.RemoveAll();
     m_arrElements.RemoveAll();
+    m_Cells.MarkStale();
     CleanUpKeepingFlags();
     DropContexts();
 }
@@ -249,7 +250,20 @@ Static* CGGameKlarblesLevelObject::StaticOf(int32_t element) const {
     return type >= 0 && type < m_arrStaticTypes.GetCount() ? m_arrStaticTypes.GetItems()[type] : nullptr;
 }
 
+void CGGameKlarblesLevelObject::IndexCells() const {
+    m_Cells.Reset(m_Board.rows, m_Board.cols);
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        const Logic* e = m_arrElements.GetItems()[i];
+        m_Cells.Place(e->m_nX, e->m_nY, i);
+    }
+}
+
 int32_t CGGameKlarblesLevelObject::FindElementIndex(int32_t col, int32_t row) const {
+    if (m_Board.OnBoard(col, row)) {
+        if (!m_Cells.IsCurrent(m_Board.rows, m_Board.cols)) IndexCells();
+        return m_Cells.At(col, row);
+    }
+    // Marbles placed off the board are still found where they stand.
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
         const Logic* e = m_arrElements.GetItems()[i];
         if (e->m_nX == col && e->m_nY == row) return i;
@@ -363,6 +377,7 @@ void CGGameKlarblesLevelObject::SetState(int32_t state) {
 
 void CGGameKlarblesLevelObject::Init() {
     m_arrElements.RemoveAll();
+    m_Cells.MarkStale();
     UpdateLayout();
     m_nMarbles = 0;
     for (const Logic* e : m_arrInit) {
@@ -378,6 +393,7 @@ void CGGameKlarblesLevelObject::Init() {
 
 void CGGameKlarblesLevelObject::Skip() {
     m_arrElements.RemoveAll();
+    m_Cells.MarkStale();
     SetState(kCompleted);
 }
 
@@ -423,6 +439,7 @@ bool CGGameKlarblesLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     Logic* s = m_arrElements.GetItems()[m_nSelected];
     s->m_nX = col;
     s->m_nY = row;
+    m_Cells.MarkStale();
     SetState(kRemoving);
     return false;
 }
@@ -436,6 +453,7 @@ bool CGGameKlarblesLevelObject::Update(int32_t frameId, float seconds) {
     m_fRemoveTimer -= seconds;
     if (m_fRemoveTimer > 0.0f) return false;
     if (m_nRemoving >= 0 && m_nRemoving < m_arrElements.GetCount()) m_arrElements.RemoveAt(m_nRemoving);
+    m_Cells.MarkStale();
     m_nRemoving = -1;
     --m_nMarbles;
     SetState(kIdle);
@@ -494,6 +512,10 @@ bool CGGameKlarblesLevelObject::TransferSettings(CRecordTransfer& t) {
     t.String(m_strName);
     t.Int32(m_Board.rows);
     t.Int32(m_Board.cols);
+    if (t.IsReading() && t.Ok() && !m_Board.SidesFit()) {
+        LogRefused(u"more than 256 rows or columns");
+        t.Check(false);
+    }
     t.Float(m_fDeleteDelay);
     t.Float(m_Board.angle);
     TransferEventList(t, m_pOnRightStep);
@@ -619,6 +641,7 @@ bool GetRowsRow(Marbles& o, CEditParamValue& v) {
     return true;
 }
 bool SetRowsRow(Marbles& o, const CEditParamValue& v) {
+    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
     o.m_Board.rows = v.m_nValue;
     return true;
 }
@@ -627,6 +650,7 @@ bool GetColsRow(Marbles& o, CEditParamValue& v) {
     return true;
 }
 bool SetColsRow(Marbles& o, const CEditParamValue& v) {
+    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
     o.m_Board.cols = v.m_nValue;
     return true;
 }

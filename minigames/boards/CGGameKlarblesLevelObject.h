@@ -4,6 +4,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/boards/CBoardCellIndex.h"
 #include "minigames/boards/CTiltedBoard.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
@@ -29,7 +30,7 @@ class CGMatrix;
 // lie on the board.
 //
 // Own record after the common one: int32 version 2, position, game rect,
-// name, rows, columns, delete delay, angle, two event arrays (present word,
+// name, rows, columns (each at most 256), delete delay, angle, two event arrays (present word,
 // array), static types and initial elements (count, records), and from
 // version 2 the depth.
 class CGGameKlarblesLevelObject : public CGPuzzleGameLevelObject {
@@ -110,6 +111,9 @@ public:
     void UpdateLayout();
     void SetState(int32_t state);
     int32_t HitTestElement(const CGVector2& point, int32_t look) const;
+    // The marble on a cell, -1 for none; the first in array order when
+    // several share the cell. Cells of the board are found through the cell
+    // index, which follows every change the board makes.
     int32_t FindElementIndex(int32_t col, int32_t row) const;
     bool HasLegalJump() const;
     // The cell under a point of the object's frame.
@@ -143,6 +147,7 @@ private:
     void RunEvents(CGEventArray* events);
     void DrawAt(CGERenderer* renderer, CKlarblesStatic& look, int32_t number, const CGVector3& at, float alpha);
     bool TransferSettings(CRecordTransfer& t);
+    void IndexCells() const;
     bool TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics, CGERenderer* renderer,
                          CGSndManager* sound, bool loadResources);
     bool TransferLogic(CRecordTransfer& t, CGRefArray<CKlarblesLogic>& elements);
@@ -151,6 +156,8 @@ private:
     bool m_blLoggedNoBoard = false;
     TElementArray<CKlarblesLogic, &CKlarblesLogic::Make> m_InitArray{u"m_arrInit", m_arrInit};
     TElementArray<CKlarblesStatic, &CKlarblesStatic::Make> m_StaticArray{u"m_arrStaticTypes", m_arrStaticTypes};
+    // Rebuilt on the first lookup after a marble moved or the list changed.
+    mutable CBoardCellIndex m_Cells;
 };
 
 }  // namespace KV3

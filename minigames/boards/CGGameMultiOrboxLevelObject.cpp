@@ -321,7 +321,10 @@ int32_t CGGameMultiOrboxLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 IElementArray* CGGameMultiOrboxLevelObject::FindElementArray(const char16_t* name) {
-    return m_ElementArray.Names(name) ? &m_ElementArray : nullptr;
+    if (!m_ElementArray.Names(name)) return nullptr;
+    // The caller may add, remove or swap elements.
+    m_Cells.MarkStale();
+    return &m_ElementArray;
 }
 
 const SPuzzleCommands& CGGameMultiOrboxLevelObject::Commands() const {
@@ -346,6 +349,7 @@ void CGGameMultiOrboxLevelObject::CleanUp() {
     m_pArrowNormal.Release();
     m_pArrowOver.Release();
     m_arrElements.RemoveAll();
+    m_Cells.MarkStale();
     m_strMovingSnd.Assign(u"");
     CleanUpKeepingFlags();
     DropContexts();
@@ -366,13 +370,18 @@ CGVector2 CGGameMultiOrboxLevelObject::Unproject(const CGVector2& point) const {
     return m_Board.angle == 0.0f ? point : m_Board.Unproject(point);
 }
 
-int32_t CGGameMultiOrboxLevelObject::FindElementAt(int32_t col, int32_t row) const {
-    if (!m_Board.OnBoard(col, row)) return -2;
+void CGGameMultiOrboxLevelObject::IndexCells() const {
+    m_Cells.Reset(m_Board.rows, m_Board.cols);
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
         const Box* e = m_arrElements.GetItems()[i];
-        if (Math_TruncToInt(e->m_fX) == col && Math_TruncToInt(e->m_fY) == row) return i;
+        m_Cells.Place(Math_TruncToInt(e->m_fX), Math_TruncToInt(e->m_fY), i);
     }
-    return -1;
+}
+
+int32_t CGGameMultiOrboxLevelObject::FindElementAt(int32_t col, int32_t row) const {
+    if (!m_Board.OnBoard(col, row)) return -2;
+    if (!m_Cells.IsCurrent(m_Board.rows, m_Board.cols)) IndexCells();
+    return m_Cells.At(col, row);
 }
 
 int32_t CGGameMultiOrboxLevelObject::HitTestElement(const CGVector2& point) const {
@@ -417,6 +426,7 @@ void CGGameMultiOrboxLevelObject::SetState(int32_t state) {
         const int32_t ny = 2 * e->m_nToY - e->m_nFromY;
         if (FindElementAt(nx, ny) == -1) {
             e->StartMove(nx, ny, m_fMovingTime);
+            m_Cells.MarkStale();
             SetState(kMoving);
             return;
         }
@@ -427,6 +437,7 @@ void CGGameMultiOrboxLevelObject::SetState(int32_t state) {
 }
 
 void CGGameMultiOrboxLevelObject::ResetPositions() {
+    m_Cells.MarkStale();
     for (Box* e : m_arrElements) {
         e->m_nFromX = e->m_nToX = e->m_nInitX;
         e->m_nFromY = e->m_nToY = e->m_nInitY;
@@ -449,6 +460,7 @@ void CGGameMultiOrboxLevelObject::Init() {
 }
 
 void CGGameMultiOrboxLevelObject::Skip() {
+    m_Cells.MarkStale();
     for (Box* e : m_arrElements) {
         e->m_fX = static_cast<float>(e->m_nTrueX);
         e->m_fY = static_cast<float>(e->m_nTrueY);
@@ -512,6 +524,7 @@ bool CGGameMultiOrboxLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
         if ((m_nPointed & s.side) == 0) continue;
         e->StartMove(Math_TruncToInt(e->m_fX + static_cast<float>(s.dx)),
                      Math_TruncToInt(e->m_fY + static_cast<float>(s.dy)), m_fMovingTime);
+        m_Cells.MarkStale();
         SetState(kMoving);
         break;
     }
@@ -524,6 +537,7 @@ bool CGGameMultiOrboxLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (m_nState == kCompleted) return false;
     for (Box* e : m_arrElements) e->Update(seconds);
+    m_Cells.MarkStale();
     Box* e = Selected();
     if (m_nState == kMoving && e && !e->IsMoving()) SetState(kStepEnded);
     return false;
@@ -641,6 +655,10 @@ bool CGGameMultiOrboxLevelObject::TransferSettings(CRecordTransfer& t) {
     t.String(m_strName);
     t.Int32(m_Board.rows);
     t.Int32(m_Board.cols);
+    if (t.IsReading() && t.Ok() && !m_Board.SidesFit()) {
+        LogRefused(u"more than 256 rows or columns");
+        t.Check(false);
+    }
     t.Float(m_fMovingTime);
     t.Float(m_Board.angle);
     return t.Ok();
@@ -781,6 +799,7 @@ bool GetRowsRow(Boxes& o, CEditParamValue& v) {
     return true;
 }
 bool SetRowsRow(Boxes& o, const CEditParamValue& v) {
+    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
     o.m_Board.rows = v.m_nValue;
     return true;
 }
@@ -789,6 +808,7 @@ bool GetColsRow(Boxes& o, CEditParamValue& v) {
     return true;
 }
 bool SetColsRow(Boxes& o, const CEditParamValue& v) {
+    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
     o.m_Board.cols = v.m_nValue;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/boards/CBoardCellIndex.h"
 #include "minigames/boards/CTiltedBoard.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
@@ -26,7 +27,7 @@ class CGMatrix;
 // centre; an angle of 0 draws the board flat at scale 1.
 //
 // Own record after the common one: int32 version 2, position, game rect,
-// name, rows, columns, moving time, angle, elements (count, records), depth,
+// name, rows, columns (each at most 256), moving time, angle, elements (count, records), depth,
 // the two arrows (present word, record) and from version 2 the move sound.
 class CGGameMultiOrboxLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
@@ -135,7 +136,9 @@ public:
     CGVector3 Project(float col, float row) const;
     CGVector2 Unproject(const CGVector2& point) const;
     int32_t HitTestElement(const CGVector2& point) const;
-    // The element on a cell (positions truncated), -1 for none, -2 off the board.
+    // The element on a cell (positions truncated), -1 for none, -2 off the
+    // board; the first in array order when several share the cell. Found
+    // through the cell index, which follows every move the board makes.
     int32_t FindElementAt(int32_t col, int32_t row) const;
     bool AllAtTrue() const;
 
@@ -162,8 +165,11 @@ private:
     CMultiOrboxElement* Selected() const;
     void RenderArrows(CGERenderer* renderer, const CMultiOrboxElement& e, const CGVector3& at, float alpha);
     bool TransferSettings(CRecordTransfer& t);
+    void IndexCells() const;
 
     TElementArray<CMultiOrboxElement, &CMultiOrboxElement::Make> m_ElementArray{u"m_arrElements", m_arrElements};
+    // Rebuilt on the first lookup after an element moved or the list changed.
+    mutable CBoardCellIndex m_Cells;
 };
 
 }  // namespace KV3

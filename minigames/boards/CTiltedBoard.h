@@ -13,6 +13,10 @@ namespace KV3 {
 // projected points are in the board object's frame, with a scale that
 // shrinks rows further away.
 struct CTiltedBoard {
+    // The most rows or columns a board may have (a side below 1 gives no
+    // board).
+    static constexpr int32_t kMaxSide = 256;
+
     int32_t rows = 4;
     int32_t cols = 4;
     float angle = 0.0f;
@@ -26,6 +30,8 @@ struct CTiltedBoard {
     // false (sizes 0) for rows, columns or a cell size below 1.
     bool Layout(const CGRect& rect);
     bool IsValid() const { return rows >= 1 && cols >= 1 && cellW >= 1 && cellH >= 1; }
+    static bool SideFits(int32_t side) { return side <= kMaxSide; }
+    bool SidesFit() const { return SideFits(rows) && SideFits(cols); }
     CGVector2 CellToBoard(int32_t col, int32_t row) const;
     // (column, row), truncated towards zero, not bounded by the board.
     void BoardToCell(const CGVector2& point, int32_t& col, int32_t& row) const;

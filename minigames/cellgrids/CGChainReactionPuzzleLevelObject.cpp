@@ -4,6 +4,7 @@
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
@@ -354,7 +355,7 @@ bool CGChainReactionPuzzleLevelObject::Render(CGERenderer* renderer) {
     EnvGeometry_RenderList(m_arrEnvGeometry, renderer, alpha);
     if (m_blDrawRect) {
         renderer->ApplyTransforms();
-        renderer->DrawRectFrame((static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFF8040u, m_rcCellMatrix);
+        renderer->DrawRectFrame(ColorARGB_WithAlpha(0xFF8040u, alpha), m_rcCellMatrix);
     }
     PopOrigin(renderer);
     return true;

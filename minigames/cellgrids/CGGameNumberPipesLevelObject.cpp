@@ -480,7 +480,7 @@ bool CGGameNumberPipesLevelObject::Render(CGERenderer* renderer) {
     EnvGeometry_RenderList(m_arrEnvGeometry, renderer, alpha);
     if (m_blDrawRect) {
         renderer->ApplyTransforms();
-        renderer->DrawRectFrame((static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFF8040u, m_rcGame);
+        renderer->DrawRectFrame(ColorARGB_WithAlpha(0xFF8040u, alpha), m_rcGame);
     }
     PopOrigin(renderer);
     return false;

@@ -373,7 +373,7 @@ bool CGSokobanPuzzleLevelObject::TransferScalars(CRecordTransfer& t) {
     t.Int32(m_nStartPointID);
     t.Float(m_fSpeed);
     t.ValueList(m_arrCells);
-    return t.Check(m_arrCells.GetCount() == m_dwNumColumns * m_dwNumRows);
+    return t.Check(m_arrCells.GetCount() == int64_t{m_dwNumColumns} * m_dwNumRows);
 }
 
 bool CGSokobanPuzzleLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {

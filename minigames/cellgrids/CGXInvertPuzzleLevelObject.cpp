@@ -6,6 +6,7 @@
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
@@ -278,7 +279,7 @@ bool CGXInvertPuzzleLevelObject::Render(CGERenderer* renderer) {
     }
     if (m_blDrawRect) {
         renderer->ApplyTransforms();
-        renderer->DrawRectFrame((static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFF8040u, m_rcGame);
+        renderer->DrawRectFrame(ColorARGB_WithAlpha(0xFF8040u, alpha), m_rcGame);
     }
     PopOrigin(renderer);
     return false;

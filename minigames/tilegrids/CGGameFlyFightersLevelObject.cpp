@@ -10,7 +10,6 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
-#include "minigames/common/TElementArray.h"
 #include "render/CGERenderer.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
@@ -33,8 +32,10 @@ constexpr SPuzzleCommand kCommandTexts[] = {
 constexpr float kPi = 3.14159265f;
 // The hover factors are drawn in [0, kSinFactorRange).
 constexpr float kSinFactorRange = 10.0f;
-// The most flies a new game makes (a larger count from data makes these).
-constexpr int32_t kMaxFlies = IElementArray::kMaxElements;
+// The most flies a new game makes (a larger count from data makes these,
+// with a log line): far more than a player can swat, and few enough that a
+// frame updating, drawing and hit-testing every fly stays short.
+constexpr int32_t kMaxFlies = 1024;
 
 // The particle system's property flags.
 constexpr int32_t kParticleClassID = 1;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace KV3 {
 namespace {
@@ -78,6 +79,26 @@ TEST(ColorARGB, ScaleAlphaKeepsTheColourBytes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorARGB_ScaleAlpha(c.argb, c.factor), c.expected) << std::hex << c.argb << " x " << c.factor;
+    }
+}
+
+TEST(ColorARGB, WithAlphaClampsTheAlphaIntoAByte) {
+    struct Case {
+        float alpha;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0xFFFF8040u},
+        {0.5f, 0x7FFF8040u},  // 127.5 truncates
+        {0.0f, 0x00FF8040u},
+        {2.0f, 0xFFFF8040u},
+        {-1.0f, 0x00FF8040u},
+        {std::numeric_limits<float>::infinity(), 0xFFFF8040u},
+        {-std::numeric_limits<float>::infinity(), 0x00FF8040u},
+        {std::numeric_limits<float>::quiet_NaN(), 0x00FF8040u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColorARGB_WithAlpha(0x12FF8040u, c.alpha), c.expected) << c.alpha;
     }
 }
 

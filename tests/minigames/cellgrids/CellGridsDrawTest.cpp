@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
+#include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
@@ -151,6 +154,34 @@ TEST_F(CellGridsDrawTest, TheInvertGridDrawsTilesTheHoveredCrossAndAnimationsOfA
     grid->m_blUseAnimations = true;
     ASSERT_TRUE(grid->OnMouseLBtnDown(10.0f, 10.0f, 0));
     EXPECT_EQ(Drawn(*grid.get()).size(), 1u) << "the one tile outside the move, no cross";
+}
+
+// The outline's alpha byte is the game's alpha clamped into 0..1 (an alpha
+// from data may be anything).
+TEST_F(CellGridsDrawTest, TheOutlineAlphaStaysInAByte) {
+    ASSERT_TRUE(Create());
+    Held<CGChainReactionPuzzleLevelObject> chain(new CGChainReactionPuzzleLevelObject());
+    chain->m_blDrawRect = true;
+    Held<CGGameNumberPipesLevelObject> pipes(new CGGameNumberPipesLevelObject());
+    pipes->m_blDrawRect = true;
+    Held<CGXInvertPuzzleLevelObject> invert(new CGXInvertPuzzleLevelObject());
+    invert->m_blDrawRect = true;
+    const struct {
+        float alpha;
+        uint32_t byte;
+    } cases[] = {{0.5f, 0x7F}, {2.0f, 0xFF}, {-1.0f, 0x00}, {std::numeric_limits<float>::infinity(), 0xFF},
+                 {std::numeric_limits<float>::quiet_NaN(), 0x00}};
+    for (CGLevelObject* game : {static_cast<CGLevelObject*>(chain.get()), static_cast<CGLevelObject*>(pipes.get()),
+                                static_cast<CGLevelObject*>(invert.get())}) {
+        for (const auto& c : cases) {
+            game->m_fAlphaMul = c.alpha;
+            const auto draws = Drawn(*game);
+            ASSERT_FALSE(draws.empty());
+            CVertexCT1 corner{};
+            std::memcpy(&corner, draws.back().vertices.data(), sizeof corner);
+            EXPECT_EQ(corner.color, (c.byte << 24) | 0xFF8040u) << game->GetClassID() << " at alpha " << c.alpha;
+        }
+    }
 }
 
 class CellGridsGlDrawTest : public CellGridsDrawTest {

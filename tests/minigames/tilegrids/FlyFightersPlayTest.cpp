@@ -137,14 +137,14 @@ TEST(FlyFightersPlay, AFlyCountOfZeroWinsAtTheNextClick) {
     EXPECT_EQ(play.CompletionBits(), 1u);
 }
 
-// A fly count from data beyond 65,536 makes 65,536 flies; a negative one
+// A fly count from data beyond 1,024 makes 1,024 flies; a negative one
 // makes none.
 TEST(FlyFightersPlay, TheFlyCountIsBounded) {
     struct Case {
         int32_t asked;
         int32_t made;
     };
-    for (const Case& c : {Case{70000, 65536}, Case{-5, 0}}) {
+    for (const Case& c : {Case{70000, 1024}, Case{1025, 1024}, Case{1024, 1024}, Case{-5, 0}}) {
         SCOPED_TRACE(c.asked);
         MiniGameDriver play = Game3D(c.asked);
         play.NewGame(1);

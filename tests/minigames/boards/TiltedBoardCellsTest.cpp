@@ -1,0 +1,73 @@
+// The marble and box boards on their tilted board: rows and columns bounded
+// to 256 in records and properties, and the piece on a cell found
+// through the cell index, which follows moves and list changes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
+#include "tests/support/MiniGameDriver.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::MiniGameDriver;
+using Boxes = CGGameMultiOrboxLevelObject;
+using Marbles = CGGameKlarblesLevelObject;
+
+CTiltedBoard& BoardOf(MiniGameDriver& play) {
+    if (auto* boxes = play.As<Boxes>()) return boxes->m_Board;
+    return play.As<Marbles>()->m_Board;
+}
+
+TEST(TiltedBoardCells, RowsAndColumnsStayWithin256) {
+    struct Case {
+        int32_t side;
+        bool taken;
+    };
+    const Case cases[] = {{256, true}, {0, true}, {-1, true}, {257, false}, {0x7FFFFFFF, false}};
+    for (const int32_t kind : {Boxes::kKind, Marbles::kKind}) {
+        for (const Case& c : cases) {
+            MiniGameDriver play(kind);
+            EXPECT_EQ(play.Set(u"m_nRowsCnt", kv3test::IntValue(c.side)), c.taken) << kind << ": rows " << c.side;
+            EXPECT_EQ(play.Set(u"m_nColsCnt", kv3test::IntValue(c.side)), c.taken) << kind << ": columns " << c.side;
+            // Records holding the size as rows, then as columns, read back.
+            for (const bool rows : {true, false}) {
+                BoardOf(play).rows = rows ? c.side : 4;
+                BoardOf(play).cols = rows ? 4 : c.side;
+                MiniGameDriver back = MiniGameDriver::FromRecord(play.Record());
+                EXPECT_EQ(static_cast<bool>(back), c.taken) << kind << ": " << (rows ? "rows " : "columns ") << c.side;
+            }
+        }
+    }
+}
+
+// The first of two boxes on one cell is the one found; removing an element
+// from the list renumbers what the cells hold.
+TEST(TiltedBoardCells, TheBoxOnACellFollowsMovesAndTheList) {
+    MiniGameDriver play(Boxes::kKind);
+    const int32_t cells[][2] = {{1, 1}, {1, 1}, {2, 3}};
+    for (const auto& cell : cells) {
+        const int32_t i = play.AddElement(u"m_arrElements");
+        play.SetElement(u"m_arrElements", i, u"m_nInitX", kv3test::IntValue(cell[0]));
+        play.SetElement(u"m_arrElements", i, u"m_nInitY", kv3test::IntValue(cell[1]));
+    }
+    play->Reset();
+    Boxes& boxes = *play.As<Boxes>();
+    EXPECT_EQ(boxes.FindElementAt(1, 1), 0);
+    EXPECT_EQ(boxes.FindElementAt(2, 3), 2);
+    EXPECT_EQ(boxes.FindElementAt(0, 0), -1);
+    EXPECT_EQ(boxes.FindElementAt(4, 0), -2);
+    ASSERT_TRUE(play->RemoveArrayElement(u"m_arrElements", 0));
+    EXPECT_EQ(boxes.FindElementAt(1, 1), 0);
+    EXPECT_EQ(boxes.FindElementAt(2, 3), 1);
+    // A board made smaller keeps only the cells that remain.
+    ASSERT_TRUE(play.Set(u"m_nRowsCnt", kv3test::IntValue(3)));
+    EXPECT_EQ(boxes.FindElementAt(2, 3), -2);
+    EXPECT_EQ(boxes.FindElementAt(1, 1), 0);
+}
+
+}  // namespace
+}  // namespace KV3
