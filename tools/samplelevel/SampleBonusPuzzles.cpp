@@ -20,6 +20,7 @@
 #include "scene/CGLetter.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -28,16 +29,7 @@ using namespace KV3;
 
 // A geometry of the faces about its own origin, with a plain material.
 CGExpSimpleGeometryR* Geometry(CGERenderer& renderer, TVFG* mesh) {
-    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(u"bonus_puzzle");
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
-    return geometry;
+    return SampleScenes_ColouredGeometry(renderer, u"bonus_puzzle", mesh);
 }
 
 // A regular polygon of `corners` corners `radius` from (x, y), the first at the top.

@@ -17,6 +17,7 @@
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -44,15 +45,7 @@ CGExpSimpleGeometryR* Piece(CGERenderer& renderer, float x, float y, uint32_t co
     auto* mesh = new TVFG();
     Quad(*mesh, -h, -h, h, h, colour);
     Quad(*mesh, -h / 4.0f, -h / 4.0f, h, h / 4.0f, 0xFF303030u);
-    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(u"bonus_piece");
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
+    CGExpSimpleGeometryR* geometry = SampleScenes_ColouredGeometry(renderer, u"bonus_piece", mesh);
     geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
     return geometry;
 }
@@ -115,6 +108,8 @@ void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
 
 void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
     bonus.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
+    SampleScenes_AddPicture(renderer, bonus, u"bonus_table", kSampleBonusPicture, {0, 0, 10}, 1366, 768,
+                            EGLevObjFlags_Visible | EGLevObjFlags_Enable);
     AddArea(bonus, u"bonus_close", {1000, 84, 1083, 160, 0});
     CGProduction* close = AddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
     AddEvent(*close, EGCEC_CloseFrame, u"", EGFrameAddr_Active, EGEventHandler_Frame);
