@@ -28,7 +28,7 @@ void FillGameDeviceSettings(const GameDeviceChoice& choice, KV3::CGERDeviceSetti
     settings->nBufferCount = 2;
     const bool desktopLargeEnough = choice.desktopWidth > 1024 && choice.desktopHeight > 768;
     settings->blWindowed = choice.windowedSetting && desktopLargeEnough ? 1 : 0;
-    settings->blWideScreenCorrection = 0;
+    settings->blWideScreenCorrection = choice.wideScreenCorrection ? 1 : 0;
     settings->blWideDisplay = IsWideDesktop(choice.desktopWidth, choice.desktopHeight) ? 1 : 0;
     settings->blCustomCursor = choice.customCursor ? 1 : 0;
     settings->nAdapter = 0;

@@ -12,9 +12,11 @@ int32_t Harrowmere_Run(const RunOptions& options);
 
 // The options of a command line (argv[0] is the program):
 //   --exe-folder DIR  --user-folder DIR  --frame-step SECONDS  --seed N
-//   --input-script FILE  --null-device  --max-frames N
-// False with a message for an unknown option or a bad value.
+//   --input-script FILE  --null-device  --max-frames N  --help
+// False with a message for an unknown option, a missing value or a bad value.
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::string* error);
+// The options with a line on each, for --help.
+const char* RunOptionsUsage();
 
 // The lock file in the per-user folder that keeps a second copy out.
 inline constexpr char kInstanceLockFile[] = "Harrowmere.lock";

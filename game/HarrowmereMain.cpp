@@ -18,8 +18,12 @@ int main(int argc, char** argv) {
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, &options, &error)) {
-        std::cerr << "harrowmere: " << error << "\n";
+        std::cerr << "harrowmere: " << error << "\n" << RunOptionsUsage();
         return 2;
+    }
+    if (options.showHelp) {
+        std::cout << RunOptionsUsage();
+        return 0;
     }
     if (!plat::HasDisplay() && options.maxFrames == 0 && options.inputScript.empty()) {
         std::cerr << "harrowmere: no display; running " << kHeadlessFrames << " frames headless\n";

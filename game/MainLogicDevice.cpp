@@ -73,8 +73,7 @@ void CMainLogic::GetDeviceSettings(CGERenderer* renderer, CGERDeviceSettings* se
     if (g_pSettings) {
         choice.windowedSetting = g_pSettings->GetInt(u"WindowedScreenMode", 0) != 0;
         choice.customCursor = g_pSettings->GetInt(u"CustomMouseCursor", 0) != 0;
-        // Read and dropped: the correction is not used.
-        g_pSettings->GetInt(u"WideScreenCorrection", 0);
+        choice.wideScreenCorrection = g_pSettings->GetInt(u"WideScreenCorrection", 1) != 0;
     }
     if (g_hWnd) choice.windowStyle = g_hWnd->Style();
     if (renderer) {
@@ -88,4 +87,12 @@ const char16_t* CMainLogic::CursorNameToId(const char16_t* cursorName, const cha
     return GameCursorResourceId(cursorName);
 }
 
-bool CMainLogic::GetCustomGameSize(int32_t* /*width*/, int32_t* /*height*/) { return false; }
+// The game area is the whole design on every display: a window of its size,
+// or full screen with the correction's bars where the display's proportion
+// differs. A smaller area would cut the design's sides off.
+bool CMainLogic::GetCustomGameSize(int32_t* width, int32_t* height) {
+    if (!width || !height) return false;
+    *width = kDesignWidth;
+    *height = kDesignHeight;
+    return true;
+}

@@ -50,9 +50,13 @@ CGVector2 CMainLogic::DesignToWindow(float x, float y) const {
     return point;
 }
 
+// The window shows the back buffer fitted into it, and mouse positions come
+// in back-buffer pixels, so a new window size changes nothing in the GUI's
+// units: its screen rect stays the one the device set-up gave it (in
+// wide-screen mode the design width around the 1024 x 768 area).
 void CMainLogic::OnWindowSized() {
-    if (!g_pGUIManager || !g_hWnd) return;
-    g_pGUIManager->SetScreenRect(0, 0, g_hWnd->ClientWidth(), kDesignHeight);
+    if (!g_pGUIManager || !g_pRenderer) return;
+    g_pGUIManager->UpdateScreenRect(g_pRenderer.Peek());
 }
 
 // ---- Activation ----

@@ -23,4 +23,6 @@ struct RunOptions {
     bool nullDevice = false;
     // End the run after this many loop turns that ran an update (0: no limit).
     int64_t maxFrames = 0;
+    // Print the options and exit instead of running.
+    bool showHelp = false;
 };

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "game/GameMain.h"
@@ -13,6 +15,14 @@ bool ParseNumber(std::string_view text, T* out) {
     if (error != std::errc() || end != text.data() + text.size()) return false;
     *out = value;
     return true;
+}
+
+// The options followed by a value; "--null-device" and "--help" stand alone.
+constexpr std::string_view kValueOptions[] = {"--exe-folder",   "--user-folder", "--input-script",
+                                              "--frame-step",   "--seed",        "--max-frames"};
+
+bool TakesValue(std::string_view option) {
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
 }
 
 bool ParseStep(std::string_view text, double* out) {
@@ -34,6 +44,14 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::st
             options.nullDevice = true;
             continue;
         }
+        if (option == "--help") {
+            options.showHelp = true;
+            continue;
+        }
+        if (!TakesValue(option)) {
+            *error = "unknown option " + std::string(option);
+            return false;
+        }
         if (i + 1 >= argc) {
             *error = "missing value after " + std::string(option);
             return false;
@@ -52,11 +70,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::st
             uint32_t seed = 0;
             good = ParseNumber(value, &seed);
             options.seed = seed;
-        } else if (option == "--max-frames") {
+        } else {  // "--max-frames", the last of kValueOptions
             good = ParseNumber(value, &options.maxFrames) && options.maxFrames >= 0;
-        } else {
-            *error = "unknown option " + std::string(option);
-            return false;
         }
         if (!good) {
             *error = "bad value for " + std::string(option) + ": " + std::string(value);
@@ -65,4 +80,17 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::st
     }
     *out = std::move(options);
     return true;
+}
+
+const char* RunOptionsUsage() {
+    return "usage: harrowmere [--exe-folder D] [--user-folder D] [--frame-step S] [--seed N]\n"
+           "                  [--input-script F] [--null-device] [--max-frames N] [--help]\n"
+           "  --exe-folder D    the folder that stands for the executable's (the game data beside it)\n"
+           "  --user-folder D   the per-user folder (settings, log, saved games)\n"
+           "  --frame-step S    run the frame timer on a virtual clock of S seconds a frame (0 to 1)\n"
+           "  --seed N          seed the random generator with N\n"
+           "  --input-script F  play a text file of input steps; exit code 1 when a wait or check fails\n"
+           "  --null-device     draw with the null device instead of OpenGL\n"
+           "  --max-frames N    end the run after N updated frames\n"
+           "  --help            print this text and exit\n";
 }

@@ -79,7 +79,13 @@ Result PreparePresentParameters(PresentParameters* p, const DriverBackend& drive
     if (p->enableAutoDepthStencil && !driver.SupportsDepthFormat(p->autoDepthStencilFormat)) {
         return Result::InvalidCall;
     }
-    return p->windowed ? PrepareWindowed(p) : PrepareFullscreen(p);
+    const Result result = p->windowed ? PrepareWindowed(p) : PrepareFullscreen(p);
+    // The back buffer is what the window shows: its mouse positions come in
+    // back-buffer pixels from now on.
+    if (result == Result::Ok && p->window != nullptr) {
+        p->window->SetPictureSize(static_cast<int32_t>(p->backBufferWidth), static_cast<int32_t>(p->backBufferHeight));
+    }
+    return result;
 }
 
 }  // namespace plat::gfx

@@ -18,7 +18,8 @@ DisplayMode AdapterDesktopMode();
 // for: a window's zero back-buffer size becomes its client size and an
 // unknown back-buffer format the desktop's; full screen needs a window and a
 // display mode of that size. InvalidCall for parameters the device cannot
-// take, NotAvailable when the window cannot change its mode.
+// take, NotAvailable when the window cannot change its mode. On success the
+// window learns the back-buffer size, the picture it shows.
 Result PreparePresentParameters(PresentParameters* parameters, const DriverBackend& driver);
 
 }  // namespace plat::gfx

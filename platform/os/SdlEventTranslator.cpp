@@ -3,6 +3,8 @@
 #include "platform/os/Text.h"
 #include "platform/os/Window.h"
 
+#include <cmath>
+
 namespace plat {
 namespace {
 
@@ -84,6 +86,16 @@ uint32_t SdlEventTranslator::VirtualKey(SDL_Keycode key) {
     }
 }
 
+// The one place where the window's mouse positions become picture pixels.
+void SdlEventTranslator::SetMouse(const Window* window, int32_t x, int32_t y) {
+    m_mouseX = x;
+    m_mouseY = y;
+    if (window == nullptr) return;
+    const PictureFit fit = window->ClientFit();
+    m_mouseX = static_cast<int32_t>(std::floor(fit.AreaToPictureX(static_cast<float>(x))));
+    m_mouseY = static_cast<int32_t>(std::floor(fit.AreaToPictureY(static_cast<float>(y))));
+}
+
 Message SdlEventTranslator::Make(MessageKind kind, Window* window) const {
     Message message;
     message.kind = kind;
@@ -97,16 +109,14 @@ Message SdlEventTranslator::Make(MessageKind kind, Window* window) const {
 void SdlEventTranslator::Translate(const SDL_Event& event, Window* window, std::vector<Message>* out) {
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        m_mouseX = event.motion.x;
-        m_mouseY = event.motion.y;
+        SetMouse(window, event.motion.x, event.motion.y);
         out->push_back(Make(MessageKind::MouseMove, window));
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const MouseButton button = ButtonOf(event.button.button);
         if (button == MouseButton::None) return;
-        m_mouseX = event.button.x;
-        m_mouseY = event.button.y;
+        SetMouse(window, event.button.x, event.button.y);
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         MessageKind kind = MessageKind::ButtonUp;
         if (down) kind = (event.button.clicks % 2 == 0) ? MessageKind::DoubleClick : MessageKind::ButtonDown;

@@ -26,6 +26,9 @@ private:
     void TranslateKey(const SDL_KeyboardEvent& event, Window* window, std::vector<Message>* out);
     void TranslateText(const char* utf8, Window* window, std::vector<Message>* out);
     Message Make(MessageKind kind, Window* window) const;
+    // Remembers a mouse position given in the window's client units as a
+    // position in the pixels of the picture the window shows.
+    void SetMouse(const Window* window, int32_t x, int32_t y);
 
     int32_t m_mouseX = 0;
     int32_t m_mouseY = 0;

@@ -195,6 +195,13 @@ void Window::SetMinimumClientSize(int32_t width, int32_t height) {
     if (!IsVirtual()) SDL_SetWindowMinimumSize(Sdl(m_sdl), m_minClientWidth, m_minClientHeight);
 }
 
+void Window::SetPictureSize(int32_t width, int32_t height) {
+    m_pictureWidth = width;
+    m_pictureHeight = height;
+}
+
+PictureFit Window::ClientFit() const { return PictureFit(m_pictureWidth, m_pictureHeight, ClientWidth(), ClientHeight()); }
+
 void Window::Deliver(const Message& message) const {
     if (m_procedure) m_procedure(message);
 }

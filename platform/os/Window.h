@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/os/Display.h"
 #include "platform/os/Message.h"
+#include "platform/os/PictureFit.h"
 
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,14 @@ public:
     // Runs the window procedure with the message.
     void Deliver(const Message& message) const;
 
+    // The size of the picture the drawing layer shows in the client area
+    // (its back buffer), fitted there in proportion. Mouse positions from
+    // the system are reported in the picture's pixels; 0 x 0 (the start)
+    // reports client units.
+    void SetPictureSize(int32_t width, int32_t height);
+    // The picture's place in the client area as it is now.
+    PictureFit ClientFit() const;
+
     // SDL's id of the window, 0 for a virtual one.
     uint32_t SdlId() const;
     // The SDL window (an SDL_Window*), null for a virtual one. For the
@@ -96,6 +105,8 @@ private:
     WindowProcedure m_procedure;
     int32_t m_minClientWidth = 0;
     int32_t m_minClientHeight = 0;
+    int32_t m_pictureWidth = 0;
+    int32_t m_pictureHeight = 0;
 };
 
 // True while the window exists.

@@ -60,10 +60,13 @@ TEST(GameDeviceSettings, FillsTheRecordForTheDesignSize) {
     EXPECT_EQ(settings.DefaultTextureFormat, plat::gfx::Format::A8R8G8B8);
     EXPECT_EQ(settings.nDefaultTexturePool, 1);
     EXPECT_EQ(settings.nBufferCount, 2);
-    EXPECT_EQ(settings.blWideScreenCorrection, 0);
+    EXPECT_EQ(settings.blWideScreenCorrection, 1);
     EXPECT_EQ(settings.blWideDisplay, 1);
     EXPECT_EQ(settings.blCustomCursor, 1);
     EXPECT_EQ(settings.dwMinVertexShaderVersion, 0xFFFE0200u);
+    // The setting turns the correction off.
+    FillGameDeviceSettings({0x00CF0000u, false, true, 1920, 1040, false}, &settings);
+    EXPECT_EQ(settings.blWideScreenCorrection, 0);
 }
 
 TEST(GameDeviceSettings, CursorNamesGiveTheirResourceIds) {

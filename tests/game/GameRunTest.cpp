@@ -165,6 +165,33 @@ TEST(RunOptionsParse, ReadsTheCommandLine) {
     }
 }
 
+TEST(RunOptionsParse, HelpStandsAloneAndAnUnknownOptionIsNamed) {
+    RunOptions options;
+    std::string error;
+    const char* help[] = {"harrowmere", "--help"};
+    ASSERT_TRUE(ParseRunOptions(2, help, &options, &error)) << error;
+    EXPECT_TRUE(options.showHelp);
+    for (const char* option : {"--exe-folder", "--user-folder", "--frame-step", "--seed", "--input-script",
+                               "--null-device", "--max-frames", "--help"}) {
+        EXPECT_NE(std::string(RunOptionsUsage()).find(option), std::string::npos) << option;
+    }
+
+    struct Case {
+        std::vector<const char*> line;
+        std::string error;
+    } cases[] = {
+        {{"harrowmere", "--bogus"}, "unknown option --bogus"},
+        {{"harrowmere", "--bogus", "1"}, "unknown option --bogus"},
+        {{"harrowmere", "--help", "--bogus"}, "unknown option --bogus"},
+        {{"harrowmere", "--user-folder"}, "missing value after --user-folder"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(ParseRunOptions(static_cast<int>(c.line.size()), c.line.data(), &options, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 class ScriptOnLevelTest : public GameTest {
 protected:
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIWndHandler3.h"
 #include "platform/gfx/Device.h"
+#include "platform/os/Display.h"
 #include "platform/os/MessageQueue.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -23,6 +24,7 @@ protected:
     void TearDown() override {
         plat::ClearMessageQueue();
         GameTest::TearDown();
+        plat::SetVirtualDisplay(plat::VirtualDisplay{});
     }
     void AddLevel() { logic->g_pLevel.Adopt(new KV3::CGLevel()); }
 };
@@ -123,33 +125,57 @@ TEST_F(InputTest, AltReturnIsTheFullScreenCommandButNotWhenHeld) {
     EXPECT_EQ(logic->g_pRenderer->GetSettings().blWindowed, 1);
 }
 
-TEST_F(InputTest, WindowPixelsMapToTheDesignAreaAndBack) {
-    ASSERT_TRUE(Start());
-    // The virtual desktop is 1920 x 1080, a game area of 1365 x 768 whose
-    // 4:3 middle starts at 171: the window's middle is the middle of the
-    // 4:3 area, its edges the wide edges.
+// Full screen on displays of five sizes shows the whole design (the GUI's
+// units: the 1024 x 768 area from 0, the wide edges at -171 and 1195) in
+// its own proportion, with bars where the display's proportion differs.
+// A window size message leaves the GUI's screen rect alone, so a window
+// centred in it (400 wide: from 312, middle 512) sits in the middle of the
+// picture; the design's corners land at the picture's corners, and window
+// pixels map back to the same design points.
+TEST_F(InputTest, TheDesignFitsEveryDisplayAndPixelsMapBack) {
     struct Case {
-        float x, y, designX, designY;
-    } cases[] = {{0, 0, -171, 0}, {960, 540, 511.5f, 384}, {1920, 1080, 1194, 768}};
+        int32_t width, height;
+        float left, top, right, bottom;  // the design's corners on the display
+        float middleX, middleY;          // the middle of a centred window
+    } cases[] = {
+        {1024, 768, 0, 96, 1024, 671, 512, 383.5f},
+        {1280, 720, 0, 0, 1280, 719, 640, 359.5f},
+        {1366, 768, 0, 0, 1366, 768, 683, 384},
+        {1920, 1080, 0, 0, 1920, 1079, 960, 539.5f},
+        {2560, 1080, 319, 0, 2239, 1080, 1279, 540},
+    };
     for (const Case& c : cases) {
-        const KV3::CGVector2 design = logic->WindowToDesign(c.x, c.y);
-        EXPECT_NEAR(design.x, c.designX, 0.5f) << c.x;
-        EXPECT_NEAR(design.y, c.designY, 0.5f) << c.y;
-        const KV3::CGVector2 back = logic->DesignToWindow(design.x, design.y);
-        EXPECT_NEAR(back.x, c.x, 0.01f);
-        EXPECT_NEAR(back.y, c.y, 0.01f);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        plat::VirtualDisplay display;
+        display.desktop = {c.width, c.height, 60, 32};
+        display.workArea = {0, 0, c.width, c.height - 40};
+        display.modes = {display.desktop};
+        plat::SetVirtualDisplay(display);
+        ASSERT_TRUE(Start());
+        logic->OnWindowSized();
+        KV3::CGRect rect;
+        logic->g_pGUIManager->CopyScreenRect(rect);
+        EXPECT_EQ(rect.left, -171.0f);
+        EXPECT_EQ(rect.top, 0.0f);
+        EXPECT_EQ(rect.right, 1195.0f);
+        EXPECT_EQ(rect.bottom, 768.0f);
+        const float windowLeft = rect.left + (rect.right - rect.left - 400.0f) * 0.5f;
+        EXPECT_EQ(windowLeft, 312.0f);
+        struct Point {
+            float designX, designY, x, y;
+        } points[] = {
+            {-171, 0, c.left, c.top}, {1195, 768, c.right, c.bottom}, {windowLeft + 200.0f, 384, c.middleX, c.middleY}};
+        for (const Point& p : points) {
+            const KV3::CGVector2 pixel = logic->DesignToWindow(p.designX, p.designY);
+            EXPECT_NEAR(pixel.x, p.x, 0.5f) << p.designX;
+            EXPECT_NEAR(pixel.y, p.y, 0.5f) << p.designY;
+            const KV3::CGVector2 design = logic->WindowToDesign(p.x, p.y);
+            EXPECT_NEAR(design.x, p.designX, 0.5f) << p.x;
+            EXPECT_NEAR(design.y, p.designY, 0.5f) << p.y;
+        }
+        logic->Quit();
+        logic.reset();
     }
-}
-
-TEST_F(InputTest, ResizingKeepsTheScreenRect768High) {
-    ASSERT_TRUE(Start());
-    logic->OnWindowSized();
-    KV3::CGRect rect;
-    logic->g_pGUIManager->CopyScreenRect(rect);
-    EXPECT_EQ(rect.left, 0.0f);
-    EXPECT_EQ(rect.top, 0.0f);
-    EXPECT_EQ(rect.right, static_cast<float>(window->ClientWidth()));
-    EXPECT_EQ(rect.bottom, 768.0f);
 }
 
 // The colour of each draw's first vertex (position, then the colour word).

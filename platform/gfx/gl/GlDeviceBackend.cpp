@@ -4,6 +4,7 @@
 #include "platform/gfx/gl/GlFormats.h"
 #include "platform/gfx/gl/GlResources.h"
 #include "platform/gfx/gl/GlShaders.h"
+#include "platform/os/PictureFit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -488,13 +489,31 @@ void GlDeviceBackend::Present() {
     }
     int width = 0, height = 0;
     m_context->DrawableSize(&width, &height);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool sameSize = width == static_cast<int>(m_width) && height == static_cast<int>(m_height);
-    gl.BlitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), 0, 0, width, height,
-                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    BlitFitted(m_framebuffer, 0, width, height);
     m_context->SwapWindow();
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+}
+
+// The back buffer in proportion over the whole target, black bars where it
+// does not reach; GL's rows run upwards, so a bar above the picture is at
+// the target's top.
+void GlDeviceBackend::BlitFitted(GLuint from, GLuint to, int width, int height) {
+    const GlFunctions& gl = m_context->Gl();
+    const plat::PictureFit fit(static_cast<int32_t>(m_width), static_cast<int32_t>(m_height), width, height);
+    const plat::ScreenRect& shown = fit.Shown();
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl.Disable(GL_SCISSOR_TEST);
+    if (shown.Width() != width || shown.Height() != height) {
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        m_appliedValid = false;
+    }
+    const bool sameSize = shown.Width() == static_cast<int32_t>(m_width) && shown.Height() == static_cast<int32_t>(m_height);
+    gl.BlitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), shown.left,
+                       height - shown.bottom, shown.right, height - shown.top, GL_COLOR_BUFFER_BIT,
+                       sameSize ? GL_NEAREST : GL_LINEAR);
 }
 
 std::unique_ptr<VertexBuffer> GlDeviceBackend::CreateVertexBuffer(const ResourceInit& init, uint32_t length,

@@ -11,7 +11,7 @@ namespace plat::gfx {
 
 // Draws into a framebuffer of its own (the back buffer, with its depth
 // buffer), which stays bound; Present copies it to the window when there is
-// one. GL's window
+// one, scaled in proportion to fit the window. GL's window
 // coordinates grow upwards while the device's grow downwards: viewports are
 // turned over here and the read-back pixels are returned top row first;
 // the picture itself needs no flip because clip space agrees.
@@ -38,6 +38,9 @@ public:
 private:
     explicit GlDeviceBackend(std::shared_ptr<GlContext> context) : m_context(std::move(context)) {}
     void DestroyTargets();
+    // Copies the back buffer held by framebuffer `from` into framebuffer
+    // `to` of width x height, fitted in proportion with black bars.
+    void BlitFitted(GLuint from, GLuint to, int width, int height);
     void SetViewport(const Viewport& viewport);
     // Clears the viewport's rectangle of the buffers in the mask now.
     void ClearNow(const Viewport& viewport, GLbitfield mask);

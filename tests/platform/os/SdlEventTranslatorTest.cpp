@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace plat {
 namespace {
@@ -54,6 +55,57 @@ protected:
     std::unique_ptr<Window> window;
     SdlEventTranslator translator;
 };
+
+// A window showing a 1366 x 768 picture (the back buffer) fits it in
+// proportion whatever its size, and mouse positions come in picture pixels:
+// the shown rectangle's corners are the picture's, a point on a bar lies
+// outside the picture.
+TEST_F(SdlEventTranslatorTest, MousePositionsComeInPicturePixelsOfTheFittedPicture) {
+    struct Case {
+        int32_t width, height;
+        ScreenRect shown;
+    } cases[] = {
+        {1024, 768, {0, 96, 1024, 672}},    {1280, 720, {0, 0, 1280, 720}},     {1366, 768, {0, 0, 1366, 768}},
+        {1920, 1080, {0, 0, 1920, 1079}},   {2560, 1080, {319, 0, 2240, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window = Window::Create({u"Test", c.width, c.height, kStylePopup, nullptr});
+        ASSERT_TRUE(window);
+        window->SetPictureSize(1366, 768);
+        EXPECT_EQ(window->ClientFit().Shown(), c.shown);
+        struct Point {
+            int32_t x, y, pictureX, pictureY;
+        } points[] = {{c.shown.left, c.shown.top, 0, 0},
+                      {c.shown.right, c.shown.bottom, 1366, 768},
+                      {(c.shown.left + c.shown.right) / 2, (c.shown.top + c.shown.bottom) / 2, 683, 384}};
+        for (const Point& p : points) {
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = p.x;
+            motion.motion.y = p.y;
+            const std::vector<Message> moved = Translate(motion);
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_NEAR(moved[0].x, p.pictureX, 1) << p.x;
+            EXPECT_NEAR(moved[0].y, p.pictureY, 1) << p.y;
+            const std::vector<Message> pressed = Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, p.x, p.y));
+            ASSERT_EQ(pressed.size(), 1u);
+            EXPECT_EQ(pressed[0].x, moved[0].x);
+            EXPECT_EQ(pressed[0].y, moved[0].y);
+        }
+        if (c.shown.top > 0) {
+            const std::vector<Message> onBar = Translate(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 10));
+            ASSERT_EQ(onBar.size(), 1u);
+            EXPECT_LT(onBar[0].y, 0);
+        }
+    }
+    // Before the drawing layer names a picture, positions stay in client units.
+    window = Window::Create({u"Test", 640, 480, kStylePopup, nullptr});
+    const std::vector<Message> plain = Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 600, 400));
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].x, 600);
+    EXPECT_EQ(plain[0].y, 400);
+}
 
 TEST_F(SdlEventTranslatorTest, MouseMessagesCarryPositionButtonAndHeldButtons) {
     SDL_Event motion{};
