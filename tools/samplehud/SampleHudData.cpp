@@ -63,6 +63,8 @@ Lines Strings() {
         {u"btn_caption_close", u"Close"},
         {u"btn_caption_next", u"Next"},
         {u"btn_caption_back", u"Back"},
+        {u"btn_hint", u"Hint"},
+        {u"btn_skip", u"Skip"},
     };
     const char16_t* const names[] = {u"HO_Quick", u"HO_Sniper", u"HO_NoHint_1", u"MG_Quick", u"MG_NoSkip_1",
                                      u"MG_NoSkip_5", u"Video", u"Tutorial", u"AllAchievements"};

@@ -55,7 +55,7 @@ void AddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* game = new CGGamePipeLevelObject();
     game->SetName(kSampleBonusGame);
     const float step = kSampleBonusPieceSize + kGap;
-    game->m_vPos = {683.0f - 2.0f * step, 300.0f, 2.0f};
+    game->m_vPos = {kSampleLeft + 683.0f - 2.0f * step, 300.0f, 2.0f};
     game->m_rcGame = {0.0f, 0.0f, kPieces * step, step, 0.0f};
     for (int32_t i = 0; i < kPieces; ++i) {
         CGGamePipeLevelObject::CPipePiece piece;
@@ -108,9 +108,9 @@ void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
 
 void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
     bonus.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, bonus, u"bonus_table", kSampleBonusPicture, {0, 0, 10}, 1366, 768,
+    SampleScenes_AddPicture(renderer, bonus, u"bonus_table", kSampleBonusPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             EGLevObjFlags_Visible | EGLevObjFlags_Enable);
-    AddArea(bonus, u"bonus_close", {1000, 84, 1083, 160, 0});
+    AddArea(bonus, u"bonus_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
     CGProduction* close = AddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
     AddEvent(*close, EGCEC_CloseFrame, u"", EGFrameAddr_Active, EGEventHandler_Frame);
     AddGame(renderer, bonus);
@@ -126,7 +126,7 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
 
 void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     Placement_RegisterKinds();
-    AddArea(hub, kSampleBonusChest, {1100, 560, 1220, 660, 2});
+    AddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
     // The opening and closing areas are named on their rules' right sides
     // as well, so firing gives them back and the scene opens every time.
     CGProduction* open = AddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);

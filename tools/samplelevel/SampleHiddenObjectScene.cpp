@@ -65,9 +65,9 @@ struct SObject {
 // shelf among brass, a quill on the table among papers and plumes, a lens
 // on a shelf beside a clock and a globe.
 constexpr SObject kHidden[kObjectsToFind] = {
-    {kSampleHiddenObjects[0], 380, 330, 48, 48, 0xFFFFFFFFu, kSampleHiddenPictures[0]},
-    {kSampleHiddenObjects[1], 700, 470, 40, 96, 0xFFFFFFFFu, kSampleHiddenPictures[1]},
-    {kSampleHiddenObjects[2], 1020, 240, 64, 64, 0xFFFFFFFFu, kSampleHiddenPictures[2]}};
+    {kSampleHiddenObjects[0], kSampleLeft + 380, 330, 48, 48, 0xFFFFFFFFu, kSampleHiddenPictures[0]},
+    {kSampleHiddenObjects[1], kSampleLeft + 700, 470, 40, 96, 0xFFFFFFFFu, kSampleHiddenPictures[1]},
+    {kSampleHiddenObjects[2], kSampleLeft + 1020, 240, 64, 64, 0xFFFFFFFFu, kSampleHiddenPictures[2]}};
 static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
 
 // A picture of one colour, w x h from its position, for the renderer.
@@ -217,7 +217,7 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
 // click on it then opens the study. The door is named on the right sides
 // too, so it stays in play.
 void AddStudyDoor(CGLevelFrame& manor) {
-    AddArea(manor, kSampleStudyDoor, {820, 160, 940, 420, 2}, kClickable | EGLevObjFlags_DragPair);
+    AddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2}, kClickable | EGLevObjFlags_DragPair);
     AddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
     AddRule(manor, u"unlock_study", {Letter(kSampleStudyDoor), Letter(kSampleKeyItem)},
             {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
@@ -251,7 +251,7 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {0, 0, 10}, 1366, 768, kShown);
+    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768, kShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
     AddCounter(study, kSampleStudyFound, kObjectsToFind);
     AddCounter(study, kSampleStudyHints, 1);
@@ -260,7 +260,7 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
                                  CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
     Add(*done, Command(EGCEC_DelTarget, u"", kSampleStudyTarget));
-    AddArea(study, u"study_close", {1000, 84, 1083, 160, 0}, kClickable);
+    AddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0}, kClickable);
     CGProduction* close = AddRule(study, u"close_study", {Letter(u"study_close")}, {u"study_close"},
                                   CGProduction::kEnable);
     CGCmdEvent* back = Command(EGCEC_CloseFrame);

@@ -44,6 +44,10 @@ KV3::CGExpSimpleGeometryR* SampleScenes_PictureGeometry(KV3::CGERenderer& render
 KV3::CGExpSimpleGeometryR* SampleScenes_ColouredGeometry(KV3::CGERenderer& renderer, const char16_t* name,
                                                          KV3::TVFG* mesh);
 
+// The scene's left edge in the units levels are drawn in (the GUI's): the
+// 1366-wide design reaches 171 left of the centred 1024 x 768 area.
+inline constexpr float kSampleLeft = -171.0f;
+
 inline constexpr const char16_t* kSampleStudyPicture = u"study_room.png";
 inline constexpr const char16_t* kSampleBonusPicture = u"bonus_room.png";
 // The things to find, in the order of kSampleHiddenObjects.
