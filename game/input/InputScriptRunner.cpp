@@ -199,8 +199,8 @@ bool InputScriptRunner::Capture(CMainLogic& logic, const InputStep& step) {
     plat::gfx::Device* device = logic.g_pRenderer ? logic.g_pRenderer->GetDevice() : nullptr;
     plat::gfx::Image image;
     if (device && device->ReadBackBuffer(&pixels)) {
-        image.width = static_cast<uint32_t>(logic.g_pRenderer->GetViewport().Width);
-        image.height = image.width ? static_cast<uint32_t>(pixels.size() / image.width) : 0;
+        image.width = logic.g_pRenderer->GetPresentParameters().backBufferWidth;
+        image.height = logic.g_pRenderer->GetPresentParameters().backBufferHeight;
     }
     std::vector<uint8_t> png;
     std::string error;

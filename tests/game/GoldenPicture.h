@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageEncoder.h"
+#include "platform/os/Display.h"
 
 namespace gametest {
 
@@ -40,54 +42,86 @@ inline bool UpdatingGoldens() {
     return update && std::string(update) == "1";
 }
 
-// The picture's area from (left, top), `width` x `height` source pixels
-// (fractions allowed), resampled to outW x outH: each pixel the mean of the
-// source pixels whose centres fall in its part of the area (opaque).
-inline plat::gfx::Image Resampled(const plat::gfx::Image& picture, double left, double top, double width,
-                                  double height, uint32_t outW, uint32_t outH) {
-    plat::gfx::Image out;
-    out.width = outW;
-    out.height = outH;
-    out.pixels.resize(size_t{outW} * outH);
-    const double sx = width / outW, sy = height / outH;
-    for (uint32_t y = 0; y < outH; ++y) {
-        const auto y0 = static_cast<uint32_t>(std::max(0.0, std::ceil(top + y * sy - 0.5)));
-        const auto y1 =
-            static_cast<uint32_t>(std::clamp(std::ceil(top + (y + 1) * sy - 0.5), 0.0, double(picture.height)));
-        for (uint32_t x = 0; x < outW; ++x) {
-            const auto x0 = static_cast<uint32_t>(std::max(0.0, std::ceil(left + x * sx - 0.5)));
-            const auto x1 =
-                static_cast<uint32_t>(std::clamp(std::ceil(left + (x + 1) * sx - 0.5), 0.0, double(picture.width)));
-            uint32_t sums[3] = {0, 0, 0};
-            uint32_t count = 0;
-            for (uint32_t py = y0; py < y1; ++py) {
-                for (uint32_t px = x0; px < x1; ++px, ++count) {
-                    const uint32_t pixel = picture.pixels[size_t{py} * picture.width + px];
-                    for (int c = 0; c < 3; ++c) sums[c] += (pixel >> (8 * c)) & 0xFF;
+// The picture at half size, each pixel the mean of a 2 x 2 block (opaque).
+inline plat::gfx::Image Halved(const plat::gfx::Image& picture) {
+    plat::gfx::Image half;
+    half.width = picture.width / 2;
+    half.height = picture.height / 2;
+    half.pixels.resize(size_t{half.width} * half.height);
+    for (uint32_t y = 0; y < half.height; ++y) {
+        for (uint32_t x = 0; x < half.width; ++x) {
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t sum = 0;
+                for (uint32_t dy = 0; dy < 2; ++dy) {
+                    for (uint32_t dx = 0; dx < 2; ++dx) {
+                        sum += (picture.pixels[(2 * y + dy) * picture.width + 2 * x + dx] >> shift) & 0xFF;
+                    }
                 }
+                out |= ((sum + 2) / 4) << shift;
             }
-            uint32_t value = 0xFF000000u;
-            for (int c = 0; c < 3 && count; ++c) value |= ((sums[c] + count / 2) / count) << (8 * c);
-            out.pixels[size_t{y} * outW + x] = value;
+            half.pixels[size_t{y} * half.width + x] = out;
         }
     }
-    return out;
+    return half;
 }
 
-// The picture at half size, each pixel the mean of a 2 x 2 block.
-inline plat::gfx::Image Halved(const plat::gfx::Image& picture) {
-    return Resampled(picture, 0, 0, picture.width & ~1u, picture.height & ~1u, picture.width / 2,
-                     picture.height / 2);
+// The mean colour (red, green, blue) of each of columns x rows cells of a
+// rectangle of a picture, row by row.
+inline std::vector<std::array<double, 3>> CellMeans(const plat::gfx::Image& picture, const plat::ScreenRect& rect,
+                                                    int columns, int rows) {
+    std::vector<std::array<double, 3>> means;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int32_t x0 = rect.left + rect.Width() * column / columns;
+            const int32_t x1 = rect.left + rect.Width() * (column + 1) / columns;
+            const int32_t y0 = rect.top + rect.Height() * row / rows;
+            const int32_t y1 = rect.top + rect.Height() * (row + 1) / rows;
+            std::array<double, 3> sum{};
+            for (int32_t y = y0; y < y1; ++y) {
+                for (int32_t x = x0; x < x1; ++x) {
+                    const uint32_t pixel = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                    for (int channel = 0; channel < 3; ++channel) sum[channel] += (pixel >> (16 - 8 * channel)) & 0xFF;
+                }
+            }
+            const double count = static_cast<double>((x1 - x0) * (y1 - y0));
+            for (double& channel : sum) channel /= count;
+            means.push_back(sum);
+        }
+    }
+    return means;
 }
 
-// The design area of a picture drawn at another size (the design scaled to
-// fit and centred), resampled to half the design size.
-inline plat::gfx::Image DesignAreaHalved(const plat::gfx::Image& picture) {
+// Where the design is drawn in a picture of the back buffer: scaled to fit
+// and centred, with bars where the proportions differ.
+inline plat::ScreenRect DesignArea(const plat::gfx::Image& picture) {
     const double scale =
         std::min(double(picture.width) / kGoldenDesignWidth, double(picture.height) / kGoldenDesignHeight);
-    const double w = kGoldenDesignWidth * scale, h = kGoldenDesignHeight * scale;
-    return Resampled(picture, (picture.width - w) / 2, (picture.height - h) / 2, w, h, kGoldenDesignWidth / 2,
-                     kGoldenDesignHeight / 2);
+    const auto w = static_cast<int32_t>(std::lround(kGoldenDesignWidth * scale));
+    const auto h = static_cast<int32_t>(std::lround(kGoldenDesignHeight * scale));
+    const auto left = (static_cast<int32_t>(picture.width) - w) / 2;
+    const auto top = (static_cast<int32_t>(picture.height) - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+// A picture drawn at another size looks like the golden picture: the
+// design's area, cell by cell, within `tolerance` per channel (so that
+// resampling does not count but a part of the design drawn elsewhere does).
+inline testing::AssertionResult LooksLikeGolden(const plat::gfx::Image& shot, const plat::gfx::Image& golden,
+                                                double tolerance) {
+    constexpr int kColumns = 16, kRows = 9;
+    const auto shown = CellMeans(shot, DesignArea(shot), kColumns, kRows);
+    const auto expected = CellMeans(
+        golden, {0, 0, static_cast<int32_t>(golden.width), static_cast<int32_t>(golden.height)}, kColumns, kRows);
+    for (size_t cell = 0; cell < shown.size(); ++cell) {
+        for (int channel = 0; channel < 3; ++channel) {
+            if (std::abs(shown[cell][channel] - expected[cell][channel]) > tolerance) {
+                return testing::AssertionFailure() << "cell " << cell << " channel " << channel << ": "
+                                                   << shown[cell][channel] << " for " << expected[cell][channel];
+            }
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 // How many pixels of two pictures of one size differ by more than the
@@ -116,9 +150,13 @@ inline bool ReadPicture(const std::filesystem::path& path, plat::gfx::Image* pic
 inline bool WritePicture(const std::filesystem::path& path, const plat::gfx::Image& picture, std::string* error) {
     std::vector<uint8_t> png;
     if (!plat::gfx::EncodePng(picture, png, *error)) return false;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return true;
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) *error = "cannot write the file";
+    return static_cast<bool>(out);
 }
 
 // The shot matches the golden picture at `path` (or, when updating, has

@@ -47,6 +47,7 @@
 #include "scene/CGLevel.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/GoldenPicture.h"
+#include "platform/os/Display.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RendererTest.h"
 #include "tools/samplehud/SampleHud.h"
@@ -64,6 +65,8 @@ class GameEndToEnd : public gametest::GameTest {
 protected:
     void SetUp() override {
         if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
+        // The runs show the game full screen on a display of the design's size.
+        UseDisplay(1366, 768);
         GameTest::SetUp();
         // Both runs draw every frame with OpenGL on a headless context, with
         // the engine's shader effects.
@@ -89,6 +92,17 @@ protected:
         ASSERT_TRUE(kv3tools::SampleLevelPlay_WriteEvidence(data));
         ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(data, error)) << error;
         ASSERT_TRUE(kv3tools::SampleScenes_WritePictures(data, error)) << error;
+    }
+
+    void TearDown() override {
+        GameTest::TearDown();
+        plat::SetVirtualDisplay(plat::VirtualDisplay{});
+    }
+    static void UseDisplay(int32_t width, int32_t height) {
+        plat::VirtualDisplay display;
+        display.desktop = {width, height, 60, 32};
+        display.workArea = {0, 0, width, height - 40};
+        plat::SetVirtualDisplay(display);
     }
 
     int32_t Run(const std::string& script) {
@@ -278,17 +292,18 @@ protected:
         renderer->Release();
     }
     // The centre of a bonus pipe piece: four squares of 96 with gaps of 8
-    // from x 683 - 2 x 104, at y 300.
+    // from x 683 - 2 x 104 of the design (kSampleLeft in the level), at y 300.
     static std::string PieceCentre(int32_t piece) {
         const float step = kv3tools::kSampleBonusPieceSize + 8.0f;
-        const float x = 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
+        const float x = kv3tools::kSampleLeft + 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
         return std::to_string(static_cast<int32_t>(x)) + " " + std::to_string(static_cast<int32_t>(300.0f + step / 2.0f));
     }
 
-    // The design point at the centre of a cell of the desk game (at 340,
-    // 150: two by two cells of 80).
+    // The point at the centre of a cell of the desk game (at 340, 150 of
+    // the design: two by two cells of 80).
     static std::string TileCentre(int32_t cell) {
-        return std::to_string(340 + (cell % 2) * 80 + 40) + " " + std::to_string(150 + (cell / 2) * 80 + 40);
+        return std::to_string(static_cast<int32_t>(kv3tools::kSampleLeft) + 340 + (cell % 2) * 80 + 40) + " " +
+               std::to_string(150 + (cell / 2) * 80 + 40);
     }
     // The saved file is one scrambled control data block (the border window's).
     bool ReadsAsBlock(const KV3::CGString& name) const {
@@ -344,61 +359,69 @@ constexpr const char* kPlay =
     "wait frames 100\n"
     "click control wnd_mainmenu\\container_buttons\\btn_play\n";
 
+// The first run: the player is named, chooses the difficulty and plays
+// into the level until the window is closed.
+std::string FirstRun() {
+    return std::string(kStart) +
+           "wait frames 30\n"
+           "capture menu_no_sound\n" + kAnswerNotice +
+           "# the first start asks for a name\n"
+           "wait window wnd_entername 600\n"
+           "click control wnd_entername\\edit_name\n"
+           "text Ann\n"
+           "wait frames 30\n"
+           "capture name_dialog\n"
+           "click control wnd_entername\\btn_yes\n"
+           "wait state 10 600\n" + kPlay +
+           "# a new player chooses the difficulty\n"
+           "wait window wnd_mode\n"
+           "wait frames 30\n"
+           "click control wnd_mode\\chkbox_advanced\n"
+           "wait frames 5\n"
+           "capture difficulty_dialog\n"
+           "click control wnd_mode\\btn_ok\n"
+           "wait state 14\n"
+           "wait frames 60\n"
+           "capture hub\n"
+           "# the key is taken (it flies into the inventory)\n"
+           "click object Root\\Manor manor_key\n"
+           "wait frames 20\n"
+           "# the desk is opened and closed (run 2 opens it again from the save)\n"
+           "click object Root\\Manor desk_area\n"
+           "wait frames 60\n"
+           "capture desk_game\n"
+           "click object Root\\Manor\\Desk desk_close\n"
+           "wait frames 60\n"
+           "# the key, picked up from the inventory, unlocks the study door\n"
+           "click object Root key_inv\n"
+           "wait frames 5\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 5\n"
+           "# the study: its objects found one by one, a hint asked for the last\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 40\n"
+           "capture study\n"
+           "click object Root\\Manor\\Study coin_1\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study quill_1\n"
+           "wait frames 5\n"
+           "click control wnd_border\\container_right\\c_hint\\btn_hint\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study lens_1\n"
+           "wait frames 20\n"
+           "click object Root\\Manor\\Study study_close\n"
+           "wait frames 20\n"
+           "# closing the window during play saves the level\n"
+           "close\n";
+}
+constexpr std::initializer_list<const char*> kFirstRunCaptures = {"menu_no_sound", "name_dialog",
+                                                                  "difficulty_dialog", "hub", "desk_game", "study"};
+
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
-    const std::string first = std::string(kStart) +
-        "wait frames 30\n"
-        "capture menu_no_sound\n" + kAnswerNotice +
-        "# the first start asks for a name\n"
-        "wait window wnd_entername 600\n"
-        "click control wnd_entername\\edit_name\n"
-        "text Ann\n"
-        "wait frames 30\n"
-        "capture name_dialog\n"
-        "click control wnd_entername\\btn_yes\n"
-        "wait state 10 600\n" + kPlay +
-        "# a new player chooses the difficulty\n"
-        "wait window wnd_mode\n"
-        "wait frames 30\n"
-        "click control wnd_mode\\chkbox_advanced\n"
-        "wait frames 5\n"
-        "capture difficulty_dialog\n"
-        "click control wnd_mode\\btn_ok\n"
-        "wait state 14\n"
-        "wait frames 60\n"
-        "capture hub\n"
-        "# the key is taken (it flies into the inventory)\n"
-        "click object Root\\Manor manor_key\n"
-        "wait frames 20\n"
-        "# the desk is opened and closed (run 2 opens it again from the save)\n"
-        "click object Root\\Manor desk_area\n"
-        "wait frames 60\n"
-        "capture desk_game\n"
-        "click object Root\\Manor\\Desk desk_close\n"
-        "wait frames 60\n"
-        "# the key, picked up from the inventory, unlocks the study door\n"
-        "click object Root key_inv\n"
-        "wait frames 5\n"
-        "click object Root\\Manor study_door\n"
-        "wait frames 5\n"
-        "# the study: its objects found one by one, a hint asked for the last\n"
-        "click object Root\\Manor study_door\n"
-        "wait frames 40\n"
-        "capture study\n"
-        "click object Root\\Manor\\Study coin_1\n"
-        "wait frames 5\n"
-        "click object Root\\Manor\\Study quill_1\n"
-        "wait frames 5\n"
-        "click control wnd_border\\container_right\\c_hint\\btn_hint\n"
-        "wait frames 5\n"
-        "click object Root\\Manor\\Study lens_1\n"
-        "wait frames 20\n"
-        "click object Root\\Manor\\Study study_close\n"
-        "wait frames 20\n"
-        "# closing the window during play saves the level\n"
-        "close\n";
+    const std::string first = FirstRun();
     ASSERT_EQ(Run(first), 0) << Log();
     ExpectEveryDataFileOpened();
-    ExpectCapturesMatch({"menu_no_sound", "name_dialog", "difficulty_dialog", "hub", "desk_game", "study"});
+    ExpectCapturesMatch(kFirstRunCaptures);
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
     EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 1u);
 
@@ -515,6 +538,27 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusBallsSolved));
     EXPECT_TRUE(BallsSolved(last.m_strStateFile)) << "the saved level holds the solved ball puzzle";
     EXPECT_EQ(StudyState(last.m_strStateFile), searched) << "the finds stay found";
+}
+
+// The first run up to the study on a 4:3 display of 1024 x 768 (the game
+// full screen, the back buffer the display's size): the design
+// is drawn whole between black bars, and every checkpoint looks like its
+// golden picture there, GUI windows included, while the clicks posted where
+// things are drawn still land on them.
+TEST_F(GameEndToEnd, OnA4By3DisplayTheCheckpointsLookTheSame) {
+    UseDisplay(1024, 768);
+    std::string script = FirstRun();
+    script = script.substr(0, script.find("capture study\n")) + "capture study\nclose\n";
+    ASSERT_EQ(Run(script), 0) << Log();
+    for (const char* name : kFirstRunCaptures) {
+        const std::string file = std::string(name) + ".png";
+        plat::gfx::Image shot, golden;
+        std::string error;
+        ASSERT_TRUE(gametest::ReadPicture(exe.Sub(file), &shot, &error)) << file << ": " << error;
+        ASSERT_EQ(shot.width, 1024u);
+        ASSERT_TRUE(gametest::ReadPicture(gametest::GoldenFolder("play") / file, &golden, &error)) << error;
+        EXPECT_TRUE(gametest::LooksLikeGolden(shot, golden, 6.0)) << file;
+    }
 }
 
 }  // namespace
