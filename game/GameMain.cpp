@@ -67,6 +67,8 @@ bool ReadScript(const std::u16string& path, InputScript* script) {
         GLog_Write(nullptr, u"%s", error.c_str());
         return false;
     }
+    const size_t slash = path.find_last_of(u"/\\");
+    script->folder = slash == std::u16string::npos ? u"." : path.substr(0, slash);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "game/CMainLogic.h"
 #include "game/MainLoop.h"
 #include "game/hud/CGUIWndMovie.h"
+#include "game/hud/CGUIWndStoryBook.h"
 #include "game/profiles/CUserProfile.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
@@ -28,6 +29,11 @@ void CHudHooks::RunMovieScreen(const char16_t* file, uint32_t flags) {
 void CHudHooks::RunIntroMovieScreen(const char16_t* file) {
     CGUIWndIntroMovie intro(*this);
     intro.Run(m_logic.g_pGUIManager.Peek(), file, true);
+}
+
+void CHudHooks::RunStoryBookScreen() {
+    CGUIWndStoryBook book(*this);
+    book.Run(m_logic.g_pGUIManager.Peek(), true);
 }
 
 CGLevel* CHudHooks::PeekPlayedLevel() { return m_logic.g_pLevel.Peek(); }

@@ -34,6 +34,9 @@ public:
     bool IsFrameReadyForAchievements() override { return CanShowAchievement(); }
     void EarnQueuedAchievements() override { m_achievements.Update(true, 0.0f); }
 
+    // ---- IScreenHost ----
+    void RunStoryBookScreen() override;
+
     // ---- IHudHost ----
     IScreenHost& GetScreenHost() override { return *this; }
     KV3::CGLevel* PeekPlayedLevel() override;

@@ -1,6 +1,5 @@
 #include "game/input/InputScript.h"
 
-
 #include "platform/os/Message.h"
 #include "platform/os/Text.h"
 
@@ -41,6 +40,16 @@ std::u16string RestAfterFirstWord(const std::u16string& line) {
     std::u16string rest = line.substr(at);
     while (!rest.empty() && rest.back() == u'\r') rest.pop_back();
     return rest;
+}
+
+// A capture's name makes a file name of its own in the script's folder.
+bool IsPictureName(const std::u16string& name) {
+    if (name.size() > 64) return false;
+    for (char16_t c : name) {
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        if (!letter && c != u'_' && c != u'-') return false;
+    }
+    return true;
 }
 
 using Kind = InputStep::Kind;
@@ -124,6 +133,11 @@ bool ParseStep(const std::u16string& line, const std::vector<std::u16string>& w,
     if (verb == u"close" && w.size() == 1) {
         step->kind = Kind::Close;
         return true;
+    }
+    if (verb == u"capture" && w.size() == 2) {
+        step->kind = Kind::Capture;
+        step->path = w[1];
+        return IsPictureName(w[1]);
     }
     return false;
 }

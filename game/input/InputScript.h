@@ -22,6 +22,9 @@
 //   close                            the window's close request
 //   check state <n>                  the game state is n
 //   check variable <name> <0|1>      the level's logic variable has the value
+//   capture <name>                   the frame just drawn, as the PNG file
+//                                    <name>.png in the script's folder (a
+//                                    name of letters, digits, "_" and "-")
 //
 // Waits give up after their frame bound (600 frames when none is given).
 struct InputStep {
@@ -38,12 +41,13 @@ struct InputStep {
         CheckState,
         CheckVariable,
         Close,
+        Capture,
     };
     Kind kind = Kind::WaitFrames;
     int32_t number = 0;      // state, frame count, key code, variable value or point x
     int32_t frameBound = 0;  // waits; point y
     bool alt = false;        // keys
-    std::u16string path;     // window id, control path, frame path, variable name, text
+    std::u16string path;     // window id, control path, frame path, variable name, text, picture name
     std::u16string name;     // object name
     std::u16string path2;    // drag target frame path
     std::u16string name2;    // drag target object name
@@ -52,6 +56,8 @@ struct InputStep {
 
 struct InputScript {
     std::vector<InputStep> steps;
+    // Where captured pictures go (the script file's folder).
+    std::u16string folder;
 };
 
 // The default bound of a wait, in frames.

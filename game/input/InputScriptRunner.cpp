@@ -6,6 +6,10 @@
 #include "game/CMainLogic.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
+#include "render/CGERenderer.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Text.h"
 #include "scene/CGLevel.h"
@@ -80,8 +84,7 @@ namespace {
 bool PostsInput(InputStep::Kind kind) {
     using Kind = InputStep::Kind;
     return kind == Kind::ClickControl || kind == Kind::ClickObject || kind == Kind::Drag || kind == Kind::Key ||
-           kind == Kind::Text || kind == Kind::Close ||
-           kind == Kind::ClickPoint;
+           kind == Kind::Text || kind == Kind::Close || kind == Kind::ClickPoint;
 }
 
 }  // namespace
@@ -140,6 +143,8 @@ bool InputScriptRunner::RunStep(CMainLogic& logic, const InputStep& step) {
         case Kind::CheckState:
             if (logic.g_nState != step.number) Fail(logic, step, plat::Format(u"the state is %d", logic.g_nState));
             return !m_blFailed;
+        case Kind::Capture:
+            return Capture(logic, step);
         case Kind::CheckVariable: {
             const bool value = logic.g_pLevel && logic.g_pLevel->GetVariableValue(step.path.c_str());
             if (value != (step.number != 0)) Fail(logic, step, u"the variable has the other value");
@@ -187,6 +192,30 @@ bool InputScriptRunner::Drag(CMainLogic& logic, const InputStep& step) {
     PostMouse(logic, plat::MessageKind::MouseMove, to, plat::kHeldLeftButton);
     PostMouse(logic, plat::MessageKind::ButtonUp, to, 0);
     return true;
+}
+
+bool InputScriptRunner::Capture(CMainLogic& logic, const InputStep& step) {
+    std::vector<uint32_t> pixels;
+    plat::gfx::Device* device = logic.g_pRenderer ? logic.g_pRenderer->GetDevice() : nullptr;
+    plat::gfx::Image image;
+    if (device && device->ReadBackBuffer(&pixels)) {
+        image.width = logic.g_pRenderer->GetPresentParameters().backBufferWidth;
+        image.height = logic.g_pRenderer->GetPresentParameters().backBufferHeight;
+    }
+    std::vector<uint8_t> png;
+    std::string error;
+    if (image.height == 0 || size_t{image.width} * image.height != pixels.size()) {
+        Fail(logic, step, u"the picture cannot be read");
+        return false;
+    }
+    image.pixels = std::move(pixels);
+    for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000u;
+    plat::File file;
+    const std::string path = plat::Utf16ToUtf8(m_script.folder + u"/" + step.path + u".png");
+    const bool written = plat::gfx::EncodePng(image, png, error) && file.Create(path, plat::File::kWrite) &&
+                         file.Write(png.data(), static_cast<uint32_t>(png.size())) == png.size();
+    if (!written) Fail(logic, step, u"the picture cannot be written");
+    return written;
 }
 
 void InputScriptRunner::Fail(CMainLogic& logic, const InputStep& step, const std::u16string& reason) {

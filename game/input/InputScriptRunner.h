@@ -29,6 +29,7 @@ private:
     bool ClickObject(CMainLogic& logic, const InputStep& step);
     bool Drag(CMainLogic& logic, const InputStep& step);
     bool ClickControl(CMainLogic& logic, const InputStep& step);
+    bool Capture(CMainLogic& logic, const InputStep& step);
     void Fail(CMainLogic& logic, const InputStep& step, const std::u16string& reason);
 
     InputScript m_script;

@@ -158,6 +158,11 @@ void CGUIWndMain::RunExtras() {
     m_host.FadeScreen(1);
 }
 
+void CGUIWndMain::RunStoryBook() {
+    if (!HasPlayer()) return;
+    m_host.RunStoryBookScreen();
+}
+
 void CGUIWndMain::RunMoreGames() {
     m_host.RunMoreGamesScreen();
     m_host.FadeScreen(1);
@@ -180,6 +185,7 @@ int32_t CGUIWndMain::OnMessage(const CGUIMessage3& message) {
         {u"btn_strategy_guide", &CGUIWndMain::RunGuide},
         {u"btn_achievements", &CGUIWndMain::RunAchievements},
         {u"btn_extras", &CGUIWndMain::RunExtras},
+        {u"btn_story", &CGUIWndMain::RunStoryBook},
     };
     // The more-games page plays no click of its own.
     if (IsControl(message, u"btn_more_games")) {

@@ -41,5 +41,6 @@ private:
     void RunGuide();
     void RunAchievements();
     void RunExtras();
+    void RunStoryBook();
     void RunMoreGames();
 };

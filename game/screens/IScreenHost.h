@@ -68,6 +68,8 @@ public:
     virtual void RunGuideScreen() {}
     virtual void RunAchievementsList() {}
     virtual void RunMoreGamesScreen() {}
+    // Runs the story book as opened from the main menu.
+    virtual void RunStoryBookScreen() {}
     // Runs the extras screen; true when the player chose the bonus chapter.
     virtual bool RunExtrasScreen(bool /*bonusJustUnlocked*/) { return false; }
 

@@ -16,6 +16,9 @@ bool GameData_WriteTables(const std::string& exeFolder, std::string& error);
 bool GameData_WritePictures(const std::string& exeFolder, std::string& error);
 // The sounds of the sound table, synthesised.
 bool GameData_WriteSounds(const std::string& exeFolder, std::string& error);
+// The clip "Intro.ogv" in the data folder (a moving textured picture, one
+// second long) that the start-up decodes to measure the video speed.
+bool GameData_WriteIntroClip(const std::string& exeFolder, std::string& error);
 // The bitmap fonts of the font table, rendered from a TrueType file.
 bool GameData_WriteFonts(const std::string& exeFolder, const std::string& fontFolder, std::string& error);
 

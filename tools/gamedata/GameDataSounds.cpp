@@ -40,6 +40,7 @@ bool GameData_WriteSounds(const std::string& exeFolder, std::string& error) {
         {"logo_bear.wav", 1.2, 110.0, 80.0},      {"cat_logo.wav", 0.8, 700.0, 1100.0},
         {"ho_wrong.wav", 0.3, 300.0, 150.0},      {"penalty_begin.wav", 0.4, 400.0, 200.0},
         {"penalty_end.wav", 0.4, 200.0, 400.0},   {"button_click.wav", 0.05, 1500.0, 1200.0},
+        {"volume.wav", 0.15, 880.0, 880.0},
     };
     for (const Sound& sound : sounds) {
         const std::vector<float> samples = Tone(sound.seconds, sound.fromHz, sound.toHz, 0.5f);

@@ -1,7 +1,7 @@
 // make_game_data EXE_FOLDER TTF_FOLDER
-// Writes the sample game's data (tables, fonts, pictures, sounds) into the
-// folder of the game's executable; TTF_FOLDER holds the DejaVu TrueType
-// files the bitmap fonts are rendered from.
+// Writes the sample game's data (tables, fonts, pictures, sounds, the intro
+// clip) into the folder of the game's executable; TTF_FOLDER holds the
+// DejaVu TrueType files the bitmap fonts are rendered from.
 #include <cstdio>
 #include <string>
 
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     const bool written = kv3tools::GameData_WriteTables(folder, error) &&
                          kv3tools::GameData_WritePictures(folder, error) &&
                          kv3tools::GameData_WriteSounds(folder, error) &&
+                         kv3tools::GameData_WriteIntroClip(folder, error) &&
                          kv3tools::GameData_WriteFonts(folder, argv[2], error) &&
                          kv3tools::SampleScreens_WriteData(folder, error) &&
                          kv3tools::SampleHud_WriteData(folder, error) &&

@@ -63,6 +63,8 @@ Lines Strings() {
         {u"btn_caption_close", u"Close"},
         {u"btn_caption_next", u"Next"},
         {u"btn_caption_back", u"Back"},
+        {u"btn_hint", u"Hint"},
+        {u"btn_skip", u"Skip"},
     };
     const char16_t* const names[] = {u"HO_Quick", u"HO_Sniper", u"HO_NoHint_1", u"MG_Quick", u"MG_NoSkip_1",
                                      u"MG_NoSkip_5", u"Video", u"Tutorial", u"AllAchievements"};
@@ -87,6 +89,9 @@ constexpr Sound kSounds[] = {
     {u"Sound\\achiev_show", "achiev_show.wav", 0.4, 800.0, 1000.0},
     {u"snd_big_achiv", "big_achiv.wav", 0.6, 400.0, 900.0},
     {u"map_click", "map_click.wav", 0.08, 900.0, 700.0},
+    {u"map_appear", "map_appear.wav", 0.3, 500.0, 800.0},
+    {u"map_out", "map_out.wav", 0.3, 800.0, 500.0},
+    {u"extars_content_unlock", "content_unlock.wav", 0.6, 500.0, 1000.0},
     {u"evidence_appeared", "evidence.wav", 0.4, 500.0, 750.0},
     {u"hint_fail", "hint_fail.wav", 0.3, 300.0, 200.0},
     {u"hint_teleport", "hint_teleport.wav", 0.4, 300.0, 900.0},

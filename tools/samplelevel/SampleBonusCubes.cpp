@@ -15,6 +15,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -41,16 +42,7 @@ CGExpSimpleGeometryR* Face(CGERenderer& renderer, int32_t face) {
         const float left = -h + pitch * (0.5f + static_cast<float>(bar));
         Quad(*mesh, left, -h / 2.0f, left + pitch / 2.0f, h / 2.0f, 0xFF202020u);
     }
-    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(u"bonus_face");
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
-    return geometry;
+    return SampleScenes_ColouredGeometry(renderer, u"bonus_face", mesh);
 }
 
 CGLevelFrame* BonusOf(CGLevelFrame& hub) {
@@ -72,7 +64,7 @@ void AddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* game = new CGGameRollingCubesLevelObject();
     game->SetName(kSampleBonusCubes);
     const float half = 1.5f * kSampleBonusCubesCell;
-    game->m_vPos = {683.0f, 580.0f, 2.0f};
+    game->m_vPos = {kSampleLeft + 683.0f, 580.0f, 2.0f};
     game->m_rcGame = {-half, -half, half, half, 0.0f};
     for (int32_t f = 0; f < 6; ++f) {
         CGEnvGeometry* entry = EnvGeometry_Make();

@@ -20,6 +20,7 @@
 #include "scene/CGLetter.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -28,16 +29,7 @@ using namespace KV3;
 
 // A geometry of the faces about its own origin, with a plain material.
 CGExpSimpleGeometryR* Geometry(CGERenderer& renderer, TVFG* mesh) {
-    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(u"bonus_puzzle");
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
-    return geometry;
+    return SampleScenes_ColouredGeometry(renderer, u"bonus_puzzle", mesh);
 }
 
 // A regular polygon of `corners` corners `radius` from (x, y), the first at the top.
@@ -79,7 +71,7 @@ void AddSolvedRule(CGLevelFrame& bonus, const char16_t* puzzle, const char16_t* 
 void AddBalls(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* balls = new CGGameRottaBallsLevelObject();
     balls->SetName(kSampleBonusBalls);
-    balls->m_vPos = {kSampleBonusBallsX, kSampleBonusBallsY, 2.0f};
+    balls->m_vPos = {kSampleLeft + kSampleBonusBallsX, kSampleBonusBallsY, 2.0f};
     balls->m_rcGame = {-120.0f, -110.0f, 120.0f, 110.0f, 0.0f};
     balls->m_fBallRadius = kSampleBonusBallRadius;
     balls->m_fBallsMargin = 4.0f;
@@ -108,7 +100,7 @@ void AddBalls(CGERenderer& renderer, CGLevelFrame& bonus) {
 void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* maze = new CGGameTwoMazedLevelObject();
     maze->SetName(kSampleBonusMaze);
-    maze->m_vPos = {1150.0f, 450.0f, 2.0f};
+    maze->m_vPos = {kSampleLeft + 1150.0f, 450.0f, 2.0f};
     maze->m_rcGame = {-100.0f, -100.0f, 100.0f, 100.0f, 0.0f};
     maze->m_vTileSize = {20.0f, 20.0f};
     maze->m_fSpeed = 4.0f;
@@ -139,7 +131,7 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
 void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* keys = new CGGameRotateKeysLevelObject();
     keys->SetName(kSampleBonusKeys);
-    keys->m_vPos = {250.0f, 200.0f, 2.0f};
+    keys->m_vPos = {kSampleLeft + 250.0f, 200.0f, 2.0f};
     keys->m_rcGame = {-100.0f, -60.0f, 100.0f, 120.0f, 0.0f};
     keys->m_nShuffleCount = 3;
     keys->m_strSndTakeKey.Assign(u"button_click.wav");

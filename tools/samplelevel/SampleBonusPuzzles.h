@@ -25,7 +25,8 @@ inline constexpr const char16_t* kSampleBonusMaze = u"bonus_maze";
 inline constexpr const char16_t* kSampleBonusMazeSolved = u"bonus_maze_solved";
 inline constexpr const char16_t* kSampleBonusKeys = u"bonus_keys";
 inline constexpr const char16_t* kSampleBonusKeysSolved = u"bonus_keys_solved";
-// The ball puzzle's position (its game rectangle is centred on it) and ball radius.
+// The ball puzzle's position in the design (its game rectangle is centred
+// on it; the level places it kSampleLeft further) and ball radius.
 inline constexpr float kSampleBonusBallsX = 250.0f;
 inline constexpr float kSampleBonusBallsY = 560.0f;
 inline constexpr float kSampleBonusBallRadius = 20.0f;

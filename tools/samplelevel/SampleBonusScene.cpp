@@ -17,6 +17,7 @@
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -44,15 +45,7 @@ CGExpSimpleGeometryR* Piece(CGERenderer& renderer, float x, float y, uint32_t co
     auto* mesh = new TVFG();
     Quad(*mesh, -h, -h, h, h, colour);
     Quad(*mesh, -h / 4.0f, -h / 4.0f, h, h / 4.0f, 0xFF303030u);
-    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(u"bonus_piece");
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
+    CGExpSimpleGeometryR* geometry = SampleScenes_ColouredGeometry(renderer, u"bonus_piece", mesh);
     geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
     return geometry;
 }
@@ -62,7 +55,7 @@ void AddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* game = new CGGamePipeLevelObject();
     game->SetName(kSampleBonusGame);
     const float step = kSampleBonusPieceSize + kGap;
-    game->m_vPos = {683.0f - 2.0f * step, 300.0f, 2.0f};
+    game->m_vPos = {kSampleLeft + 683.0f - 2.0f * step, 300.0f, 2.0f};
     game->m_rcGame = {0.0f, 0.0f, kPieces * step, step, 0.0f};
     for (int32_t i = 0; i < kPieces; ++i) {
         CGGamePipeLevelObject::CPipePiece piece;
@@ -115,7 +108,9 @@ void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
 
 void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
     bonus.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    AddArea(bonus, u"bonus_close", {1000, 84, 1083, 160, 0});
+    SampleScenes_AddPicture(renderer, bonus, u"bonus_table", kSampleBonusPicture, {kSampleLeft, 0, 10}, 1366, 768,
+                            EGLevObjFlags_Visible | EGLevObjFlags_Enable);
+    AddArea(bonus, u"bonus_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
     CGProduction* close = AddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
     AddEvent(*close, EGCEC_CloseFrame, u"", EGFrameAddr_Active, EGEventHandler_Frame);
     AddGame(renderer, bonus);
@@ -131,7 +126,7 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
 
 void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     Placement_RegisterKinds();
-    AddArea(hub, kSampleBonusChest, {1100, 560, 1220, 660, 2});
+    AddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
     // The opening and closing areas are named on their rules' right sides
     // as well, so firing gives them back and the scene opens every time.
     CGProduction* open = AddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);

@@ -35,6 +35,7 @@
 #include "scene/CGUIMessageArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -58,11 +59,15 @@ struct SObject {
     const char16_t* name;
     float x, y, w, h;
     uint32_t colour;
+    const char16_t* texture = nullptr;
 };
-// The things to find, in the order of kSampleHiddenObjects.
-constexpr SObject kHidden[kObjectsToFind] = {{kSampleHiddenObjects[0], 380, 330, 48, 48, 0xFFD9A520u},
-                                             {kSampleHiddenObjects[1], 700, 470, 40, 96, 0xFFF0E8D8u},
-                                             {kSampleHiddenObjects[2], 1020, 240, 64, 64, 0xFF2E7DB0u}};
+// The things to find, in the order of kSampleHiddenObjects: a coin on a
+// shelf among brass, a quill on the table among papers and plumes, a lens
+// on a shelf beside a clock and a globe.
+constexpr SObject kHidden[kObjectsToFind] = {
+    {kSampleHiddenObjects[0], kSampleLeft + 380, 330, 48, 48, 0xFFFFFFFFu, kSampleHiddenPictures[0]},
+    {kSampleHiddenObjects[1], kSampleLeft + 700, 470, 40, 96, 0xFFFFFFFFu, kSampleHiddenPictures[1]},
+    {kSampleHiddenObjects[2], kSampleLeft + 1020, 240, 64, 64, 0xFFFFFFFFu, kSampleHiddenPictures[2]}};
 static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
 
 // A picture of one colour, w x h from its position, for the renderer.
@@ -72,16 +77,7 @@ CGExpSimpleGeometryR* Quad(CGERenderer& renderer, const char16_t* name, float w,
     const CVertexCT1 c{w, h, 0, colour, 1, 1}, d{0, h, 0, colour, 0, 1};
     mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
     mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
-    auto* material = CGExpMaterial::Create(CGExpMaterial::kTypeSimple);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(name);
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
-    return geometry;
+    return SampleScenes_ColouredGeometry(renderer, name, mesh);
 }
 
 CGStaticLevelObject* NewPicture(CGERenderer& renderer, const SObject& look, float z, uint32_t flags) {
@@ -221,7 +217,7 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
 // click on it then opens the study. The door is named on the right sides
 // too, so it stays in play.
 void AddStudyDoor(CGLevelFrame& manor) {
-    AddArea(manor, kSampleStudyDoor, {820, 160, 940, 420, 2}, kClickable | EGLevObjFlags_DragPair);
+    AddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2}, kClickable | EGLevObjFlags_DragPair);
     AddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
     AddRule(manor, u"unlock_study", {Letter(kSampleStudyDoor), Letter(kSampleKeyItem)},
             {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
@@ -237,7 +233,7 @@ void AddStudyDoor(CGLevelFrame& manor) {
 // Each thing to find fires its own hint rule: it flies to its text line
 // (a counted entry of the border's list) and counts as found.
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
-    AddChild(study, NewPicture(renderer, look, 2, kClickable));
+    SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h, kClickable);
     const std::u16string rule = std::u16string(u"find_") + look.name;
     CGProduction* find = AddRule(study, rule.c_str(), {Letter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
@@ -255,7 +251,7 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    AddChild(study, NewPicture(renderer, {u"study_wall", 0, 0, 1366, 768, 0xFF3A4A3Au}, 10, kShown));
+    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768, kShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
     AddCounter(study, kSampleStudyFound, kObjectsToFind);
     AddCounter(study, kSampleStudyHints, 1);
@@ -264,7 +260,7 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
                                  CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
     Add(*done, Command(EGCEC_DelTarget, u"", kSampleStudyTarget));
-    AddArea(study, u"study_close", {1000, 84, 1083, 160, 0}, kClickable);
+    AddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0}, kClickable);
     CGProduction* close = AddRule(study, u"close_study", {Letter(u"study_close")}, {u"study_close"},
                                   CGProduction::kEnable);
     CGCmdEvent* back = Command(EGCEC_CloseFrame);

@@ -7,14 +7,10 @@
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "objects/CGActiveRectLevelObject.h"
-#include "objects/CGStaticLevelObject.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
@@ -31,6 +27,7 @@
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -47,51 +44,6 @@ constexpr float kDeskGameSize = 160.0f;
 // The generator seed the board is shuffled with, so the file comes out the
 // same on every build.
 constexpr uint32_t kDeskGameSeed = 1807;
-
-// A geometry record of `faces` triangles in strips across a w x h picture,
-// with a simple material over the texture.
-CGExpSimpleGeometry* Picture(const char16_t* name, const char16_t* texture, float w, float h, int32_t faces) {
-    auto* mesh = new TVFG();
-    const int32_t quads = faces < 2 ? 1 : faces / 2;
-    const float step = w / static_cast<float>(quads);
-    for (int32_t i = 0; i < quads; ++i) {
-        const float x0 = step * static_cast<float>(i);
-        const float x1 = x0 + step;
-        const float u0 = x0 / w;
-        const float u1 = x1 / w;
-        const CVertexCT1 a{x0, 0, 0, 0xFFFFFFFFu, u0, 0}, b{x1, 0, 0, 0xFFFFFFFFu, u1, 0};
-        const CVertexCT1 c{x1, h, 0, 0xFFFFFFFFu, u1, 1}, d{x0, h, 0, 0xFFFFFFFFu, u0, 1};
-        mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
-        mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
-    }
-    auto* material = static_cast<CGSimpleExpMaterial*>(CGExpMaterial::Create(CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(texture);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(name);
-    record->SetMesh(mesh);
-    mesh->Release();
-    return record;
-}
-
-// A picture object over its own geometry, made for the renderer (the
-// buffers come when the object loads its resources).
-void AddStatic(CGERenderer& renderer, CGLevelFrame& frame, const char16_t* name, const char16_t* texture,
-               const CGVector3& position, float w, float h, uint32_t flags, int32_t faces = 2) {
-    CGExpSimpleGeometry* record = Picture(name, texture, w, h, faces);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
-    auto* object = new CGStaticLevelObject();
-    object->SetGeometry(geometry);
-    if (geometry) geometry->Release();
-    object->SetName(name);
-    object->m_vPos = position;
-    object->m_nAvailableFlags |= flags;
-    object->m_nFlags = flags;
-    frame.AddChild(object);
-    object->Release();
-}
 
 void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
     auto* area = new CGActiveRectLevelObject();
@@ -163,10 +115,10 @@ CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
 
 void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     manor.m_strBorderID.Assign(u"manor");
-    AddStatic(renderer, manor, u"manor_wall", u"manor_wall.png", {0, 0, 10}, 1366, 768, kShown);
-    AddStatic(renderer, manor, u"manor_painting", u"manor_painting.png", {520, 140, 5}, 240, 180, kShown);
-    AddStatic(renderer, manor, u"manor_key", u"manor_key.png", {900, 610, 1}, 64, 32, kClickable);
-    AddArea(manor, u"desk_area", {300, 420, 560, 620, 2});
+    SampleScenes_AddPicture(renderer, manor, u"manor_wall", u"manor_wall.png", {kSampleLeft, 0, 10}, 1366, 768, kShown);
+    SampleScenes_AddPicture(renderer, manor, u"manor_painting", u"manor_painting.png", {kSampleLeft + 520, 140, 5}, 240, 180, kShown);
+    SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32, kClickable);
+    AddArea(manor, u"desk_area", {kSampleLeft + 300, 420, kSampleLeft + 560, 620, 2});
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
     // Clicking the key puts it into the inventory's place of the rules.
@@ -184,7 +136,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
 void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
     auto* game = new CGGameSimple15LevelObject();
     game->SetName(kSampleDeskGame);
-    game->m_vPos = {340, 150, 2};
+    game->m_vPos = {kSampleLeft + 340, 150, 2};
     game->m_rcGame = {0, 0, kDeskGameSize, kDeskGameSize, 0};
     game->m_strStateTexFilename.Assign(kSampleDeskGamePicture);
     game->m_strOverTexFilename.Assign(kSampleDeskGameOverPicture);
@@ -245,9 +197,9 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
 
 void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    AddStatic(renderer, desk, u"desk_top", u"desk_top.png", {283, 84, 10}, 800, 600, kShown);
-    AddStatic(renderer, desk, u"desk_letter", u"desk_letter.png", {600, 300, 1}, 160, 120, kClickable);
-    AddArea(desk, u"desk_close", {1000, 84, 1083, 160, 0});
+    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, 84, 10}, 800, 600, kShown);
+    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png", {kSampleLeft + 600, 300, 1}, 160, 120, kClickable);
+    AddArea(desk, u"desk_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
     AddVariable(desk, u"letter_read", false);
     CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
                                  CGProduction::kEnable | CGProduction::kOneTime);
@@ -283,7 +235,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     level->SetLevelName(u"sample");
     CGLevelFrame* root = NewRootAndTemplates(*level);
     root->m_nFrameType = EGFrameType_Inventory;
-    AddStatic(renderer, *root, u"key_inv", u"key_inv.png", {0, 0, 1}, 64, 64, EGLevObjFlags_Enable);
+    SampleScenes_AddPicture(renderer, *root, u"key_inv", u"key_inv.png", {0, 0, 1}, 64, 64, EGLevObjFlags_Enable);
     CGLevelFrame* templates = level->PeekTemplatesFrame();
     AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
     CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn);
@@ -319,11 +271,16 @@ std::vector<SamplePicture> SampleLevel_Pictures() {
     pictures.push_back({kSampleDeskGameOverPicture, Tinted(picture, 0xFFFFFFFFu)});
     pictures.push_back({kSampleDeskGameSelectPicture, Tinted(picture, 0xFFFFD700u)});
     pictures.push_back({kSampleDeskGamePicture, std::move(picture)});
+    plat::gfx::Image white;
+    white.width = white.height = 4;
+    white.pixels.assign(16, 0xFFFFFFFFu);
+    pictures.push_back({kSampleWhitePicture, std::move(white)});
     return pictures;
 }
 
-bool SampleLevel_WritePictures(const std::string& dataFolder, std::string& error) {
-    for (const SamplePicture& picture : SampleLevel_Pictures()) {
+bool SampleLevel_WritePictureFiles(const std::string& dataFolder, const std::vector<SamplePicture>& pictures,
+                                   std::string& error) {
+    for (const SamplePicture& picture : pictures) {
         std::vector<uint8_t> png;
         if (!plat::gfx::EncodePng(picture.image, png, error)) return false;
         const std::u16string name16(picture.file);
@@ -339,6 +296,10 @@ bool SampleLevel_WritePictures(const std::string& dataFolder, std::string& error
     return true;
 }
 
+bool SampleLevel_WritePictures(const std::string& dataFolder, std::string& error) {
+    return SampleLevel_WritePictureFiles(dataFolder, SampleLevel_Pictures(), error);
+}
+
 CGLevel* SampleLevel_BuildSynthetic(CGERenderer& renderer, const SyntheticLevelSettings& settings) {
     auto* level = new CGLevel();
     level->SetLevelName(u"synthetic");
@@ -352,7 +313,7 @@ CGLevel* SampleLevel_BuildSynthetic(CGERenderer& renderer, const SyntheticLevelS
             const std::u16string name = u"pic_" + std::u16string(index.begin(), index.end());
             const CGVector3 position{static_cast<float>((i * 131) % 1300), static_cast<float>((i * 71) % 700),
                                      static_cast<float>(i % 10)};
-            AddStatic(renderer, *frame, name.c_str(), settings.texture, position, 64, 64, kClickable,
+            SampleScenes_AddPicture(renderer, *frame, name.c_str(), settings.texture, position, 64, 64, kClickable,
                       settings.facesPerObject);
             if (i % 10 != 0) continue;
             const std::u16string flag = u"seen_" + std::u16string(index.begin(), index.end());

@@ -47,13 +47,20 @@ struct SamplePicture {
     const char16_t* file;
     plat::gfx::Image image;
 };
+// The plain white picture under the faces the sample level colours by
+// their vertices.
+inline constexpr const char16_t* kSampleWhitePicture = u"white.png";
+
 // The pictures the sample level names that are drawn in code: the desk
-// game's picture of 2 x 2 tiles (128 x 128 pixels), and its hover and
-// selection forms.
+// game's picture of 2 x 2 tiles (128 x 128 pixels), its hover and
+// selection forms, and the plain white picture.
 std::vector<SamplePicture> SampleLevel_Pictures();
 // Writes them as PNG files into the data folder (which must exist); false
 // with an error text when one cannot be encoded or written.
 bool SampleLevel_WritePictures(const std::string& dataFolder, std::string& error);
+// Writes the pictures as PNG files into the data folder, likewise.
+bool SampleLevel_WritePictureFiles(const std::string& dataFolder, const std::vector<SamplePicture>& pictures,
+                                   std::string& error);
 
 // A large level of `frames` child frames of the root, each with `objects`
 // static pictures whose geometries hold `facesPerObject` triangles, plus

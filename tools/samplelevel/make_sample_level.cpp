@@ -10,6 +10,7 @@
 #include "scene/CGLevel.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!kv3tools::SampleLevel_WritePictures(argv[2], error)) {
+    if (!kv3tools::SampleLevel_WritePictures(argv[2], error) ||
+        !kv3tools::SampleScenes_WritePictures(argv[2], error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -4,17 +4,14 @@
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "objects/CGAnimLevelObject.h"
-#include "objects/CGStaticLevelObject.h"
 #include "gui/GuiKinds.h"
 #include "platform/gfx/ImageEncoder.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 #include "tools/samplescreens/SampleScreens.h"
 
 using namespace KV3;
@@ -24,42 +21,10 @@ namespace {
 
 constexpr int32_t kLanternFrames = 12;
 
-// A textured w x h quad at the origin, made for the renderer.
-CGExpSimpleGeometryR* Quad(CGERenderer& renderer, const char16_t* name, const char16_t* texture, float w, float h) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{w, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const CVertexCT1 c{w, h, 0, 0xFFFFFFFFu, 1, 1}, d{0, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<CGSimpleExpMaterial*>(CGExpMaterial::Create(CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(texture);
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new CGExpSimpleGeometry();
-    record->SetName(name);
-    record->SetMesh(mesh);
-    mesh->Release();
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, &renderer, false);
-    record->Release();
-    return geometry;
-}
-
-void AddBackdrop(CGERenderer& renderer, CGLevelFrame& frame) {
-    CGExpSimpleGeometryR* geometry = Quad(renderer, u"menu_back", kSampleMenuBackPicture, 1366, 768);
-    auto* object = new CGStaticLevelObject();
-    object->SetGeometry(geometry);
-    if (geometry) geometry->Release();
-    object->SetName(u"menu_back");
-    object->m_vPos = {0, 0, 10};
-    object->m_nAvailableFlags |= EGLevObjFlags_Enable | EGLevObjFlags_Visible;
-    object->m_nFlags = EGLevObjFlags_Enable | EGLevObjFlags_Visible;
-    frame.AddChild(object);
-    object->Release();
-}
-
 // A lantern swinging along an arc: one frame per place, looping.
 void AddLantern(CGERenderer& renderer, CGLevelFrame& frame) {
-    CGExpSimpleGeometryR* geometry = Quad(renderer, u"menu_lantern", kSampleMenuLanternPicture, 64, 64);
+    CGExpSimpleGeometryR* geometry =
+        SampleScenes_PictureGeometry(renderer, u"menu_lantern", kSampleMenuLanternPicture, 64, 64);
     auto* animation = new CGSpriteAnimation();
     animation->SetID(u"menu_lantern");
     animation->SetFlags(CGSpriteAnimation::kFlagPlayLooping);
@@ -118,7 +83,8 @@ CGLevel* SampleScreens_BuildMenuBackground(CGERenderer& renderer) {
     root->AddChildFrame(menu);
     menu->Release();
     root->Release();
-    AddBackdrop(renderer, *menu);
+    SampleScenes_AddPicture(renderer, *menu, u"menu_back", kSampleMenuBackPicture, {0, 0, 10}, 1366, 768,
+                            EGLevObjFlags_Enable | EGLevObjFlags_Visible);
     AddLantern(renderer, *menu);
     level->EnsureConstructFrame();
     level->CreateLogicVM(nullptr);

@@ -222,9 +222,9 @@ CGUIWnd3* SampleScreens_MainMenu(const char16_t* backgroundLevel) {
     const struct {
         const char16_t* id;
         const char16_t* caption;
-    } entries[] = {{u"btn_play", u"btn_caption_play"},       {u"btn_player", u"btn_caption_player"},
-                   {u"btn_options", u"btn_caption_options"}, {u"btn_language", u"btn_caption_language"},
-                   {u"btn_exit", u"btn_caption_exit"}};
+    } entries[] = {{u"btn_play", u"btn_caption_play"},       {u"btn_story", u"btn_caption_story"},
+                   {u"btn_player", u"btn_caption_player"},   {u"btn_options", u"btn_caption_options"},
+                   {u"btn_language", u"btn_caption_language"}, {u"btn_exit", u"btn_caption_exit"}};
     float y = -80.0f;
     for (const auto& entry : entries) {
         AddButton(*buttons, entry.id, entry.caption, 0, y, 340, 44);
@@ -244,13 +244,14 @@ bool SampleScreens_WriteWindow(CGUIWnd3& window, const std::u16string& path) {
 std::u16string SampleScreens_StoryText() {
     return u"\uFEFF<STORY title=\"story_title\">\r\n"
            u" <CHAPTER title=\"story_chapter_1\">\r\n"
-           u"  <PAGE template=\"sheet_text\" picture=\"story_1.png\">"
+           u"  <PAGE template=\"sheet_text\" title=\"story_chapter_1\" picture=\"story_1.png\">"
            u"<TEXT ctrl_id=\"stext_left\">story_1_1</TEXT></PAGE>\r\n"
-           u"  <PAGE template=\"sheet_text\" picture=\"story_2.png\"><TEXT ctrl_id=\"stext_left\">story_1_2</TEXT>"
+           u"  <PAGE template=\"sheet_text\" title=\"story_chapter_1\" picture=\"story_2.png\">"
+           u"<TEXT ctrl_id=\"stext_left\">story_1_2</TEXT>"
            u"<TEXT ctrl_id=\"stext_right\">story_1_3</TEXT></PAGE>\r\n"
            u" </CHAPTER>\r\n"
            u" <CHAPTER title=\"story_chapter_2\">\r\n"
-           u"  <PAGE template=\"sheet_text\" picture=\"story_3.png\">"
+           u"  <PAGE template=\"sheet_text\" title=\"story_chapter_2\" picture=\"story_3.png\">"
            u"<TEXT ctrl_id=\"stext_left\">story_2_1</TEXT></PAGE>\r\n"
            u" </CHAPTER>\r\n"
            u"</STORY>\r\n";
@@ -271,6 +272,7 @@ bool WriteStory(const std::u16string& path) {
 // The keys of the screens' texts, appended to the language's string table.
 const char16_t* const kStrings[][2] = {
     {u"btn_caption_play", u"Play"},
+    {u"btn_caption_story", u"Story book"},
     {u"btn_caption_player", u"Change player"},
     {u"btn_caption_options", u"Options"},
     {u"btn_caption_language", u"Language"},

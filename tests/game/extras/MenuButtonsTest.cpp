@@ -17,6 +17,7 @@ public:
     void RunGuideScreen() override { notes.push_back("guide"); }
     void RunAchievementsList() override { notes.push_back("achievements"); }
     void RunMoreGamesScreen() override { notes.push_back("more games"); }
+    void RunStoryBookScreen() override { notes.push_back("story"); }
     bool RunExtrasScreen(bool justUnlocked) override {
         notes.push_back(justUnlocked ? "extras unlocked" : "extras");
         return playBonus;
@@ -51,6 +52,7 @@ TEST_F(MenuButtons, EachButtonOpensItsScreen) {
     EXPECT_EQ(PressRecorded(u"btn_strategy_guide"), (Notes{"guide"}));
     EXPECT_EQ(PressRecorded(u"btn_achievements"), (Notes{"fade 0", "achievements", "fade 1"}));
     EXPECT_EQ(PressRecorded(u"btn_more_games"), (Notes{"more games", "fade 1"}));
+    EXPECT_EQ(PressRecorded(u"btn_story"), (Notes{"story"}));
     EXPECT_EQ(PressRecorded(u"btn_extras"), (Notes{"fade 0", "extras", "fade 1"}));
     recording.current->m_bBonusUnlocked = true;
     recording.playBonus = true;
@@ -60,11 +62,11 @@ TEST_F(MenuButtons, EachButtonOpensItsScreen) {
     EXPECT_EQ(PressRecorded(u"btn_extras"), (Notes{"fade 0", "extras", "begin play"}));
 }
 
-TEST_F(MenuButtons, AchievementsAndExtrasNeedAPlayer) {
+TEST_F(MenuButtons, AchievementsExtrasAndTheStoryBookNeedAPlayer) {
     recording.SetCurrentPlayer(recording.profiles.CreatePlayer(u"Ann"));
     ASSERT_EQ(menu.Run(gui.get(), false, false), 1);
     recording.current.reset();
-    for (const char16_t* id : {u"btn_achievements", u"btn_extras"}) {
+    for (const char16_t* id : {u"btn_achievements", u"btn_extras", u"btn_story"}) {
         recording.boxes.clear();
         recording.Press(u"wnd_msgbox", u"btn_ok");
         EXPECT_EQ(PressRecorded(id), std::vector<std::string>{}) << plat::Utf16ToUtf8(id);

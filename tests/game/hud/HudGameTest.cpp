@@ -1,4 +1,5 @@
-// The application with the game's hooks on the sample data: the movie and
+// The application with the game's hooks on the sample data: every sound the
+// screens play by name has a file, the movie and
 // intro screens run by PlayMovie and PlayIntroMovie, and the achievement
 // queue advanced during level play and at the level's end.
 #include <gtest/gtest.h>
@@ -77,6 +78,20 @@ protected:
     CGCountedRef<CGLevelFrame> root;
     CGCountedRef<CGLevelFrame> scene;
 };
+
+TEST_F(HudGame, EverySoundTheScreensPlayHasAFile) {
+    std::string error;
+    ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
+    Counted<CStrLocTable> sounds(new CStrLocTable());
+    ASSERT_TRUE(CStrLocTable::Load(exe.Sub16("Common/audio/audio.loc").c_str(), sounds.get(), false));
+    for (const char16_t* name : {u"button_click", u"volume", u"win_appear", u"open_book", u"close_book", u"map_click",
+                                 u"map_appear", u"map_out", u"notebook_appear", u"notebook_close", u"hint_fail",
+                                 u"hint_teleport", u"evidence_appeared", u"extars_content_unlock", u"snd_big_achiv"}) {
+        const char16_t* file = sounds->GetString(name);
+        ASSERT_NE(file, nullptr) << plat::Utf16ToUtf8(name);
+        EXPECT_TRUE(exe.Exists("Common/audio/" + plat::Utf16ToUtf8(file))) << plat::Utf16ToUtf8(file);
+    }
+}
 
 TEST_F(HudGame, PlayMovieRunsTheMovieScreenOverTheLevelAndM0EarnsAtTheEnd) {
     StartGame();

@@ -10,7 +10,12 @@
 // game and the desk's tile-swap game through the games' own moves (the
 // moves read from the saved level), completes the level and plays on to the
 // end of the story.
-// The profile and the saved files are read with the engine's readers.
+// The profile and the saved files are read with the engine's readers. At
+// each checkpoint (the menu with the no-sound notice, the name and the
+// difficulty dialogs, the hub, the desk game, the study with its list, the
+// story book, a bonus puzzle, the end) the run captures its picture, which
+// is compared with its golden picture (GoldenPicture.h); the runs' logs name
+// no picture, sound or clip that could not be opened.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -41,6 +46,8 @@
 #include "foundation/CGDiskFile.h"
 #include "scene/CGLevel.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/GoldenPicture.h"
+#include "platform/os/Display.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RendererTest.h"
 #include "tools/samplehud/SampleHud.h"
@@ -49,6 +56,7 @@
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 #include "tools/samplescreens/SampleScreens.h"
 
 namespace {
@@ -57,6 +65,8 @@ class GameEndToEnd : public gametest::GameTest {
 protected:
     void SetUp() override {
         if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
+        // The runs show the game full screen on a display of the design's size.
+        UseDisplay(1366, 768);
         GameTest::SetUp();
         // Both runs draw every frame with OpenGL on a headless context, with
         // the engine's shader effects.
@@ -67,6 +77,7 @@ protected:
         std::filesystem::copy(std::string(testData) + "/csh", exe.Sub("Common/csh"));
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteSounds(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::GameData_WriteIntroClip(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
         ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::SampleHud_WriteData(exe.Path(), error)) << error;
@@ -80,6 +91,18 @@ protected:
         renderer->Release();
         ASSERT_TRUE(kv3tools::SampleLevelPlay_WriteEvidence(data));
         ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(data, error)) << error;
+        ASSERT_TRUE(kv3tools::SampleScenes_WritePictures(data, error)) << error;
+    }
+
+    void TearDown() override {
+        GameTest::TearDown();
+        plat::SetVirtualDisplay(plat::VirtualDisplay{});
+    }
+    static void UseDisplay(int32_t width, int32_t height) {
+        plat::VirtualDisplay display;
+        display.desktop = {width, height, 60, 32};
+        display.workArea = {0, 0, width, height - 40};
+        plat::SetVirtualDisplay(display);
     }
 
     int32_t Run(const std::string& script) {
@@ -269,17 +292,18 @@ protected:
         renderer->Release();
     }
     // The centre of a bonus pipe piece: four squares of 96 with gaps of 8
-    // from x 683 - 2 x 104, at y 300.
+    // from x 683 - 2 x 104 of the design (kSampleLeft in the level), at y 300.
     static std::string PieceCentre(int32_t piece) {
         const float step = kv3tools::kSampleBonusPieceSize + 8.0f;
-        const float x = 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
+        const float x = kv3tools::kSampleLeft + 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
         return std::to_string(static_cast<int32_t>(x)) + " " + std::to_string(static_cast<int32_t>(300.0f + step / 2.0f));
     }
 
-    // The design point at the centre of a cell of the desk game (at 340,
-    // 150: two by two cells of 80).
+    // The point at the centre of a cell of the desk game (at 340, 150 of
+    // the design: two by two cells of 80).
     static std::string TileCentre(int32_t cell) {
-        return std::to_string(340 + (cell % 2) * 80 + 40) + " " + std::to_string(150 + (cell / 2) * 80 + 40);
+        return std::to_string(static_cast<int32_t>(kv3tools::kSampleLeft) + 340 + (cell % 2) * 80 + 40) + " " +
+               std::to_string(150 + (cell / 2) * 80 + 40);
     }
     // The saved file is one scrambled control data block (the border window's).
     bool ReadsAsBlock(const KV3::CGString& name) const {
@@ -287,6 +311,24 @@ protected:
         if (!file.Open(user.Sub16(plat::Utf16ToUtf8(name.GetText())).c_str(), KV3::GENERIC_READ, false)) return false;
         std::unique_ptr<KV3::CGUIControlDataBlock> block(KV3::CGUIControlDataBlock::ReadNew(&file));
         return file.IsScrambled() && block && block->GetType() == KV3::GUIBlock_Container;
+    }
+
+    // Every picture, sound and clip the run asked for was there.
+    void ExpectEveryDataFileOpened() const {
+        const std::string log = Log();
+        for (const char* line : {"Can't create texture", "cannot open"}) {
+            EXPECT_EQ(log.find(line), std::string::npos) << line << " in\n" << log;
+        }
+    }
+    // The run's captures, each at half size, match their golden pictures.
+    void ExpectCapturesMatch(std::initializer_list<const char*> names) const {
+        for (const char* name : names) {
+            plat::gfx::Image shot;
+            std::string error;
+            const std::string file = std::string(name) + ".png";
+            ASSERT_TRUE(gametest::ReadPicture(exe.Sub(file), &shot, &error)) << file << ": " << error;
+            EXPECT_TRUE(gametest::MatchesGolden(gametest::Halved(shot), gametest::GoldenFolder("play") / file));
+        }
     }
 
     // The current player as the settings name it, read with the profile reader.
@@ -304,64 +346,82 @@ protected:
     }
 };
 
-// The start of every run: logos, the logo movie and the intro skipped, and
-// the notice of a start without sound output answered.
+// The start of every run: logos, the logo movie and the intro skipped, up
+// to the notice of a start without sound output, and the notice answered.
 constexpr const char* kStart =
     "wait state 7 1000\n"
     "key Escape\nkey Escape\nkey Escape\n"
     "wait window wnd_movie 1000\n"
     "key Escape\nkey Escape\nkey Escape\n"
-    "wait window wnd_msgbox 1000\n"
-    "click control wnd_msgbox\\btn_ok\n";
+    "wait window wnd_msgbox 1000\n";
+constexpr const char* kAnswerNotice = "click control wnd_msgbox\\btn_ok\n";
 constexpr const char* kPlay =
     "wait frames 100\n"
     "click control wnd_mainmenu\\container_buttons\\btn_play\n";
 
+// The first run: the player is named, chooses the difficulty and plays
+// into the level until the window is closed.
+std::string FirstRun() {
+    return std::string(kStart) +
+           "wait frames 30\n"
+           "capture menu_no_sound\n" + kAnswerNotice +
+           "# the first start asks for a name\n"
+           "wait window wnd_entername 600\n"
+           "click control wnd_entername\\edit_name\n"
+           "text Ann\n"
+           "wait frames 30\n"
+           "capture name_dialog\n"
+           "click control wnd_entername\\btn_yes\n"
+           "wait state 10 600\n" + kPlay +
+           "# a new player chooses the difficulty\n"
+           "wait window wnd_mode\n"
+           "wait frames 30\n"
+           "click control wnd_mode\\chkbox_advanced\n"
+           "wait frames 5\n"
+           "capture difficulty_dialog\n"
+           "click control wnd_mode\\btn_ok\n"
+           "wait state 14\n"
+           "wait frames 60\n"
+           "capture hub\n"
+           "# the key is taken (it flies into the inventory)\n"
+           "click object Root\\Manor manor_key\n"
+           "wait frames 20\n"
+           "# the desk is opened and closed (run 2 opens it again from the save)\n"
+           "click object Root\\Manor desk_area\n"
+           "wait frames 60\n"
+           "capture desk_game\n"
+           "click object Root\\Manor\\Desk desk_close\n"
+           "wait frames 60\n"
+           "# the key, picked up from the inventory, unlocks the study door\n"
+           "click object Root key_inv\n"
+           "wait frames 5\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 5\n"
+           "# the study: its objects found one by one, a hint asked for the last\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 40\n"
+           "capture study\n"
+           "click object Root\\Manor\\Study coin_1\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study quill_1\n"
+           "wait frames 5\n"
+           "click control wnd_border\\container_right\\c_hint\\btn_hint\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study lens_1\n"
+           "wait frames 20\n"
+           "click object Root\\Manor\\Study study_close\n"
+           "wait frames 20\n"
+           "# closing the window during play saves the level\n"
+           "close\n";
+}
+constexpr std::initializer_list<const char*> kFirstRunCaptures = {"menu_no_sound", "name_dialog",
+                                                                  "difficulty_dialog", "hub", "desk_game", "study"};
+
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
-    const std::string first = std::string(kStart) +
-        "# the first start asks for a name\n"
-        "wait window wnd_entername 600\n"
-        "click control wnd_entername\\edit_name\n"
-        "text Ann\n"
-        "click control wnd_entername\\btn_yes\n"
-        "wait state 10 600\n" + kPlay +
-        "# a new player chooses the difficulty\n"
-        "wait window wnd_mode\n"
-        "wait frames 30\n"
-        "click control wnd_mode\\chkbox_advanced\n"
-        "wait frames 5\n"
-        "click control wnd_mode\\btn_ok\n"
-        "wait state 14\n"
-        "wait frames 60\n"
-        "# the key is taken (it flies into the inventory)\n"
-        "click object Root\\Manor manor_key\n"
-        "wait frames 20\n"
-        "# the desk is opened and closed (run 2 opens it again from the save)\n"
-        "click object Root\\Manor desk_area\n"
-        "wait frames 60\n"
-        "click object Root\\Manor\\Desk desk_close\n"
-        "wait frames 60\n"
-        "# the key, picked up from the inventory, unlocks the study door\n"
-        "click object Root key_inv\n"
-        "wait frames 5\n"
-        "click object Root\\Manor study_door\n"
-        "wait frames 5\n"
-        "# the study: its objects found one by one, a hint asked for the last\n"
-        "click object Root\\Manor study_door\n"
-        "wait frames 20\n"
-        "click object Root\\Manor\\Study coin_1\n"
-        "wait frames 5\n"
-        "click object Root\\Manor\\Study quill_1\n"
-        "wait frames 5\n"
-        "click control wnd_border\\container_right\\c_hint\\btn_hint\n"
-        "wait frames 5\n"
-        "click object Root\\Manor\\Study lens_1\n"
-        "wait frames 20\n"
-        "click object Root\\Manor\\Study study_close\n"
-        "wait frames 20\n"
-        "# closing the window during play saves the level\n"
-        "close\n";
+    const std::string first = FirstRun();
     ASSERT_EQ(Run(first), 0) << Log();
+    ExpectEveryDataFileOpened();
+    ExpectCapturesMatch(kFirstRunCaptures);
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
     EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 1u);
 
@@ -404,13 +464,22 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     // desk's tile-swap game is won by its own moves read from its board,
     // the level completes and is saved, the story moves on, and the next
     // "btn_play" reaches the end of the story.
-    std::string second = std::string(kStart) + "wait state 10 600\n" + kPlay +
+    std::string second = std::string(kStart) + kAnswerNotice + "wait state 10 600\n" +
+        "# the menu's story book, for the player who plays\n"
+        "wait frames 100\n"
+        "click control wnd_mainmenu\\container_buttons\\btn_story\n"
+        "wait window wnd_story\n"
+        "wait frames 30\n"
+        "capture story_book\n"
+        "click control wnd_story\\btn_btm_ok\n"
+        "wait frames 30\n" + kPlay +
         "wait state 14\n"
         "wait frames 60\n"
         "check state 14\n"
         "# the bonus scene's pipe game, won by turning each piece home\n"
         "click object Root\\Manor bonus_chest\n"
-        "wait frames 60\n";
+        "wait frames 60\n"
+        "capture bonus\n";
     int32_t pipeClicks = 0;
     for (int32_t piece = 0; piece < 4; ++piece) {
         for (int32_t turn = 0; turn < PipeTurnsHome(saved.m_strStateFile, piece); ++turn, ++pipeClicks) {
@@ -439,9 +508,12 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     second += "# the level ends, is saved and the story moves on\n"
               "wait state 10 3000\n" + std::string(kPlay) +
               "wait frames 100\n"
+              "capture game_over\n"
               "check state 10\n"
               "close\n";
     ASSERT_EQ(Run(second), 0) << Log();
+    ExpectEveryDataFileOpened();
+    ExpectCapturesMatch({"story_book", "bonus", "game_over"});
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
     EXPECT_EQ(Count(Log(), "OnLevelComplete()"), 1u);
     player = CurrentPlayer();
@@ -466,6 +538,27 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusBallsSolved));
     EXPECT_TRUE(BallsSolved(last.m_strStateFile)) << "the saved level holds the solved ball puzzle";
     EXPECT_EQ(StudyState(last.m_strStateFile), searched) << "the finds stay found";
+}
+
+// The first run up to the study on a 4:3 display of 1024 x 768 (the game
+// full screen, the back buffer the display's size): the design
+// is drawn whole between black bars, and every checkpoint looks like its
+// golden picture there, GUI windows included, while the clicks posted where
+// things are drawn still land on them.
+TEST_F(GameEndToEnd, OnA4By3DisplayTheCheckpointsLookTheSame) {
+    UseDisplay(1024, 768);
+    std::string script = FirstRun();
+    script = script.substr(0, script.find("capture study\n")) + "capture study\nclose\n";
+    ASSERT_EQ(Run(script), 0) << Log();
+    for (const char* name : kFirstRunCaptures) {
+        const std::string file = std::string(name) + ".png";
+        plat::gfx::Image shot, golden;
+        std::string error;
+        ASSERT_TRUE(gametest::ReadPicture(exe.Sub(file), &shot, &error)) << file << ": " << error;
+        ASSERT_EQ(shot.width, 1024u);
+        ASSERT_TRUE(gametest::ReadPicture(gametest::GoldenFolder("play") / file, &golden, &error)) << error;
+        EXPECT_TRUE(gametest::LooksLikeGolden(shot, golden, 6.0)) << file;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The screens' sample data as the sample-data tool writes it: every window
 // loads with the controls its screen looks for, the story book reads, the
-// screens' keys join the language's table (the table's own keys kept), and
+// screens' keys join the language's table (the table's own keys kept) with
+// a text for everything the book and the sample level show, and
 // the menu's background level loads with its lantern moving.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "tests/support/RendererTest.h"
 #include "tests/support/TempFolder.h"
 #include "tools/gamedata/GameData.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplescreens/SampleScreens.h"
 
 namespace {
@@ -85,10 +88,27 @@ TEST_F(SampleScreensData, StoryAndKeys) {
     CStrLocTable strings;
     ASSERT_TRUE(CStrLocTable::Load(exe.Sub16(std::string(kv3tools::kLanguageFolder) + "/strings.loc").c_str(), &strings,
                                    false));
-    for (const char16_t* key : {u"WELCOME_GUEST", u"msgExitQuestion", u"UserMustExist", u"guimode_hard",
-                                u"MsgBoxCap_warning", u"msgLowResError"}) {
-        EXPECT_NE(strings.GetString(key), nullptr) << plat::Utf16ToUtf8(key);
+    std::vector<std::u16string> keys = {u"WELCOME_GUEST", u"msgExitQuestion", u"UserMustExist", u"guimode_hard",
+                                        u"MsgBoxCap_warning", u"msgLowResError", u"btn_caption_story"};
+    // What the player reads of the book and of the sample level: titles,
+    // pages, goals and the study's list of things to find.
+    auto title = [](const CStrLocTable& attributes) {
+        const char16_t* key = attributes.GetString(u"title");
+        return std::u16string(key ? key : u"(no title)");
+    };
+    keys.push_back(title(book.GetAttributes()));
+    for (int32_t c = 0; c < book.GetChapterCount(); ++c) {
+        keys.push_back(title(book.GetChapter(c).m_attributes));
+        for (const auto& page : book.GetChapter(c).m_arrPages) {
+            keys.push_back(title(page->m_attributes));
+            for (const auto& text : page->m_arrTexts) keys.push_back(text->m_strText);
+        }
     }
+    for (const char16_t* goal : {u"find_key", kv3tools::kSampleDeskGameTarget, kv3tools::kSampleStudyTarget}) {
+        keys.push_back(goal);
+    }
+    for (std::u16string line : kv3tools::kSampleHiddenObjects) keys.push_back(line.replace(line.rfind(u'_'), 2, u"_i"));
+    for (const std::u16string& key : keys) EXPECT_NE(strings.GetString(key.c_str()), nullptr) << plat::Utf16ToUtf8(key);
 }
 
 TEST_F(SampleScreensData, TheMenuBackgroundLoadsAndItsLanternMoves) {
