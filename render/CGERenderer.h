@@ -101,6 +101,8 @@ public:
     void SetWideScreenCorrection(bool on);
     // Presents the back buffer; while the device is lost it restores it first.
     bool Present(bool countFrames, bool showCounter);
+    // The back buffer as an opaque PNG file image; false when it cannot be read.
+    bool CaptureBackBufferPng(std::vector<uint8_t>* png) const;
     bool Restore();
     bool ResetDevice();
     void OnCreateResources(int32_t resourceType);

@@ -7,6 +7,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/os/MessageQueue.h"
 #include "render/CGERenderer.h"
 #include "render/IGERCursorOverlay.h"
@@ -155,6 +156,17 @@ void CGERenderer::PresentBlankFrames() {
         Present(false, false);
     }
     m_blCursorDrawSuppressed = suppressed;
+}
+
+bool CGERenderer::CaptureBackBufferPng(std::vector<uint8_t>* png) const {
+    plat::gfx::Image image;
+    image.width = m_presentParameters.backBufferWidth;
+    image.height = m_presentParameters.backBufferHeight;
+    if (!m_pDevice || !m_pDevice->ReadBackBuffer(&image.pixels)) return false;
+    if (image.height == 0 || size_t{image.width} * image.height != image.pixels.size()) return false;
+    for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000u;
+    std::string error;
+    return plat::gfx::EncodePng(image, *png, error);
 }
 
 }  // namespace KV3

@@ -7,8 +7,6 @@
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
 #include "render/CGERenderer.h"
-#include "platform/gfx/Device.h"
-#include "platform/gfx/ImageEncoder.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Text.h"
@@ -195,24 +193,14 @@ bool InputScriptRunner::Drag(CMainLogic& logic, const InputStep& step) {
 }
 
 bool InputScriptRunner::Capture(CMainLogic& logic, const InputStep& step) {
-    std::vector<uint32_t> pixels;
-    plat::gfx::Device* device = logic.g_pRenderer ? logic.g_pRenderer->GetDevice() : nullptr;
-    plat::gfx::Image image;
-    if (device && device->ReadBackBuffer(&pixels)) {
-        image.width = logic.g_pRenderer->GetPresentParameters().backBufferWidth;
-        image.height = logic.g_pRenderer->GetPresentParameters().backBufferHeight;
-    }
     std::vector<uint8_t> png;
-    std::string error;
-    if (image.height == 0 || size_t{image.width} * image.height != pixels.size()) {
+    if (!logic.g_pRenderer || !logic.g_pRenderer->CaptureBackBufferPng(&png)) {
         Fail(logic, step, u"the picture cannot be read");
         return false;
     }
-    image.pixels = std::move(pixels);
-    for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000u;
     plat::File file;
     const std::string path = plat::Utf16ToUtf8(m_script.folder + u"/" + step.path + u".png");
-    const bool written = plat::gfx::EncodePng(image, png, error) && file.Create(path, plat::File::kWrite) &&
+    const bool written = file.Create(path, plat::File::kWrite) &&
                          file.Write(png.data(), static_cast<uint32_t>(png.size())) == png.size();
     if (!written) Fail(logic, step, u"the picture cannot be written");
     return written;
