@@ -184,6 +184,9 @@ void AddStrip(CGUIControl3& parent, const char16_t* id, const CGRect& area) {
 
 CGUIWnd3* SampleHud_Border() {
     CGUIWnd3* window = NewWindow(u"wnd_border");
+    // The frame is laid out over the whole 1366-wide design; GUI units start
+    // at the 1024 x 768 area, 171 to the right of the design's left edge.
+    window->m_vPos = {-171.0f, 0.0f, 0.0f};
     AddStrip(*window, u"strip_bottom", {0.0f, 668.0f, 1366.0f, 768.0f, 0.0f});
     AddStrip(*window, u"strip_left", {0.0f, 0.0f, 160.0f, 668.0f, 0.0f});
     AddStrip(*window, u"strip_right", {1236.0f, 0.0f, 1366.0f, 668.0f, 0.0f});

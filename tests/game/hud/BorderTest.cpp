@@ -79,6 +79,30 @@ protected:
     CGUIWndGameBorder border{hud};
 };
 
+// The frame's strips reach the design's edges: in GUI units, which start at
+// the 1024 x 768 area, the 1366-wide design runs from -171 to 1195.
+TEST_F(Border, TheFrameReachesTheDesignsEdges) {
+    Open();
+    struct Case {
+        const char16_t* path;
+        float left, top, right, bottom;
+    } cases[] = {
+        {u"wnd_border\\strip_left", -171, 0, -11, 668},
+        {u"wnd_border\\strip_right", 1065, 0, 1195, 668},
+        {u"wnd_border\\strip_bottom", -171, 668, 1195, 768},
+    };
+    for (const Case& c : cases) {
+        CGUIControl3* strip = At(c.path);
+        ASSERT_NE(strip, nullptr);
+        CGRect rect;
+        ASSERT_TRUE(strip->GetRect(rect, true));
+        EXPECT_EQ(rect.left, c.left);
+        EXPECT_EQ(rect.top, c.top);
+        EXPECT_EQ(rect.right, c.right);
+        EXPECT_EQ(rect.bottom, c.bottom);
+    }
+}
+
 TEST_F(Border, FillTimesAndAnimationSpeedsByDifficulty) {
     const struct {
         int32_t mode;
