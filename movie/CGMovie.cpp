@@ -478,12 +478,14 @@ bool CGMovie::Render(CGERenderer* renderer, const CGRect& target) {
     CGVector2 from{target.left, target.top};
     CGVector2 to{target.right, target.bottom};
     if (m_blFullScreen) {
+        // The whole game area, in the client units MapToViewport takes; the
+        // back buffer may be the display's size, larger than the game area
+        // drawn into it with bars. Without a client size the back buffer is it.
         const plat::gfx::PresentParameters& present = renderer->GetPresentParameters();
-        // A windowed device leaves the back-buffer size 0: it is the client area.
         const CGERSize& client = renderer->GetClientSize();
         from = CGVector2{0.0f, 0.0f};
-        to = CGVector2{static_cast<float>(present.backBufferWidth ? present.backBufferWidth : client.cx),
-                       static_cast<float>(present.backBufferHeight ? present.backBufferHeight : client.cy)};
+        to = CGVector2{static_cast<float>(client.cx > 0 ? client.cx : static_cast<int32_t>(present.backBufferWidth)),
+                       static_cast<float>(client.cy > 0 ? client.cy : static_cast<int32_t>(present.backBufferHeight))};
     }
     SetClippedView(renderer, renderer->MapToViewport(from), renderer->MapToViewport(to), w, h);
     chunk->RenderInRect(renderer, target);

@@ -410,15 +410,36 @@ TEST_F(MoviePlayback, RenderPutsTheCameraAndTheTargetViewportInPlaceAndRestoresT
 
     movie->m_blFullScreen = true;
     ASSERT_TRUE(movie->Render(renderer.get(), target));
-    const CGERSize client = renderer->GetClientSize();
-    const plat::gfx::PresentParameters& present = renderer->GetPresentParameters();
-    const float backWidth = static_cast<float>(present.backBufferWidth ? present.backBufferWidth : client.cx);
-    const float backHeight = static_cast<float>(present.backBufferHeight ? present.backBufferHeight : client.cy);
-    const CGVector2 corner = renderer->MapToViewport(CGVector2{backWidth, backHeight});
-    const CGVector2 origin = renderer->MapToViewport(CGVector2{0.0f, 0.0f});
-    EXPECT_EQ(probe->viewport.X, static_cast<int32_t>(origin.x));
-    EXPECT_EQ(probe->viewport.Width, static_cast<int32_t>(corner.x - origin.x));
+    EXPECT_EQ(probe->viewport, before) << "full screen covers the whole game area";
     EXPECT_FALSE(movie->Render(nullptr, target));
+}
+
+// On a 4:3 display the 1366 x 768 game is drawn between bars into a back
+// buffer of the display's size; a full-screen movie covers the game area
+// between the bars, not the back buffer mapped as if it were game units.
+TEST_F(MoviePlayback, FullScreenOnAFourByThreeDisplayCoversTheGameAreaBetweenTheBars) {
+    SetDisplay(1024, 768, plat::ScreenRect{0, 0, 1024, 738});
+    callback->windowedSetting = false;
+    callback->wideScreenCorrection = true;
+    callback->customGameSize = true;
+    callback->customWidth = 1366;
+    callback->customHeight = 768;
+    ASSERT_TRUE(Create());
+    const CGERViewport gameArea = renderer->GetViewport();
+    ASSERT_LT(gameArea.Height, 768) << "the game area has bars above and below";
+    MovieHolder movie;
+    movie->SetRenderer(renderer.get());
+    CGMovieChunk* chunk = NewChunk(1.0f);
+    Counted<CCameraProbe> probe(new CCameraProbe());
+    chunk->AddChild(probe.get());
+    chunk->PeekViewport()->m_fWidth = 400.0f;
+    chunk->PeekViewport()->m_fAspectRatio = 2.0f;
+    movie->AddChunk(chunk);
+    chunk->Release();
+    ASSERT_TRUE(movie->SelectChunk(0));
+    movie->m_blFullScreen = true;
+    ASSERT_TRUE(movie->Render(renderer.get(), CGRect{100.0f, 60.0f, 500.0f, 260.0f, 0.0f}));
+    EXPECT_EQ(probe->viewport, gameArea);
 }
 
 TEST_F(MoviePlayback, WithoutACameraTheOverviewIsDrawnAndItOutlinesInBlack) {
