@@ -150,7 +150,7 @@ bool CGVideo2LevelObject::CreateTextures() {
     if (record) record->Release();
     if (auto* blend = dynamic_cast<CGERAlphaBlendMaterial*>(made)) {
         m_pMaterial.Assign(blend);
-        m_blShaderAlpha = blend->SetARGB(m_blSeparateAlpha);
+        m_blShaderAlpha = blend->SetSeparateAlpha(m_blSeparateAlpha);
     }
     if (made) made->Release();
     if (!m_blShaderAlpha) m_pMaterial.Release();
@@ -182,7 +182,7 @@ void CGVideo2LevelObject::ReleaseTextures() {
 bool CGVideo2LevelObject::UpdateTextureCoords() {
     if (!CGVideoLevelObject::UpdateTextureCoords()) return false;
     if (!m_pMaterial) return true;
-    m_pMaterial->SetARGB(m_blSeparateAlpha);
+    m_pMaterial->SetSeparateAlpha(m_blSeparateAlpha);
     const CGRect& r = GetTextureRect();
     const float width = r.right - r.left;
     const float height = r.bottom - r.top;

@@ -113,7 +113,32 @@ void ConvertPairs(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t ro
     }
 }
 
-void ConvertGrey(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+}  // namespace
+
+template <int Step, int Offset>
+void VideoConvert_RGBFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+    ConvertPairs<PutRgb, Step, Offset>(frame, destination, rowWidth);
+}
+
+template <int Step, int Offset>
+void VideoConvert_BGRFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+    ConvertPairs<PutBgr, Step, Offset>(frame, destination, rowWidth);
+}
+
+template <int Step, int Offset>
+void VideoConvert_YUVFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+    ConvertPairs<PutYuv, Step, Offset>(frame, destination, rowWidth);
+}
+
+void VideoConvert_16A(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+    ConvertPairs<Put16A, 2, 0>(frame, destination, rowWidth);
+}
+
+void VideoConvert_16B(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+    ConvertPairs<Put16B, 2, 0>(frame, destination, rowWidth);
+}
+
+void VideoConvert_Grey(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
     const uint8_t* luma = frame.luma.data;
     for (int32_t row = 0; row < frame.luma.height; ++row) {
         std::memcpy(destination, luma, static_cast<size_t>(frame.luma.width));
@@ -123,7 +148,7 @@ void ConvertGrey(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t row
 }
 
 template <int Step, int Offset>
-void ConvertGreyFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
+void VideoConvert_GreyFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth) {
     const ptrdiff_t pitch = static_cast<ptrdiff_t>(rowWidth) * Step;
     const uint8_t* luma = frame.luma.data;
     uint8_t* out = destination + Offset;
@@ -137,23 +162,25 @@ void ConvertGreyFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32
     }
 }
 
+namespace {
+
 constexpr VideoConverter kConverters[kVideoPixelFormatCount] = {
     nullptr,
-    ConvertPairs<PutRgb, 3, 0>,
-    ConvertPairs<PutRgb, 4, 0>,
-    ConvertPairs<PutRgb, 4, 1>,
-    ConvertPairs<PutBgr, 3, 0>,
-    ConvertPairs<PutBgr, 4, 0>,
-    ConvertPairs<PutBgr, 4, 1>,
-    ConvertGrey,
-    ConvertGreyFamily<3, 0>,
-    ConvertGreyFamily<4, 0>,
-    ConvertGreyFamily<4, 1>,
-    ConvertPairs<PutYuv, 3, 0>,
-    ConvertPairs<PutYuv, 4, 0>,
-    ConvertPairs<PutYuv, 4, 1>,
-    ConvertPairs<Put16A, 2, 0>,
-    ConvertPairs<Put16B, 2, 0>,
+    VideoConvert_RGBFamily<3, 0>,
+    VideoConvert_RGBFamily<4, 0>,
+    VideoConvert_RGBFamily<4, 1>,
+    VideoConvert_BGRFamily<3, 0>,
+    VideoConvert_BGRFamily<4, 0>,
+    VideoConvert_BGRFamily<4, 1>,
+    VideoConvert_Grey,
+    VideoConvert_GreyFamily<3, 0>,
+    VideoConvert_GreyFamily<4, 0>,
+    VideoConvert_GreyFamily<4, 1>,
+    VideoConvert_YUVFamily<3, 0>,
+    VideoConvert_YUVFamily<4, 0>,
+    VideoConvert_YUVFamily<4, 1>,
+    VideoConvert_16A,
+    VideoConvert_16B,
 };
 
 int32_t Entry(double multiplier, int32_t sample, int32_t centre) {

@@ -26,8 +26,23 @@ struct VideoYCbCrFrame {
 // written alone); the grey layouts copy luma rows.
 using VideoConverter = void (*)(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
 
-// The converter of a format (EGVideoPixelFormat); null for VPF_NONE and
-// values outside the table.
+// The converters behind the format table. A family's members differ only in
+// the bytes a pixel takes (Step) and whether a pixel is written from its
+// first or, after a pad byte, its second byte (Offset).
+template <int Step, int Offset>
+void VideoConvert_RGBFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+template <int Step, int Offset>
+void VideoConvert_BGRFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+void VideoConvert_Grey(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+template <int Step, int Offset>
+void VideoConvert_GreyFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+template <int Step, int Offset>
+void VideoConvert_YUVFamily(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+void VideoConvert_16A(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+void VideoConvert_16B(const VideoYCbCrFrame& frame, uint8_t* destination, int32_t rowWidth);
+
+// The table's converter of a format (EGVideoPixelFormat); null for VPF_NONE
+// and values outside the table.
 VideoConverter VideoConverter_ForFormat(int32_t format);
 
 // The five lookup tables of the colour conversion, indexed by an 8-bit

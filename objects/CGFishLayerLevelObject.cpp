@@ -63,7 +63,7 @@ void CGFishLayerLevelObject::Init() {
     m_arrSwimming.clear();
     m_arrIdle.clear();
     for (int32_t i = 0; i < GetChildCount(); ++i) {
-        SFish record;
+        CFish record;
         record.fish.Adopt(GetChild(i));
         m_arrIdle.push_back(record);
     }
@@ -73,8 +73,8 @@ void CGFishLayerLevelObject::Init() {
 void CGFishLayerLevelObject::LaunchFish(int32_t n) {
     for (int32_t i = 0; i < n && !m_arrIdle.empty(); ++i) {
         const auto pick = static_cast<size_t>(Math_Random01() * static_cast<float>(m_arrIdle.size()));
-        SFish record = m_arrIdle[pick];
-        StartFish(record);
+        CFish record = m_arrIdle[pick];
+        record.Start(*this);
         m_arrSwimming.push_back(record);
         m_arrIdle.erase(m_arrIdle.begin() + static_cast<std::ptrdiff_t>(pick));
     }
@@ -86,11 +86,11 @@ void CGFishLayerLevelObject::LaunchFish(int32_t n) {
 // promise with the band.
 void CGFishLayerLevelObject::SortSwimming() {
     for (size_t i = 1; i < m_arrSwimming.size(); ++i) {
-        SFish moving = m_arrSwimming[i];
+        CFish moving = m_arrSwimming[i];
         const float z = moving.fish ? moving.fish->GetPosition().z : 0.0f;
         size_t j = i;
         while (j > 0) {
-            const SFish& before = m_arrSwimming[j - 1];
+            const CFish& before = m_arrSwimming[j - 1];
             const float zBefore = before.fish ? before.fish->GetPosition().z : 0.0f;
             if (CompareBackToFront(zBefore, z) <= 0) break;
             m_arrSwimming[j] = before;
@@ -100,42 +100,42 @@ void CGFishLayerLevelObject::SortSwimming() {
     }
 }
 
-void CGFishLayerLevelObject::StartFish(SFish& record) {
-    CGLevelObject* fish = record.fish.Peek();
-    if (!fish) return;
+void CGFishLayerLevelObject::CFish::Start(const CGFishLayerLevelObject& layer) {
+    CGLevelObject* object = fish.Peek();
+    if (!object) return;
     CGRect own;
-    fish->GetRect(own, false);
+    object->GetRect(own, false);
     const float w = own.right - own.left;
     const float h = own.bottom - own.top;
-    record.minX = m_rcGame.left - w / 2.0f - kStartMargin;
-    record.maxX = m_rcGame.right + w / 2.0f + kStartMargin;
-    record.minY = m_rcGame.top + h / 2.0f;
-    record.maxY = m_rcGame.bottom - h / 2.0f;
+    minX = layer.m_rcGame.left - w / 2.0f - kStartMargin;
+    maxX = layer.m_rcGame.right + w / 2.0f + kStartMargin;
+    minY = layer.m_rcGame.top + h / 2.0f;
+    maxY = layer.m_rcGame.bottom - h / 2.0f;
     const bool fromLeft = Math_Random01() > 0.5f;
-    const float x = fromLeft ? record.minX : record.maxX;
-    const float mirror = fromLeft ? -m_fScaleFactor : m_fScaleFactor;
-    fish->SetScale({mirror, m_fScaleFactor, m_fScaleFactor});
-    const float y = record.minY + (record.maxY - record.minY) * Math_Random01();
+    const float x = fromLeft ? minX : maxX;
+    const float mirror = fromLeft ? -layer.m_fScaleFactor : layer.m_fScaleFactor;
+    object->SetScale({mirror, layer.m_fScaleFactor, layer.m_fScaleFactor});
+    const float y = minY + (maxY - minY) * Math_Random01();
     const float z = Math_Random01();
-    fish->SetPosition({x, y, z});
-    record.direction = {(m_rcGame.left + m_rcGame.right) / 2.0f - x, 0.0f, 0.0f};
-    record.direction.Normalize();
-    record.speed = Math_Random01() * m_fFishMaxSpeed + m_fFishMinSpeed;
-    record.accel = Math_Random01() * m_fFishMaxAccel + m_fFishMinAccel;
+    object->SetPosition({x, y, z});
+    direction = {(layer.m_rcGame.left + layer.m_rcGame.right) / 2.0f - x, 0.0f, 0.0f};
+    direction.Normalize();
+    speed = Math_Random01() * layer.m_fFishMaxSpeed + layer.m_fFishMinSpeed;
+    accel = Math_Random01() * layer.m_fFishMaxAccel + layer.m_fFishMinAccel;
 }
 
-bool CGFishLayerLevelObject::StepFish(SFish& record, int32_t frameId, float seconds) {
-    CGLevelObject* fish = record.fish.Peek();
-    if (!fish) return false;
-    const CGVector3 at = fish->GetPosition();
-    const float move = record.speed * seconds;
-    const CGVector3 moved{at.x + record.direction.x * move, at.y + record.direction.y * move,
-                          at.z + record.direction.z * move};
-    fish->SetPosition(moved);
-    record.speed += record.accel * seconds;
+bool CGFishLayerLevelObject::CFish::Step(const CGFishLayerLevelObject& layer, int32_t frameId, float seconds) {
+    CGLevelObject* object = fish.Peek();
+    if (!object) return false;
+    const CGVector3 at = object->GetPosition();
+    const float move = speed * seconds;
+    const CGVector3 moved{at.x + direction.x * move, at.y + direction.y * move,
+                          at.z + direction.z * move};
+    object->SetPosition(moved);
+    speed += accel * seconds;
     // The fish's own animation runs faster the faster it swims.
-    if (m_fFishSpeedOne != 0.0f) fish->Update(frameId, seconds * record.speed / m_fFishSpeedOne);
-    return moved.x < record.minX || moved.x > record.maxX || moved.y < record.minY || moved.y > record.maxY;
+    if (layer.m_fFishSpeedOne != 0.0f) object->Update(frameId, seconds * speed / layer.m_fFishSpeedOne);
+    return moved.x < minX || moved.x > maxX || moved.y < minY || moved.y > maxY;
 }
 
 bool CGFishLayerLevelObject::Update(int32_t frameId, float seconds) {
@@ -143,7 +143,7 @@ bool CGFishLayerLevelObject::Update(int32_t frameId, float seconds) {
     m_fTimeSinceCheck += seconds;
     m_fPhase += seconds * m_fTimeFactor;
     for (size_t i = m_arrSwimming.size(); i-- > 0;) {
-        if (!StepFish(m_arrSwimming[i], frameId, seconds)) continue;
+        if (!m_arrSwimming[i].Step(*this, frameId, seconds)) continue;
         m_arrIdle.push_back(m_arrSwimming[i]);
         m_arrSwimming.erase(m_arrSwimming.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -161,7 +161,7 @@ bool CGFishLayerLevelObject::Update(int32_t frameId, float seconds) {
 }
 
 void CGFishLayerLevelObject::GoAway() {
-    for (SFish& record : m_arrSwimming) {
+    for (CFish& record : m_arrSwimming) {
         if (!record.fish) continue;
         const float x = record.fish->GetPosition().x;
         if ((kGoAwayLineX - x) * record.direction.x >= 0.0f) record.direction.x = -record.direction.x;
@@ -186,10 +186,10 @@ void CGFishLayerLevelObject::ExecuteEvent(CGEvent* event) {
     event->SetProcessed(true);
 }
 
-CGFishLayerLevelObject::SFish* CGFishLayerLevelObject::FishAt(float x, float y) {
-    SFish* winner = nullptr;
+CGFishLayerLevelObject::CFish* CGFishLayerLevelObject::FishAt(float x, float y) {
+    CFish* winner = nullptr;
     float nearest = 0.0f;
-    for (SFish& record : m_arrSwimming) {
+    for (CFish& record : m_arrSwimming) {
         if (!record.fish) continue;
         CGRect r;
         if (!record.fish->GetRect(r, true)) continue;
@@ -203,7 +203,7 @@ CGFishLayerLevelObject::SFish* CGFishLayerLevelObject::FishAt(float x, float y) 
 }
 
 bool CGFishLayerLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    SFish* record = FishAt(x, y);
+    CFish* record = FishAt(x, y);
     if (!record) return false;
     record->speed += m_fFishMinSpeed;
     record->accel += m_fFishMaxAccel;
@@ -212,7 +212,7 @@ bool CGFishLayerLevelObject::OnMouseMove(float x, float y, uint32_t) {
 
 bool CGFishLayerLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     m_blClicked = false;
-    SFish* record = FishAt(x, y);
+    CFish* record = FishAt(x, y);
     if (!record) return false;
     record->direction.x = -record->direction.x;
     CGVector3 scale = record->fish->GetScale();

@@ -35,7 +35,13 @@ public:
     static constexpr float kGoAwayLineX = 400.0f;
 
     // One fish in the water or waiting: its object (a child) and its run.
-    struct SFish {
+    struct CFish {
+        // Puts the fish at a random side of the layer's water, heading in,
+        // with a random height, depth, speed and acceleration.
+        void Start(const CGFishLayerLevelObject& layer);
+        // Moves the fish; true when it has left its bounds.
+        bool Step(const CGFishLayerLevelObject& layer, int32_t frameId, float seconds);
+
         CGCountedRef<CGLevelObject> fish;
         CGVector3 direction;
         float speed = 0.0f;
@@ -63,10 +69,10 @@ public:
     void GoAway();
     // The swimming fish whose world rect holds the point (edges included),
     // the nearest winning, the earlier on equal depth; null when none.
-    SFish* FishAt(float x, float y);
+    CFish* FishAt(float x, float y);
 
-    std::vector<SFish>& GetSwimming() { return m_arrSwimming; }
-    const std::vector<SFish>& GetIdle() const { return m_arrIdle; }
+    std::vector<CFish>& GetSwimming() { return m_arrSwimming; }
+    const std::vector<CFish>& GetIdle() const { return m_arrIdle; }
     int32_t GetTargetCount() const { return m_nTargetCount; }
     float GetPhase() const { return m_fPhase; }
     void SetPhase(float phase) { m_fPhase = phase; }
@@ -117,13 +123,10 @@ private:
     bool LoadOwn(CGFile& file);
     bool LoadOwnState(CGFile& state, CGFile* second);
     void DrawTargetCount();
-    void StartFish(SFish& fish);
-    // Moves a fish; true when it has left its bounds.
-    bool StepFish(SFish& fish, int32_t frameId, float seconds);
     void SortSwimming();
 
-    std::vector<SFish> m_arrSwimming;
-    std::vector<SFish> m_arrIdle;
+    std::vector<CFish> m_arrSwimming;
+    std::vector<CFish> m_arrIdle;
     int32_t m_nTargetCount = 0;
     float m_fTimeSinceCheck = 0.0f;
     float m_fPhase = 0.0f;

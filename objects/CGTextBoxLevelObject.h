@@ -27,9 +27,6 @@ class CGImgFontR;
 class CGTextBoxLevelObject : public CGLevelObject {
 public:
     static constexpr float kMinTextWidth = 100.0f;
-    // The answer to a drop: look for the click production of this object
-    // (the drop counts as a click).
-    static constexpr int32_t kDropFindsClickProduction = 1;
     // An icon is updated while it wants time, fades or vibrates.
     static constexpr uint32_t kIconTimedFlags = 0x3B000000u;
 
@@ -70,7 +67,7 @@ public:
     // True while the delay runs.
     virtual bool CapturesMouse() { return m_fDelayCountdown >= 0.0f; }
     virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
-    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return kDropFindsClickProduction; }
+    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return EGLevObjOnDropRet_FindClickPredicate; }
 
     // ---- Text ----
     // With a frame: the font looked up again and the translated string id

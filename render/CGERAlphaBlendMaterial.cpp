@@ -111,8 +111,8 @@ void CGERAlphaBlendMaterial::SetRGBSize(float x, float y) {
     if (m_pMaterial) m_pMaterial->m_vRGB_size = CGVector2{x, y};
 }
 
-bool CGERAlphaBlendMaterial::SetARGB(bool argb) {
-    if (m_pMaterial) m_pMaterial->m_blARGB = argb ? 1 : 0;
+bool CGERAlphaBlendMaterial::SetSeparateAlpha(bool separate) {
+    if (m_pMaterial) m_pMaterial->m_blARGB = separate ? 1 : 0;
     return SelectTechnique();
 }
 

@@ -47,7 +47,7 @@ public:
     bool GetARGB() const;
     void SetRGBSize(float x, float y);
     // Sets the record's switch and selects the technique at once.
-    bool SetARGB(bool argb);
+    bool SetSeparateAlpha(bool separate);
 
     int32_t GetClassID() override { return kClassID; }
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;

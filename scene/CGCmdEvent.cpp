@@ -103,7 +103,7 @@ bool GetHelpRow(CGCmdEvent&, CEditParamValue& value) {
 
 CGCmdEvent::CGCmdEvent() : CGEvent(EGLEID_CmdEvent, u"cmd_event_", EGFrameAddr_System, EGEventHandler_System) {}
 
-CGCmdEvent* CGCmdEvent::CreateSetActiveFrame() {
+CGCmdEvent* CGCmdEvent::InitAsSetActiveFrame() {
     CGCmdEvent* event = new CGCmdEvent();
     event->m_nCmdID = EGCEC_SetActiveFrame;
     return event;

@@ -60,7 +60,7 @@ public:
 
     CGCmdEvent();
     // The same event set to make a frame active.
-    static CGCmdEvent* CreateSetActiveFrame();
+    static CGCmdEvent* InitAsSetActiveFrame();
 
     int32_t GetClassID() override { return kClassID; }
     void CopyFrom(CGEvent* source) override;

@@ -354,7 +354,7 @@ void CGLevelFrame::FireCloseTimer() {
     if (!m_pLogicVM) return;
     CGCountedRef<CGLogicVM> machine = m_pLogicVM;
     CGCountedRef<CGCmdEvent> event;
-    event.Adopt(CGCmdEvent::CreateSetActiveFrame());
+    event.Adopt(CGCmdEvent::InitAsSetActiveFrame());
     event->m_nFrameAddr = EGFrameAddr_System;
     event->m_strFrameID.Assign(m_strOnCloseSetActiveFramePath.GetText());
     machine->SendEvent(event.Peek(), this);

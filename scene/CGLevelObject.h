@@ -40,6 +40,14 @@ enum EGLevObjInventoryCategory : int32_t {
     EGLevObjInventoryCategory_CharacterItems = 6,
 };
 
+// An object's answer to another dropped on it (any other value: nothing).
+enum EGLevObjOnDropRet : int32_t {
+    EGLevObjOnDropRet_None = 0,
+    EGLevObjOnDropRet_FindClickPredicate = 1,            // look for this object's click production
+    EGLevObjOnDropRet_FindDragPredicate = 2,             // look for the pair's drop production
+    EGLevObjOnDropRet_DropCursorObjectToInventory = 3,  // send the held object to the inventory
+};
+
 // The highest game mode in which an object is shown.
 enum EGLevObjVisibilityMode : int32_t {
     EGLevObjVisibilityMode_NormOnly = 1,
@@ -230,10 +238,9 @@ public:
     virtual bool OnMouseLBtnDownUnderGUI(float, float, uint32_t) { return false; }
     // Whether the object keeps the mouse after its press handler ran.
     virtual bool CapturesMouse() { return false; }
-    // The answer to an object dropped on this one: 1 look for this object's
-    // click production, 2 for the drop production of the pair, 3 send the
-    // held object to the inventory, anything else nothing.
-    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return 0; }
+    // The answer to an object dropped on this one, an EGLevObjOnDropRet
+    // value (any other value does nothing).
+    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return EGLevObjOnDropRet_None; }
     // The enabled or disabled variant by the Enable flag; null when empty.
     virtual const char16_t* GetClickDialogName();
     virtual const char16_t* GetClickSoundName();

@@ -24,6 +24,30 @@ using CGLevelObjectVector = std::vector<CGCountedRef<CGLevelObject>>;
 class IUserHandler;
 struct CGVector3;
 
+// The bits of a click or drop road's result.
+enum EGLogicClickResult : uint32_t {
+    EGLogicClickResult_HandlerTook = 0x1,      // an object's own press handler took the press
+    EGLogicClickResult_Captured = 0x2,         // that object captured the mouse
+    EGLogicClickResult_DropHandler = 0x4,      // a drop handler was called
+    EGLogicClickResult_Production = 0x8,       // a click production fired
+    EGLogicClickResult_DropProduction = 0x10,  // a drop production fired
+    EGLogicClickResult_ToCursor = 0x20,        // the object was put on the cursor
+    EGLogicClickResult_Dialog = 0x40,          // a modal dialog was requested
+    EGLogicClickResult_SoundDisabled = 0x80,   // the click sound of an object without Enable
+    EGLogicClickResult_SoundEnabled = 0x100,   // the click sound of an object with Enable
+};
+// A result is handled with any of these bits; with any of the second set
+// the automatic-hint timer starts again.
+inline constexpr uint32_t kLogicClickHandled = 0x1FA;
+inline constexpr uint32_t kLogicClickResetsHint = 0x3A;
+
+// One candidate of the hint and map searches: a production with the frame
+// it fires in (the frame counted while the entry lives).
+struct CGProductionEntry {
+    CGProduction* production;
+    CGCountedRef<CGLevelFrame> frame;
+};
+
 // The rule engine of one level. It holds the level's root frame (the
 // inventory) and its "Templates" frame, follows the active and the modal
 // frame, keeps the running logic handlers, the object on the mouse cursor,
@@ -286,20 +310,6 @@ public:
     // The object's set-to-cursor sound; true.
     bool PlaySetToCursorSound(CGLevelObject* object);
     // ---- Click road results and the rest of the mouse input ----
-    // Bits of a click or drop result.
-    static constexpr uint32_t kClickHandlerTook = 0x1;
-    static constexpr uint32_t kClickCaptured = 0x2;
-    static constexpr uint32_t kClickDropHandler = 0x4;
-    static constexpr uint32_t kClickProduction = 0x8;
-    static constexpr uint32_t kClickDropProduction = 0x10;
-    static constexpr uint32_t kClickToCursor = 0x20;
-    static constexpr uint32_t kClickDialog = 0x40;
-    static constexpr uint32_t kClickSoundDisabled = 0x80;
-    static constexpr uint32_t kClickSoundEnabled = 0x100;
-    // A result is handled with any of these; with any of kClickResetsHint
-    // the automatic-hint timer starts again.
-    static constexpr uint32_t kClickHandled = 0x1FA;
-    static constexpr uint32_t kClickResetsHint = 0x3A;
     // Hover over one frame: the topmost WantUI object with the extra mask
     // gets the move, else (extra mask 0) the hovered object is left; then
     // the cursor shape.
@@ -346,11 +356,7 @@ public:
     int32_t CollectDiscoveredFramePaths(std::vector<CGString>& list);
     // The hint productions of the modal (else active) frame chain whose
     // hint letters are bound to objects lying directly in that frame.
-    struct SHintEntry {
-        CGProduction* production;
-        CGCountedRef<CGLevelFrame> frame;
-    };
-    int32_t CollectHintProductions(std::vector<SHintEntry>& out);
+    int32_t CollectHintProductions(std::vector<CGProductionEntry>& out);
     int32_t GetHighlightPass() const { return m_nHighlightPass; }
 
     bool ExecReplaceLOEvent(CGEvent* event);

@@ -91,7 +91,7 @@ void CGLogicVM::UnbindLeft(CGProduction* production) {
     for (int32_t i = 0; i < production->GetLeftCount(); ++i) production->GetLeftLetter(i)->Unbind();
 }
 
-int32_t CGLogicVM::CollectHintProductions(std::vector<SHintEntry>& out) {
+int32_t CGLogicVM::CollectHintProductions(std::vector<CGProductionEntry>& out) {
     out.clear();
     CGLevelFrame* start = m_pModalFrame ? m_pModalFrame.Peek() : m_pActiveFrame.Peek();
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
@@ -100,7 +100,7 @@ int32_t CGLogicVM::CollectHintProductions(std::vector<SHintEntry>& out) {
             if (production && CanFireHint(production, frame)) out.push_back({production, CGCountedRef<CGLevelFrame>(frame)});
         }
     }
-    std::erase_if(out, [start](const SHintEntry& entry) {
+    std::erase_if(out, [start](const CGProductionEntry& entry) {
         for (int32_t i = 0; i < entry.production->GetLeftCount(); ++i) {
             CGLetter* letter = entry.production->GetLeftLetter(i);
             if (CountsForHint(letter) && LiesIn(letter->GetBoundObject(), start)) return false;
@@ -177,9 +177,9 @@ bool CGLogicVM::AutoHintStart() {
         for (const auto& object : glints) object->m_nGlintPass = m_nHighlightPass;
         glinted = HighLightGlintObject(glints[PickScaled(glints.size())].Peek());
     }
-    std::vector<SHintEntry> entries;
+    std::vector<CGProductionEntry> entries;
     CollectHintProductions(entries);
-    for (const SHintEntry& entry : entries) entry.production->m_nHintPass = m_nHighlightPass;
+    for (const CGProductionEntry& entry : entries) entry.production->m_nHintPass = m_nHighlightPass;
     if (!glints.empty() || entries.empty()) return glinted;
     CGProduction* picked = entries[PickScaled(entries.size())].production;
     HighLightHintProduction(picked, true);
@@ -274,9 +274,9 @@ bool CGLogicVM::HintConstructButtons() {
 
 int32_t CGLogicVM::FindHint(bool automatic) {
     if (DoHintInsideObject(automatic)) return kHintInsideObject;
-    std::vector<SHintEntry> entries;
+    std::vector<CGProductionEntry> entries;
     CollectHintProductions(entries);
-    if (automatic) std::erase_if(entries, [this](const SHintEntry& e) { return e.production->m_nHintPass != m_nHighlightPass; });
+    if (automatic) std::erase_if(entries, [this](const CGProductionEntry& e) { return e.production->m_nHintPass != m_nHighlightPass; });
     if (!entries.empty()) {
         CGProduction* picked = entries[PickScaled(entries.size())].production;
         const int32_t bits = HighLightHintProduction(picked, automatic);

@@ -184,7 +184,7 @@ bool CGLogicVM::SendTeleport(const char16_t* path) {
 int32_t CGLogicVM::CollectDiscoveredFramePaths(std::vector<CGString>& list) {
     list.clear();
     if (!m_pRootFrame) return 0;
-    std::vector<SHintEntry> entries;
+    std::vector<CGProductionEntry> entries;
     CGFrameTreeWalk walk;
     walk.StartOpen(m_pRootFrame.Peek());
     auto addPath = [&list](CGLevelFrame* frame) {

@@ -42,7 +42,7 @@ void InsertSorted(CGStringArray& list, const CGString& path) {
 int32_t CGLogicVM::CollectActiveFramePaths(CGStringArray& list, char16_t separator) {
     list.Clear();
     if (!m_pRootFrame) return 0;
-    std::vector<SHintEntry> entries;
+    std::vector<CGProductionEntry> entries;
     CGFrameTreeWalk walk;
     walk.StartAll(m_pRootFrame.Peek());
     while (CGLevelFrame* raw = walk.Next()) {

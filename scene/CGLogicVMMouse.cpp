@@ -25,9 +25,6 @@ namespace KV3 {
 namespace {
 
 constexpr uint32_t kWantUIMask = EGLevObjFlags_WantUI | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
-constexpr int32_t kDropFindClick = 1;
-constexpr int32_t kDropFindDrag = 2;
-constexpr int32_t kDropToInventory = 3;
 
 const char16_t* NameOf(CGLevelObject* object) {
     const char16_t* name = object ? object->GetName() : nullptr;
@@ -166,19 +163,19 @@ uint32_t CGLogicVM::ClickObjectsAt(uint32_t extraMask, CGLevelFrame* frame, floa
         const bool drops = holding && (object->m_nFlags & EGLevObjFlags_ConvertDropToClick) == 0;
         const uint32_t r = drops ? DropOnObject(object.Peek(), frame, x, y, keys)
                                  : ClickObject(object.Peek(), frame, x, y, keys);
-        const bool handled = (r & kClickHandled) != 0;
+        const bool handled = (r & kLogicClickHandled) != 0;
         const uint32_t flags = object->m_nFlags;
         const bool glintOff = (flags & EGLevObjFlags_GlintOffOnClick) != 0 ||
-                              ((flags & EGLevObjFlags_GlintOffOnDrag) != 0 && (r & kClickDropProduction) != 0);
+                              ((flags & EGLevObjFlags_GlintOffOnDrag) != 0 && (r & EGLogicClickResult_DropProduction) != 0);
         if (handled && (flags & EGLevObjFlags_Glint) != 0 && glintOff) object->SetFlags(0, EGLevObjFlags_Glint);
         total |= r;
         if (catches || handled) break;
     }
-    if (holding && (total & kClickHandled) == 0 && !IsRootFrame(frame)) {
-        total |= kClickDialog;
+    if (holding && (total & kLogicClickHandled) == 0 && !IsRootFrame(frame)) {
+        total |= EGLogicClickResult_Dialog;
         WrongDrop(x, y);
     }
-    if ((total & kClickResetsHint) != 0) m_fAutoHintTimer = 0.0f;
+    if ((total & kLogicClickResetsHint) != 0) m_fAutoHintTimer = 0.0f;
     return total;
 }
 
@@ -206,9 +203,9 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
         Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOf(object), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         object->OnMouseLBtnDown(x, y, keys);
-        r = object->CapturesMouse() ? kClickHandlerTook | kClickCaptured : kClickHandlerTook;
+        r = object->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured : EGLogicClickResult_HandlerTook;
     }
-    if ((r & kClickCaptured) == 0) {
+    if ((r & EGLogicClickResult_Captured) == 0) {
         const uint32_t flags = object->m_nFlags;
         if (enabled && (flags & EGLevObjFlags_Click) != 0) {
             Trace(u"Object <%s> mouse click, find production ...", NameOf(object));
@@ -218,11 +215,11 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
             foundRef.Adopt(found);
             if (production) {
                 UpdateHover(object, x, y, keys);
-                r |= FireFound(production, found, kClickProduction);
+                r |= FireFound(production, found, EGLogicClickResult_Production);
             }
         } else if (enabled && (flags & EGLevObjFlags_DragAndDrop) != 0) {
             UpdateHover(object, x, y, keys);
-            r |= kClickToCursor;
+            r |= EGLogicClickResult_ToCursor;
             AttachCursorObject(object, frame);
             ClearFrameHints(frame);
             Trace(u"Object <%s> attach to mouse cursor...", NameOf(object));
@@ -235,7 +232,7 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
             Trace(u"Object <%s> mouse click, show modal dialog StrID=<%s> ...", NameOf(object), id.GetText());
             const CGString closeVar(object->GetClickDialogCloseVar());
             ShowModalDialog(id.GetText(), object->GetClickDialogName(), x, y, closeVar.GetText(), false, true);
-            r = kClickDialog;
+            r = EGLogicClickResult_Dialog;
         }
     }
     SendClickSound(object, r);
@@ -245,7 +242,7 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
 void CGLogicVM::SendClickSound(CGLevelObject* object, uint32_t& result) {
     const char16_t* sound = object->GetClickSoundName();
     if (!sound || sound[0] == 0) return;
-    result |= (object->m_nFlags & EGLevObjFlags_Enable) != 0 ? kClickSoundEnabled : kClickSoundDisabled;
+    result |= (object->m_nFlags & EGLevObjFlags_Enable) != 0 ? EGLogicClickResult_SoundEnabled : EGLogicClickResult_SoundDisabled;
     CGCountedRef<CGSoundEvent> event;
     event.Adopt(new CGSoundEvent());
     event->m_nCmdID = CGSoundEvent::kCmdPlay;
@@ -265,7 +262,7 @@ uint32_t CGLogicVM::DropOnObject(CGLevelObject* target, CGLevelFrame*, float x, 
     if (root) root->EnableCmdListeners(true);
     const uint32_t r = (target->m_nFlags & EGLevObjFlags_Enable) != 0 ? DropAnswer(target, held.Peek(), x, y, keys) : 0;
     const bool visible = (held->m_nFlags & EGLevObjFlags_Visible) != 0;
-    const bool fired = (r & (kClickProduction | kClickDropProduction)) != 0;
+    const bool fired = (r & (EGLogicClickResult_Production | EGLogicClickResult_DropProduction)) != 0;
     const bool multi = (held->m_nFlags & EGLevObjFlags_MultiAction) != 0;
     if (visible && !m_pCursorObject && m_blReattachPending && (multi || !fired)) {
         AttachCursorObject(held.Peek(), m_pRootFrame.Peek());
@@ -282,32 +279,32 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
         const int32_t answer = target->OnDropObject(held, x, y, keys);
         CGLevelFrame* found = nullptr;
         CGProduction* production = nullptr;
-        if (answer == kDropFindClick) {
+        if (answer == EGLevObjOnDropRet_FindClickPredicate) {
             Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_FindClickPredicate...", NameOf(target));
             production = FindClickProduction(target, &found);
-        } else if (answer == kDropFindDrag) {
+        } else if (answer == EGLevObjOnDropRet_FindDragPredicate) {
             Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_FindDragPredicate...", NameOf(target));
             production = FindDropProduction(target, held, &found);
-        } else if (answer == kDropToInventory) {
+        } else if (answer == EGLevObjOnDropRet_DropCursorObjectToInventory) {
             Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_DropCursorObjectToInventory...",
                   NameOf(target));
             DetachCursorObject();
         }
         CGCountedRef<CGLevelFrame> foundRef;
         foundRef.Adopt(found);
-        if (production) r = FireFound(production, found, answer == kDropFindClick ? kClickProduction : kClickDropProduction);
-        r |= kClickDropHandler;
-        if (target->CapturesMouse()) r |= kClickDropHandler | kClickCaptured;
+        if (production) r = FireFound(production, found, answer == EGLevObjOnDropRet_FindClickPredicate ? EGLogicClickResult_Production : EGLogicClickResult_DropProduction);
+        r |= EGLogicClickResult_DropHandler;
+        if (target->CapturesMouse()) r |= EGLogicClickResult_DropHandler | EGLogicClickResult_Captured;
         UpdateHover(target, x, y, keys);
     }
     if ((target->m_nFlags & EGLevObjFlags_WantUI) != 0) {
         Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOf(target), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         target->OnMouseLBtnDown(x, y, keys);
-        r |= target->CapturesMouse() ? kClickHandlerTook | kClickCaptured : kClickHandlerTook;
+        r |= target->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured : EGLogicClickResult_HandlerTook;
         UpdateHover(target, x, y, keys);
     }
-    if ((r & kClickCaptured) != 0) return r;
+    if ((r & EGLogicClickResult_Captured) != 0) return r;
     if ((target->m_nFlags & EGLevObjFlags_DragPair) == 0) {
         Trace(u"Object <%s> can't be a pair for <%s> ...", NameOf(held), NameOf(target));
         return r;
@@ -319,7 +316,7 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
     if (!production) return r;
     TraceDragPair(found, production);
     UpdateHover(target, x, y, keys);
-    return r | FireFound(production, found, kClickDropProduction);
+    return r | FireFound(production, found, EGLogicClickResult_DropProduction);
 }
 
 void CGLogicVM::TraceDragPair(CGLevelFrame* frame, CGProduction* production) {

@@ -138,7 +138,7 @@ TEST(CGBalonMsgLevelObjectTest, ANewBalloonIsAFullScreenClickableBoxNamedBlmsg) 
     EXPECT_EQ(b->m_blFullScreenRect, 1);
     EXPECT_TRUE(b->IsContainer());
     EXPECT_EQ(b->GetChildCount(), 0);
-    EXPECT_EQ(b->OnDropObject(nullptr, 0.0f, 0.0f, 0), CGTextBoxLevelObject::kDropFindsClickProduction);
+    EXPECT_EQ(b->OnDropObject(nullptr, 0.0f, 0.0f, 0), EGLevObjOnDropRet_FindClickPredicate);
     float z = 0.0f;
     EXPECT_TRUE(b->HitTest(-5000.0f, 9000.0f, &z)) << "full screen hits everywhere";
     EXPECT_EQ(z, -10000.0f);

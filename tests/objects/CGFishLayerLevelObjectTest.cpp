@@ -86,7 +86,7 @@ struct Pond {
         }
     }
     ~Pond() { layer->CleanUp(); }
-    Fish* FishOf(const CGFishLayerLevelObject::SFish& record) { return static_cast<Fish*>(record.fish.Peek()); }
+    Fish* FishOf(const CGFishLayerLevelObject::CFish& record) { return static_cast<Fish*>(record.fish.Peek()); }
     int32_t Swimming() { return static_cast<int32_t>(layer->GetSwimming().size()); }
     int32_t Idle() { return static_cast<int32_t>(layer->GetIdle().size()); }
 
@@ -156,7 +156,7 @@ TEST(CGFishLayerLevelObjectTest, InitAndALaunchDrawInTheirOrder) {
         plat::Random::Seed(seed);
         pond.layer->Init();
         ASSERT_EQ(pond.Swimming(), 1);
-        const CGFishLayerLevelObject::SFish& record = pond.layer->GetSwimming()[0];
+        const CGFishLayerLevelObject::CFish& record = pond.layer->GetSwimming()[0];
         Fish* fish = pond.FishOf(record);
         EXPECT_EQ(fish, pond.fishes[static_cast<size_t>(r[1] * 3.0f)]) << "the pick";
         const bool fromLeft = r[2] > 0.5f;
@@ -180,7 +180,7 @@ TEST(CGFishLayerLevelObjectTest, InitAndALaunchDrawInTheirOrder) {
 TEST(CGFishLayerLevelObjectTest, AFishSwimsAcrossAndWaitsIdle) {
     Pond pond(1, 1, 2);
     pond.layer->Init();
-    CGFishLayerLevelObject::SFish& record = pond.layer->GetSwimming()[0];
+    CGFishLayerLevelObject::CFish& record = pond.layer->GetSwimming()[0];
     Fish* fish = pond.FishOf(record);
     fish->m_vPos = {-20.0f, 100.0f, 0.5f};
     record.direction = {1.0f, 0.0f, 0.0f};
@@ -270,7 +270,7 @@ TEST(CGFishLayerLevelObjectTest, GoAwayTurnsFishHeadingTowardTheLineAndSpeedsAll
         SCOPED_TRACE(std::to_string(c.x) + " heading " + std::to_string(c.direction));
         Pond pond(1, 1, 2);
         pond.layer->Init();
-        CGFishLayerLevelObject::SFish& record = pond.layer->GetSwimming()[0];
+        CGFishLayerLevelObject::CFish& record = pond.layer->GetSwimming()[0];
         pond.FishOf(record)->m_vPos.x = c.x;
         const float scale = pond.FishOf(record)->m_vScale.x;
         record.direction.x = c.direction;
@@ -298,7 +298,7 @@ TEST(CGFishLayerLevelObjectTest, OtherEventsReachTheLayerAlone) {
 TEST(CGFishLayerLevelObjectTest, TheMouseSpeedsUpAndAPressTurnsTheNearestFish) {
     Pond pond(2, 2, 3);
     pond.layer->Init();
-    std::vector<CGFishLayerLevelObject::SFish>& swimming = pond.layer->GetSwimming();
+    std::vector<CGFishLayerLevelObject::CFish>& swimming = pond.layer->GetSwimming();
     ASSERT_EQ(swimming.size(), 2u);
     // Both at (100, 50): the nearer (z 0.2) wins; the other is at z 0.7.
     for (size_t i = 0; i < 2; ++i) {
@@ -335,7 +335,7 @@ TEST(CGFishLayerLevelObjectTest, TheLogicMachineLearnsThatAPressOnAFishWasTaken)
     rig.hall->AddChild(pond.layer.get());
     rig.Activate(rig.hall.get());
     pond.layer->Init();
-    CGFishLayerLevelObject::SFish& record = pond.layer->GetSwimming()[0];
+    CGFishLayerLevelObject::CFish& record = pond.layer->GetSwimming()[0];
     pond.FishOf(record)->m_vPos = {100.0f, 50.0f, 0.5f};
     const float heading = record.direction.x;
     rig.vm->OnMouseLBtnDown(100.0f, 50.0f, 0);
@@ -353,7 +353,7 @@ TEST(CGFishLayerLevelObjectTest, RendersTheSwimmingFishBackToFront) {
     pond.layer->Init();
     ASSERT_EQ(pond.Swimming(), 3);
     const float depths[] = {0.3f, 0.9f, 0.5f};
-    std::vector<CGFishLayerLevelObject::SFish>& swimming = pond.layer->GetSwimming();
+    std::vector<CGFishLayerLevelObject::CFish>& swimming = pond.layer->GetSwimming();
     for (size_t i = 0; i < 3; ++i) pond.FishOf(swimming[i])->m_vPos.z = depths[i];
     const std::string back = Narrow(swimming[1].fish->GetName());
     const std::string middle = Narrow(swimming[2].fish->GetName());

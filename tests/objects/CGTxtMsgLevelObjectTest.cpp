@@ -85,7 +85,7 @@ TEST(CGTxtMsgLevelObjectTest, ANewMessageWantsDropsAndHitsEverywhereInFrontOfEve
     float z = 0.0f;
     EXPECT_TRUE(m->HitTest(-1e6f, 1e6f, &z));
     EXPECT_EQ(z, -1e38f);
-    EXPECT_EQ(m->OnDropObject(nullptr, 0.0f, 0.0f, 0), CGTextBoxLevelObject::kDropFindsClickProduction);
+    EXPECT_EQ(m->OnDropObject(nullptr, 0.0f, 0.0f, 0), EGLevObjOnDropRet_FindClickPredicate);
     EXPECT_FALSE(m->OnMouseLBtnDown(0.0f, 0.0f, 0)) << "a click does not close a message";
 
     m->m_blFullScreenRect = 0;

@@ -63,7 +63,7 @@ TEST(ZoomOpenerSaveTest, TheOpenerKeepsOrSpendsItsAreaAcrossASave) {
         std::vector<const char16_t*> right{u"zoom_seen"};
         if (c.areaOnRight) right.push_back(u"zoom_area");
         CGProduction* opener = vmtest::AddProduction(*t.hall, u"open_zoom", {u"zoom_area"}, right);
-        Held<CGCmdEvent> open(CGCmdEvent::CreateSetActiveFrame());
+        Held<CGCmdEvent> open(CGCmdEvent::InitAsSetActiveFrame());
         open->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
         open->m_strFrameID.Assign(kZoom);
         opener->AddEvent(open.get());

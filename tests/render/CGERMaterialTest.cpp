@@ -395,7 +395,7 @@ TEST_F(MaterialKindsTest, AlphaBlendSwitchesTechniqueAtOnce) {
     Counted<CGERMaterial> material = Make(record.get());
     auto* blend = static_cast<CGERAlphaBlendMaterial*>(material.get());
     EXPECT_EQ(TechniqueOf(*material), "RGBTechnique");
-    EXPECT_TRUE(blend->SetARGB(true));
+    EXPECT_TRUE(blend->SetSeparateAlpha(true));
     EXPECT_EQ(TechniqueOf(*material), "ARGBTechnique");
     EXPECT_EQ(record->m_blARGB, 1);
 
@@ -422,8 +422,8 @@ TEST_F(MaterialKindsTest, AlphaBlendAnswersFalseForATechniqueTheDeviceCannotRun)
     Counted<CGAlphaBlendExpMaterial> record = Record<CGAlphaBlendExpMaterial>();
     Counted<CGERMaterial> material = Make(record.get());
     auto* blend = static_cast<CGERAlphaBlendMaterial*>(material.get());
-    EXPECT_FALSE(blend->SetARGB(true));
-    EXPECT_TRUE(blend->SetARGB(false));
+    EXPECT_FALSE(blend->SetSeparateAlpha(true));
+    EXPECT_TRUE(blend->SetSeparateAlpha(false));
     EXPECT_EQ(TechniqueOf(*material), "RGBTechnique");
 }
 
@@ -443,7 +443,7 @@ end
     Counted<CGERMaterial> material = Make(record.get());
     auto* blend = static_cast<CGERAlphaBlendMaterial*>(material.get());
     EXPECT_EQ(TechniqueOf(*material), "OnlyOne");
-    EXPECT_TRUE(blend->SetARGB(true));
+    EXPECT_TRUE(blend->SetSeparateAlpha(true));
     EXPECT_EQ(TechniqueOf(*material), "OnlyOne");
     EXPECT_EQ(material->Begin(), 1);
     material->End();

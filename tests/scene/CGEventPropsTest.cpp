@@ -237,7 +237,7 @@ TEST(CGEventPropsTest, CommandListShowsThirtySevenCommandsWithoutTheCursorComman
     value.SetInt(EGCEC_SetMouseCursor);
     EXPECT_TRUE(event->SetProperty(u"m_nCmdID", value)) << "an unlisted command is still stored";
     EXPECT_EQ(static_cast<CGCmdEvent&>(*event).m_nCmdID, EGCEC_SetMouseCursor);
-    Held<CGCmdEvent> setActive(CGCmdEvent::CreateSetActiveFrame());
+    Held<CGCmdEvent> setActive(CGCmdEvent::InitAsSetActiveFrame());
     EXPECT_EQ(setActive->m_nCmdID, EGCEC_SetActiveFrame);
     EXPECT_EQ(setActive->GetKind(), EGLEID_CmdEvent);
 }

@@ -122,7 +122,7 @@ TEST(MouseInputTest, TheClickRoadGivesItsResultBitsAndCalls) {
         MouseProbe* obj = c.flags ? rig.Probe(*rig.zoom, u"obj", 1.0f, c.flags) : nullptr;
         if (obj) {
             obj->m_blCaptures = c.captures;
-            obj->m_nDropAnswer = 2;
+            obj->m_nDropAnswer = EGLevObjOnDropRet_FindDragPredicate;
             if (c.sound) obj->m_strSound.Assign(u"snd");
         }
         if (c.rule == Rule::Click) AddProduction(*rig.zoom, u"p", {u"obj"}, {u"done"});
@@ -137,7 +137,7 @@ TEST(MouseInputTest, TheClickRoadGivesItsResultBitsAndCalls) {
             // under the pointer: only the road's hiding keeps it from being
             // dropped on itself.
             MouseProbe* key = rig.Probe(*rig.root, u"key", 0.0f, keyFlags);
-            key->m_nDropAnswer = 2;
+            key->m_nDropAnswer = EGLevObjOnDropRet_FindDragPredicate;
             ASSERT_TRUE(rig.vm->AttachCursorObject(key, c.hold == Hold::KeyInFrame ? nullptr : rig.root.get()));
             EXPECT_TRUE(VariableValue(*rig.root, u"OnSetObjToCursor_key"));
             rig.journal.clear();
