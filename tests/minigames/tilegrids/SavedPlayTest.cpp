@@ -3,13 +3,19 @@
 // (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
+#include "tests/minigames/tilegrids/DigitalJumpTestSupport.h"
+#include "tests/minigames/tilegrids/FillRectTestSupport.h"
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
+#include "tests/minigames/tilegrids/JpnMatrixTestSupport.h"
 #include "tests/minigames/tilegrids/MoveBlocksTestSupport.h"
 #include "tests/minigames/tilegrids/PourTestSupport.h"
 #include "tests/minigames/tilegrids/RaysTestSupport.h"
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
+#include "tests/minigames/tilegrids/SudokuTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -101,8 +107,85 @@ SavedPlay Rays() {
     return play;
 }
 
+// The number jump: the 1 jumps over the middle cell, then the 2 over it.
+SavedPlay NumberJumps() {
+    using namespace jumptest;
+    SavedPlay play;
+    play.name = "number jumps";
+    play.make = [] { return jumptest::Board(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 2}); };
+    auto jump = [](int32_t fromRow, int32_t fromColumn, int32_t toRow, int32_t toColumn) {
+        return [=](MiniGameDriver& game) {
+            jumptest::ClickCell(game, fromRow, fromColumn);
+            jumptest::ClickCell(game, toRow, toColumn);
+        };
+    };
+    play.moves = {jump(0, 0, 1, 1), jump(2, 2, 0, 2)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The grid fill: the ball rolled round a 3 x 3 grid into its middle.
+SavedPlay GridFill() {
+    using namespace filltest;
+    SavedPlay play;
+    play.name = "grid fill";
+    play.make = [] { return filltest::Puzzle(3, 3); };
+    for (const auto& [row, column] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 0},
+                                                                                {1, 1}}) {
+        play.moves.push_back([row, column](MiniGameDriver& game) { filltest::ClickCell(game, row, column); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The black-and-white matrix: the two cells of the diagonal.
+SavedPlay Matrix() {
+    using namespace matrixtest;
+    SavedPlay play;
+    play.name = "black-and-white matrix";
+    play.make = [] { return matrixtest::Puzzle(2, 2, {{0, 0}, {1, 1}}); };
+    play.moves = {[](MiniGameDriver& game) { matrixtest::ClickCell(game, 0, 0); },
+                  [](MiniGameDriver& game) { matrixtest::ClickCell(game, 1, 1); }};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The rune sudoku: one click on the board solves it.
+SavedPlay RuneSudoku() {
+    using namespace sudokutest;
+    SavedPlay play;
+    play.name = "rune sudoku";
+    play.make = [] { return sudokutest::Puzzle(); };
+    play.moves = {[](MiniGameDriver& game) {
+        const CGVector2 at = sudokutest::At(game, Sudoku::kBoard, 5, 5);
+        game.Click(at.x, at.y);
+    }};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The block rotation: two turns back of the ring about (2, 2).
+SavedPlay BlockRotation() {
+    using namespace rotatetest;
+    SavedPlay play;
+    play.name = "block rotation";
+    play.make = [] {
+        MiniGameDriver game = rotatetest::Puzzle(5, 5, 0, true);
+        rotatetest::Of(game).Turn(2, 2, false);
+        rotatetest::Of(game).Turn(2, 2, false);
+        game.Button(u"m_btnSaveInitState");
+        return game;
+    };
+    const PlayMove turn = [](MiniGameDriver& game) { rotatetest::ClickCell(game, 2, 2); };
+    play.moves = {turn, turn};
+    play.animation = 2.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays()}) {
+    for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays(), NumberJumps(),
+                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
