@@ -27,6 +27,9 @@ using Static = CGGameKlarblesLevelObject::CKlarblesStatic;
 constexpr uint32_t kLogicBytes = 16;
 constexpr uint32_t kStaticBytes = 4 + 16;
 constexpr int32_t kEventArrayClass = 0x438;
+// From version 3 the saved state ends with the board as played: the phase,
+// the marble being taken off with its time left, and the marbles on the board.
+constexpr int32_t kPlayedStateVersion = 3;
 constexpr int32_t kLoopFlag = 0x10;
 constexpr const char16_t* kLookNames[4] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomMouse", u"m_pGeomTarget"};
 
@@ -592,11 +595,15 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 
 bool CGGameKlarblesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
     t.Version();
     TransferSettings(t);
     TransferLogic(t, m_arrInit);
     t.Float(m_Board.depth);
+    t.Int32(m_nState);
+    t.Int32(m_nRemoving);
+    t.Float(m_fRemoveTimer);
+    TransferLogic(t, m_arrElements);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -611,6 +618,13 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     CGRefArray<CKlarblesStatic> statics;
     CGRefArray<CKlarblesLogic> elements;
     bool read = t.Version() && TransferSettings(t) && TransferLogic(t, elements) && t.Float(m_Board.depth);
+    // From version 3 the board as played; older states start it anew.
+    const bool played = read && t.From(kPlayedStateVersion);
+    int32_t phase = kIdle;
+    int32_t removing = -1;
+    float timer = 0.0f;
+    CGRefArray<CKlarblesLogic> board;
+    if (played) read = t.Int32(phase) && t.Int32(removing) && t.Float(timer) && TransferLogic(t, board);
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -619,6 +633,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!ReadIntact(read)) {
         statics.Free();
         elements.Free();
+        board.Free();
         CleanUp();
         return false;
     }
@@ -629,7 +644,34 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     statics.Free();
     SetResourceContext(renderer, sound);
     Init();
+    if (played) GoOnFrom(phase, removing, timer, board);
+    board.Free();
     return true;
+}
+
+// The loaded board takes up its saved play: the marbles left, a marble
+// being taken off goes on going (its events ran before the save), a solved
+// board stays solved. A selection waits for a new click.
+void CGGameKlarblesLevelObject::GoOnFrom(int32_t phase, int32_t removing, float timer,
+                                         const CGRefArray<CKlarblesLogic>& board) {
+    m_arrElements.RemoveAll();
+    m_arrElements.CopyFrom(board);
+    m_Cells.MarkStale();
+    m_nMarbles = 0;
+    for (const Logic* e : m_arrElements) {
+        if (e->m_nStaticType >= 0) ++m_nMarbles;
+    }
+    if (phase == kCompleted) {
+        m_nState = kCompleted;
+        return;
+    }
+    if (phase == kRemoving && removing >= 0 && removing < m_arrElements.GetCount()) {
+        m_nState = kRemoving;
+        m_nRemoving = removing;
+        m_fRemoveTimer = timer;
+        return;
+    }
+    SetState(kIdle);
 }
 
 // ---- Properties ----

@@ -32,7 +32,8 @@ class CGMatrix;
 // Own record after the common one: int32 version 2, position, game rect,
 // name, rows, columns (each at most 256), delete delay, angle, two event arrays (present word,
 // array), static types and initial elements (count, records), and from
-// version 2 the depth.
+// version 2 the depth. The saved state from version 3 also keeps the board
+// as played, so a game loads where it stood.
 class CGGameKlarblesLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -110,6 +111,7 @@ public:
     void Skip() override;
     void UpdateLayout();
     void SetState(int32_t state);
+    void GoOnFrom(int32_t phase, int32_t removing, float timer, const CGRefArray<CKlarblesLogic>& board);
     int32_t HitTestElement(const CGVector2& point, int32_t look) const;
     // The marble on a cell, -1 for none; the first in array order when
     // several share the cell. Cells of the board are found through the cell

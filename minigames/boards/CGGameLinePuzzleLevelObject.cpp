@@ -374,9 +374,18 @@ bool CGGameLinePuzzleLevelObject::TrySlide(int32_t cell) {
     return true;
 }
 
+// The board plays on copies of the stored cells, so that play leaves the
+// design (and the level record written from it) as it was made.
 void CGGameLinePuzzleLevelObject::Init() {
     m_Board.RemoveAll();
-    m_Board.CopyFrom(m_arrCellSamples);
+    for (const Cell* sample : m_arrCellSamples) {
+        CGCountedRef<CCell> cell;
+        cell.Adopt(CCell::Make());
+        cell->m_nCellType = sample->m_nCellType;
+        cell->m_nElementType = sample->m_nElementType;
+        cell->m_nDestElementType = sample->m_nDestElementType;
+        m_Board.Add(cell.Peek());
+    }
     m_blNeedsInit = false;
     m_blSolved = false;
     ClearCompletion();

@@ -21,7 +21,8 @@ class CGExpSimpleGeometryR;
 // solved once every such cell holds its element.
 //
 // The board is centred on the position plus the game rectangle's centre.
-// The board list is filled by Init (a level start resets every object; an
+// The board list is filled by Init with copies of the stored cells, so play
+// never changes the design (a level start resets every object; an
 // object loaded and then updated without a reset runs Init at its first
 // update).
 //

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "audio/CGSndManager.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -28,7 +29,25 @@ using Box = CGGameMultiOrboxLevelObject::CMultiOrboxElement;
 constexpr int32_t kLoopFlag = 0x10;
 constexpr uint32_t kElementBytes = 4 + 1 + 16 + 4 + 4;
 constexpr uint32_t kElementStateBytes = 4 + 1 + 16 + 4;
+// From version 3 the saved state ends with the board as played: the phase,
+// the selected box and every box's step (see TransferPlay).
+constexpr int32_t kPlayedStateVersion = 3;
 constexpr const char16_t* kLookNames[4] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomPress", u"m_pGeomTrue"};
+
+using Step = CGGameMultiOrboxLevelObject::SBoxStep;
+
+// Where a box stands or steps: the cells of its step, its place and the
+// step's time left.
+bool TransferStep(CRecordTransfer& t, Step& s) {
+    t.Int32(s.fromX);
+    t.Int32(s.fromY);
+    t.Int32(s.toX);
+    t.Int32(s.toY);
+    t.Float(s.x);
+    t.Float(s.y);
+    t.Float(s.timeLeft);
+    return t.Ok();
+}
 
 void PushMatrix(CGERenderer* renderer, const CGMatrix& matrix) {
     renderer->PushWorldMatrix();
@@ -727,9 +746,34 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     return true;
 }
 
+// The loaded board takes up its saved play: every box where it stood or
+// stepped, a slide going on, a solved board solved. A selection waits for a
+// new click.
+void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps) {
+    for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
+        Box& b = *m_arrElements.GetItems()[i];
+        const Step& s = steps[static_cast<size_t>(i)];
+        b.m_nFromX = s.fromX;
+        b.m_nFromY = s.fromY;
+        b.m_nToX = s.toX;
+        b.m_nToY = s.toY;
+        b.m_fX = s.x;
+        b.m_fY = s.y;
+        b.m_fTimeLeft = s.timeLeft;
+    }
+    m_Cells.MarkStale();
+    if (phase == kCompleted) {
+        m_nState = kCompleted;
+        return;
+    }
+    if ((phase != kMoving && phase != kStepEnded) || selected < 0 || selected >= m_arrElements.GetCount()) return;
+    m_nSelected = selected;
+    m_nState = kMoving;
+}
+
 bool CGGameMultiOrboxLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
     t.Version();
     TransferSettings(t);
     t.Float(m_Board.depth);
@@ -737,6 +781,12 @@ bool CGGameMultiOrboxLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Count(count, kElementStateBytes);
     t.String(m_strMovingSnd);
     for (Box* b : m_arrElements) b->TransferPlace(t);
+    t.Int32(m_nState);
+    t.Int32(m_nSelected);
+    for (const Box* b : m_arrElements) {
+        Step step{b->m_nFromX, b->m_nFromY, b->m_nToX, b->m_nToY, b->m_fX, b->m_fY, b->m_fTimeLeft};
+        TransferStep(t, step);
+    }
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -766,6 +816,13 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CGCountedRef<CGExpSimpleGeometryR> normal = m_pArrowNormal;
     CGCountedRef<CGExpSimpleGeometryR> over = m_pArrowOver;
     for (Box* b : boxes) read = read && b->TransferPlace(t);
+    // From version 3 the board as played; older states start it anew.
+    const bool played = read && t.From(kPlayedStateVersion);
+    int32_t phase = kIdle;
+    int32_t selected = -1;
+    if (played) read = t.Int32(phase) && t.Int32(selected);
+    std::vector<Step> steps(played ? static_cast<size_t>(count) : 0u);
+    for (Step& step : steps) read = read && TransferStep(t, step);
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && GameFields_Geometry(r, normal, renderer, loadResources) &&
@@ -787,6 +844,7 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_pArrowOver = over;
     SetResourceContext(renderer, sound);
     Init();
+    if (played) GoOnFrom(phase, selected, steps);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
@@ -29,6 +30,8 @@ class CGMatrix;
 // Own record after the common one: int32 version 2, position, game rect,
 // name, rows, columns (each at most 256), moving time, angle, elements (count, records), depth,
 // the two arrows (present word, record) and from version 2 the move sound.
+// The saved state from version 3 also keeps the board as played, so a game
+// loads where it stood, a slide going on.
 class CGGameMultiOrboxLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -43,6 +46,12 @@ public:
     enum EState : int32_t { kIdle = 0, kSelected = 1, kMoving = 2, kStepEnded = 3, kCompleted = 4 };
     enum ESide : uint32_t { kRight = 1, kUp = 2, kLeft = 4, kDown = 8 };
     enum ELook : int32_t { kNorm = 0, kOver = 1, kPress = 2, kTrue = 3, kTrueAnimation = 5 };
+
+    // A box's step as a saved state keeps it.
+    struct SBoxStep {
+        int32_t fromX, fromY, toX, toY;
+        float x, y, timeLeft;
+    };
 
     // A box look: four geometries and the two true-state animations.
     class CMultiOrboxStatic : public CGPuzzleGameElement {
@@ -131,6 +140,7 @@ public:
     void ResetCommand();
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
     void SetState(int32_t state);
+    void GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps);
     // The board point of a (fractional) cell, and its projection.
     CGVector2 BoardPoint(float col, float row) const;
     CGVector3 Project(float col, float row) const;

@@ -488,13 +488,26 @@ bool CGOrboxPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
     return true;
 }
 
+// From version 2 the saved state ends with the marker as played: its cell,
+// place, slide target and whether it slides (TransferPlay).
+constexpr int32_t kPlayedStateVersion = 2;
+
+bool CGOrboxPuzzleLevelObject::TransferPlay(CRecordTransfer& t) {
+    t.UInt32(m_nCurrentCell);
+    t.Vector3(m_vMarker);
+    t.Vector3(m_vTarget);
+    t.Bool(m_blSliding);
+    return t.Ok();
+}
+
 bool CGOrboxPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
     t.Version();
     TransferHead(t);
     t.String(m_strSndFilename);
     t.String(m_strSndResetFilename);
+    TransferPlay(t);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
     r.Version();
@@ -509,6 +522,11 @@ bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool read = t.Version() && TransferHead(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
     if (read) Init();
+    // From version 2 the marker as played; older states start at the start cell.
+    if (read && t.From(kPlayedStateVersion)) {
+        read = TransferPlay(t);
+        if (read) ComputeOpenDirections();
+    }
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferResources(r, loadResources);

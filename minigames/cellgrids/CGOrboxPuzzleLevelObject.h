@@ -43,7 +43,8 @@ public:
 // board whose cell sides may carry borders; a click slides it toward the
 // side of the marker the mouse points to until a border or the edge stops
 // it. Solved when a slide ends on the end cell. The board is drawn about
-// the centre of the game rect.
+// the centre of the game rect. The saved state from version 2 keeps the
+// marker's cell and slide, so a loaded game goes on where it stood.
 class CGOrboxPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -137,6 +138,7 @@ public:
 private:
     static CGOrboxPuzzleElement* MakeCell() { return new CGOrboxPuzzleElement(); }
     bool TransferHead(CRecordTransfer& t);
+    bool TransferPlay(CRecordTransfer& t);
     bool TransferResources(CRecordTransfer& t, bool createNow);
     // One frame of the slide; true when it ended.
     bool MoveMarker(float step);

@@ -2,6 +2,8 @@
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
@@ -527,7 +529,18 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         CleanUp();
         return false;
     }
-    if (resources) Init();
+    if (!resources) return true;
+    // The state holds the bricks as played: the layout is made again, but
+    // every brick stays where it was moved and a solved puzzle stays solved.
+    const bool completed = m_blCompleted;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (const CBrick* brick : m_arrBicks) cells.emplace_back(brick->m_nCellPosX, brick->m_nCellPosY);
+    Init();
+    m_blCompleted = completed;
+    for (int32_t i = 0; i < m_arrBicks.GetCount(); ++i) {
+        m_arrBicks.GetItems()[i]->m_nCellPosX = cells[static_cast<size_t>(i)].first;
+        m_arrBicks.GetItems()[i]->m_nCellPosY = cells[static_cast<size_t>(i)].second;
+    }
     return true;
 }
 

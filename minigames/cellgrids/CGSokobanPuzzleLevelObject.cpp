@@ -410,9 +410,23 @@ bool CGSokobanPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     return true;
 }
 
+// From version 3 the saved state ends with the player as played: its cell,
+// place and step (TransferPlay).
+constexpr int32_t kPlayedStateVersion = 3;
+
+bool CGSokobanPuzzleLevelObject::TransferPlay(CRecordTransfer& t) {
+    t.Int32(m_nPlayerCell);
+    t.Vector3(m_vPlayer);
+    t.Vector3(m_vTarget);
+    t.Vector3(m_vPushedBox);
+    t.Int32(m_nPushedBoxCell);
+    t.Bool(m_blMoving);
+    return t.Ok();
+}
+
 bool CGSokobanPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
     t.Version();
     TransferScalars(t);
     t.String(m_strSndFilename);
@@ -421,6 +435,7 @@ bool CGSokobanPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Int32(count);
     t.Bool(m_blShowPlayer);
     for (CGEnvGeometry* entry : m_arrGeometries) t.Vector3(entry->m_vPos);
+    TransferPlay(t);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
     r.Version();
@@ -444,6 +459,9 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         entry.Adopt(EnvGeometry_Make());
         read = t.Vector3(entry->m_vPos) && m_arrGeometries.Add(entry.Peek());
     }
+    // From version 3 the player as played; older states start the game anew.
+    const bool played = read && t.From(kPlayedStateVersion);
+    if (played) read = TransferPlay(t);
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -456,7 +474,14 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         CleanUp();
         return false;
     }
-    if (resources) Init();
+    if (played) {
+        Layout();
+        m_blArrowMoving = m_blMoving;
+        m_nPointedDirection = -1;
+        ComputeOpenDirections();
+    } else if (resources) {
+        Init();
+    }
     return true;
 }
 

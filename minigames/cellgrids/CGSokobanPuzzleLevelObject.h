@@ -20,7 +20,9 @@ class CRecordTransfer;
 // holds a box. In edit mode a click cycles the cell under the mouse:
 // wall, floor, floor with a box, target, and back to floor as the start.
 // The geometry palette keeps its roles by index: 0 a box, 1 the player,
-// then the left, right, up and down arrows in four states each.
+// then the left, right, up and down arrows in four states each. The saved
+// state from version 3 keeps the player's cell and step, so a loaded game
+// goes on where it stood.
 class CGSokobanPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -125,6 +127,7 @@ private:
     void EditCell(float x, float y);
     // One frame of the step; true when it ended.
     bool MoveStep(float step);
+    bool TransferPlay(CRecordTransfer& t);
     CGExpSimpleGeometryR* Geometry(int32_t index) const;
     void DrawArrows(CGERenderer* renderer);
 

@@ -250,6 +250,7 @@ void CGGameRaysLevelObject::SendRays(int32_t index) {
 
 void CGGameRaysLevelObject::StartRays(int32_t index) {
     m_nGameState = kRunning;
+    m_nRunSource = index;
     SendRays(index);
     m_nSelectedBallIndex = -1;
     ClearStates();
@@ -613,6 +614,7 @@ bool CGGameRaysLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferBalls(t, m_arrBalls);
     TransferMarkers(t);
     TransferSounds(t);
+    t.Int32(m_nRunSource);
     std::optional<CRecordTransfer> r;
     if (IsOpen(second)) {
         r.emplace(CRecordTransfer::Writer(*second, kStateVersion));
@@ -637,10 +639,11 @@ bool CGGameRaysLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     loaded.events.Adopt(new CGEventArray());
     loaded.loadResources = loadResources;
     int32_t count = 0;
-    bool read = !StateVersionRefused(t, kStateVersion) && t.Ok() &&
+    int32_t runSource = -1;
+    bool read = !RecordVersionRefused(t, kStateVersion) && t.Ok() &&
                 TransferSettings(t, loaded.events.Peek(), loaded.gameState) && t.Count(count, CBallType::kStateBytes) &&
                 t.Check(count <= IElementArray::kMaxElements) && TransferBalls(t, loaded.balls) &&
-                TransferMarkers(t) && TransferSounds(t);
+                TransferMarkers(t) && TransferSounds(t) && (!t.From(2) || t.Int32(runSource));
     std::optional<CRecordTransfer> r;
     if (read && IsOpen(second)) {
         r.emplace(CRecordTransfer::Reader(*second));
@@ -659,7 +662,17 @@ bool CGGameRaysLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
         return false;
     }
     TakeLoaded(loaded);
+    RunAgain(runSource);
     return true;
+}
+
+// The rays in flight are not kept: a game saved while they ran lights its
+// balls again from the ball that started them (the run's outcome does not
+// depend on when it was cut), or, without that ball, waits for a new start.
+void CGGameRaysLevelObject::RunAgain(int32_t source) {
+    if (m_nGameState != kRunning) return;
+    Init();
+    if (source >= 0 && source < m_arrBalls.GetCount()) StartRays(source);
 }
 
 // ---- Properties ----

@@ -30,7 +30,9 @@ class CGEventArray;
 // the balls (count, ball records); from version 2 the marker settings and
 // texture, from version 3 the three sound names. The saved state holds the
 // same fields with the palette's count only (its entries' fields follow
-// the sound names), and the palette's looks on the second stream.
+// the sound names), and the palette's looks on the second stream; from
+// state version 2 the ball whose click started the running rays, so that a
+// game saved while rays run loads and runs them again from that ball.
 class CGGameRaysLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -42,7 +44,7 @@ public:
     static constexpr int32_t kKind = 10016;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 3;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
     // A run that holds this many rays ends as a failure (closed mirror
@@ -178,9 +180,12 @@ private:
     bool TransferSounds(CRecordTransfer& t);
     bool TransferBalls(CRecordTransfer& t, CGRefArray<CBall>& balls);
     void TakeLoaded(SLoaded& loaded);
+    void RunAgain(int32_t source);
     void PassLooks(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
 
     std::vector<SRay> m_Rays;
+    // The ball whose click started the run (-1 none).
+    int32_t m_nRunSource = -1;
     // Rays still growing, and whether a tip has left the game rectangle.
     int32_t m_nRunningRays = 0;
     bool m_blTipOutside = false;

@@ -1,7 +1,7 @@
 // The marble jump board played: jumps with their events and removals,
 // wrong steps, the restart of a stuck board, the tilted board's projection
 // and its inverse, boards without cells, the commands, the records and the
-// saved state (which restarts from the initial layout).
+// saved state (which keeps the board as played).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/minigames/boards/KlarblesTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
@@ -26,47 +27,8 @@
 namespace KV3 {
 namespace {
 
-using Marbles = CGGameKlarblesLevelObject;
+using namespace klarblestest;
 using eventtest::Narrow;
-using kv3test::MiniGameDriver;
-constexpr int32_t kKind = Marbles::kKind;
-
-Marbles& Of(MiniGameDriver& play) { return *play.As<Marbles>(); }
-
-// A 4 x 4 board of 100 x 100 cells about (300, 200) with one marble look
-// (a square of 80 for the normal look), marbles at the (column, row) cells
-// given, started.
-MiniGameDriver Board(std::vector<std::pair<int32_t, int32_t>> marbles, float angle = 0.0f, int32_t rows = 4) {
-    MiniGameDriver play(kKind);
-    play.Set(u"m_vPos", kv3test::VectorValue({300.0f, 200.0f, 0.5f}));
-    play.Set(u"m_rcGame", kv3test::RectValue({-200.0f, -50.0f * rows, 200.0f, 50.0f * rows, 0.0f}));
-    play.Set(u"m_nRowsCnt", kv3test::IntValue(rows));
-    play.Set(u"m_fAngle", kv3test::FloatValue(angle));
-    EXPECT_EQ(play.AddElement(u"m_arrStaticTypes"), 0);
-    kv3test::Counted<CGExpSimpleGeometryR> square = kv3test::QuadGeometry({-40.0f, -40.0f, 40.0f, 40.0f, 0.0f});
-    EXPECT_TRUE(play.SetElement(u"m_arrStaticTypes", 0, u"m_pGeomNorm", kv3test::ObjectValue(square.get())));
-    for (const auto& [col, row] : marbles) {
-        const int32_t e = play.AddElement(u"m_arrInit");
-        play.SetElement(u"m_arrInit", e, u"m_nStaticType", kv3test::IntValue(0));
-        play.SetElement(u"m_arrInit", e, u"m_nX", kv3test::IntValue(col));
-        play.SetElement(u"m_arrInit", e, u"m_nY", kv3test::IntValue(row));
-    }
-    play->Reset();
-    return play;
-}
-
-// The scene point over a cell.
-CGVector2 At(MiniGameDriver& play, int32_t col, int32_t row) {
-    Marbles& m = Of(play);
-    const CGVector3 p = m.m_Board.Project(m.m_Board.CellToBoard(col, row));
-    const CGVector3 origin = m.Origin();
-    return {origin.x + p.x, origin.y + p.y};
-}
-
-void ClickCell(MiniGameDriver& play, int32_t col, int32_t row) {
-    const CGVector2 p = At(play, col, row);
-    play.PressAt(p.x, p.y);
-}
 
 std::vector<std::pair<int32_t, int32_t>> Cells(MiniGameDriver& play) {
     std::vector<std::pair<int32_t, int32_t>> out;
@@ -301,7 +263,7 @@ TEST(KlarblesRecords, RecordAndStateRoundTripsCutsAndRestart) {
         kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
         return static_cast<bool>(object);
     });
-    // The state restarts from the initial layout.
+    // The state keeps the board as played.
     ClickCell(play, 0, 1);
     ClickCell(play, 2, 1);
     play.Step(1.0f);
@@ -310,7 +272,7 @@ TEST(KlarblesRecords, RecordAndStateRoundTripsCutsAndRestart) {
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Cells(copy), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 1}, {3, 1}}));
+    EXPECT_EQ(Cells(copy), (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {3, 1}}));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(LinePuzzlePlay, CommandTable) {
         EXPECT_EQ(Of(play).m_blSolved, c.completes);
         EXPECT_EQ(Of(play).m_Board.GetCount(), c.resets ? 3 : 0);
         if (c.resets) {
-            EXPECT_EQ(Picture(play), ".00") << "Init shares the cells: slides stay";
+            EXPECT_EQ(Picture(play), "00.") << "Init lays the design out again";
         }
     }
 }
@@ -139,6 +139,7 @@ TEST(LinePuzzlePlay, PlayThroughAndSkip) {
         for (int32_t i : {0, 1, 2}) {
             EXPECT_TRUE(play.SetElement(u"m_arrCellSamples", i, u"m_nDestElementType", kv3test::IntValue(0)));
         }
+        play->Reset();
         return play;
     };
     MiniGameDriver play = fresh();

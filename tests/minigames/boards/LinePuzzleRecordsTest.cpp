@@ -127,7 +127,7 @@ TEST(LinePuzzleKinds, CellAndArrowLooks) {
     EXPECT_EQ(board.GetArrowGeometry(1), nullptr);
 }
 
-// A board with looks, a sound name, a slid line and a destination.
+// A board with looks, a sound name, a destination and a line slid in play.
 MiniGameDriver Designed() {
     MiniGameDriver play = Board({"0.#", "0.D"});
     kv3test::Counted<CGExpSimpleGeometryR> quad = kv3test::QuadGeometry({-5.0f, -5.0f, 5.0f, 5.0f, 0.0f});
@@ -168,9 +168,10 @@ TEST(LinePuzzleRecords, TheRecordRoundTripsAndTheBoardWaitsForInit) {
     EXPECT_TRUE(board.m_ArrowLook[1]);
     EXPECT_EQ(board.m_Board.GetCount(), 0) << "the board list waits for Init";
     back.Step(0.1f);
-    EXPECT_EQ(Picture(back), "00#/..D") << "the first update runs Init";
-    DragThrough(back, {1, 4});
-    EXPECT_EQ(Picture(back), ".0#/.0D");
+    EXPECT_EQ(Picture(back), "0.#/0.D") << "the first update lays out the design, not the slid board";
+    DragThrough(back, {0, 1});
+    EXPECT_EQ(Picture(back), "00#/..D");
+    EXPECT_EQ(back.Record(), bytes) << "play leaves the stored design as it was";
     testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
         kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
         return static_cast<bool>(object);

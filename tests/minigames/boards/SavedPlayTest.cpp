@@ -6,6 +6,9 @@
 
 #include "tests/minigames/boards/DarkMazeTestSupport.h"
 #include "tests/minigames/boards/ExorbisTestSupport.h"
+#include "tests/minigames/boards/KlarblesTestSupport.h"
+#include "tests/minigames/boards/LinePuzzleTestSupport.h"
+#include "tests/minigames/boards/MultiOrboxTestSupport.h"
 #include "tests/minigames/boards/RotateMatchTestSupport.h"
 #include "tests/minigames/boards/TwistrixTestSupport.h"
 #include "tests/minigames/boards/TwoMazedTestSupport.h"
@@ -93,8 +96,59 @@ SavedPlay TwoFigures() {
     return play;
 }
 
+// The line-sliding board: a line of two slid twice to the right onto its
+// two destinations.
+SavedPlay SlidingLine() {
+    using namespace linetest;
+    SavedPlay play;
+    play.name = "sliding line";
+    play.make = [] {
+        MiniGameDriver board = linetest::Board({"00.."}, 1);
+        for (int32_t cell : {2, 3}) {
+            board.SetElement(u"m_arrCellSamples", cell, u"m_nDestElementType", kv3test::IntValue(0));
+        }
+        return board;
+    };
+    play.moves = {[](MiniGameDriver& board) { DragThrough(board, {1, 2}); },
+                  [](MiniGameDriver& board) { DragThrough(board, {2, 3}); }};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The marble jump board: two jumps along a row leave one marble.
+SavedPlay MarbleJumps() {
+    using namespace klarblestest;
+    SavedPlay play;
+    play.name = "marble jumps";
+    play.make = [] { return klarblestest::Board({{0, 1}, {1, 1}, {3, 1}}); };
+    auto jump = [](int32_t fromCol, int32_t toCol) {
+        return [fromCol, toCol](MiniGameDriver& board) {
+            ClickCell(board, fromCol, 1);
+            ClickCell(board, toCol, 1);
+        };
+    };
+    play.moves = {jump(0, 2), jump(3, 1)};
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The sliding box board: two boxes each slid along its row to the far edge.
+SavedPlay SlidingBoxes() {
+    using namespace multiorboxtest;
+    SavedPlay play;
+    play.name = "sliding boxes";
+    play.make = [] { return multiorboxtest::Board({{0, 0, 3, 0, true}, {0, 3, 3, 3, true}}); };
+    play.moves = {[](MiniGameDriver& board) { Push(board, 0, 1, 0); },
+                  [](MiniGameDriver& board) { Push(board, 1, 1, 0); }};
+    play.animation = 3.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(BoardsSavedPlay, EveryBoardSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {SlidingBars(), DarkMaze(), TurnAndDrop(), BallColumns(), TwoFigures()}) {
+    for (const SavedPlay& play : {SlidingBars(), DarkMaze(), TurnAndDrop(), BallColumns(), TwoFigures(),
+                                 SlidingLine(), MarbleJumps(), SlidingBoxes()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }

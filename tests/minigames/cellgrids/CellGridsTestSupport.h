@@ -102,6 +102,13 @@ inline bool Accepted(const std::vector<uint8_t>& bytes) {
     return static_cast<bool>(MiniGameDriver::FromRecord(bytes, placetest::GeometryRenderer()));
 }
 
+// The scene point 40 beside a piece at `at` on a board whose corner lies at
+// (100, 100), toward a direction (1 up, 2 down, 4 left, 8 right).
+inline CGVector2 PointBeside(const CGVector3& at, int32_t direction) {
+    return {100.0f + at.x + (direction == 4 ? -40.0f : direction == 8 ? 40.0f : 5.0f),
+            100.0f + at.y + (direction == 1 ? -40.0f : direction == 2 ? 40.0f : 5.0f)};
+}
+
 // An animation of `frames` frames of 0.1 s that plays once.
 inline Held<CGSpriteAnimation> ShortAnimation(int32_t frames = 2) {
     Held<CGSpriteAnimation> animation(new CGSpriteAnimation());

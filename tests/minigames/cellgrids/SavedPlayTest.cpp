@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
+#include "tests/minigames/cellgrids/DisjointLinesTestSupport.h"
+#include "tests/minigames/cellgrids/EulerGraphTestSupport.h"
+#include "tests/minigames/cellgrids/NumberPipesTestSupport.h"
+#include "tests/minigames/cellgrids/OrboxTestSupport.h"
+#include "tests/minigames/cellgrids/ReleaseBrickTestSupport.h"
 #include "tests/minigames/cellgrids/RollingCubesTestSupport.h"
+#include "tests/minigames/cellgrids/SokobanTestSupport.h"
 #include "tests/minigames/cellgrids/XInvertTestSupport.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -11,7 +17,18 @@ namespace KV3 {
 namespace {
 
 using kv3test::MiniGameDriver;
+using kv3test::PlayMove;
 using kv3test::SavedPlay;
+
+// Points beside the marker or player toward a direction and presses there.
+template <class PointToward>
+PlayMove PressToward(PointToward toward, int32_t direction) {
+    return [toward, direction](MiniGameDriver& game) {
+        const CGVector2 at = toward(game, direction);
+        game.MoveTo(at.x, at.y);
+        game.PressAt(at.x, at.y);
+    };
+}
 
 // The chain reaction: the scripted chain through every cell.
 SavedPlay ChainReaction() {
@@ -49,8 +66,101 @@ SavedPlay RollingCubes() {
     return play;
 }
 
+// The sliding marker: down onto the bottom border of cell 8, then right to
+// the end cell 10.
+SavedPlay SlidingMarker() {
+    using namespace orboxtest;
+    SavedPlay play;
+    play.name = "sliding marker";
+    play.make = [] { return orboxtest::Board(); };
+    play.moves = {PressToward(orboxtest::PointToward, kDown), PressToward(orboxtest::PointToward, kRight)};
+    play.animation = 0.5f;
+    return play;
+}
+
+// Box pushing: one box pushed two cells right onto its target.
+SavedPlay BoxPushing() {
+    using namespace sokobantest;
+    SavedPlay play;
+    play.name = "box pushing";
+    play.make = [] { return Boxes({1, 1, 1, 1, 1, 1, 1, 2, 12, 2, 18, 1, 1, 1, 1, 1, 1, 1}); };
+    play.moves = {PressToward(sokobantest::PointToward, kRight), PressToward(sokobantest::PointToward, kRight)};
+    play.animation = 0.3f;
+    return play;
+}
+
+// The release-brick puzzle: the vertical brick dragged two cells down, then
+// the main brick four cells right over the finish.
+SavedPlay ReleaseBrick() {
+    using namespace bricktest;
+    SavedPlay play;
+    play.name = "release brick";
+    play.make = [] { return Bricks(); };
+    auto drag = [](int32_t brick, int32_t cells) {
+        return [brick, cells](MiniGameDriver& game) {
+            const Game::CBrick& b = BrickOf(game, brick);
+            const CGVector2 from{X(b.m_nCellPosX), Y(b.m_nCellPosY)};
+            const float distance = 70.0f * static_cast<float>(cells);
+            const CGVector2 to{from.x + (b.m_blVertical ? 0.0f : distance),
+                               from.y + (b.m_blVertical ? distance : 0.0f)};
+            game.Drag(from, to, 4 * cells);
+        };
+    };
+    play.moves = {drag(1, 2), drag(0, 4)};
+    return play;
+}
+
+// The euler graph: the triangle drawn round from node 0.
+SavedPlay EulerTriangle() {
+    using namespace eulertest;
+    SavedPlay play;
+    play.name = "euler graph";
+    play.make = [] { return Graph({{0.0f, -100.0f, {1, 2}}, {-100.0f, 0.0f, {2}}, {100.0f, 0.0f, {}}}); };
+    for (int32_t node : {0, 1, 2, 0}) play.moves.push_back([node](MiniGameDriver& game) { ClickNode(game, node); });
+    return play;
+}
+
+// The number pipes: the border of a 2 x 2 board of twos, segment by segment.
+SavedPlay NumberPipes() {
+    using namespace pipestest;
+    SavedPlay play;
+    play.name = "number pipes";
+    play.make = [] { return pipestest::Board(2, 2, {2, 2, 2, 2}); };
+    for (const auto& s : kBorder) play.moves.push_back([s](MiniGameDriver& game) { Toggle(game, s[0], s[1], s[2]); });
+    return play;
+}
+
+// The disjoint lines: two controls walked along their true paths, each
+// step selecting its control when it is not selected.
+SavedPlay DisjointLines() {
+    using namespace disjointtest;
+    const std::vector<ControlSpec> specs = {{0, 2, 0xFF0000u, {{0, 1}, {1, 2}}},
+                                            {6, 5, 0x0000FFu, {{6, 7}, {7, 8}, {8, 5}}}};
+    SavedPlay play;
+    play.name = "disjoint lines";
+    play.make = [specs] { return Grid(specs); };
+    for (size_t c = 0; c < specs.size(); ++c) {
+        for (const auto& [a, b] : specs[c].truePath) {
+            play.moves.push_back([c, a = a, b = b](MiniGameDriver& game) {
+                auto* lines = game.As<Game>();
+                Control* control = lines->m_arrControls.GetItems()[c];
+                if (lines->m_pSelected.Peek() != control) Select(game, control->m_nCurNode);
+                int32_t direction = 0;
+                while (direction < 3 && lines->m_arrNodes.GetItems()[a]->m_nLink[direction] != b) ++direction;
+                PressDirection(game, direction);
+            });
+        }
+    }
+    play.animation = 1.0f;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
 TEST(CellGridsSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {ChainReaction(), CrossInvert(), RollingCubes()}) kv3test::ExpectSavedPlayWins(play);
+    for (const SavedPlay& play : {ChainReaction(), CrossInvert(), RollingCubes(), SlidingMarker(), BoxPushing(),
+                                  ReleaseBrick(), EulerTriangle(), NumberPipes(), DisjointLines()}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
 }
 
 }  // namespace

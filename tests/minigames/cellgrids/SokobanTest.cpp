@@ -11,39 +11,13 @@
 
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
+#include "tests/minigames/cellgrids/SokobanTestSupport.h"
 
 namespace KV3 {
 namespace {
 
-using kv3test::MiniGameDriver;
-using Game = CGSokobanPuzzleLevelObject;
+using namespace sokobantest;
 
-constexpr int32_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
-constexpr int32_t kColumns = 6;
-// Walls round two rows: the player on 7, boxes starting on 8 and 14,
-// targets on 10 and 16.
-const std::vector<int32_t> kBoard = {
-    1, 1,  1,  1, 1,  1,  //
-    1, 2,  12, 2, 18, 1,  //
-    1, 2,  12, 2, 18, 1,  //
-    1, 1,  1,  1, 1,  1,  //
-};
-
-// Cells of 100 from the scene point (100, 100): cell (c, r) about
-// (150 + 100 c, 150 + 100 r).
-MiniGameDriver Boxes(const std::vector<int32_t>& board = kBoard, float speed = 400.0f) {
-    MiniGameDriver game(Game::kKind);
-    game.Set(u"m_vPos", kv3test::VectorValue({100.0f, 100.0f, 0.0f}));
-    game.Set(u"m_rcGame", kv3test::RectValue({0.0f, 0.0f, 600.0f, 400.0f, 0.0f}));
-    game.Set(u"m_dwNumColumns", kv3test::IntValue(kColumns));
-    game.Set(u"m_dwNumRows", kv3test::IntValue(static_cast<int32_t>(board.size()) / kColumns));
-    auto* boxes = game.As<Game>();
-    for (int32_t i = 0; i < boxes->m_arrCells.GetCount(); ++i) boxes->m_arrCells.GetItems()[i] = board[i];
-    game.Set(u"m_fSpeed", kv3test::FloatValue(speed));
-    game.Set(u"m_nStartPointID", kv3test::IntValue(7));
-    game.NewGame(1);
-    return game;
-}
 
 std::vector<int32_t> Cells(MiniGameDriver& game) {
     const auto& cells = game.As<Game>()->m_arrCells;
@@ -106,8 +80,7 @@ std::vector<int32_t> Solve(const std::vector<int32_t>& board, int32_t start) {
 // until the step ends.
 void StepBy(MiniGameDriver& game, int32_t direction) {
     auto* boxes = game.As<Game>();
-    const float x = 100.0f + boxes->m_vPlayer.x + (direction == kLeft ? -40.0f : direction == kRight ? 40.0f : 5.0f);
-    const float y = 100.0f + boxes->m_vPlayer.y + (direction == kUp ? -40.0f : direction == kDown ? 40.0f : 5.0f);
+    const auto [x, y] = PointToward(game, direction);
     game.MoveTo(x, y);
     ASSERT_EQ(boxes->m_nPointedDirection, direction);
     EXPECT_TRUE(game.PressAt(x, y).captured);

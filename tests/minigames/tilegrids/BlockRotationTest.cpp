@@ -14,6 +14,7 @@
 #include "platform/os/Random.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/EventTestSupport.h"
+#include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
@@ -24,55 +25,9 @@
 namespace KV3 {
 namespace {
 
-using Rotate = CGGameTripleRectRotateLevelObject;
+using namespace rotatetest;
 using eventtest::Narrow;
-using kv3test::MiniGameDriver;
 
-constexpr int32_t kKind = Rotate::kKind;
-
-Rotate& Of(MiniGameDriver& play) { return *play.As<Rotate>(); }
-
-// A rows x columns puzzle at (300, 200) of 10 x 10 tiles with three tile
-// types, whose solved and initial arrangements are the cell index modulo 3
-// (or every cell its own index when `distinct`), slides of one second.
-MiniGameDriver Puzzle(int32_t rows = 5, int32_t columns = 5, int32_t turns = 0, bool distinct = false) {
-    MiniGameDriver play(kKind);
-    play.Set(u"m_vPos", kv3test::VectorValue({300.0f, 200.0f, 0.5f}));
-    CEditParamValue size;
-    size.SetVector2({10.0f, 10.0f});
-    play.Set(u"m_vTileSize", size);
-    play.Set(u"m_fRotateTime", kv3test::FloatValue(1.0f));
-    EXPECT_TRUE(play.Set(u"m_nRows", kv3test::IntValue(rows)));
-    EXPECT_TRUE(play.Set(u"m_nCols", kv3test::IntValue(columns)));
-    play.Set(u"m_nGenerateTurnCount", kv3test::IntValue(turns));
-    for (int32_t t = 0; t < 3; ++t) {
-        kv3test::Counted<CGExpSimpleGeometryR> look = kv3test::QuadGeometry({-4, -4, 4, 4, 0});
-        EXPECT_TRUE(play->SetArrayElement(u"m_arrTileTypes", 99, kv3test::ObjectValue(look.get())));
-    }
-    Rotate& r = Of(play);
-    for (size_t i = 0; i < r.m_arrTiles.size(); ++i) {
-        r.m_arrTiles[i].m_nCurrent = static_cast<int32_t>(distinct ? i : i % 3);
-    }
-    EXPECT_TRUE(play.Button(u"m_btnSaveTrueState"));
-    EXPECT_TRUE(play.Button(u"m_btnSaveInitState"));
-    return play;
-}
-
-std::vector<int32_t> Current(MiniGameDriver& play) {
-    std::vector<int32_t> out;
-    for (const Rotate::CTile& tile : Of(play).m_arrTiles) out.push_back(tile.m_nCurrent);
-    return out;
-}
-
-CGVector2 At(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 c = Of(play).CellCentre(row, column);
-    return {Of(play).m_vPos.x + c.x, Of(play).m_vPos.y + c.y};
-}
-
-void ClickCell(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 p = At(play, row, column);
-    play.Click(p.x, p.y);
-}
 
 TEST(BlockRotation, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);

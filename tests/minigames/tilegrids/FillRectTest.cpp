@@ -14,6 +14,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/EventTestSupport.h"
+#include "tests/minigames/tilegrids/FillRectTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
@@ -25,40 +26,9 @@
 namespace KV3 {
 namespace {
 
-using Fill = CGGameFillRectLevelObject;
-using Point = Fill::CPoint;
+using namespace filltest;
 using eventtest::Narrow;
-using kv3test::MiniGameDriver;
 
-constexpr int32_t kKind = Fill::kKind;
-
-Fill& Of(MiniGameDriver& play) { return *play.As<Fill>(); }
-
-// A rows x columns grid at (100, 100) of 10 x 10 cells with the listed
-// obstacles stored as its initial state.
-MiniGameDriver Puzzle(int32_t rows, int32_t columns, const std::vector<Point>& obstacles = {}) {
-    MiniGameDriver play(kKind);
-    play.Set(u"m_vPos", kv3test::VectorValue({100.0f, 100.0f, 0.5f}));
-    CEditParamValue size;
-    size.SetVector2({10.0f, 10.0f});
-    play.Set(u"m_vTileSize", size);
-    EXPECT_TRUE(play.Set(u"m_nRows", kv3test::IntValue(rows)));
-    EXPECT_TRUE(play.Set(u"m_nCols", kv3test::IntValue(columns)));
-    for (const Point& p : obstacles) Of(play).Cell(p.row, p.column)->m_nState = Fill::kObstacle;
-    EXPECT_TRUE(play.Button(u"m_btnSaveInitState"));
-    play.Button(u"m_btnInit");
-    return play;
-}
-
-CGVector2 At(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 c = Of(play).CellCentre(row, column);
-    return {Of(play).m_vPos.x + c.x, Of(play).m_vPos.y + c.y};
-}
-
-void ClickCell(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 p = At(play, row, column);
-    play.Click(p.x, p.y);
-}
 
 std::vector<int32_t> States(MiniGameDriver& play) {
     std::vector<int32_t> out;

@@ -176,30 +176,26 @@ TEST(RaysRecords, TheStateGoesToTwoStreams) {
     EXPECT_EQ(Of(copy).m_pOnIncorrectEvents->GetCount(), 1);
 }
 
-// A game saved while its rays ran comes back running without rays and
-// ends at its next frame, by whether every target was lit.
-TEST(RaysRecords, AGameRestoredWhileRaysRanEndsAtOnce) {
-    for (const bool lit : {false, true}) {
-        SCOPED_TRACE(lit);
-        MiniGameDriver play = Puzzle({{BallType::kMainSource}, {BallType::kSimple}}, {{{0, 0}, 0, 2}, {{100, 0}, 1}});
-        BallOf(play, 1).m_nHitCount = lit ? Ball::kLit : 0;
-        ClickAt(play, {0, 0});
-        play.Step(0.1f);
-        play->m_nStatePos = 0;
-        const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
-            [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-        CGMemFile state(256, eventtest::kReadWrite);
-        testing_support::RecordKitFill(state, bytes.first, bytes.first.size());
-        MiniGameDriver copy(kKind);
-        ASSERT_TRUE(LoadStateInto(copy, state, nullptr));
-        EXPECT_EQ(Of(copy).GameState(), Rays::kRunning);
-        EXPECT_TRUE(Of(copy).Rays().empty());
-        copy.Step(0.1f);
-        EXPECT_EQ(Of(copy).GameState(), Rays::kOver);
-        EXPECT_EQ(copy.Completed(), lit);
-        copy.Button(u"m_btnInit");
-        EXPECT_EQ(Of(copy).GameState(), Rays::kArranging);
-    }
+// A game saved while its rays ran comes back running them again from the
+// ball whose click started them, and ends as the run it was cut from.
+TEST(RaysRecords, AGameRestoredWhileRaysRanRunsThemAgain) {
+    MiniGameDriver play = Puzzle({{BallType::kMainSource}, {BallType::kSimple}}, {{{0, 0}, 0, 2}, {{100, 0}, 1}});
+    ClickAt(play, {0, 0});
+    play.Step(0.1f);
+    play->m_nStatePos = 0;
+    const testing_support::StateBytes bytes = testing_support::StateRecordBytes(
+        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+    CGMemFile state(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(state, bytes.first, bytes.first.size());
+    MiniGameDriver copy(kKind);
+    ASSERT_TRUE(LoadStateInto(copy, state, nullptr));
+    EXPECT_EQ(Of(copy).GameState(), Rays::kRunning);
+    EXPECT_EQ(Of(copy).Rays().size(), 1u) << "the source's ray starts again";
+    RunOut(copy);
+    EXPECT_EQ(Of(copy).GameState(), Rays::kOver);
+    EXPECT_TRUE(copy.Completed());
+    RunOut(play);
+    EXPECT_EQ(HitCounts(copy), HitCounts(play)) << "the run lights what the unsaved run lights";
 }
 
 TEST(RaysRecords, RefusedRecordsFailWhole) {

@@ -13,6 +13,7 @@
 #include "scene/CGEventArray.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/scene/EventTestSupport.h"
+#include "tests/minigames/tilegrids/SudokuTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
@@ -24,35 +25,9 @@
 namespace KV3 {
 namespace {
 
-using Sudoku = CGGameSudokuLevelObject;
+using namespace sudokutest;
 using eventtest::Narrow;
-using kv3test::MiniGameDriver;
 
-constexpr int32_t kKind = Sudoku::kKind;
-
-Sudoku& Of(MiniGameDriver& play) { return *play.As<Sudoku>(); }
-
-// The default puzzle whose cells hold solution (i % 9), cells 0 .. 8 given
-// and fixed, cell 10 holding markers 1 and 2.
-MiniGameDriver Puzzle() {
-    MiniGameDriver play(kKind);
-    Sudoku& s = Of(play);
-    for (int32_t i = 0; i < Sudoku::kCells; ++i) {
-        Sudoku::CCell& cell = s.m_Cells[static_cast<size_t>(i)];
-        cell.m_nSolution = i % 9;
-        if (i < 9) {
-            cell.m_nValue = i;
-            cell.m_blFixed = true;
-        }
-    }
-    s.m_Cells[10].m_arrMarkers = {1, 2};
-    return play;
-}
-
-CGVector2 At(MiniGameDriver& play, int32_t region, int32_t row, int32_t column) {
-    const CGVector2 c = Of(play).CellCentre(region, row, column);
-    return {Of(play).m_vPos.x + c.x, Of(play).m_vPos.y + c.y};
-}
 
 TEST(Sudoku, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);

@@ -1,0 +1,194 @@
+// Every tile-grid puzzle saved after any of its winning moves, or inside a
+// move's animation, loads and is won by the moves left
+// (tests/support/SavedPlayKit.h).
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
+#include "tests/minigames/tilegrids/DigitalJumpTestSupport.h"
+#include "tests/minigames/tilegrids/FillRectTestSupport.h"
+#include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
+#include "tests/minigames/tilegrids/JpnMatrixTestSupport.h"
+#include "tests/minigames/tilegrids/MoveBlocksTestSupport.h"
+#include "tests/minigames/tilegrids/PourTestSupport.h"
+#include "tests/minigames/tilegrids/RaysTestSupport.h"
+#include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
+#include "tests/minigames/tilegrids/SudokuTestSupport.h"
+#include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/SavedPlayKit.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::MiniGameDriver;
+using kv3test::PlayMove;
+using kv3test::SavedPlay;
+
+// The towers: two rings carried over the middle tower onto the target.
+SavedPlay Towers() {
+    using namespace towertest;
+    SavedPlay play;
+    play.name = "towers";
+    play.make = [] { return Puzzle({60, 20}); };
+    auto move = [](int32_t from, int32_t to) {
+        return [from, to](MiniGameDriver& game) { Move(game, from, MiddleOf(game, to)); };
+    };
+    play.moves = {move(Towers::kStart, Towers::kMiddle), move(Towers::kStart, Towers::kTarget),
+                  move(Towers::kMiddle, Towers::kTarget)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The moving blocks: one push to the left moves the row onto its solution.
+SavedPlay MovingBlocks() {
+    using namespace blockstest;
+    SavedPlay play;
+    play.name = "moving blocks";
+    play.make = [] { return Grid(1, 3, {E, M, M}, {M, M, E}); };
+    play.moves = {[](MiniGameDriver& game) {
+        const CGVector2 push = At(game, 0, 3);
+        game.MoveTo(push.x, push.y);
+        game.Click(push.x, push.y);
+    }};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The bottles: two pours leave the target volume in the first bottle.
+SavedPlay Bottles() {
+    using namespace pourtest;
+    SavedPlay play;
+    play.name = "bottles";
+    play.make = [] { return pourtest::Puzzle({{5, 0}, {3, 3}, {1, 0}}, 2.0f); };
+    auto pour = [](int32_t from, int32_t to) {
+        return [from, to](MiniGameDriver& game) {
+            ClickBottle(game, from);
+            ClickBottle(game, to);
+        };
+    };
+    play.moves = {pour(1, 2), pour(1, 0)};
+    play.animation = 1.5f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The ball rings: the colours two turns away from sorted, turned back.
+SavedPlay BallRings() {
+    using namespace ballstest;
+    SavedPlay play;
+    play.name = "ball rings";
+    play.make = [] {
+        MiniGameDriver game = ballstest::Puzzle();
+        ColourBoard(game);
+        for (int32_t i = 0; i < 5; ++i) Of(game).Rotate(1, 2);
+        for (int32_t i = 0; i < 5; ++i) Of(game).Rotate(2, 2);
+        EXPECT_TRUE(game.Button(u"m_btnSaveInit"));
+        return game;
+    };
+    play.moves = {[](MiniGameDriver& game) { Turn(game, 2, 2); }, [](MiniGameDriver& game) { Turn(game, 1, 2); }};
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The rays: the source's ray lights the simple ball beside it.
+SavedPlay Rays() {
+    using namespace raystest;
+    SavedPlay play;
+    play.name = "rays";
+    play.make = [] {
+        return raystest::Puzzle({{BallType::kMainSource}, {BallType::kSimple}}, {{{0, 0}, 0, 2}, {{100, 0}, 1}});
+    };
+    play.moves = {[](MiniGameDriver& game) { ClickAt(game, BallOf(game, 0).m_vPos); }};
+    play.animation = 3.4f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The number jump: the 1 jumps over the middle cell, then the 2 over it.
+SavedPlay NumberJumps() {
+    using namespace jumptest;
+    SavedPlay play;
+    play.name = "number jumps";
+    play.make = [] { return jumptest::Board(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 2}); };
+    auto jump = [](int32_t fromRow, int32_t fromColumn, int32_t toRow, int32_t toColumn) {
+        return [=](MiniGameDriver& game) {
+            jumptest::ClickCell(game, fromRow, fromColumn);
+            jumptest::ClickCell(game, toRow, toColumn);
+        };
+    };
+    play.moves = {jump(0, 0, 1, 1), jump(2, 2, 0, 2)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The grid fill: the ball rolled round a 3 x 3 grid into its middle.
+SavedPlay GridFill() {
+    using namespace filltest;
+    SavedPlay play;
+    play.name = "grid fill";
+    play.make = [] { return filltest::Puzzle(3, 3); };
+    for (const auto& [row, column] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 0},
+                                                                                {1, 1}}) {
+        play.moves.push_back([row, column](MiniGameDriver& game) { filltest::ClickCell(game, row, column); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The black-and-white matrix: the two cells of the diagonal.
+SavedPlay Matrix() {
+    using namespace matrixtest;
+    SavedPlay play;
+    play.name = "black-and-white matrix";
+    play.make = [] { return matrixtest::Puzzle(2, 2, {{0, 0}, {1, 1}}); };
+    play.moves = {[](MiniGameDriver& game) { matrixtest::ClickCell(game, 0, 0); },
+                  [](MiniGameDriver& game) { matrixtest::ClickCell(game, 1, 1); }};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The rune sudoku: one click on the board solves it.
+SavedPlay RuneSudoku() {
+    using namespace sudokutest;
+    SavedPlay play;
+    play.name = "rune sudoku";
+    play.make = [] { return sudokutest::Puzzle(); };
+    play.moves = {[](MiniGameDriver& game) {
+        const CGVector2 at = sudokutest::At(game, Sudoku::kBoard, 5, 5);
+        game.Click(at.x, at.y);
+    }};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The block rotation: two turns back of the ring about (2, 2).
+SavedPlay BlockRotation() {
+    using namespace rotatetest;
+    SavedPlay play;
+    play.name = "block rotation";
+    play.make = [] {
+        MiniGameDriver game = rotatetest::Puzzle(5, 5, 0, true);
+        rotatetest::Of(game).Turn(2, 2, false);
+        rotatetest::Of(game).Turn(2, 2, false);
+        game.Button(u"m_btnSaveInitState");
+        return game;
+    };
+    const PlayMove turn = [](MiniGameDriver& game) { rotatetest::ClickCell(game, 2, 2); };
+    play.moves = {turn, turn};
+    play.animation = 2.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
+    for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays(), NumberJumps(),
+                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation()}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
+}
+
+}  // namespace
+}  // namespace KV3

@@ -1,0 +1,180 @@
+// Every tile game saved after any of its winning moves, or inside a move's
+// animation, loads and is won by the moves left
+// (tests/support/SavedPlayKit.h). The games shuffle when they start, so
+// each move is the next step of a solution computed from the board the
+// playing object holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "minigames/tiles/CGGameTripletsLevelObject.h"
+#include "minigames/tiles/CGLeverLevelObject.h"
+#include "scene/LevelObjectFlags.h"
+#include "tests/support/SavedPlayKit.h"
+
+namespace KV3 {
+namespace {
+
+using kv3test::MiniGameDriver;
+using kv3test::PlayMove;
+using kv3test::SavedPlay;
+
+constexpr float kCell = 30.0f;
+
+// The centre of a cell of a board of `columns` at the origin.
+CGVector2 CellCentre(int32_t cell, uint32_t columns) {
+    const auto c = static_cast<int32_t>(columns);
+    return {kCell * (static_cast<float>(cell % c) + 0.5f), kCell * (static_cast<float>(cell / c) + 0.5f)};
+}
+
+void PressCell(MiniGameDriver& game, int32_t cell, uint32_t columns) {
+    const CGVector2 at = CellCentre(cell, columns);
+    game.MoveTo(at.x, at.y);
+    game.Click(at.x, at.y);
+}
+
+// The cell whose tile slides first on a shortest way from `board` (tile i
+// home in cell i, the empty tile the last) to the solved board, found
+// breadth first from the solved board; -1 when solved or unreachable.
+int32_t FirstSlide(const std::vector<uint32_t>& board, int32_t columns) {
+    const auto cells = static_cast<int32_t>(board.size());
+    std::vector<uint32_t> solved(board.size());
+    for (int32_t i = 0; i < cells; ++i) solved[static_cast<size_t>(i)] = static_cast<uint32_t>(i);
+    if (board == solved) return -1;
+    // For each board reached: the cell the empty tile left to reach it,
+    // which is the cell to slide from that board towards the solution.
+    std::map<std::vector<uint32_t>, int32_t> toward{{solved, -1}};
+    std::deque<std::vector<uint32_t>> queue{solved};
+    while (!queue.empty()) {
+        const std::vector<uint32_t> now = queue.front();
+        queue.pop_front();
+        int32_t empty = 0;
+        while (now[static_cast<size_t>(empty)] != static_cast<uint32_t>(cells - 1)) ++empty;
+        for (const int32_t step : {-columns, columns, -1, 1}) {
+            const int32_t next = empty + step;
+            const bool sameRow = step == -columns || step == columns || next / columns == empty / columns;
+            if (next < 0 || next >= cells || !sameRow) continue;
+            std::vector<uint32_t> moved = now;
+            std::swap(moved[static_cast<size_t>(empty)], moved[static_cast<size_t>(next)]);
+            if (toward.count(moved)) continue;
+            toward[moved] = empty;
+            if (moved == board) return empty;
+            queue.push_back(moved);
+        }
+    }
+    return -1;
+}
+
+// The sliding puzzle on a 2 x 3 board: the next slide of a shortest
+// solution, as many times as the longest solution needs.
+SavedPlay SlidingPuzzle() {
+    SavedPlay play;
+    play.name = "sliding puzzle";
+    play.make = [] {
+        MiniGameDriver game(9);
+        auto* board = game.As<CGGame15LevelObject>();
+        board->m_vPos = {};
+        board->m_rcGame = {0.0f, 0.0f, 3.0f * kCell, 2.0f * kCell, 0.0f};
+        board->m_nRows = 2;
+        board->m_nCols = 3;
+        board->m_nEmptyRow = 1;
+        board->m_nEmptyCol = 2;
+        // The designer lets the puzzle report its solution.
+        game->m_nAvailableFlags |= kLevObjCompletionFlags;
+        return game;
+    };
+    const PlayMove slide = [](MiniGameDriver& game) {
+        auto* board = game.As<CGGame15LevelObject>();
+        if (board->m_nMisplaced == 0) return;
+        const int32_t cell = FirstSlide({board->m_arrBoard.begin(), board->m_arrBoard.end()}, 3);
+        if (cell >= 0) PressCell(game, cell, 3);
+    };
+    play.moves.assign(21, slide);
+    play.animation = 0.5f;
+    return play;
+}
+
+// The tile swap on a 3 x 3 board: the first misplaced cell swapped with the
+// cell holding its tile, at most eight times.
+SavedPlay TileSwap() {
+    SavedPlay play;
+    play.name = "tile swap";
+    play.make = [] {
+        MiniGameDriver game(24);
+        game.As<CGGameSimple15LevelObject>()->m_vPos = {};
+        game.As<CGGameSimple15LevelObject>()->m_rcGame = {0.0f, 0.0f, 3.0f * kCell, 3.0f * kCell, 0.0f};
+        return game;
+    };
+    const PlayMove swap = [](MiniGameDriver& game) {
+        const auto* board = game.As<CGGameSimple15LevelObject>();
+        const std::vector<uint32_t> tiles(board->m_arrBoard.begin(), board->m_arrBoard.end());
+        for (size_t cell = 0; cell < tiles.size(); ++cell) {
+            if (tiles[cell] == cell) continue;
+            size_t holder = 0;
+            while (tiles[holder] != cell) ++holder;
+            PressCell(game, static_cast<int32_t>(cell), board->m_nCols);
+            PressCell(game, static_cast<int32_t>(holder), board->m_nCols);
+            return;
+        }
+    };
+    play.moves.assign(8, swap);
+    play.animation = 0.5f;
+    return play;
+}
+
+// The token exchange: the fifteen clicks that swap the two groups, each at
+// the centre of its place.
+SavedPlay TokenExchange() {
+    using Game = CGGameTripletsLevelObject;
+    SavedPlay play;
+    play.name = "token exchange";
+    play.make = [] {
+        MiniGameDriver game(12);
+        game.As<Game>()->m_vPos = {};
+        for (int32_t i = 0; i < Game::kPlaces; ++i) {
+            const float left = 20.0f * static_cast<float>(i);
+            game.As<Game>()->m_rcTile[i] = {left, 0.0f, left + 10.0f, 10.0f, 0.25f};
+        }
+        return game;
+    };
+    for (int32_t place : {2, 4, 5, 3, 1, 0, 2, 4, 6, 5, 3, 1, 2, 4, 3}) {
+        play.moves.push_back([place](MiniGameDriver& game) {
+            const CGRect& at = game.As<Game>()->m_rcTile[place];
+            game.Click((at.left + at.right) / 2.0f, (at.top + at.bottom) / 2.0f);
+        });
+    }
+    return play;
+}
+
+// The lever: three states, the last the true one, stepped to by the
+// scene's commands.
+SavedPlay Lever() {
+    SavedPlay play;
+    play.name = "lever";
+    play.make = [] {
+        MiniGameDriver game(15);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_GE(game.AddElement(u"m_arrLeverStates"), 0);
+        EXPECT_TRUE(game.Set(u"m_nTrueStateID", kv3test::IntValue(2)));
+        // The designer lets the lever report its true state.
+        game->m_nAvailableFlags |= kLevObjCompletionFlags;
+        return game;
+    };
+    const PlayMove next = [](MiniGameDriver& game) { game.CommandText(u"next_state_with_events"); };
+    play.moves = {next, next};
+    return play;
+}
+
+TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
+    for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever()}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
+}
+
+}  // namespace
+}  // namespace KV3
