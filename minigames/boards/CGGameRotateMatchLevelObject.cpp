@@ -14,7 +14,6 @@
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -62,30 +61,23 @@ int32_t CGGameRotateMatchLevelObject::GetPropertyClassID(const char16_t* name) {
     return CGLevelObject::GetPropertyClassID(name);
 }
 
-void CGGameRotateMatchLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
+const SPuzzleCommands& CGGameRotateMatchLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionReset},
+        {u"btn_reset", kActionReset},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 4, true, false};
+    return kCommands;
+}
+
+void CGGameRotateMatchLevelObject::RunAction(int32_t action) {
+    if (action != kActionReset) {
+        CGPuzzleGameLevelObject::RunAction(action);
         return;
     }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    const char16_t* t = text.GetText();
-    if (!text.IsNotEmpty() || Str_ICompare(t, u"skip_btn") == 0 || Str_ICompare(t, u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    const bool reset = Str_ICompare(t, u"reset") == 0 || Str_ICompare(t, u"btn_reset") == 0;
-    if (reset && m_nState != kSolved) Init();
+    if (m_nState != kSolved) Init();
 }
 
 void CGGameRotateMatchLevelObject::CleanUp() {

@@ -8,6 +8,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "minigames/common/GameRecordVector.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -50,30 +51,15 @@ void RenderAt(CGExpSimpleGeometryR& geometry, CGERenderer* renderer, const CGVec
 
 // ---- Palette entries ----
 
-struct BallTypeRows {
-    template <int32_t Look>
-    static bool Get(BallType& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Look].Peek());
-        return true;
-    }
-    template <int32_t Look>
-    static bool Set(BallType& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Look]);
-    }
-    template <int32_t Look>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<BallType>::Custom<nEPT_Object, &Get<Look>, &Set<Look>>(kLookNames[Look], caption);
-    }
-};
-
 const CPropertyRowTable& CGGameTwistrixLevelObject::CGBallType::GetPropertyRows() {
     using R = TPropertyRows<BallType>;
+    using L = TBoardLookRows<BallType>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Int, &BallType::m_nID>(u"m_nID", u"ID (0 = empty)"),
         R::Field<nEPT_Color, &BallType::m_nEditColor>(u"m_nEditColor", u"Edit Color"),
-        BallTypeRows::Row<0>(u"Geom Norm"),
-        BallTypeRows::Row<1>(u"Geom Over"),
-        BallTypeRows::Row<2>(u"Geom Press"),
+        L::Geometry<&BallType::m_Geometry, 0>(kLookNames[0], u"Geom Norm"),
+        L::Geometry<&BallType::m_Geometry, 1>(kLookNames[1], u"Geom Over"),
+        L::Geometry<&BallType::m_Geometry, 2>(kLookNames[2], u"Geom Press"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
