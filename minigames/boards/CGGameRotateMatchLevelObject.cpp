@@ -9,6 +9,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -667,15 +668,6 @@ bool SetGearPos(Match& o, const CEditParamValue& v) {
     o.m_vPosGear[G] = v.m_vVector2;
     return true;
 }
-template <int32_t G>
-bool GetGeometry(Match& o, CEditParamValue& v) {
-    v.SetObjectRef(o.m_Geometry[G].Peek());
-    return true;
-}
-template <int32_t G>
-bool SetGeometry(Match& o, const CEditParamValue& v) {
-    return GameFields_TakeGeometry(v, o.m_Geometry[G]);
-}
 template <int32_t C>
 bool GetCursor(Match& o, CEditParamValue& v) {
     v.SetObjectRef(o.m_Cursor[C].Peek());
@@ -701,7 +693,7 @@ bool SetEdit(Match& o, const CEditParamValue& v) {
 
 template <int32_t G>
 constexpr SPropertyRow GeometryRow(const char16_t* caption) {
-    return TPropertyRows<Match>::Custom<nEPT_Object, &GetGeometry<G>, &SetGeometry<G>>(kGeometryNames[G], caption);
+    return TBoardLookRows<Match>::Geometry<&Match::m_Geometry, G>(kGeometryNames[G], caption);
 }
 
 }  // namespace

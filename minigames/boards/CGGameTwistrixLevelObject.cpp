@@ -247,6 +247,26 @@ BallType* CGGameTwistrixLevelObject::Entry(int32_t ball) const {
     return m_arrBallType.GetItems()[ball];
 }
 
+namespace {
+
+// Each ball moves one cell toward the front of the line (`forward`) or the
+// back; the ball at the end it leaves wraps round to the other end.
+template <class Cell>
+void ShiftBalls(const std::vector<Cell*>& cells, bool forward) {
+    const size_t n = cells.size();
+    if (forward) {
+        const int32_t first = cells[0]->m_nBall;
+        for (size_t i = 0; i + 1 < n; ++i) cells[i]->m_nBall = cells[i + 1]->m_nBall;
+        cells[n - 1]->m_nBall = first;
+        return;
+    }
+    const int32_t last = cells[n - 1]->m_nBall;
+    for (size_t i = n - 1; i > 0; --i) cells[i]->m_nBall = cells[i - 1]->m_nBall;
+    cells[0]->m_nBall = last;
+}
+
+}  // namespace
+
 void CGGameTwistrixLevelObject::TurnColumn(int32_t column, bool up) {
     std::vector<CCell*> cells;
     for (int32_t r = 0; r < m_nRows; ++r) {
@@ -254,15 +274,7 @@ void CGGameTwistrixLevelObject::TurnColumn(int32_t column, bool up) {
     }
     if (cells.size() < 2) return;
     const size_t n = cells.size();
-    if (up) {
-        const int32_t first = cells[0]->m_nBall;
-        for (size_t i = 0; i + 1 < n; ++i) cells[i]->m_nBall = cells[i + 1]->m_nBall;
-        cells[n - 1]->m_nBall = first;
-    } else {
-        const int32_t last = cells[n - 1]->m_nBall;
-        for (size_t i = n - 1; i > 0; --i) cells[i]->m_nBall = cells[i - 1]->m_nBall;
-        cells[0]->m_nBall = last;
-    }
+    ShiftBalls(cells, up);
     if (m_blVerticalOrientation) return;
     for (int32_t r = 0; r <= LastVisible() && r < static_cast<int32_t>(n); ++r) cells[r]->m_fScroll = up ? 0.5f : -0.5f;
 }
@@ -273,16 +285,7 @@ void CGGameTwistrixLevelObject::TurnRow(int32_t row, bool left) {
         if (CCell* cell = Cell(row, c)) cells.push_back(cell);
     }
     if (cells.size() < 2) return;
-    const size_t n = cells.size();
-    if (left) {
-        const int32_t first = cells[0]->m_nBall;
-        for (size_t i = 0; i + 1 < n; ++i) cells[i]->m_nBall = cells[i + 1]->m_nBall;
-        cells[n - 1]->m_nBall = first;
-    } else {
-        const int32_t last = cells[n - 1]->m_nBall;
-        for (size_t i = n - 1; i > 0; --i) cells[i]->m_nBall = cells[i - 1]->m_nBall;
-        cells[0]->m_nBall = last;
-    }
+    ShiftBalls(cells, left);
 }
 
 void CGGameTwistrixLevelObject::RotateAll(bool clockwise) {

@@ -276,7 +276,8 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, renderer, loadResources);
+        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, renderer,
+                                             loadResources);
     }
     // Without a resource stream the board read stays: it must hold.
     if (!ReadIntact(read && (resources || BoardIsValid()))) {

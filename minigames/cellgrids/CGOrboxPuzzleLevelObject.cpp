@@ -385,18 +385,21 @@ bool CGOrboxPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGOrboxPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner, m_pPSEffect,
-                          m_pPSSelectEffect);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type,
+                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
+                          m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGOrboxPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner, m_pPSEffect,
-                          m_pPSSelectEffect);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type,
+                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
+                          m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGOrboxPuzzleLevelObject::OnLoadResources() {
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner, m_pPSEffect,
-                          m_pPSSelectEffect);
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0,
+                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
+                          m_pPSEffect, m_pPSSelectEffect);
 }
 
 // ---- Records ----

@@ -434,7 +434,8 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, renderer, loadResources);
+        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, renderer,
+                                             loadResources);
     }
     if (!ReadIntact(read)) {
         CleanUp();

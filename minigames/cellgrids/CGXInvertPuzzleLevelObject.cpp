@@ -60,7 +60,8 @@ void CGXInvertPuzzleLevelObject::CleanUp() {
 
 int32_t CGXInvertPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
     if (CellGrid_IsEffectName(name)) return 1;
-    if (CellGrid_NameIs(name, {u"m_pGeomPopTile", u"m_pGeomNormTile", u"m_pGeomSelectedPopTile", u"m_pGeomSelectedNormTile"})) {
+    if (CellGrid_NameIs(
+            name, {u"m_pGeomPopTile", u"m_pGeomNormTile", u"m_pGeomSelectedPopTile", u"m_pGeomSelectedNormTile"})) {
         return CGExpSimpleGeometryR::kClassID;
     }
     return CellGrid_NameIs(name, {u"m_pAnimationNorm", u"m_pAnimationPop"}) ? CGSpriteAnimation::kClassID : 0;
@@ -279,18 +280,21 @@ bool CGXInvertPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGXInvertPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,
-                          m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type,
+                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
+                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
 }
 
 void CGXInvertPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,
-                          m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type,
+                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
+                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
 }
 
 void CGXInvertPuzzleLevelObject::OnLoadResources() {
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,
-                          m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0,
+                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
+                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
 }
 
 // ---- Records ----

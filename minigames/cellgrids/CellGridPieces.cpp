@@ -62,7 +62,9 @@ bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*
     return false;
 }
 
-bool CellGrid_IsEffectName(const char16_t* name) { return CellGrid_NameIs(name, {u"m_pPSEffect", u"m_pPSSelectEffect"}); }
+bool CellGrid_IsEffectName(const char16_t* name) {
+    return CellGrid_NameIs(name, {u"m_pPSEffect", u"m_pPSSelectEffect"});
+}
 
 void CellGrid_WritePositions(CRecordTransfer& t, const CGRefArray<CGEnvGeometry>& scenery) {
     for (CGEnvGeometry* entry : scenery) t.Vector3(entry->m_vPos);
