@@ -7,6 +7,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "gamegui/GameGuiFrameLinks.h"
 #include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -150,12 +151,49 @@ int32_t CGUIBaseInventory3::ToFrame(int32_t own, EFramePass pass, float x, float
     return result;
 }
 
+int32_t CGUIBaseInventory3::MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
+    const CGVector2 at = GameGui_MapPoint(*this, x, y);
+    return ToFrame(own, pass, at.x, at.y, keys);
+}
+
+bool CGUIBaseInventory3::PostContentChange(int32_t& stored, uint32_t signature, bool grew, bool onlyVisible,
+                                           CGUIMessageArray* change, CGUIMessageArray* added,
+                                           CGUIMessageArray* removed) {
+    const auto newSignature = static_cast<int32_t>(signature);
+    if (newSignature == stored) return false;
+    if (newSignature == 0) {
+        PostOnEmpty();
+    } else {
+        ArmOnEmpty();
+    }
+    if (!onlyVisible || IsVisible()) {
+        GUIMessageArray_PostAll(change, this);
+        GUIMessageArray_PostAll(grew ? added : removed, this);
+    }
+    stored = newSignature;
+    return true;
+}
+
 bool CGUIBaseInventory3::PassesHoverRule(CGLevelObject* object, int32_t barCategory) {
     const int32_t category = object->m_nInventoryCategory;
     if (category == barCategory) return true;
     if (barCategory != EGLevObjInventoryCategory_Default) return false;
     if (category == kInventoryItems) return true;
     return category == EGLevObjInventoryCategory_Default && object->GetCLSID() != kTextLineClass;
+}
+
+int32_t CGUIBaseInventory3::DragHover(float x, float y, uint32_t keys, int32_t barCategory,
+                                      bool (*drags)(CGLevelObject& hit, int32_t barCategory)) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    bool drag = frame->HasCursorObject();
+    if (!drag) {
+        CGCountedRef<CGLevelObject> hit;
+        hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+        drag = hit && drags(*hit.Peek(), barCategory);
+    }
+    if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
+    return ShowDragCursor();
 }
 
 int32_t CGUIBaseInventory3::ShowDragCursor() {

@@ -84,6 +84,15 @@ protected:
     void PassToFrame(EFramePass pass, float x, float y, uint32_t keys);
     // Forwarded(own); when it goes on, PassToFrame and that answer, else own.
     int32_t ToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // ToFrame at the control's point taken into the frame's space (GameGui_MapPoint).
+    int32_t MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // After a rebuild whose content has the name signature `signature`:
+    // nothing when `stored` holds it already; else the OnEmpty messages are
+    // posted (no content) or armed, the change list and then the add list
+    // (`grew`) or the remove list are posted unless `onlyVisible` holds and
+    // the control is hidden, and the signature is stored. True when it changed.
+    bool PostContentChange(int32_t& stored, uint32_t signature, bool grew, bool onlyVisible, CGUIMessageArray* change,
+                           CGUIMessageArray* added, CGUIMessageArray* removed);
     // The hover and drag rule of the bars (category and class): the bar's
     // own category; a bar of the default category also takes inventory
     // items and default-category objects other than text lines.
@@ -91,6 +100,12 @@ protected:
     // Sets the manager's "drag_object" cursor: GUIMouse_CursorSet, or 0
     // without a manager.
     int32_t ShowDragCursor();
+    // The hover answer of a bar over its frame: the drag cursor while the
+    // frame's cursor holds an object or when `drags` takes the object under
+    // the point (with the bar's category); otherwise, and without a frame,
+    // the control's own answer.
+    int32_t DragHover(float x, float y, uint32_t keys, int32_t barCategory,
+                      bool (*drags)(CGLevelObject& hit, int32_t barCategory));
 
 private:
     CGCountedRef<CGLevelFrame> m_pFrame;

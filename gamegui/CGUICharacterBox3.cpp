@@ -131,19 +131,8 @@ void CGUICharacterBox3::Rebuild() {
         }
         item->m_nInventoryOrder = i * 100;
     }
-    const auto newSignature = static_cast<int32_t>(signature);
-    if (newSignature == m_nSignature) return;
-    if (newSignature == 0) {
-        PostOnEmpty();
-    } else {
-        ArmOnEmpty();
-    }
-    if (!m_blExecEventsOnlyVisible || IsVisible()) {
-        PostOnChange();
-        GUIMessageArray_PostAll(count >= countBefore ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(),
-                                this);
-    }
-    m_nSignature = newSignature;
+    PostContentChange(m_nSignature, signature, count >= countBefore, m_blExecEventsOnlyVisible,
+                      m_pOnChangeCmdMsgArray.Peek(), m_pOnAddElemCmdMsgArray.Peek(), m_pOnDelElemCmdMsgArray.Peek());
 }
 
 void CGUICharacterBox3::PostOnChange() {
@@ -188,46 +177,30 @@ bool CGUICharacterBox3::Render(CGERenderer* renderer) {
 // ---- Mouse ----
 
 int32_t CGUICharacterBox3::OnMouseMove(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameMove, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
 }
 
 int32_t CGUICharacterBox3::OnLButtonDown(float x, float y, uint32_t keys) {
-    const int32_t own = MouseButtonTest(x, y);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameLDown, at.x, at.y, keys);
+    return MappedToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
 }
 
 int32_t CGUICharacterBox3::OnLButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameLUp, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
 }
 
 int32_t CGUICharacterBox3::OnRButtonDown(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameRDown, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
 }
 
 int32_t CGUICharacterBox3::OnRButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameRUp, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
 }
 
 int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    bool drag = frame->HasCursorObject();
-    if (!drag) {
-        CGCountedRef<CGLevelObject> hit;
-        hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-        drag = hit && hit->m_nInventoryCategory == m_nInventoryCategory && (hit->m_nFlags & EGLevObjFlags_Enable);
-    }
-    if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    return ShowDragCursor();
+    // Enabled objects of the box's own category.
+    return DragHover(x, y, keys, m_nInventoryCategory, [](CGLevelObject& hit, int32_t category) {
+        return hit.m_nInventoryCategory == category && (hit.m_nFlags & EGLevObjFlags_Enable) != 0;
+    });
 }
 
 bool CGUICharacterBox3::HitTest(float x, float y, float*, bool visibleOnly) {

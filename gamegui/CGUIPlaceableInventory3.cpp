@@ -156,19 +156,8 @@ void CGUIPlaceableInventory3::Arrange() {
 }
 
 void CGUIPlaceableInventory3::ContentChanged(uint32_t signature, int32_t countBefore) {
-    const auto newSignature = static_cast<int32_t>(signature);
-    if (newSignature == m_nSignature) return;
-    if (newSignature == 0) {
-        PostOnEmpty();
-    } else {
-        ArmOnEmpty();
-    }
-    if (!m_blExecEventsOnlyVisible || IsVisible()) {
-        PostOnChange();
-        const bool grew = m_arrPlaced.GetCount() >= countBefore;
-        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
-    }
-    m_nSignature = newSignature;
+    PostContentChange(m_nSignature, signature, m_arrPlaced.GetCount() >= countBefore, m_blExecEventsOnlyVisible,
+                      m_pOnChangeCmdMsgArray.Peek(), m_pOnAddElemCmdMsgArray.Peek(), m_pOnDelElemCmdMsgArray.Peek());
 }
 
 void CGUIPlaceableInventory3::PostOnChange() {
@@ -282,34 +271,22 @@ int32_t CGUIPlaceableInventory3::OnLButtonDown(float x, float y, uint32_t keys) 
 }
 
 int32_t CGUIPlaceableInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameLUp, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameRDown, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, kFrameRUp, at.x, at.y, keys);
+    return MappedToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    bool drag = frame->HasCursorObject();
-    if (!drag) {
-        CGCountedRef<CGLevelObject> hit;
-        hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-        drag = hit && (hit->m_nFlags & EGLevObjFlags_Enable) && PassesHoverRule(hit.Peek(), m_nInventoryCategory);
-    }
-    if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    return ShowDragCursor();
+    // Enabled objects the bars' hover rule takes.
+    return DragHover(x, y, keys, m_nInventoryCategory, [](CGLevelObject& hit, int32_t category) {
+        return (hit.m_nFlags & EGLevObjFlags_Enable) != 0 && PassesHoverRule(&hit, category);
+    });
 }
 
 // ---- Drawing ----

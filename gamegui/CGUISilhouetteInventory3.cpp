@@ -10,7 +10,6 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "gui/CGUIManager3.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -128,21 +127,11 @@ void CGUISilhouetteInventory3::ContentChanged(uint32_t signature, int32_t countB
 // ---- Cursor ----
 
 int32_t CGUISilhouetteInventory3::OnMouseOver(float x, float y, uint32_t keys) {
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    bool drag = frame->HasCursorObject();
-    if (!drag) {
-        CGCountedRef<CGLevelObject> hit;
-        hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    // Objects the bars' hover rule takes that are enabled and draggable.
+    return DragHover(x, y, keys, m_nInventoryCategory, [](CGLevelObject& hit, int32_t category) {
         const uint32_t both = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop;
-        drag = hit && PassesHoverRule(hit.Peek(), m_nInventoryCategory) && (hit->m_nFlags & both) == both;
-    }
-    if (!drag) return CGUIBaseInventory3::OnMouseOver(x, y, keys);
-    CGCountedRef<CGUIManager3> manager;
-    manager.Adopt(GetManager());
-    if (!manager) return 0;
-    manager->SetCursorName(kDragCursor);
-    return GUIMouse_CursorSet;
+        return PassesHoverRule(&hit, category) && (hit.m_nFlags & both) == both;
+    });
 }
 
 // ---- Data block: only the common one ----

@@ -5,6 +5,7 @@
 
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "scene/CGLevelObject.h"
 
@@ -54,13 +55,11 @@ Bytes BothStreams(CGLevelObject* game) {
     return out;
 }
 
-void AddRecordAndStateSeeds(Seeds& seeds, CGLevelObject* game) {
-    for (bool scrambled : {false, true}) {
-        seeds.push_back(WithChoice(kGameRecord, WrittenBytes([game](CGFile& f) { game->Save(&f); }, scrambled)));
-        seeds.push_back(
-            WithChoice(kGameState, WrittenBytes([game](CGFile& f) { game->SaveState(&f, nullptr); }, scrambled)));
-    }
-}
+// The game forms number the record and the state as the object forms do.
+static_assert(static_cast<int>(kGameRecord) == static_cast<int>(kObjectRecord) &&
+              static_cast<int>(kGameState) == static_cast<int>(kObjectState));
+
+void AddRecordAndStateSeeds(Seeds& seeds, CGLevelObject* game) { AddObjectSeeds(seeds, game); }
 
 void AddGameSeeds(Seeds& seeds, CGLevelObject* game) {
     AddRecordAndStateSeeds(seeds, game);

@@ -5,6 +5,7 @@
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "objects/CGCounterLevelObject.h"
 #include "objects/CGEditStringLevelObject.h"
@@ -17,8 +18,6 @@
 
 namespace KV3::fuzz {
 namespace {
-
-enum : uint8_t { kRecord, kState, kForms };
 
 // What was read is written out, copied, counted, hit and cleaned, so every
 // field loaded is used.
@@ -44,18 +43,7 @@ void UseObject(CGLevelObject* object) {
     }
 }
 
-bool ReadNumberObjects(const uint8_t* data, size_t size) {
-    const uint32_t choice = TakeChoice(data, size, kForms);
-    FuzzInputFile file(data, size);
-    CGLevelObject* object = choice == kRecord
-                                ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
-                                : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
-    if (!object) return false;
-    UseObject(object);
-    object->CleanUp();
-    object->Release();
-    return true;
-}
+bool ReadNumberObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseObject); }
 
 // A looped number whose range has size 0, and a clamped one.
 CGLevelObject* EmptyLoop() {
@@ -123,13 +111,7 @@ CGLevelObject* Spinning() {
 void WriteNumberObjectSeeds(Seeds& seeds) {
     CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock(), Answer(), Badge(), Spinning()};
     for (CGLevelObject* object : objects) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
-        object->CleanUp();
-        object->Release();
+        AddObjectSeedsAndRelease(seeds, object);
     }
 }
 

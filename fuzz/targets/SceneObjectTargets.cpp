@@ -5,6 +5,7 @@
 
 #include "foundation/CGMemFile.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "objects/CGActiveMeshLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
@@ -47,8 +48,6 @@
 namespace KV3::fuzz {
 namespace {
 
-enum : uint8_t { kRecord, kState, kObjectForms };
-
 // Events whose numbers come from data: a count at the top of the range, and
 // the commands that move the scripted kinds on.
 void SendEdgeEvents(CGLevelObject* object) {
@@ -83,19 +82,8 @@ void UseObject(CGLevelObject* object) {
     }
 }
 
-bool ReadObjects(const uint8_t* data, size_t size) {
-    const uint32_t choice = TakeChoice(data, size, kObjectForms);
-    FuzzInputFile file(data, size);
-    CGLevelObject* object = choice == kRecord
-                                ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
-                                : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
-    if (!object) return false;
-    UseObject(object);
-    // Containers and their children hold each other until cleaned up.
-    object->CleanUp();
-    object->Release();
-    return true;
-}
+// Containers and their children hold each other until cleaned up.
+bool ReadObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseObject); }
 
 CGEventArray* EventsOfKind(int32_t kind) {
     auto* array = new CGEventArray();
@@ -256,31 +244,15 @@ void WriteObjectSeeds(Seeds& seeds) {
     inner->Release();
     for (CGLevelObject* object : {plain, full, rect, static_cast<CGLevelObject*>(mesh),
                                   static_cast<CGLevelObject*>(picture), static_cast<CGLevelObject*>(box)}) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
+        AddObjectSeeds(seeds, object);
     }
     // Moving pictures.
     for (CGLevelObject* object : MovingObjects()) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
-        object->CleanUp();
-        object->Release();
+        AddObjectSeedsAndRelease(seeds, object);
     }
     // Hints and the ways between scenes.
     for (CGLevelObject* object : HintWayObjects()) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
-        object->CleanUp();
-        object->Release();
+        AddObjectSeedsAndRelease(seeds, object);
     }
     // Video objects (their clips are not opened without a renderer): a
     // separate-alpha one, and a scripted one with a marker set and end events.
@@ -303,13 +275,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     scripted->PeekClipEndEvents()->AppendCopies(command);
     command->Release();
     for (CGLevelObject* object : {static_cast<CGLevelObject*>(video), static_cast<CGLevelObject*>(scripted)}) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
-        object->CleanUp();
-        object->Release();
+        AddObjectSeedsAndRelease(seeds, object);
     }
     // A dialog player with a string that has a voice, a video and end events.
     auto* dialog = new CGDialogPlayerLevelObject();
@@ -323,13 +289,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     line->m_pOnEndEvents.Adopt(EventsOfKind(EGLEID_CmdEvent));
     line->Release();
     dialog->m_pOnStartEvents.Adopt(EventsOfKind(EGLEID_LogicEvent));
-    for (bool scrambled : {false, true}) {
-        seeds.push_back(WithChoice(kRecord, WrittenBytes([dialog](CGFile& f) { dialog->Save(&f); }, scrambled)));
-        seeds.push_back(
-            WithChoice(kState, WrittenBytes([dialog](CGFile& f) { dialog->SaveState(&f, nullptr); }, scrambled)));
-    }
-    dialog->CleanUp();
-    dialog->Release();
+    AddObjectSeedsAndRelease(seeds, dialog);
     // A looping music object and a palette object (without a sound manager
     // no sound is made).
     auto* music = new CGSndLevelObject();
@@ -339,13 +299,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     auto* palette = new CGSndPaletteLevelObject();
     palette->m_blMusicContent = false;
     for (CGLevelObject* object : {static_cast<CGLevelObject*>(music), static_cast<CGLevelObject*>(palette)}) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
-        object->CleanUp();
-        object->Release();
+        AddObjectSeedsAndRelease(seeds, object);
     }
     // A fish layer with two rects for fish, launching one or two of them.
     auto* pond = new CGFishLayerLevelObject();
@@ -358,13 +312,7 @@ void WriteObjectSeeds(Seeds& seeds) {
         pond->AddChild(fish);
         fish->Release();
     }
-    for (bool scrambled : {false, true}) {
-        seeds.push_back(WithChoice(kRecord, WrittenBytes([pond](CGFile& f) { pond->Save(&f); }, scrambled)));
-        seeds.push_back(
-            WithChoice(kState, WrittenBytes([pond](CGFile& f) { pond->SaveState(&f, nullptr); }, scrambled)));
-    }
-    pond->CleanUp();
-    pond->Release();
+    AddObjectSeedsAndRelease(seeds, pond);
     plain->Release();
     full->Release();
     rect->Release();

@@ -6,6 +6,7 @@
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGBalonMsgLevelObject.h"
@@ -18,8 +19,6 @@
 
 namespace KV3::fuzz {
 namespace {
-
-enum : uint8_t { kRecord, kState, kForms };
 
 // What was read is written out, copied, updated, hit and cleaned, so every
 // field loaded is used.
@@ -37,19 +36,8 @@ void UseObject(CGLevelObject* object) {
     }
 }
 
-bool ReadTextObjects(const uint8_t* data, size_t size) {
-    const uint32_t choice = TakeChoice(data, size, kForms);
-    FuzzInputFile file(data, size);
-    CGLevelObject* object = choice == kRecord
-                                ? CGLevelObject::CreateFromFile(file.get(), nullptr, nullptr, false)
-                                : CGLevelObject::CreateFromStateFile(file.get(), nullptr, nullptr, nullptr, false);
-    if (!object) return false;
-    UseObject(object);
-    // Icons and their boxes hold each other until cleaned up.
-    object->CleanUp();
-    object->Release();
-    return true;
-}
+// Icons and their boxes hold each other until cleaned up.
+bool ReadTextObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseObject); }
 
 CGLevelObject* Icon() {
     auto* icon = new CGActiveRectLevelObject();
@@ -111,13 +99,7 @@ CGLevelObject* Template() {
 void WriteTextObjectSeeds(Seeds& seeds) {
     CGLevelObject* objects[] = {Line(), Message(), Balloon(), Template(), new CGSendMsgToBlackBarLevelObject()};
     for (CGLevelObject* object : objects) {
-        for (bool scrambled : {false, true}) {
-            seeds.push_back(WithChoice(kRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
-            seeds.push_back(
-                WithChoice(kState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
-        }
-        object->CleanUp();
-        object->Release();
+        AddObjectSeedsAndRelease(seeds, object);
     }
 }
 

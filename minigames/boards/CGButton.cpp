@@ -11,6 +11,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -35,32 +36,16 @@ CGMatrix Placed(const CGVector3& position) {
 
 }  // namespace
 
-// Property rows over one slot each; the slot index is the template value.
-struct CGButton::Rows {
-    template <int32_t Slot>
-    static bool Get(CGButton& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Slot].Peek());
-        return true;
-    }
-    template <int32_t Slot>
-    static bool Set(CGButton& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Slot]);
-    }
-    template <int32_t Slot>
-    static constexpr SPropertyRow Geometry(const char16_t* caption) {
-        return TPropertyRows<CGButton>::Custom<nEPT_Object, &Get<Slot>, &Set<Slot>>(kGeometryNames[Slot], caption);
-    }
-};
-
 const CPropertyRowTable& CGButton::GetPropertyRows() {
     using R = TPropertyRows<CGButton>;
+    using L = TBoardLookRows<CGButton>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GButton"),
         R::Field<nEPT_Vector3, &CGButton::m_vPos>(u"m_vPos", u"Position"),
-        Rows::Geometry<kNormal>(u"Normal geometry"),
-        Rows::Geometry<kOver>(u"Over geometry"),
-        Rows::Geometry<kClick>(u"Click geometry"),
-        Rows::Geometry<kDisable>(u"Disable geometry"),
+        L::Geometry<&CGButton::m_Geometry, kNormal>(kGeometryNames[kNormal], u"Normal geometry"),
+        L::Geometry<&CGButton::m_Geometry, kOver>(kGeometryNames[kOver], u"Over geometry"),
+        L::Geometry<&CGButton::m_Geometry, kClick>(kGeometryNames[kClick], u"Click geometry"),
+        L::Geometry<&CGButton::m_Geometry, kDisable>(kGeometryNames[kDisable], u"Disable geometry"),
         R::End(u"__GButton"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -101,7 +101,6 @@ public:
     int32_t m_nState = kNormal;
 
 private:
-    struct Rows;
     using Geometry = CGCountedRef<CGExpSimpleGeometryR>;
     using Slots = std::array<Geometry, kStateCount>;
 

@@ -9,6 +9,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -162,24 +163,6 @@ struct ControlRows {
         if (v.m_nType == nEPT_Int) c.m_nCount = v.m_nValue;
         return true;
     }
-    template <int32_t End, int32_t Look>
-    static bool GetLook(Control& c, CEditParamValue& v) {
-        v.SetObjectRef(c.m_Look[End][Look].Peek());
-        return true;
-    }
-    template <int32_t End, int32_t Look>
-    static bool SetLook(Control& c, const CEditParamValue& v) {
-        return GameFields_TakeGeometry(v, c.m_Look[End][Look]);
-    }
-    template <int32_t End>
-    static bool GetPlane(Control& c, CEditParamValue& v) {
-        v.SetObjectRef(c.m_Plane[End].Peek());
-        return true;
-    }
-    template <int32_t End>
-    static bool SetPlane(Control& c, const CEditParamValue& v) {
-        return GameFields_TakeGeometry(v, c.m_Plane[End]);
-    }
     template <int32_t End>
     static bool GetPlanePos(Control& c, CEditParamValue& v) {
         v.SetVector2(c.m_vPlanePos[End]);
@@ -198,7 +181,7 @@ struct ControlRows {
     }
     template <int32_t End, int32_t Look>
     static constexpr SPropertyRow LookRow(const char16_t* name, const char16_t* caption) {
-        return R::Custom<nEPT_Object, &GetLook<End, Look>, &SetLook<End, Look>>(name, caption);
+        return TBoardLookRows<Control>::Geometry<&Control::m_Look, End, Look>(name, caption);
     }
 };
 
@@ -222,9 +205,9 @@ const CPropertyRowTable& Control::GetPropertyRows() {
         C::LookRow<kEnd2, kPress>(u"m_pGeomPress_2", u"Geometry Press 2"),
         C::LookRow<kEnd2, kDisable>(u"m_pGeomDisable_2", u"Geometry Disable 2"),
         R::Custom<nEPT_Vector2, &C::GetPlanePos<0>, &C::SetPlanePos<0>>(u"m_vPosGeomPlane_1", u"Pos Geometry Plane 1"),
-        R::Custom<nEPT_Object, &C::GetPlane<0>, &C::SetPlane<0>>(u"m_pGeomPlane_1", u"Geometry Plane 1"),
+        TBoardLookRows<Control>::Geometry<&Control::m_Plane, 0>(u"m_pGeomPlane_1", u"Geometry Plane 1"),
         R::Custom<nEPT_Vector2, &C::GetPlanePos<1>, &C::SetPlanePos<1>>(u"m_vPosGeomPlane_2", u"Pos Geometry Plane 2"),
-        R::Custom<nEPT_Object, &C::GetPlane<1>, &C::SetPlane<1>>(u"m_pGeomPlane_2", u"Geometry Plane 2"),
+        TBoardLookRows<Control>::Geometry<&Control::m_Plane, 1>(u"m_pGeomPlane_2", u"Geometry Plane 2"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -633,25 +616,6 @@ bool CGGameExorbisLevelObject::TransferCells(CRecordTransfer& t, std::vector<SCe
     });
 }
 
-namespace {
-
-// Reads or writes `count` controls with `part` (new default controls on reading).
-template <class Part>
-bool TransferControls(CRecordTransfer& t, CGRefArray<Control>& controls, int32_t count, Part&& part) {
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        if (t.IsWriting()) {
-            part(*controls.GetItems()[i]);
-            continue;
-        }
-        CGCountedRef<Control> made;
-        made.Adopt(Control::Make());
-        if (part(*made.Peek()) && t.Ok()) controls.Add(made.Peek());
-    }
-    return t.Ok();
-}
-
-}  // namespace
-
 bool CGGameExorbisLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
@@ -663,7 +627,7 @@ bool CGGameExorbisLevelObject::Save(CGFile* file) {
     TransferCells(t, m_Begin);
     int32_t count = m_arrControls.GetCount();
     t.Count(count, kControlBytes);
-    TransferControls(t, m_arrControls, count,
+    BoardPieces_Transfer(t, m_arrControls, count,
                      [&](Control& c) { return c.TransferPlace(t) && c.TransferLooks(t, nullptr, false); });
     return t.Ok();
 }
@@ -682,7 +646,7 @@ bool CGGameExorbisLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
                       GameFields_Geometry(t, target, renderer, loadResources) && TransferCells(t, board) &&
                       TransferCells(t, begin) && t.Count(count, kControlBytes) &&
                       t.Check(count <= IElementArray::kMaxElements) &&
-                      TransferControls(t, controls, count, [&](Control& c) {
+                      BoardPieces_Transfer(t, controls, count, [&](Control& c) {
                           return c.TransferPlace(t) && c.TransferLooks(t, renderer, loadResources);
                       });
     if (!ReadIntact(read)) {
@@ -716,7 +680,7 @@ bool CGGameExorbisLevelObject::SaveState(CGFile* state, CGFile* second) {
         TransferCells(t, m_Board);
         TransferCells(t, m_Begin);
         t.Count(count, kControlStateBytes);
-        TransferControls(t, m_arrControls, count, [&](Control& c) { return c.TransferPlace(t); });
+        BoardPieces_Transfer(t, m_arrControls, count, [&](Control& c) { return c.TransferPlace(t); });
         ok = t.Ok();
     }
     if (withLooks) {
@@ -745,7 +709,7 @@ bool CGGameExorbisLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     int32_t count = 0;
     bool read = t.Version() && TransferSettings(t) && TransferCells(t, board) && TransferCells(t, begin) &&
                 t.Count(count, kControlStateBytes) && t.Check(count <= IElementArray::kMaxElements) &&
-                TransferControls(t, controls, count, [&](Control& c) { return c.TransferPlace(t); });
+                BoardPieces_Transfer(t, controls, count, [&](Control& c) { return c.TransferPlace(t); });
     CGCountedRef<CGExpSimpleGeometryR> ball = m_pGeomBall;
     CGCountedRef<CGExpSimpleGeometryR> target = m_pGeomTarget;
     if (read && IsOpen(second)) {

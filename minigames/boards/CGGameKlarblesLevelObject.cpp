@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -31,7 +32,6 @@ constexpr int32_t kEventArrayClass = 0x438;
 // the marble being taken off with its time left, and the marbles on the board.
 constexpr int32_t kPlayedStateVersion = 3;
 constexpr int32_t kLoopFlag = 0x10;
-constexpr const char16_t* kLookNames[4] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomMouse", u"m_pGeomTarget"};
 
 // A present word, then the event array (read into a new array).
 bool TransferEventList(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
@@ -93,20 +93,7 @@ void Static::SetAnimation(const CGCountedRef<CGSpriteAnimation>& animation) {
 }
 
 bool Static::Render(CGERenderer* renderer, int32_t look, float alpha, float scale) {
-    if (!renderer) return false;
-    CGMatrix scaling;
-    scaling.SetScaling(scale, scale, scale);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(scaling);
-    if (look == kDelete && m_pAnimation) {
-        m_pAnimation->SetAlpha(alpha);
-        m_pAnimation->Render(renderer);
-    } else if (look >= 0 && look < 4 && m_Look[look]) {
-        m_Look[look]->SetAlpha(alpha);
-        m_Look[look]->Render(renderer);
-    }
-    renderer->PopWorldMatrix();
-    return true;
+    return BoardLooks_Render(renderer, m_Look, look, alpha, scale, kDelete, m_pAnimation.Peek());
 }
 
 void Static::UpdateAnimation(float seconds) {
@@ -120,16 +107,13 @@ bool Static::RewindAnimation() {
 }
 
 bool Static::HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix) {
-    if (look < 0 || look >= 4 || !m_Look[look]) return false;
-    return m_Look[look]->HitTestTransformed(x, y, nullptr, matrix);
+    return BoardLooks_HitTest(m_Look, x, y, look, matrix);
 }
 
 bool Static::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     int32_t version = Marbles::kVersion;
     t.Int32(version);
-    for (auto& look : m_Look) {
-        if (!GameFields_Geometry(t, look, renderer, loadResources)) return false;
-    }
+    if (!GameFields_Geometries(t, m_Look, renderer, loadResources)) return false;
     if (t.IsReading() && version <= 1) return t.Ok();
     CGCountedRef<CGSpriteAnimation> animation = m_pAnimation;
     if (!GameFields_Animation(t, animation, renderer, sound, loadResources)) return false;
@@ -138,56 +122,17 @@ bool Static::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* s
 }
 
 void Static::ForEach(CGERenderer* renderer, int32_t type, int32_t pass) {
-    for (auto& look : m_Look) {
-        if (!look) continue;
-        if (pass == 0) look->CreateVB(renderer);
-        if (pass == 1) look->OnCreateResources(renderer, type);
-        if (pass == 2) look->OnReleaseResources(renderer, type);
-    }
-    if (!m_pAnimation) return;
-    if (pass == 0) m_pAnimation->CreateVBs(renderer);
-    if (pass == 1) m_pAnimation->OnCreateResources(renderer, type);
-    if (pass == 2) m_pAnimation->OnReleaseResources(renderer, type);
+    BoardLooks_ForEach(m_Look, {m_pAnimation.Peek()}, renderer, type, pass);
 }
 
-namespace {
-
-struct StaticRows {
-    template <int32_t Look>
-    static bool Get(Static& o, CEditParamValue& v) {
-        v.SetObjectRef(o.m_Look[Look].Peek());
-        return true;
-    }
-    template <int32_t Look>
-    static bool Set(Static& o, const CEditParamValue& v) {
-        return GameFields_TakeGeometry(v, o.m_Look[Look]);
-    }
-    static bool GetAnimation(Static& o, CEditParamValue& v) {
-        v.SetObjectRef(o.m_pAnimation.Peek());
-        return true;
-    }
-    static bool SetAnimationRow(Static& o, const CEditParamValue& v) {
-        CGCountedRef<CGSpriteAnimation> taken;
-        if (!GameFields_TakeAnimation(v, taken)) return false;
-        o.SetAnimation(taken);
-        return true;
-    }
-    template <int32_t Look>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<Static>::Custom<nEPT_Object, &Get<Look>, &Set<Look>>(kLookNames[Look], caption);
-    }
-};
-
-}  // namespace
-
 const CPropertyRowTable& Static::GetPropertyRows() {
+    using L = TBoardLookRows<Static>;
     static constexpr SPropertyRow kRows[] = {
-        StaticRows::Row<0>(u"Geometry Normal"),
-        StaticRows::Row<1>(u"Geometry Over"),
-        StaticRows::Row<2>(u"Geometry Mouse"),
-        StaticRows::Row<3>(u"Geometry Target"),
-        TPropertyRows<Static>::Custom<nEPT_Object, &StaticRows::GetAnimation, &StaticRows::SetAnimationRow>(
-            u"m_pAnimation", u"Delete Animation"),
+        L::Geometry<&Static::m_Look, 0>(u"m_pGeomNorm", u"Geometry Normal"),
+        L::Geometry<&Static::m_Look, 1>(u"m_pGeomOver", u"Geometry Over"),
+        L::Geometry<&Static::m_Look, 2>(u"m_pGeomMouse", u"Geometry Mouse"),
+        L::Geometry<&Static::m_Look, 3>(u"m_pGeomTarget", u"Geometry Target"),
+        L::Animation<&Static::m_pAnimation, &Static::SetAnimation>(u"m_pAnimation", u"Delete Animation"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -528,33 +473,12 @@ bool CGGameKlarblesLevelObject::TransferSettings(CRecordTransfer& t) {
 
 bool CGGameKlarblesLevelObject::TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics,
                                                 CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    int32_t count = statics.GetCount();
-    if (!t.Count(count, kStaticBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        if (t.IsWriting()) {
-            statics.GetItems()[i]->Transfer(t, renderer, sound, loadResources);
-            continue;
-        }
-        CGCountedRef<CKlarblesStatic> made;
-        made.Adopt(CKlarblesStatic::Make());
-        if (made->Transfer(t, renderer, sound, loadResources)) statics.Add(made.Peek());
-    }
-    return t.Ok();
+    return BoardPieces_TransferCounted(
+        t, statics, kStaticBytes, [&](CKlarblesStatic& s) { return s.Transfer(t, renderer, sound, loadResources); });
 }
 
 bool CGGameKlarblesLevelObject::TransferLogic(CRecordTransfer& t, CGRefArray<CKlarblesLogic>& elements) {
-    int32_t count = elements.GetCount();
-    if (!t.Count(count, kLogicBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        if (t.IsWriting()) {
-            elements.GetItems()[i]->Transfer(t);
-            continue;
-        }
-        CGCountedRef<CKlarblesLogic> made;
-        made.Adopt(CKlarblesLogic::Make());
-        if (made->Transfer(t)) elements.Add(made.Peek());
-    }
-    return t.Ok();
+    return BoardPieces_TransferCounted(t, elements, kLogicBytes, [&](CKlarblesLogic& e) { return e.Transfer(t); });
 }
 
 bool CGGameKlarblesLevelObject::Save(CGFile* file) {
@@ -678,70 +602,29 @@ void CGGameKlarblesLevelObject::GoOnFrom(int32_t phase, int32_t removing, float 
 
 namespace {
 
-bool GetRowsRow(Marbles& o, CEditParamValue& v) {
-    v.SetInt(o.m_Board.rows);
-    return true;
-}
-bool SetRowsRow(Marbles& o, const CEditParamValue& v) {
-    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
-    o.m_Board.rows = v.m_nValue;
-    return true;
-}
-bool GetColsRow(Marbles& o, CEditParamValue& v) {
-    v.SetInt(o.m_Board.cols);
-    return true;
-}
-bool SetColsRow(Marbles& o, const CEditParamValue& v) {
-    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
-    o.m_Board.cols = v.m_nValue;
-    return true;
-}
-bool GetAngleRow(Marbles& o, CEditParamValue& v) {
-    v.SetFloat(o.m_Board.angle);
-    return true;
-}
-bool SetAngleRow(Marbles& o, const CEditParamValue& v) {
-    o.m_Board.angle = v.m_fValue;
-    o.UpdateLayout();
-    return true;
-}
-bool GetDepthRow(Marbles& o, CEditParamValue& v) {
-    v.SetFloat(o.m_Board.depth);
-    return true;
-}
-bool SetDepthRow(Marbles& o, const CEditParamValue& v) {
-    o.m_Board.depth = v.m_fValue;
-    return true;
-}
-template <CGCountedRef<CGEventArray> Marbles::*Field>
-bool GetEventsRow(Marbles& o, CEditParamValue& v) {
-    v.SetObjectRef((o.*Field).Peek());
-    return true;
-}
-template <CGCountedRef<CGEventArray> Marbles::*Field>
-bool SetEventsRow(Marbles&, const CEditParamValue&) {
-    return false;
-}
+bool RefuseEventsRow(Marbles&, const CEditParamValue&) { return false; }
 
 }  // namespace
 
 const CPropertyRowTable& CGGameKlarblesLevelObject::GetPropertyRows() {
     using O = CGGameKlarblesLevelObject;
     using R = TMiniGameRows<O>;
+    using B = TTiltedBoardRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Klarbles Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetRowsRow, &SetRowsRow>(u"m_nRowsCnt", u"Rows Count"),
-        R::Custom<nEPT_Int, &GetColsRow, &SetColsRow>(u"m_nColsCnt", u"Cols Count"),
+        R::CheckedInt<&B::Rows, &B::SetRows>(u"m_nRowsCnt", u"Rows Count"),
+        R::CheckedInt<&B::Cols, &B::SetCols>(u"m_nColsCnt", u"Cols Count"),
         R::Plain(u"m_arrInit", nEPT_Array, u"Elements"),
         R::Plain(u"m_arrStaticTypes", nEPT_Array, u"Static Types"),
-        R::Custom<nEPT_Float, &GetAngleRow, &SetAngleRow>(u"m_fAngle", u"Angle"),
-        R::Custom<nEPT_Float, &GetDepthRow, &SetDepthRow>(u"m_fDepth", u"Depth"),
+        R::Access<nEPT_Float, &B::Angle, &B::SetAngle>(u"m_fAngle", u"Angle"),
+        R::Access<nEPT_Float, &B::Depth, &B::SetDepth>(u"m_fDepth", u"Depth"),
         R::Field<nEPT_Float, &O::m_fDeleteDelay>(u"m_fDeleteDelay", u"Delete Delay"),
-        R::Custom<nEPT_Object, &GetEventsRow<&O::m_pOnRightStep>, &SetEventsRow<&O::m_pOnRightStep>>(
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnRightStep>, &RefuseEventsRow>(
             u"m_pOnRightStep", u"Events on Right Step"),
-        R::Custom<nEPT_Object, &GetEventsRow<&O::m_pOnWrongStep>, &SetEventsRow<&O::m_pOnWrongStep>>(
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnWrongStep>, &RefuseEventsRow>(
             u"m_pOnWrongStep", u"Events on Wrong Step"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),

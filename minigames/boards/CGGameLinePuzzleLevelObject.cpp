@@ -9,11 +9,11 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -74,31 +74,12 @@ int32_t Element::GetPropertyClassID(const char16_t* name) {
     return GetPropertyRows().Lookup(name) ? CGExpSimpleGeometryR::kClassID : 0;
 }
 
-namespace {
-
-struct ElementRows {
-    template <int32_t State>
-    static bool Get(Element& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Look[State].Peek());
-        return true;
-    }
-    template <int32_t State>
-    static bool Set(Element& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Look[State]);
-    }
-    template <int32_t State>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<Element>::Custom<nEPT_Object, &Get<State>, &Set<State>>(kLookNames[State], caption);
-    }
-};
-
-}  // namespace
-
 const CPropertyRowTable& Element::GetPropertyRows() {
+    using L = TBoardLookRows<Element>;
     static constexpr SPropertyRow kRows[] = {
-        ElementRows::Row<0>(u"Normal Geometry"),
-        ElementRows::Row<1>(u"Over Geometry"),
-        ElementRows::Row<2>(u"Selected Geometry"),
+        L::Geometry<&Element::m_Look, 0>(kLookNames[0], u"Normal Geometry"),
+        L::Geometry<&Element::m_Look, 1>(kLookNames[1], u"Over Geometry"),
+        L::Geometry<&Element::m_Look, 2>(kLookNames[2], u"Selected Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -162,28 +143,20 @@ bool CGGameLinePuzzleLevelObject::InsertNewArrayElement(const char16_t* name, in
     return CGLevelObject::InsertNewArrayElement(name, index);
 }
 
-void CGGameLinePuzzleLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command || !command->m_strCmdID.IsNotEmpty()) return;
-    const char16_t* text = command->m_strCmdID.GetText();
-    if (Str_ICompare(text, u"reset") == 0) {
-        Reset();
-        return;
-    }
-    if (Str_Compare(text, u"skip_btn") == 0 || Str_Compare(text, u"btn_skip") == 0) Skip();
+const SPuzzleCommands& CGGameLinePuzzleLevelObject::Commands() const {
+    // An event without text names the first entry, which does nothing.
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"", kActionNone},
+        {u"reset", kActionInit, true},
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
+    return kCommands;
+}
+
+void CGGameLinePuzzleLevelObject::RunAction(int32_t action) {
+    if (action != kActionNone) CGPuzzleGameLevelObject::RunAction(action);
 }
 
 void CGGameLinePuzzleLevelObject::CleanUp() {

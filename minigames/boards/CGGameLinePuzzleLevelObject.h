@@ -89,7 +89,6 @@ public:
     int32_t GetPropertyClassID(const char16_t* name) override;
     // A new default cell or element at the index (0 to the count).
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
@@ -148,6 +147,12 @@ public:
     std::array<uint32_t, 2> m_EndMask{0, 0};
     bool m_blDragging = false;
     bool m_blNeedsInit = false;
+
+protected:
+    // "reset" with the letters folded, the skip texts exactly; an empty text does nothing.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionNone = kFirstOwnAction;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

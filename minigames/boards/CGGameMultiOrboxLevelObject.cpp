@@ -2,7 +2,6 @@
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "audio/CGSndManager.h"
@@ -14,6 +13,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -32,7 +32,6 @@ constexpr uint32_t kElementStateBytes = 4 + 1 + 16 + 4;
 // From version 3 the saved state ends with the board as played: the phase,
 // the selected box and every box's step (see TransferPlay).
 constexpr int32_t kPlayedStateVersion = 3;
-constexpr const char16_t* kLookNames[4] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomPress", u"m_pGeomTrue"};
 
 using Step = CGGameMultiOrboxLevelObject::SBoxStep;
 
@@ -85,21 +84,7 @@ CGSpriteAnimation* Look::TrueAnimation() const {
 }
 
 bool Look::Render(CGERenderer* renderer, int32_t look, float alpha, float scale) {
-    if (!renderer) return false;
-    CGMatrix scaling;
-    scaling.SetScaling(scale, scale, scale);
-    PushMatrix(renderer, scaling);
-    if (look == kTrueAnimation) {
-        if (CGSpriteAnimation* animation = TrueAnimation()) {
-            animation->SetAlpha(alpha);
-            animation->Render(renderer);
-        }
-    } else if (look >= 0 && look < 4 && m_Look[look]) {
-        m_Look[look]->SetAlpha(alpha);
-        m_Look[look]->Render(renderer);
-    }
-    renderer->PopWorldMatrix();
-    return true;
+    return BoardLooks_Render(renderer, m_Look, look, alpha, scale, kTrueAnimation, TrueAnimation());
 }
 
 void Look::UpdateAnimation(float seconds) {
@@ -112,16 +97,13 @@ void Look::RewindAnimations() {
 }
 
 bool Look::HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix) {
-    if (look < 0 || look >= 4 || !m_Look[look]) return false;
-    return m_Look[look]->HitTestTransformed(x, y, nullptr, matrix);
+    return BoardLooks_HitTest(m_Look, x, y, look, matrix);
 }
 
 bool Look::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     int32_t version = 1;
     t.Int32(version);
-    for (auto& look : m_Look) {
-        if (!GameFields_Geometry(t, look, renderer, loadResources)) return false;
-    }
+    if (!GameFields_Geometries(t, m_Look, renderer, loadResources)) return false;
     CGCountedRef<CGSpriteAnimation> in = m_pInTrue;
     CGCountedRef<CGSpriteAnimation> on = m_pOnTrue;
     if (!GameFields_Animation(t, in, renderer, sound, loadResources)) return false;
@@ -134,67 +116,18 @@ bool Look::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sou
 }
 
 void Look::ForEach(CGERenderer* renderer, int32_t type, int32_t pass) {
-    for (auto& look : m_Look) {
-        if (!look) continue;
-        if (pass == 0) look->CreateVB(renderer);
-        if (pass == 1) look->OnCreateResources(renderer, type);
-        if (pass == 2) look->OnReleaseResources(renderer, type);
-    }
-    for (CGSpriteAnimation* animation : {m_pInTrue.Peek(), m_pOnTrue.Peek()}) {
-        if (!animation) continue;
-        if (pass == 0) animation->CreateVBs(renderer);
-        if (pass == 1) animation->OnCreateResources(renderer, type);
-        if (pass == 2) animation->OnReleaseResources(renderer, type);
-    }
+    BoardLooks_ForEach(m_Look, {m_pInTrue.Peek(), m_pOnTrue.Peek()}, renderer, type, pass);
 }
 
-namespace {
-
-struct LookRows {
-    template <int32_t N>
-    static bool Get(Look& o, CEditParamValue& v) {
-        v.SetObjectRef(o.m_Look[N].Peek());
-        return true;
-    }
-    template <int32_t N>
-    static bool Set(Look& o, const CEditParamValue& v) {
-        return GameFields_TakeGeometry(v, o.m_Look[N]);
-    }
-    template <bool On>
-    static bool GetAnimation(Look& o, CEditParamValue& v) {
-        v.SetObjectRef(On ? o.m_pOnTrue.Peek() : o.m_pInTrue.Peek());
-        return true;
-    }
-    template <bool On>
-    static bool SetAnimation(Look& o, const CEditParamValue& v) {
-        CGCountedRef<CGSpriteAnimation> taken;
-        if (!GameFields_TakeAnimation(v, taken)) return false;
-        if (On) {
-            o.SetOnTrue(taken);
-        } else {
-            o.SetInTrue(taken);
-        }
-        return true;
-    }
-    template <int32_t N>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<Look>::Custom<nEPT_Object, &Get<N>, &Set<N>>(kLookNames[N], caption);
-    }
-};
-
-}  // namespace
-
 const CPropertyRowTable& Look::GetPropertyRows() {
-    using R = TPropertyRows<Look>;
+    using L = TBoardLookRows<Look>;
     static constexpr SPropertyRow kRows[] = {
-        LookRows::Row<0>(u"Geometry Normal"),
-        LookRows::Row<1>(u"Geometry Over"),
-        LookRows::Row<2>(u"Geometry Press"),
-        LookRows::Row<3>(u"Geometry True"),
-        R::Custom<nEPT_Object, &LookRows::GetAnimation<true>, &LookRows::SetAnimation<true>>(
-            u"m_pAnimationOnTrueState", u"Animation On True"),
-        R::Custom<nEPT_Object, &LookRows::GetAnimation<false>, &LookRows::SetAnimation<false>>(
-            u"m_pAnimationInTrueState", u"Animation In True"),
+        L::Geometry<&Look::m_Look, 0>(u"m_pGeomNorm", u"Geometry Normal"),
+        L::Geometry<&Look::m_Look, 1>(u"m_pGeomOver", u"Geometry Over"),
+        L::Geometry<&Look::m_Look, 2>(u"m_pGeomPress", u"Geometry Press"),
+        L::Geometry<&Look::m_Look, 3>(u"m_pGeomTrue", u"Geometry True"),
+        L::Animation<&Look::m_pOnTrue, &Look::SetOnTrue>(u"m_pAnimationOnTrueState", u"Animation On True"),
+        L::Animation<&Look::m_pInTrue, &Look::SetInTrue>(u"m_pAnimationInTrueState", u"Animation In True"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -683,32 +616,12 @@ bool CGGameMultiOrboxLevelObject::TransferSettings(CRecordTransfer& t) {
     return t.Ok();
 }
 
-namespace {
-
-bool TransferBoxes(CRecordTransfer& t, CGRefArray<Box>& boxes, uint32_t minBytes,
-                   const std::function<bool(Box&)>& part) {
-    int32_t count = boxes.GetCount();
-    if (!t.Count(count, minBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        if (t.IsWriting()) {
-            part(*boxes.GetItems()[i]);
-            continue;
-        }
-        CGCountedRef<Box> made;
-        made.Adopt(Box::Make());
-        if (part(*made.Peek()) && t.Ok()) boxes.Add(made.Peek());
-    }
-    return t.Ok();
-}
-
-}  // namespace
-
 bool CGGameMultiOrboxLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
     t.Version();
     TransferSettings(t);
-    TransferBoxes(t, m_arrElements, kElementBytes,
+    BoardPieces_TransferCounted(t, m_arrElements, kElementBytes,
                   [&](Box& b) { return b.TransferPlace(t) && b.TransferLook(t, nullptr, nullptr, false); });
     t.Float(m_Board.depth);
     GameFields_Geometry(t, m_pArrowNormal, nullptr, false);
@@ -724,7 +637,7 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CGCountedRef<CGExpSimpleGeometryR> normal;
     CGCountedRef<CGExpSimpleGeometryR> over;
     bool read = t.Version() && TransferSettings(t) &&
-                TransferBoxes(t, boxes, kElementBytes,
+                BoardPieces_TransferCounted(t, boxes, kElementBytes,
                               [&](Box& b) {
                                   return b.TransferPlace(t) && b.TransferLook(t, renderer, sound, loadResources);
                               }) &&
@@ -852,41 +765,6 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 namespace {
 
-bool GetRowsRow(Boxes& o, CEditParamValue& v) {
-    v.SetInt(o.m_Board.rows);
-    return true;
-}
-bool SetRowsRow(Boxes& o, const CEditParamValue& v) {
-    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
-    o.m_Board.rows = v.m_nValue;
-    return true;
-}
-bool GetColsRow(Boxes& o, CEditParamValue& v) {
-    v.SetInt(o.m_Board.cols);
-    return true;
-}
-bool SetColsRow(Boxes& o, const CEditParamValue& v) {
-    if (!CTiltedBoard::SideFits(v.m_nValue)) return false;
-    o.m_Board.cols = v.m_nValue;
-    return true;
-}
-bool GetAngleRow(Boxes& o, CEditParamValue& v) {
-    v.SetFloat(o.m_Board.angle);
-    return true;
-}
-bool SetAngleRow(Boxes& o, const CEditParamValue& v) {
-    o.m_Board.angle = v.m_fValue;
-    o.UpdateLayout();
-    return true;
-}
-bool GetDepthRow(Boxes& o, CEditParamValue& v) {
-    v.SetFloat(o.m_Board.depth);
-    return true;
-}
-bool SetDepthRow(Boxes& o, const CEditParamValue& v) {
-    o.m_Board.depth = v.m_fValue;
-    return true;
-}
 bool GetEditRow(Boxes& o, CEditParamValue& v) {
     v.SetBool(o.m_blEditMode);
     return true;
@@ -902,15 +780,16 @@ const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
     using O = CGGameMultiOrboxLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
+    using B = TTiltedBoardRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"MultiOrbox Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetRowsRow, &SetRowsRow>(u"m_nRowsCnt", u"Rows Count"),
-        R::Custom<nEPT_Int, &GetColsRow, &SetColsRow>(u"m_nColsCnt", u"Cols Count"),
+        R::CheckedInt<&B::Rows, &B::SetRows>(u"m_nRowsCnt", u"Rows Count"),
+        R::CheckedInt<&B::Cols, &B::SetCols>(u"m_nColsCnt", u"Cols Count"),
         R::Plain(u"m_arrElements", nEPT_Array, u"Elements"),
-        R::Custom<nEPT_Float, &GetAngleRow, &SetAngleRow>(u"m_fAngle", u"Angle"),
-        R::Custom<nEPT_Float, &GetDepthRow, &SetDepthRow>(u"m_fDepth", u"Depth"),
+        R::Access<nEPT_Float, &B::Angle, &B::SetAngle>(u"m_fAngle", u"Angle"),
+        R::Access<nEPT_Float, &B::Depth, &B::SetDepth>(u"m_fDepth", u"Depth"),
         R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pArrowNormal>, &G::SetGeometry<&O::m_pArrowNormal>>(
             u"m_pArrowNormal", u"Arrow Normal"),

@@ -9,12 +9,12 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 
 namespace KV3 {
 namespace {
@@ -62,30 +62,23 @@ int32_t CGGameRotateMatchLevelObject::GetPropertyClassID(const char16_t* name) {
     return CGLevelObject::GetPropertyClassID(name);
 }
 
-void CGGameRotateMatchLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
+const SPuzzleCommands& CGGameRotateMatchLevelObject::Commands() const {
+    static constexpr SPuzzleCommand kTexts[] = {
+        {u"skip_btn", kActionSkip},
+        {u"btn_skip", kActionSkip},
+        {u"reset", kActionReset},
+        {u"btn_reset", kActionReset},
+    };
+    static constexpr SPuzzleCommands kCommands{kTexts, 4, true, false};
+    return kCommands;
+}
+
+void CGGameRotateMatchLevelObject::RunAction(int32_t action) {
+    if (action != kActionReset) {
+        CGPuzzleGameLevelObject::RunAction(action);
         return;
     }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
-    if (!command) return;
-    const CGString& text = command->m_strCmdID;
-    const char16_t* t = text.GetText();
-    if (!text.IsNotEmpty() || Str_ICompare(t, u"skip_btn") == 0 || Str_ICompare(t, u"btn_skip") == 0) {
-        Skip();
-        return;
-    }
-    const bool reset = Str_ICompare(t, u"reset") == 0 || Str_ICompare(t, u"btn_reset") == 0;
-    if (reset && m_nState != kSolved) Init();
+    if (m_nState != kSolved) Init();
 }
 
 void CGGameRotateMatchLevelObject::CleanUp() {
@@ -675,15 +668,6 @@ bool SetGearPos(Match& o, const CEditParamValue& v) {
     o.m_vPosGear[G] = v.m_vVector2;
     return true;
 }
-template <int32_t G>
-bool GetGeometry(Match& o, CEditParamValue& v) {
-    v.SetObjectRef(o.m_Geometry[G].Peek());
-    return true;
-}
-template <int32_t G>
-bool SetGeometry(Match& o, const CEditParamValue& v) {
-    return GameFields_TakeGeometry(v, o.m_Geometry[G]);
-}
 template <int32_t C>
 bool GetCursor(Match& o, CEditParamValue& v) {
     v.SetObjectRef(o.m_Cursor[C].Peek());
@@ -709,7 +693,7 @@ bool SetEdit(Match& o, const CEditParamValue& v) {
 
 template <int32_t G>
 constexpr SPropertyRow GeometryRow(const char16_t* caption) {
-    return TPropertyRows<Match>::Custom<nEPT_Object, &GetGeometry<G>, &SetGeometry<G>>(kGeometryNames[G], caption);
+    return TBoardLookRows<Match>::Geometry<&Match::m_Geometry, G>(kGeometryNames[G], caption);
 }
 
 }  // namespace

@@ -69,7 +69,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
     // Keeps only the sound context.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
@@ -139,6 +138,13 @@ public:
     int32_t m_nMinGroup = 4;
     CGCountedRef<CGBassSound> m_pRotateSound;
     CGCountedRef<CGBassSound> m_pFixSound;
+
+protected:
+    // The skip and reset texts with the letters folded (an empty text skips);
+    // a reset leaves a solved board as it is.
+    const SPuzzleCommands& Commands() const override;
+    void RunAction(int32_t action) override;
+    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     void EndTurn();

@@ -8,6 +8,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "minigames/common/GameRecordVector.h"
+#include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
@@ -50,30 +51,15 @@ void RenderAt(CGExpSimpleGeometryR& geometry, CGERenderer* renderer, const CGVec
 
 // ---- Palette entries ----
 
-struct BallTypeRows {
-    template <int32_t Look>
-    static bool Get(BallType& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Look].Peek());
-        return true;
-    }
-    template <int32_t Look>
-    static bool Set(BallType& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Look]);
-    }
-    template <int32_t Look>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<BallType>::Custom<nEPT_Object, &Get<Look>, &Set<Look>>(kLookNames[Look], caption);
-    }
-};
-
 const CPropertyRowTable& CGGameTwistrixLevelObject::CGBallType::GetPropertyRows() {
     using R = TPropertyRows<BallType>;
+    using L = TBoardLookRows<BallType>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Int, &BallType::m_nID>(u"m_nID", u"ID (0 = empty)"),
         R::Field<nEPT_Color, &BallType::m_nEditColor>(u"m_nEditColor", u"Edit Color"),
-        BallTypeRows::Row<0>(u"Geom Norm"),
-        BallTypeRows::Row<1>(u"Geom Over"),
-        BallTypeRows::Row<2>(u"Geom Press"),
+        L::Geometry<&BallType::m_Geometry, 0>(kLookNames[0], u"Geom Norm"),
+        L::Geometry<&BallType::m_Geometry, 1>(kLookNames[1], u"Geom Over"),
+        L::Geometry<&BallType::m_Geometry, 2>(kLookNames[2], u"Geom Press"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -261,6 +247,26 @@ BallType* CGGameTwistrixLevelObject::Entry(int32_t ball) const {
     return m_arrBallType.GetItems()[ball];
 }
 
+namespace {
+
+// Each ball moves one cell toward the front of the line (`forward`) or the
+// back; the ball at the end it leaves wraps round to the other end.
+template <class Cell>
+void ShiftBalls(const std::vector<Cell*>& cells, bool forward) {
+    const size_t n = cells.size();
+    if (forward) {
+        const int32_t first = cells[0]->m_nBall;
+        for (size_t i = 0; i + 1 < n; ++i) cells[i]->m_nBall = cells[i + 1]->m_nBall;
+        cells[n - 1]->m_nBall = first;
+        return;
+    }
+    const int32_t last = cells[n - 1]->m_nBall;
+    for (size_t i = n - 1; i > 0; --i) cells[i]->m_nBall = cells[i - 1]->m_nBall;
+    cells[0]->m_nBall = last;
+}
+
+}  // namespace
+
 void CGGameTwistrixLevelObject::TurnColumn(int32_t column, bool up) {
     std::vector<CCell*> cells;
     for (int32_t r = 0; r < m_nRows; ++r) {
@@ -268,15 +274,7 @@ void CGGameTwistrixLevelObject::TurnColumn(int32_t column, bool up) {
     }
     if (cells.size() < 2) return;
     const size_t n = cells.size();
-    if (up) {
-        const int32_t first = cells[0]->m_nBall;
-        for (size_t i = 0; i + 1 < n; ++i) cells[i]->m_nBall = cells[i + 1]->m_nBall;
-        cells[n - 1]->m_nBall = first;
-    } else {
-        const int32_t last = cells[n - 1]->m_nBall;
-        for (size_t i = n - 1; i > 0; --i) cells[i]->m_nBall = cells[i - 1]->m_nBall;
-        cells[0]->m_nBall = last;
-    }
+    ShiftBalls(cells, up);
     if (m_blVerticalOrientation) return;
     for (int32_t r = 0; r <= LastVisible() && r < static_cast<int32_t>(n); ++r) cells[r]->m_fScroll = up ? 0.5f : -0.5f;
 }
@@ -287,16 +285,7 @@ void CGGameTwistrixLevelObject::TurnRow(int32_t row, bool left) {
         if (CCell* cell = Cell(row, c)) cells.push_back(cell);
     }
     if (cells.size() < 2) return;
-    const size_t n = cells.size();
-    if (left) {
-        const int32_t first = cells[0]->m_nBall;
-        for (size_t i = 0; i + 1 < n; ++i) cells[i]->m_nBall = cells[i + 1]->m_nBall;
-        cells[n - 1]->m_nBall = first;
-    } else {
-        const int32_t last = cells[n - 1]->m_nBall;
-        for (size_t i = n - 1; i > 0; --i) cells[i]->m_nBall = cells[i - 1]->m_nBall;
-        cells[0]->m_nBall = last;
-    }
+    ShiftBalls(cells, left);
 }
 
 void CGGameTwistrixLevelObject::RotateAll(bool clockwise) {

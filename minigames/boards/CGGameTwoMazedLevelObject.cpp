@@ -45,6 +45,20 @@ float Approach(float value, float target, float step) {
 
 bool ValidSide(int32_t side) { return side >= 0 && side <= Maze::kMaxSide; }
 
+// The settings a record and a state both carry, from the copy that read them.
+void TakeSettings(Maze& to, const Maze& read) {
+    to.m_strName = read.m_strName;
+    to.m_strSndMoveFilename = read.m_strSndMoveFilename;
+    to.m_vPos = read.m_vPos;
+    to.m_rcGame = read.m_rcGame;
+    to.m_nRows = read.m_nRows;
+    to.m_nCols = read.m_nCols;
+    to.m_vTileSize = read.m_vTileSize;
+    to.m_blSolved = read.m_blSolved;
+    to.m_fSpeed = read.m_fSpeed;
+    to.m_pGeomHero = read.m_pGeomHero;
+}
+
 }  // namespace
 
 CGGameTwoMazedLevelObject::CGGameTwoMazedLevelObject()
@@ -493,16 +507,7 @@ bool CGGameTwoMazedLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
         for (SFigure& figure : read.m_Figures) ok = ok && TransferFigure(t, figure);
     }
     if (!ReadIntact(ok)) return false;
-    m_strName = read.m_strName;
-    m_strSndMoveFilename = read.m_strSndMoveFilename;
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_nRows = read.m_nRows;
-    m_nCols = read.m_nCols;
-    m_vTileSize = read.m_vTileSize;
-    m_blSolved = read.m_blSolved;
-    m_fSpeed = read.m_fSpeed;
-    m_pGeomHero = read.m_pGeomHero;
+    TakeSettings(*this, read);
     for (int32_t i = 0; i < 4; ++i) {
         if (read.m_pBtn[i]) m_pBtn[i] = read.m_pBtn[i];
     }
@@ -560,16 +565,7 @@ bool CGGameTwoMazedLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         ok = read.m_pBtn[i]->LoadState(state, resources ? second : nullptr, renderer, sound, loadResources);
     }
     if (!ReadIntact(ok)) return false;
-    m_strName = read.m_strName;
-    m_strSndMoveFilename = read.m_strSndMoveFilename;
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_nRows = read.m_nRows;
-    m_nCols = read.m_nCols;
-    m_vTileSize = read.m_vTileSize;
-    m_blSolved = read.m_blSolved;
-    m_fSpeed = read.m_fSpeed;
-    m_pGeomHero = read.m_pGeomHero;
+    TakeSettings(*this, read);
     for (int32_t i = 0; i < 4; ++i) {
         if (present[i]) m_pBtn[i] = read.m_pBtn[i];
     }

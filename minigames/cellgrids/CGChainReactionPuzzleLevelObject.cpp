@@ -8,6 +8,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -222,7 +223,7 @@ IElementArray* CGChainReactionPuzzleLevelObject::FindElementArray(const char16_t
 
 int32_t CGChainReactionPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
     if (!name) return 0;
-    if (Str_Compare(name, u"m_pPSEffect") == 0 || Str_Compare(name, u"m_pPSSelectEffect") == 0) return 1;
+    if (CellGrid_IsEffectName(name)) return 1;
     return Str_Compare(name, u"m_pMarkerGeometry") == 0 ? CGExpSimpleGeometryR::kClassID : 0;
 }
 
@@ -373,26 +374,20 @@ bool CGChainReactionPuzzleLevelObject::Update(int32_t frameId, float seconds) {
 
 void CGChainReactionPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->OnCreateResources(renderer, type);
-    if (m_pMarkerGeometry) m_pMarkerGeometry->OnCreateResources(renderer, type);
-    EnvGeometry_Recreate(m_arrEnvGeometry, renderer, type);
-    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSEffect,
+                          m_pPSSelectEffect);
 }
 
 void CGChainReactionPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->OnReleaseResources(renderer, type);
-    if (m_pMarkerGeometry) m_pMarkerGeometry->OnReleaseResources(renderer, type);
-    EnvGeometry_Free(m_arrEnvGeometry, renderer, type);
-    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSEffect,
+                          m_pPSSelectEffect);
 }
 
 void CGChainReactionPuzzleLevelObject::OnLoadResources() {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->CreateVBs(m_pRenderer);
-    if (m_pMarkerGeometry) m_pMarkerGeometry->CreateVB(m_pRenderer);
-    EnvGeometry_CreateVBs(m_arrEnvGeometry, m_pRenderer);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
-    if (m_pPSEffect) m_pPSEffect->CreateVBs();
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSSelectEffect,
+                          m_pPSEffect);
 }
 
 // ---- Records ----

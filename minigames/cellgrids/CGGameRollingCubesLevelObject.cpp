@@ -8,6 +8,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -37,8 +38,7 @@ void CGGameRollingCubesLevelObject::CleanUp() {
 }
 
 int32_t CGGameRollingCubesLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (!name) return 0;
-    return Str_Compare(name, u"m_pPSEffect") == 0 || Str_Compare(name, u"m_pPSSelectEffect") == 0 ? 1 : 0;
+    return CellGrid_IsEffectName(name) ? 1 : 0;
 }
 
 void CGGameRollingCubesLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
@@ -180,21 +180,15 @@ bool CGGameRollingCubesLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameRollingCubesLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    EnvGeometry_Recreate(m_arrGeometry, renderer, type);
-    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_arrGeometry, m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGGameRollingCubesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    EnvGeometry_Free(m_arrGeometry, renderer, type);
-    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_arrGeometry, m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGGameRollingCubesLevelObject::OnLoadResources() {
-    EnvGeometry_CreateVBs(m_arrGeometry, m_pRenderer);
-    if (m_pPSEffect) m_pPSEffect->CreateVBs();
-    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_arrGeometry, m_pPSEffect, m_pPSSelectEffect);
 }
 
 // ---- Records ----
@@ -262,12 +256,10 @@ bool CGGameRollingCubesLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.String(m_strSndResetFilename);
     int32_t count = m_arrGeometry.GetCount();
     t.Int32(count);
-    for (CGEnvGeometry* entry : m_arrGeometry) t.Vector3(entry->m_vPos);
+    CellGrid_WritePositions(t, m_arrGeometry);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    r.Version();
-    TransferParticles(r, false);
-    for (CGEnvGeometry* entry : m_arrGeometry) Placement_GeometryEntry(r, entry->m_pGeometry, nullptr, false);
+    CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, nullptr, false);
     return t.Ok() && r.Ok();
 }
 
@@ -280,19 +272,12 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     bool read = t.Version() && TransferScalars(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
     if (read) FetchSounds();
     read = read && t.Count(count, 12) && t.Check(Placement_ListCountFits(count));
-    m_arrGeometry.RemoveAll();
-    for (int32_t i = 0; read && i < count; ++i) {
-        CGCountedRef<CGEnvGeometry> entry;
-        entry.Adopt(EnvGeometry_Make());
-        read = t.Vector3(entry->m_vPos) && m_arrGeometry.Add(entry.Peek());
-    }
+    read = read && CellGrid_ReadPositions(t, m_arrGeometry, count);
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferParticles(r, loadResources);
-        for (CGEnvGeometry* entry : m_arrGeometry) {
-            read = read && Placement_GeometryEntry(r, entry->m_pGeometry, renderer, loadResources);
-        }
+        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, renderer,
+                                             loadResources);
     }
     // Without a resource stream the board read stays: it must hold.
     if (!ReadIntact(read && (resources || BoardIsValid()))) {

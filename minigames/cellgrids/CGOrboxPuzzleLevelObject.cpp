@@ -9,6 +9,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -65,14 +66,6 @@ bool Approach(float& value, float target, float step) {
     }
     value = target;
     return true;
-}
-
-bool NameIs(const char16_t* name, std::initializer_list<const char16_t*> names) {
-    if (!name) return false;
-    for (const char16_t* n : names) {
-        if (Str_Compare(name, n) == 0) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -145,8 +138,8 @@ void CGOrboxPuzzleLevelObject::CleanUp() {
 }
 
 int32_t CGOrboxPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (NameIs(name, {u"m_pPSEffect", u"m_pPSSelectEffect"})) return 1;
-    return NameIs(name, {u"m_pGeomMarker", u"m_pGeomArrow", u"m_pGeomBar", u"m_pGeomCorner"})
+    if (CellGrid_IsEffectName(name)) return 1;
+    return CellGrid_NameIs(name, {u"m_pGeomMarker", u"m_pGeomArrow", u"m_pGeomBar", u"m_pGeomCorner"})
                ? CGExpSimpleGeometryR::kClassID
                : 0;
 }
@@ -392,27 +385,21 @@ bool CGOrboxPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGOrboxPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto* g : {&m_pGeomMarker, &m_pGeomArrow, &m_pGeomBar, &m_pGeomCorner}) {
-        if (*g) (*g)->OnCreateResources(renderer, type);
-    }
-    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type,
+                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
+                          m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGOrboxPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto* g : {&m_pGeomMarker, &m_pGeomArrow, &m_pGeomBar, &m_pGeomCorner}) {
-        if (*g) (*g)->OnReleaseResources(renderer, type);
-    }
-    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type,
+                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
+                          m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGOrboxPuzzleLevelObject::OnLoadResources() {
-    for (auto* g : {&m_pGeomMarker, &m_pGeomArrow, &m_pGeomBar, &m_pGeomCorner}) {
-        if (*g) (*g)->CreateVB(m_pRenderer);
-    }
-    if (m_pPSEffect) m_pPSEffect->CreateVBs();
-    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0,
+                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
+                          m_pPSEffect, m_pPSSelectEffect);
 }
 
 // ---- Records ----

@@ -9,6 +9,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -71,8 +72,7 @@ void CGSokobanPuzzleLevelObject::CleanUp() {
 }
 
 int32_t CGSokobanPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (!name) return 0;
-    return Str_Compare(name, u"m_pPSEffect") == 0 || Str_Compare(name, u"m_pPSSelectEffect") == 0 ? 1 : 0;
+    return CellGrid_IsEffectName(name) ? 1 : 0;
 }
 
 void CGSokobanPuzzleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
@@ -338,21 +338,15 @@ bool CGSokobanPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGSokobanPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    EnvGeometry_Recreate(m_arrGeometries, renderer, type);
-    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_arrGeometries, m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGSokobanPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    EnvGeometry_Free(m_arrGeometries, renderer, type);
-    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_arrGeometries, m_pPSEffect, m_pPSSelectEffect);
 }
 
 void CGSokobanPuzzleLevelObject::OnLoadResources() {
-    EnvGeometry_CreateVBs(m_arrGeometries, m_pRenderer);
-    if (m_pPSEffect) m_pPSEffect->CreateVBs();
-    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_arrGeometries, m_pPSEffect, m_pPSSelectEffect);
 }
 
 // ---- Records ----
@@ -434,13 +428,11 @@ bool CGSokobanPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t count = m_arrGeometries.GetCount();
     t.Int32(count);
     t.Bool(m_blShowPlayer);
-    for (CGEnvGeometry* entry : m_arrGeometries) t.Vector3(entry->m_vPos);
+    CellGrid_WritePositions(t, m_arrGeometries);
     TransferPlay(t);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
-    r.Version();
-    TransferParticles(r, false);
-    for (CGEnvGeometry* entry : m_arrGeometries) Placement_GeometryEntry(r, entry->m_pGeometry, nullptr, false);
+    CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, nullptr, false);
     return t.Ok() && r.Ok();
 }
 
@@ -453,22 +445,15 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     bool read = t.Version() && TransferScalars(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
     if (read) FetchSounds();
     read = read && t.Count(count, 12) && t.Check(Placement_ListCountFits(count)) && t.Bool(m_blShowPlayer);
-    m_arrGeometries.RemoveAll();
-    for (int32_t i = 0; read && i < count; ++i) {
-        CGCountedRef<CGEnvGeometry> entry;
-        entry.Adopt(EnvGeometry_Make());
-        read = t.Vector3(entry->m_vPos) && m_arrGeometries.Add(entry.Peek());
-    }
+    read = read && CellGrid_ReadPositions(t, m_arrGeometries, count);
     // From version 3 the player as played; older states start the game anew.
     const bool played = read && t.From(kPlayedStateVersion);
     if (played) read = TransferPlay(t);
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferParticles(r, loadResources);
-        for (CGEnvGeometry* entry : m_arrGeometries) {
-            read = read && Placement_GeometryEntry(r, entry->m_pGeometry, renderer, loadResources);
-        }
+        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, renderer,
+                                             loadResources);
     }
     if (!ReadIntact(read)) {
         CleanUp();

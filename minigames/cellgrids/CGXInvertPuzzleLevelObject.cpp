@@ -10,6 +10,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -30,14 +31,6 @@ void Rewind(const CGCountedRef<CGSpriteAnimation>& animation) {
     if (!animation) return;
     animation->Rewind();
     animation->SetFlags(animation->GetFlags() & ~CGSpriteAnimation::kFlagPaused);
-}
-
-bool NameIs(const char16_t* name, std::initializer_list<const char16_t*> names) {
-    if (!name) return false;
-    for (const char16_t* n : names) {
-        if (Str_Compare(name, n) == 0) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -66,11 +59,12 @@ void CGXInvertPuzzleLevelObject::CleanUp() {
 }
 
 int32_t CGXInvertPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (NameIs(name, {u"m_pPSEffect", u"m_pPSSelectEffect"})) return 1;
-    if (NameIs(name, {u"m_pGeomPopTile", u"m_pGeomNormTile", u"m_pGeomSelectedPopTile", u"m_pGeomSelectedNormTile"})) {
+    if (CellGrid_IsEffectName(name)) return 1;
+    if (CellGrid_NameIs(
+            name, {u"m_pGeomPopTile", u"m_pGeomNormTile", u"m_pGeomSelectedPopTile", u"m_pGeomSelectedNormTile"})) {
         return CGExpSimpleGeometryR::kClassID;
     }
-    return NameIs(name, {u"m_pAnimationNorm", u"m_pAnimationPop"}) ? CGSpriteAnimation::kClassID : 0;
+    return CellGrid_NameIs(name, {u"m_pAnimationNorm", u"m_pAnimationPop"}) ? CGSpriteAnimation::kClassID : 0;
 }
 
 void CGXInvertPuzzleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
@@ -286,33 +280,21 @@ bool CGXInvertPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGXInvertPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto* g : {&m_pGeomPopTile, &m_pGeomNormTile, &m_pGeomSelectedPopTile, &m_pGeomSelectedNormTile}) {
-        if (*g) (*g)->OnCreateResources(renderer, type);
-    }
-    if (m_pPSEffect) m_pPSEffect->OnCreateResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnCreateResources(type);
-    if (m_pAnimationNorm) m_pAnimationNorm->OnCreateResources(renderer, type);
-    if (m_pAnimationPop) m_pAnimationPop->OnCreateResources(renderer, type);
+    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type,
+                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
+                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
 }
 
 void CGXInvertPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto* g : {&m_pGeomPopTile, &m_pGeomNormTile, &m_pGeomSelectedPopTile, &m_pGeomSelectedNormTile}) {
-        if (*g) (*g)->OnReleaseResources(renderer, type);
-    }
-    if (m_pPSEffect) m_pPSEffect->OnReleaseResources(type);
-    if (m_pPSSelectEffect) m_pPSSelectEffect->OnReleaseResources(type);
-    if (m_pAnimationNorm) m_pAnimationNorm->OnReleaseResources(renderer, type);
-    if (m_pAnimationPop) m_pAnimationPop->OnReleaseResources(renderer, type);
+    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type,
+                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
+                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
 }
 
 void CGXInvertPuzzleLevelObject::OnLoadResources() {
-    for (auto* g : {&m_pGeomPopTile, &m_pGeomNormTile, &m_pGeomSelectedPopTile, &m_pGeomSelectedNormTile}) {
-        if (*g) (*g)->CreateVB(m_pRenderer);
-    }
-    if (m_pPSEffect) m_pPSEffect->CreateVBs();
-    if (m_pPSSelectEffect) m_pPSSelectEffect->CreateVBs();
-    if (m_pAnimationNorm) m_pAnimationNorm->CreateVBs(m_pRenderer);
-    if (m_pAnimationPop) m_pAnimationPop->CreateVBs(m_pRenderer);
+    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0,
+                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
+                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
 }
 
 // ---- Records ----

@@ -12,8 +12,9 @@ namespace KV3 {
 // as object properties (an empty value clears them, an object of another
 // class is refused).
 template <class Owner>
-struct TCellGridRows : TMiniGameRows<Owner> {
+struct TCellGridRows : TMiniGameRows<Owner>, TGameObjectRows<Owner> {
     using Base = TMiniGameRows<Owner>;
+    using Objects = TGameObjectRows<Owner>;
 
     template <int32_t Tag, auto Field>
     static bool GetField(Owner& owner, CEditParamValue& value) {
@@ -27,33 +28,23 @@ struct TCellGridRows : TMiniGameRows<Owner> {
     }
 
     template <auto Field>
-    static bool GetObject(Owner& owner, CEditParamValue& value) {
-        value.SetObjectRef((owner.*Field).Peek());
-        return true;
-    }
-    template <auto Field>
-    static bool SetGeometry(Owner& owner, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, owner.*Field);
-    }
-    template <auto Field>
-    static bool SetParticles(Owner& owner, const CEditParamValue& value) {
-        return GameFields_TakeParticles(value, owner.*Field);
-    }
-    template <auto Field>
     static bool SetAnimation(Owner& owner, const CEditParamValue& value) {
         return GameFields_TakeAnimation(value, owner.*Field);
     }
     template <auto Field>
     static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {
-        return Base::template Custom<nEPT_Object, &GetObject<Field>, &SetGeometry<Field>>(name, caption);
+        return Base::template Custom<nEPT_Object, &Objects::template GetObject<Field>,
+                                     &Objects::template SetGeometry<Field>>(name, caption);
     }
     template <auto Field>
     static constexpr SPropertyRow Particles(const char16_t* name, const char16_t* caption) {
-        return Base::template Custom<nEPT_Object, &GetObject<Field>, &SetParticles<Field>>(name, caption);
+        return Base::template Custom<nEPT_Object, &Objects::template GetObject<Field>,
+                                     &Objects::template SetParticles<Field>>(name, caption);
     }
     template <auto Field>
     static constexpr SPropertyRow Animation(const char16_t* name, const char16_t* caption) {
-        return Base::template Custom<nEPT_Object, &GetObject<Field>, &SetAnimation<Field>>(name, caption);
+        return Base::template Custom<nEPT_Object, &Objects::template GetObject<Field>, &SetAnimation<Field>>(name,
+                                                                                                               caption);
     }
 };
 

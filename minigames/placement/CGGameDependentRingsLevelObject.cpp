@@ -66,6 +66,26 @@ bool GetGameRect(Game& o, CEditParamValue& value) {
     return true;
 }
 
+// A ring's dependences: the count, then ring index and rotation factor of
+// each (a reader replaces the list with new entries).
+bool TransferDependences(CRecordTransfer& t, CGRefArray<Dependence>& list) {
+    int32_t count = list.GetCount();
+    if (!t.Count(count, kDependenceBytes) || !t.Check(Placement_ListCountFits(count))) return false;
+    if (t.IsReading()) list.Free();
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<Dependence> dependence;
+        if (t.IsReading()) {
+            dependence.Adopt(Game::MakeDependence());
+        } else {
+            dependence.Assign(list.GetItems()[i]);
+        }
+        t.Int32(dependence->m_nRingIndex);
+        t.Float(dependence->m_fRotationFactor);
+        if (t.IsReading()) list.Add(dependence.Peek());
+    }
+    return t.Ok();
+}
+
 }  // namespace
 
 // ---- Dependences and rings ----
@@ -403,21 +423,7 @@ bool CGGameDependentRingsLevelObject::TransferRing(CRecordTransfer& t, Ring& rin
     t.Float(ring.m_fAngle);
     Placement_GeometryEntry(t, ring.m_pGeometryNorm, renderer, loadResources);
     Placement_GeometryEntry(t, ring.m_pGeometryOver, renderer, loadResources);
-    int32_t count = ring.m_arrDependences.GetCount();
-    if (!t.Count(count, kDependenceBytes) || !t.Check(Placement_ListCountFits(count))) return false;
-    if (t.IsReading()) ring.m_arrDependences.Free();
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<Dependence> dependence;
-        if (t.IsReading()) {
-            dependence.Adopt(MakeDependence());
-        } else {
-            dependence.Assign(ring.m_arrDependences.GetItems()[i]);
-        }
-        t.Int32(dependence->m_nRingIndex);
-        t.Float(dependence->m_fRotationFactor);
-        if (t.IsReading()) ring.m_arrDependences.Add(dependence.Peek());
-    }
-    return t.Ok();
+    return TransferDependences(t, ring.m_arrDependences);
 }
 
 bool CGGameDependentRingsLevelObject::TransferStateRing(CRecordTransfer& t, CRecordTransfer* resources, Ring& ring,
@@ -425,20 +431,7 @@ bool CGGameDependentRingsLevelObject::TransferStateRing(CRecordTransfer& t, CRec
     int32_t version = 1;
     t.Int32(version);
     t.Float(ring.m_fAngle);
-    int32_t count = ring.m_arrDependences.GetCount();
-    if (!t.Count(count, kDependenceBytes) || !t.Check(Placement_ListCountFits(count))) return false;
-    if (t.IsReading()) ring.m_arrDependences.Free();
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<Dependence> dependence;
-        if (t.IsReading()) {
-            dependence.Adopt(MakeDependence());
-        } else {
-            dependence.Assign(ring.m_arrDependences.GetItems()[i]);
-        }
-        t.Int32(dependence->m_nRingIndex);
-        t.Float(dependence->m_fRotationFactor);
-        if (t.IsReading()) ring.m_arrDependences.Add(dependence.Peek());
-    }
+    if (!TransferDependences(t, ring.m_arrDependences)) return false;
     if (!resources) return t.Ok();
     CGERenderer* renderer = t.IsReading() ? m_pGeometryRenderer : nullptr;
     int32_t resourceVersion = 1;

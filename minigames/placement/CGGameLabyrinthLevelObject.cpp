@@ -25,16 +25,6 @@ bool GetHelp(Game&, CEditParamValue& value) {
     value.SetText(Game::kHelpKey);
     return true;
 }
-bool ReadRows(Game& game, CEditParamValue& value) {
-    value.SetInt(game.GetRows());
-    return true;
-}
-bool WriteRows(Game& game, const CEditParamValue& value) { return game.SetRows(value.m_nValue); }
-bool ReadCols(Game& game, CEditParamValue& value) {
-    value.SetInt(game.GetCols());
-    return true;
-}
-bool WriteCols(Game& game, const CEditParamValue& value) { return game.SetCols(value.m_nValue); }
 
 }  // namespace
 
@@ -198,11 +188,7 @@ bool CGGameLabyrinthLevelObject::GetRect(CGRect& out, bool world) {
     return true;
 }
 
-bool CGGameLabyrinthLevelObject::HitTest(float x, float y, float* z) {
-    if (!Grid().Rect(m_vPos).Contains({x, y})) return false;
-    if (z) *z = m_vPos.z;
-    return true;
-}
+bool CGGameLabyrinthLevelObject::HitTest(float x, float y, float* z) { return Grid().Hit(m_vPos, x, y, z); }
 
 // ---- Records ----
 
@@ -285,8 +271,8 @@ const CPropertyRowTable& CGGameLabyrinthLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fFishkaHeight>(u"m_fFishkaHeight", u"Fishka Height"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
-        R::Custom<nEPT_Int, &ReadRows, &WriteRows>(u"m_nRows", u"Rows"),
-        R::Custom<nEPT_Int, &ReadCols, &WriteCols>(u"m_nCols", u"Cols"),
+        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows"),
+        R::CheckedInt<&O::GetCols, &O::SetCols>(u"m_nCols", u"Cols"),
         R::Field<nEPT_Int, &O::m_nStartRow>(u"m_nStartRow", u"StartRow")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Int, &O::m_nStartCol>(u"m_nStartCol", u"StartCol")

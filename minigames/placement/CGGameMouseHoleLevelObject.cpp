@@ -39,16 +39,6 @@ bool GetHelp(Game&, CEditParamValue& value) {
     value.SetText(Game::kHelpKey);
     return true;
 }
-bool ReadRows(Game& game, CEditParamValue& value) {
-    value.SetInt(game.GetRows());
-    return true;
-}
-bool WriteRows(Game& game, const CEditParamValue& value) { return game.SetRows(value.m_nValue); }
-bool ReadCols(Game& game, CEditParamValue& value) {
-    value.SetInt(game.GetCols());
-    return true;
-}
-bool WriteCols(Game& game, const CEditParamValue& value) { return game.SetCols(value.m_nValue); }
 
 template <auto Field>
 bool GetObject(Game& game, CEditParamValue& value) {
@@ -471,11 +461,7 @@ bool CGGameMouseHoleLevelObject::GetRect(CGRect& out, bool world) {
     return true;
 }
 
-bool CGGameMouseHoleLevelObject::HitTest(float x, float y, float* z) {
-    if (!Grid().Rect(m_vPos).Contains({x, y})) return false;
-    if (z) *z = m_vPos.z;
-    return true;
-}
+bool CGGameMouseHoleLevelObject::HitTest(float x, float y, float* z) { return Grid().Hit(m_vPos, x, y, z); }
 
 // ---- Records ----
 
@@ -589,8 +575,8 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blEditingMode>(u"m_blEditingMode", u"Editing Mode"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
-        R::Custom<nEPT_Int, &ReadRows, &WriteRows>(u"m_nRows", u"Rows"),
-        R::Custom<nEPT_Int, &ReadCols, &WriteCols>(u"m_nCols", u"Cols"),
+        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows"),
+        R::CheckedInt<&O::GetCols, &O::SetCols>(u"m_nCols", u"Cols"),
         R::Custom<nEPT_Object, &GetObject<&O::m_pCheeseGeometry>, &SetCheese>(u"m_pCheeseGeometry",
                                                                             u"CheeseGeometry"),
         R::Field<nEPT_Int, &O::m_nStartCheeseRow>(u"m_nStartCheeseRow", u"StartCheeseRow")

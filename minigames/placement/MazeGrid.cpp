@@ -39,6 +39,12 @@ CGRect SMazeGrid::Rect(const CGVector3& centre) const {
             centre.z};
 }
 
+bool SMazeGrid::Hit(const CGVector3& centre, float x, float y, float* z) const {
+    if (!Rect(centre).Contains({x, y})) return false;
+    if (z) *z = centre.z;
+    return true;
+}
+
 CGVector2 SMazeGrid::CellCentre(int32_t row, int32_t column) const {
     return {static_cast<float>(column) * tileWidth + tileWidth / 2.0f,
             static_cast<float>(row) * tileHeight + tileHeight / 2.0f};

@@ -29,6 +29,9 @@ struct SMazeGrid {
     bool Holds(int32_t row, int32_t column) const {
         return row >= 0 && column >= 0 && row < rows && column < columns;
     }
+    // Whether a scene point lies on the grid about `centre`; a hit reports
+    // the centre's depth in `z` when given.
+    bool Hit(const CGVector3& centre, float x, float y, float* z) const;
     // Brings a cell onto the grid, each coordinate clamped into its range;
     // a grid without cells leaves it as it is. The games keep every stored
     // cell on the grid this way, as their records require.

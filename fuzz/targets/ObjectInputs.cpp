@@ -1,0 +1,35 @@
+#include "fuzz/targets/ObjectInputs.h"
+
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/MiniGameInputs.h"
+#include "fuzz/targets/Targets.h"
+#include "scene/CGLevelObject.h"
+
+namespace KV3::fuzz {
+
+bool ReadObjectInput(const uint8_t* data, size_t size, void (*use)(CGLevelObject*)) {
+    // The object forms are the first two game forms.
+    const uint32_t choice = TakeChoice(data, size, kObjectForms);
+    CGLevelObject* object = ReadGameInput(data, size, choice, nullptr, nullptr);
+    if (!object) return false;
+    use(object);
+    object->CleanUp();
+    object->Release();
+    return true;
+}
+
+void AddObjectSeeds(Seeds& seeds, CGLevelObject* object) {
+    for (bool scrambled : {false, true}) {
+        seeds.push_back(WithChoice(kObjectRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
+        seeds.push_back(
+            WithChoice(kObjectState, WrittenBytes([object](CGFile& f) { object->SaveState(&f, nullptr); }, scrambled)));
+    }
+}
+
+void AddObjectSeedsAndRelease(Seeds& seeds, CGLevelObject* object) {
+    AddObjectSeeds(seeds, object);
+    object->CleanUp();
+    object->Release();
+}
+
+}  // namespace KV3::fuzz

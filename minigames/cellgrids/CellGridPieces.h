@@ -1,0 +1,54 @@
+#pragma once
+// What the cell-grid games share for the pieces they hold: geometries, scenery lists, particle
+// effects and animations taken through one resource pass, and the scenery kept in a saved state.
+#include <cstdint>
+#include <initializer_list>
+
+#include "foundation/CGRefArray.h"
+#include "foundation/CRefCounter.h"
+
+namespace KV3 {
+
+class CGERenderer;
+class CGEnvGeometry;
+class CGExpSimpleGeometryR;
+class CGSpriteAnimation;
+class CParticleSystem;
+class CRecordTransfer;
+
+// What a resource pass does to each piece that exists.
+enum ECellGridPass : int32_t { kCellGridMakeVBs = 0, kCellGridMakeResources = 1, kCellGridFreeResources = 2 };
+
+void CellGrid_PiecePass(const CGCountedRef<CGExpSimpleGeometryR>& piece, ECellGridPass pass, CGERenderer* renderer,
+                        int32_t type);
+void CellGrid_PiecePass(const CGCountedRef<CParticleSystem>& piece, ECellGridPass pass, CGERenderer* renderer,
+                        int32_t type);
+void CellGrid_PiecePass(const CGCountedRef<CGSpriteAnimation>& piece, ECellGridPass pass, CGERenderer* renderer,
+                        int32_t type);
+void CellGrid_PiecePass(const CGRefArray<CGEnvGeometry>& scenery, ECellGridPass pass, CGERenderer* renderer,
+                        int32_t type);
+
+// The pass over every piece, in the order given.
+template <class... Pieces>
+void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t type, const Pieces&... pieces) {
+    (CellGrid_PiecePass(pieces, pass, renderer, type), ...);
+}
+
+// Whether a property name is one of `names` (never for a null name).
+bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*> names);
+// Whether a property names one of the two particle effects ("m_pPSEffect",
+// "m_pPSSelectEffect").
+bool CellGrid_IsEffectName(const char16_t* name);
+
+// The scenery's positions in list order (a state's first stream).
+void CellGrid_WritePositions(CRecordTransfer& t, const CGRefArray<CGEnvGeometry>& scenery);
+// Replaces the scenery with `count` new entries read one position each;
+// false when one did not read or could not be added.
+bool CellGrid_ReadPositions(CRecordTransfer& t, CGRefArray<CGEnvGeometry>& scenery, int32_t count);
+// A state's resource stream: its version, the two effects, then each
+// scenery entry's geometry.
+bool CellGrid_TransferSceneryLooks(CRecordTransfer& r, CGCountedRef<CParticleSystem>& effect,
+                                   CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery,
+                                   CGERenderer* renderer, bool createNow);
+
+}  // namespace KV3
