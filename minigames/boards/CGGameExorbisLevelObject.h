@@ -103,17 +103,10 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     void Init() override;
     // Bars back to their initial starts, a ball on every target, completed.

@@ -122,9 +122,7 @@ public:
     void CleanUp() override;
     void ExecuteEvent(CGEvent* event) override;
     CGVector3 GetWorldPosition() override { return m_vPos; }
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
@@ -132,16 +130,10 @@ public:
     bool Update(int32_t frameId, float seconds) override;
     bool Render(CGERenderer* renderer) override;
     float GetZ() override { return m_vPos.z; }
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;

@@ -89,9 +89,7 @@ public:
     void CleanUp() override;
     void ExecuteEvent(CGEvent* event) override;
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     CGVector3 GetScale() override { return m_vScale; }
     float GetAngle() override { return m_fAngleZ; }
@@ -102,16 +100,10 @@ public:
     float GetZ() override { return m_vPos.z; }
     // Inside the local rect (game rect grown by the nodes, placed by the
     // world matrix), edges included; the depth is the position's z.
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;

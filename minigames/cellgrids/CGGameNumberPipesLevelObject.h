@@ -88,9 +88,7 @@ public:
     void ExecuteEvent(CGEvent* event) override;
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void OnLanguageChanged() override { LoadFont(); }
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     void Reset() override { UpdateLayout(); }
     void Skip() override;
@@ -98,16 +96,10 @@ public:
     bool Render(CGERenderer* renderer) override;
     float GetZ() override { return m_vPos.z; }
     // Inside the game rect moved by the position and grown by 15.
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Cell sizes and centres from the rect, the margins and the grid; with
     // 0 columns or rows nothing is laid out.

@@ -86,17 +86,12 @@ public:
     void Reset() override { Init(); }
     void Skip() override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
     // A hit on the game rect reports the position's depth.
     float HitDepth() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Cell size, not completed, nothing grabbed, every brick on its
     // initial cell.

@@ -18,6 +18,40 @@ class CGERenderer;
 class CGSndManager;
 class CRecordTransfer;
 
+// The record slots of a game with records of its own, declared in its class
+// and defined in its .cpp: Save and Load of the level record, SaveState and
+// LoadState of the saved state.
+#define KV3_LEVEL_OBJECT_RECORDS                                                                        \
+    bool Save(CGFile* file) override;                                                                   \
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;   \
+    bool SaveState(CGFile* state, CGFile* second) override;                                             \
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,           \
+                   bool loadResources) override;
+
+// The resource passes of a game with resources of its own: remaking and
+// freeing them when the device is lost and back.
+#define KV3_LEVEL_OBJECT_RESOURCES                                                                      \
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;                             \
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+
+// A drawn game's frame slots: Render, Update and the resource passes.
+#define KV3_LEVEL_OBJECT_DRAWING                                                                        \
+    bool Render(CGERenderer* renderer) override;                                                        \
+    bool Update(int32_t frameId, float seconds) override;                                               \
+    KV3_LEVEL_OBJECT_RESOURCES
+
+// The mouse slots of a game played with the left button: leaving, moving
+// and pressing.
+#define KV3_LEVEL_OBJECT_MOUSE                                                                          \
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;                                        \
+    bool OnMouseMove(float x, float y, uint32_t keys) override;                                         \
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+
+// The hit test and rectangle of a game with a shape of its own.
+#define KV3_LEVEL_OBJECT_SHAPE                                                                          \
+    bool HitTest(float x, float y, float* z) override;                                                  \
+    bool GetRect(CGRect& out, bool world) override;
+
 // What every mini-game of this library shares: its own name, its position
 // in the parent's space, the game rectangle relative to that position, the
 // render and sound contexts its pictures and sounds come from, the skip

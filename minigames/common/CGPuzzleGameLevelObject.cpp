@@ -99,6 +99,15 @@ bool CGPuzzleGameLevelObject::TakeGridSide(int32_t& side, int32_t value, bool ro
     return true;
 }
 
+bool CGPuzzleGameLevelObject::TakeCountedSide(int32_t& side, int32_t value, const char16_t* what) {
+    if (!GridSideFits(value)) {
+        LogSizeRefused(value, what);
+        return false;
+    }
+    side = value;
+    return true;
+}
+
 bool CGPuzzleGameLevelObject::CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns) {
     if (t.Ok() && (!GridSideFits(rows) || !GridSideFits(columns))) {
         LogRefused(u"a grid side outside 0 .. 256");

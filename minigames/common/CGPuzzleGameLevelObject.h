@@ -37,6 +37,14 @@ public:
     // The actions every table may name; classes number theirs from kFirstOwnAction.
     enum EAction : int32_t { kActionSkip = 0, kActionInit = 1, kFirstOwnAction = 2 };
     enum EOrigin : int32_t { kOriginPosition = 0, kOriginRectCentre = 1 };
+    // The texts most tables hold: "skip_btn" and "btn_skip" skip, "reset"
+    // (or, in the second table, "reset_btn") and "btn_reset" run Init.
+    static constexpr SPuzzleCommand kSkipOrInitTexts[] = {
+        {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", kActionInit}, {u"btn_reset", kActionInit}};
+    static constexpr SPuzzleCommand kSkipOrInitButtonTexts[] = {{u"skip_btn", kActionSkip},
+                                                                {u"btn_skip", kActionSkip},
+                                                                {u"reset_btn", kActionInit},
+                                                                {u"btn_reset", kActionInit}};
 
     // Command events: id 13 skips; command-string events run the action of
     // the first matching text; both are marked processed, matched or not,
@@ -91,6 +99,8 @@ protected:
     // 0 .. 256; another is refused with the log line "a row count outside
     // 0 .. 256" ("a column count ...").
     bool TakeGridSide(int32_t& side, int32_t value, bool rows);
+    // The same check; a refused count is logged as "<value> <what> refused".
+    bool TakeCountedSide(int32_t& side, int32_t value, const char16_t* what);
     // After a record's sides: one outside 0 .. 256 is logged as refused ("a
     // grid side outside 0 .. 256") and fails the transfer.
     bool CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns);

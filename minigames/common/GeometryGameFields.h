@@ -1,3 +1,5 @@
+// Shared by the games drawn with geometries: record parts of geometries,
+// particles and animations, and the property rows over them and their looks.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -6,6 +8,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/PropertyRows.h"
 
 namespace KV3 {
@@ -76,6 +79,36 @@ struct TGameObjectRows {
     template <auto Field>
     static bool SetParticles(Owner& owner, const CEditParamValue& value) {
         return GameFields_TakeParticles(value, owner.*Field);
+    }
+    // The whole row of a geometry (particle-system) field.
+    template <auto Field>
+    static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {
+        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>, &SetGeometry<Field>>(name, caption);
+    }
+    template <auto Field>
+    static constexpr SPropertyRow Particles(const char16_t* name, const char16_t* caption) {
+        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>, &SetParticles<Field>>(name,
+                                                                                                           caption);
+    }
+};
+
+// Rows over a game's array of looks (`Looks`, geometry fields), each listed
+// under its name in the game's table `Names` of the same order.
+template <class Owner, auto Looks, const char16_t* const* Names>
+struct TGameLookRows {
+    template <int32_t Index>
+    static bool GetLook(Owner& owner, CEditParamValue& value) {
+        value.SetObjectRef((owner.*Looks)[Index].Peek());
+        return true;
+    }
+    template <int32_t Index>
+    static bool SetLook(Owner& owner, const CEditParamValue& value) {
+        return GameFields_TakeGeometry(value, (owner.*Looks)[Index]);
+    }
+    template <int32_t Index>
+    static constexpr SPropertyRow Look(const char16_t* caption) {
+        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(Names[Index],
+                                                                                                   caption);
     }
 };
 

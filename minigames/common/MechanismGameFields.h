@@ -1,9 +1,12 @@
+// Shared by the lever, clock, ball, lights, sound and dice games: event
+// lists (records, running, the editor's view) and number texts.
 #pragma once
 #include <cstdint>
 
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
+#include "minigames/common/TElementArray.h"
 #include "scene/CGEvent.h"
 
 namespace KV3 {
@@ -51,5 +54,18 @@ void GameText_ParseList(const char16_t* text, CGArray<int32_t>& values);
 
 // Appends a new event of the kind; false for a kind without a class.
 bool GameEvents_AddOfKind(CGRefArray<CGEvent>& events, int32_t kind);
+
+// A game's event list as the editor sees it: every event kind is listed and
+// added by kind; a new element without a kind is refused.
+inline CGEvent* GameEvents_NoKindlessEvent() { return nullptr; }
+class CEventListArray final : public TElementArray<CGEvent, &GameEvents_NoKindlessEvent> {
+public:
+    using TElementArray::TElementArray;
+
+    int32_t KindCount() const override { return CGEvent::GetKindCount(); }
+    int32_t KindAt(int32_t index) const override { return index; }
+    const char16_t* KindName(int32_t kind) const override { return CGEvent::GetKindName(kind); }
+    bool AddOfKind(int32_t kind) override { return GameEvents_AddOfKind(Items(), kind); }
+};
 
 }  // namespace KV3

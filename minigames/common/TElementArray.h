@@ -1,3 +1,5 @@
+// Shared by every kind that lists arrays of counted elements to the editor:
+// the array operations and the element kinds, answered by one line a class.
 #pragma once
 #include <cstdint>
 
@@ -29,12 +31,24 @@ public:
     virtual bool Clear() = 0;
     // Exchanges two elements; false unless both are inside the array.
     virtual bool Swap(int32_t i, int32_t j) = 0;
+    // The kinds the editor may add. By default an array names none and
+    // adding any kind adds a new default element, as CEditParams answers.
+    virtual int32_t KindCount() const { return 0; }
+    virtual int32_t KindAt(int32_t) const { return 0; }
+    virtual const char16_t* KindName(int32_t) const { return nullptr; }
+    virtual bool AddOfKind(int32_t) { return AddNew() >= 0; }
 };
+
+// The default maker of an array's new element.
+template <class T>
+T* ElementArray_New() {
+    return new T();
+}
 
 // The operations over a CGRefArray<T> whose new elements `Make` builds
 // (count 1, handed to the array).
-template <class T, T* (*Make)()>
-class TElementArray final : public IElementArray {
+template <class T, T* (*Make)() = &ElementArray_New<T>>
+class TElementArray : public IElementArray {
 public:
     TElementArray(const char16_t* name, CGRefArray<T>& items) : m_pName(name), m_Items(items) {}
 
@@ -66,13 +80,34 @@ public:
         return m_Items.Swap(i, j);
     }
 
+protected:
+    CGRefArray<T>& Items() { return m_Items; }
+
 private:
     const char16_t* m_pName;
     CGRefArray<T>& m_Items;
 };
 
-// The CEditParams array slots answered through FindElementArray(name).
-// Setting an element and inserting one keep the base's answer.
+// An element array of one kind, listed by the element's class id under a
+// caption; any other kind is refused.
+template <class T, T* (*Make)() = &ElementArray_New<T>>
+class TKindElementArray final : public TElementArray<T, Make> {
+public:
+    TKindElementArray(const char16_t* name, CGRefArray<T>& items, const char16_t* caption)
+        : TElementArray<T, Make>(name, items), m_pCaption(caption) {}
+
+    int32_t KindCount() const override { return 1; }
+    int32_t KindAt(int32_t index) const override { return index == 0 ? T::kClassID : -1; }
+    const char16_t* KindName(int32_t kind) const override { return kind == T::kClassID ? m_pCaption : nullptr; }
+    bool AddOfKind(int32_t kind) override { return kind == T::kClassID && this->AddNew() >= 0; }
+
+private:
+    const char16_t* m_pCaption;
+};
+
+// The CEditParams array and element-kind slots answered through
+// FindElementArray(name). Setting an element and inserting one keep the
+// base's answer.
 #define KV3_ELEMENT_ARRAY_SLOTS(Base)                                                                  \
 public:                                                                                                \
     int32_t GetArrayElementType(const char16_t* name) override {                                       \
@@ -102,7 +137,35 @@ public:                                                                         
         ::KV3::IElementArray* a = FindElementArray(name);                                              \
         return a ? a->Swap(i, j) : Base::SwapArrayElements(name, i, j);                                \
     }                                                                                                  \
+    int32_t GetArrayElementKindCount(const char16_t* name) override {                                  \
+        return FindElementArray(name) ? FindElementArray(name)->KindCount()                            \
+                                      : Base::GetArrayElementKindCount(name);                          \
+    }                                                                                                  \
+    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override {                 \
+        return FindElementArray(name) ? FindElementArray(name)->KindAt(index)                          \
+                                      : Base::GetArrayElementKindByIndex(name, index);                 \
+    }                                                                                                  \
+    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override {             \
+        return FindElementArray(name) ? FindElementArray(name)->KindName(kind)                         \
+                                      : Base::GetArrayElementKindName(name, kind);                     \
+    }                                                                                                  \
+    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override {                          \
+        return FindElementArray(name) ? FindElementArray(name)->AddOfKind(kind)                        \
+                                      : Base::AddArrayElementOfKind(name, kind);                       \
+    }                                                                                                  \
                                                                                                        \
 private:
+
+// The declarations of the CEditParams array slots, setting an element
+// included, for a class that answers them itself in its .cpp.
+#define KV3_ARRAY_SLOT_DECLARATIONS                                                                        \
+    int32_t GetArrayElementType(const char16_t* name) override;                                            \
+    int32_t GetArraySize(const char16_t* name) override;                                                   \
+    bool GetArrayElement(const char16_t* name, int32_t index, ::KV3::CEditParamValue& value) override;     \
+    bool SetArrayElement(const char16_t* name, int32_t index, const ::KV3::CEditParamValue& value) override; \
+    int32_t AddNewArrayElement(const char16_t* name) override;                                             \
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;                                 \
+    bool ClearArray(const char16_t* name) override;                                                        \
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
 }  // namespace KV3

@@ -23,12 +23,9 @@ const CPropertyRowTable& StarType::GetPropertyRows() {
     using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Star"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomNorm>, &G::SetGeometry<&O::m_pGeomNorm>>(u"m_pGeomNorm",
-                                                                                              u"Geom Norm"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomOver>, &G::SetGeometry<&O::m_pGeomOver>>(u"m_pGeomOver",
-                                                                                              u"Geom Over"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomPress>, &G::SetGeometry<&O::m_pGeomPress>>(u"m_pGeomPress",
-                                                                                                u"Geom Press"),
+        G::Geometry<&O::m_pGeomNorm>(u"m_pGeomNorm", u"Geom Norm"),
+        G::Geometry<&O::m_pGeomOver>(u"m_pGeomOver", u"Geom Over"),
+        G::Geometry<&O::m_pGeomPress>(u"m_pGeomPress", u"Geom Press"),
         R::ImageFile<&O::m_strTexWaveFilename, &O::ReloadWaveTexture>(u"m_strTexWaveFilename", u"Wave Texture"),
         R::Field<nEPT_Float, &O::m_fWaveSpeed>(u"m_fWaveSpeed", u"Wave Speed"),
         R::Field<nEPT_Float, &O::m_fWaveDistance>(u"m_fWaveDistance", u"Wave Distance"),

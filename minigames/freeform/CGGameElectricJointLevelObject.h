@@ -113,21 +113,15 @@ public:
     void Skip() override { SkipGame(); }
     void CleanUp() override;
     bool CapturesMouse() override { return false; }
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_LEVEL_OBJECT_SHAPE
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool Update(int32_t frameId, float seconds) override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     bool ReloadEdgeTexture();
     void RunRightClickEvents();

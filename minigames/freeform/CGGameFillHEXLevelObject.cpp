@@ -478,101 +478,24 @@ bool CGGameFillHEXLevelObject::TransferLayout(CRecordTransfer& t, bool& solved, 
     return t.Ok();
 }
 
-bool CGGameFillHEXLevelObject::TransferLooks(CRecordTransfer& t,
-                                             std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                                             CGERenderer* renderer, bool loadResources) {
-    return GameFields_Geometries(t, looks, renderer, loadResources);
-}
-
-bool CGGameFillHEXLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    TransferLooks(t, m_Geometry, nullptr, false);
-    bool solved = m_blSolved;
-    TransferLayout(t, solved, m_arrLayout);
-    return t.Ok();
-}
+bool CGGameFillHEXLevelObject::Save(CGFile* file) { return Records::Save(*this, file); }
 
 bool CGGameFillHEXLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
-    std::vector<int32_t> layout;
-    bool solved = false;
-    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) &&
-                      TransferLayout(t, solved, layout);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_Geometry = looks;
-    m_arrLayout = std::move(layout);
-    m_blEditMode = false;
-    SetResourceContext(renderer, sound);
-    if (solved) {
-        KeepSolved();
-    } else {
-        Init();
-    }
-    return true;
+    return Records::Load(*this, file, renderer, sound, loadResources);
 }
 
 bool CGGameFillHEXLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
-        TransferSettings(t);
-        bool solved = m_blSolved;
-        t.Bool(solved);
-        written = TransferLayout(t, solved, m_arrLayout);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+    return Records::SaveState(*this, state, second);
 }
 
 bool CGGameFillHEXLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                          bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    std::vector<int32_t> layout;
-    bool solved = false;
-    bool read = true;
-    const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferLayout(t, solved, layout);
-    }
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
-    if (read && IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
-    }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_Geometry = looks;
-    if (!withState) return true;
-    SetResourceContext(renderer, sound);
-    m_arrLayout = std::move(layout);
-    if (solved) {
-        KeepSolved();
-    } else {
-        Init();
-    }
-    return true;
+    return Records::LoadState(*this, state, second, renderer, sound, loadResources);
 }
 
 // ---- Properties ----
 
-struct CGGameFillHEXLevelObject::Rows {
+struct CGGameFillHEXLevelObject::Rows : TGameLookRows<Hex, &Hex::m_Geometry, kGeometryNames> {
     static bool GetRows(Hex& o, CEditParamValue& value) {
         value.SetInt((o.m_nColumns + 1) / 2);
         return true;
@@ -593,20 +516,6 @@ struct CGGameFillHEXLevelObject::Rows {
     static bool SetFirst(Hex& o, const CEditParamValue& value) {
         o.SetFirstPosMode(value.m_blValue);
         return true;
-    }
-    template <int32_t Index>
-    static bool GetLook(Hex& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool SetLook(Hex& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Look(const char16_t* caption) {
-        return TPropertyRows<Hex>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
-                                                                                          caption);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/TBoardLookRecords.h"
 
 namespace KV3 {
 
@@ -62,21 +63,12 @@ public:
     void CleanUp() override;
     // Keeps the sound context only and reloads the move sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Clears completion and the solved flag, builds the default layout when
     // its size is not N x R, copies it to play, head := start; the undo list
@@ -142,8 +134,9 @@ private:
     void PlayMoveSound();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout);
-    bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                       CGERenderer* renderer, bool loadResources);
+    // The level record and saved state.
+    using Records = TBoardLookRecords<CGGameFillHEXLevelObject, &CGGameFillHEXLevelObject::m_arrLayout, &CGGameFillHEXLevelObject::TransferLayout, false>;
+    friend Records;
 
     int32_t m_nColumns = 5;
     CGCountedRef<CGBassSound> m_pMoveSound;

@@ -344,8 +344,7 @@ const CPropertyRowTable& GlowWorm::GetPropertyRows() {
         R::Custom<nEPT_FileName, &GetTongueFile, &SetTongueFile>(u"m_strTexTongueFilename", u"Tongue Filename"),
         R::Field<nEPT_Color, &O::m_clrTongue>(u"m_clrTongue", u"Color Tongue"),
         R::Field<nEPT_Float, &O::m_fTongueWidth>(u"m_fTongueWidth", u"Tongue Width"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomTongue>, &G::SetGeometry<&O::m_pGeomTongue>>(
-            u"m_pGeomTongue", u"Tongue Geom"),
+        G::Geometry<&O::m_pGeomTongue>(u"m_pGeomTongue", u"Tongue Geom"),
         R::Field<nEPT_Vector2, &O::m_v2TongueCenter>(u"m_v2TongueCenter", u"Tongue Center"),
         R::Field<nEPT_Float, &O::m_fEatingTime>(u"m_fEatingTime", u"Eating Time"),
         R::Field<nEPT_Float, &O::m_fDelayBeforeEating>(u"m_fDelayBeforeEating", u"Delay Before Eating"),

@@ -19,13 +19,6 @@ using Needlework = CGGameNeedleworkLevelObject;
 // The smallest pattern cell in the records: its present word.
 constexpr uint32_t kCellBytes = 4;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset_btn", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 constexpr const char16_t* kGeometryNames[Needlework::kGeometries] = {u"m_pNormal", u"m_pOver", u"m_pXNormal",
                                                                      u"m_pXOver"};
 
@@ -46,7 +39,7 @@ int32_t CGGameNeedleworkLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameNeedleworkLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, false, true};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitButtonTexts, 4, false, true};
     return kCommands;
 }
 
@@ -262,104 +255,24 @@ bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solv
     return t.Ok();
 }
 
-bool CGGameNeedleworkLevelObject::TransferLooks(CRecordTransfer& t,
-                                                std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                                                CGERenderer* renderer, bool loadResources) {
-    return GameFields_Geometries(t, looks, renderer, loadResources);
-}
+bool CGGameNeedleworkLevelObject::Save(CGFile* file) { return Records::Save(*this, file); }
 
-bool CGGameNeedleworkLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    TransferLooks(t, m_Geometry, nullptr, false);
-    bool solved = m_blSolved;
-    TransferPattern(t, solved, m_arrPattern);
-    return t.Ok();
-}
-
-bool CGGameNeedleworkLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
-                                       bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
-    std::vector<uint8_t> pattern;
-    bool solved = false;
-    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) &&
-                      TransferPattern(t, solved, pattern);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_Geometry = looks;
-    m_arrPattern = std::move(pattern);
-    m_blEditMode = false;
-    SetResourceContext(renderer, sound);
-    if (solved) {
-        KeepSolved();
-    } else {
-        Init();
-    }
-    return true;
+bool CGGameNeedleworkLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    return Records::Load(*this, file, renderer, sound, loadResources);
 }
 
 bool CGGameNeedleworkLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
-        TransferSettings(t);
-        bool solved = m_blSolved;
-        t.Bool(solved);
-        written = TransferPattern(t, solved, m_arrPattern);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+    return Records::SaveState(*this, state, second);
 }
 
-bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
-                                            CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    std::vector<uint8_t> pattern;
-    bool solved = false;
-    bool read = true;
-    const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferPattern(t, solved, pattern);
-    }
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
-    const bool withLooks = read && IsOpen(second);
-    if (withLooks) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
-    }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_Geometry = looks;
-    if (withLooks) m_blEditMode = false;
-    if (!withState) return true;
-    SetResourceContext(renderer, sound);
-    m_arrPattern = std::move(pattern);
-    if (solved) {
-        KeepSolved();
-    } else {
-        Init();
-    }
-    return true;
+bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                            bool loadResources) {
+    return Records::LoadState(*this, state, second, renderer, sound, loadResources);
 }
 
 // ---- Properties ----
 
-struct CGGameNeedleworkLevelObject::Rows {
+struct CGGameNeedleworkLevelObject::Rows : TGameLookRows<Needlework, &Needlework::m_Geometry, kGeometryNames> {
     static bool GetEdit(Needlework& o, CEditParamValue& value) {
         value.SetBool(o.m_blEditMode);
         return true;
@@ -367,20 +280,6 @@ struct CGGameNeedleworkLevelObject::Rows {
     static bool SetEdit(Needlework& o, const CEditParamValue& value) {
         o.SetEditMode(value.m_blValue);
         return true;
-    }
-    template <int32_t Index>
-    static bool GetLook(Needlework& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool SetLook(Needlework& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Look(const char16_t* caption) {
-        return TPropertyRows<Needlework>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
-                                                                                                 caption);
     }
 };
 

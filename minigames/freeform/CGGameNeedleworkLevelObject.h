@@ -5,6 +5,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/TBoardLookRecords.h"
 
 namespace KV3 {
 
@@ -53,20 +54,13 @@ public:
     void CleanUp() override;
     // Keeps the sound context only.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Clears completion, sizes the pattern to the grid (emptied when its
     // size differs), empties the canvas, then runs the solved test.
@@ -115,8 +109,9 @@ private:
     void KeepSolved();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern);
-    bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                       CGERenderer* renderer, bool loadResources);
+    // The level record and saved state.
+    using Records = TBoardLookRecords<CGGameNeedleworkLevelObject, &CGGameNeedleworkLevelObject::m_arrPattern, &CGGameNeedleworkLevelObject::TransferPattern, true>;
+    friend Records;
 
     int32_t m_nRowsCnt = 10;
     int32_t m_nColsCnt = 10;

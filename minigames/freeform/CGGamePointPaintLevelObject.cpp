@@ -576,14 +576,10 @@ const CPropertyRowTable& CGGamePointPaintLevelObject::GetPropertyRows() {
         SoundName<&O::m_strSndFilename>(u"m_strSndFilename", u"SndEffectFilename"),
         R::Field<nEPT_Float, &O::m_fSndDelay>(u"m_fSndDelay", u"SndEffect Delay "),
         SoundName<&O::m_strOnFailSnd>(u"m_strOnFailSnd", u"OnFailSndFilename"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnCursorPS>, &G::SetParticles<&O::m_pOnCursorPS>>(
-            u"m_pOnCursorPS", u"OnCursorPS"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSPaint>, &G::SetParticles<&O::m_pPSPaint>>(u"m_pPSPaint",
-                                                                                              u"PSPaint"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSPattern>, &G::SetParticles<&O::m_pPSPattern>>(
-            u"m_pPSPattern", u"PSPattern"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnFailPS>, &G::SetParticles<&O::m_pOnFailPS>>(u"m_pOnFailPS",
-                                                                                                u"OnFailPS"),
+        G::Particles<&O::m_pOnCursorPS>(u"m_pOnCursorPS", u"OnCursorPS"),
+        G::Particles<&O::m_pPSPaint>(u"m_pPSPaint", u"PSPaint"),
+        G::Particles<&O::m_pPSPattern>(u"m_pPSPattern", u"PSPattern"),
+        G::Particles<&O::m_pOnFailPS>(u"m_pOnFailPS", u"OnFailPS"),
         R::Button<&RunInit>(u"m_btnInit", u"Init"),
         R::Button<&RunSkip>(u"m_btnSkip", u"Skip"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Help"),

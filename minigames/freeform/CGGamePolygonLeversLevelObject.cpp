@@ -39,51 +39,6 @@ const CPropertyRowTable& Lever::GetPropertyRows() {
     return kTable;
 }
 
-bool Lever::Names(const char16_t* name) const { return name && Str_Compare(name, u"m_arrDependents") == 0; }
-
-int32_t Lever::GetArrayElementType(const char16_t* name) {
-    return Names(name) ? nEPT_Int : CGPuzzleGameElement::GetArrayElementType(name);
-}
-int32_t Lever::GetArraySize(const char16_t* name) {
-    return Names(name) ? static_cast<int32_t>(m_arrDependents.size()) : CGPuzzleGameElement::GetArraySize(name);
-}
-bool Lever::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!Names(name)) return CGPuzzleGameElement::GetArrayElement(name, index, value);
-    if (index < 0 || index >= GetArraySize(name)) return false;
-    value.SetInt(m_arrDependents[index]);
-    return true;
-}
-bool Lever::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
-    if (!Names(name)) return CGPuzzleGameElement::SetArrayElement(name, index, value);
-    if (index < 0 || index >= GetArraySize(name)) return false;
-    m_arrDependents[index] = value.m_nValue;
-    return true;
-}
-int32_t Lever::AddNewArrayElement(const char16_t* name) {
-    if (!Names(name)) return CGPuzzleGameElement::AddNewArrayElement(name);
-    if (m_arrDependents.size() >= static_cast<size_t>(IElementArray::kMaxElements)) return -1;
-    m_arrDependents.push_back(-1);
-    return static_cast<int32_t>(m_arrDependents.size()) - 1;
-}
-bool Lever::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (!Names(name)) return CGPuzzleGameElement::RemoveArrayElement(name, index);
-    if (index < 0 || index >= GetArraySize(name)) return false;
-    m_arrDependents.erase(m_arrDependents.begin() + index);
-    return true;
-}
-bool Lever::ClearArray(const char16_t* name) {
-    if (!Names(name)) return CGPuzzleGameElement::ClearArray(name);
-    m_arrDependents.clear();
-    return true;
-}
-bool Lever::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (!Names(name)) return CGPuzzleGameElement::SwapArrayElements(name, i, j);
-    const int32_t size = GetArraySize(name);
-    if (i < 0 || j < 0 || i >= size || j >= size) return false;
-    std::swap(m_arrDependents[i], m_arrDependents[j]);
-    return true;
-}
-
 void Lever::SetState(int32_t state, float time) {
     m_nState = state;
     if (state == kIn || state == kOut) {

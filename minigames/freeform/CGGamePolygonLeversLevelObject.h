@@ -5,7 +5,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/freeform/CGIndexListElement.h"
 #include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
 
 namespace KV3 {
@@ -44,20 +44,13 @@ public:
     enum EGeometry : int32_t { kLeverNormal = 0, kLeverOver = 1, kTrueState = 2 };
 
     // One lever: its places, state and the levers that move with it.
-    class CPolygonLeversElement : public CGPuzzleGameElement {
-        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+    class CPolygonLeversElement : public CGIndexListElement {
+        KV3_PROPERTY_INTERFACE(CGIndexListElement)
 
     public:
         enum EState : int32_t { kIn = 1, kMovingOut = 2, kOut = 3, kMovingIn = 4 };
 
-        int32_t GetArrayElementType(const char16_t* name) override;
-        int32_t GetArraySize(const char16_t* name) override;
-        bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-        bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-        int32_t AddNewArrayElement(const char16_t* name) override;
-        bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-        bool ClearArray(const char16_t* name) override;
-        bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+        CPolygonLeversElement() : CGIndexListElement(u"m_arrDependents", m_arrDependents, true) {}
 
         void SetState(int32_t state, float time);
         void RestoreInitState() { SetState(m_nInitState, 0.0f); }
@@ -77,9 +70,6 @@ public:
         float m_fMovingTime = 0.0f;
         float m_fRemaining = 0.0f;
         int32_t m_nInitState = kIn;
-
-    private:
-        bool Names(const char16_t* name) const;
     };
 
     CGGamePolygonLeversLevelObject();
@@ -93,16 +83,9 @@ public:
     void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     void Init() override;
     void Skip() override;

@@ -62,27 +62,6 @@ const CPropertyRowTable& Group::GetPropertyRows() {
     return kTable;
 }
 
-bool Group::Names(const char16_t* name) const { return name && Str_Compare(name, u"m_arrElementIndexes") == 0; }
-
-int32_t Group::GetArrayElementType(const char16_t* name) {
-    return Names(name) ? nEPT_Int : CGPuzzleGameElement::GetArrayElementType(name);
-}
-int32_t Group::GetArraySize(const char16_t* name) {
-    return Names(name) ? static_cast<int32_t>(m_arrElementIndexes.size()) : CGPuzzleGameElement::GetArraySize(name);
-}
-bool Group::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!Names(name)) return CGPuzzleGameElement::GetArrayElement(name, index, value);
-    if (index < 0 || index >= GetArraySize(name)) return false;
-    value.SetInt(m_arrElementIndexes[index]);
-    return true;
-}
-bool Group::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
-    if (!Names(name)) return CGPuzzleGameElement::SetArrayElement(name, index, value);
-    if (index < 0 || index >= GetArraySize(name)) return false;
-    m_arrElementIndexes[index] = value.m_nValue;
-    return true;
-}
-
 Group* Group::Clone() {
     Group* copy = new Group();
     copy->m_arrElementIndexes = m_arrElementIndexes;
@@ -656,10 +635,8 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
         R::Plain(u"m_arrStaticTypes", nEPT_Array, u"Static Types Array"),
         R::Plain(u"m_arrCenterEnvs", nEPT_Array, u"Center Envs Array"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomButtonNormal>, &G::SetGeometry<&O::m_pGeomButtonNormal>>(
-            u"m_pGeomButtonNormal", u"Button Normal"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomButtonOver>, &G::SetGeometry<&O::m_pGeomButtonOver>>(
-            u"m_pGeomButtonOver", u"Button Over"),
+        G::Geometry<&O::m_pGeomButtonNormal>(u"m_pGeomButtonNormal", u"Button Normal"),
+        G::Geometry<&O::m_pGeomButtonOver>(u"m_pGeomButtonOver", u"Button Over"),
         R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
         R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),

@@ -5,7 +5,8 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/TElementArray.h"
+#include "minigames/freeform/CGIndexListElement.h"
 #include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
 
 namespace KV3 {
@@ -52,14 +53,11 @@ public:
     };
 
     // One group: its places (piece indexes, place 0 first), radius and centre.
-    class CPolygonTwisterGroup : public CGPuzzleGameElement {
-        KV3_PROPERTY_INTERFACE(CGPuzzleGameElement)
+    class CPolygonTwisterGroup : public CGIndexListElement {
+        KV3_PROPERTY_INTERFACE(CGIndexListElement)
 
     public:
-        int32_t GetArrayElementType(const char16_t* name) override;
-        int32_t GetArraySize(const char16_t* name) override;
-        bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-        bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
+        CPolygonTwisterGroup() : CGIndexListElement(u"m_arrElementIndexes", m_arrElementIndexes, false) {}
         CPolygonTwisterGroup* Clone() override;
         // The record: version 1, radius, centre, count and indexes.
         bool Transfer(CRecordTransfer& t);
@@ -67,9 +65,6 @@ public:
         std::vector<int32_t> m_arrElementIndexes;
         float m_fRadius = 0.0f;
         CGVector2 m_vCentre;
-
-    private:
-        bool Names(const char16_t* name) const;
     };
 
     using Groups = CGRefArray<CPolygonTwisterGroup>;
@@ -80,27 +75,13 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_ARRAY_SLOT_DECLARATIONS
     void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     void Init() override;
     void Skip() override;

@@ -16,8 +16,7 @@ class CGExpSimpleGeometryR;
 class CGTurnedPuzzleLevelObject : public CGPuzzleGameLevelObject {
 public:
     bool CapturesMouse() override { return false; }
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_LEVEL_OBJECT_SHAPE
     bool OnMouseLeave(float x, float y, uint32_t keys) override;
     float GetZ() override { return m_vPos.z; }
 

@@ -98,18 +98,12 @@ public:
     void Reset() override { RandomStart(); }
     void Skip() override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
     // Hit test and rect over the hit rect.
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Every ring at a random whole number of click steps (one draw per
     // ring); a start that came out aligned turns ring 0 one click more.

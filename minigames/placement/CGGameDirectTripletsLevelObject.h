@@ -56,9 +56,7 @@ public:
     // Command id 13, "skip_btn" and an empty text solve; "reset" resets.
     void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     // Keeps both contexts; the sounds are not reloaded here.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
@@ -66,19 +64,12 @@ public:
     void Reset() override;
     // The goal layout, then completion.
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
     // Inside a place rect moved by the position; z receives the position's.
     bool HitTest(float x, float y, float* z) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // The move rule for a click on a place: a step before a jump, in the
     // token's direction, into the empty place; else the wrong-action sound.

@@ -80,9 +80,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nOpenCount != 0; }
     // Keeps the renderer, and the sound context when one is given.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
@@ -94,21 +92,14 @@ public:
     void Reset() override;
     // Every tile home, completion, count 0; the hole and a slide stay.
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
     bool HitTest(float x, float y, float* z) override;
     // The nodes' bounding box through the object matrix; in world
     // coordinates moved by the parent's world position too.
     bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // The node array's editor operations: adding and inserting lay the
     // nodes out again; adding answers 1.

@@ -128,17 +128,12 @@ public:
     void Skip() override;
     bool Update(int32_t frameId, float seconds) override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     void OnPropertiesChanged() override { LoadCursorTextures(); }
     float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     void ReloadSound() { LoadSound(m_pEffectSound, m_strSndFilename); }
     // Each paint's cursor picture again through the kept renderer.

@@ -52,15 +52,10 @@ public:
     bool Update(int32_t frameId, float seconds) override;
     bool Render(CGERenderer* renderer) override;
     void OnLoadResources() override { LoadTextures(); }
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // The board solved, then the turn count's random block turns (at most
     // 1,000,000); a board that came out solved gets one more turn of the

@@ -80,9 +80,7 @@ public:
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseRBtnDown(float, float, uint32_t) override { return true; }
     bool CapturesMouse() override { return !m_blCompleted; }
     // Keeps both contexts; textures and sounds are not reloaded here.
@@ -93,21 +91,14 @@ public:
     void Reset() override;
     // The dialog closes, the board shows the stored solution, completion.
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
     // Inside the world rect of GetRect; z receives the position's.
     bool HitTest(float x, float y, float* z) override;
     // The blocks' bounding box grown by half the dialog's size each way.
     bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // The cell under a scene point, or -1 (a point on a block's centre line
     // matches no quarter of it).

@@ -106,16 +106,11 @@ public:
     void Skip() override;
     bool Update(int32_t frameId, float seconds) override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // A new game: one slot per movable piece with a picture, at its anchor
     // point; every movable piece to its start offset and not placed.

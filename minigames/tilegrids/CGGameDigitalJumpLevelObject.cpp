@@ -21,13 +21,6 @@ using Jump = CGGameDigitalJumpLevelObject;
 
 constexpr uint32_t kCellBytes = 12;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 constexpr const char16_t* kButtonNames[Jump::kButtonCount] = {u"m_pBtn_1", u"m_pBtn_2", u"m_pBtn_3", u"m_pBtn_4",
                                                              u"m_pBtn_place"};
 
@@ -50,7 +43,7 @@ int32_t CGGameDigitalJumpLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameDigitalJumpLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
     return kCommands;
 }
 
@@ -81,22 +74,14 @@ void CGGameDigitalJumpLevelObject::ReloadSounds() {
 
 // ---- Grid ----
 
-bool CGGameDigitalJumpLevelObject::CheckSide(int32_t value, const char16_t* what) {
-    if (value >= 0 && value <= kMaxSide) return true;
-    LogSizeRefused(value, what);
-    return false;
-}
-
 bool CGGameDigitalJumpLevelObject::SetRows(int32_t rows) {
-    if (!CheckSide(rows, u"rows")) return false;
-    m_nRows = rows;
+    if (!TakeCountedSide(m_nRows, rows, u"rows")) return false;
     BuildMatrix();
     return true;
 }
 
 bool CGGameDigitalJumpLevelObject::SetColumns(int32_t columns) {
-    if (!CheckSide(columns, u"columns")) return false;
-    m_nCols = columns;
+    if (!TakeCountedSide(m_nCols, columns, u"columns")) return false;
     BuildMatrix();
     return true;
 }

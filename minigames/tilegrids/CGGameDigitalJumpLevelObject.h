@@ -59,19 +59,12 @@ public:
     void CleanUp() override;
     // Keeps only the sound context, then fetches both sounds again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Numbers := initial numbers, every flag 0, unsolved, completion bits
     // cleared; hover and selection stay.
@@ -126,7 +119,6 @@ private:
     };
     SSettings TakeSettings() const;
     void PutSettings(const SSettings& settings);
-    bool CheckSide(int32_t value, const char16_t* what);
     // The cell under a scene point, with its row and column; null off the grid.
     CCell* CellAtPoint(float x, float y, int32_t& row, int32_t& column);
     void ClearHover() { m_nHoverRow = m_nHoverCol = -1; }

@@ -23,16 +23,12 @@ using Fill = CGGameFillRectLevelObject;
 constexpr uint32_t kCellBytes = 8;
 constexpr uint32_t kPointBytes = 8;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 constexpr const char16_t* kGeometryNames[Fill::kGeometries] = {
     u"m_pGeomPathBall", u"m_pGeomCellOver", u"m_pGeomCellFill", u"m_pGeomCellStatic", u"m_pGeomPathStart",
     u"m_pGeomPathEnd"};
+
+// The property rows of the looks.
+using Rows = TGameLookRows<Fill, &Fill::m_Geometry, kGeometryNames>;
 
 bool IsFree(const Fill::CCell* cell) { return cell && (cell->m_nState == Fill::kFree || cell->m_nState == Fill::kMarked); }
 
@@ -55,7 +51,7 @@ int32_t CGGameFillRectLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameFillRectLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};
     return kCommands;
 }
 
@@ -430,23 +426,6 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 }
 
 // ---- Properties ----
-
-struct CGGameFillRectLevelObject::Rows {
-    template <int32_t Index>
-    static bool GetLook(Fill& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool SetLook(Fill& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Look(const char16_t* caption) {
-        return TPropertyRows<Fill>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
-                                                                                           caption);
-    }
-};
 
 const CPropertyRowTable& CGGameFillRectLevelObject::GetPropertyRows() {
     using O = CGGameFillRectLevelObject;

@@ -62,19 +62,12 @@ public:
     void CleanUp() override;
     // Keeps both contexts and reloads both sounds.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Every cell to its initial state, the stroke emptied, completion cleared.
     void Init() override;
@@ -118,7 +111,6 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
-    struct Rows;
     void ClearMarks();
     // Whether a click on (row, column) would extend the stroke (the mark rule).
     bool Reachable(int32_t row, int32_t column);

@@ -22,13 +22,6 @@ namespace {
 using Game = CGGameFlyFightersLevelObject;
 using Fly = CGGameFlyFightersLevelObject::CGFly;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", Game::kActionSkip},
-    {u"btn_skip", Game::kActionSkip},
-    {u"reset", Game::kActionInit},
-    {u"btn_reset", Game::kActionInit},
-};
-
 constexpr float kPi = 3.14159265f;
 // The hover factors are drawn in [0, kSinFactorRange).
 constexpr float kSinFactorRange = 10.0f;
@@ -61,7 +54,7 @@ int32_t CGGameFlyFightersLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameFlyFightersLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};
     return kCommands;
 }
 

@@ -22,13 +22,6 @@ namespace {
 using Towers = CGGameHanoiTowerLevelObject;
 using Ring = CGGameHanoiTowerLevelObject::CRing;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", Towers::kActionSkip},
-    {u"btn_skip", Towers::kActionSkip},
-    {u"reset_btn", Towers::kActionInit},
-    {u"btn_reset", Towers::kActionInit},
-};
-
 constexpr uint32_t kFrameInner = 0xFF000000u;
 constexpr uint32_t kFrameOuter = 0xFFFFFFFFu;
 
@@ -157,7 +150,7 @@ IElementArray* CGGameHanoiTowerLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameHanoiTowerLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, false, true};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitButtonTexts, 4, false, true};
     return kCommands;
 }
 

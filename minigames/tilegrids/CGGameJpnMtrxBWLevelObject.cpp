@@ -26,16 +26,12 @@ using Matrix = CGGameJpnMtrxBWLevelObject;
 // Bytes of one item in the records.
 constexpr uint32_t kItemBytes = 8;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 constexpr const char16_t* kGeometryNames[Matrix::kGeometries] = {
     u"m_pGeomCellOver", u"m_pGeomCell", u"m_pGeomCellFullOver", u"m_pGeomCellFull", u"m_pGeomMarkerTrue",
     u"m_pGeomMarkerFalse"};
+
+// The property rows of the looks.
+using Rows = TGameLookRows<Matrix, &Matrix::m_Geometry, kGeometryNames>;
 
 }  // namespace
 
@@ -55,7 +51,7 @@ int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameJpnMtrxBWLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
     return kCommands;
 }
 
@@ -391,23 +387,6 @@ bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 }
 
 // ---- Properties ----
-
-struct CGGameJpnMtrxBWLevelObject::Rows {
-    template <int32_t Index>
-    static bool GetLook(Matrix& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool SetLook(Matrix& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Look(const char16_t* caption) {
-        return TPropertyRows<Matrix>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
-                                                                                             caption);
-    }
-};
 
 const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
     using O = CGGameJpnMtrxBWLevelObject;

@@ -62,19 +62,12 @@ public:
     // Keeps the sound context and fetches the click sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void OnLanguageChanged() override { RecreateFont(); }
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Clears the solved flag, every current value and the completion bits.
     void Init() override;
@@ -122,7 +115,6 @@ protected:
     const SEditChoices* FindFlags(const char16_t* name) override;
 
 private:
-    struct Rows;
     void ClearHover();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferItems(CRecordTransfer& t, std::vector<CItem>& items);

@@ -21,13 +21,6 @@ using Blocks = CGGameMoveBlocksLevelObject;
 // Bytes of one cell in the records.
 constexpr uint32_t kCellBytes = 12;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 }  // namespace
 
 CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
@@ -47,7 +40,7 @@ int32_t CGGameMoveBlocksLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameMoveBlocksLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
     return kCommands;
 }
 
@@ -77,22 +70,14 @@ void CGGameMoveBlocksLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strS
 
 // ---- Grid ----
 
-bool CGGameMoveBlocksLevelObject::CheckSide(int32_t value, const char16_t* what) {
-    if (value >= 0 && value <= kMaxSide) return true;
-    LogSizeRefused(value, what);
-    return false;
-}
-
 bool CGGameMoveBlocksLevelObject::SetRows(int32_t rows) {
-    if (!CheckSide(rows, u"rows")) return false;
-    m_nRows = rows;
+    if (!TakeCountedSide(m_nRows, rows, u"rows")) return false;
     BuildGrid();
     return true;
 }
 
 bool CGGameMoveBlocksLevelObject::SetColumns(int32_t columns) {
-    if (!CheckSide(columns, u"columns")) return false;
-    m_nCols = columns;
+    if (!TakeCountedSide(m_nCols, columns, u"columns")) return false;
     BuildGrid();
     return true;
 }
@@ -488,10 +473,8 @@ const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
         R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
         R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomCellStatic>, &G::SetGeometry<&O::m_pGeomCellStatic>>(
-            u"m_pGeomCellStatic", u"Geometry Static"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomCellMovable>, &G::SetGeometry<&O::m_pGeomCellMovable>>(
-            u"m_pGeomCellMovable", u"Geometry Movable"),
+        G::Geometry<&O::m_pGeomCellStatic>(u"m_pGeomCellStatic", u"Geometry Static"),
+        G::Geometry<&O::m_pGeomCellMovable>(u"m_pGeomCellMovable", u"Geometry Movable"),
         R::Custom<nEPT_Object, &GetModel<kLeft>, &SetNothing>(u"m_pBtnLeft", u"Button Left"),
         R::Custom<nEPT_Object, &GetModel<kRight>, &SetNothing>(u"m_pBtnRight", u"Button Right"),
         R::Custom<nEPT_Object, &GetModel<kUp>, &SetNothing>(u"m_pBtnUp", u"Button Up"),

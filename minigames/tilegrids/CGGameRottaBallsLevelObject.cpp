@@ -23,13 +23,6 @@ constexpr uint32_t kPlaceBytes = 21;
 // The smallest palette entry: its four present words.
 constexpr uint32_t kEntryBytes = 16;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset_btn", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 constexpr const char16_t* kStateNames[Balls::CGBallStates::kStates] = {u"m_pNorm", u"m_pOver", u"m_pOverRotate",
                                                                        u"m_pPress"};
 
@@ -90,7 +83,7 @@ IElementArray* CGGameRottaBallsLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameRottaBallsLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, false, true};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitButtonTexts, 4, false, true};
     return kCommands;
 }
 
@@ -599,8 +592,7 @@ const CPropertyRowTable& CGGameRottaBallsLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fRotationSpeed>(u"m_fRotationSpeed", u"Rotation Speed"),
         R::Field<nEPT_Bool, &O::m_blRandomInitMode>(u"m_blRandomInitMode", u"Random Init Mode"),
         R::Field<nEPT_Int, &O::m_nShuffleTimes>(u"m_nShuffleTimes", u"Shuffle Times"),
-        R::Custom<nEPT_Object, &TGameObjectRows<O>::GetObject<&O::m_pHoleGeometry>,
-                  &TGameObjectRows<O>::SetGeometry<&O::m_pHoleGeometry>>(u"m_pHoleGeometry", u"Hole Geometry"),
+        TGameObjectRows<O>::Geometry<&O::m_pHoleGeometry>(u"m_pHoleGeometry", u"Hole Geometry"),
         R::Plain(u"m_arrBallPalette", nEPT_Array, u"Balls palette"),
         R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"EDIT MODE"),
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),

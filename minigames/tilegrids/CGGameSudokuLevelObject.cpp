@@ -33,6 +33,9 @@ constexpr int32_t kEventArrayClass = 0x438;
 constexpr const char16_t* kGeometryNames[Sudoku::kGeometries] = {u"m_pGeomCellStatic", u"m_pGeomCellOver",
                                                                  u"m_pGeomCellSelected"};
 
+// The property rows of the looks.
+using Rows = TGameLookRows<Sudoku, &Sudoku::m_Geometry, kGeometryNames>;
+
 bool Named(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
 
 bool NamesOneOf(const CGString& text, std::initializer_list<const char16_t*> names) {
@@ -470,23 +473,6 @@ bool CGGameSudokuLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
 }
 
 // ---- Properties ----
-
-struct CGGameSudokuLevelObject::Rows {
-    template <int32_t Index>
-    static bool GetLook(Sudoku& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_Geometry[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool SetLook(Sudoku& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_Geometry[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Look(const char16_t* caption) {
-        return TPropertyRows<Sudoku>::Custom<nEPT_Object, &GetLook<Index>, &SetLook<Index>>(kGeometryNames[Index],
-                                                                                             caption);
-    }
-};
 
 const CPropertyRowTable& CGGameSudokuLevelObject::GetPropertyRows() {
     using O = CGGameSudokuLevelObject;

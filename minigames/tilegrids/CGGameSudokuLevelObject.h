@@ -81,20 +81,13 @@ public:
     void CleanUp() override;
     // Keeps the sound context and fetches the click sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Clears completion and the solved flag; every cell with a value
     // becomes fixed.
@@ -126,7 +119,6 @@ public:
     CGCountedRef<CGBassSound> m_pClickSound;
 
 private:
-    struct Rows;
     static CGExpSimpleGeometryR* NewGeometry() { return new CGExpSimpleGeometryR(); }
     IElementArray* FindElementArray(const char16_t* name);
     const CGRect& RegionRect(int32_t region) const;

@@ -26,13 +26,6 @@ constexpr uint32_t kTileBytes = 20;
 // The smallest tile type in the records: its present word.
 constexpr uint32_t kTypeBytes = 4;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
-    {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
-    {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
-    {u"reset", CGPuzzleGameLevelObject::kActionInit},
-    {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
-};
-
 // The ring around a block centre in clockwise order from the top.
 constexpr int32_t kClockwiseRing[8][2] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
 
@@ -73,7 +66,7 @@ bool CGGameTripleRectRotateLevelObject::SetArrayElement(const char16_t* name, in
 }
 
 const SPuzzleCommands& CGGameTripleRectRotateLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};
     return kCommands;
 }
 
@@ -470,9 +463,6 @@ bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second,
 
 // ---- Properties ----
 
-struct CGGameTripleRectRotateLevelObject::Rows {
-};
-
 const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
     using O = CGGameTripleRectRotateLevelObject;
     using R = TMiniGameRows<O>;
@@ -485,8 +475,7 @@ const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"Rotate time"),
         R::Field<nEPT_Int, &O::m_nGenerateTurnCount>(u"m_nGenerateTurnCount", u"GenerateTurn Count"),
-        R::Custom<nEPT_Object, &TGameObjectRows<O>::GetObject<&O::m_pGeomCursor>,
-                  &TGameObjectRows<O>::SetGeometry<&O::m_pGeomCursor>>(u"m_pGeomCursor", u"Select Cursor"),
+        TGameObjectRows<O>::Geometry<&O::m_pGeomCursor>(u"m_pGeomCursor", u"Select Cursor"),
         R::Plain(u"m_arrTileTypes", nEPT_Array, u"Tiles array"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),

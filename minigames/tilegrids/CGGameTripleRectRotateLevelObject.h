@@ -64,20 +64,11 @@ public:
     void CleanUp() override;
     // Keeps the sound context and reloads the turn sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_MOUSE
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Clears the solved flag (completion bits and mouse cell kept), then
     // the initial arrangement (no turns) or the solved one scrambled.
@@ -124,7 +115,6 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
-    struct Rows;
     static CGExpSimpleGeometryR* NewType() { return new CGExpSimpleGeometryR(); }
     IElementArray* FindElementArray(const char16_t* name);
     void StopSlides();

@@ -19,8 +19,6 @@
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kTilesName = u"m_arrRightTiles";
-
 // A window row or column of a point: floor(d / size) when it lies in 0 .. limit - 1, else -1.
 int64_t WindowIndex(float d, float size, int32_t limit) {
     const double at = std::floor(static_cast<double>(d) / static_cast<double>(size));
@@ -78,45 +76,8 @@ void CGCatalogLevelObject::CleanUp() {
     m_vTexSize = {256.0f, 256.0f};
 }
 
-bool CGCatalogLevelObject::IsTilesArray(const char16_t* name) const {
-    return name && Str_Compare(name, kTilesName) == 0;
-}
-
-int32_t CGCatalogLevelObject::GetArrayElementType(const char16_t* name) {
-    return IsTilesArray(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
-}
-
-int32_t CGCatalogLevelObject::GetArraySize(const char16_t* name) {
-    return IsTilesArray(name) ? m_arrRightTiles.GetCount() : CGLevelObject::GetArraySize(name);
-}
-
-bool CGCatalogLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!IsTilesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    if (index < 0 || index >= m_arrRightTiles.GetCount()) return false;
-    value.SetObjectRef(m_arrRightTiles.GetItems()[index]);
-    return true;
-}
-
-int32_t CGCatalogLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (!IsTilesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    auto* tile = new CGRightTile();
-    const bool added = m_arrRightTiles.Add(tile);
-    tile->Release();
-    return added ? m_arrRightTiles.GetCount() - 1 : -1;
-}
-
-bool CGCatalogLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    return IsTilesArray(name) ? m_arrRightTiles.RemoveAt(index) : CGLevelObject::RemoveArrayElement(name, index);
-}
-
-bool CGCatalogLevelObject::ClearArray(const char16_t* name) {
-    if (!IsTilesArray(name)) return CGLevelObject::ClearArray(name);
-    m_arrRightTiles.RemoveAll();
-    return true;
-}
-
-bool CGCatalogLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    return IsTilesArray(name) ? m_arrRightTiles.Swap(i, j) : CGLevelObject::SwapArrayElements(name, i, j);
+IElementArray* CGCatalogLevelObject::FindElementArray(const char16_t* name) {
+    return m_TileArray.Names(name) ? &m_TileArray : nullptr;
 }
 
 void CGCatalogLevelObject::ExecuteEvent(CGEvent* event) {
@@ -393,7 +354,7 @@ const CPropertyRowTable& CGCatalogLevelObject::GetPropertyRows() {
         R::Field<nEPT_Int, &O::m_nShowCols>(u"m_nShowCols", u"Show Columns"),
         R::Field<nEPT_Int, &O::m_nDeltaRowScroll>(u"m_nDeltaRowScroll", u"Row Scroll"),
         R::Field<nEPT_Int, &O::m_nDeltaColScroll>(u"m_nDeltaColScroll", u"Column Scroll"),
-        R::Plain(kTilesName, nEPT_Array, u"Array of Right Tiles"),
+        R::Plain(u"m_arrRightTiles", nEPT_Array, u"Array of Right Tiles"),
         R::SoundFile<&O::m_strRightSndFilename, &O::LoadSounds>(u"m_strRightSndFilename", u"Right Effect sound"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::LoadSounds>(u"m_strWrongSndFilename", u"Wrong Effect sound"),
         R::Button<&O::Reset>(u"m_btnReset", u"Reset"),

@@ -6,6 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
 
 namespace KV3 {
 
@@ -30,6 +31,7 @@ class CRecordTransfer;
 // state holds version 1 and every field without gates.
 class CGCatalogLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x415;
@@ -66,34 +68,20 @@ public:
     ~CGCatalogLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
     // "left" (or an empty text) and "right" scroll and are marked
     // processed; every event then goes to the base.
     void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nOpenCount != 0; }
     // Init: every cell unclicked, the open count the number of cells, both
     // scrolls 0.
     void Reset() override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override { LoadTextures(); }
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Scrolls by the column step: left moves the window to later columns.
     void ScrollLeft();
@@ -136,7 +124,9 @@ public:
     CGCountedRef<CGBassSound> m_pWrongSnd;
 
 private:
-    bool IsTilesArray(const char16_t* name) const;
+    IElementArray* FindElementArray(const char16_t* name);
+
+    TElementArray<CGRightTile> m_TileArray{u"m_arrRightTiles", m_arrRightTiles};
     bool TransferHead(CRecordTransfer& t);
     bool TransferRightTiles(CRecordTransfer& t);
     bool TransferSounds(CRecordTransfer& t);

@@ -247,10 +247,8 @@ const CPropertyRowTable& CGGameClockLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameClock Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomArrowHour>, &G::SetGeometry<&O::m_pGeomArrowHour>>(
-            u"m_pGeomArrowHour", u"Hour arrow"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomArrowMin>, &G::SetGeometry<&O::m_pGeomArrowMin>>(
-            u"m_pGeomArrowMin", u"Min arrow"),
+        G::Geometry<&O::m_pGeomArrowHour>(u"m_pGeomArrowHour", u"Hour arrow"),
+        G::Geometry<&O::m_pGeomArrowMin>(u"m_pGeomArrowMin", u"Min arrow"),
         R::Field<nEPT_Int, &O::m_nTrueHour>(u"m_nTrueHour", u"True Hour").Then(R::Run<&O::WinTest>),
         R::Field<nEPT_Int, &O::m_nTrueMin>(u"m_nTrueMin", u"True Min").Then(R::Run<&O::WinTest>),
         R::Access<nEPT_Int, &O::GetTolerance, &O::SetTolerance>(u"m_nTrueMinEpsilon", u"True Min Epsilon")

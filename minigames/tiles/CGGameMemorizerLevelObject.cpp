@@ -14,15 +14,12 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
-#include "minigames/common/TGameArrayOps.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
 
 namespace KV3 {
 namespace {
-
-constexpr const char16_t* kTilesName = u"m_arrTiles";
 
 CGMatrix Translation(const CGVector3& offset) {
     CGMatrix move;
@@ -56,14 +53,11 @@ int32_t CGMemorizerTile::GetPropertyClassID(const char16_t* name) {
 
 const CPropertyRowTable& CGMemorizerTile::GetPropertyRows() {
     using O = CGMemorizerTile;
-    using R = TPropertyRows<O>;
     using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeom>, &G::SetGeometry<&O::m_pGeom>>(u"m_pGeom", u"Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pShirtGeom>, &G::SetGeometry<&O::m_pShirtGeom>>(u"m_pShirtGeom",
-                                                                                                   u"ShirtGeom"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOverShirtGeom>, &G::SetGeometry<&O::m_pOverShirtGeom>>(
-            u"m_pOverShirtGeom", u"OverShirtGeom"),
+        G::Geometry<&O::m_pGeom>(u"m_pGeom", u"Geometry"),
+        G::Geometry<&O::m_pShirtGeom>(u"m_pShirtGeom", u"ShirtGeom"),
+        G::Geometry<&O::m_pOverShirtGeom>(u"m_pOverShirtGeom", u"OverShirtGeom"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -472,38 +466,8 @@ void CGGameMemorizerLevelObject::OnLoadResources() {
 
 // ---- Properties ----
 
-bool CGGameMemorizerLevelObject::IsTilesArray(const char16_t* name) const {
-    return name && Str_Compare(name, kTilesName) == 0;
-}
-
-int32_t CGGameMemorizerLevelObject::GetArrayElementType(const char16_t* name) {
-    return IsTilesArray(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
-}
-
-int32_t CGGameMemorizerLevelObject::GetArraySize(const char16_t* name) {
-    return IsTilesArray(name) ? m_arrTiles.GetCount() : CGLevelObject::GetArraySize(name);
-}
-
-bool CGGameMemorizerLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!IsTilesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    return TGameArrayOps<CGMemorizerTile>::Element(m_arrTiles, index, value);
-}
-
-int32_t CGGameMemorizerLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (!IsTilesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    return TGameArrayOps<CGMemorizerTile>::AddNew(m_arrTiles, new CGMemorizerTile());
-}
-
-bool CGGameMemorizerLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    return IsTilesArray(name) ? m_arrTiles.RemoveAt(index) : CGLevelObject::RemoveArrayElement(name, index);
-}
-
-bool CGGameMemorizerLevelObject::ClearArray(const char16_t* name) {
-    return IsTilesArray(name) ? TGameArrayOps<CGMemorizerTile>::Clear(m_arrTiles) : CGLevelObject::ClearArray(name);
-}
-
-bool CGGameMemorizerLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    return IsTilesArray(name) ? m_arrTiles.Swap(i, j) : CGLevelObject::SwapArrayElements(name, i, j);
+IElementArray* CGGameMemorizerLevelObject::FindElementArray(const char16_t* name) {
+    return m_TileArray.Names(name) ? &m_TileArray : nullptr;
 }
 
 namespace {
@@ -546,22 +510,17 @@ const CPropertyRowTable& CGGameMemorizerLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Memorizer Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pShirtGeometry>, &G::SetGeometry<&O::m_pShirtGeometry>>(
-            u"m_pShirtGeometry", u"Shirt Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOverGeometry>, &G::SetGeometry<&O::m_pOverGeometry>>(
-            u"m_pOverGeometry", u"Over Geometry"),
+        G::Geometry<&O::m_pShirtGeometry>(u"m_pShirtGeometry", u"Shirt Geometry"),
+        G::Geometry<&O::m_pOverGeometry>(u"m_pOverGeometry", u"Over Geometry"),
         GameFields_Accepting(R::Custom<nEPT_Flags, &GetGameFlags, &SetGameFlags>(u"m_nGameFlags", u"Game Flags"),
                             nEPT_Int),
         R::Field<nEPT_Float, &O::m_fDelayAfterSecondSelect>(u"m_fDelayAfterSecondSelect",
                                                             u"Delay After Second Select"),
         R::PackedColor<&O::m_dwSelectedTileColor>(u"m_dwSelectedTileColor", u"Selected Tile Color"),
         R::PackedColor<&O::m_dwOpenedTileColor>(u"m_dwOpenedTileColor", u"Opened Tile Color"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSTileAppear>, &G::SetParticles<&O::m_pPSTileAppear>>(
-            u"m_pPSTileAppear", u"PS Tile Appear"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSTileDisappear>, &G::SetParticles<&O::m_pPSTileDisappear>>(
-            u"m_pPSTileDisappear", u"PS Tile Disappear"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSOpenPair>, &G::SetParticles<&O::m_pPSOpenPair>>(
-            u"m_pPSOpenPair", u"PS Open Pair"),
+        G::Particles<&O::m_pPSTileAppear>(u"m_pPSTileAppear", u"PS Tile Appear"),
+        G::Particles<&O::m_pPSTileDisappear>(u"m_pPSTileDisappear", u"PS Tile Disappear"),
+        G::Particles<&O::m_pPSOpenPair>(u"m_pPSOpenPair", u"PS Open Pair"),
         GameFields_Accepting(R::Custom<nEPT_String, &GetAnimation<&O::m_pAnimTileAppear>,
                                       &SetAnimation<&O::m_pAnimTileAppear>>(u"m_pAnimTileAppear",
                                                                             u"Anim Tile Appear"),
@@ -582,7 +541,7 @@ const CPropertyRowTable& CGGameMemorizerLevelObject::GetPropertyRows() {
                                                                       u"Sound Close Tiles Filename"),
         R::SoundFile<&O::m_strSndSelectTileFilename, &O::LoadSounds>(u"m_strSndSelectTileFilename",
                                                                       u"Sound Select Tile Filename"),
-        R::Plain(kTilesName, nEPT_Array, u"Tiles"),
+        R::Plain(u"m_arrTiles", nEPT_Array, u"Tiles"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
         R::End(u"__Memorizer Level Object"),
     };

@@ -8,6 +8,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
 
 namespace KV3 {
 
@@ -75,6 +76,7 @@ public:
 // backs, templates, animations and each tile's geometries in the second.
 class CGGameMemorizerLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x447;
@@ -101,38 +103,22 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nGameState != kSolved; }
     // Keeps the sound context only: geometries are built for the renderer
     // Load and LoadState are given.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void Reset() override { Init(); }
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
     // Over the face of any tile, whatever its state; z gets the position's z.
     bool HitTest(float x, float y, float* z) override;
     // The union of the faces' bounds moved by the position.
     bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Every tile closed and given the shared backs it lacks, the selection
     // cleared and the pairs found again.
@@ -186,7 +172,9 @@ private:
     void CloseSelected();
     void Judge();
     void RenderTile(CGERenderer* renderer, CGMemorizerTile& tile, uint32_t selected, uint32_t opened);
-    bool IsTilesArray(const char16_t* name) const;
+    IElementArray* FindElementArray(const char16_t* name);
+
+    TElementArray<CGMemorizerTile> m_TileArray{u"m_arrTiles", m_arrTiles};
     bool TransferSettings(CRecordTransfer& t);
     bool TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
     bool TransferFaces(CRecordTransfer& t, bool createNow);

@@ -47,21 +47,17 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override { Solve(); }
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_rcGame.z + m_vPos.z; }
     // Inside the hit rect moved by the position, edges included.
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_LEVEL_OBJECT_SHAPE
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
     // The game rect: the union of the rings' picture bounds.

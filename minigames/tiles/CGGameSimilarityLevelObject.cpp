@@ -60,12 +60,9 @@ const CPropertyRowTable& CGSimilarityTile::GetPropertyRows() {
     using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Custom<nEPT_Int, &GetGroupId>(u"m_nGroupId", u"Group Id( Read only )"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pNormGeometry>, &G::SetGeometry<&O::m_pNormGeometry>>(
-            u"m_pNormGeometry", u"Normal Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOverGeometry>, &G::SetGeometry<&O::m_pOverGeometry>>(
-            u"m_pOverGeometry", u"Over Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pSelectGeometry>, &G::SetGeometry<&O::m_pSelectGeometry>>(
-            u"m_pSelectGeometry", u"Select Geometry"),
+        G::Geometry<&O::m_pNormGeometry>(u"m_pNormGeometry", u"Normal Geometry"),
+        G::Geometry<&O::m_pOverGeometry>(u"m_pOverGeometry", u"Over Geometry"),
+        G::Geometry<&O::m_pSelectGeometry>(u"m_pSelectGeometry", u"Select Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -663,12 +660,9 @@ const CPropertyRowTable& CGGameSimilarityLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::PackedColor<&O::m_dwSelectedTileColor>(u"m_dwSelectedTileColor", u"Selected Tile Color"),
         R::PackedColor<&O::m_dwNormalTileColor>(u"m_dwNormalTileColor", u"Normal Tile Color"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSTileDisappear>, &G::SetParticles<&O::m_pPSTileDisappear>>(
-            u"m_pPSTileDisappear", u"PS Tile Disappear"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSWrongSelect>, &G::SetParticles<&O::m_pPSWrongSelect>>(
-            u"m_pPSWrongSelect", u"PS Tile Wrong Select"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPSSelectedTile>, &G::SetParticles<&O::m_pPSSelectedTile>>(
-            u"m_pPSSelectedTile", u"PS Selected Tile"),
+        G::Particles<&O::m_pPSTileDisappear>(u"m_pPSTileDisappear", u"PS Tile Disappear"),
+        G::Particles<&O::m_pPSWrongSelect>(u"m_pPSWrongSelect", u"PS Tile Wrong Select"),
+        G::Particles<&O::m_pPSSelectedTile>(u"m_pPSSelectedTile", u"PS Selected Tile"),
         R::SoundFile<&O::m_strSndOpenTilesFilename, &O::LoadSounds>(u"m_strSndOpenTilesFilename",
                                                                      u"Sound Open Tiles Filename"),
         R::SoundFile<&O::m_strSndCloseTilesFilename, &O::LoadSounds>(u"m_strSndCloseTilesFilename",

@@ -84,28 +84,18 @@ public:
     bool ClearArray(const char16_t* name) override;
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nOpenGroups != 0; }
     // Keeps the sound context only.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void Reset() override { Init(); }
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
     // Over the normal geometry of any tile, removed or not.
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Every tile back in play and the groups built again; the removal
     // effects are dropped and the completion is armed again.

@@ -5,7 +5,6 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "foundation/StrFunctions.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TGameArrayOps.h"
@@ -15,10 +14,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kDescriptorsName = u"m_arrSndStates";
 constexpr const char16_t* kReplayText = u"replay";
-
-bool Same(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
 
 bool GetDescriptorFile(CGSndDescriptor& descriptor, CEditParamValue& value) {
     static constexpr char16_t kNoFilter[] = u"\0";
@@ -47,48 +43,9 @@ bool SetSequence(CGGameSoundLevelObject& game, const CEditParamValue& value) {
 
 // ---- Descriptors ----
 
-CGRefArray<CGEvent>* CGSndDescriptor::Events(const char16_t* name) {
-    if (Same(name, u"m_arrStartEvents")) return &m_arrStartEvents;
-    if (Same(name, u"m_arrStopEvents")) return &m_arrStopEvents;
-    return nullptr;
-}
-
-int32_t CGSndDescriptor::GetArrayElementType(const char16_t* name) {
-    return Events(name) ? nEPT_Object : CEditParams::GetArrayElementType(name);
-}
-int32_t CGSndDescriptor::GetArraySize(const char16_t* name) {
-    auto* events = Events(name);
-    return events ? events->GetCount() : CEditParams::GetArraySize(name);
-}
-bool CGSndDescriptor::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    auto* events = Events(name);
-    return events ? TGameArrayOps<CGEvent>::Element(*events, index, value)
-                  : CEditParams::GetArrayElement(name, index, value);
-}
-bool CGSndDescriptor::RemoveArrayElement(const char16_t* name, int32_t index) {
-    auto* events = Events(name);
-    return events ? events->RemoveAt(index) : CEditParams::RemoveArrayElement(name, index);
-}
-bool CGSndDescriptor::ClearArray(const char16_t* name) {
-    auto* events = Events(name);
-    return events ? TGameArrayOps<CGEvent>::Clear(*events) : CEditParams::ClearArray(name);
-}
-bool CGSndDescriptor::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    auto* events = Events(name);
-    return events ? TGameArrayOps<CGEvent>::Swap(*events, i, j) : CEditParams::SwapArrayElements(name, i, j);
-}
-int32_t CGSndDescriptor::GetArrayElementKindCount(const char16_t* name) {
-    return Events(name) ? CGEvent::GetKindCount() : CEditParams::GetArrayElementKindCount(name);
-}
-int32_t CGSndDescriptor::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    return Events(name) ? index : CEditParams::GetArrayElementKindByIndex(name, index);
-}
-const char16_t* CGSndDescriptor::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    return Events(name) ? CGEvent::GetKindName(kind) : CEditParams::GetArrayElementKindName(name, kind);
-}
-bool CGSndDescriptor::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    auto* events = Events(name);
-    return events ? GameEvents_AddOfKind(*events, kind) : CEditParams::AddArrayElementOfKind(name, kind);
+IElementArray* CGSndDescriptor::FindElementArray(const char16_t* name) {
+    if (m_StartArray.Names(name)) return &m_StartArray;
+    return m_StopArray.Names(name) ? &m_StopArray : nullptr;
 }
 
 bool CGSndDescriptor::Write(CGFile* file) {
@@ -440,73 +397,11 @@ bool CGGameSoundLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
 
 // ---- Properties ----
 
-bool CGGameSoundLevelObject::IsDescriptors(const char16_t* name) const { return Same(name, kDescriptorsName); }
-
-CGRefArray<CGEvent>* CGGameSoundLevelObject::Events(const char16_t* name) {
-    if (Same(name, u"m_arrOnErrorEvents")) return &m_arrOnErrorEvents;
-    if (Same(name, u"m_arrOnStartAutoPlayEvents")) return &m_arrOnStartAutoPlayEvents;
-    if (Same(name, u"m_arrOnStopAutoPlayEvents")) return &m_arrOnStopAutoPlayEvents;
-    return nullptr;
-}
-
-int32_t CGGameSoundLevelObject::GetArrayElementType(const char16_t* name) {
-    return IsDescriptors(name) || Events(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
-}
-
-int32_t CGGameSoundLevelObject::GetArraySize(const char16_t* name) {
-    if (IsDescriptors(name)) return m_arrSndStates.GetCount();
-    if (auto* events = Events(name)) return events->GetCount();
-    return CGLevelObject::GetArraySize(name);
-}
-
-bool CGGameSoundLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (IsDescriptors(name)) return TGameArrayOps<CGSndDescriptor>::Element(m_arrSndStates, index, value);
-    if (auto* events = Events(name)) return TGameArrayOps<CGEvent>::Element(*events, index, value);
-    return CGLevelObject::GetArrayElement(name, index, value);
-}
-
-int32_t CGGameSoundLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (IsDescriptors(name)) return TGameArrayOps<CGSndDescriptor>::AddNew(m_arrSndStates, new CGSndDescriptor());
-    return Events(name) ? -1 : CGLevelObject::AddNewArrayElement(name);
-}
-
-bool CGGameSoundLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (IsDescriptors(name)) return m_arrSndStates.RemoveAt(index);
-    if (auto* events = Events(name)) return events->RemoveAt(index);
-    return CGLevelObject::RemoveArrayElement(name, index);
-}
-
-bool CGGameSoundLevelObject::ClearArray(const char16_t* name) {
-    if (IsDescriptors(name)) return TGameArrayOps<CGSndDescriptor>::Clear(m_arrSndStates);
-    if (auto* events = Events(name)) return TGameArrayOps<CGEvent>::Clear(*events);
-    return CGLevelObject::ClearArray(name);
-}
-
-bool CGGameSoundLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (IsDescriptors(name)) return TGameArrayOps<CGSndDescriptor>::Swap(m_arrSndStates, i, j);
-    if (auto* events = Events(name)) return TGameArrayOps<CGEvent>::Swap(*events, i, j);
-    return CGLevelObject::SwapArrayElements(name, i, j);
-}
-
-int32_t CGGameSoundLevelObject::GetArrayElementKindCount(const char16_t* name) {
-    if (IsDescriptors(name)) return 0;
-    return Events(name) ? CGEvent::GetKindCount() : CGLevelObject::GetArrayElementKindCount(name);
-}
-
-int32_t CGGameSoundLevelObject::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    if (IsDescriptors(name)) return 0;
-    return Events(name) ? index : CGLevelObject::GetArrayElementKindByIndex(name, index);
-}
-
-const char16_t* CGGameSoundLevelObject::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    if (IsDescriptors(name)) return nullptr;
-    return Events(name) ? CGEvent::GetKindName(kind) : CGLevelObject::GetArrayElementKindName(name, kind);
-}
-
-bool CGGameSoundLevelObject::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    if (IsDescriptors(name)) return AddNewArrayElement(name) >= 0;
-    if (auto* events = Events(name)) return GameEvents_AddOfKind(*events, kind);
-    return CGLevelObject::AddArrayElementOfKind(name, kind);
+IElementArray* CGGameSoundLevelObject::FindElementArray(const char16_t* name) {
+    if (m_DescriptorArray.Names(name)) return &m_DescriptorArray;
+    if (m_ErrorArray.Names(name)) return &m_ErrorArray;
+    if (m_StartPlaybackArray.Names(name)) return &m_StartPlaybackArray;
+    return m_StopPlaybackArray.Names(name) ? &m_StopPlaybackArray : nullptr;
 }
 
 const CPropertyRowTable& CGGameSoundLevelObject::GetPropertyRows() {
@@ -514,7 +409,7 @@ const CPropertyRowTable& CGGameSoundLevelObject::GetPropertyRows() {
     using R = TMiniGameRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameSound Level Object"),
-        R::Plain(kDescriptorsName, nEPT_Array, u"Sounds"),
+        R::Plain(u"m_arrSndStates", nEPT_Array, u"Sounds"),
         R::Custom<nEPT_String, &GetSequence, &SetSequence>(u"m_strSndIndexes", u"Indexes"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::LoadSounds>(u"m_strWrongSndFilename", u"Wrong Sound Filename"),
         R::Plain(u"m_arrOnErrorEvents", nEPT_Array, u"On Error Events"),

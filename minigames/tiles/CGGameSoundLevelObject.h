@@ -7,6 +7,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/MechanismGameFields.h"
 
 namespace KV3 {
 
@@ -20,22 +21,13 @@ class CRecordTransfer;
 // the stop event lists (count, present word and record each).
 class CGSndDescriptor : public CEditParams {
     KV3_PROPERTY_INTERFACE(CEditParams)
+    KV3_ELEMENT_ARRAY_SLOTS(CEditParams)
 
 public:
     static constexpr int32_t kClassID = 0x44C;
     static constexpr int32_t kRecordVersion = 1;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    int32_t GetArrayElementKindCount(const char16_t* name) override;
-    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
-    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     bool Write(CGFile* file);
     bool Read(CGFile* file);
@@ -47,7 +39,10 @@ public:
     CGString m_strSndFilename;
 
 private:
-    CGRefArray<CGEvent>* Events(const char16_t* name);
+    IElementArray* FindElementArray(const char16_t* name);
+
+    CEventListArray m_StartArray{u"m_arrStartEvents", m_arrStartEvents};
+    CEventListArray m_StopArray{u"m_arrStopEvents", m_arrStopEvents};
 };
 
 // Factory id 20: the player reproduces a sequence of sounds. Scene objects
@@ -71,6 +66,7 @@ private:
 // version 1 and every field without gates.
 class CGGameSoundLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x44D;
@@ -84,17 +80,6 @@ public:
     ~CGGameSoundLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    int32_t GetArrayElementKindCount(const char16_t* name) override;
-    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
-    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
@@ -105,11 +90,7 @@ public:
     bool Update(int32_t frameId, float seconds) override;
     bool HitTest(float, float, float*) override { return false; }
     bool GetRect(CGRect&, bool) override { return false; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     bool RunEvents(const CGRefArray<CGEvent>& events);
     // Takes every descriptor's sound and the error sound again.
@@ -151,8 +132,12 @@ private:
     bool TransferRunState(CRecordTransfer& t);
     bool TransferAutoReplay(CRecordTransfer& t);
     bool CheckRead(bool read);
-    CGRefArray<CGEvent>* Events(const char16_t* name);
-    bool IsDescriptors(const char16_t* name) const;
+    IElementArray* FindElementArray(const char16_t* name);
+
+    TElementArray<CGSndDescriptor> m_DescriptorArray{u"m_arrSndStates", m_arrSndStates};
+    CEventListArray m_ErrorArray{u"m_arrOnErrorEvents", m_arrOnErrorEvents};
+    CEventListArray m_StartPlaybackArray{u"m_arrOnStartAutoPlayEvents", m_arrOnStartAutoPlayEvents};
+    CEventListArray m_StopPlaybackArray{u"m_arrOnStopAutoPlayEvents", m_arrOnStopAutoPlayEvents};
 };
 
 }  // namespace KV3

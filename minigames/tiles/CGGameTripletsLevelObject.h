@@ -50,18 +50,13 @@ public:
     // Command events go to the base unchanged: this game has no skip.
     void ExecuteEvent(CGEvent* event) override { CGLevelObject::ExecuteEvent(event); }
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     // Keeps the render context only.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     // Init: the starting layout; slides, hover and completion stay.
     void Reset() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
     // Inside a place moved by the position, edges included; z receives the
@@ -69,11 +64,7 @@ public:
     bool HitTest(float x, float y, float* z) override;
     // The bounding box of the places (z of place 0), moved.
     bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // The move of a token: into an empty place at most two away.
     virtual void ClickPlace(int32_t place);

@@ -26,8 +26,7 @@ const CPropertyRowTable& CGGearWheel::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vAxisPos>(u"m_vAxisPos", u"Axis Position"),
         R::Field<nEPT_Vector3, &O::m_vDefPos>(u"m_vDefPos", u"Default Position"),
         R::Field<nEPT_Bool, &O::m_blDrag>(u"m_blDrag", u"Drag"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeometry>, &G::SetGeometry<&O::m_pGeometry>>(u"m_pGeometry",
-                                                                                                 u"Geometry"),
+        G::Geometry<&O::m_pGeometry>(u"m_pGeometry", u"Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

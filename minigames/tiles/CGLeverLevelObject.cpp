@@ -20,9 +20,6 @@ namespace {
 
 constexpr float kDegrees = 57.29578f;
 constexpr float kRadians = 0.017453292f;
-constexpr const char16_t* kStatesName = u"m_arrLeverStates";
-constexpr const char16_t* kDefaultEventsName = u"m_arrDefaultEvents";
-constexpr const char16_t* kStateEventsName = u"m_arrEvents";
 
 CGMatrix ScaleTurnMove(const CGVector3& scale, float angle, const CGVector3& pos) {
     const float c = std::cos(angle);
@@ -107,39 +104,8 @@ CGLeverState* CGLeverState::Copy() const {
     return copy;
 }
 
-bool CGLeverState::IsEvents(const char16_t* name) const { return Same(name, kStateEventsName); }
-
-int32_t CGLeverState::GetArrayElementType(const char16_t* name) {
-    return IsEvents(name) ? nEPT_Object : CEditParams::GetArrayElementType(name);
-}
-int32_t CGLeverState::GetArraySize(const char16_t* name) {
-    return IsEvents(name) ? m_arrEvents.GetCount() : CEditParams::GetArraySize(name);
-}
-bool CGLeverState::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    return IsEvents(name) ? TGameArrayOps<CGEvent>::Element(m_arrEvents, index, value)
-                          : CEditParams::GetArrayElement(name, index, value);
-}
-bool CGLeverState::RemoveArrayElement(const char16_t* name, int32_t index) {
-    return IsEvents(name) ? m_arrEvents.RemoveAt(index) : CEditParams::RemoveArrayElement(name, index);
-}
-bool CGLeverState::ClearArray(const char16_t* name) {
-    return IsEvents(name) ? TGameArrayOps<CGEvent>::Clear(m_arrEvents) : CEditParams::ClearArray(name);
-}
-bool CGLeverState::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    return IsEvents(name) ? TGameArrayOps<CGEvent>::Swap(m_arrEvents, i, j)
-                          : CEditParams::SwapArrayElements(name, i, j);
-}
-int32_t CGLeverState::GetArrayElementKindCount(const char16_t* name) {
-    return IsEvents(name) ? CGEvent::GetKindCount() : CEditParams::GetArrayElementKindCount(name);
-}
-int32_t CGLeverState::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    return IsEvents(name) ? index : CEditParams::GetArrayElementKindByIndex(name, index);
-}
-const char16_t* CGLeverState::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    return IsEvents(name) ? CGEvent::GetKindName(kind) : CEditParams::GetArrayElementKindName(name, kind);
-}
-bool CGLeverState::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    return IsEvents(name) ? GameEvents_AddOfKind(m_arrEvents, kind) : CEditParams::AddArrayElementOfKind(name, kind);
+IElementArray* CGLeverState::FindElementArray(const char16_t* name) {
+    return m_EventArray.Names(name) ? &m_EventArray : nullptr;
 }
 
 // A state holds two geometry slots: a record naming another count is refused
@@ -204,7 +170,7 @@ const CPropertyRowTable& CGLeverState::GetPropertyRows() {
         R::Access<nEPT_Float, &GetDegrees<O>, &SetDegrees<O>>(u"m_fAngleZ", u"AngleZ"),
         R::Custom<nEPT_Object, &GetNormGeometry, &SetNormGeometry>(u"m_GeometryNorm", u"Norm geometry"),
         R::Custom<nEPT_Object, &GetOverGeometry, &SetOverGeometry>(u"m_GeometryOver", u"Over geometry"),
-        R::Plain(kStateEventsName, nEPT_Array, u"Events"),
+        R::Plain(u"m_arrEvents", nEPT_Array, u"Events"),
         R::End(u"__Lever State Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
@@ -539,70 +505,9 @@ bool CGLeverLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
 
 // ---- Properties ----
 
-bool CGLeverLevelObject::IsStates(const char16_t* name) const { return Same(name, kStatesName); }
-
-CGRefArray<CGEvent>* CGLeverLevelObject::DefaultEvents(const char16_t* name) {
-    return Same(name, kDefaultEventsName) ? &m_arrDefaultEvents : nullptr;
-}
-
-int32_t CGLeverLevelObject::GetArrayElementType(const char16_t* name) {
-    return IsStates(name) || DefaultEvents(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
-}
-
-int32_t CGLeverLevelObject::GetArraySize(const char16_t* name) {
-    if (IsStates(name)) return m_arrLeverStates.GetCount();
-    if (auto* events = DefaultEvents(name)) return events->GetCount();
-    return CGLevelObject::GetArraySize(name);
-}
-
-bool CGLeverLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (IsStates(name)) return TGameArrayOps<CGLeverState>::Element(m_arrLeverStates, index, value);
-    if (auto* events = DefaultEvents(name)) return TGameArrayOps<CGEvent>::Element(*events, index, value);
-    return CGLevelObject::GetArrayElement(name, index, value);
-}
-
-int32_t CGLeverLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (IsStates(name)) return TGameArrayOps<CGLeverState>::AddNew(m_arrLeverStates, new CGLeverState());
-    return DefaultEvents(name) ? -1 : CGLevelObject::AddNewArrayElement(name);
-}
-
-bool CGLeverLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (IsStates(name)) return m_arrLeverStates.RemoveAt(index);
-    if (auto* events = DefaultEvents(name)) return events->RemoveAt(index);
-    return CGLevelObject::RemoveArrayElement(name, index);
-}
-
-bool CGLeverLevelObject::ClearArray(const char16_t* name) {
-    if (IsStates(name)) return TGameArrayOps<CGLeverState>::Clear(m_arrLeverStates);
-    if (auto* events = DefaultEvents(name)) return TGameArrayOps<CGEvent>::Clear(*events);
-    return CGLevelObject::ClearArray(name);
-}
-
-bool CGLeverLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (IsStates(name)) return TGameArrayOps<CGLeverState>::Swap(m_arrLeverStates, i, j);
-    if (auto* events = DefaultEvents(name)) return TGameArrayOps<CGEvent>::Swap(*events, i, j);
-    return CGLevelObject::SwapArrayElements(name, i, j);
-}
-
-int32_t CGLeverLevelObject::GetArrayElementKindCount(const char16_t* name) {
-    if (IsStates(name)) return 1;
-    return DefaultEvents(name) ? CGEvent::GetKindCount() : CGLevelObject::GetArrayElementKindCount(name);
-}
-
-int32_t CGLeverLevelObject::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    if (IsStates(name)) return index == 0 ? CGLeverState::kClassID : -1;
-    return DefaultEvents(name) ? index : CGLevelObject::GetArrayElementKindByIndex(name, index);
-}
-
-const char16_t* CGLeverLevelObject::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    if (IsStates(name)) return kind == CGLeverState::kClassID ? u"Lever State" : nullptr;
-    return DefaultEvents(name) ? CGEvent::GetKindName(kind) : CGLevelObject::GetArrayElementKindName(name, kind);
-}
-
-bool CGLeverLevelObject::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    if (IsStates(name)) return kind == CGLeverState::kClassID && AddNewArrayElement(name) >= 0;
-    if (auto* events = DefaultEvents(name)) return GameEvents_AddOfKind(*events, kind);
-    return CGLevelObject::AddArrayElementOfKind(name, kind);
+IElementArray* CGLeverLevelObject::FindElementArray(const char16_t* name) {
+    if (m_StateArray.Names(name)) return &m_StateArray;
+    return m_DefaultEventArray.Names(name) ? &m_DefaultEventArray : nullptr;
 }
 
 const CPropertyRowTable& CGLeverLevelObject::GetPropertyRows() {
@@ -613,10 +518,10 @@ const CPropertyRowTable& CGLeverLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Vector3, &O::m_vScale>(u"m_vScale", u"Scale"),
         R::Access<nEPT_Float, &GetDegrees<O>, &SetDegrees<O>>(u"m_fAngleZ", u"AngleZ"),
-        R::Plain(kStatesName, nEPT_Array, u"States"),
+        R::Plain(u"m_arrLeverStates", nEPT_Array, u"States"),
         R::Field<nEPT_Bool, &O::m_blAlwaysSendDefaultEvents>(u"m_blAlwaysSendDefaultEvents",
                                                              u"Always Send Default Events"),
-        R::Plain(kDefaultEventsName, nEPT_Array, u"Default Events"),
+        R::Plain(u"m_arrDefaultEvents", nEPT_Array, u"Default Events"),
         R::Field<nEPT_Int, &O::m_nTrueStateID>(u"m_nTrueStateID", u"True State ID"),
         R::Custom<nEPT_Int, &GetStateCount>(u"m_nNumStates[ReadOnly]", u"Num States[ReadOnly]"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"btnHelp", u"Help info"),

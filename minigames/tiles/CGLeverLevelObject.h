@@ -6,6 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/MechanismGameFields.h"
 
 namespace KV3 {
 
@@ -25,6 +26,7 @@ class CRecordTransfer;
 // file; version, the count and the geometries in the resource stream.
 class CGLeverState : public CEditParams {
     KV3_PROPERTY_INTERFACE(CEditParams)
+    KV3_ELEMENT_ARRAY_SLOTS(CEditParams)
 
 public:
     static constexpr int32_t kClassID = 0x441;
@@ -36,16 +38,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    int32_t GetArrayElementKindCount(const char16_t* name) override;
-    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
-    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     // Releases both geometries and the events.
     void Clear();
@@ -74,7 +66,9 @@ public:
 private:
     bool TransferGeometries(CRecordTransfer& t, CGERenderer* renderer);
     bool TransferPlacement(CRecordTransfer& t);
-    bool IsEvents(const char16_t* name) const;
+    IElementArray* FindElementArray(const char16_t* name);
+
+    CEventListArray m_EventArray{u"m_arrEvents", m_arrEvents};
 };
 
 // Factory id 15: a lever of several states. A left click steps it to the
@@ -90,6 +84,7 @@ private:
 // in the resource stream version 1 and each state's geometries.
 class CGLeverLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x440;
@@ -102,25 +97,12 @@ public:
     ~CGLeverLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    int32_t GetArrayElementKindCount(const char16_t* name) override;
-    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
-    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     // The state commands; every event then goes to the base.
     void ExecuteEvent(CGEvent* event) override;
     CGMatrix* GetWorldMatrix(CGMatrix& out) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     // Keeps GetPosition at the requested point.
     void SetPosition(const CGVector3& position) override;
@@ -135,17 +117,11 @@ public:
     float GetAngle() override { return m_fAngleZ; }
     CGLevelObject* Duplicate() override;
     bool Render(CGERenderer* renderer) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Sends the events through the frame; false without frame or router.
     bool RunEvents(const CGRefArray<CGEvent>& events);
@@ -173,8 +149,10 @@ private:
     void FireStateEvents();
     bool TransferHead(CRecordTransfer& t, bool gated);
     bool TransferStates(CRecordTransfer& t, CGERenderer* renderer);
-    bool IsStates(const char16_t* name) const;
-    CGRefArray<CGEvent>* DefaultEvents(const char16_t* name);
+    IElementArray* FindElementArray(const char16_t* name);
+
+    TKindElementArray<CGLeverState> m_StateArray{u"m_arrLeverStates", m_arrLeverStates, u"Lever State"};
+    CEventListArray m_DefaultEventArray{u"m_arrDefaultEvents", m_arrDefaultEvents};
 };
 
 }  // namespace KV3

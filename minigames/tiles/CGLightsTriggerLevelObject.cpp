@@ -4,19 +4,12 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "foundation/StrFunctions.h"
 #include "minigames/common/MechanismGameFields.h"
-#include "minigames/common/TGameArrayOps.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 
 namespace KV3 {
 namespace {
-
-constexpr const char16_t* kInputsName = u"m_arrLeverInput";
-constexpr const char16_t* kLightsName = u"m_arrLightStates";
-
-bool Same(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
 
 bool GetIndexes(CGLeverInput& input, CEditParamValue& value) {
     CGString text;
@@ -98,48 +91,9 @@ bool CGLightStateObject::Read(CGFile* file) {
            GameEvents_Transfer(t, m_arrONEvents) && GameEvents_Transfer(t, m_arrOFFEvents);
 }
 
-CGRefArray<CGEvent>* CGLightStateObject::Events(const char16_t* name) {
-    if (Same(name, u"m_arrONEvents")) return &m_arrONEvents;
-    if (Same(name, u"m_arrOFFEvents")) return &m_arrOFFEvents;
-    return nullptr;
-}
-
-int32_t CGLightStateObject::GetArrayElementType(const char16_t* name) {
-    return Events(name) ? nEPT_Object : CEditParams::GetArrayElementType(name);
-}
-int32_t CGLightStateObject::GetArraySize(const char16_t* name) {
-    auto* events = Events(name);
-    return events ? events->GetCount() : CEditParams::GetArraySize(name);
-}
-bool CGLightStateObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    auto* events = Events(name);
-    return events ? TGameArrayOps<CGEvent>::Element(*events, index, value)
-                  : CEditParams::GetArrayElement(name, index, value);
-}
-bool CGLightStateObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    auto* events = Events(name);
-    return events ? events->RemoveAt(index) : CEditParams::RemoveArrayElement(name, index);
-}
-bool CGLightStateObject::ClearArray(const char16_t* name) {
-    auto* events = Events(name);
-    return events ? TGameArrayOps<CGEvent>::Clear(*events) : CEditParams::ClearArray(name);
-}
-bool CGLightStateObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    auto* events = Events(name);
-    return events ? TGameArrayOps<CGEvent>::Swap(*events, i, j) : CEditParams::SwapArrayElements(name, i, j);
-}
-int32_t CGLightStateObject::GetArrayElementKindCount(const char16_t* name) {
-    return Events(name) ? CGEvent::GetKindCount() : CEditParams::GetArrayElementKindCount(name);
-}
-int32_t CGLightStateObject::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    return Events(name) ? index : CEditParams::GetArrayElementKindByIndex(name, index);
-}
-const char16_t* CGLightStateObject::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    return Events(name) ? CGEvent::GetKindName(kind) : CEditParams::GetArrayElementKindName(name, kind);
-}
-bool CGLightStateObject::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    auto* events = Events(name);
-    return events ? GameEvents_AddOfKind(*events, kind) : CEditParams::AddArrayElementOfKind(name, kind);
+IElementArray* CGLightStateObject::FindElementArray(const char16_t* name) {
+    if (m_OnArray.Names(name)) return &m_OnArray;
+    return m_OffArray.Names(name) ? &m_OffArray : nullptr;
 }
 
 const CPropertyRowTable& CGLightStateObject::GetPropertyRows() {
@@ -254,69 +208,9 @@ bool CGLightsTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 
 // ---- Properties ----
 
-bool CGLightsTriggerLevelObject::IsInputs(const char16_t* name) const { return Same(name, kInputsName); }
-bool CGLightsTriggerLevelObject::IsLights(const char16_t* name) const { return Same(name, kLightsName); }
-
-int32_t CGLightsTriggerLevelObject::GetArrayElementType(const char16_t* name) {
-    return IsInputs(name) || IsLights(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
-}
-
-int32_t CGLightsTriggerLevelObject::GetArraySize(const char16_t* name) {
-    if (IsInputs(name)) return m_arrLeverInput.GetCount();
-    if (IsLights(name)) return m_arrLightStates.GetCount();
-    return CGLevelObject::GetArraySize(name);
-}
-
-bool CGLightsTriggerLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::Element(m_arrLeverInput, index, value);
-    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::Element(m_arrLightStates, index, value);
-    return CGLevelObject::GetArrayElement(name, index, value);
-}
-
-int32_t CGLightsTriggerLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::AddNew(m_arrLeverInput, new CGLeverInput());
-    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::AddNew(m_arrLightStates, new CGLightStateObject());
-    return CGLevelObject::AddNewArrayElement(name);
-}
-
-bool CGLightsTriggerLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (IsInputs(name)) return m_arrLeverInput.RemoveAt(index);
-    if (IsLights(name)) return m_arrLightStates.RemoveAt(index);
-    return CGLevelObject::RemoveArrayElement(name, index);
-}
-
-bool CGLightsTriggerLevelObject::ClearArray(const char16_t* name) {
-    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::Clear(m_arrLeverInput);
-    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::Clear(m_arrLightStates);
-    return CGLevelObject::ClearArray(name);
-}
-
-bool CGLightsTriggerLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (IsInputs(name)) return TGameArrayOps<CGLeverInput>::Swap(m_arrLeverInput, i, j);
-    if (IsLights(name)) return TGameArrayOps<CGLightStateObject>::Swap(m_arrLightStates, i, j);
-    return CGLevelObject::SwapArrayElements(name, i, j);
-}
-
-int32_t CGLightsTriggerLevelObject::GetArrayElementKindCount(const char16_t* name) {
-    return IsInputs(name) || IsLights(name) ? 1 : CGLevelObject::GetArrayElementKindCount(name);
-}
-
-int32_t CGLightsTriggerLevelObject::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    if (IsInputs(name)) return index == 0 ? CGLeverInput::kClassID : -1;
-    if (IsLights(name)) return index == 0 ? CGLightStateObject::kClassID : -1;
-    return CGLevelObject::GetArrayElementKindByIndex(name, index);
-}
-
-const char16_t* CGLightsTriggerLevelObject::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    if (IsInputs(name)) return kind == CGLeverInput::kClassID ? u"Lever Input" : nullptr;
-    if (IsLights(name)) return kind == CGLightStateObject::kClassID ? u"Light State" : nullptr;
-    return CGLevelObject::GetArrayElementKindName(name, kind);
-}
-
-bool CGLightsTriggerLevelObject::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    if (IsInputs(name)) return kind == CGLeverInput::kClassID && AddNewArrayElement(name) >= 0;
-    if (IsLights(name)) return kind == CGLightStateObject::kClassID && AddNewArrayElement(name) >= 0;
-    return CGLevelObject::AddArrayElementOfKind(name, kind);
+IElementArray* CGLightsTriggerLevelObject::FindElementArray(const char16_t* name) {
+    if (m_InputArray.Names(name)) return &m_InputArray;
+    return m_LightArray.Names(name) ? &m_LightArray : nullptr;
 }
 
 const CPropertyRowTable& CGLightsTriggerLevelObject::GetPropertyRows() {
@@ -324,8 +218,8 @@ const CPropertyRowTable& CGLightsTriggerLevelObject::GetPropertyRows() {
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"LightsTrigger Level Object"),
-        R::Plain(kInputsName, nEPT_Array, u"Lever Input"),
-        R::Plain(kLightsName, nEPT_Array, u"Light States"),
+        R::Plain(u"m_arrLeverInput", nEPT_Array, u"Lever Input"),
+        R::Plain(u"m_arrLightStates", nEPT_Array, u"Light States"),
         R::End(u"__LightsTrigger Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

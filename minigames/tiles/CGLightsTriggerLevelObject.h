@@ -6,6 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/MechanismGameFields.h"
 
 namespace KV3 {
 
@@ -35,22 +36,13 @@ public:
 // lists (count, present word and record each).
 class CGLightStateObject : public CEditParams {
     KV3_PROPERTY_INTERFACE(CEditParams)
+    KV3_ELEMENT_ARRAY_SLOTS(CEditParams)
 
 public:
     static constexpr int32_t kClassID = 0x444;
     static constexpr int32_t kRecordVersion = 2;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    int32_t GetArrayElementKindCount(const char16_t* name) override;
-    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
-    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     // Light off, both event lists emptied; the true value stays.
     void Clear();
@@ -63,7 +55,10 @@ public:
     CGRefArray<CGEvent> m_arrOFFEvents{8};
 
 private:
-    CGRefArray<CGEvent>* Events(const char16_t* name);
+    IElementArray* FindElementArray(const char16_t* name);
+
+    CEventListArray m_OnArray{u"m_arrONEvents", m_arrONEvents};
+    CEventListArray m_OffArray{u"m_arrOFFEvents", m_arrOFFEvents};
 };
 
 // Factory id 19: an invisible logic object for levers that switch lights.
@@ -77,6 +72,7 @@ private:
 // saved state holds the same, and version 1 alone in the resource stream.
 class CGLightsTriggerLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x445;
@@ -88,17 +84,6 @@ public:
     ~CGLightsTriggerLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    int32_t GetArrayElementKindCount(const char16_t* name) override;
-    int32_t GetArrayElementKindByIndex(const char16_t* name, int32_t index) override;
-    const char16_t* GetArrayElementKindName(const char16_t* name, int32_t kind) override;
-    bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     // Command 13 and "skip_btn" (or empty) skip; other texts press the input
     // of their number; every command event is marked processed.
@@ -108,11 +93,7 @@ public:
     bool HitTest(float, float, float*) override { return false; }
     bool GetRect(CGRect&, bool) override { return false; }
     void Skip() override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Presses the input; light indexes outside the lights are skipped.
     // Always false.
@@ -125,8 +106,10 @@ public:
 private:
     void CompleteTrigger();
     bool Transfer(CRecordTransfer& t);
-    bool IsInputs(const char16_t* name) const;
-    bool IsLights(const char16_t* name) const;
+    IElementArray* FindElementArray(const char16_t* name);
+
+    TKindElementArray<CGLeverInput> m_InputArray{u"m_arrLeverInput", m_arrLeverInput, u"Lever Input"};
+    TKindElementArray<CGLightStateObject> m_LightArray{u"m_arrLightStates", m_arrLightStates, u"Light State"};
 };
 
 }  // namespace KV3

@@ -12,7 +12,6 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/MiniGameRows.h"
-#include "minigames/common/TGameArrayOps.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
@@ -23,7 +22,6 @@ namespace {
 
 using CGPuzzleElement = CGPuzzleLevelObject::CGPuzzleElement;
 
-constexpr const char16_t* kPiecesName = u"m_arrPuzzle";
 // The smallest record a piece's layout takes in the saved state: offset,
 // turns, home flag, starting offset and turns.
 constexpr uint32_t kStatePieceBytes = 36;
@@ -148,38 +146,8 @@ void CGPuzzleLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) 
 
 void CGPuzzleLevelObject::SetParticleTemplate(CParticleSystem* system) { m_pPSEffect.Assign(system); }
 
-bool CGPuzzleLevelObject::IsPiecesArray(const char16_t* name) const {
-    return name && Str_Compare(name, kPiecesName) == 0;
-}
-
-int32_t CGPuzzleLevelObject::GetArrayElementType(const char16_t* name) {
-    return IsPiecesArray(name) ? nEPT_Object : CGLevelObject::GetArrayElementType(name);
-}
-
-int32_t CGPuzzleLevelObject::GetArraySize(const char16_t* name) {
-    return IsPiecesArray(name) ? m_arrPuzzle.GetCount() : CGLevelObject::GetArraySize(name);
-}
-
-bool CGPuzzleLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!IsPiecesArray(name)) return CGLevelObject::GetArrayElement(name, index, value);
-    return TGameArrayOps<CGPuzzleElement>::Element(m_arrPuzzle, index, value);
-}
-
-int32_t CGPuzzleLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (!IsPiecesArray(name)) return CGLevelObject::AddNewArrayElement(name);
-    return TGameArrayOps<CGPuzzleElement>::AddNew(m_arrPuzzle, new CGPuzzleElement());
-}
-
-bool CGPuzzleLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    return IsPiecesArray(name) ? m_arrPuzzle.RemoveAt(index) : CGLevelObject::RemoveArrayElement(name, index);
-}
-
-bool CGPuzzleLevelObject::ClearArray(const char16_t* name) {
-    return IsPiecesArray(name) ? TGameArrayOps<CGPuzzleElement>::Clear(m_arrPuzzle) : CGLevelObject::ClearArray(name);
-}
-
-bool CGPuzzleLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    return IsPiecesArray(name) ? m_arrPuzzle.Swap(i, j) : CGLevelObject::SwapArrayElements(name, i, j);
+IElementArray* CGPuzzleLevelObject::FindElementArray(const char16_t* name) {
+    return m_PieceArray.Names(name) ? &m_PieceArray : nullptr;
 }
 
 // ---- Play ----
@@ -675,7 +643,7 @@ const CPropertyRowTable& CGPuzzleLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strSndFilename, &O::LoadSounds>(u"m_strSndFilename", u"Effect sound"),
         R::Custom<nEPT_Object, &GetTemplate, &SetTemplate>(u"m_pPSEffect", u"PS Effect"),
         R::Field<nEPT_Bool, &O::m_blRandomPos>(u"m_blRandomPos", u"Random Position"),
-        R::Plain(kPiecesName, nEPT_Array, u"Puzzle Elements"),
+        R::Plain(u"m_arrPuzzle", nEPT_Array, u"Puzzle Elements"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnBuild", u"Skip"),
         R::Button<&O::ZeroDefaultPositions>(u"m_btnZoroDefPos", u"Zero Def Pos"),

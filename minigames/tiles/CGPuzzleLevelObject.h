@@ -7,6 +7,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
 
 namespace KV3 {
 
@@ -35,6 +36,7 @@ class CRecordTransfer;
 // first stream and the template and the geometries in the second.
 class CGPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
+    KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x40C;
@@ -90,17 +92,8 @@ public:
     ~CGPuzzleLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
     void CleanUp() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
     bool OnMouseRBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return m_nOpenCount != 0; }
@@ -111,17 +104,10 @@ public:
     // in play, depths spread over 0..1.
     void Reset() override;
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
 
     // Every piece's starting offset and turns back to zero.
     void ZeroDefaultPositions();
@@ -155,7 +141,9 @@ protected:
     float HitDepth() override { return m_vPos.z; }
 
 private:
-    bool IsPiecesArray(const char16_t* name) const;
+    IElementArray* FindElementArray(const char16_t* name);
+
+    TElementArray<CGPuzzleElement> m_PieceArray{u"m_arrPuzzle", m_arrPuzzle};
     void MoveToTop(CGPuzzleElement* piece);
     void EndDrag();
     bool TryDrag(CGPuzzleElement& piece, const CGVector3& delta);

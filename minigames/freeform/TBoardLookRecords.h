@@ -1,0 +1,120 @@
+// Shared by the fill-hex and needlework puzzles: the level record and the
+// saved state of a game made of settings, an array of looks and one board.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "minigames/common/GeometryGameFields.h"
+
+namespace KV3 {
+
+// The record: version, settings, looks, then the board (its solved flag
+// first). The state: version, settings, the solved flag, then the board;
+// the second stream: version and looks. A record or state that does not
+// read cleans the game up; a read board starts the game again unless it
+// was solved, which the game keeps showing.
+//
+// `Game` befriends this toolkit and names its board (`Board`, a member),
+// the board's transfer (`TransferBoard`) and whether looks read from a
+// second stream leave the edit mode (`LooksLeaveEditing`).
+template <class Game, auto Board, auto TransferBoard, bool LooksLeaveEditing>
+struct TBoardLookRecords {
+    using Cells = std::remove_cvref_t<decltype(std::declval<Game&>().*Board)>;
+    using Looks = decltype(Game::m_Geometry);
+
+    static bool Save(Game& game, CGFile* file) {
+        if (!game.CGLevelObject::Save(file)) return false;
+        CRecordTransfer t = CRecordTransfer::Writer(*file, Game::kRecordVersion);
+        t.Version();
+        game.TransferSettings(t);
+        GameFields_Geometries(t, game.m_Geometry, nullptr, false);
+        bool solved = game.m_blSolved;
+        (game.*TransferBoard)(t, solved, game.*Board);
+        return t.Ok();
+    }
+
+    static bool Load(Game& game, CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+        if (!game.CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+        game.m_pGeometryRenderer = renderer;
+        CRecordTransfer t = CRecordTransfer::Reader(*file);
+        Looks looks;
+        Cells cells;
+        bool solved = false;
+        const bool read = t.Version() && game.TransferSettings(t) &&
+                          GameFields_Geometries(t, looks, renderer, loadResources) &&
+                          (game.*TransferBoard)(t, solved, cells);
+        if (!game.ReadIntact(read)) {
+            game.CleanUp();
+            return false;
+        }
+        game.m_Geometry = looks;
+        game.*Board = std::move(cells);
+        game.m_blEditMode = false;
+        game.SetResourceContext(renderer, sound);
+        Start(game, solved);
+        return true;
+    }
+
+    static bool SaveState(Game& game, CGFile* state, CGFile* second) {
+        if (!game.CGLevelObject::SaveState(state, second)) return false;
+        bool written = true;
+        if (Game::IsOpen(state)) {
+            CRecordTransfer t = CRecordTransfer::Writer(*state, Game::kStateVersion);
+            t.Version();
+            game.TransferSettings(t);
+            bool solved = game.m_blSolved;
+            t.Bool(solved);
+            written = (game.*TransferBoard)(t, solved, game.*Board);
+        }
+        if (!Game::IsOpen(second)) return written;
+        CRecordTransfer r = CRecordTransfer::Writer(*second, Game::kStateVersion);
+        r.Version();
+        return GameFields_Geometries(r, game.m_Geometry, nullptr, false) && written;
+    }
+
+    static bool LoadState(Game& game, CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                          bool loadResources) {
+        if (!game.CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+        game.m_pGeometryRenderer = renderer;
+        Cells cells;
+        bool solved = false;
+        bool read = true;
+        const bool withState = Game::IsOpen(state);
+        if (withState) {
+            CRecordTransfer t = CRecordTransfer::Reader(*state);
+            read = t.Version() && game.TransferSettings(t) && t.Bool(solved) &&
+                   (game.*TransferBoard)(t, solved, cells);
+        }
+        Looks looks = game.m_Geometry;
+        const bool withLooks = read && Game::IsOpen(second);
+        if (withLooks) {
+            CRecordTransfer r = CRecordTransfer::Reader(*second);
+            read = r.Version() && GameFields_Geometries(r, looks, renderer, loadResources);
+        }
+        if (!game.ReadIntact(read)) {
+            game.CleanUp();
+            return false;
+        }
+        game.m_Geometry = looks;
+        if (LooksLeaveEditing && withLooks) game.m_blEditMode = false;
+        if (!withState) return true;
+        game.SetResourceContext(renderer, sound);
+        game.*Board = std::move(cells);
+        Start(game, solved);
+        return true;
+    }
+
+private:
+    static void Start(Game& game, bool solved) {
+        if (solved) {
+            game.KeepSolved();
+        } else {
+            game.Init();
+        }
+    }
+};
+
+}  // namespace KV3
