@@ -43,13 +43,17 @@ bool IsEmptyFile(const std::string& path) {
     return file.Open(path, plat::File::kRead) && file.Size() == 0;
 }
 
+// The names the store gives profile files: "Profile" + stamp + ".udt".
+bool IsProfileName(const std::u16string& name) {
+    return name.starts_with(u"Profile") && EndsWithProfileExtension(name);
+}
+
 // A temporary file of a cut write: a saved-game or profile name + ".tmp".
 bool IsCutWrite(const std::u16string& name) {
     const std::u16string_view suffix = CProfileStore::kTempSuffix;
     if (!name.ends_with(suffix)) return false;
     const std::u16string stem = name.substr(0, name.size() - suffix.size());
-    if (SavedGameFile_IsDeletable(stem.c_str())) return true;
-    return stem.starts_with(u"Profile") && EndsWithProfileExtension(stem);
+    return SavedGameFile_IsDeletable(stem.c_str()) || IsProfileName(stem);
 }
 
 }  // namespace
@@ -240,7 +244,10 @@ int32_t CProfileStore::RemoveUnnamedSaves() const {
     int32_t removed = 0;
     for (const std::u16string& name : files) {
         const bool unnamed = SavedGameFile_IsDeletable(name.c_str()) && !named.contains(SavedGameFile_FoldedName(name));
-        if ((unnamed || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str()))) ++removed;
+        // A creation reserves its profile name as an empty file and fills
+        // it by replacing it whole; an empty one is a creation cut short.
+        const bool reserved = IsProfileName(name) && IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()));
+        if ((unnamed || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str()))) ++removed;
     }
     if (removed > 0) GLog_Write(nullptr, u"RemoveUnnamedSaves: %d files no profile names were removed\n", removed);
     return removed;

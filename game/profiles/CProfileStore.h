@@ -64,10 +64,10 @@ public:
     // At start-up: removes what kills left behind, the files of the save
     // families (plain names, see SavedGameFiles.h) that no profile of the
     // folder names, pending names included, and the temporary files of
-    // writes cut short (a save family's or a profile's name + ".tmp").
-    // An empty profile file names nothing; when any other profile file does
-    // not read, nothing is removed, as its names are unknown. The count of
-    // files removed.
+    // writes cut short (a save family's or a profile's name + ".tmp"), and
+    // the empty profile files of creations cut short. An empty profile file
+    // names nothing; when any other profile file does not read, nothing is
+    // removed, as its names are unknown. The count of files removed.
     int32_t RemoveUnnamedSaves() const;
 
     // Test hooks for the first stamp a creation tries: its random part and

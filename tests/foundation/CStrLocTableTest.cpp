@@ -105,8 +105,14 @@ TEST(CStrLocTableRead, KeysAndValuesOf1024UnitsOrMoreAreCut) {
     EXPECT_EQ(entries[0].first, longKey.substr(1030 - 1023));
 
     // The cut may leave skippable units at the front; they are skipped too.
+    // Appended in place: GCC 12 at -O2 takes the concatenation of
+    // temporaries for a copy past a short string's buffer (-Warray-bounds).
     const std::u16string tail(1021, u'y');
-    entries = Parse(std::u16string(7, u'x') + u"\r\n" + tail + u"=v");
+    std::u16string skippable(7, u'x');
+    skippable += u"\r\n";
+    skippable += tail;
+    skippable += u"=v";
+    entries = Parse(skippable);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, tail);
 
@@ -121,7 +127,9 @@ TEST(CStrLocTableRead, KeysAndValuesOf1024UnitsOrMoreAreCut) {
     // the rest of that line runs into the next key (and is cut with it).
     entries = Parse(u"a=" + std::u16string(1024, u'v') + u"\nb=2");
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].first, std::u16string(1021, u'v') + u"\nb");
+    std::u16string runOn(1021, u'v');
+    runOn += u"\nb";
+    EXPECT_EQ(entries[0].first, runOn);
     EXPECT_EQ(entries[0].second, u"2");
 }
 

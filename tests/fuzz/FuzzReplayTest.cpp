@@ -3,8 +3,11 @@
 // call, so the sanitised test build runs what a fuzz campaign starts from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
@@ -54,13 +57,42 @@ TEST_P(FuzzReplay, DamagedSeedsAnswerTheSameTwice) {
     }
 }
 
-// The targets of the scene and object kinds, whose integers from data feed
-// counts, indices and sums at run time.
+// The targets whose integers from data feed counts, indices and sums at
+// run time: scene and object kinds, movies, whole level files and GUI
+// windows, each with how much of its seeds the int32-ends replay patches.
+// A level file or a window of every control kind takes long to load under
+// the sanitisers, so those patch their first seed only (the plain form: the
+// others are its scrambled twin or smaller records of the same kinds) at
+// fewer offsets, spread evenly over it.
+struct SWordBudget {
+    const char* name;
+    size_t seeds;
+    size_t offsets;
+};
+
+constexpr size_t kEverySeed = SIZE_MAX;
+constexpr size_t kOffsetsPerSeed = 4096;
+
+const SWordBudget kWordBudgets[] = {
+    {"events", kEverySeed, kOffsetsPerSeed},         {"level_records", kEverySeed, kOffsetsPerSeed},
+    {"level_objects", kEverySeed, kOffsetsPerSeed},  {"rules", kEverySeed, kOffsetsPerSeed},
+    {"scene_tree", kEverySeed, kOffsetsPerSeed},     {"text_objects", kEverySeed, kOffsetsPerSeed},
+    {"number_objects", kEverySeed, kOffsetsPerSeed}, {"movies", kEverySeed, kOffsetsPerSeed},
+    {"level_file", 1, 48},                           {"gui_windows", 1, 64},
+};
+
+const SWordBudget& WordBudgetOf(const FuzzTarget& target) {
+    for (const SWordBudget& budget : kWordBudgets) {
+        if (std::string_view(budget.name) == target.name) return budget;
+    }
+    static const SWordBudget kNone{"", 0, 0};
+    return kNone;
+}
+
 std::vector<FuzzTarget> WordTargets() {
     std::vector<FuzzTarget> targets;
-    for (const char* name :
-         {"events", "level_records", "level_objects", "rules", "scene_tree", "text_objects", "number_objects"}) {
-        if (const FuzzTarget* target = FindFuzzTarget(name)) targets.push_back(*target);
+    for (const SWordBudget& budget : kWordBudgets) {
+        if (const FuzzTarget* target = FindFuzzTarget(budget.name)) targets.push_back(*target);
     }
     return targets;
 }
@@ -73,9 +105,13 @@ class FuzzWordReplay : public FuzzReplay {};
 // answer depends on the bytes alone, as for damaged seeds.
 TEST_P(FuzzWordReplay, SeedsWithAWordAtTheInt32EndsAnswerTheSameTwice) {
     constexpr uint32_t kEnds[] = {0x80000000u, 0x7FFFFFFFu};
-    for (const Bytes& seed : WrittenSeeds()) {
+    const SWordBudget& budget = WordBudgetOf(GetParam());
+    Seeds seeds = WrittenSeeds();
+    ASSERT_FALSE(seeds.empty());
+    seeds.resize(std::min(seeds.size(), budget.seeds));
+    for (const Bytes& seed : seeds) {
         if (seed.size() < 5) continue;
-        const size_t step = seed.size() / 4096 + 1;
+        const size_t step = seed.size() / budget.offsets + 1;
         // The first byte chooses the reader; the words start after it.
         for (size_t at = 1; at + 4 <= seed.size(); at += step) {
             for (uint32_t end : kEnds) {

@@ -14,12 +14,16 @@
 #include "gui/CGUIStrList3.h"
 #include "gui/CGUIWnd3.h"
 #include "gui/GUITextFlags.h"
+#include "gui/GuiKinds.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
 #include "scene/CGLevel.h"
 #include "tools/gamedata/GameData.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 #include "scene/CGUIMessageArray.h"
 
 using namespace KV3;
@@ -82,10 +86,60 @@ CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t*
     return button;
 }
 
-CGUICheckBox3* AddCheck(CGUIControl3& parent, const char16_t* id, const char16_t* caption, float x, float y) {
+// A check box's square, left of its centred caption, and its mark.
+constexpr CGRect kCheckSquare{-150.0f, -11.0f, -128.0f, 11.0f, 0.0f};
+constexpr float kCheckFrameWidth = 2.0f;
+constexpr float kCheckMarkInset = 6.0f;
+constexpr uint32_t kCheckFrameColor = 0xFFC8B890u;
+constexpr uint32_t kCheckFrameOverColor = 0xFFFFF0C0u;
+constexpr uint32_t kCheckMarkColor = 0xFFFFC840u;
+
+void AddQuad(TVFG& mesh, const CGRect& r, uint32_t colour) {
+    const CVertexCT1 a{r.left, r.top, 0, colour, 0, 0}, b{r.right, r.top, 0, colour, 1, 0};
+    const CVertexCT1 c{r.right, r.bottom, 0, colour, 1, 1}, d{r.left, r.bottom, 0, colour, 0, 1};
+    mesh.GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
+    mesh.GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
+}
+
+// The square's outline, its four sides as quads.
+CGExpSimpleGeometryR* CheckFrame(CGERenderer& renderer, uint32_t colour) {
+    const CGRect& r = kCheckSquare;
+    const float w = kCheckFrameWidth;
+    auto* mesh = new TVFG();
+    AddQuad(*mesh, {r.left, r.top, r.right, r.top + w, 0}, colour);
+    AddQuad(*mesh, {r.left, r.bottom - w, r.right, r.bottom, 0}, colour);
+    AddQuad(*mesh, {r.left, r.top + w, r.left + w, r.bottom - w, 0}, colour);
+    AddQuad(*mesh, {r.right - w, r.top + w, r.right, r.bottom - w, 0}, colour);
+    return SampleScenes_ColouredGeometry(renderer, u"check_frame", mesh);
+}
+
+// The mark inside the square while the box is checked.
+CGExpSimpleGeometryR* CheckMark(CGERenderer& renderer) {
+    const CGRect& r = kCheckSquare;
+    const float in = kCheckMarkInset;
+    auto* mesh = new TVFG();
+    AddQuad(*mesh, {r.left + in, r.top + in, r.right - in, r.bottom - in, 0}, kCheckMarkColor);
+    return SampleScenes_ColouredGeometry(renderer, u"check_mark", mesh);
+}
+
+// A box with its caption; its square is outlined (brighter under the
+// mouse) and filled with the mark while it is checked.
+CGUICheckBox3* AddCheck(CGERenderer& renderer, CGUIControl3& parent, const char16_t* id, const char16_t* caption,
+                        float x, float y) {
     auto* box = Add(parent, new CGUICheckBox3(), id, x, y);
     box->m_rcActiveArea = Box(300.0f, 32.0f);
     SetCaption(box->GetOrCreateStaticText(), caption, 300.0f, 32.0f);
+    // The box's parts: 1 normal, 2 over, 5 check geometry.
+    const struct {
+        int32_t part;
+        CGExpSimpleGeometryR* geometry;
+    } looks[] = {{1, CheckFrame(renderer, kCheckFrameColor)},
+                 {2, CheckFrame(renderer, kCheckFrameOverColor)},
+                 {5, CheckMark(renderer)}};
+    for (const auto& look : looks) {
+        box->SetPart(look.part, look.geometry);
+        look.geometry->Release();
+    }
     return box;
 }
 
@@ -149,7 +203,7 @@ CGUIWnd3* SampleScreens_EnterName(const char16_t* id) {
     return window;
 }
 
-CGUIWnd3* SampleScreens_Mode() {
+CGUIWnd3* SampleScreens_Mode(CGERenderer& renderer) {
     CGUIWnd3* window = NewWindow(u"wnd_mode", 500.0f, 360.0f);
     AddText(*window, u"stext_caption", u"guimode_caption", u"Font_gui_big", 0, -140, 460, 40);
     const struct {
@@ -160,7 +214,7 @@ CGUIWnd3* SampleScreens_Mode() {
                  {u"chkbox_advanced", u"guimode_advanced", -20},
                  {u"chkbox_hard", u"guimode_hard", 30}};
     for (const auto& entry : boxes) {
-        CGUICheckBox3* box = AddCheck(*window, entry.id, entry.caption, 0, entry.y);
+        CGUICheckBox3* box = AddCheck(renderer, *window, entry.id, entry.caption, 0, entry.y);
         // One box of the group checked at a time.
         box->m_blEnableUncheckByUI = false;
         for (const auto& other : boxes) {
@@ -175,7 +229,7 @@ CGUIWnd3* SampleScreens_Mode() {
     return window;
 }
 
-CGUIWnd3* SampleScreens_Options() {
+CGUIWnd3* SampleScreens_Options(CGERenderer& renderer) {
     CGUIWnd3* window = NewWindow(u"wnd_options", 600.0f, 520.0f);
     AddText(*window, u"stext_caption", u"guioptions_caption", u"Font_gui_big", 0, -220, 560, 40);
     AddSlider(*window, u"range_music", 80, -150);
@@ -184,9 +238,9 @@ CGUIWnd3* SampleScreens_Options() {
     AddText(*window, u"stext_music", u"guioptions_music", u"Font_gui_big", -200, -150, 160, 30);
     AddText(*window, u"stext_sound", u"guioptions_sound", u"Font_gui_big", -200, -100, 160, 30);
     AddText(*window, u"stext_voices", u"guioptions_voices", u"Font_gui_big", -200, -50, 160, 30);
-    AddCheck(*window, u"chkbox_fullscr", u"guioptions_fullscreen", 0, 20);
-    AddCheck(*window, u"chkbox_widescr", u"guioptions_widescreen", 0, 70);
-    AddCheck(*window, u"chkbox_cursor", u"guioptions_cursor", 0, 120);
+    AddCheck(renderer, *window, u"chkbox_fullscr", u"guioptions_fullscreen", 0, 20);
+    AddCheck(renderer, *window, u"chkbox_widescr", u"guioptions_widescreen", 0, 70);
+    AddCheck(renderer, *window, u"chkbox_cursor", u"guioptions_cursor", 0, 120);
     AddButton(*window, u"btn_about", u"btn_caption_about", -120, 210);
     AddButton(*window, u"btn_ok", u"btn_caption_ok", 120, 210);
     Finish(window);
@@ -359,6 +413,10 @@ bool WriteBackground(const std::string& dataFolder, std::string& error) {
 bool SampleScreens_WriteData(const std::string& exeFolder, std::string& error) {
     const std::string dataFolder = exeFolder + "/Common/data";
     const std::u16string folder = plat::Utf8ToUtf16(dataFolder) + u"/";
+    // The check boxes' geometries (their materials are made by kind) hold
+    // the renderer until their windows go.
+    Gui_RegisterKinds();
+    auto* renderer = new CGERenderer();
     struct Entry {
         const char16_t* file;
         CGUIWnd3* window;
@@ -369,8 +427,8 @@ bool SampleScreens_WriteData(const std::string& exeFolder, std::string& error) {
         {u"wnd_players.wnd", SampleScreens_Players(5)},
         {u"wnd_entername.wnd", SampleScreens_EnterName(u"wnd_entername")},
         {u"wnd_entername_spek.wnd", SampleScreens_EnterName(u"wnd_entername_spek")},
-        {u"wnd_mode.wnd", SampleScreens_Mode()},
-        {u"wnd_options.wnd", SampleScreens_Options()},
+        {u"wnd_mode.wnd", SampleScreens_Mode(*renderer)},
+        {u"wnd_options.wnd", SampleScreens_Options(*renderer)},
         {u"wnd_language.wnd", SampleScreens_Language()},
     };
     bool written = true;
@@ -382,6 +440,7 @@ bool SampleScreens_WriteData(const std::string& exeFolder, std::string& error) {
         entry.window->Clear();
         entry.window->Release();
     }
+    renderer->Release();
     if (written && !WriteStory(folder + u"story.xml")) {
         error = "cannot write story.xml";
         written = false;

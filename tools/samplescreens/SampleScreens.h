@@ -16,13 +16,16 @@ namespace kv3tools {
 // GUI's own controls: captions and texts are keys of the string table,
 // buttons are outlined areas with a caption, every window queues its
 // messages. Each function returns a new window (count 1) whose ID is the
-// file's stem.
+// file's stem. Check boxes draw an outlined square and, while checked, a
+// mark in it: coloured geometries over the sample level's white picture
+// (kSampleWhitePicture, in the same data folder), made for the renderer,
+// which the window holds until it is cleared.
 KV3::CGUIWnd3* SampleScreens_MainMenu(const char16_t* backgroundLevel);
 KV3::CGUIWnd3* SampleScreens_MessageBox();
 KV3::CGUIWnd3* SampleScreens_Players(int maxPlayers);
 KV3::CGUIWnd3* SampleScreens_EnterName(const char16_t* id);
-KV3::CGUIWnd3* SampleScreens_Mode();
-KV3::CGUIWnd3* SampleScreens_Options();
+KV3::CGUIWnd3* SampleScreens_Mode(KV3::CGERenderer& renderer);
+KV3::CGUIWnd3* SampleScreens_Options(KV3::CGERenderer& renderer);
 KV3::CGUIWnd3* SampleScreens_Language();
 
 // The main menu's background level (relative to the data folder) and the

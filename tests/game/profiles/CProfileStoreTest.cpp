@@ -170,19 +170,24 @@ TEST_F(ProfileStore, StartUpRemovesTheSavesNoProfileNames) {
         "profile_game_1_lvl",           "profile_game_evid_1_lvl", "profile_game_index_1_lvl.gid",
         "profile_game_2_lvl",           "profile_game_3_lvl",      "profile_game_spec_house_1_.dat",
         "profile_game_index_9_lvl.dat", "settings.cfg",            "damaged_profile_game_5_lvl",
-        "Profile_empty.udt",            "notes.tmp",               FileOf(*ann),
-        FileOf(*bob)};
+        "notes.tmp",                    "Profile_notes.txt",       "empty.udt",
+        FileOf(*ann),                   FileOf(*bob)};
     const std::vector<std::string> removed = {
         "profile_game_4_lvl",           "profile_game_evid_4_lvl",        "profile_game_index_4_lvl.gid",
         "profile_game_spec_house_2_.dat", "profile_game_5_lvl.tmp",       "profile_game_index_5_lvl.gid.tmp",
         "profile_game_spec_house_3_.dat.tmp", FileOf(*ann) + ".tmp"};
+    // The empty file a creation cut after reserving its name leaves.
+    const std::string reserved = "Profile_empty.udt";
     for (const std::string& name : kept) {
-        if (!Has(name)) folder.WriteText(name, name == "Profile_empty.udt" ? "" : "x");
+        if (!Has(name)) folder.WriteText(name, name == "empty.udt" || name == "Profile_notes.txt" ? "" : "x");
     }
     for (const std::string& name : removed) folder.WriteText(name, "x");
-    EXPECT_EQ(store.RemoveUnnamedSaves(), static_cast<int32_t>(removed.size()));
+    folder.WriteText(reserved, "");
+    EXPECT_EQ(store.RemoveUnnamedSaves(), static_cast<int32_t>(removed.size()) + 1);
     for (const std::string& name : kept) EXPECT_TRUE(Has(name)) << name;
     for (const std::string& name : removed) EXPECT_FALSE(Has(name)) << name;
+    EXPECT_FALSE(Has(reserved));
+    EXPECT_EQ(store.ListPlayers(), 2);
 
     // A profile that does not read may name anything: nothing goes.
     folder.WriteText("profile_game_4_lvl", "x");

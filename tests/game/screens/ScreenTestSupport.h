@@ -224,8 +224,8 @@ protected:
                 {"wnd_players.wnd", kv3tools::SampleScreens_Players(3)},
                 {"wnd_entername.wnd", kv3tools::SampleScreens_EnterName(u"wnd_entername")},
                 {"wnd_entername_spek.wnd", kv3tools::SampleScreens_EnterName(u"wnd_entername_spek")},
-                {"wnd_mode.wnd", kv3tools::SampleScreens_Mode()},
-                {"wnd_options.wnd", kv3tools::SampleScreens_Options()},
+                {"wnd_mode.wnd", kv3tools::SampleScreens_Mode(*renderer)},
+                {"wnd_options.wnd", kv3tools::SampleScreens_Options(*renderer)},
                 {"wnd_language.wnd", kv3tools::SampleScreens_Language()},
                 {"wnd_mainmenu.wnd", kv3tools::SampleScreens_MainMenu(u"")}};
     }

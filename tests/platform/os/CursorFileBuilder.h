@@ -21,7 +21,11 @@ inline void Put32(ByteVector& out, uint32_t value) {
     Put16(out, value >> 16);
 }
 
-inline void PutId(ByteVector& out, const char* id) { out.insert(out.end(), id, id + 4); }
+// Byte by byte: GCC 12 at -O2 takes a range insert into a vector that may
+// be empty for a write past its end (-Wstringop-overflow).
+inline void PutId(ByteVector& out, const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
+}
 
 inline void Append(ByteVector& out, const ByteVector& more) { out.insert(out.end(), more.begin(), more.end()); }
 

@@ -17,7 +17,11 @@ inline void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
     PutLe16(out, v >> 16);
 }
 
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: GCC 12 at -O2 takes a range insert into a vector that may
+// be empty for a write past its end (-Wstringop-overflow).
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // A canonical 16-bit PCM WAV file: the 12-byte RIFF header ("RIFF", size of
 // the rest, "WAVE"), a 16-byte "fmt " chunk (format 1 = PCM, channels, rate,
