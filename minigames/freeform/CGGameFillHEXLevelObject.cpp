@@ -529,7 +529,8 @@ bool CGGameFillHEXLevelObject::SaveState(CGFile* state, CGFile* second) {
         TransferSettings(t);
         bool solved = m_blSolved;
         t.Bool(solved);
-        written = TransferLayout(t, solved, m_arrLayout);
+        written = TransferLayout(t, solved, m_arrLayout) &&
+                  TransferPlay(t, m_arrPlay, m_nHead, m_arrUndo, m_nSavedHead);
     }
     if (!IsOpen(second)) return written;
     CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
@@ -542,12 +543,17 @@ bool CGGameFillHEXLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     std::vector<int32_t> layout;
+    std::vector<int32_t> play;
+    std::vector<int32_t> undo;
+    int32_t head = kNoCell;
+    int32_t savedHead = kNoCell;
     bool solved = false;
     bool read = true;
     const bool withState = IsOpen(state);
     if (withState) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferLayout(t, solved, layout);
+        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferLayout(t, solved, layout) &&
+               (!t.From(2) || TransferPlay(t, play, head, undo, savedHead));
     }
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
     if (read && IsOpen(second)) {
@@ -564,10 +570,40 @@ bool CGGameFillHEXLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     m_arrLayout = std::move(layout);
     if (solved) {
         KeepSolved();
-    } else {
-        Init();
+        return true;
     }
+    Init();
+    RestorePlay(std::move(play), head, std::move(undo), savedHead);
     return true;
+}
+
+// The board as played (version 2 of the state): the cells, the head, and
+// the cells of the one slide undo can take back.
+bool CGGameFillHEXLevelObject::TransferPlay(CRecordTransfer& t, std::vector<int32_t>& play, int32_t& head,
+                                            std::vector<int32_t>& undo, int32_t& savedHead) {
+    for (std::vector<int32_t>* cells : {&play, &undo}) {
+        int32_t count = static_cast<int32_t>(cells->size());
+        if (!t.Count(count, kEntryBytes) || !t.Check(count <= kMaxCells)) return false;
+        cells->resize(static_cast<size_t>(count));
+        for (int32_t& value : *cells) t.Int32(value);
+    }
+    t.Int32(head);
+    return t.Int32(savedHead);
+}
+
+// Goes on with a restored board when it fits the layout; otherwise the
+// new game Init made stays.
+void CGGameFillHEXLevelObject::RestorePlay(std::vector<int32_t> play, int32_t head, std::vector<int32_t> undo,
+                                           int32_t savedHead) {
+    if (play.size() != m_arrLayout.size() || undo.size() > play.size()) return;
+    auto onBoard = [&](int32_t cell) {
+        return cell == kNoCell || (cell >= 0 && static_cast<size_t>(cell) < play.size());
+    };
+    if (!onBoard(head) || !onBoard(savedHead)) return;
+    m_arrPlay = std::move(play);
+    m_nHead = head;
+    m_arrUndo = std::move(undo);
+    m_nSavedHead = savedHead;
 }
 
 // ---- Properties ----

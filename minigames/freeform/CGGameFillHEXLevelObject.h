@@ -38,7 +38,8 @@ public:
     static constexpr int32_t kKind = 10028;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the state adds the board as played.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kMaxColumns = 255;
@@ -142,6 +143,9 @@ private:
     void PlayMoveSound();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout);
+    static bool TransferPlay(CRecordTransfer& t, std::vector<int32_t>& play, int32_t& head,
+                             std::vector<int32_t>& undo, int32_t& savedHead);
+    void RestorePlay(std::vector<int32_t> play, int32_t head, std::vector<int32_t> undo, int32_t savedHead);
     bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                        CGERenderer* renderer, bool loadResources);
 

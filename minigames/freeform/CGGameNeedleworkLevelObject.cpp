@@ -314,7 +314,7 @@ bool CGGameNeedleworkLevelObject::SaveState(CGFile* state, CGFile* second) {
         TransferSettings(t);
         bool solved = m_blSolved;
         t.Bool(solved);
-        written = TransferPattern(t, solved, m_arrPattern);
+        written = TransferPattern(t, solved, m_arrPattern) && TransferCanvas(t, m_arrCanvas);
     }
     if (!IsOpen(second)) return written;
     CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
@@ -327,12 +327,14 @@ bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     std::vector<uint8_t> pattern;
+    std::vector<uint8_t> canvas;
     bool solved = false;
     bool read = true;
     const bool withState = IsOpen(state);
     if (withState) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferPattern(t, solved, pattern);
+        read = t.Version() && TransferSettings(t) && t.Bool(solved) && TransferPattern(t, solved, pattern) &&
+               (!t.From(2) || TransferCanvas(t, canvas));
     }
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
     const bool withLooks = read && IsOpen(second);
@@ -351,10 +353,21 @@ bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_arrPattern = std::move(pattern);
     if (solved) {
         KeepSolved();
-    } else {
-        Init();
+        return true;
     }
+    Init();
+    // A stitched canvas that fits the pattern goes on as played.
+    if (canvas.size() == m_arrCanvas.size()) m_arrCanvas = std::move(canvas);
     return true;
+}
+
+// The canvas as stitched (version 2 of the state): one flag per cell.
+bool CGGameNeedleworkLevelObject::TransferCanvas(CRecordTransfer& t, std::vector<uint8_t>& canvas) {
+    int32_t count = static_cast<int32_t>(canvas.size());
+    if (!t.Count(count, 1) || !t.Check(count <= kMaxCells)) return false;
+    canvas.resize(static_cast<size_t>(count));
+    for (uint8_t& cell : canvas) t.Bool(cell);
+    return t.Ok();
 }
 
 // ---- Properties ----

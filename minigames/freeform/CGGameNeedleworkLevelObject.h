@@ -36,7 +36,8 @@ public:
     static constexpr int32_t kKind = 10029;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the state adds the canvas as stitched.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kMaxSide = 256;
@@ -115,6 +116,7 @@ private:
     void KeepSolved();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern);
+    static bool TransferCanvas(CRecordTransfer& t, std::vector<uint8_t>& canvas);
     bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                        CGERenderer* renderer, bool loadResources);
 

@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
-#include "foundation/CGMemFile.h"
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "tests/minigames/placement/CarryTestSupport.h"
 #include "tests/minigames/placement/PaintingTestSupport.h"
-#include "tests/support/RecordKit.h"
+#include "tests/support/MiniGameStateKit.h"
 
 namespace KV3 {
 namespace {
@@ -187,16 +184,8 @@ TEST(PaintingPlay, ASavedStateKeepsTheSelectedPaintAndAnOlderStateSelectsTheFirs
     ClickPaint(game, 1);
     ASSERT_EQ(game.As<Game>()->SelectedSlot(), 1);
     const carrytest::SavedState saved = carrytest::SaveState(*game.get(), true);
-    // The own part starts after the common state; version 1 ended before
-    // the selected slot.
-    CGMemFile common(256, eventtest::kReadWrite);
-    CGMemFile commonSecond(256, eventtest::kReadWrite);
-    ASSERT_TRUE(game->CGLevelObject::SaveState(&common, &commonSecond));
-    const size_t own = testing_support::RecordKitBytes(common).size();
-    carrytest::SavedState older = saved;
-    const int32_t one = 1;
-    std::memcpy(older.state.data() + own, &one, 4);
-    older.state.resize(older.state.size() - 4);
+    // Version 1 ended before the selected slot.
+    const carrytest::SavedState older{kv3test::OlderState(game, saved.state, 1, 4), saved.second};
     struct Case {
         const char* name;
         const carrytest::SavedState* state;
