@@ -387,13 +387,21 @@ TEST(ElectricJointsRecords, StateRoundTripsOverTwoStreams) {
     play->m_nStatePos = 0;
     const testing_support::StateBytes saved =
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
-    // A restored puzzle starts with an empty path; its looks come from the
-    // second stream.
+    // A restored puzzle goes on along the path as played; its looks come
+    // from the second stream.
     MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
     ASSERT_TRUE(copy);
     EXPECT_EQ(Of(copy).m_arrElements.GetCount(), 4);
-    EXPECT_TRUE(Of(copy).m_arrPath.empty());
+    EXPECT_EQ(Of(copy).m_arrPath.size(), Of(play).m_arrPath.size());
+    EXPECT_EQ(Of(copy).m_nLastClicked, Of(play).m_nLastClicked);
     EXPECT_EQ(Of(copy).m_nState, Joints::kPlaying);
+    // A version 1 state (without the path: the two indexes, the four
+    // elements' flags and the segments) starts with an empty path.
+    const size_t added = 12 + 2 * 4 + 4 + 16 * Of(play).m_arrPath.size();
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, saved.first, 1, added), saved.second},
+                                                  kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(Of(older).m_arrPath.empty());
     ASSERT_TRUE(Of(copy).m_pStatic[0]);
     EXPECT_TRUE(Of(copy).m_pStatic[0]->m_Geometry[Joints::kNormal]);
     EXPECT_EQ(Of(copy).m_pOnRightClick->GetCount(), 1);

@@ -164,7 +164,7 @@ SavedPlay CashMachine() {
 }
 
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers()}) {
+    for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
@@ -173,7 +173,7 @@ TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
 // starts the game again (or loses the turn under way), so the moves left do
 // not win it. Enabled as each keeps its play.
 TEST(FreeFormSavedPlay, DISABLED_PuzzlesWhoseStateStartsAgainGoOnToTheWin) {
-    for (const SavedPlay& play : {PolygonTwister(), ElectricJoints(), GlowWorms(), Constellation(), CashMachine()}) {
+    for (const SavedPlay& play : {PolygonTwister(), GlowWorms(), Constellation(), CashMachine()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
