@@ -588,11 +588,12 @@ bool CGGameElectricJointLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     bool written = true;
     if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
         t.Version();
         TransferSettings(t, m_arrElements);
         TransferEvents(t, *m_pOnRightClick.Peek(), *m_pOnWrongClick.Peek());
-        written = TransferTail(t);
+        SPlay play = Played();
+        written = TransferTail(t) && TransferPlay(t, play);
     }
     if (!IsOpen(second)) return written;
     CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
@@ -606,12 +607,13 @@ bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CG
     CGGameElectricJointLevelObject read;
     read.m_pStatic = m_pStatic;
     bool ok = true;
+    SPlay play;
     const bool withState = IsOpen(state);
     if (withState) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
         ok = t.Version() && read.TransferSettings(t, read.m_arrElements) &&
              TransferEvents(t, *read.m_pOnRightClick.Peek(), *read.m_pOnWrongClick.Peek()) &&
-             read.TransferTail(t);
+             read.TransferTail(t) && (!t.From(2) || TransferPlay(t, play));
     }
     const bool withLooks = ok && IsOpen(second);
     if (withLooks) {
@@ -623,6 +625,7 @@ bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CG
         TakeSettings(read);
         SetResourceContext(renderer, sound);
         SetState(kRestart);
+        RestorePlay(play);
     }
     if (withLooks) {
         m_pStatic = read.m_pStatic;
@@ -632,6 +635,52 @@ bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CG
         if (loadResources) ReloadEdgeTexture();
     }
     return true;
+}
+
+// The path as played: the last element clicked, the segment following the
+// mouse, each element's entered and left flags and the segments.
+CGGameElectricJointLevelObject::SPlay CGGameElectricJointLevelObject::Played() const {
+    SPlay play{m_nLastClicked, m_nFollowing, {}, m_arrPath};
+    for (const Element* e : m_arrElements) play.joined.push_back({e->m_blEntered, e->m_blLeft});
+    return play;
+}
+
+// Version 2 of the state ends with the path as played.
+bool CGGameElectricJointLevelObject::TransferPlay(CRecordTransfer& t, SPlay& play) {
+    t.Int32(play.lastClicked);
+    t.Int32(play.following);
+    int32_t elements = static_cast<int32_t>(play.joined.size());
+    if (!t.Count(elements, 2) || !t.Check(elements <= IElementArray::kMaxElements)) return false;
+    play.joined.resize(static_cast<size_t>(elements));
+    for (auto& [entered, left] : play.joined) {
+        t.Bool(entered);
+        t.Bool(left);
+    }
+    int32_t segments = static_cast<int32_t>(play.path.size());
+    if (!t.Count(segments, 16) || !t.Check(segments <= IElementArray::kMaxElements)) return false;
+    play.path.resize(static_cast<size_t>(segments));
+    for (SSegment& segment : play.path) {
+        t.Vector2(segment.start);
+        t.Vector2(segment.end);
+    }
+    return t.Ok();
+}
+
+// Goes on along a saved path that fits the elements; otherwise the path
+// starts again.
+void CGGameElectricJointLevelObject::RestorePlay(SPlay& play) {
+    const auto elements = static_cast<int32_t>(m_arrElements.GetCount());
+    const auto segments = static_cast<int32_t>(play.path.size());
+    if (static_cast<int32_t>(play.joined.size()) != elements) return;
+    if (play.lastClicked < -1 || play.lastClicked >= elements) return;
+    if (play.following < -1 || play.following >= segments) return;
+    for (int32_t i = 0; i < elements; ++i) {
+        m_arrElements.GetItems()[i]->m_blEntered = play.joined[static_cast<size_t>(i)].first;
+        m_arrElements.GetItems()[i]->m_blLeft = play.joined[static_cast<size_t>(i)].second;
+    }
+    m_arrPath = std::move(play.path);
+    m_nLastClicked = play.lastClicked;
+    m_nFollowing = play.following;
 }
 
 // ---- Properties ----

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/CGColor.h"
@@ -46,6 +47,8 @@ public:
     static constexpr int32_t kKind = 10041;
     static constexpr int32_t kClassID = 0x477;
     static constexpr int32_t kRecordVersion = 1;
+    // Version 2 of the state adds the path as played.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
     // Arcs this long or shorter are drawn straight.
@@ -103,6 +106,13 @@ public:
         CGVector2 start;
         CGVector2 end;
     };
+    // The path as played, in a saved state.
+    struct SPlay {
+        int32_t lastClicked = -1;
+        int32_t following = -1;
+        std::vector<std::pair<bool, bool>> joined;
+        std::vector<SSegment> path;
+    };
 
     CGGameElectricJointLevelObject();
     ~CGGameElectricJointLevelObject() override;
@@ -144,6 +154,9 @@ public:
     // The path round every element in array order and back to the first; solved.
     void SkipGame();
     void ResetPath();
+    SPlay Played() const;
+    static bool TransferPlay(CRecordTransfer& t, SPlay& play);
+    void RestorePlay(SPlay& play);
     // The kinks of an arc of the length drawn as lightning (0 for a straight one).
     int32_t KinkCount(float length) const;
     // The corners of the band from s to e: s, the kinks (drawing two numbers

@@ -493,6 +493,41 @@ bool CGGameFillHEXLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     return Records::LoadState(*this, state, second, renderer, sound, loadResources);
 }
 
+// The board as played (version 2 of the state): the cells, the head, and
+// the cells of the one slide undo can take back.
+bool CGGameFillHEXLevelObject::TransferPlay(CRecordTransfer& t, Play& played) {
+    for (std::vector<int32_t>* cells : {&played.play, &played.undo}) {
+        int32_t count = static_cast<int32_t>(cells->size());
+        if (!t.Count(count, kEntryBytes) || !t.Check(count <= kMaxCells)) return false;
+        cells->resize(static_cast<size_t>(count));
+        for (int32_t& value : *cells) t.Int32(value);
+    }
+    t.Int32(played.head);
+    return t.Int32(played.savedHead);
+}
+
+CGGameFillHEXLevelObject::Play CGGameFillHEXLevelObject::CurrentPlay() const {
+    return Play{m_arrPlay, m_nHead, m_arrUndo, m_nSavedHead};
+}
+
+// Goes on with a restored board when it fits the layout; otherwise the
+// new game Init made stays.
+void CGGameFillHEXLevelObject::RestorePlay(Play played) {
+    std::vector<int32_t>& play = played.play;
+    std::vector<int32_t>& undo = played.undo;
+    const int32_t head = played.head;
+    const int32_t savedHead = played.savedHead;
+    if (play.size() != m_arrLayout.size() || undo.size() > play.size()) return;
+    auto onBoard = [&](int32_t cell) {
+        return cell == kNoCell || (cell >= 0 && static_cast<size_t>(cell) < play.size());
+    };
+    if (!onBoard(head) || !onBoard(savedHead)) return;
+    m_arrPlay = std::move(play);
+    m_nHead = head;
+    m_arrUndo = std::move(undo);
+    m_nSavedHead = savedHead;
+}
+
 // ---- Properties ----
 
 struct CGGameFillHEXLevelObject::Rows : TGameLookRows<Hex, &Hex::m_Geometry, kGeometryNames> {

@@ -39,7 +39,8 @@ public:
     static constexpr int32_t kKind = 10028;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the state adds the board as played.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kMaxColumns = 255;
@@ -134,6 +135,16 @@ private:
     void PlayMoveSound();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout);
+    // The board as played, kept in saved states.
+    struct Play {
+        std::vector<int32_t> play;
+        int32_t head = kNoCell;
+        std::vector<int32_t> undo;
+        int32_t savedHead = kNoCell;
+    };
+    static bool TransferPlay(CRecordTransfer& t, Play& played);
+    Play CurrentPlay() const;
+    void RestorePlay(Play played);
     // The level record and saved state.
     using Records = TBoardLookRecords<CGGameFillHEXLevelObject, &CGGameFillHEXLevelObject::m_arrLayout, &CGGameFillHEXLevelObject::TransferLayout, false>;
     friend Records;

@@ -270,6 +270,23 @@ bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     return Records::LoadState(*this, state, second, renderer, sound, loadResources);
 }
 
+// The canvas as stitched (version 2 of the state): one flag per cell.
+bool CGGameNeedleworkLevelObject::TransferPlay(CRecordTransfer& t, Play& played) {
+    std::vector<uint8_t>& canvas = played.canvas;
+    int32_t count = static_cast<int32_t>(canvas.size());
+    if (!t.Count(count, 1) || !t.Check(count <= kMaxCells)) return false;
+    canvas.resize(static_cast<size_t>(count));
+    for (uint8_t& cell : canvas) t.Bool(cell);
+    return t.Ok();
+}
+
+CGGameNeedleworkLevelObject::Play CGGameNeedleworkLevelObject::CurrentPlay() const { return Play{m_arrCanvas}; }
+
+// A stitched canvas that fits the pattern goes on as played.
+void CGGameNeedleworkLevelObject::RestorePlay(Play played) {
+    if (played.canvas.size() == m_arrCanvas.size()) m_arrCanvas = std::move(played.canvas);
+}
+
 // ---- Properties ----
 
 struct CGGameNeedleworkLevelObject::Rows : TGameLookRows<Needlework, &Needlework::m_Geometry, kGeometryNames> {

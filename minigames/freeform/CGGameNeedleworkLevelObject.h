@@ -37,7 +37,8 @@ public:
     static constexpr int32_t kKind = 10029;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the state adds the canvas as stitched.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kMaxSide = 256;
@@ -109,6 +110,13 @@ private:
     void KeepSolved();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern);
+    // The canvas as stitched, kept in saved states.
+    struct Play {
+        std::vector<uint8_t> canvas;
+    };
+    static bool TransferPlay(CRecordTransfer& t, Play& played);
+    Play CurrentPlay() const;
+    void RestorePlay(Play played);
     // The level record and saved state.
     using Records = TBoardLookRecords<CGGameNeedleworkLevelObject, &CGGameNeedleworkLevelObject::m_arrPattern, &CGGameNeedleworkLevelObject::TransferPattern, true>;
     friend Records;

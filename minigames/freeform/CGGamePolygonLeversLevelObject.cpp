@@ -393,6 +393,10 @@ bool CGGamePolygonLeversLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Version();
     TransferSettings(t, m_arrElements);
     t.String(m_strSndMovingID);
+    std::vector<SLeverPlay> play;
+    for (const Lever* lever : m_arrElements) play.push_back({lever->m_nState, lever->m_fMovingTime, lever->m_fRemaining});
+    int32_t gameState = m_nGameState;
+    TransferPlay(t, gameState, play);
     if (!t.Ok() || !IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
     r.Version();
@@ -409,6 +413,9 @@ bool CGGamePolygonLeversLevelObject::LoadState(CGFile* state, CGFile* second, CG
     t.Version();
     read.TransferSettings(t, read.m_arrElements);
     t.String(read.m_strSndMovingID);
+    std::vector<SLeverPlay> play;
+    int32_t gameState = kUnstarted;
+    if (t.From(3)) TransferPlay(t, gameState, play);
     bool ok = t.Ok();
     if (ok && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -418,8 +425,42 @@ bool CGGamePolygonLeversLevelObject::LoadState(CGFile* state, CGFile* second, CG
     TakeRead(read);
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     Init();
+    RestorePlay(gameState, play);
     if (loadResources) ReloadEdgeTexture();
     return true;
+}
+
+// The levers as played (version 3 of the state): the game state, then each
+// lever's state and the time of its move.
+bool CGGamePolygonLeversLevelObject::TransferPlay(CRecordTransfer& t, int32_t& gameState,
+                                                  std::vector<SLeverPlay>& play) {
+    t.Int32(gameState);
+    int32_t count = static_cast<int32_t>(play.size());
+    if (!t.Count(count, 12) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    play.resize(static_cast<size_t>(count));
+    for (SLeverPlay& lever : play) {
+        t.Int32(lever.state);
+        t.Float(lever.movingTime);
+        t.Float(lever.remaining);
+    }
+    return t.Ok();
+}
+
+// Goes on with the levers as saved, moves included, when they fit the
+// levers read; otherwise the new game Init made stays.
+void CGGamePolygonLeversLevelObject::RestorePlay(int32_t gameState, const std::vector<SLeverPlay>& play) {
+    if (play.size() != static_cast<size_t>(m_arrElements.GetCount())) return;
+    if (gameState != kWaiting && gameState != kMoving && gameState != kDone) return;
+    for (const SLeverPlay& lever : play) {
+        if (lever.state < Lever::kIn || lever.state > Lever::kMovingIn) return;
+        if (!std::isfinite(lever.movingTime) || !std::isfinite(lever.remaining)) return;
+    }
+    for (size_t i = 0; i < play.size(); ++i) {
+        Lever& lever = *m_arrElements.GetItems()[i];
+        lever.SetState(play[i].state, play[i].movingTime);
+        lever.m_fRemaining = play[i].remaining;
+    }
+    m_nGameState = gameState;
 }
 
 // ---- Properties ----

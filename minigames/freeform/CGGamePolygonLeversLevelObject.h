@@ -35,7 +35,8 @@ public:
     static constexpr int32_t kKind = 10038;
     static constexpr int32_t kClassID = 0x474;
     static constexpr int32_t kRecordVersion = 2;
-    static constexpr int32_t kStateVersion = 2;
+    // Version 3 of the state adds the levers as played.
+    static constexpr int32_t kStateVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
     static constexpr int32_t kMaxSides = 65536;
@@ -72,6 +73,13 @@ public:
         int32_t m_nInitState = kIn;
     };
 
+    // A lever as played, in a saved state.
+    struct SLeverPlay {
+        int32_t state = 0;
+        float movingTime = 0.0f;
+        float remaining = 0.0f;
+    };
+
     CGGamePolygonLeversLevelObject();
     ~CGGamePolygonLeversLevelObject() override;
 
@@ -101,6 +109,8 @@ public:
     // Side count as the editor sets it (0 .. 65536, else refused with a log line).
     bool SetSideCount(int32_t count);
     void SetEditMode(bool on);
+    static bool TransferPlay(CRecordTransfer& t, int32_t& gameState, std::vector<SLeverPlay>& play);
+    void RestorePlay(int32_t gameState, const std::vector<SLeverPlay>& play);
 
     CGRefArray<CPolygonLeversElement> m_arrElements;
     float m_fInnerRadius = 100.0f;

@@ -12,14 +12,16 @@
 namespace KV3 {
 
 // The record: version, settings, looks, then the board (its solved flag
-// first). The state: version, settings, the solved flag, then the board;
-// the second stream: version and looks. A record or state that does not
-// read cleans the game up; a read board starts the game again unless it
-// was solved, which the game keeps showing.
+// first). The state: version, settings, the solved flag, the board, then
+// (from version 2) the play; the second stream: version and looks. A
+// record or state that does not read cleans the game up; a read board
+// starts the game again unless it was solved, which the game keeps
+// showing; a state's play then goes on where it was saved.
 //
 // `Game` befriends this toolkit and names its board (`Board`, a member),
 // the board's transfer (`TransferBoard`) and whether looks read from a
-// second stream leave the edit mode (`LooksLeaveEditing`).
+// second stream leave the edit mode (`LooksLeaveEditing`). It gives its
+// play as `Play` with `TransferPlay`, `CurrentPlay` and `RestorePlay`.
 template <class Game, auto Board, auto TransferBoard, bool LooksLeaveEditing>
 struct TBoardLookRecords {
     using Cells = std::remove_cvref_t<decltype(std::declval<Game&>().*Board)>;
@@ -67,7 +69,8 @@ struct TBoardLookRecords {
             game.TransferSettings(t);
             bool solved = game.m_blSolved;
             t.Bool(solved);
-            written = (game.*TransferBoard)(t, solved, game.*Board);
+            typename Game::Play play = game.CurrentPlay();
+            written = (game.*TransferBoard)(t, solved, game.*Board) && Game::TransferPlay(t, play);
         }
         if (!Game::IsOpen(second)) return written;
         CRecordTransfer r = CRecordTransfer::Writer(*second, Game::kStateVersion);
@@ -80,13 +83,14 @@ struct TBoardLookRecords {
         if (!game.CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
         game.m_pGeometryRenderer = renderer;
         Cells cells;
+        typename Game::Play play{};
         bool solved = false;
         bool read = true;
         const bool withState = Game::IsOpen(state);
         if (withState) {
             CRecordTransfer t = CRecordTransfer::Reader(*state);
             read = t.Version() && game.TransferSettings(t) && t.Bool(solved) &&
-                   (game.*TransferBoard)(t, solved, cells);
+                   (game.*TransferBoard)(t, solved, cells) && (!t.From(2) || Game::TransferPlay(t, play));
         }
         Looks looks = game.m_Geometry;
         const bool withLooks = read && Game::IsOpen(second);
@@ -104,6 +108,7 @@ struct TBoardLookRecords {
         game.SetResourceContext(renderer, sound);
         game.*Board = std::move(cells);
         Start(game, solved);
+        if (!solved) game.RestorePlay(std::move(play));
         return true;
     }
 

@@ -557,7 +557,7 @@ bool CGGamePaintingLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 
 bool CGGamePaintingLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferScalars(t);
     t.String(m_strSndFilename);
@@ -574,6 +574,7 @@ bool CGGamePaintingLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer* rp = resources ? &r : nullptr;
     for (CGPaintingElement* element : m_arrElements) TransferElementState(t, rp, *element, false);
     for (CGPaintData* paint : m_arrPaints) TransferPaintState(t, rp, *paint, false);
+    t.Int32(m_nSelectedSlot);
     return t.Ok() && r.Ok();
 }
 
@@ -599,11 +600,16 @@ bool CGGamePaintingLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
                     [&](CGPaintingElement& e) { TransferElementState(t, rp, e, loadResources); }) &&
            ReadList(t, paints, &MakePaint, m_arrPaints,
                     [&](CGPaintData& p) { TransferPaintState(t, rp, p, loadResources); });
+    // From version 2 the state ends with the paint the player had selected.
+    int32_t selected = -1;
+    if (read && t.From(2)) read = t.Int32(selected);
     if (!ReadIntact(read)) {
         CleanUp();
         return false;
     }
-    AfterRead(renderer, sound, resources);
+    const bool kept = selected >= 0 && selected < m_arrPaints.GetCount();
+    AfterRead(renderer, sound, resources && !kept);
+    if (kept) SelectPaint(selected);
     return true;
 }
 

@@ -103,6 +103,8 @@ public:
     static constexpr int32_t kClassID = 1098;
     static constexpr int32_t kRecordVersion = 1;
     static constexpr int32_t kPaintVersion = 2;
+    // Version 2 of the state adds the selected paint's slot.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7C000007;
 

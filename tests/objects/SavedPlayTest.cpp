@@ -3,6 +3,7 @@
 // it as the unsaved object does (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGOdometerLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "tests/support/SavedPlayKit.h"
@@ -28,8 +29,34 @@ SavedPlay OdometerSpins() {
     return play;
 }
 
+// A dialog of three strings started; it must play them through to its end
+// and finish once.
+SavedPlay DialogPlays() {
+    SavedPlay play;
+    play.name = "dialog player";
+    play.make = [] {
+        MiniGameDriver dialog(EGLevObjCLSID_DialogPlayer);
+        auto* player = dialog.As<CGDialogPlayerLevelObject>();
+        for (float delay : {2.0f, 0.5f, 1.0f}) {
+            CGCountedRef<CGDlgString> line;
+            line.Adopt(player->m_arrStrings.GetAt(player->AddNewArrayElement(u"m_arrStrings")));
+            line->m_fShowDelay = delay;
+            line->m_strMsg.Assign(u"line");
+        }
+        return dialog;
+    };
+    play.moves = {[](MiniGameDriver& dialog) { dialog.As<CGDialogPlayerLevelObject>()->Start(); }};
+    // The prologue, the three strings and their margins.
+    play.animation = 6.0f;
+    play.won = [](MiniGameDriver& dialog) {
+        return dialog.As<CGDialogPlayerLevelObject>()->m_nState == CGDialogPlayerLevelObject::kFinished &&
+               dialog.Completed();
+    };
+    return play;
+}
+
 TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
-    for (const SavedPlay& play : {OdometerSpins()}) kv3test::ExpectSavedPlayWins(play);
+    for (const SavedPlay& play : {OdometerSpins(), DialogPlays()}) kv3test::ExpectSavedPlayWins(play);
 }
 
 }  // namespace

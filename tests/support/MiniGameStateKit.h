@@ -3,6 +3,8 @@
 // to two streams (the state proper and its resources), kind first, and a
 // fresh game of the same kind reads it back.
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/StateKit.h"
@@ -51,6 +53,22 @@ inline MiniGameDriver GameFromState(const KV3::testing_support::StateBytes& save
     MiniGameDriver copy(kind);
     if (!LoadGameState(copy, state, second, renderer)) return MiniGameDriver(static_cast<KV3::CGLevelObject*>(nullptr));
     return copy;
+}
+
+// The state stream `state` of the game as an older version of its own part
+// wrote it: the own version word, right after the common state, set to
+// `version`, and the last `added` bytes, which later versions append, left
+// out.
+inline std::vector<uint8_t> OlderState(MiniGameDriver& play, std::vector<uint8_t> state, int32_t version,
+                                       size_t added) {
+    namespace kit = KV3::testing_support;
+    const kit::StateBytes common = kit::StateRecordBytes(
+        [&](KV3::CGFile& a, KV3::CGFile& b) { return play->KV3::CGLevelObject::SaveState(&a, &b); });
+    EXPECT_GE(state.size(), common.first.size() + 4 + added);
+    if (state.size() < common.first.size() + 4 + added) return state;
+    std::memcpy(state.data() + common.first.size(), &version, 4);
+    state.resize(state.size() - added);
+    return state;
 }
 
 }  // namespace kv3test

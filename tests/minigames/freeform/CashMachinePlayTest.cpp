@@ -17,21 +17,6 @@ namespace {
 using namespace cashtest;
 using eventtest::Narrow;
 
-// Picks up the first stacked piece of the palette entry and drops it into
-// the receiver whose box has its top-left corner at `box`.
-void Drop(MiniGameDriver& play, int32_t entry, const CGVector3& box) {
-    Cash& cash = Of(play);
-    const int32_t piece = StackedPiece(cash, entry);
-    ASSERT_GE(piece, 0) << "no piece of entry " << entry << " left";
-    const CGVector3 at = cash.Pieces().GetItems()[piece]->m_vPos;
-    play.MoveTo(at.x, at.y);
-    play.Click(at.x, at.y);
-    ASSERT_NE(cash.CarriedPiece(), -1);
-    play.MoveTo(box.x + 50.0f, box.y + 50.0f);
-    play.Click(box.x + 50.0f, box.y + 50.0f);
-    EXPECT_EQ(cash.CarriedPiece(), -1);
-}
-
 TEST(CashMachinePlay, TwoFivesAndThreeTwosFillANine) {
     kv3test::PuzzleFrame scene;
     MiniGameDriver play = Board();

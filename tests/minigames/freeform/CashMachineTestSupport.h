@@ -84,4 +84,19 @@ inline int32_t StackedPiece(Cash& cash, int32_t entry) {
     return -1;
 }
 
+// Picks up the first stacked piece of the palette entry and drops it into
+// the receiver whose box has its top-left corner at `box`.
+inline void Drop(MiniGameDriver& play, int32_t entry, const KV3::CGVector3& box) {
+    Cash& cash = Of(play);
+    const int32_t piece = StackedPiece(cash, entry);
+    ASSERT_GE(piece, 0) << "no piece of entry " << entry << " left";
+    const KV3::CGVector3 at = cash.Pieces().GetItems()[piece]->m_vPos;
+    play.MoveTo(at.x, at.y);
+    play.Click(at.x, at.y);
+    ASSERT_NE(cash.CarriedPiece(), -1);
+    play.MoveTo(box.x + 50.0f, box.y + 50.0f);
+    play.Click(box.x + 50.0f, box.y + 50.0f);
+    EXPECT_EQ(cash.CarriedPiece(), -1);
+}
+
 }  // namespace cashtest

@@ -16,6 +16,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/minigames/freeform/ElectricJointsTestSupport.h"
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
@@ -28,57 +29,7 @@
 namespace KV3 {
 namespace {
 
-using Joints = CGGameElectricJointLevelObject;
-using eventtest::Narrow;
-using kv3test::MiniGameDriver;
-constexpr int32_t kKind = Joints::kKind;
-
-// The board's origin: the position (400, 300) plus the centre (0, 0) of the
-// default game rectangle.
-constexpr float kX = 400.0f;
-constexpr float kY = 300.0f;
-
-Joints& Of(MiniGameDriver& play) { return *play.As<Joints>(); }
-
-struct Spot {
-    float x, y;
-    int32_t type;
-};
-
-// A board whose elements stand at the board points given, both types drawn
-// as squares of side 20 (hit by their normal geometry), reset.
-MiniGameDriver Board(const std::vector<Spot>& spots) {
-    MiniGameDriver play(kKind);
-    play.Set(u"m_vPos", kv3test::VectorValue({kX, kY, 0.5f}));
-    kv3test::Counted<CGExpSimpleGeometryR> square = kv3test::QuadGeometry({-10.0f, -10.0f, 10.0f, 10.0f, 0.0f});
-    for (const auto& look : Of(play).m_pStatic) look->SetGeometry(Joints::kNormal, square.get());
-    for (const Spot& s : spots) {
-        const int32_t e = play.AddElement(u"m_arrElements");
-        CEditParamValue pos;
-        pos.SetVector2({s.x, s.y});
-        play.SetElement(u"m_arrElements", e, u"m_v2Pos", pos);
-        play.SetElement(u"m_arrElements", e, u"m_nStaticType", kv3test::IntValue(s.type));
-    }
-    play->Reset();
-    return play;
-}
-
-// The corners of a square of side 200, types alternating round it.
-MiniGameDriver Square() {
-    return Board({{-100.0f, -100.0f, 0}, {100.0f, -100.0f, 1}, {100.0f, 100.0f, 0}, {-100.0f, 100.0f, 1}});
-}
-
-void ClickElement(MiniGameDriver& play, int32_t index) {
-    const CGVector2 at = Of(play).m_arrElements.GetItems()[index]->m_v2Pos;
-    play.MoveTo(kX + at.x + 3.0f, kY + at.y - 2.0f);
-    play.PressAt(kX + at.x + 3.0f, kY + at.y - 2.0f);
-}
-
-std::vector<std::pair<bool, bool>> Flags(MiniGameDriver& play) {
-    std::vector<std::pair<bool, bool>> out;
-    for (const auto* e : Of(play).m_arrElements) out.emplace_back(e->m_blEntered, e->m_blLeft);
-    return out;
-}
+using namespace jointstest;
 
 // A frame counting the right and wrong clicks of the puzzle.
 struct Counting {
@@ -436,13 +387,21 @@ TEST(ElectricJointsRecords, StateRoundTripsOverTwoStreams) {
     play->m_nStatePos = 0;
     const testing_support::StateBytes saved =
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
-    // A restored puzzle starts with an empty path; its looks come from the
-    // second stream.
+    // A restored puzzle goes on along the path as played; its looks come
+    // from the second stream.
     MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
     ASSERT_TRUE(copy);
     EXPECT_EQ(Of(copy).m_arrElements.GetCount(), 4);
-    EXPECT_TRUE(Of(copy).m_arrPath.empty());
+    EXPECT_EQ(Of(copy).m_arrPath.size(), Of(play).m_arrPath.size());
+    EXPECT_EQ(Of(copy).m_nLastClicked, Of(play).m_nLastClicked);
     EXPECT_EQ(Of(copy).m_nState, Joints::kPlaying);
+    // A version 1 state (without the path: the two indexes, the four
+    // elements' flags and the segments) starts with an empty path.
+    const size_t added = 12 + 2 * 4 + 4 + 16 * Of(play).m_arrPath.size();
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, saved.first, 1, added), saved.second},
+                                                  kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(Of(older).m_arrPath.empty());
     ASSERT_TRUE(Of(copy).m_pStatic[0]);
     EXPECT_TRUE(Of(copy).m_pStatic[0]->m_Geometry[Joints::kNormal]);
     EXPECT_EQ(Of(copy).m_pOnRightClick->GetCount(), 1);

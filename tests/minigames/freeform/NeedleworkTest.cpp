@@ -12,9 +12,11 @@
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/minigames/freeform/NeedleworkTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -22,35 +24,7 @@
 namespace KV3 {
 namespace {
 
-using Needlework = CGGameNeedleworkLevelObject;
-using eventtest::Narrow;
-using kv3test::MiniGameDriver;
-
-constexpr int32_t kKind = Needlework::kKind;
-
-Needlework& Of(MiniGameDriver& play) { return *play.As<Needlework>(); }
-
-// A rows x columns grid at (200, 100) of 20 x 20 cells, margin 2, whose
-// pattern holds the listed cells.
-MiniGameDriver Puzzle(int32_t rows, int32_t columns, const std::vector<int32_t>& pattern) {
-    MiniGameDriver play(kKind);
-    play.Set(u"m_vPos", kv3test::VectorValue({200.0f, 100.0f, 0.5f}));
-    kv3test::Counted<CGExpSimpleGeometryR> cell = kv3test::QuadGeometry({-10.0f, -10.0f, 10.0f, 10.0f, 0.0f});
-    EXPECT_TRUE(play.Set(u"m_pNormal", kv3test::ObjectValue(cell.get())));
-    play.Set(u"m_fCellMargin", kv3test::FloatValue(2.0f));
-    EXPECT_TRUE(play.Set(u"m_nRowsCnt", kv3test::IntValue(rows)));
-    EXPECT_TRUE(play.Set(u"m_nColsCnt", kv3test::IntValue(columns)));
-    EXPECT_TRUE(play.Set(u"m_blEditMode", kv3test::BoolValue(true)));
-    for (int32_t i : pattern) Of(play).m_arrPattern[i] = 1;
-    EXPECT_TRUE(play.Button(u"m_btnInit"));
-    return play;
-}
-
-void ClickCell(MiniGameDriver& play, int32_t index) {
-    const CGVector3 origin = Of(play).Origin();
-    const CGVector2 c = Of(play).CellCentre(index);
-    play.Click(origin.x + c.x, origin.y + c.y);
-}
+using namespace needleworktest;
 
 TEST(Needlework, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -296,8 +270,12 @@ TEST(Needlework, TheStateGoesToTwoStreamsAndKeepsThePattern) {
     MiniGameDriver copy(kKind);
     ASSERT_TRUE(load(bytes, copy));
     EXPECT_EQ(Of(copy).m_arrPattern, (std::vector<uint8_t>{1, 0, 0, 1}));
-    EXPECT_EQ(Of(copy).m_arrCanvas, std::vector<uint8_t>(4, 0)) << "the canvas is not saved";
+    EXPECT_EQ(Of(copy).m_arrCanvas, (std::vector<uint8_t>{1, 0, 0, 0})) << "the canvas goes on as stitched";
     EXPECT_TRUE(Of(copy).m_Geometry[Needlework::kXNormal]);
+    // A version 1 state (without the canvas: its count and four cells) starts stitching anew.
+    MiniGameDriver older(kKind);
+    ASSERT_TRUE(load({kv3test::OlderState(play, bytes.first, 1, 8), bytes.second}, older));
+    EXPECT_EQ(Of(older).m_arrCanvas, std::vector<uint8_t>(4, 0));
 
     ClickCell(play, 3);
     ASSERT_TRUE(Of(play).m_blSolved);

@@ -3,6 +3,17 @@
 // (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "tests/minigames/freeform/CashMachineTestSupport.h"
+#include "tests/minigames/freeform/ConstellationTestSupport.h"
+#include "tests/minigames/freeform/ElectricJointsTestSupport.h"
+#include "tests/minigames/freeform/FillHexTestSupport.h"
+#include "tests/minigames/freeform/GlowWormTestSupport.h"
+#include "tests/minigames/freeform/NeedleworkTestSupport.h"
+#include "tests/minigames/freeform/PolygonLeversTestSupport.h"
+#include "tests/minigames/freeform/PolygonTwisterTestSupport.h"
 #include "tests/minigames/freeform/RotateKeysTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
@@ -39,8 +50,132 @@ SavedPlay RotateKeys() {
     return play;
 }
 
+// The sliding hex painter of five columns: the scripted win of five slides.
+SavedPlay FillHex() {
+    SavedPlay play;
+    play.name = "sliding hex painter";
+    play.make = [] { return fillhextest::Puzzle(5, 1); };
+    for (int32_t cell : {3, 9, 7, 11, 13}) {
+        play.moves.push_back([cell](MiniGameDriver& game) { fillhextest::ClickCell(game, cell); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// Needlework on 2 x 2: the two cells of the pattern stitched.
+SavedPlay Needlework() {
+    SavedPlay play;
+    play.name = "needlework";
+    play.make = [] { return needleworktest::Puzzle(2, 2, {0, 3}); };
+    for (int32_t cell : {0, 3}) {
+        play.moves.push_back([cell](MiniGameDriver& game) { needleworktest::ClickCell(game, cell); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// Polygon levers: three levers, the first pulling the third with it; one
+// click moves both in.
+SavedPlay PolygonLevers() {
+    SavedPlay play;
+    play.name = "polygon levers";
+    play.make = [] {
+        MiniGameDriver game = leverstest::Board(3, {true, false, true});
+        leverstest::LeverOf(game, 0).m_arrDependents = {2};
+        return game;
+    };
+    play.moves = {[](MiniGameDriver& game) { leverstest::ClickLever(game, 0); }};
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The polygon twister scrambled by a group turn and a central turn: three
+// more central turns solve it.
+SavedPlay PolygonTwister() {
+    SavedPlay play;
+    play.name = "polygon twister";
+    play.make = [] { return twistertest::Scrambled(); };
+    play.moves = std::vector<PlayMove>(3, [](MiniGameDriver& game) { twistertest::Press(game, 4, false); });
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// Electric joints: round the square of four and back to the first.
+SavedPlay ElectricJoints() {
+    SavedPlay play;
+    play.name = "electric joints";
+    play.make = [] { return jointstest::Square(); };
+    for (int32_t element : {0, 1, 2, 3, 0}) {
+        play.moves.push_back([element](MiniGameDriver& game) { jointstest::ClickElement(game, element); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The glow worms of two groups: the example started and watched, group 0
+// eaten in its order, then group 1 after the recall and its example.
+SavedPlay GlowWorms() {
+    SavedPlay play;
+    play.name = "glow worms";
+    play.make = [] { return glowwormtest::Worms({0, 0, 1}); };
+    play.moves = {[](MiniGameDriver& game) { game.CommandText(u"START"); }};
+    for (int32_t creature : {0, 1, 2}) {
+        play.moves.push_back([creature](MiniGameDriver& game) { glowwormtest::ClickCreature(game, creature); });
+    }
+    // The longest: eating, the recall, the flight out and the next example.
+    play.animation = 8.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The constellation's corner: the example watched, then its two edges drawn.
+SavedPlay Constellation() {
+    using namespace constellationtest;
+    SavedPlay play;
+    play.name = "constellation";
+    play.make = [] { return Designed(Corner()); };
+    play.seed = 3;
+    play.moves = {[](MiniGameDriver&) {},
+                  [](MiniGameDriver& game) { game.Drag({kOx, kOy - 100.0f}, {kOx + 100.0f, kOy}); },
+                  [](MiniGameDriver& game) { game.Drag({kOx - 100.0f, kOy}, {kOx + 100.0f, kOy}); }};
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The cash machine: two fives and a two fill a nine.
+SavedPlay CashMachine() {
+    using namespace cashtest;
+    const KV3::CGVector3 box{100.0f, 400.0f, 0.0f};
+    SavedPlay play;
+    play.name = "cash machine";
+    play.make = [box] {
+        MiniGameDriver game = Board();
+        AddEntry(game, {100.0f, 50.0f, 0.0f}, 5, 2);
+        AddEntry(game, {250.0f, 50.0f, 0.0f}, 2, 3);
+        AddReceiver(game, box, 9, u"sum");
+        return game;
+    };
+    for (int32_t entry : {0, 1, 1}) play.moves.push_back([entry, box](MiniGameDriver& game) { Drop(game, entry, box); });
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {RotateKeys()}) kv3test::ExpectSavedPlayWins(play);
+    for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints()}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
+}
+
+// These puzzles' saved states still hold only the design: a loaded state
+// starts the game again (or loses the turn under way), so the moves left do
+// not win it. Enabled as each keeps its play.
+TEST(FreeFormSavedPlay, DISABLED_PuzzlesWhoseStateStartsAgainGoOnToTheWin) {
+    for (const SavedPlay& play : {PolygonTwister(), GlowWorms(), Constellation(), CashMachine()}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
 }
 
 }  // namespace

@@ -8,65 +8,13 @@
 
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "tests/minigames/placement/CarryTestSupport.h"
+#include "tests/minigames/placement/PaintingTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 
 namespace KV3 {
 namespace {
 
-using carrytest::Box;
-using carrytest::SceneX;
-using carrytest::SceneY;
-using kv3test::MiniGameDriver;
-using Game = CGGamePaintingLevelObject;
-
-constexpr int32_t kKind = Game::kKind;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-// Regions lie on the row y = 40, paints on y = 200.
-float ElementX(int32_t i) { return 40.0f + 60.0f * static_cast<float>(i); }
-float PaintX(int32_t i) { return 40.0f + 60.0f * static_cast<float>(i); }
-constexpr float kElementY = 40.0f;
-constexpr float kPaintY = 200.0f;
-
-struct PaintSpec {
-    int32_t index;
-    uint32_t color;
-};
-
-// Square regions with their own paint indexes and square paints.
-MiniGameDriver Painting(std::initializer_list<int32_t> ownPaints, std::initializer_list<PaintSpec> paints) {
-    MiniGameDriver game = carrytest::PlacedGame(kKind);
-    int32_t i = 0;
-    for (int32_t own : ownPaints) {
-        game.AddElement(u"m_arrElements");
-        auto shape = Box(ElementX(i), kElementY, 20.0f, 20.0f);
-        carrytest::SetElementObject(game, u"m_arrElements", i, u"m_pGeometry", shape.get());
-        game.SetElement(u"m_arrElements", i, u"m_nPaintIndex", kv3test::IntValue(own));
-        ++i;
-    }
-    i = 0;
-    for (const PaintSpec& p : paints) {
-        game.AddElement(u"m_arrPaints");
-        auto swatch = Box(PaintX(i), kPaintY, 20.0f, 20.0f);
-        carrytest::SetElementObject(game, u"m_arrPaints", i, u"m_pPaintNormalGeometry", swatch.get());
-        game.SetElement(u"m_arrPaints", i, u"m_nPaintIndex", kv3test::IntValue(p.index));
-        CGColor color;
-        CEditParamValue value;
-        value.SetColor(CGColor::FromARGB(color, p.color));
-        game.SetElement(u"m_arrPaints", i, u"m_dwColor", value);
-        ++i;
-    }
-    return game;
-}
-
-CGPaintingElement& ElementOf(MiniGameDriver& game, int32_t i) { return *game.As<Game>()->m_arrElements.GetItems()[i]; }
-CGPaintData& PaintOf(MiniGameDriver& game, int32_t i) { return *game.As<Game>()->m_arrPaints.GetItems()[i]; }
-
-MiniGameDriver::Press ClickElement(MiniGameDriver& game, int32_t i) {
-    return game.Click(SceneX(ElementX(i)), SceneY(kElementY));
-}
-MiniGameDriver::Press ClickPaint(MiniGameDriver& game, int32_t i) {
-    return game.Click(SceneX(PaintX(i)), SceneY(kPaintY));
-}
+using namespace paintingtest;
 
 TEST(PaintingPlay, ThePictureIsPaintedByPaintAndTheLastClickCompletesWhileItsFadeRuns) {
     MiniGameDriver game = Painting({1, 1, 2}, {{1, kRed}, {2, kBlue}});
@@ -227,6 +175,29 @@ TEST(PaintingPlay, WithoutRegionsOrPaintsTheGameCompletesOnlyBySkip) {
     for (MiniGameDriver* game : {&empty, &bare}) {
         EXPECT_TRUE(game->CommandText(u"skip_btn"));
         EXPECT_EQ(game->CompletionBits(), 0x1u);
+    }
+}
+
+TEST(PaintingPlay, ASavedStateKeepsTheSelectedPaintAndAnOlderStateSelectsTheFirst) {
+    MiniGameDriver game = Painting({1, 2}, {{1, kRed}, {2, kBlue}});
+    game.NewGame(1);
+    ClickPaint(game, 1);
+    ASSERT_EQ(game.As<Game>()->SelectedSlot(), 1);
+    const carrytest::SavedState saved = carrytest::SaveState(*game.get(), true);
+    // Version 1 ended before the selected slot.
+    const carrytest::SavedState older{kv3test::OlderState(game, saved.state, 1, 4), saved.second};
+    struct Case {
+        const char* name;
+        const carrytest::SavedState* state;
+        int32_t slot;
+        uint32_t color;
+    };
+    for (const Case& c : {Case{"version 2", &saved, 1, kBlue}, Case{"version 1", &older, 0, kRed}}) {
+        SCOPED_TRACE(c.name);
+        MiniGameDriver back = carrytest::FromState(*c.state, true);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.As<Game>()->SelectedSlot(), c.slot);
+        EXPECT_EQ(back.As<Game>()->SelectedColor(), c.color);
     }
 }
 

@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/minigames/placement/ConstructTestSupport.h"
+#include "tests/minigames/placement/DependentRingsTestSupport.h"
+#include "tests/minigames/placement/DirectTripletsTestSupport.h"
+#include "tests/minigames/placement/FourNumbersTestSupport.h"
+#include "tests/minigames/placement/LogicPuzzleTestSupport.h"
 #include "tests/minigames/placement/MazeGamesTestSupport.h"
+#include "tests/minigames/placement/NodeBoardTestSupport.h"
+#include "tests/minigames/placement/PaintingTestSupport.h"
+#include "tests/minigames/placement/PipeGameTestSupport.h"
+#include "tests/minigames/placement/RotateRectExtTestSupport.h"
+#include "tests/minigames/placement/RotateRectTestSupport.h"
 #include "tests/minigames/placement/SudokuGameTestSupport.h"
 #include "tests/minigames/placement/TokenRowTestSupport.h"
 #include "tests/support/SavedPlayKit.h"
@@ -87,8 +97,245 @@ SavedPlay SmallSudoku() {
     return play;
 }
 
+// `count` copies of one move.
+std::vector<PlayMove> Repeated(int32_t count, const PlayMove& move) { return std::vector<PlayMove>(count, move); }
+
+// The pipe game of four pieces: each move turns the first piece still off
+// its place (six turns undo seed 1).
+SavedPlay Pipes() {
+    SavedPlay play;
+    play.name = "pipes";
+    play.make = [] { return pipetest::PipeGame({0.0f, 0.0f, 0.0f, 0.0f}); };
+    play.moves = Repeated(6, [](MiniGameDriver& game) {
+        const auto& pieces = game.As<CGGamePipeLevelObject>()->m_arrPieces;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].m_nSector == 0) continue;
+            game.Click(pipetest::SceneX(40.0f + 60.0f * static_cast<float>(i)), pipetest::SceneY(40.0f));
+            return;
+        }
+    });
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The extended pipe game with a symmetric third piece: four turns.
+SavedPlay PipesExtended() {
+    SavedPlay play;
+    play.name = "extended pipes";
+    play.make = [] {
+        MiniGameDriver game = pipetest::PipeExtGame({0.0f, 0.0f, 0.0f, 0.0f});
+        game.SetElement(u"m_arrPuzzle", 2, u"m_blSymmetry", kv3test::BoolValue(true));
+        return game;
+    };
+    play.moves = Repeated(4, [](MiniGameDriver& game) {
+        auto& pieces = game.As<CGGamePipeExtLevelObject>()->m_arrPuzzle;
+        for (int32_t i = 0; i < pieces.GetCount(); ++i) {
+            if (pieces.GetItems()[i]->IsSolved()) continue;
+            game.Click(pipetest::SceneX(40.0f + 60.0f * static_cast<float>(i)), pipetest::SceneY(40.0f));
+            return;
+        }
+    });
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// Direct triplets: the fifteen clicks of the shortest win; a token slides
+// up to two places at the tile speed.
+SavedPlay DirectTriplets() {
+    SavedPlay play;
+    play.name = "direct triplets";
+    play.make = [] { return directtripletstest::Row(); };
+    for (int32_t place : {2, 4, 5, 3, 1, 0, 2, 4, 6, 5, 3, 1, 2, 4, 3}) {
+        play.moves.push_back([place](MiniGameDriver& game) {
+            const CGVector2 at = directtripletstest::PlacePoint(game, place);
+            game.Click(at.x, at.y);
+        });
+    }
+    play.animation = 1.8f;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The node board: the hole's seeded walk of six steps undone.
+SavedPlay NodeBoard() {
+    using namespace nodeboardtest;
+    constexpr int32_t kSteps = 6;
+    std::vector<int32_t> walk{6};
+    for (int32_t k = 1; k <= kSteps; ++k) {
+        MiniGameDriver prefix = Board(Forward(7), k);
+        prefix.NewGame(1);
+        walk.push_back(prefix.As<Graph>()->m_nEmptyNode);
+    }
+    SavedPlay play;
+    play.name = "node board";
+    play.make = [] { return Board(Forward(7), kSteps); };
+    for (int32_t k = kSteps - 1; k >= 0; --k) {
+        play.moves.push_back([node = walk[k]](MiniGameDriver& game) {
+            const CGVector2 at = NodePoint(game, node);
+            game.Click(at.x, at.y);
+        });
+    }
+    play.animation = Graph::kSlideSeconds;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The logic puzzle: each piece carried from its start offset home.
+SavedPlay LogicPuzzle() {
+    using namespace logicpuzzletest;
+    static const PieceSpec kSpecs[] = {{40.0f, 40.0f, {0.0f, 100.0f, 0.0f}},
+                                       {100.0f, 40.0f, {50.0f, 120.0f, 0.0f}},
+                                       {160.0f, 40.0f, {-30.0f, 150.0f, 0.0f}}};
+    SavedPlay play;
+    play.name = "logic puzzle";
+    play.make = [] { return Puzzle({kSpecs[0], kSpecs[1], kSpecs[2]}); };
+    for (const PieceSpec& s : kSpecs) {
+        play.moves.push_back([s](MiniGameDriver& game) { Carry(game, s.x, s.y, s.start, {-s.start.x, -s.start.y}); });
+    }
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The construct puzzle: each part carried over its slot.
+SavedPlay Construct() {
+    using namespace constructtest;
+    SavedPlay play;
+    play.name = "construct";
+    play.make = [] { return constructtest::Construct({0.0f, 0.0f, 0.0f}); };
+    for (int32_t i = 0; i < 3; ++i) {
+        play.moves.push_back([i](MiniGameDriver& game) { Carry(game, i, kSourceY - kSlotY); });
+    }
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The painting: two regions painted red, the blue paint picked, the last
+// region painted blue; each paint fades in.
+SavedPlay Painting() {
+    using namespace paintingtest;
+    SavedPlay play;
+    play.name = "painting";
+    play.make = [] { return paintingtest::Painting({1, 1, 2}, {{1, kRed}, {2, kBlue}}); };
+    play.moves = {[](MiniGameDriver& game) { ClickElement(game, 0); },
+                  [](MiniGameDriver& game) { ClickElement(game, 1); },
+                  [](MiniGameDriver& game) { ClickPaint(game, 1); },
+                  [](MiniGameDriver& game) { ClickElement(game, 2); }};
+    play.animation = CGPaintingElement::kFadeSeconds;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The edge-matching number tiles on 3 x 3: each move drops the first tray
+// tile into its solution cell.
+SavedPlay FourNumbers() {
+    using namespace fournumberstest;
+    SavedPlay play;
+    play.name = "four numbers";
+    play.make = [] { return Board(3, 3, 9, u'A', u'F', 20, TrayPlace); };
+    play.seed = 4;
+    play.moves = Repeated(8, [](MiniGameDriver& game) {
+        auto* board = game.As<Game>();
+        if (board->m_arrPuzzle.GetCount() == 0) return;
+        const Tile* tile = board->m_arrPuzzle.GetItems()[0];
+        const CGVector3 at = tile->m_vPos;
+        const CGVector2 centre = board->CellCentre(tile->m_nSolutionCell);
+        game.PressAt(SceneX(at.x), SceneY(at.y));
+        game.MoveTo(SceneX(centre.x), SceneY(centre.y));
+        game.PressAt(SceneX(centre.x), SceneY(centre.y));
+    });
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// Rotating tiles: seed 1's five turns each undone by three clicks.
+SavedPlay RotatingTiles() {
+    using namespace rotaterecttest;
+    SavedPlay play;
+    play.name = "rotating tiles";
+    play.make = [] { return Board(kRotate); };
+    for (int32_t block : {10, 0, 10, 5, 2}) {
+        const auto [x, y] = BlockCentre(block);
+        for (int32_t i = 0; i < 3; ++i) play.moves.push_back([x = x, y = y](MiniGameDriver& game) { game.Click(x, y); });
+    }
+    play.animation = CGGameRotateRectLevelObject::kSlideSeconds;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The simple rotating tiles: the scramble's turns replayed backwards.
+SavedPlay SimpleRotatingTiles() {
+    using namespace rotaterecttest;
+    MiniGameDriver::Seed(1);
+    std::vector<int32_t> blocks;
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t column = plat::Random::Next() % 3;
+        const int32_t row = plat::Random::Next() % 3;
+        blocks.push_back(row * 4 + column);
+    }
+    SavedPlay play;
+    play.name = "simple rotating tiles";
+    play.make = [] { return Board(kSimple); };
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        const auto [x, y] = BlockCentre(*it);
+        play.moves.push_back([x = x, y = y](MiniGameDriver& game) { game.Click(x, y); });
+    }
+    play.animation = CGGameRotateRectLevelObject::kSlideSeconds;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// The grouped rotating tiles: the scramble's turns undone, each by three
+// clicks, up to the click that solves the table.
+SavedPlay GroupedRotatingTiles() {
+    using namespace rotaterectexttest;
+    MiniGameDriver::Seed(1);
+    std::vector<int32_t> turns{4};
+    for (int32_t i = 0; i < 20; ++i) {
+        const int32_t r = plat::Random::Next() % 6;
+        turns.push_back(r < 4 ? r : 4);
+    }
+    std::vector<int32_t> clicks;
+    MiniGameDriver solver = rotaterectexttest::Game();
+    for (auto it = turns.rbegin(); it != turns.rend() && !solver.Completed(); ++it) {
+        for (int32_t i = 0; i < 3 && !solver.Completed(); ++i) {
+            ClickButton(solver, *it);
+            clicks.push_back(*it);
+            solver.Step(Grouped::kSlideSeconds);
+        }
+    }
+    SavedPlay play;
+    play.name = "grouped rotating tiles";
+    play.make = [] { return rotaterectexttest::Game(); };
+    for (int32_t button : clicks) play.moves.push_back([button](MiniGameDriver& game) { ClickButton(game, button); });
+    play.animation = Grouped::kSlideSeconds;
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
+// Dependent rings: seed 1's rings clicked back to zero, innermost first.
+SavedPlay DependentRings() {
+    using namespace ringstest;
+    SavedPlay play;
+    play.name = "dependent rings";
+    play.make = [] { return ThreeRings({{1, 1.0f}}); };
+    auto click = [](int32_t ring) {
+        return [ring](MiniGameDriver& game) {
+            game.MoveTo(kX + kOnly[ring], kY);
+            game.Click(kX + kOnly[ring], kY);
+        };
+    };
+    // Draws 41, 18467, 6334 turn the rings by 0, 11 and 3 steps of 20.
+    for (const PlayMove& move : Repeated(17, click(2))) play.moves.push_back(move);
+    for (const PlayMove& move : Repeated(9, click(1))) play.moves.push_back(move);
+    play.renderer = placetest::GeometryRenderer();
+    return play;
+}
+
 TEST(PlacementSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {TokenRow(), MouseHole(), Labyrinth(), SmallSudoku()}) {
+    for (const SavedPlay& play : {TokenRow(), MouseHole(), Labyrinth(), SmallSudoku(), Pipes(), PipesExtended(),
+                                  DirectTriplets(), NodeBoard(), LogicPuzzle(), Construct(), Painting(),
+                                  FourNumbers(), RotatingTiles(), SimpleRotatingTiles(), GroupedRotatingTiles(),
+                                  DependentRings()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
