@@ -1,4 +1,4 @@
-// Event records: 100,000 events of every built kind, one after another,
+// Event records: 20,000 events of every built kind, one after another,
 // written as one event array into a memory file and read back from it. The
 // counters give events and bytes per second of the writing and of the
 // reading (which builds every event through the kind table).
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kEventCount = 100000;
+constexpr int32_t kEventCount = 20000;
 constexpr uint32_t kReadWrite = KV3::GENERIC_READ | KV3::GENERIC_WRITE;
 constexpr int32_t kBuiltKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 18, 21, 22, 24, 25, 26};
 

@@ -1,5 +1,5 @@
 // The engine against the machine's fill rate: a 1366 x 768 scene of a
-// full-screen background and N blended 128 x 128 sprites (N = 0, 100, 300),
+// full-screen background and N blended 128 x 128 sprites (N = 0 and 300),
 // all cut from one 256 x 128 atlas, drawn alternately frame by frame by a
 // plain OpenGL reference of this file's own (its own EGL context, one draw
 // call a frame, texture x colour, no depth) and by the engine's renderer
@@ -530,6 +530,6 @@ void Material(benchmark::State& state) { FillLimit(state, Path::Material); }
 
 }  // namespace
 
-BENCHMARK(Rects)->Arg(0)->Arg(100)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(Triangles)->Arg(0)->Arg(100)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(Material)->Arg(0)->Arg(100)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rects)->Arg(0)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(Triangles)->Arg(0)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(Material)->Arg(0)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);

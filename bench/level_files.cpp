@@ -1,4 +1,4 @@
-// Load, save and clean-up of a synthetic level of about 50 MB: 35 frames of
+// Load, save and clean-up of a synthetic level of about 10 MB: 7 frames of
 // 100 static pictures whose geometries hold 200 triangles each, with their
 // variables and rules. The load reads the level file from a memory file (as
 // the game does) with a renderer on the null backend; frames load their
@@ -44,6 +44,7 @@ struct LevelFiles : BenchRendererHost {
         if (!Start(plat::gfx::Backend::Null, "picture.png", error)) return false;
         kv3tools::SyntheticLevelSettings settings;
         settings.onDemand = onDemand;
+        settings.frames = 7;
         KV3::CGLevel* level = kv3tools::SampleLevel_BuildSynthetic(*renderer, settings);
         KV3::CGMemFile file(kSaveFileStep, kReadWrite);
         const bool written = level->WriteLevelDataToFile(&file, nullptr, 0);

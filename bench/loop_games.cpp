@@ -2,7 +2,7 @@
 // one render per frame: a 10 x 10 number-pipes board with all fourteen
 // pieces, numbers on every cell and its hover moving; disjoint lines with
 // 20 controls on a grid of nodes, one of them stepping back and forth; and
-// the solved test of number pipes on a 256 x 256 board holding one long
+// the solved test of number pipes on a 128 x 128 board holding one long
 // loop (per click that toggles a segment off and on again). Run with
 // KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
@@ -141,12 +141,12 @@ void DisjointLinesFrames20Controls(benchmark::State& state) {
 }
 BENCHMARK(DisjointLinesFrames20Controls)->Unit(benchmark::kMicrosecond);
 
-// The solved test after a click on a 256 x 256 board holding the border
+// The solved test after a click on a 128 x 128 board holding the border
 // loop: the click takes the top-left segment off, the next lays it again
 // (and the walk then runs the whole loop).
-void NumberPipesSolvedTest256(benchmark::State& state) {
+void NumberPipesSolvedTest128(benchmark::State& state) {
     KV3::CellGrids_RegisterKinds();
-    Pipes* game = PipesBoard(256, 4.0f);
+    Pipes* game = PipesBoard(128, 8.0f);
     LayBorder(*game);
     for (auto _ : state) {
         game->m_nHoverCell = 0;
@@ -157,6 +157,6 @@ void NumberPipesSolvedTest256(benchmark::State& state) {
     game->CleanUp();
     game->Release();
 }
-BENCHMARK(NumberPipesSolvedTest256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NumberPipesSolvedTest128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Frames of particle systems on the CPU: the update (births, motion, sizes,
 // colours, deaths) and, measured apart, the building of the quads that
-// drawing writes into the dynamic vertex buffer, for 1, 8 and 64 systems of
-// 32 to 4,096 particles of the three-state and extended kinds; then a
+// drawing writes into the dynamic vertex buffer, for 1 and 16 systems of
+// 32, 512 and 4,096 particles of the three-state and extended kinds; then a
 // composite system whose particles each carry a nested three-state system
 // that follows them. Times are per frame of 1/60 s.
 #include <benchmark/benchmark.h>
@@ -77,8 +77,8 @@ void BM_BuildQuads(benchmark::State& state) {
 }
 
 void SystemSizes(benchmark::internal::Benchmark* b) {
-    for (int64_t systems : {1, 8, 64}) {
-        for (int64_t particles : {32, 256, 1024, 4096}) b->Args({systems, particles});
+    for (int64_t systems : {1, 16}) {
+        for (int64_t particles : {32, 512, 4096}) b->Args({systems, particles});
     }
     b->ArgNames({"systems", "particles"})->Unit(benchmark::kMicrosecond);
 }
@@ -146,7 +146,7 @@ void BM_CompositeNestedQuads(benchmark::State& state) {
 }
 
 void CompositeSizes(benchmark::internal::Benchmark* b) {
-    for (int64_t particles : {8, 32, 128}) {
+    for (int64_t particles : {8, 128}) {
         for (int64_t nested : {32, 256}) b->Args({particles, nested});
     }
     b->ArgNames({"particles", "nested"})->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 // passes, fades, activation, on-demand resources, the events addressed to
 // it, closing and locking, and the Discovered bookkeeping.
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "audio/CGAmbientSndPlayer.h"
 #include "foundation/MathConvert.h"
@@ -31,6 +33,12 @@ constexpr uint32_t kLockObjectFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enab
 constexpr float kCloseNowBand = 0.00001f;
 // Where the locked balloon shows when the frame has no lock object.
 constexpr float kLockBalloonDefaultPos = 300.0f;
+
+// The copies of the object lists the drawing passes walk, one per depth of
+// passes nested in draws, kept so drawn frames allocate nothing (drawing
+// runs on one thread; a deque keeps each list in place as it grows).
+std::deque<std::vector<CGCountedRef<CGLevelObject>>> s_passLists;
+size_t s_passDepth = 0;
 
 bool WantsUpdate(CGLevelObject& object) {
     return (object.m_nFlags & kTimedObjectFlags) != 0 || object.m_fVibroTime > 0.0f || object.PeekAttached();
@@ -134,7 +142,9 @@ void CGLevelFrame::RenderOverGUI(CGERenderer* renderer) {
 // Shown objects whose flags hold the mask, then the attached objects of the
 // same objects. The list is copied: drawing may change it.
 void CGLevelFrame::RenderPass(CGERenderer* renderer, uint32_t mask) {
-    const Objects objects = m_Objects;
+    if (s_passDepth == s_passLists.size()) s_passLists.emplace_back();
+    std::vector<CGCountedRef<CGLevelObject>>& objects = s_passLists[s_passDepth++];
+    objects = m_Objects;
     for (const CGCountedRef<CGLevelObject>& object : objects) {
         if ((object->m_nFlags & mask) == mask && object->IsShown()) object->Render(renderer);
     }
@@ -143,6 +153,8 @@ void CGLevelFrame::RenderPass(CGERenderer* renderer, uint32_t mask) {
             object->RenderAttached(renderer);
         }
     }
+    objects.clear();
+    --s_passDepth;
 }
 
 // ---- Fades ----

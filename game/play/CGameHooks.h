@@ -81,8 +81,6 @@ private:
     void ApplyBorderState(KV3::CGString& saved);
     void ReleaseLevels();
 
-    bool SaveLevelHalf(bool& saved);
-    bool SaveHouseHalf(bool& saved);
     void SwitchInputs(bool on);
 
     void HandleCommandString(KV3::CGCmdStringEvent& event);

@@ -20,44 +20,29 @@ void CGameHooks::SwitchInputs(bool on) {
     gui->EnableLevelUpdate(on);
 }
 
-bool CGameHooks::SaveLevelHalf(bool& saved) {
-    CUserProfile* profile = PeekProfile();
-    CGLevel* level = m_logic.g_pLevel.Peek();
-    if (!profile || !level || m_logic.g_bLoadingLevel || m_logic.g_bSaving) return false;
-    m_logic.g_bSaving = true;
-    SwitchInputs(false);
-    m_logic.ChangeToDataFolder();
-    CGUIWndSaving screen(*this);
-    saved = m_saver.SaveLevel(*profile, *level, m_logic.g_pEvidenceLevel.Peek(), Border().PeekControl(),
-                              m_logic.g_pGUIManager.Peek());
-    SwitchInputs(true);
-    m_logic.g_bSaving = false;
-    return true;
-}
-
-bool CGameHooks::SaveHouseHalf(bool& saved) {
-    CUserProfile* profile = PeekProfile();
-    CGLevel* house = m_logic.g_pHouseLevel.Peek();
-    if (!profile || !house || m_logic.g_bSaving) return false;
-    m_logic.g_bSaving = true;
-    SwitchInputs(false);
-    m_logic.ChangeToDataFolder();
-    CGUIWndSaving screen(*this);
-    saved = m_saver.SaveHouse(*profile, *house);
-    if (CGUIManager3* gui = m_logic.g_pGUIManager.Peek()) gui->FlushMessageQueues();
-    SwitchInputs(true);
-    m_logic.g_bSaving = false;
-    return true;
-}
-
+// The played level (not while one loads) and the house level, saved under
+// one profile commit.
 bool CGameHooks::SaveGame() {
     const auto start = std::chrono::steady_clock::now();
-    bool levelSaved = false;
-    bool houseSaved = false;
-    const bool levelRan = SaveLevelHalf(levelSaved);
-    const bool houseRan = SaveHouseHalf(houseSaved);
+    CUserProfile* profile = PeekProfile();
+    CGLevel* level = m_logic.g_bLoadingLevel ? nullptr : m_logic.g_pLevel.Peek();
+    CGLevel* house = m_logic.g_pHouseLevel.Peek();
+    const bool runs = profile && !m_logic.g_bSaving && (level || house);
+    CLevelSaver::Outcome saved;
+    if (runs) {
+        m_logic.g_bSaving = true;
+        SwitchInputs(false);
+        m_logic.ChangeToDataFolder();
+        CGUIWndSaving screen(*this);
+        CGUIManager3* gui = m_logic.g_pGUIManager.Peek();
+        const CLevelSaver::LevelParts parts{level, m_logic.g_pEvidenceLevel.Peek(), Border().PeekControl(), gui};
+        saved = m_saver.SaveGame(*profile, level ? &parts : nullptr, house);
+        if (house && gui) gui->FlushMessageQueues();
+        SwitchInputs(true);
+        m_logic.g_bSaving = false;
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     GLog_Write(nullptr, u"\n\n UserSaveCurLevel() time = %f\n\n", took.count());
-    if (levelRan) return levelSaved;
-    return houseRan && houseSaved;
+    if (!runs) return false;
+    return level ? saved.level : saved.house;
 }

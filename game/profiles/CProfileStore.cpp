@@ -86,7 +86,10 @@ bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& 
                       (!sync || file.Sync());
         }
     }
-    if (written && plat::RenameFile(tempPath, plat::ResolvePath(m_strFolder, name))) return true;
+    if (written && plat::RenameFile(tempPath, plat::ResolvePath(m_strFolder, name))) {
+        ++m_nFilesWritten;
+        return true;
+    }
     plat::RemoveFile(tempPath);
     return false;
 }
@@ -97,6 +100,15 @@ bool CProfileStore::WriteProfile(const char16_t* fileName, CUserProfile& profile
     if (BuildPayload(profile, payload) && WriteFile(name, payload)) return true;
     GLog_Write(nullptr, u"WriteProfile: cannot write \"%s\"\n", name);
     return false;
+}
+
+bool CProfileStore::WriteProfileIfChanged(CUserProfile& profile) const {
+    std::vector<uint8_t> payload;
+    std::vector<uint8_t> stored;
+    if (BuildPayload(profile, payload) && ReadPayload(profile.m_strFileName.GetText(), stored) && stored == payload) {
+        return true;
+    }
+    return WriteProfile(nullptr, profile);
 }
 
 bool CProfileStore::ReadPayload(const char16_t* name, std::vector<uint8_t>& payload) const {

@@ -39,6 +39,12 @@ public:
     // Null name: the profile's own file name. With a name, the name becomes
     // the profile's file name first (reading). False (logged) on failure.
     bool WriteProfile(const char16_t* fileName, CUserProfile& profile) const;
+    // Writes the profile to its own file unless that file already holds
+    // exactly its fields: a profile unchanged since its last write costs
+    // no write.
+    bool WriteProfileIfChanged(CUserProfile& profile) const;
+    // The profile files written whole so far.
+    uint32_t GetFilesWritten() const { return m_nFilesWritten; }
     bool ReadProfile(const char16_t* fileName, CUserProfile& profile) const;
 
     // Rebuilds the list; the count.
@@ -89,4 +95,5 @@ private:
 
     std::u16string m_strFolder;
     std::vector<CPlayerListEntry> m_arrPlayers;
+    mutable uint32_t m_nFilesWritten = 0;
 };

@@ -72,46 +72,70 @@ void CLevelSaver::DeletePending(CUserProfile& profile) const {
     }
 }
 
-bool CLevelSaver::SaveLevel(CUserProfile& profile, CGLevel& level, CGLevel* evidence, CGUIControl3* border,
-                            CGUIManager3* gui) {
-    CSavedLevelEntry& entry = FindSaveEntry(profile, level.GetLevelName());
-    DeletePending(profile);
-    if (!ReservePending(profile, level.GetLevelName(), evidence != nullptr, border != nullptr)) return false;
-    WriteProfile();
-
+bool CLevelSaver::WriteLevelFiles(CUserProfile& profile, const LevelParts& parts, CSavedLevelEntry& made) {
     Stopwatch sceneTime;
-    bool saved = m_writer.WriteLevel(profile.m_strPendingState.GetText(), level);
+    bool saved = m_writer.WriteLevel(profile.m_strPendingState.GetText(), *parts.level);
     GLog_Write(nullptr, u"\n Save level time = %f\n\n", sceneTime.Seconds());
-    if (evidence) {
+    if (parts.evidence) {
         Stopwatch evidenceTime;
-        saved = m_writer.WriteLevel(profile.m_strPendingEvidence.GetText(), *evidence) && saved;
+        saved = m_writer.WriteLevel(profile.m_strPendingEvidence.GetText(), *parts.evidence) && saved;
         GLog_Write(nullptr, u"\n Save level evidences time = %f\n\n", evidenceTime.Seconds());
     }
-    if (gui) gui->FlushMessageQueues();
-    if (border) saved = m_writer.WriteControlBlock(profile.m_strPendingBorder.GetText(), *border) && saved;
+    if (parts.gui) parts.gui->FlushMessageQueues();
+    if (parts.border) saved = m_writer.WriteControlBlock(profile.m_strPendingBorder.GetText(), *parts.border) && saved;
 
-    CSavedLevelEntry made;
     made.m_strStateFile = profile.m_strPendingState;
-    made.m_strEvidenceFile = evidence ? profile.m_strPendingEvidence : entry.m_strEvidenceFile;
-    made.m_strBorderFile = border ? profile.m_strPendingBorder : entry.m_strBorderFile;
+    if (parts.evidence) made.m_strEvidenceFile = profile.m_strPendingEvidence;
+    if (parts.border) made.m_strBorderFile = profile.m_strPendingBorder;
     for (CGString* pending : {&profile.m_strPendingState, &profile.m_strPendingEvidence, &profile.m_strPendingBorder}) {
         pending->Assign(u"");
     }
-    const CSavedLevelEntry previous = entry;
-    if (saved) {
-        entry.m_strStateFile = made.m_strStateFile;
-        entry.m_strEvidenceFile = made.m_strEvidenceFile;
-        entry.m_strBorderFile = made.m_strBorderFile;
-        if (WriteProfile()) {
-            DeleteReplaced(profile, previous);
-            return true;
-        }
-        entry = previous;
+    return saved;
+}
+
+bool CLevelSaver::WriteHouseFile(const std::u16string& name, CGLevel& house) {
+    Stopwatch houseTime;
+    const bool written = m_writer.WriteLevel(name.c_str(), house);
+    GLog_Write(nullptr, u"\n Save level spec house time = %f\n\n", houseTime.Seconds());
+    return written;
+}
+
+// One profile write takes both saves; when it fails neither is taken. The
+// new files of a save not taken go, the entry and the disk keep the last
+// good save; the previous files of a save taken go after the write.
+CLevelSaver::Outcome CLevelSaver::SaveGame(CUserProfile& profile, const LevelParts* level, CGLevel* house) {
+    CSavedLevelEntry* entry = nullptr;
+    if (level) {
+        const char16_t* name = level->level->GetLevelName();
+        entry = &FindSaveEntry(profile, name);
+        DeletePending(profile);
+        if (!ReservePending(profile, name, level->evidence != nullptr, level->border != nullptr)) entry = nullptr;
     }
-    // The new files go; the entry and the disk keep the last good save.
-    DeleteReplaced(profile, made);
-    WriteProfile();
-    return false;
+    CSavedLevelEntry made = entry ? *entry : CSavedLevelEntry{};
+    bool levelWritten = false;
+    if (entry) {
+        WriteProfile();
+        levelWritten = WriteLevelFiles(profile, *level, made);
+    }
+    const std::u16string houseName =
+        house ? m_writer.ReserveName(u"profile_game_spec_house", u"", u".dat") : std::u16string();
+    const bool houseWritten = !houseName.empty() && WriteHouseFile(houseName, *house);
+
+    const CSavedLevelEntry previous = entry ? *entry : CSavedLevelEntry{};
+    const CGString previousHouse = profile.m_strHouseFile;
+    if (levelWritten) *entry = made;
+    if (houseWritten) profile.m_strHouseFile.Assign(houseName.c_str());
+    const bool committed = (levelWritten || houseWritten) && WriteProfile();
+    if (!committed) {
+        if (entry) *entry = previous;
+        profile.m_strHouseFile = previousHouse;
+    }
+    const Outcome taken{committed && levelWritten, committed && houseWritten};
+    if (entry) DeleteReplaced(profile, taken.level ? previous : made);
+    if (!houseName.empty()) DeleteFile(profile, taken.house ? previousHouse : CGString(houseName.c_str()));
+    // The pending names leave the disk with the commit, else with this write.
+    if (entry && !committed) WriteProfile();
+    return taken;
 }
 
 // The files of `from` that the profile no longer holds.
@@ -119,26 +143,4 @@ void CLevelSaver::DeleteReplaced(const CUserProfile& profile, const CSavedLevelE
     for (const CGString* name : {&from.m_strStateFile, &from.m_strEvidenceFile, &from.m_strBorderFile}) {
         DeleteFile(profile, *name);
     }
-}
-
-// The house file is replaced only once the profile names the new one; the
-// file the profile names is never deleted.
-bool CLevelSaver::SaveHouse(CUserProfile& profile, CGLevel& house) {
-    const std::u16string name = m_writer.ReserveName(u"profile_game_spec_house", u"", u".dat");
-    if (name.empty()) return false;
-    Stopwatch houseTime;
-    const bool written = m_writer.WriteLevel(name.c_str(), house);
-    GLog_Write(nullptr, u"\n Save level spec house time = %f\n\n", houseTime.Seconds());
-    CGString made(name.c_str());
-    const CGString previous = profile.m_strHouseFile;
-    if (written) {
-        profile.m_strHouseFile = made;
-        if (WriteProfile()) {
-            DeleteFile(profile, previous);
-            return true;
-        }
-        profile.m_strHouseFile = previous;
-    }
-    DeleteFile(profile, made);
-    return false;
 }

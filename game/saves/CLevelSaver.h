@@ -18,11 +18,12 @@ struct CSavedLevelEntry;
 //
 // A save succeeds only when every file it makes was created and written
 // whole. Each file takes a name no file of the folder had (created
-// exclusively), first stored in the profile as a pending name (written), so
-// files of a save cut short are found and deleted by the next one. Only
-// when all files are complete does the entry take the new names (only
-// those whose files were written), the profile is written and then the
-// previous files are deleted. On failure the new files are removed and the
+// exclusively); a level's names are first stored in the profile as pending
+// names (written), so files of a save cut short are found and deleted by
+// the next one. Only when all files are complete does the entry take the
+// new names (only those whose files were written), the profile is written
+// (once for the level and the house together) and then the previous files
+// are deleted. On failure the new files are removed and the
 // entry keeps its last good files. A file whose name the profile holds is
 // never deleted.
 class CLevelSaver {
@@ -38,13 +39,32 @@ public:
     // (names compared exactly), appended empty when there is none.
     static CSavedLevelEntry& FindSaveEntry(CUserProfile& profile, const char16_t* level);
 
-    // The level (under its level name), its evidence level when there is
-    // one, and the border window's block when a border control is given;
-    // the GUI manager, when given, delivers its queued messages before the
-    // border is asked for its state.
+    // What a level save writes: the level (under its level name), its
+    // evidence level when there is one, and the border window's block when
+    // a border control is given; the GUI manager, when given, delivers its
+    // queued messages before the border is asked for its state.
+    struct LevelParts {
+        KV3::CGLevel* level = nullptr;
+        KV3::CGLevel* evidence = nullptr;
+        KV3::CGUIControl3* border = nullptr;
+        KV3::CGUIManager3* gui = nullptr;
+    };
+    // Which of the two saves the profile took.
+    struct Outcome {
+        bool level = false;
+        bool house = false;
+    };
+
+    // The level (when given; it stores its pending names in the profile
+    // first) and the house level (when given) are written, then one profile
+    // write takes every complete save at once.
+    Outcome SaveGame(CUserProfile& profile, const LevelParts* level, KV3::CGLevel* house);
     bool SaveLevel(CUserProfile& profile, KV3::CGLevel& level, KV3::CGLevel* evidence, KV3::CGUIControl3* border,
-                   KV3::CGUIManager3* gui);
-    bool SaveHouse(CUserProfile& profile, KV3::CGLevel& house);
+                   KV3::CGUIManager3* gui) {
+        const LevelParts parts{&level, evidence, border, gui};
+        return SaveGame(profile, &parts, nullptr).level;
+    }
+    bool SaveHouse(CUserProfile& profile, KV3::CGLevel& house) { return SaveGame(profile, nullptr, &house).house; }
 
     SavedGameWriter& Writer() { return m_writer; }
 
@@ -54,6 +74,10 @@ private:
     bool ReservePending(CUserProfile& profile, const char16_t* level, bool evidence, bool border) const;
     void DeletePending(CUserProfile& profile) const;
     void DeleteReplaced(const CUserProfile& profile, const CSavedLevelEntry& from) const;
+    // The level's files under the pending names; `made` takes their names
+    // and the pending names are cleared. False when one was not written.
+    bool WriteLevelFiles(CUserProfile& profile, const LevelParts& parts, CSavedLevelEntry& made);
+    bool WriteHouseFile(const std::u16string& name, KV3::CGLevel& house);
 
     SavedGameWriter m_writer;
     ProfileWriter m_writeProfile;

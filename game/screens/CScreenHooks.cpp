@@ -50,7 +50,7 @@ void CScreenHooks::AdvanceProfileClocks(float dt, int32_t state) {
 }
 
 void CScreenHooks::ReleaseProfile() {
-    if (m_pProfile) m_profiles.WriteProfile(nullptr, *m_pProfile);
+    if (m_pProfile) m_profiles.WriteProfileIfChanged(*m_pProfile);
     m_pProfile.reset();
     m_profiles.ReleaseList();
 }
@@ -77,7 +77,7 @@ bool CScreenHooks::ChangeToDataFolder() { return m_logic.ChangeToDataFolder(); }
 bool CScreenHooks::StoreStoryProgress(const CGBookProgress& progress) {
     if (!m_pProfile) return false;
     m_pProfile->m_bookProgress = progress;
-    return m_profiles.WriteProfile(nullptr, *m_pProfile);
+    return m_profiles.WriteProfileIfChanged(*m_pProfile);
 }
 
 void CScreenHooks::SetCurrentPlayer(std::unique_ptr<CUserProfile> profile) {

@@ -532,20 +532,28 @@ void PushPlaced(CGERenderer* renderer, float x, float y, float scale) {
 }  // namespace
 
 void CGGameDisjointLineLevelObject::DrawControls(CGERenderer* renderer, float alpha) {
-    std::vector<Control*> order(m_arrControls.begin(), m_arrControls.end());
+    std::vector<Control*>& order = m_arrDrawOrder;
+    order.assign(m_arrControls.begin(), m_arrControls.end());
     auto scaleOf = [this](const Control* c) {
         const Node* node = NodeOf(c->m_nCurNode);
         return node ? DepthScale(node->m_vPos.y) : 0.0f;
     };
-    // Equal scales keep their array order.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Control* a, const Control* b) { return scaleOf(a) < scaleOf(b); });
+    // An insertion sort: equal scales keep their array order, the order of
+    // the last frame is nearly sorted, and no buffer is taken.
+    for (size_t i = 1; i < order.size(); ++i) {
+        Control* moved = order[i];
+        const float scale = scaleOf(moved);
+        size_t at = i;
+        for (; at > 0 && scale < scaleOf(order[at - 1]); --at) order[at] = order[at - 1];
+        order[at] = moved;
+    }
     for (Control* c : order) c->AddRef();
     m_arrControls.RemoveAll();
     for (Control* c : order) {
         m_arrControls.Add(c);
         c->Release();
     }
+    order.clear();
     for (Control* control : m_arrControls) {
         const Node* node = NodeOf(control->m_nCurNode);
         if (!control->m_blVisible || !node) continue;

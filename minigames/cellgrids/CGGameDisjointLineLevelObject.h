@@ -219,6 +219,8 @@ private:
     // Edge indexes by their unordered pair of ends, so lookups stay cheap on
     // large graphs.
     std::unordered_map<uint64_t, int32_t> m_EdgeIndex;
+    // The controls in drawing order, kept so a frame allocates nothing.
+    std::vector<CControl*> m_arrDrawOrder;
 };
 
 }  // namespace KV3

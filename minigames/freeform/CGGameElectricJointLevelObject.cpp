@@ -396,10 +396,12 @@ int32_t CGGameElectricJointLevelObject::KinkCount(float length) const {
     return static_cast<int32_t>(std::clamp<int64_t>(kinks, 0, kMaxKinks));
 }
 
-std::vector<CGVector2> CGGameElectricJointLevelObject::ArcPoints(const CGVector2& s, const CGVector2& e) const {
+const std::vector<CGVector2>& CGGameElectricJointLevelObject::ArcPoints(const CGVector2& s,
+                                                                        const CGVector2& e) const {
     const CGVector2 d{e.x - s.x, e.y - s.y};
     const int32_t kinks = KinkCount(Length(d));
-    std::vector<CGVector2> points;
+    std::vector<CGVector2>& points = m_arrArcPoints;
+    points.clear();
     points.reserve(static_cast<size_t>(kinks) + 2);
     points.push_back(s);
     const float parts = static_cast<float>(kinks + 1);
@@ -418,7 +420,7 @@ std::vector<CGVector2> CGGameElectricJointLevelObject::ArcPoints(const CGVector2
 }
 
 void CGGameElectricJointLevelObject::DrawArc(CGERenderer* renderer, const SSegment& segment, uint32_t color) {
-    const std::vector<CGVector2> points = ArcPoints(segment.start, segment.end);
+    const std::vector<CGVector2>& points = ArcPoints(segment.start, segment.end);
     for (size_t i = 1; i < points.size(); ++i) {
         renderer->DrawTexturedLine(m_pEdgeTexture.Peek(), points[i - 1], points[i], color, m_fEdgeWidth, 1.0f);
     }

@@ -160,8 +160,8 @@ public:
     // The kinks of an arc of the length drawn as lightning (0 for a straight one).
     int32_t KinkCount(float length) const;
     // The corners of the band from s to e: s, the kinks (drawing two numbers
-    // of the engine generator each) and e.
-    std::vector<CGVector2> ArcPoints(const CGVector2& s, const CGVector2& e) const;
+    // of the engine generator each) and e, in a buffer the next call reuses.
+    const std::vector<CGVector2>& ArcPoints(const CGVector2& s, const CGVector2& e) const;
 
     CGRefArray<CElectricJointElement> m_arrElements;
     std::array<CGCountedRef<CElectricJointStatic>, 2> m_pStatic;
@@ -203,6 +203,8 @@ private:
 
     TElementArray<CElectricJointElement, &CElectricJointElement::Make> m_ElementArray{u"m_arrElements",
                                                                                        m_arrElements};
+    // The corners of the arc being drawn, kept so frames allocate nothing.
+    mutable std::vector<CGVector2> m_arrArcPoints;
 };
 
 }  // namespace KV3

@@ -152,8 +152,9 @@ int32_t CGGameMouseHoleLevelObject::Wave(int32_t from, int32_t to, int32_t limit
     const int32_t fromRow = from / m_nCols;
     const int32_t fromColumn = from % m_nCols;
     if (limit > 0 && std::abs(fromRow - to / m_nCols) + std::abs(fromColumn - to % m_nCols) > limit) return kNotFound;
-    std::vector<int32_t> frontier{to};
-    std::vector<int32_t> next;
+    std::vector<int32_t>& frontier = m_arrWaveFrontier;
+    std::vector<int32_t>& next = m_arrWaveNext;
+    frontier.assign(1, to);
     if (m_arrCells[to].open) m_arrCells[to].wave = 0;
     int32_t ring = 1;
     bool found = false;

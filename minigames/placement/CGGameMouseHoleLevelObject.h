@@ -166,6 +166,9 @@ private:
     bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
     bool FinishRead(bool read, CGERenderer* renderer, CGSndManager* sound);
 
+    // The wave's rings, kept so a chase step allocates nothing.
+    std::vector<int32_t> m_arrWaveFrontier;
+    std::vector<int32_t> m_arrWaveNext;
     int32_t m_nRows = 10;
     int32_t m_nCols = 10;
     uint8_t m_blGameOver = 0;

@@ -96,8 +96,9 @@ struct SavedScene {
 
 // The child, started as the game starts: the generator seeded, the player
 // read from the folder ("R n" once read). It saves generation after
-// generation until it is killed, and reports each completed level save
-// ("L n") and house save ("H n").
+// generation until it is killed, each as the game saves (the level and
+// the house under one profile commit), and reports each completed level
+// save ("L n") and house save ("H n").
 [[noreturn]] void RunChild(const std::u16string& folder, uint32_t seed, SavedScene& scene, int64_t first, int fd) {
     plat::Random::Seed(seed);
     CProfileStore store;
@@ -111,11 +112,10 @@ struct SavedScene {
         for (NumberedLevel* numbered : {&scene.level, &scene.evidence, &scene.house}) {
             numbered->SetGeneration(generation);
         }
-        if (!saver.SaveLevel(*profile, scene.level.Level(), &scene.evidence.Level(), scene.border, nullptr)) {
-            _exit(kSaveFailed);
-        }
+        const CLevelSaver::LevelParts parts{&scene.level.Level(), &scene.evidence.Level(), scene.border, nullptr};
+        const CLevelSaver::Outcome saved = saver.SaveGame(*profile, &parts, &scene.house.Level());
+        if (!saved.level || !saved.house) _exit(kSaveFailed);
         Report(fd, 'L', generation);
-        if (!saver.SaveHouse(*profile, scene.house.Level())) _exit(kSaveFailed);
         Report(fd, 'H', generation);
     }
     _exit(0);

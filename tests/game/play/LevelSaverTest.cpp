@@ -116,6 +116,9 @@ protected:
         return families;
     }
     bool Exists(const KV3::CGString& name) const { return folder.Exists(plat::Utf16ToUtf8(name.GetText())); }
+    static bool Same(const KV3::CGString& a, const KV3::CGString& b) {
+        return std::u16string_view(a.GetText()) == b.GetText();
+    }
 
     std::unique_ptr<CUserProfile> profile;
     std::unique_ptr<CLevelSaver> saver;
@@ -184,6 +187,46 @@ TEST_F(LevelSaver, TheHouseIsSavedAloneAndReplacesItsFile) {
     EXPECT_TRUE(Exists(profile->m_strHouseFile));
     EXPECT_TRUE(std::u16string(profile->m_strHouseFile.GetText()).ends_with(u"_.dat"));
     EXPECT_TRUE(first == profile->m_strHouseFile.GetText() || !folder.Exists(plat::Utf16ToUtf8(first)));
+}
+
+// The game's save: the level's pending names are written, then one
+// profile write takes the level and the house together; a level write that
+// fails leaves the house save standing.
+TEST_F(LevelSaver, TheLevelAndTheHouseAreTakenByOneProfileWrite) {
+    auto level = SmallLevel(u"manor", 120);
+    auto evidence = SmallLevel(u"evidence");
+    auto house = SmallLevel(u"house");
+    const struct {
+        const char* why;
+        rlim_t limit;
+        bool levelTaken;
+    } cases[] = {{"both written", RLIM_INFINITY, true}, {"scene write cut short", 6000, false}};
+    for (const auto& c : cases) {
+        const CSavedLevelEntry before = CLevelSaver::FindSaveEntry(*profile, u"manor");
+        const uint32_t writes = store.GetFilesWritten();
+        CLevelSaver::Outcome saved;
+        {
+            FileSizeLimit limit(c.limit);
+            const CLevelSaver::LevelParts parts{level.get(), evidence.get(), border.get(), nullptr};
+            saved = saver->SaveGame(*profile, &parts, house.get());
+        }
+        EXPECT_EQ(store.GetFilesWritten() - writes, 2u) << c.why << ": the pending names, then the commit";
+        EXPECT_EQ(saved.level, c.levelTaken) << c.why;
+        EXPECT_TRUE(saved.house) << c.why;
+        const CSavedLevelEntry& entry = profile->m_arrSavesMain.at(0);
+        EXPECT_EQ(Same(before.m_strStateFile, entry.m_strStateFile), !c.levelTaken) << c.why;
+        CUserProfile read;
+        ASSERT_TRUE(store.ReadProfile(profile->m_strFileName.GetText(), read)) << c.why;
+        EXPECT_TRUE(Same(read.m_strHouseFile, profile->m_strHouseFile) && Exists(read.m_strHouseFile)) << c.why;
+        EXPECT_TRUE(Same(read.m_arrSavesMain.at(0).m_strStateFile, entry.m_strStateFile)) << c.why;
+        EXPECT_FALSE(read.m_strPendingState.IsNotEmpty()) << c.why;
+        EXPECT_EQ(Families(), (std::map<std::string, int>{{"Profile", 1},
+                                                          {"profile_game", 1},
+                                                          {"profile_game_evid", 1},
+                                                          {"profile_game_index", 1},
+                                                          {"profile_game_spec_house", 1}}))
+            << c.why;
+    }
 }
 
 // `--seed` and the games that reseed the generator make the stamps of a

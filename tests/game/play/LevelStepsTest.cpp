@@ -113,6 +113,28 @@ TEST_F(LevelPlayTest, ASavedLevelContinuesWhereItWasAndBadSavesFallBack) {
     EXPECT_EQ(logic->g_pLevel->GetTargetStringCount(), targets);
 }
 
+// Closing during play saves the level and the house: the level's pending
+// names, then one write that takes both; the exit finds the profile
+// unchanged and writes nothing.
+TEST_F(LevelPlayTest, ClosingDuringPlayWritesTheProfileTwiceAndKeepsBothSaves) {
+    exe.WriteBytes("Common/data/House_Speck.dat", exe.ReadBytes("Common/data/levels/sample.lvl"));
+    ASSERT_TRUE(game->LoadHouseLevel());
+    ASSERT_TRUE(PlaySampleLevel());
+    const CProfileStore& store = game->GetProfiles();
+    const uint32_t writes = store.GetFilesWritten();
+    const KV3::CGString file = Player().m_strFileName;
+    logic->OnClose();
+    ASSERT_TRUE(logic->g_bExit);
+    CUserProfile read;
+    ASSERT_TRUE(store.ReadProfile(file.GetText(), read)) << Log();
+    EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8(read.m_strHouseFile.GetText())));
+    EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8(read.m_arrSavesMain.at(0).m_strStateFile.GetText())));
+    logic->Quit();
+    EXPECT_EQ(store.GetFilesWritten() - writes, 2u);
+    logic->g_pHouseLevel->CleanUp(nullptr);
+    logic->g_pHouseLevel.Release();
+}
+
 // A saved file that does not load counts as missing: the level starts, the
 // file is kept aside and the profile forgets it.
 TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
