@@ -10,6 +10,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/minigames/tilegrids/TileGridClicks.h"
 
 namespace KV3 {
 namespace rotatetest {
@@ -54,13 +55,11 @@ inline std::vector<int32_t> Current(MiniGameDriver& play) {
 }
 
 inline CGVector2 At(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 c = Of(play).CellCentre(row, column);
-    return {Of(play).m_vPos.x + c.x, Of(play).m_vPos.y + c.y};
+    return kv3test::TileGrid_CellPoint(Of(play), row, column);
 }
 
 inline void ClickCell(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 p = At(play, row, column);
-    play.Click(p.x, p.y);
+    kv3test::TileGrid_ClickCell(play, Of(play), row, column);
 }
 
 }  // namespace rotatetest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "minigames/tilegrids/CGGameFillRectLevelObject.h"
+#include "tests/minigames/tilegrids/TileGridClicks.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -37,13 +38,11 @@ inline MiniGameDriver Puzzle(int32_t rows, int32_t columns, const std::vector<Po
 }
 
 inline CGVector2 At(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 c = Of(play).CellCentre(row, column);
-    return {Of(play).m_vPos.x + c.x, Of(play).m_vPos.y + c.y};
+    return kv3test::TileGrid_CellPoint(Of(play), row, column);
 }
 
 inline void ClickCell(MiniGameDriver& play, int32_t row, int32_t column) {
-    const CGVector2 p = At(play, row, column);
-    play.Click(p.x, p.y);
+    kv3test::TileGrid_ClickCell(play, Of(play), row, column);
 }
 
 }  // namespace filltest
