@@ -154,7 +154,9 @@ TEST_F(TextStringTest, ARefreshLaysOutAgainOnlyWhatChanged) {
         c.change();
         line->RefreshText();
         EXPECT_EQ(Lines(*line), c.lines);
-        if (c.kept) EXPECT_EQ(line->GetTextBlock().GetLine(0), first) << "the same lines, not new ones";
+        if (c.kept) {
+            EXPECT_EQ(line->GetTextBlock().GetLine(0), first) << "the same lines, not new ones";
+        }
     }
     line->CleanUp();
 }
