@@ -25,6 +25,7 @@
 #include "tests/game/profiles/ProfileTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleLevel.h"
 
 namespace {
 
@@ -422,6 +423,28 @@ TEST_F(LevelSaver, LevelFilesReadThroughMemoryKeepTheirScrambling) {
         SLevel read(new CGLevel());
         EXPECT_EQ(read->Load(renderer, nullptr, &memory, nullptr, nullptr, nullptr, 0), !c.cut)
             << c.scrambled << c.cut;
+    }
+    renderer->Release();
+}
+
+// The sample level (every kind of its scenes) cut at every hundredth of its
+// length: each cut is refused and the half-read level lets go of all it read
+// (the leak checker watches the program).
+TEST_F(LevelSaver, TheSampleLevelCutAnywhereIsRefused) {
+    auto* renderer = new KV3::CGERenderer();
+    {
+        SLevel whole(kv3tools::SampleLevel_Build(*renderer));
+        ASSERT_TRUE(whole->SaveToFile(folder.Sub16("whole.lvl").c_str(), nullptr, 0));
+    }
+    const auto size = std::filesystem::file_size(folder.Sub("whole.lvl"));
+    for (uintmax_t hundredth = 1; hundredth < 100; ++hundredth) {
+        std::filesystem::copy_file(folder.Sub("whole.lvl"), folder.Sub("cut.lvl"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(folder.Sub("cut.lvl"), size * hundredth / 100);
+        KV3::CGDiskFile file;
+        ASSERT_TRUE(file.Open(folder.Sub16("cut.lvl").c_str(), KV3::GENERIC_READ, false));
+        SLevel read(new CGLevel());
+        EXPECT_FALSE(read->Load(renderer, nullptr, &file, nullptr, nullptr, nullptr, 0)) << hundredth;
     }
     renderer->Release();
 }
