@@ -167,6 +167,10 @@ private:
     void FinishMove();
     // After a load: a solved board not yet completed finishes its move.
     void EndLoadedMove();
+    // A record read whole replaces the looks, boards and bars; one that did
+    // not read cleans the game up and answers false.
+    bool TakeRead(bool read, CGCountedRef<CGExpSimpleGeometryR>& ball, CGCountedRef<CGExpSimpleGeometryR>& target,
+                  std::vector<SCell>& board, std::vector<SCell>& begin, CGRefArray<CGControl>& controls);
     bool IsEndOfOther(int32_t control, int32_t row, int32_t col) const;
     void RenderControl(CGERenderer* renderer, const CGControl& control, float alpha) const;
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,

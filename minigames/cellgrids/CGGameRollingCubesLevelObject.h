@@ -3,6 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
@@ -55,8 +56,7 @@ public:
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
+    KV3_CELL_GRID_DRAWING(m_arrGeometry, m_pPSEffect, m_pPSSelectEffect)
     float GetZ() override { return m_vPos.z; }
     // A hit on the game rect reports the position's depth.
     float HitDepth() override { return m_vPos.z; }

@@ -5,6 +5,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 
@@ -70,8 +71,7 @@ public:
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
+    KV3_CELL_GRID_DRAWING(m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner, m_pPSEffect, m_pPSSelectEffect)
     float GetZ() override { return m_vPos.z; }
     // A hit on the game rect reports the position's depth.
     float HitDepth() override { return m_vPos.z; }

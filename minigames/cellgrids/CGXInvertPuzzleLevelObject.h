@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
@@ -52,8 +53,8 @@ public:
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
+    KV3_CELL_GRID_DRAWING(m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,
+                          m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop)
     float GetZ() override { return m_vPos.z; }
     // A hit on the game rect reports the position's depth.
     float HitDepth() override { return m_vPos.z; }
