@@ -44,11 +44,7 @@ public:
     CGXInvertPuzzleLevelObject();
     ~CGXInvertPuzzleLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_GAME_SLOTS
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }

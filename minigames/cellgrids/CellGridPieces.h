@@ -1,6 +1,6 @@
 #pragma once
-// What the cell-grid games share for their pieces: one resource pass over geometries, scenery,
-// effects and animations (with the drawing slots that run it), and the scenery of a saved state.
+// What the cell-grid games share for their pieces and slots: one resource pass over looks, scenery,
+// effects and animations (with the slots that run it), the common slots, and a state's scenery.
 #include <cstdint>
 #include <initializer_list>
 
@@ -33,6 +33,15 @@ template <class... Pieces>
 void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t type, const Pieces&... pieces) {
     (CellGrid_PiecePass(pieces, pass, renderer, type), ...);
 }
+
+// The slots every cell-grid game declares: no class id of its own, property
+// classes, clean-up, events and the resource context.
+#define KV3_CELL_GRID_GAME_SLOTS                                                                        \
+    int32_t GetClassID() override { return 0; }                                                         \
+    int32_t GetPropertyClassID(const char16_t* name) override;                                          \
+    void CleanUp() override;                                                                            \
+    void ExecuteEvent(CGEvent* event) override;                                                         \
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
 
 // A drawn cell-grid game's frame slots: Render and Update declared, and the
 // three resource passes defined over the listed pieces, in order.

@@ -178,6 +178,8 @@ private:
     void Play(const CGString& name);
     void Shuffle();
     bool TransferSettings(CRecordTransfer& t, bool state);
+    // The settings, holes, keys and phase of a game read whole replace this one's.
+    void TakeSettings(const CGGameRotateKeysLevelObject& read);
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
     void RenderHole(CGERenderer* renderer, CKeyHole& hole, int32_t index, float alpha);
