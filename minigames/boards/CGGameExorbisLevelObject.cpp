@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
+#include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/boards/BoardPieceLooks.h"
@@ -131,36 +132,15 @@ namespace {
 // Bar rows: the four plain values answer true to a write of another tag
 // and ignore it; the geometries and plane offsets refuse it.
 struct ControlRows {
-    static bool GetLocation(Control& c, CEditParamValue& v) {
-        v.SetBool(c.m_blLocation);
+    template <int32_t Tag, auto Field>
+    static bool GetValue(Control& c, CEditParamValue& v) {
+        TPropertyCodec<Tag>::Get(c.*Field, v);
         return true;
     }
-    static bool SetLocation(Control& c, const CEditParamValue& v) {
-        if (v.m_nType == nEPT_Bool) c.m_blLocation = v.m_blValue;
-        return true;
-    }
-    static bool GetCol(Control& c, CEditParamValue& v) {
-        v.SetInt(c.m_nCol);
-        return true;
-    }
-    static bool SetCol(Control& c, const CEditParamValue& v) {
-        if (v.m_nType == nEPT_Int) c.m_nCol = c.m_nInitCol = v.m_nValue;
-        return true;
-    }
-    static bool GetRow(Control& c, CEditParamValue& v) {
-        v.SetInt(c.m_nRow);
-        return true;
-    }
-    static bool SetRow(Control& c, const CEditParamValue& v) {
-        if (v.m_nType == nEPT_Int) c.m_nRow = c.m_nInitRow = v.m_nValue;
-        return true;
-    }
-    static bool GetCount(Control& c, CEditParamValue& v) {
-        v.SetInt(c.m_nCount);
-        return true;
-    }
-    static bool SetCount(Control& c, const CEditParamValue& v) {
-        if (v.m_nType == nEPT_Int) c.m_nCount = v.m_nValue;
+    // A write of the row's tag goes to every field listed.
+    template <int32_t Tag, auto... Fields>
+    static bool SetValue(Control& c, const CEditParamValue& v) {
+        if (v.m_nType == Tag) (TPropertyCodec<Tag>::Set(c.*Fields, v), ...);
         return true;
     }
     template <int32_t End>
@@ -179,6 +159,11 @@ struct ControlRows {
     static constexpr SPropertyRow Lenient(const char16_t* name, const char16_t* caption) {
         return GameFields_Accepting(R::Custom<Tag, Get, Set>(name, caption), nEPT_None);
     }
+    // A plain value shown from `Field` and written to it and to `Also`.
+    template <int32_t Tag, auto Field, auto... Also>
+    static constexpr SPropertyRow Plain(const char16_t* name, const char16_t* caption) {
+        return Lenient<Tag, &GetValue<Tag, Field>, &SetValue<Tag, Field, Also...>>(name, caption);
+    }
     template <int32_t End, int32_t Look>
     static constexpr SPropertyRow LookRow(const char16_t* name, const char16_t* caption) {
         return TBoardLookRows<Control>::Geometry<&Control::m_Look, End, Look>(name, caption);
@@ -191,11 +176,10 @@ const CPropertyRowTable& Control::GetPropertyRows() {
     using C = ControlRows;
     using R = TPropertyRows<Control>;
     static constexpr SPropertyRow kRows[] = {
-        C::Lenient<nEPT_Bool, &C::GetLocation, &C::SetLocation>(u"m_blLocation",
-                                                                u"Location (false - vert, true - hor)"),
-        C::Lenient<nEPT_Int, &C::GetCol, &C::SetCol>(u"m_nCol", u"Col"),
-        C::Lenient<nEPT_Int, &C::GetRow, &C::SetRow>(u"m_nRow", u"Row"),
-        C::Lenient<nEPT_Int, &C::GetCount, &C::SetCount>(u"m_nCount", u"Count Matrix Elements"),
+        C::Plain<nEPT_Bool, &Control::m_blLocation>(u"m_blLocation", u"Location (false - vert, true - hor)"),
+        C::Plain<nEPT_Int, &Control::m_nCol, &Control::m_nInitCol>(u"m_nCol", u"Col"),
+        C::Plain<nEPT_Int, &Control::m_nRow, &Control::m_nInitRow>(u"m_nRow", u"Row"),
+        C::Plain<nEPT_Int, &Control::m_nCount>(u"m_nCount", u"Count Matrix Elements"),
         C::LookRow<kEnd1, kNorm>(u"m_pGeomNorm_1", u"Geometry Norm 1"),
         C::LookRow<kEnd1, kOver>(u"m_pGeomOver_1", u"Geometry Over 1"),
         C::LookRow<kEnd1, kPress>(u"m_pGeomPress_1", u"Geometry Press 1"),
@@ -649,6 +633,16 @@ bool CGGameExorbisLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
                       BoardPieces_Transfer(t, controls, count, [&](Control& c) {
                           return c.TransferPlace(t) && c.TransferLooks(t, renderer, loadResources);
                       });
+    if (!TakeRead(read, ball, target, board, begin, controls)) return false;
+    SetResourceContext(renderer, sound);
+    ReloadSound();
+    EndLoadedMove();
+    return true;
+}
+
+bool CGGameExorbisLevelObject::TakeRead(bool read, CGCountedRef<CGExpSimpleGeometryR>& ball,
+                                        CGCountedRef<CGExpSimpleGeometryR>& target, std::vector<SCell>& board,
+                                        std::vector<SCell>& begin, CGRefArray<Control>& controls) {
     if (!ReadIntact(read)) {
         controls.Free();
         CleanUp();
@@ -661,9 +655,6 @@ bool CGGameExorbisLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
     m_arrControls.RemoveAll();
     m_arrControls.CopyFrom(controls);
     controls.Free();
-    SetResourceContext(renderer, sound);
-    ReloadSound();
-    EndLoadedMove();
     return true;
 }
 
@@ -721,18 +712,7 @@ bool CGGameExorbisLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
             read = read && r.Int32(version) && c->TransferLooks(r, renderer, loadResources);
         }
     }
-    if (!ReadIntact(read)) {
-        controls.Free();
-        CleanUp();
-        return false;
-    }
-    m_pGeomBall = ball;
-    m_pGeomTarget = target;
-    m_Board = std::move(board);
-    m_Begin = std::move(begin);
-    m_arrControls.RemoveAll();
-    m_arrControls.CopyFrom(controls);
-    controls.Free();
+    if (!TakeRead(read, ball, target, board, begin, controls)) return false;
     m_blSolved = false;
     m_blMoving = false;
     m_nActive = -1;

@@ -5,6 +5,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -103,10 +104,7 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     void Init() override;
     // Bars back to their initial starts, a ball on every target, completed.
@@ -167,6 +165,10 @@ private:
     void FinishMove();
     // After a load: a solved board not yet completed finishes its move.
     void EndLoadedMove();
+    // A record read whole replaces the looks, boards and bars; one that did
+    // not read cleans the game up and answers false.
+    bool TakeRead(bool read, CGCountedRef<CGExpSimpleGeometryR>& ball, CGCountedRef<CGExpSimpleGeometryR>& target,
+                  std::vector<SCell>& board, std::vector<SCell>& begin, CGRefArray<CGControl>& controls);
     bool IsEndOfOther(int32_t control, int32_t row, int32_t col) const;
     void RenderControl(CGERenderer* renderer, const CGControl& control, float alpha) const;
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,

@@ -6,6 +6,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CBoardCellIndex.h"
 #include "minigames/boards/CTiltedBoard.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -94,10 +95,7 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float, float, uint32_t) override { return false; }
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     void Init() override;
     // No marble left, completed.

@@ -4,6 +4,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -93,10 +94,7 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     void Init() override;
     // Completes the board without moving lines.

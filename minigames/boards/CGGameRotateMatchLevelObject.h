@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 
 namespace KV3 {
@@ -74,10 +75,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     void Init() override;
     void Skip() override;

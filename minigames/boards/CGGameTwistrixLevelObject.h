@@ -8,6 +8,7 @@
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -96,10 +97,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     void Init() override;
     // Completes while unsolved; the balls stay.

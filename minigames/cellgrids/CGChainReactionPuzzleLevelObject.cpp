@@ -242,17 +242,11 @@ CGChainReactionPuzzleElement* CGChainReactionPuzzleLevelObject::CellOf(uint32_t 
 }
 
 bool CGChainReactionPuzzleLevelObject::SetColumns(int32_t columns) {
-    if (!CellGrid_SideFits(*this, columns)) return false;
-    m_dwNumColumns = static_cast<uint32_t>(columns);
-    Layout();
-    return true;
+    return CellGrid_SetSide(*this, m_dwNumColumns, columns, &CGChainReactionPuzzleLevelObject::Layout);
 }
 
 bool CGChainReactionPuzzleLevelObject::SetRows(int32_t rows) {
-    if (!CellGrid_SideFits(*this, rows)) return false;
-    m_dwNumRows = static_cast<uint32_t>(rows);
-    Layout();
-    return true;
+    return CellGrid_SetSide(*this, m_dwNumRows, rows, &CGChainReactionPuzzleLevelObject::Layout);
 }
 
 // ---- Play ----
@@ -539,7 +533,7 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
 const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
     using O = CGChainReactionPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Chain Reaction Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
@@ -548,21 +542,20 @@ const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
         R::CheckedInt<&O::m_dwNumRows, &O::SetRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    };
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
-        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
-        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
-        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
-        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+    };
+    static constexpr SPropertyRow kLooks[] = {
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Puzzle's Array"),
         R::Plain(u"m_arrEnvGeometry", nEPT_Array, u"Env Geometry Array"),
         R::Geometry<&O::m_pMarkerGeometry>(u"m_pMarkerGeometry", u"Marker geometry"),
-        R::Button<&O::InitGame>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::End(u"__Chain Reaction Puzzle Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
+                                                    R::template PlayButtons<&O::InitGame>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

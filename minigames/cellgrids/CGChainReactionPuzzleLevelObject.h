@@ -4,6 +4,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
@@ -86,11 +87,7 @@ public:
     CGChainReactionPuzzleLevelObject();
     ~CGChainReactionPuzzleLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_GAME_SLOTS
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
     void Reset() override { InitGame(); }

@@ -7,6 +7,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGVector2.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
@@ -84,11 +85,7 @@ public:
     CGGameEulerGraphLevelObject();
     ~CGGameEulerGraphLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_GAME_SLOTS
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     CGVector3 GetScale() override { return m_vScale; }

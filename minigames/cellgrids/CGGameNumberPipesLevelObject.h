@@ -3,6 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
@@ -82,11 +83,7 @@ public:
     CGGameNumberPipesLevelObject();
     ~CGGameNumberPipesLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_GAME_SLOTS
     void OnLanguageChanged() override { LoadFont(); }
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }

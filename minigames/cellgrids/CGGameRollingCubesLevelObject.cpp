@@ -179,18 +179,6 @@ bool CGGameRollingCubesLevelObject::Render(CGERenderer* renderer) {
     return false;
 }
 
-void CGGameRollingCubesLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_arrGeometry, m_pPSEffect, m_pPSSelectEffect);
-}
-
-void CGGameRollingCubesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_arrGeometry, m_pPSEffect, m_pPSSelectEffect);
-}
-
-void CGGameRollingCubesLevelObject::OnLoadResources() {
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_arrGeometry, m_pPSEffect, m_pPSSelectEffect);
-}
-
 // ---- Records ----
 
 // The fields from the name through the board. A board of another size than
@@ -296,7 +284,7 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
 const CPropertyRowTable& CGGameRollingCubesLevelObject::GetPropertyRows() {
     using O = CGGameRollingCubesLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Rolling Cubes Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
@@ -304,21 +292,20 @@ const CPropertyRowTable& CGGameRollingCubesLevelObject::GetPropertyRows() {
         R::ReadOnly<nEPT_Int, &O::m_dwNumRows>(u"m_dwNumRows", u"Num Rows in Matrix [read only]"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputeCellSize>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::ComputeCellSize>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    };
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
-        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
-        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
-        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
-        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+    };
+    static constexpr SPropertyRow kLooks[] = {
         R::Plain(u"m_arrGeometry", nEPT_Array, u"Geometries"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::End(u"__Rolling Cubes Puzzle Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
+                                                    R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

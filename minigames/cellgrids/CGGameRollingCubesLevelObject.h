@@ -3,6 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
@@ -45,18 +46,13 @@ public:
     CGGameRollingCubesLevelObject();
     ~CGGameRollingCubesLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_GAME_SLOTS
     bool OnMouseMove(float, float, uint32_t) override { return true; }
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
+    KV3_CELL_GRID_DRAWING(m_arrGeometry, m_pPSEffect, m_pPSSelectEffect)
     float GetZ() override { return m_vPos.z; }
     // A hit on the game rect reports the position's depth.
     float HitDepth() override { return m_vPos.z; }

@@ -158,17 +158,11 @@ void CGOrboxPuzzleLevelObject::FetchSounds() {
 }
 
 bool CGOrboxPuzzleLevelObject::SetColumns(int32_t columns) {
-    if (!CellGrid_SideFits(*this, columns)) return false;
-    m_dwNumColumns = static_cast<uint32_t>(columns);
-    Layout();
-    return true;
+    return CellGrid_SetSide(*this, m_dwNumColumns, columns, &CGOrboxPuzzleLevelObject::Layout);
 }
 
 bool CGOrboxPuzzleLevelObject::SetRows(int32_t rows) {
-    if (!CellGrid_SideFits(*this, rows)) return false;
-    m_dwNumRows = static_cast<uint32_t>(rows);
-    Layout();
-    return true;
+    return CellGrid_SetSide(*this, m_dwNumRows, rows, &CGOrboxPuzzleLevelObject::Layout);
 }
 
 // ---- Board ----
@@ -384,24 +378,6 @@ bool CGOrboxPuzzleLevelObject::Render(CGERenderer* renderer) {
     return false;
 }
 
-void CGOrboxPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type,
-                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
-                          m_pPSEffect, m_pPSSelectEffect);
-}
-
-void CGOrboxPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type,
-                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
-                          m_pPSEffect, m_pPSSelectEffect);
-}
-
-void CGOrboxPuzzleLevelObject::OnLoadResources() {
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0,
-                          m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner,
-                          m_pPSEffect, m_pPSSelectEffect);
-}
-
 // ---- Records ----
 
 // The level record's rows from the name through the cells.
@@ -531,7 +507,7 @@ bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
 const CPropertyRowTable& CGOrboxPuzzleLevelObject::GetPropertyRows() {
     using O = CGOrboxPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Orbox Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
@@ -539,8 +515,8 @@ const CPropertyRowTable& CGOrboxPuzzleLevelObject::GetPropertyRows() {
         R::CheckedInt<&O::m_dwNumRows, &O::SetRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    };
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Color, &O::m_vColorArrowInactive>(u"m_vColorArrowInactive", u"Color arrow inactive"),
         R::Field<nEPT_Color, &O::m_vColorArrowActive>(u"m_vColorArrowActive", u"Color arrow active"),
         R::Field<nEPT_Int, &O::m_nStartPointID>(u"m_nStartPointID", u"Start point ID").Then(R::template Run<&O::Init>),
@@ -548,20 +524,19 @@ const CPropertyRowTable& CGOrboxPuzzleLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
-        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
-        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
-        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
-        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+    };
+    static constexpr SPropertyRow kLooks[] = {
         R::Geometry<&O::m_pGeomMarker>(u"m_pGeomMarker", u"Marker geom"),
         R::Geometry<&O::m_pGeomArrow>(u"m_pGeomArrow", u"Arrow geom"),
         R::Geometry<&O::m_pGeomBar>(u"m_pGeomBar", u"Bar geom"),
         R::Geometry<&O::m_pGeomCorner>(u"m_pGeomCorner", u"Corner geom"),
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Array cells"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::End(u"__Orbox Puzzle Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
+                                                    R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -128,17 +128,11 @@ void CGReleaseBrickLevelObject::ComputeCellSize() {
 }
 
 bool CGReleaseBrickLevelObject::SetColumns(int32_t columns) {
-    if (!CellGrid_SideFits(*this, columns)) return false;
-    m_dwNumColumns = columns;
-    ComputeCellSize();
-    return true;
+    return CellGrid_SetSide(*this, m_dwNumColumns, columns, &CGReleaseBrickLevelObject::ComputeCellSize);
 }
 
 bool CGReleaseBrickLevelObject::SetRows(int32_t rows) {
-    if (!CellGrid_SideFits(*this, rows)) return false;
-    m_dwNumRows = rows;
-    ComputeCellSize();
-    return true;
+    return CellGrid_SetSide(*this, m_dwNumRows, rows, &CGReleaseBrickLevelObject::ComputeCellSize);
 }
 
 // ---- Board ----

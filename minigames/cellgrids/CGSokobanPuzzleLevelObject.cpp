@@ -337,18 +337,6 @@ bool CGSokobanPuzzleLevelObject::Render(CGERenderer* renderer) {
     return false;
 }
 
-void CGSokobanPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_arrGeometries, m_pPSEffect, m_pPSSelectEffect);
-}
-
-void CGSokobanPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_arrGeometries, m_pPSEffect, m_pPSSelectEffect);
-}
-
-void CGSokobanPuzzleLevelObject::OnLoadResources() {
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_arrGeometries, m_pPSEffect, m_pPSSelectEffect);
-}
-
 // ---- Records ----
 
 // The fields from the name through the cells. A cell count other than
@@ -482,7 +470,7 @@ bool PutRows(Game& o, const CEditParamValue& value) { return o.Resize(o.m_dwNumC
 const CPropertyRowTable& CGSokobanPuzzleLevelObject::GetPropertyRows() {
     using O = CGSokobanPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Sokoban Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
@@ -492,22 +480,21 @@ const CPropertyRowTable& CGSokobanPuzzleLevelObject::GetPropertyRows() {
                                                                                        u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    };
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Int, &O::m_nStartPointID>(u"m_nStartPointID", u"Start point ID").Then(R::template Run<&O::Init>),
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
-        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
-        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
-        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
-        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+    };
+    static constexpr SPropertyRow kLooks[] = {
         R::Plain(u"m_arrGeometries", nEPT_Array, u"Geometries"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::End(u"__Sokoban Puzzle Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
+                                                    R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

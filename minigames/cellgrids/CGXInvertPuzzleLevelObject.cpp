@@ -279,24 +279,6 @@ bool CGXInvertPuzzleLevelObject::Render(CGERenderer* renderer) {
     return false;
 }
 
-void CGXInvertPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type,
-                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
-                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
-}
-
-void CGXInvertPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type,
-                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
-                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
-}
-
-void CGXInvertPuzzleLevelObject::OnLoadResources() {
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0,
-                          m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile,
-                          m_pPSEffect, m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop);
-}
-
 // ---- Records ----
 
 // A present word and, when set, a byte count (columns x rows) and the bytes.
@@ -478,7 +460,7 @@ const SEditChoices* CGXInvertPuzzleLevelObject::FindEnum(const char16_t*) { retu
 const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
     using O = CGXInvertPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"X-Invert Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
@@ -486,14 +468,12 @@ const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Int, &GetRows, &PutRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputePitch>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::ComputePitch>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    };
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
-        R::Particles<&O::m_pPSEffect>(u"m_pPSEffect", u"PS Effect"),
-        R::Particles<&O::m_pPSSelectEffect>(u"m_pPSSelectEffect", u"PS Select Effect"),
-        R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
-        R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
+    };
+    static constexpr SPropertyRow kLooks[] = {
         R::Geometry<&O::m_pGeomPopTile>(u"m_pGeomPopTile", u"Pop Tile"),
         R::Geometry<&O::m_pGeomNormTile>(u"m_pGeomNormTile", u"Norm Tile"),
         R::Geometry<&O::m_pGeomSelectedPopTile>(u"m_pGeomSelectedPopTile", u"Selected Pop Tile"),
@@ -502,11 +482,12 @@ const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
         R::Animation<&O::m_pAnimationNorm>(u"m_pAnimationNorm", u"Animation Norm"),
         R::Animation<&O::m_pAnimationPop>(u"m_pAnimationPop", u"Animation Pop"),
         R::Button<&O::SaveInitData>(u"m_btnSaveInitData", u"Save init data"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::End(u"__X-Invert Puzzle Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
+                                                    R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
@@ -43,17 +44,13 @@ public:
     CGXInvertPuzzleLevelObject();
     ~CGXInvertPuzzleLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_GAME_SLOTS
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
+    KV3_CELL_GRID_DRAWING(m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,
+                          m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop)
     float GetZ() override { return m_vPos.z; }
     // A hit on the game rect reports the position's depth.
     float HitDepth() override { return m_vPos.z; }

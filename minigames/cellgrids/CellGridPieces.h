@@ -1,6 +1,6 @@
 #pragma once
-// What the cell-grid games share for the pieces they hold: geometries, scenery lists, particle
-// effects and animations taken through one resource pass, and the scenery kept in a saved state.
+// What the cell-grid games share for their pieces and slots: one resource pass over looks, scenery,
+// effects and animations (with the slots that run it), the common slots, and a state's scenery.
 #include <cstdint>
 #include <initializer_list>
 
@@ -33,6 +33,28 @@ template <class... Pieces>
 void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t type, const Pieces&... pieces) {
     (CellGrid_PiecePass(pieces, pass, renderer, type), ...);
 }
+
+// The slots every cell-grid game declares: no class id of its own, property
+// classes, clean-up, events and the resource context.
+#define KV3_CELL_GRID_GAME_SLOTS                                                                        \
+    int32_t GetClassID() override { return 0; }                                                         \
+    int32_t GetPropertyClassID(const char16_t* name) override;                                          \
+    void CleanUp() override;                                                                            \
+    void ExecuteEvent(CGEvent* event) override;                                                         \
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+
+// A drawn cell-grid game's frame slots: Render and Update declared, and the
+// three resource passes defined over the listed pieces, in order.
+#define KV3_CELL_GRID_DRAWING(...)                                                                      \
+    bool Render(CGERenderer* renderer) override;                                                        \
+    bool Update(int32_t frameId, float seconds) override;                                               \
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override {                            \
+        CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, __VA_ARGS__);                     \
+    }                                                                                                   \
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override {                                \
+        CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, __VA_ARGS__);                     \
+    }                                                                                                   \
+    void OnLoadResources() override { CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, __VA_ARGS__); }
 
 // Whether a property name is one of `names` (never for a null name).
 bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*> names);

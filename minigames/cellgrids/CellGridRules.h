@@ -35,6 +35,16 @@ int32_t CellGrid_PointedDirection(float dx, float dy);
 // refused one is logged with the game's name.
 bool CellGrid_SideFits(CGLevelObject& game, int64_t side);
 
+// Stores a grid side that fits in `field` and runs `layout` on the game;
+// a refused side leaves both alone and answers false.
+template <class Game, class Side>
+bool CellGrid_SetSide(Game& game, Side& field, int32_t side, void (Game::*layout)()) {
+    if (!CellGrid_SideFits(game, side)) return false;
+    field = static_cast<Side>(side);
+    (game.*layout)();
+    return true;
+}
+
 // A version word inside a record: written as `version`; a reader accepts
 // any value.
 bool CellGrid_VersionWord(CRecordTransfer& t, int32_t version);

@@ -7,6 +7,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -126,12 +127,7 @@ public:
     KV3_LEVEL_OBJECT_SHAPE
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     bool ReloadEdgeTexture();
     void RunRightClickEvents();

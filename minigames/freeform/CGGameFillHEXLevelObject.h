@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/freeform/TBoardLookRecords.h"
 
@@ -66,10 +67,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     // Clears completion and the solved flag, builds the default layout when
     // its size is not N x R, copies it to play, head := start; the undo list

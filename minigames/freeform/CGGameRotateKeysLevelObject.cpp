@@ -590,6 +590,12 @@ bool CGGameRotateKeysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     if (t.From(3)) t.Int32(read.m_nPhase);
     if (t.From(4)) t.Bool(read.m_blStartFromRotate);
     if (!ReadIntact(t.Ok())) return false;
+    TakeSettings(read);
+    ResetGame();
+    return true;
+}
+
+void CGGameRotateKeysLevelObject::TakeSettings(const CGGameRotateKeysLevelObject& read) {
     m_strName = read.m_strName;
     m_vPos = read.m_vPos;
     m_rcGame = read.m_rcGame;
@@ -605,8 +611,6 @@ bool CGGameRotateKeysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     m_strSndRotateKey = read.m_strSndRotateKey;
     m_nPhase = read.m_nPhase;
     m_blStartFromRotate = read.m_blStartFromRotate;
-    ResetGame();
-    return true;
 }
 
 bool CGGameRotateKeysLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -679,21 +683,7 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     }
     if (!ReadIntact(t.Ok() && r.Ok())) return false;
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    m_strName = read.m_strName;
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_nShuffleCount = read.m_nShuffleCount;
-    m_fRotateTime = read.m_fRotateTime;
-    m_arrHoles.RemoveAll();
-    m_arrHoles.CopyFrom(read.m_arrHoles);
-    m_arrKeys.RemoveAll();
-    m_arrKeys.CopyFrom(read.m_arrKeys);
-    m_strSndTakeKey = read.m_strSndTakeKey;
-    m_strSndReturnKey = read.m_strSndReturnKey;
-    m_strSndEnterKey = read.m_strSndEnterKey;
-    m_strSndRotateKey = read.m_strSndRotateKey;
-    m_nPhase = read.m_nPhase;
-    m_blStartFromRotate = read.m_blStartFromRotate;
+    TakeSettings(read);
     // The saved angles stay: a saved game goes on where it stood, with the
     // keys placed so far in their holes.
     SeatKeys();

@@ -4,6 +4,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -125,10 +126,7 @@ public:
     void CleanUp() override;
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     void Init() override;
     void Skip() override;
@@ -178,6 +176,8 @@ private:
     void Play(const CGString& name);
     void Shuffle();
     bool TransferSettings(CRecordTransfer& t, bool state);
+    // The settings, holes, keys and phase of a game read whole replace this one's.
+    void TakeSettings(const CGGameRotateKeysLevelObject& read);
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
     void RenderHole(CGERenderer* renderer, CKeyHole& hole, int32_t index, float alpha);

@@ -147,14 +147,19 @@ bool CGGameEightLevelObject::Turn(int32_t kind) {
     return true;
 }
 
-void CGGameEightLevelObject::Reset() {
-    if (!IsPlayable()) return;
+bool CGGameEightLevelObject::LaySolvedRings() {
+    if (!IsPlayable()) return false;
     m_arrRing1.Reset();
     m_arrRing2.Reset();
     for (uint32_t i = 0; i < m_nBallsCount; ++i) {
         m_arrRing1.AppendValue(0);
         m_arrRing2.AppendValue(i == m_nIntersectID1 || i == m_nIntersectID2 ? 0 : 1);
     }
+    return true;
+}
+
+void CGGameEightLevelObject::Reset() {
+    if (!LaySolvedRings()) return;
     // Ring 2 holds at least one ball of the second colour (N > 2), so a
     // scramble leaves the solved position with certainty in the long run.
     do {
@@ -165,13 +170,7 @@ void CGGameEightLevelObject::Reset() {
 }
 
 void CGGameEightLevelObject::Skip() {
-    if (!IsPlayable()) return;
-    m_arrRing1.Reset();
-    m_arrRing2.Reset();
-    for (uint32_t i = 0; i < m_nBallsCount; ++i) {
-        m_arrRing1.AppendValue(0);
-        m_arrRing2.AppendValue(i == m_nIntersectID1 || i == m_nIntersectID2 ? 0 : 1);
-    }
+    if (!LaySolvedRings()) return;
     m_nFirstColorCount = static_cast<int32_t>(m_nBallsCount);
     Complete();
 }

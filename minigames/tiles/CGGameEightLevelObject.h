@@ -100,6 +100,9 @@ public:
 private:
     void TurnArrays(int32_t kind);
     void CopyShared(bool fromRing1);
+    // A playable game's rings laid out solved: ring 1 all of the first
+    // colour, ring 2 of the second but at the two shared places.
+    bool LaySolvedRings();
     void CountFirstColor();
     void CenterRing2();
     void CompleteWhenSolved();
