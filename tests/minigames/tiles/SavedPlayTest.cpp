@@ -5,6 +5,7 @@
 // playing object holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -12,10 +13,17 @@
 #include <vector>
 
 #include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameClockLevelObject.h"
+#include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/CGGameSimilarityLevelObject.h"
+#include "minigames/tiles/CGGameSoundLevelObject.h"
+#include "minigames/tiles/CGLightsTriggerLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
 #include "minigames/tiles/CGLeverLevelObject.h"
 #include "scene/LevelObjectFlags.h"
+#include "tests/minigames/tiles/GeometryGameTestSupport.h"
+#include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -170,8 +178,153 @@ SavedPlay Lever() {
     return play;
 }
 
+// The clock at (100, 100) set to 6:30: the hour hand dragged from where it
+// points to six, then the minute hand (beyond the hour hand's reach) to
+// half past.
+SavedPlay Clock() {
+    using Game = CGGameClockLevelObject;
+    SavedPlay play;
+    play.name = "clock";
+    play.renderer = kv3test::DevicelessRenderer();
+    play.make = [] {
+        MiniGameDriver game(17);
+        auto* clock = game.As<Game>();
+        clock->m_vPos = {100.0f, 100.0f, 0.0f};
+        clock->m_pGeomArrowHour.Assign(kv3test::QuadGeometry({-4.0f, -50.0f, 4.0f, 0.0f, 0.0f}).get());
+        clock->m_pGeomArrowMin.Assign(kv3test::QuadGeometry({-1.0f, -80.0f, 1.0f, 0.0f, 0.0f}).get());
+        clock->m_nTrueHour = 6;
+        clock->m_nTrueMin = 30;
+        clock->m_rcActiveRect = {-90.0f, -90.0f, 90.0f, 90.0f, 0.0f};
+        return game;
+    };
+    // Drags the hand from `reach` along its present angle to `degrees`
+    // (clockwise from three o'clock on screen).
+    auto drag = [](float reach, bool hour, float degrees) {
+        return [=](MiniGameDriver& game) {
+            const auto* clock = game.As<Game>();
+            const float now = hour ? static_cast<float>(clock->m_nCurHour) * Game::kHourAngle
+                                   : static_cast<float>(clock->m_nCurMin) * Game::kMinuteAngle;
+            const float to = degrees * 0.017453292f;
+            game.Drag({100.0f + reach * std::sin(now), 100.0f - reach * std::cos(now)},
+                      {100.0f + reach * std::cos(to), 100.0f + reach * std::sin(to)});
+        };
+    };
+    play.moves = {drag(25.0f, true, 95.0f), drag(70.0f, false, 93.0f)};
+    return play;
+}
+
+// The lights trigger: input 0 turns lights 0 and 1 on, but light 1 must be
+// off; input 1 turns light 1 off again and light 2 on.
+SavedPlay LightsTrigger() {
+    SavedPlay play;
+    play.name = "lights trigger";
+    play.make = [] {
+        MiniGameDriver game(19);
+        auto* trigger = game.As<CGLightsTriggerLevelObject>();
+        for (const bool truth : {true, false, true}) {
+            auto* light = new CGLightStateObject();
+            light->m_blTrueLightValue = truth;
+            trigger->m_arrLightStates.Add(light);
+            light->Release();
+        }
+        for (const std::vector<int32_t>& lights : {std::vector<int32_t>{0, 1}, std::vector<int32_t>{1, 2}}) {
+            auto* input = new CGLeverInput();
+            for (const int32_t light : lights) input->m_arrIndexes.AppendValue(light);
+            trigger->m_arrLeverInput.Add(input);
+            input->Release();
+        }
+        game->m_nAvailableFlags |= CGLightsTriggerLevelObject::kCompletionFlag;
+        return game;
+    };
+    play.moves = {[](MiniGameDriver& game) { game.CommandText(u"0"); },
+                  [](MiniGameDriver& game) { game.CommandText(u"1"); }};
+    return play;
+}
+
+// The sound sequence 2, 0, 1 over three sounds without files: each move
+// enters the next number of the sequence.
+SavedPlay SoundSequence() {
+    SavedPlay play;
+    play.name = "sound sequence";
+    play.make = [] {
+        MiniGameDriver game(20);
+        auto* sequence = game.As<CGGameSoundLevelObject>();
+        for (int32_t i = 0; i < 3; ++i) {
+            auto* descriptor = new CGSndDescriptor();
+            sequence->m_arrSndStates.Add(descriptor);
+            descriptor->Release();
+        }
+        for (const int32_t n : {2, 0, 1}) sequence->m_strSndIndexes.AppendValue(n);
+        return game;
+    };
+    for (const char16_t* number : {u"2", u"0", u"1"}) {
+        play.moves.push_back([number](MiniGameDriver& game) { game.CommandText(number); });
+    }
+    return play;
+}
+
+// A row of tiles of the pairs memory or the similar-tiles game at the
+// origin, tile i over (20 i, 0)-(20 i + 10, 10) with a face of the name.
+template <class Game, class Tile>
+MiniGameDriver TileRow(int32_t kind, std::initializer_list<const char16_t*> names,
+                       CGCountedRef<CGExpSimpleGeometryR> Tile::*face) {
+    MiniGameDriver game(kind);
+    auto* row = game.As<Game>();
+    float left = 0.0f;
+    for (const char16_t* name : names) {
+        const int32_t index = row->AddNewArrayElement(u"m_arrTiles");
+        (row->PeekTile(index)->*face)
+            .Assign(geomgame::Quad(kv3test::DevicelessRenderer(), name, left, 0.0f, left + 10.0f, 10.0f).get());
+        left += 20.0f;
+    }
+    return game;
+}
+
+// Clicks tile `tile` of a row.
+std::vector<PlayMove> TileClicks(std::initializer_list<int32_t> tiles) {
+    std::vector<PlayMove> moves;
+    for (const int32_t tile : tiles) {
+        const float x = 20.0f * static_cast<float>(tile) + 5.0f;
+        moves.push_back([x](MiniGameDriver& game) {
+            game.MoveTo(x, 5.0f);
+            game.Click(x, 5.0f);
+        });
+    }
+    return moves;
+}
+
+// The pairs memory: a wrong pair turned back, then both pairs found.
+SavedPlay PairsMemory() {
+    SavedPlay play;
+    play.name = "pairs memory";
+    play.make = [] {
+        return TileRow<CGGameMemorizerLevelObject>(22, {u"cat_1", u"dog_1", u"cat_2", u"dog_2"},
+                                                   &CGMemorizerTile::m_pGeom);
+    };
+    play.moves = TileClicks({0, 1, 0, 2, 3, 1});
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The similar tiles: a wrong pick cancels the first selection, then the
+// two groups of two are taken away; the lone tile is a decoy.
+SavedPlay SimilarTiles() {
+    SavedPlay play;
+    play.name = "similar tiles";
+    play.make = [] {
+        return TileRow<CGGameSimilarityLevelObject>(23, {u"a_1", u"b_1", u"lone", u"a_2", u"b_2"},
+                                                    &CGSimilarityTile::m_pNormGeometry);
+    };
+    play.moves = TileClicks({0, 1, 0, 3, 1, 4});
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever()}) {
+    for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
+                                  SoundSequence(), PairsMemory(), SimilarTiles()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
