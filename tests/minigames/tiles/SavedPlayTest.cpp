@@ -15,6 +15,7 @@
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/CGGameRingsLevelObject.h"
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 #include "minigames/tiles/CGGameSoundLevelObject.h"
 #include "minigames/tiles/CGLightsTriggerLevelObject.h"
@@ -322,9 +323,44 @@ SavedPlay SimilarTiles() {
     return play;
 }
 
+// The rings: a wide ring and a small one on top of it, each clicked a
+// step on until it stands at 0 (the wide one hit outside the small one).
+SavedPlay Rings() {
+    using Game = CGGameRingsLevelObject;
+    SavedPlay play;
+    play.name = "rings";
+    play.make = [] {
+        MiniGameDriver game(25);
+        auto* rings = game.As<Game>();
+        for (const float half : {100.0f, 40.0f}) {
+            Game::CRingEntry ring;
+            ring.m_pGeometry.Assign(
+                geomgame::Quad(kv3test::DevicelessRenderer(), u"ring", -half, -half, half, half).get());
+            rings->m_arrRings.push_back(ring);
+        }
+        rings->UpdateGameRect();
+        return game;
+    };
+    const PlayMove step = [](MiniGameDriver& game) {
+        const auto* rings = game.As<Game>();
+        for (size_t i = 0; i < rings->m_arrRings.size(); ++i) {
+            const float angle = rings->m_arrRings[i].m_fRingAngle;
+            if (angle <= rings->m_fRingAngleEpsilon || angle >= Game::kTwoPi - rings->m_fRingAngleEpsilon) continue;
+            const float x = i == 0 ? 80.0f : 0.0f;
+            game.MoveTo(x, 0.0f);
+            game.Click(x, 0.0f);
+            return;
+        }
+    };
+    // At most 19 steps for each ring.
+    play.moves.assign(38, step);
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
-                                  SoundSequence(), PairsMemory(), SimilarTiles()}) {
+                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
