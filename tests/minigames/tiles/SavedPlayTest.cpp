@@ -14,6 +14,7 @@
 
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
+#include "minigames/tiles/CGGameGearWheelLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
 #include "minigames/tiles/CGGameRingsLevelObject.h"
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
@@ -358,9 +359,58 @@ SavedPlay Rings() {
     return play;
 }
 
+// The gear train: a fixed driver of 12 teeth at (0, 0); wheels of 24 and
+// 12 teeth that belong at (180, 0) and (360, 0) lie aside. Each wheel is
+// picked up where it lies and put down on its axis, two moves.
+SavedPlay GearTrain() {
+    using Game = CGGameGearWheelLevelObject;
+    SavedPlay play;
+    play.name = "gear train";
+    play.make = [] {
+        MiniGameDriver game(27);
+        auto* train = game.As<Game>();
+        train->m_rcGame = {0.0f, 0.0f, 500.0f, 500.0f, 0.0f};
+        train->m_fModule = 10.0f;
+        const struct {
+            int32_t teeth;
+            CGVector3 axis, aside;
+        } wheels[] = {{12, {}, {}}, {24, {180.0f, 0.0f, 0.0f}, {0.0f, 300.0f, 0.0f}},
+                      {12, {360.0f, 0.0f, 0.0f}, {100.0f, 300.0f, 0.0f}}};
+        for (const auto& w : wheels) {
+            kv3test::Counted<CGGearWheel> wheel(new CGGearWheel());
+            wheel->m_pGeometry.Assign(
+                geomgame::Quad(kv3test::DevicelessRenderer(), u"wheel", -10.0f, -10.0f, 10.0f, 10.0f).get());
+            wheel->m_nTooth = w.teeth;
+            wheel->m_vAxisPos = w.axis;
+            wheel->m_blDrag = w.teeth != 12 || w.axis.x != 0.0f;
+            wheel->m_vDefPos = wheel->m_blDrag ? w.aside : w.axis;
+            wheel->m_vCurPos = wheel->m_vDefPos;
+            train->m_arrWheels.Add(wheel.get());
+        }
+        return game;
+    };
+    auto pick = [](int32_t index) {
+        return [index](MiniGameDriver& game) {
+            const CGVector3 at = game.As<Game>()->WheelAt(index)->m_vCurPos;
+            game.MoveTo(at.x, at.y);
+            game.Click(at.x, at.y);
+        };
+    };
+    auto drop = [](int32_t index) {
+        return [index](MiniGameDriver& game) {
+            const CGVector3 to = game.As<Game>()->WheelAt(index)->m_vAxisPos;
+            game.MoveTo(to.x, to.y);
+            game.Click(to.x, to.y);
+        };
+    };
+    play.moves = {pick(1), drop(1), pick(2), drop(2)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
-                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings()}) {
+                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
