@@ -5,15 +5,18 @@
 // playing object holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <deque>
 #include <map>
 #include <vector>
 
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
+#include "minigames/tiles/CGGameEightLevelObject.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
 #include "minigames/tiles/CGGameRingsLevelObject.h"
@@ -408,9 +411,94 @@ SavedPlay GearTrain() {
     return play;
 }
 
+// The turn (a turn kind) that starts a shortest way from the two-circle
+// board to one whose first ring holds only the first colour; kNoTurn when
+// solved. The boards the turns reach from the first board asked about are
+// found once, with a scratch game turning the rings, and their distances
+// to the solved ones counted back (every turn has its opposite).
+int32_t FirstTurn(const CGGameEightLevelObject& game) {
+    using Game = CGGameEightLevelObject;
+    using Board = std::pair<std::vector<int32_t>, std::vector<int32_t>>;
+    constexpr int32_t kKinds[] = {Game::kRing1Left, Game::kRing1Right, Game::kRing2Left, Game::kRing2Right};
+    kv3test::Counted<Game> scratch(new Game());
+    scratch->m_nBallsCount = game.m_nBallsCount;
+    scratch->m_nIntersectID1 = game.m_nIntersectID1;
+    scratch->m_nIntersectID2 = game.m_nIntersectID2;
+    auto turned = [&](const Board& board, int32_t kind) {
+        scratch->m_arrRing1.Reset();
+        scratch->m_arrRing2.Reset();
+        for (const int32_t ball : board.first) scratch->m_arrRing1.AppendValue(ball);
+        for (const int32_t ball : board.second) scratch->m_arrRing2.AppendValue(ball);
+        scratch->m_nTurn = Game::kNoTurn;
+        scratch->Turn(kind);
+        return Board{{scratch->m_arrRing1.begin(), scratch->m_arrRing1.end()},
+                     {scratch->m_arrRing2.begin(), scratch->m_arrRing2.end()}};
+    };
+    const Board now{{game.m_arrRing1.begin(), game.m_arrRing1.end()}, {game.m_arrRing2.begin(), game.m_arrRing2.end()}};
+    static std::map<Board, int32_t> distance;
+    if (!distance.count(now)) {
+        std::vector<Board> boards{now};
+        std::map<Board, int32_t> seen{{now, -1}};
+        for (size_t i = 0; i < boards.size(); ++i) {
+            for (const int32_t kind : kKinds) {
+                const Board next = turned(boards[i], kind);
+                if (seen.emplace(next, -1).second) boards.push_back(next);
+            }
+        }
+        std::deque<Board> queue;
+        for (const Board& board : boards) {
+            if (std::count(board.first.begin(), board.first.end(), 0) != std::ssize(board.first)) continue;
+            seen[board] = 0;
+            queue.push_back(board);
+        }
+        while (!queue.empty()) {
+            const Board board = queue.front();
+            queue.pop_front();
+            for (const int32_t kind : kKinds) {
+                int32_t& d = seen[turned(board, kind)];
+                if (d >= 0) continue;
+                d = seen[board] + 1;
+                queue.push_back(turned(board, kind));
+            }
+        }
+        distance.insert(seen.begin(), seen.end());
+    }
+    if (distance[now] <= 0) return Game::kNoTurn;
+    for (const int32_t kind : kKinds) {
+        if (distance[turned(now, kind)] == distance[now] - 1) return kind;
+    }
+    return Game::kNoTurn;
+}
+
+// The two-circle game with rings of four balls crossing at balls 0 and 2
+// (the crossings set before the count, which they must lie below): the
+// next turn of a shortest solution, six times, enough from the seeded
+// board.
+SavedPlay TwoCircles() {
+    using Game = CGGameEightLevelObject;
+    SavedPlay play;
+    play.name = "two circles";
+    play.make = [] {
+        MiniGameDriver game(18);
+        game.As<Game>()->SetIntersect1(0);
+        game.As<Game>()->SetIntersect2(2);
+        game.As<Game>()->SetBallsCount(4);
+        return game;
+    };
+    const PlayMove turn = [](MiniGameDriver& game) {
+        static const char16_t* const kCommands[] = {nullptr, u"circle1_left", u"circle1_right", u"circle2_left",
+                                                    u"circle2_right"};
+        const int32_t kind = FirstTurn(*game.As<Game>());
+        if (kind != Game::kNoTurn) game.CommandText(kCommands[kind]);
+    };
+    play.moves.assign(12, turn);
+    play.animation = 0.5f;
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
-                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain()}) {
+                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
