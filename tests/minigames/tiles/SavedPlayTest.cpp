@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
 #include "minigames/tiles/CGGameEightLevelObject.h"
@@ -496,9 +497,49 @@ SavedPlay TwoCircles() {
     return play;
 }
 
+// The catalogue: two rows of three tiles, all right ones, seen through a
+// window of two columns. The four tiles in view are clicked, the window
+// scrolls on, and the last column is clicked.
+SavedPlay Catalogue() {
+    using Game = CGCatalogLevelObject;
+    SavedPlay play;
+    play.name = "catalogue";
+    play.make = [] {
+        MiniGameDriver game(11);
+        auto* catalogue = game.As<Game>();
+        catalogue->m_vPos = {};
+        catalogue->m_rcGame = {0.0f, 0.0f, 2.0f * kCell, 2.0f * kCell, 0.0f};
+        catalogue->m_fRealTileWidth = kCell;
+        catalogue->m_fRealTileHeight = kCell;
+        catalogue->m_nRealRows = 2;
+        catalogue->m_nShowRows = 2;
+        catalogue->m_nShowCols = 2;
+        for (int32_t cell = 0; cell < 6; ++cell) {
+            const int32_t index = game.AddElement(u"m_arrRightTiles");
+            catalogue->m_arrRightTiles.GetItems()[index]->m_nRow = cell / 3;
+            catalogue->m_arrRightTiles.GetItems()[index]->m_nCol = cell % 3;
+        }
+        // The designer lets the page report that every tile was found.
+        game->m_nAvailableFlags |= kLevObjCompletionFlags;
+        return game;
+    };
+    auto click = [](int32_t row, int32_t column) {
+        return [row, column](MiniGameDriver& game) {
+            const int32_t shown = column - game.As<Game>()->m_nColScroll;
+            const float x = kCell * (static_cast<float>(shown) + 0.5f);
+            const float y = kCell * (static_cast<float>(row) + 0.5f);
+            game.MoveTo(x, y);
+            game.Click(x, y);
+        };
+    };
+    play.moves = {click(0, 0), click(0, 1), click(1, 0), click(1, 1),
+                  [](MiniGameDriver& game) { game.CommandText(u"left"); }, click(0, 2), click(1, 2)};
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
-                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles()}) {
+                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
