@@ -24,6 +24,7 @@
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 #include "minigames/tiles/CGGameSoundLevelObject.h"
 #include "minigames/tiles/CGLightsTriggerLevelObject.h"
+#include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
 #include "minigames/tiles/CGLeverLevelObject.h"
@@ -537,9 +538,46 @@ SavedPlay Catalogue() {
     return play;
 }
 
+// The jigsaw: two square pieces of a 200 x 100 picture laid out at their
+// stored offsets below their homes, each dragged home (the press beside
+// the diagonal its two faces share).
+SavedPlay Jigsaw() {
+    using Game = CGPuzzleLevelObject;
+    SavedPlay play;
+    play.name = "jigsaw";
+    play.make = [] {
+        MiniGameDriver game(14);
+        auto* jigsaw = game.As<Game>();
+        jigsaw->m_vPos = {};
+        jigsaw->m_rcGame = {0.0f, 0.0f, 200.0f, 100.0f, 0.0f};
+        jigsaw->m_blRandomPos = false;
+        const CGVector3 homes[] = {{30.0f, 30.0f, 0.5f}, {170.0f, 30.0f, 0.5f}};
+        const CGVector3 starts[] = {{0.0f, 40.0f, 0.0f}, {-40.0f, 40.0f, 0.0f}};
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t index = game.AddElement(u"m_arrPuzzle");
+            Game::CGPuzzleElement* piece = jigsaw->m_arrPuzzle.GetItems()[index];
+            piece->m_pGeometry.Assign(kv3test::QuadGeometry({-5.0f, -5.0f, 5.0f, 5.0f, 0.0f}).get());
+            piece->m_pGeometry->m_mtrxWorld.SetTranslation(homes[i].x, homes[i].y, homes[i].z);
+            piece->m_vDefaultPos = starts[i];
+        }
+        return game;
+    };
+    auto home = [](int32_t index) {
+        return [index](MiniGameDriver& game) {
+            const Game::CGPuzzleElement* piece = game.As<Game>()->m_arrPuzzle.GetItems()[index];
+            const CGVector3 from = piece->Anchor();
+            const CGVector3 to = piece->Home();
+            game.Drag({from.x + 1.0f, from.y + 2.0f}, {to.x + 1.0f, to.y + 2.0f});
+        };
+    };
+    play.moves = {home(0), home(1)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
-                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue()}) {
+                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
