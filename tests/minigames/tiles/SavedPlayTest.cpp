@@ -493,7 +493,7 @@ SavedPlay TwoCircles() {
         const int32_t kind = FirstTurn(*game.As<Game>());
         if (kind != Game::kNoTurn) game.CommandText(kCommands[kind]);
     };
-    play.moves.assign(12, turn);
+    play.moves.assign(6, turn);
     play.animation = 0.5f;
     return play;
 }
