@@ -33,14 +33,17 @@ class CRecordTransfer;
 // holding it); from 2 per wheel read its angle, chain switch (4 bytes),
 // axis and position; from 3 the axes (uint32 count, 20 bytes each); from 2
 // the solved switch (int32). The saved state writes each wheel as a record
-// of its own in both streams.
+// of its own in both streams and, from version 2, the carried wheel and the
+// last mouse point at the end of the first.
 class CGGameGearWheelLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x452;
     static constexpr int32_t kRecordVersion = 3;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the saved state adds the carried wheel and the mouse
+    // point it follows.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr float kPi = 3.1415927410125732f;

@@ -159,6 +159,11 @@ bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
         TransferVersionWord(s, version);
         GameFields_Geometry(s, wheel->m_pGeometry, nullptr, false);
     }
+    // From version 2: the wheel being carried (-1 for none) and the mouse
+    // point it follows.
+    int32_t held = m_pHeldWheel ? IndexOf(m_pHeldWheel.Peek()) : -1;
+    t.Int32(held);
+    t.Vector3(m_vLastMouse);
     return t.Ok() && s.Ok();
 }
 
@@ -166,7 +171,11 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                                            CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
+    int32_t version = 0;
+    if (t.Int32(version) && version != 1 && version != kStateVersion) {
+        LogRefused(u"unknown state version");
+        return false;
+    }
     TransferHead(t);
     int32_t count = 0;
     t.Count(count, kWheelStateBytes);
@@ -178,24 +187,31 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     }
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    if (resources) TransferVersionWord(s, kStateVersion);
+    if (resources) TransferVersionWord(s, version);
     CGRefArray<CGGearWheel> read;
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGGearWheel> made;
         made.Adopt(new CGGearWheel());
         CGGearWheel* wheel = made.Peek();
-        TransferVersionWord(t, kStateVersion);
+        TransferVersionWord(t, version);
         TransferLayout(t, *wheel);
         TransferRun(t, *wheel);
         if (resources) {
-            TransferVersionWord(s, kStateVersion);
+            TransferVersionWord(s, version);
             GameFields_Geometry(s, wheel->m_pGeometry, renderer, loadResources);
         }
         read.Add(wheel);
     }
+    int32_t held = -1;
+    if (version >= 2) {
+        t.Int32(held);
+        t.Vector3(m_vLastMouse);
+        t.Check(held >= -1 && held < count);
+    }
     if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_pHeldWheel.Release();
     m_arrWheels = std::move(read);
+    m_pHeldWheel.Assign(WheelAt(held));
     if (resources) LoadAxisTexture();
     return true;
 }

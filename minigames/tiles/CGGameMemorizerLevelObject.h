@@ -72,8 +72,10 @@ public:
 // three particle templates and the three animations (present word each);
 // from 3 the run state: per tile both backs, state, flags and fade, the
 // partner list, the selection, timer, pairs left and game state. The saved
-// state keeps the fields and each tile's state in the first stream and the
-// backs, templates, animations and each tile's geometries in the second.
+// state (version 2) keeps the fields, each tile's state and, last, the
+// play in the first stream and the backs, templates, animations and each
+// tile's geometries in the second; a state of version 1, without the play,
+// reads with its partners found again.
 class CGGameMemorizerLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -81,7 +83,9 @@ class CGGameMemorizerLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kClassID = 0x447;
     static constexpr int32_t kRecordVersion = 4;
-    static constexpr int32_t kStateVersion = 1;
+    // Version 2 of the saved state adds the play (partners, selection,
+    // timer, pairs left, game state).
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr const char16_t* kHelpKey = u"CGGameMemorizerLevelObject::str_object_help";
@@ -179,6 +183,8 @@ private:
     bool TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
     bool TransferFaces(CRecordTransfer& t, bool createNow);
     bool TransferRunState(CRecordTransfer& t);
+    bool TransferPlay(CRecordTransfer& t);
+    void RecoverPlay();
     bool RunStateFits() const;
     template <class Work>
     void ForEachGeometry(Work&& work);

@@ -64,6 +64,12 @@ bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
     }
+    return TransferPlay(t);
+}
+
+// The partner list, the selection, the timer, the pairs left and the game
+// state: the end of the level record's run state and of a saved state.
+bool CGGameMemorizerLevelObject::TransferPlay(CRecordTransfer& t) {
     t.ValueList(m_arrPartners);
     t.Int32(m_nFirstTile);
     t.Int32(m_nSecondTile);
@@ -71,6 +77,27 @@ bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {
     t.Int32(m_nPairsLeft);
     t.Int32(m_nGameState);
     return t.Ok();
+}
+
+// A state of version 1 holds no play: the partners are found again from
+// the faces, the pairs already matched are counted off, tiles left open by
+// a turn that was not judged close, and the game waits for a first tile.
+void CGGameMemorizerLevelObject::RecoverPlay() {
+    m_arrPartners.Reset();
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) m_arrPartners.AppendValue(i);
+    PairTiles();
+    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
+        CGMemorizerTile* tile = m_arrTiles.GetItems()[i];
+        if (tile->m_nTileState == CGMemorizerTile::kOpen) tile->m_nTileState = CGMemorizerTile::kClosed;
+        const int32_t partner = m_arrPartners.GetItems()[i];
+        if (partner > i && tile->m_nTileState == CGMemorizerTile::kMatched &&
+            m_arrTiles.GetItems()[partner]->m_nTileState == CGMemorizerTile::kMatched) {
+            --m_nPairsLeft;
+        }
+    }
+    m_nFirstTile = -1;
+    m_nSecondTile = -1;
+    m_nGameState = m_nPairsLeft == 0 ? kSolved : kNoneOpen;
 }
 
 // Stored states, the selection and the partners name tiles of the list.
@@ -137,9 +164,11 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
 bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
-    int32_t version = kStateVersion;
+    int32_t stateVersion = kStateVersion;
+    // The resource stream and each tile's records keep version 1.
+    int32_t version = 1;
     int32_t count = m_arrTiles.GetCount();
-    t.Int32(version);
+    t.Int32(stateVersion);
     t.String(m_strName);
     t.Vector3(m_vPos);
     TransferSettings(t);
@@ -164,7 +193,8 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
         GameFields_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
         GameFields_Geometry(s, tile->m_pShirtGeom, nullptr, false);
     }
-    return t.Ok() && s.Ok();
+    // From version 2 the state ends with the play.
+    return TransferPlay(t) && s.Ok();
 }
 
 bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -172,7 +202,11 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
+    int32_t stateVersion = 0;
+    if (t.Int32(stateVersion) && stateVersion != 1 && stateVersion != kStateVersion) {
+        LogRefused(u"unknown state version");
+        return false;
+    }
     t.SetVersion(kRecordVersion);
     t.String(m_strName);
     t.Vector3(m_vPos);
@@ -187,7 +221,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
-        TransferVersionWord(s, kStateVersion);
+        TransferVersionWord(s, 1);
         GameFields_Geometry(s, m_pShirtGeometry, renderer, loadResources);
         GameFields_Geometry(s, m_pOverGeometry, renderer, loadResources);
         TransferEffects(s, renderer, sound, loadResources);
@@ -196,14 +230,14 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
         CGCountedRef<CGMemorizerTile> tile;
         tile.Adopt(new CGMemorizerTile());
-        TransferVersionWord(t, kStateVersion);
+        TransferVersionWord(t, 1);
         t.Int32(tile->m_nTileState);
         t.UInt32(tile->m_dwTileFlags);
         t.Float(tile->m_fFadeTime);
         t.Float(tile->m_fFadeLength);
         t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
         if (resources) {
-            TransferVersionWord(s, kStateVersion);
+            TransferVersionWord(s, 1);
             GameFields_Geometry(s, tile->m_pGeom, renderer, loadResources);
             GameFields_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
             GameFields_Geometry(s, tile->m_pShirtGeom, renderer, true);
@@ -212,7 +246,15 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     }
     if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_arrTiles = std::move(read);
-    return true;
+    if (stateVersion == 1) {
+        RecoverPlay();
+        return true;
+    }
+    m_arrPartners.Reset();
+    if (!ReadIntact(TransferPlay(t))) return false;
+    if (RunStateFits()) return true;
+    LogRefused(u"a stored partner or game state lies outside the tiles");
+    return false;
 }
 
 }  // namespace KV3

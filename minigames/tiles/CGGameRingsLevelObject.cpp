@@ -301,9 +301,35 @@ bool CGGameRingsLevelObject::TransferRings(CRecordTransfer& t, bool createNow, s
     return t.Ok();
 }
 
-bool CGGameRingsLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+bool CGGameRingsLevelObject::Save(CGFile* file) { return CGLevelObject::Save(file) && WriteOwn(*file); }
+
+bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    return CGLevelObject::Load(file, renderer, sound, loadResources) && ReadOwn(*file, renderer, loadResources);
+}
+
+// A saved state is the base one followed by the class id and the fields of
+// the level record. A state written before the rings kept their own (the
+// base one alone) is read as it stands: the word after it is no class id.
+bool CGGameRingsLevelObject::SaveState(CGFile* state, CGFile* second) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state);
+    int32_t tag = kClassID;
+    return t.Int32(tag) && WriteOwn(*state);
+}
+
+bool CGGameRingsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                                       bool loadResources) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    const uint32_t start = state->Tell();
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    int32_t tag = 0;
+    if (t.Int32(tag) && tag == kClassID) return ReadOwn(*state, renderer, loadResources);
+    state->Seek(static_cast<int32_t>(start), FILE_BEGIN);
+    return true;
+}
+
+bool CGGameRingsLevelObject::WriteOwn(CGFile& file) {
+    CRecordTransfer t = CRecordTransfer::Writer(file, kRecordVersion);
     std::vector<bool> kept;
     t.Version();
     t.String(m_strName);
@@ -318,10 +344,9 @@ bool CGGameRingsLevelObject::Save(CGFile* file) {
     return t.Bool32(m_blSolved);
 }
 
-bool CGGameRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+bool CGGameRingsLevelObject::ReadOwn(CGFile& file, CGERenderer* renderer, bool loadResources) {
     m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    CRecordTransfer t = CRecordTransfer::Reader(file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
     float clickAngle = m_fClickAngle;
     std::vector<bool> kept;

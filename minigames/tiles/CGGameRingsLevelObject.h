@@ -21,7 +21,9 @@ class CRecordTransfer;
 // byte), the ring count and per ring a present word and geometry for the
 // normal and the hover picture; from 3 the hit rect; from 2 each ring's
 // angle and the solved switch (int32). A ring with neither picture is
-// dropped on reading, its angle read and passed over.
+// dropped on reading, its angle read and passed over. The saved state is
+// the base one, the class id and the same fields, so a game saved and
+// loaded keeps its rings and their angles.
 class CGGameRingsLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -60,6 +62,9 @@ public:
     KV3_LEVEL_OBJECT_SHAPE
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
+    bool SaveState(CGFile* state, CGFile* second) override;
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override;
     // The game rect: the union of the rings' picture bounds.
     virtual void UpdateGameRect();
 
@@ -91,6 +96,9 @@ private:
     void Drag(float x, float y);
     CGMatrix RingMatrix(const CRingEntry& ring) const;
     bool TransferRings(CRecordTransfer& t, bool createNow, std::vector<bool>& kept);
+    // The fields after the base record, in the level record and the state.
+    bool WriteOwn(CGFile& file);
+    bool ReadOwn(CGFile& file, CGERenderer* renderer, bool loadResources);
 
     float m_fClickAngle = kDefaultClickAngle;
     CGERenderer* m_pGeometryRenderer = nullptr;

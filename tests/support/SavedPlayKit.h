@@ -49,6 +49,9 @@ struct SavedPlay {
     std::function<bool(MiniGameDriver&)> won;
     // The renderer loads read pictures with (none by default).
     KV3::CGERenderer* renderer = nullptr;
+    // Whether every game is cleaned up when let go: a container and its
+    // children hold each other.
+    bool cleanUp = false;
 };
 
 // Updates through `seconds` in frames of at most 1/60 s.
@@ -62,6 +65,21 @@ namespace savedplay {
 
 // After every move the frames run through the animation and this much more.
 inline constexpr float kSettle = 0.2f;
+
+// Cleans the game up at the end of its scope when the play asks for it.
+class CleanedAtEnd {
+public:
+    CleanedAtEnd(const SavedPlay& play, MiniGameDriver& game) : m_play(play), m_game(game) {}
+    ~CleanedAtEnd() {
+        if (m_play.cleanUp && m_game) m_game->CleanUp();
+    }
+    CleanedAtEnd(const CleanedAtEnd&) = delete;
+    CleanedAtEnd& operator=(const CleanedAtEnd&) = delete;
+
+private:
+    const SavedPlay& m_play;
+    MiniGameDriver& m_game;
+};
 
 inline bool Won(const SavedPlay& play, MiniGameDriver& game) { return play.won ? play.won(game) : game.Completed(); }
 
@@ -95,6 +113,7 @@ inline void ExpectStateGoesOn(const SavedPlay& play, MiniGameDriver& game, size_
     int32_t kind = 0;
     std::memcpy(&kind, saved.first.data(), 4);
     MiniGameDriver copy = GameFromState(saved, kind, play.renderer);
+    const CleanedAtEnd cleaned(play, copy);
     ASSERT_TRUE(copy) << "the saved state was refused";
     StepThrough(copy, (into >= 0.0f ? play.animation - into : 0.0f) + kSettle);
     PlayFrom(play, copy, moves);
@@ -107,11 +126,13 @@ inline void ExpectStateGoesOn(const SavedPlay& play, MiniGameDriver& game, size_
 inline void ExpectRecordGoesOn(const SavedPlay& play, MiniGameDriver& game, size_t moves, float into) {
     const std::vector<uint8_t> record = game.Record();
     MiniGameDriver copy = MiniGameDriver::FromRecord(record, play.renderer);
+    const CleanedAtEnd cleaned(play, copy);
     ASSERT_TRUE(copy) << "the level record was refused";
     StepThrough(copy, (into >= 0.0f ? play.animation - into : 0.0f) + kSettle);
     PlayFrom(play, copy, moves);
     if (Won(play, copy)) return;
     MiniGameDriver anew = MiniGameDriver::FromRecord(record, play.renderer);
+    const CleanedAtEnd cleanedAnew(play, anew);
     ASSERT_TRUE(anew);
     anew.NewGame(play.seed);
     PlayFrom(play, anew, 0);
@@ -123,6 +144,7 @@ inline void ExpectCut(const SavedPlay& play, size_t moves, float into) {
     SCOPED_TRACE(testing::Message() << play.name << ": cut after " << moves << " moves"
                                     << (into >= 0.0f ? ", " + std::to_string(into) + " s into the last" : ""));
     MiniGameDriver game = PlayedTo(play, moves, into);
+    const CleanedAtEnd cleaned(play, game);
     ASSERT_TRUE(game);
     ExpectStateGoesOn(play, game, moves, into);
     ExpectRecordGoesOn(play, game, moves, into);
@@ -135,6 +157,7 @@ inline void ExpectSavedPlayWins(const SavedPlay& play) {
     SCOPED_TRACE(play.name);
     {
         MiniGameDriver game = savedplay::PlayedTo(play, play.moves.size(), -1.0f);
+        const savedplay::CleanedAtEnd cleaned(play, game);
         ASSERT_TRUE(savedplay::Won(play, game)) << "the moves do not win the unsaved game";
     }
     savedplay::ExpectCut(play, 0, -1.0f);

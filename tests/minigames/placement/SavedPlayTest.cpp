@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "minigames/placement/CGGameScannerLevelObject.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "scene/LevelObjectFlags.h"
 #include "tests/minigames/placement/ConstructTestSupport.h"
 #include "tests/minigames/placement/DependentRingsTestSupport.h"
 #include "tests/minigames/placement/DirectTripletsTestSupport.h"
@@ -331,11 +334,44 @@ SavedPlay DependentRings() {
     return play;
 }
 
+// The scanner: two shown targets (active rects) in the game at (512, 512),
+// each found by a click at its place; the last find starts the wait, the
+// flight and the finish that complete the game. Containers and their
+// children hold each other, so every game is cleaned up.
+SavedPlay Scanner() {
+    using Game = CGGameScannerLevelObject;
+    constexpr float kO = 512.0f;
+    SavedPlay play;
+    play.name = "scanner";
+    play.make = [] {
+        MiniGameDriver game(Game::kKind);
+        for (const float x : {-60.0f, 60.0f}) {
+            kv3test::Counted<CGActiveRectLevelObject> target(new CGActiveRectLevelObject());
+            target->m_vPos = {x, 40.0f, 0.0f};
+            target->m_nFlags |= EGLevObjFlags_Visible;
+            target->m_nAvailableFlags |= EGLevObjFlags_Visible;
+            game->AddChild(target.get());
+        }
+        return game;
+    };
+    for (const float x : {-60.0f, 60.0f}) {
+        play.moves.push_back([x](MiniGameDriver& game) {
+            game.MoveTo(kO + x, kO + 40.0f);
+            game.Click(kO + x, kO + 40.0f);
+        });
+    }
+    // The wait and the flight of a new game, and the finish after them.
+    const kv3test::Counted<Game> defaults(new Game());
+    play.animation = defaults->m_fPreCompleteDelay + defaults->m_fCompleteFlyingTime + 0.5f;
+    play.cleanUp = true;
+    return play;
+}
+
 TEST(PlacementSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {TokenRow(), MouseHole(), Labyrinth(), SmallSudoku(), Pipes(), PipesExtended(),
                                   DirectTriplets(), NodeBoard(), LogicPuzzle(), Construct(), Painting(),
                                   FourNumbers(), RotatingTiles(), SimpleRotatingTiles(), GroupedRotatingTiles(),
-                                  DependentRings()}) {
+                                  DependentRings(), Scanner()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }

@@ -336,6 +336,43 @@ TEST_F(GearTest, SavedStateWritesEachWheelInBothStreams) {
     gamerecords::ExpectCutStatesRefused(bytes, renderer.get());
 }
 
+// A state saved while a wheel is carried loads still carrying it, so the
+// drop that follows puts it on its axis; a state of version 1 (each word 1,
+// nothing after the wheels) reads with no wheel carried.
+TEST_F(GearTest, ASavedStateKeepsTheCarriedWheelAndVersionOneStillReads) {
+    Held<Game> game = TwoWheels();
+    game->OnMouseLBtnDown(X(0.0f), Y(300.0f), 0);
+    game->OnMouseMove(X(172.0f), Y(5.0f), 0);
+    Held<CGLevelObject> read = FromState(*game);
+    Game* back = As<Game>(read);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->PeekHeldWheel(), back->m_arrWheels.GetItems()[1]);
+    back->OnMouseMove(X(180.0f), Y(0.0f), 0);
+    back->OnMouseLBtnDown(X(180.0f), Y(0.0f), 0);
+    EXPECT_TRUE(back->m_blSolved);
+
+    const std::vector<uint8_t> base =
+        testing_support::RecordBytes([&](CGFile& f) { return game->CGLevelObject::SaveState(&f, nullptr); });
+    std::vector<uint8_t> old =
+        testing_support::RecordBytes([&](CGFile& f) { return game->SaveState(&f, nullptr); });
+    // The carried wheel and the mouse point end the state; before them the
+    // two wheels' 64-byte records, each opening with its version word.
+    constexpr size_t kCarried = 4 + 12;
+    constexpr size_t kWheel = 64;
+    ASSERT_GT(old.size(), base.size() + kCarried + 2 * kWheel);
+    old.resize(old.size() - kCarried);
+    for (const size_t at : {base.size(), old.size() - 2 * kWheel, old.size() - kWheel}) {
+        ASSERT_EQ(old[at], Game::kStateVersion);
+        old[at] = 1;
+    }
+    CGMemFile file(256, geomgame::kReadWrite);
+    testing_support::RecordKitFill(file, old, old.size());
+    Held<CGLevelObject> older(CGLevelObject::CreateFromStateFile(&file, nullptr, renderer.get(), nullptr, false));
+    ASSERT_NE(As<Game>(older), nullptr);
+    EXPECT_EQ(As<Game>(older)->PeekHeldWheel(), nullptr);
+    EXPECT_EQ(As<Game>(older)->m_arrWheels.GetItems()[1]->m_vCurPos, (CGVector3{172.0f, 5.0f, 0.0f}));
+}
+
 TEST_F(GearTest, PropertiesKeepTheRules) {
     Held<Game> game = TwoWheels();
     testing_support::EditParamsConformanceOptions options;

@@ -10,6 +10,7 @@
 #include "scene/CGCmdEvent.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/tiles/GeometryGameTestSupport.h"
+#include "tests/minigames/tiles/MechanismTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -351,12 +352,42 @@ TEST_F(MemorizerTest, SavedStateCarriesTilesStatesFadesAndGeometries) {
         EXPECT_EQ(eventtest::Narrow(b.m_pShirtGeom->GetName().GetText()), "shirt");
     }
     EXPECT_NE(back->m_pShirtGeometry.Peek(), nullptr);
-    EXPECT_EQ(back->m_arrPartners.GetCount(), 0) << "the saved state holds no partner list";
-    EXPECT_EQ(back->m_nGameState, Game::kNoneOpen);
+    EXPECT_EQ(Partners(*back), Partners(*game));
+    EXPECT_EQ(back->m_nFirstTile, 2);
+    EXPECT_EQ(back->m_nPairsLeft, 1);
+    EXPECT_EQ(back->m_nGameState, Game::kOneOpen);
 
     const std::vector<uint8_t> bytes =
         testing_support::RecordBytes([&](CGFile& f) { return game->SaveState(&f, nullptr); });
     gamerecords::ExpectCutStatesRefused(bytes, renderer.get());
+}
+
+// A state of version 1 ends after the tiles: its partners are found again,
+// matched pairs count off, a tile left open closes, and the game is won by
+// the pair still to find.
+TEST_F(MemorizerTest, AVersionOneStateFindsItsPartnersAgainAndPlaysOn) {
+    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
+    PlayPair(*game, 0, 1);
+    game->OnMouseLBtnDown(X(3), kY, 0);
+    const gamerecords::SavedState saved = gamerecords::SaveStateOf(*game);
+    const std::vector<uint8_t> base =
+        testing_support::RecordBytes([&](CGFile& f) { return game->CGLevelObject::SaveState(&f, nullptr); });
+    // The play at the end: partner count and four partners, then two tiles,
+    // the timer, the pairs left and the game state.
+    constexpr size_t kPlayBytes = 4 + 4 * 4 + 5 * 4;
+    ASSERT_GT(saved.state.size(), base.size() + kPlayBytes);
+    std::vector<uint8_t> old(saved.state.begin(), saved.state.end() - kPlayBytes);
+    ASSERT_EQ(old[base.size()], Game::kStateVersion);
+    old[base.size()] = 1;
+    Held<Game> back = mechtest::StateBack<Game>({old, saved.second}, renderer.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Partners(*back), (std::vector<int32_t>{1, 0, 3, 2}));
+    EXPECT_EQ(States(*back), (std::vector<int32_t>{2, 2, 0, 0}));
+    EXPECT_EQ(back->m_nPairsLeft, 1);
+    EXPECT_EQ(back->m_nGameState, Game::kNoneOpen);
+    PlayPair(*back, 3, 2);
+    EXPECT_EQ(back->m_nGameState, Game::kSolved);
+    EXPECT_NE(back->m_nFlags & 0x1u, 0u);
 }
 
 TEST_F(MemorizerTest, PropertiesKeepTheRulesAndNameTheFlagsAndAnimations) {

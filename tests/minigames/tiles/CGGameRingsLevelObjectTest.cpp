@@ -236,6 +236,31 @@ TEST_F(RingsTest, RecordRoundTripsAndPropertiesKeepTheRules) {
     EXPECT_TRUE(game->m_blSolved);
 }
 
+// A saved state keeps the rings and their angles; a state of the base
+// alone, written before the rings kept their own, reads with no rings and
+// leaves the next object's state in the stream to its reader.
+TEST_F(RingsTest, SavedStatesKeepTheRingsAndOlderStatesLeaveTheNextOneWhole) {
+    Held<Game> game = Board(2);
+    game->m_arrRings[0].m_fRingAngle = 0.5f;
+    game->m_arrRings[1].m_fRingAngle = 1.25f;
+    CGMemFile state(256, geomgame::kReadWrite);
+    ASSERT_TRUE(game->CGLevelObject::SaveState(&state, nullptr));
+    ASSERT_TRUE(game->SaveState(&state, nullptr));
+    const uint32_t end = state.Tell();
+    state.Seek(0, FILE_BEGIN);
+    Held<CGLevelObject> older(CGLevelObject::CreateFromStateFile(&state, nullptr, renderer.get(), nullptr, false));
+    ASSERT_NE(As<Game>(older), nullptr);
+    EXPECT_TRUE(As<Game>(older)->m_arrRings.empty());
+    Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, nullptr, renderer.get(), nullptr, false));
+    Game* back = As<Game>(read);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(state.Tell(), end);
+    ASSERT_EQ(back->m_arrRings.size(), 2u);
+    EXPECT_EQ(back->m_arrRings[0].m_fRingAngle, 0.5f);
+    EXPECT_EQ(back->m_arrRings[1].m_fRingAngle, 1.25f);
+    EXPECT_NE(back->m_arrRings[1].m_pGeometry.Peek(), nullptr);
+}
+
 TEST_F(RingsTest, SortByNameOrdersTheRingsByTheirPictures) {
     Held<Game> game = Board(0);
     for (const char16_t* name : {u"ring_c", u"ring_a", u"ring_b"}) {

@@ -5,17 +5,32 @@
 // playing object holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <deque>
 #include <map>
 #include <vector>
 
+#include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameClockLevelObject.h"
+#include "minigames/tiles/CGGameEightLevelObject.h"
+#include "minigames/tiles/CGGameGearWheelLevelObject.h"
+#include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/CGGameRingsLevelObject.h"
+#include "minigames/tiles/CGGameSimilarityLevelObject.h"
+#include "minigames/tiles/CGGameSoundLevelObject.h"
+#include "minigames/tiles/CGLightsTriggerLevelObject.h"
+#include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
 #include "minigames/tiles/CGLeverLevelObject.h"
 #include "scene/LevelObjectFlags.h"
+#include "tests/minigames/tiles/GeometryGameTestSupport.h"
+#include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -170,8 +185,399 @@ SavedPlay Lever() {
     return play;
 }
 
+// The clock at (100, 100) set to 6:30: the hour hand dragged from where it
+// points to six, then the minute hand (beyond the hour hand's reach) to
+// half past.
+SavedPlay Clock() {
+    using Game = CGGameClockLevelObject;
+    SavedPlay play;
+    play.name = "clock";
+    play.renderer = kv3test::DevicelessRenderer();
+    play.make = [] {
+        MiniGameDriver game(17);
+        auto* clock = game.As<Game>();
+        clock->m_vPos = {100.0f, 100.0f, 0.0f};
+        clock->m_pGeomArrowHour.Assign(kv3test::QuadGeometry({-4.0f, -50.0f, 4.0f, 0.0f, 0.0f}).get());
+        clock->m_pGeomArrowMin.Assign(kv3test::QuadGeometry({-1.0f, -80.0f, 1.0f, 0.0f, 0.0f}).get());
+        clock->m_nTrueHour = 6;
+        clock->m_nTrueMin = 30;
+        clock->m_rcActiveRect = {-90.0f, -90.0f, 90.0f, 90.0f, 0.0f};
+        return game;
+    };
+    // Drags the hand from `reach` along its present angle to `degrees`
+    // (clockwise from three o'clock on screen).
+    auto drag = [](float reach, bool hour, float degrees) {
+        return [=](MiniGameDriver& game) {
+            const auto* clock = game.As<Game>();
+            const float now = hour ? static_cast<float>(clock->m_nCurHour) * Game::kHourAngle
+                                   : static_cast<float>(clock->m_nCurMin) * Game::kMinuteAngle;
+            const float to = degrees * 0.017453292f;
+            game.Drag({100.0f + reach * std::sin(now), 100.0f - reach * std::cos(now)},
+                      {100.0f + reach * std::cos(to), 100.0f + reach * std::sin(to)});
+        };
+    };
+    play.moves = {drag(25.0f, true, 95.0f), drag(70.0f, false, 93.0f)};
+    return play;
+}
+
+// The lights trigger: input 0 turns lights 0 and 1 on, but light 1 must be
+// off; input 1 turns light 1 off again and light 2 on.
+SavedPlay LightsTrigger() {
+    SavedPlay play;
+    play.name = "lights trigger";
+    play.make = [] {
+        MiniGameDriver game(19);
+        auto* trigger = game.As<CGLightsTriggerLevelObject>();
+        for (const bool truth : {true, false, true}) {
+            auto* light = new CGLightStateObject();
+            light->m_blTrueLightValue = truth;
+            trigger->m_arrLightStates.Add(light);
+            light->Release();
+        }
+        for (const std::vector<int32_t>& lights : {std::vector<int32_t>{0, 1}, std::vector<int32_t>{1, 2}}) {
+            auto* input = new CGLeverInput();
+            for (const int32_t light : lights) input->m_arrIndexes.AppendValue(light);
+            trigger->m_arrLeverInput.Add(input);
+            input->Release();
+        }
+        game->m_nAvailableFlags |= CGLightsTriggerLevelObject::kCompletionFlag;
+        return game;
+    };
+    play.moves = {[](MiniGameDriver& game) { game.CommandText(u"0"); },
+                  [](MiniGameDriver& game) { game.CommandText(u"1"); }};
+    return play;
+}
+
+// The sound sequence 2, 0, 1 over three sounds without files: each move
+// enters the next number of the sequence.
+SavedPlay SoundSequence() {
+    SavedPlay play;
+    play.name = "sound sequence";
+    play.make = [] {
+        MiniGameDriver game(20);
+        auto* sequence = game.As<CGGameSoundLevelObject>();
+        for (int32_t i = 0; i < 3; ++i) {
+            auto* descriptor = new CGSndDescriptor();
+            sequence->m_arrSndStates.Add(descriptor);
+            descriptor->Release();
+        }
+        for (const int32_t n : {2, 0, 1}) sequence->m_strSndIndexes.AppendValue(n);
+        return game;
+    };
+    for (const char16_t* number : {u"2", u"0", u"1"}) {
+        play.moves.push_back([number](MiniGameDriver& game) { game.CommandText(number); });
+    }
+    return play;
+}
+
+// A row of tiles of the pairs memory or the similar-tiles game at the
+// origin, tile i over (20 i, 0)-(20 i + 10, 10) with a face of the name.
+template <class Game, class Tile>
+MiniGameDriver TileRow(int32_t kind, std::initializer_list<const char16_t*> names,
+                       CGCountedRef<CGExpSimpleGeometryR> Tile::*face) {
+    MiniGameDriver game(kind);
+    auto* row = game.As<Game>();
+    float left = 0.0f;
+    for (const char16_t* name : names) {
+        const int32_t index = row->AddNewArrayElement(u"m_arrTiles");
+        (row->PeekTile(index)->*face)
+            .Assign(geomgame::Quad(kv3test::DevicelessRenderer(), name, left, 0.0f, left + 10.0f, 10.0f).get());
+        left += 20.0f;
+    }
+    return game;
+}
+
+// Clicks tile `tile` of a row.
+std::vector<PlayMove> TileClicks(std::initializer_list<int32_t> tiles) {
+    std::vector<PlayMove> moves;
+    for (const int32_t tile : tiles) {
+        const float x = 20.0f * static_cast<float>(tile) + 5.0f;
+        moves.push_back([x](MiniGameDriver& game) {
+            game.MoveTo(x, 5.0f);
+            game.Click(x, 5.0f);
+        });
+    }
+    return moves;
+}
+
+// The pairs memory: a wrong pair turned back, then both pairs found.
+SavedPlay PairsMemory() {
+    SavedPlay play;
+    play.name = "pairs memory";
+    play.make = [] {
+        return TileRow<CGGameMemorizerLevelObject>(22, {u"cat_1", u"dog_1", u"cat_2", u"dog_2"},
+                                                   &CGMemorizerTile::m_pGeom);
+    };
+    play.moves = TileClicks({0, 1, 0, 2, 3, 1});
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The similar tiles: a wrong pick cancels the first selection, then the
+// two groups of two are taken away; the lone tile is a decoy.
+SavedPlay SimilarTiles() {
+    SavedPlay play;
+    play.name = "similar tiles";
+    play.make = [] {
+        return TileRow<CGGameSimilarityLevelObject>(23, {u"a_1", u"b_1", u"lone", u"a_2", u"b_2"},
+                                                    &CGSimilarityTile::m_pNormGeometry);
+    };
+    play.moves = TileClicks({0, 1, 0, 3, 1, 4});
+    play.animation = 1.0f;
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The rings: a wide ring and a small one on top of it, each clicked a
+// step on until it stands at 0 (the wide one hit outside the small one).
+SavedPlay Rings() {
+    using Game = CGGameRingsLevelObject;
+    SavedPlay play;
+    play.name = "rings";
+    play.make = [] {
+        MiniGameDriver game(25);
+        auto* rings = game.As<Game>();
+        for (const float half : {100.0f, 40.0f}) {
+            Game::CRingEntry ring;
+            ring.m_pGeometry.Assign(
+                geomgame::Quad(kv3test::DevicelessRenderer(), u"ring", -half, -half, half, half).get());
+            rings->m_arrRings.push_back(ring);
+        }
+        rings->UpdateGameRect();
+        return game;
+    };
+    const PlayMove step = [](MiniGameDriver& game) {
+        const auto* rings = game.As<Game>();
+        for (size_t i = 0; i < rings->m_arrRings.size(); ++i) {
+            const float angle = rings->m_arrRings[i].m_fRingAngle;
+            if (angle <= rings->m_fRingAngleEpsilon || angle >= Game::kTwoPi - rings->m_fRingAngleEpsilon) continue;
+            const float x = i == 0 ? 80.0f : 0.0f;
+            game.MoveTo(x, 0.0f);
+            game.Click(x, 0.0f);
+            return;
+        }
+    };
+    // At most 19 steps for each ring.
+    play.moves.assign(38, step);
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The gear train: a fixed driver of 12 teeth at (0, 0); wheels of 24 and
+// 12 teeth that belong at (180, 0) and (360, 0) lie aside. Each wheel is
+// picked up where it lies and put down on its axis, two moves.
+SavedPlay GearTrain() {
+    using Game = CGGameGearWheelLevelObject;
+    SavedPlay play;
+    play.name = "gear train";
+    play.make = [] {
+        MiniGameDriver game(27);
+        auto* train = game.As<Game>();
+        train->m_rcGame = {0.0f, 0.0f, 500.0f, 500.0f, 0.0f};
+        train->m_fModule = 10.0f;
+        const struct {
+            int32_t teeth;
+            CGVector3 axis, aside;
+        } wheels[] = {{12, {}, {}}, {24, {180.0f, 0.0f, 0.0f}, {0.0f, 300.0f, 0.0f}},
+                      {12, {360.0f, 0.0f, 0.0f}, {100.0f, 300.0f, 0.0f}}};
+        for (const auto& w : wheels) {
+            kv3test::Counted<CGGearWheel> wheel(new CGGearWheel());
+            wheel->m_pGeometry.Assign(
+                geomgame::Quad(kv3test::DevicelessRenderer(), u"wheel", -10.0f, -10.0f, 10.0f, 10.0f).get());
+            wheel->m_nTooth = w.teeth;
+            wheel->m_vAxisPos = w.axis;
+            wheel->m_blDrag = w.teeth != 12 || w.axis.x != 0.0f;
+            wheel->m_vDefPos = wheel->m_blDrag ? w.aside : w.axis;
+            wheel->m_vCurPos = wheel->m_vDefPos;
+            train->m_arrWheels.Add(wheel.get());
+        }
+        return game;
+    };
+    auto pick = [](int32_t index) {
+        return [index](MiniGameDriver& game) {
+            const CGVector3 at = game.As<Game>()->WheelAt(index)->m_vCurPos;
+            game.MoveTo(at.x, at.y);
+            game.Click(at.x, at.y);
+        };
+    };
+    auto drop = [](int32_t index) {
+        return [index](MiniGameDriver& game) {
+            const CGVector3 to = game.As<Game>()->WheelAt(index)->m_vAxisPos;
+            game.MoveTo(to.x, to.y);
+            game.Click(to.x, to.y);
+        };
+    };
+    play.moves = {pick(1), drop(1), pick(2), drop(2)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The turn (a turn kind) that starts a shortest way from the two-circle
+// board to one whose first ring holds only the first colour; kNoTurn when
+// solved. The boards the turns reach from the first board asked about are
+// found once, with a scratch game turning the rings, and their distances
+// to the solved ones counted back (every turn has its opposite).
+int32_t FirstTurn(const CGGameEightLevelObject& game) {
+    using Game = CGGameEightLevelObject;
+    using Board = std::pair<std::vector<int32_t>, std::vector<int32_t>>;
+    constexpr int32_t kKinds[] = {Game::kRing1Left, Game::kRing1Right, Game::kRing2Left, Game::kRing2Right};
+    kv3test::Counted<Game> scratch(new Game());
+    scratch->m_nBallsCount = game.m_nBallsCount;
+    scratch->m_nIntersectID1 = game.m_nIntersectID1;
+    scratch->m_nIntersectID2 = game.m_nIntersectID2;
+    auto turned = [&](const Board& board, int32_t kind) {
+        scratch->m_arrRing1.Reset();
+        scratch->m_arrRing2.Reset();
+        for (const int32_t ball : board.first) scratch->m_arrRing1.AppendValue(ball);
+        for (const int32_t ball : board.second) scratch->m_arrRing2.AppendValue(ball);
+        scratch->m_nTurn = Game::kNoTurn;
+        scratch->Turn(kind);
+        return Board{{scratch->m_arrRing1.begin(), scratch->m_arrRing1.end()},
+                     {scratch->m_arrRing2.begin(), scratch->m_arrRing2.end()}};
+    };
+    const Board now{{game.m_arrRing1.begin(), game.m_arrRing1.end()}, {game.m_arrRing2.begin(), game.m_arrRing2.end()}};
+    static std::map<Board, int32_t> distance;
+    if (!distance.count(now)) {
+        std::vector<Board> boards{now};
+        std::map<Board, int32_t> seen{{now, -1}};
+        for (size_t i = 0; i < boards.size(); ++i) {
+            for (const int32_t kind : kKinds) {
+                const Board next = turned(boards[i], kind);
+                if (seen.emplace(next, -1).second) boards.push_back(next);
+            }
+        }
+        std::deque<Board> queue;
+        for (const Board& board : boards) {
+            if (std::count(board.first.begin(), board.first.end(), 0) != std::ssize(board.first)) continue;
+            seen[board] = 0;
+            queue.push_back(board);
+        }
+        while (!queue.empty()) {
+            const Board board = queue.front();
+            queue.pop_front();
+            for (const int32_t kind : kKinds) {
+                int32_t& d = seen[turned(board, kind)];
+                if (d >= 0) continue;
+                d = seen[board] + 1;
+                queue.push_back(turned(board, kind));
+            }
+        }
+        distance.insert(seen.begin(), seen.end());
+    }
+    if (distance[now] <= 0) return Game::kNoTurn;
+    for (const int32_t kind : kKinds) {
+        if (distance[turned(now, kind)] == distance[now] - 1) return kind;
+    }
+    return Game::kNoTurn;
+}
+
+// The two-circle game with rings of four balls crossing at balls 0 and 2
+// (the crossings set before the count, which they must lie below): the
+// next turn of a shortest solution, six times, enough from the seeded
+// board.
+SavedPlay TwoCircles() {
+    using Game = CGGameEightLevelObject;
+    SavedPlay play;
+    play.name = "two circles";
+    play.make = [] {
+        MiniGameDriver game(18);
+        game.As<Game>()->SetIntersect1(0);
+        game.As<Game>()->SetIntersect2(2);
+        game.As<Game>()->SetBallsCount(4);
+        return game;
+    };
+    const PlayMove turn = [](MiniGameDriver& game) {
+        static const char16_t* const kCommands[] = {nullptr, u"circle1_left", u"circle1_right", u"circle2_left",
+                                                    u"circle2_right"};
+        const int32_t kind = FirstTurn(*game.As<Game>());
+        if (kind != Game::kNoTurn) game.CommandText(kCommands[kind]);
+    };
+    play.moves.assign(6, turn);
+    play.animation = 0.5f;
+    return play;
+}
+
+// The catalogue: two rows of three tiles, all right ones, seen through a
+// window of two columns. The four tiles in view are clicked, the window
+// scrolls on, and the last column is clicked.
+SavedPlay Catalogue() {
+    using Game = CGCatalogLevelObject;
+    SavedPlay play;
+    play.name = "catalogue";
+    play.make = [] {
+        MiniGameDriver game(11);
+        auto* catalogue = game.As<Game>();
+        catalogue->m_vPos = {};
+        catalogue->m_rcGame = {0.0f, 0.0f, 2.0f * kCell, 2.0f * kCell, 0.0f};
+        catalogue->m_fRealTileWidth = kCell;
+        catalogue->m_fRealTileHeight = kCell;
+        catalogue->m_nRealRows = 2;
+        catalogue->m_nShowRows = 2;
+        catalogue->m_nShowCols = 2;
+        for (int32_t cell = 0; cell < 6; ++cell) {
+            const int32_t index = game.AddElement(u"m_arrRightTiles");
+            catalogue->m_arrRightTiles.GetItems()[index]->m_nRow = cell / 3;
+            catalogue->m_arrRightTiles.GetItems()[index]->m_nCol = cell % 3;
+        }
+        // The designer lets the page report that every tile was found.
+        game->m_nAvailableFlags |= kLevObjCompletionFlags;
+        return game;
+    };
+    auto click = [](int32_t row, int32_t column) {
+        return [row, column](MiniGameDriver& game) {
+            const int32_t shown = column - game.As<Game>()->m_nColScroll;
+            const float x = kCell * (static_cast<float>(shown) + 0.5f);
+            const float y = kCell * (static_cast<float>(row) + 0.5f);
+            game.MoveTo(x, y);
+            game.Click(x, y);
+        };
+    };
+    play.moves = {click(0, 0), click(0, 1), click(1, 0), click(1, 1),
+                  [](MiniGameDriver& game) { game.CommandText(u"left"); }, click(0, 2), click(1, 2)};
+    return play;
+}
+
+// The jigsaw: two square pieces of a 200 x 100 picture laid out at their
+// stored offsets below their homes, each dragged home (the press beside
+// the diagonal its two faces share).
+SavedPlay Jigsaw() {
+    using Game = CGPuzzleLevelObject;
+    SavedPlay play;
+    play.name = "jigsaw";
+    play.make = [] {
+        MiniGameDriver game(14);
+        auto* jigsaw = game.As<Game>();
+        jigsaw->m_vPos = {};
+        jigsaw->m_rcGame = {0.0f, 0.0f, 200.0f, 100.0f, 0.0f};
+        jigsaw->m_blRandomPos = false;
+        const CGVector3 homes[] = {{30.0f, 30.0f, 0.5f}, {170.0f, 30.0f, 0.5f}};
+        const CGVector3 starts[] = {{0.0f, 40.0f, 0.0f}, {-40.0f, 40.0f, 0.0f}};
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t index = game.AddElement(u"m_arrPuzzle");
+            Game::CGPuzzleElement* piece = jigsaw->m_arrPuzzle.GetItems()[index];
+            piece->m_pGeometry.Assign(kv3test::QuadGeometry({-5.0f, -5.0f, 5.0f, 5.0f, 0.0f}).get());
+            piece->m_pGeometry->m_mtrxWorld.SetTranslation(homes[i].x, homes[i].y, homes[i].z);
+            piece->m_vDefaultPos = starts[i];
+        }
+        return game;
+    };
+    auto home = [](int32_t index) {
+        return [index](MiniGameDriver& game) {
+            const Game::CGPuzzleElement* piece = game.As<Game>()->m_arrPuzzle.GetItems()[index];
+            const CGVector3 from = piece->Anchor();
+            const CGVector3 to = piece->Home();
+            game.Drag({from.x + 1.0f, from.y + 2.0f}, {to.x + 1.0f, to.y + 2.0f});
+        };
+    };
+    play.moves = {home(0), home(1)};
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever()}) {
+    for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
+                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
