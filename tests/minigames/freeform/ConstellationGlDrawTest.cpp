@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "minigames/freeform/CGGameConsellationLevelObject.h"
-#include "platform/gfx/Driver.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/render/GlPixelTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -25,29 +22,10 @@ using kv3test::Counted;
 
 constexpr int32_t kSize = 128;
 
-class ConstellationGlDrawTest : public kv3test::MaterialTest {
+class ConstellationGlDrawTest : public kv3test::GlPixelTest<kSize> {
 protected:
-    void SetUp() override {
-        MaterialTest::SetUp();
-        if (HasFatalFailure()) return;
-        UseGlPixelWindow(kSize, kSize);
-        if (IsSkipped()) return;
-        plat::gfx::DriverOptions gl = options;
-        gl.recording = false;
-        Remake(gl);
-    }
-
     // A translucent star of side 4 over "top.png".
-    Counted<CGExpSimpleGeometryR> Look() {
-        Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"top.png");
-        Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -2.0f, -2.0f, 2.0f, 2.0f, 0xA0FFFFFFu);
-        mesh->SetMaterial(material.get());
-        Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
+    Counted<CGExpSimpleGeometryR> Look() { return SquareLook(u"top.png", 2.0f, 0xA0FFFFFFu); }
 
     // A playing sky at the middle of the target that draws only its
     // background: 60 stars in 112 x 112, twinkles of up to 6 either way (so
@@ -117,21 +95,6 @@ protected:
         }
         renderer->PopWorldMatrix();
         renderer->ApplyTransforms();
-    }
-
-    // The pixels after `draw` on a cleared target; `draws` counts the draws.
-    template <class Draw>
-    std::vector<uint32_t> Frame(Draw&& draw, uint64_t* draws) {
-        EXPECT_TRUE(renderer->ClearBackBuffer(1.0f));
-        EXPECT_TRUE(renderer->BeginScene());
-        EXPECT_TRUE(renderer->ApplyTransforms());
-        const uint64_t before = Device().DrawCount();
-        draw();
-        *draws = Device().DrawCount() - before;
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
-        return pixels;
     }
 };
 
