@@ -206,6 +206,12 @@ int32_t FirstPieceOn(const Board& board, int32_t col, int32_t row, const Cell& c
     return -1;
 }
 
+template <class Board, class Cell>
+void LookUpByListWalk(benchmark::State& state, Board* board, const Cell& cell) {
+    LookUpEveryCell(state, [board, &cell](int32_t col, int32_t row) { return FirstPieceOn(*board, col, row, cell); });
+    board->Release();
+}
+
 void MarbleCellLookups(benchmark::State& state) {
     auto* board = MarbleBoard(state.range(0));
     LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementIndex(col, row); });
@@ -213,11 +219,8 @@ void MarbleCellLookups(benchmark::State& state) {
 }
 
 void MarbleCellLookupsByListWalk(benchmark::State& state) {
-    auto* board = MarbleBoard(state.range(0));
-    LookUpEveryCell(state, [board](int32_t col, int32_t row) {
-        return FirstPieceOn(*board, col, row, [](const auto& marble) { return std::pair{marble.m_nX, marble.m_nY}; });
-    });
-    board->Release();
+    LookUpByListWalk(state, MarbleBoard(state.range(0)),
+                     [](const auto& marble) { return std::pair{marble.m_nX, marble.m_nY}; });
 }
 
 void BoxCellLookups(benchmark::State& state) {
@@ -227,13 +230,9 @@ void BoxCellLookups(benchmark::State& state) {
 }
 
 void BoxCellLookupsByListWalk(benchmark::State& state) {
-    auto* board = BoxBoard(state.range(0));
-    LookUpEveryCell(state, [board](int32_t col, int32_t row) {
-        return FirstPieceOn(*board, col, row, [](const auto& box) {
-            return std::pair{KV3::Math_TruncToInt(box.m_fX), KV3::Math_TruncToInt(box.m_fY)};
-        });
+    LookUpByListWalk(state, BoxBoard(state.range(0)), [](const auto& box) {
+        return std::pair{KV3::Math_TruncToInt(box.m_fX), KV3::Math_TruncToInt(box.m_fY)};
     });
-    board->Release();
 }
 
 }  // namespace
