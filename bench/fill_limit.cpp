@@ -530,6 +530,8 @@ void Material(benchmark::State& state) { FillLimit(state, Path::Material); }
 
 }  // namespace
 
-BENCHMARK(Rects)->Arg(0)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(Triangles)->Arg(0)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(Material)->Arg(0)->Arg(300)->Iterations(60)->Unit(benchmark::kMillisecond);
+// 20 timed frames a side give steady medians and keep the program within a
+// minute on llvmpipe.
+BENCHMARK(Rects)->Arg(0)->Arg(300)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Triangles)->Arg(0)->Arg(300)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Material)->Arg(0)->Arg(300)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -8,12 +8,16 @@
 // left (the whole search); the box board the same way with 1,000 boxes, one
 // of them sliding. The cell look-ups of both boards: every cell of the
 // 64 x 64 board asked for its piece once per iteration, with 10, 100 and
-// 1,000 pieces, so the cost shows whether it grows with the pieces. Run with
+// 1,000 pieces, so the cost shows whether it grows with the pieces, beside
+// the same look-ups done by walking the piece list. Run with
 // KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "bench/MiniGameBenchHost.h"
 #include "bench/support/BenchPictureSquare.h"
+#include "foundation/MathConvert.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
@@ -168,36 +172,75 @@ void LookUpEveryCell(benchmark::State& state, const Find& find) {
     }
 }
 
-void MarbleCellLookups(benchmark::State& state) {
+KV3::CGGameKlarblesLevelObject* MarbleBoard(int64_t marbles) {
     auto* board = new KV3::CGGameKlarblesLevelObject();
     board->m_Board.rows = board->m_Board.cols = 64;
-    for (int32_t i = 0; i < state.range(0); ++i) {
+    for (int32_t i = 0; i < marbles; ++i) {
         board->AddNewArrayElement(u"m_arrInit");
         board->m_arrInit.GetItems()[i]->m_nX = PieceCol(i);
         board->m_arrInit.GetItems()[i]->m_nY = PieceRow(i);
     }
     board->Init();
-    LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementIndex(col, row); });
-    board->Release();
+    return board;
 }
 
-void BoxCellLookups(benchmark::State& state) {
+KV3::CGGameMultiOrboxLevelObject* BoxBoard(int64_t boxes) {
     auto* board = new KV3::CGGameMultiOrboxLevelObject();
     board->m_Board.rows = board->m_Board.cols = 64;
-    for (int32_t i = 0; i < state.range(0); ++i) {
+    for (int32_t i = 0; i < boxes; ++i) {
         board->AddNewArrayElement(u"m_arrElements");
         board->m_arrElements.GetItems()[i]->m_nInitX = PieceCol(i);
         board->m_arrElements.GetItems()[i]->m_nInitY = PieceRow(i);
     }
     board->Init();
+    return board;
+}
+
+// The first piece in list order standing on the cell, by walking the list:
+// the search the boards' cell index replaces, for comparison.
+template <class Board, class Cell>
+int32_t FirstPieceOn(const Board& board, int32_t col, int32_t row, const Cell& cell) {
+    for (int32_t i = 0; i < board.m_arrElements.GetCount(); ++i) {
+        if (cell(*board.m_arrElements.GetItems()[i]) == std::pair{col, row}) return i;
+    }
+    return -1;
+}
+
+template <class Board, class Cell>
+void LookUpByListWalk(benchmark::State& state, Board* board, const Cell& cell) {
+    LookUpEveryCell(state, [board, &cell](int32_t col, int32_t row) { return FirstPieceOn(*board, col, row, cell); });
+    board->Release();
+}
+
+void MarbleCellLookups(benchmark::State& state) {
+    auto* board = MarbleBoard(state.range(0));
+    LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementIndex(col, row); });
+    board->Release();
+}
+
+void MarbleCellLookupsByListWalk(benchmark::State& state) {
+    LookUpByListWalk(state, MarbleBoard(state.range(0)),
+                     [](const auto& marble) { return std::pair{marble.m_nX, marble.m_nY}; });
+}
+
+void BoxCellLookups(benchmark::State& state) {
+    auto* board = BoxBoard(state.range(0));
     LookUpEveryCell(state, [board](int32_t col, int32_t row) { return board->FindElementAt(col, row); });
     board->Release();
+}
+
+void BoxCellLookupsByListWalk(benchmark::State& state) {
+    LookUpByListWalk(state, BoxBoard(state.range(0)), [](const auto& box) {
+        return std::pair{KV3::Math_TruncToInt(box.m_fX), KV3::Math_TruncToInt(box.m_fY)};
+    });
 }
 
 }  // namespace
 
 BENCHMARK(MarbleCellLookups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarbleCellLookupsByListWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoxCellLookups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BoxCellLookupsByListWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoxFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);

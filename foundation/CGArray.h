@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +21,11 @@ concept CGArrayHasSlotDefault = requires {
 
 // The engine's growable array: {grow step, capacity, count, items}. Elements
 // are moved bitwise, so they must be trivially copyable. The buffer comes
-// from the C heap, never shrinks on its own and grows by one grow step at a
-// time; a refused or failed growth leaves the array as it was.
+// from the C heap and never shrinks on its own. Adding to a full array grows
+// it by whole grow steps, but by at least half its capacity, so an array
+// filled one element at a time moves each element a bounded number of times
+// (not once per grow step). A refused or failed growth leaves the array as
+// it was.
 template <class T>
 class CGArray {
     static_assert(std::is_trivially_copyable_v<T>, "array elements are moved bitwise");
@@ -158,7 +162,7 @@ protected:
     bool ReserveFor(int32_t n) { return m_nCapacity >= n || GrowTo(int64_t{n} + m_nGrowStep); }
     // Grows when full; false when the growth is refused or fails.
     bool EnsureRoom() {
-        if (m_nCount >= m_nCapacity && !Grow()) return false;
+        if (m_nCount >= m_nCapacity && !GrowToHold(int64_t{m_nCount} + 1)) return false;
         return m_pItems != nullptr;
     }
     void OpenGap(int32_t index) {
@@ -181,6 +185,7 @@ private:
     // The buffer's byte size must fit 32 bits: byte counts of arrays are
     // 32-bit values throughout the engine and its files.
     static constexpr int64_t kMaxBytes = 0xFFFFFFFFll;
+    static constexpr int64_t kMaxElements = std::min<int64_t>(INT32_MAX, kMaxBytes / static_cast<int64_t>(sizeof(T)));
 
     bool GrowTo(int64_t capacity) {
         if (capacity <= m_nCapacity || capacity > INT32_MAX) return false;
@@ -195,11 +200,17 @@ private:
         m_nCapacity = static_cast<int32_t>(capacity);
         return true;
     }
-    // As many whole grow steps as it takes to hold `needed` elements, in one move.
+    // Room for `needed` elements in one move: as many whole grow steps as it
+    // takes, or half the capacity more when that is larger and within the
+    // limits (the steps alone when that larger buffer cannot be had).
     bool GrowToHold(int64_t needed) {
         if (m_nGrowStep <= 0) return false;
         const int64_t steps = (needed - m_nCapacity + m_nGrowStep - 1) / m_nGrowStep;
-        return GrowTo(m_nCapacity + steps * m_nGrowStep);
+        const int64_t stepped = m_nCapacity + steps * m_nGrowStep;
+        const int64_t capacity = m_nCapacity;
+        const int64_t geometric = std::min(capacity + capacity / 2, kMaxElements);
+        if (geometric > stepped && GrowTo(geometric)) return true;
+        return GrowTo(stepped);
     }
     static void FillFresh(T* slots, int64_t n) {
         if constexpr (CGArrayHasSlotDefault<T>) {

@@ -5,6 +5,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "render/TVFGR.h"
+#include "render/TVFGVertexOps.h"
 
 namespace KV3 {
 namespace {
@@ -46,6 +47,17 @@ void CGERGeometryBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometr
     for (int32_t i = 0; i < faces->GetFaceCount(); ++i, ++face) {
         for (const CVertexCT1& vertex : face->v) out.push_back(Carried(vertex, carry));
     }
+}
+
+bool CGERGeometryBatch::GetExtent(const CGExpSimpleGeometryR& geometry, CGRect* box) {
+    const TVFG* faces = BatchedMesh(geometry);
+    return faces != nullptr && box != nullptr && TVFG_GetBounds(*faces, geometry.m_mtrxWorld, *box);
+}
+
+bool CGERGeometryBatch::FitsTile(const CGExpSimpleGeometryR& geometry, float halfWidth, float halfHeight) {
+    CGRect box;
+    if (!GetExtent(geometry, &box)) return false;
+    return box.left >= -halfWidth && box.right <= halfWidth && box.top >= -halfHeight && box.bottom <= halfHeight;
 }
 
 void CGERGeometryBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, float x, float y) {

@@ -4,6 +4,7 @@
 
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
+#include "foundation/CGRect.h"
 #include "render/CVertexCT1.h"
 
 namespace KV3 {
@@ -35,6 +36,13 @@ public:
     void Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place);
     // The same at a translation.
     void AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, float x, float y);
+    // The box of the geometry's mesh carried through its own matrix (the
+    // copy Add queues at the identity); false when a batch cannot carry it.
+    static bool GetExtent(const CGExpSimpleGeometryR& geometry, CGRect* box);
+    // Whether a batch carries the geometry and its extent lies within
+    // `halfWidth` and `halfHeight` of its origin: copies placed at the
+    // centres of a grid of tiles that size do not overlap one another.
+    static bool FitsTile(const CGExpSimpleGeometryR& geometry, float halfWidth, float halfHeight);
     // Draws the groups in the order their first copies were queued and
     // empties the batch.
     void Draw(CGERenderer* renderer);

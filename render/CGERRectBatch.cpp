@@ -23,8 +23,17 @@ void TexturedRectCorners(const CGRect& rect, uint32_t color, float uL, float vT,
 }
 
 void CGERRectBatch::Add(const CGRect& rect, uint32_t color, float uL, float vT, float uR, float vB) {
+    AddMoved(rect, 0.0f, 0.0f, color, uL, vT, uR, vB);
+}
+
+void CGERRectBatch::AddMoved(const CGRect& rect, float dx, float dy, uint32_t color, float uL, float vT, float uR,
+                             float vB) {
     CVertexCT1 c[4];
     TexturedRectCorners(rect, color, uL, vT, uR, vB, c);
+    for (CVertexCT1& corner : c) {
+        corner.x += dx;
+        corner.y += dy;
+    }
     // The strip's two triangles with the strip's facing: (0, 1, 2), (2, 1, 3).
     for (const CVertexCT1& vertex : {c[0], c[1], c[2], c[2], c[1], c[3]}) m_triangles.push_back(vertex);
 }

@@ -25,6 +25,9 @@ void TexturedRectCorners(const CGRect& rect, uint32_t color, float uL, float vT,
 class CGERRectBatch {
 public:
     void Add(const CGRect& rect, uint32_t color, float uL, float vT, float uR, float vB);
+    // The rectangle DrawTexturedRect draws for `rect` under a further
+    // translation by (dx, dy): snapped to whole pixels first, then moved.
+    void AddMoved(const CGRect& rect, float dx, float dy, uint32_t color, float uL, float vT, float uR, float vB);
     // Draws the queued rectangles with `texture` (null: untextured) and
     // empties the batch; nothing is set or drawn when it is empty.
     bool Draw(CGERenderer* renderer, CGERTexture* texture);

@@ -425,21 +425,15 @@ void CGGameConsellationLevelObject::RenderBackground(CGERenderer* renderer, floa
                                        0.0f, 0.0f, 1.0f, 1.0f);
         }
         if (m_fSkyTime < 1.0f) spread = m_fSkyTime;
+        // Each star is its look and then its twinkle, the square about it.
         for (const SStar& star : m_arrSlaveStars) {
-            PushTranslation(renderer, spread * star.x, spread * star.y);
-            if (type->m_pGeomNorm && star.kind == kBackgroundStar) {
-                DrawGeometry(type->m_pGeomNorm.Peek(), renderer, alpha);
-                if (type->m_pTexWave) {
-                    renderer->ApplyTransforms();
-                    CGRect square;
-                    const float half = type->m_fWaveDistance * std::cos(star.timer * type->m_fWaveSpeed);
-                    CGRect::FromCenterSquare(square, {0.0f, 0.0f}, half, 0.0f);
-                    renderer->DrawTexturedRect(type->m_pTexWave.Peek(), square, type->m_oWaveColor.ToARGB(), 0.0f,
-                                               0.0f, 1.0f, 1.0f);
-                }
-            }
-            renderer->PopWorldMatrix();
+            if (!type->m_pGeomNorm || star.kind != kBackgroundStar) continue;
+            const float half = type->m_fWaveDistance * std::cos(star.timer * type->m_fWaveSpeed);
+            m_BackgroundStars.Add(spread * star.x, spread * star.y, half);
         }
+        if (type->m_pGeomNorm) type->m_pGeomNorm->SetAlpha(alpha);
+        m_BackgroundStars.Draw(renderer, type->m_pGeomNorm.Peek(), type->m_pTexWave.Peek(),
+                               type->m_oWaveColor.ToARGB());
     }
     renderer->PopWorldMatrix();
 }

@@ -6,6 +6,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/freeform/CStarFieldBatch.h"
 
 namespace KV3 {
 
@@ -256,6 +257,9 @@ private:
     // Takes the settings and lists of a puzzle read from a record, and the
     // looks it found; the puzzle is left idle until a new game.
     void Adopt(CGGameConsellationLevelObject& read, const bool (&present)[2]);
+
+    // The background stars and their twinkles, drawn in batches.
+    CStarFieldBatch m_BackgroundStars;
 };
 
 }  // namespace KV3

@@ -232,6 +232,13 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, false);
     const float alpha = GetEffectiveAlpha();
+    // Looks that stay inside their tiles never overlap one another, so the
+    // cells go in one batch per look; a look reaching past its tile is drawn
+    // cell by cell, keeping the cells' order.
+    const auto insideTile = [this](const CGCountedRef<CGExpSimpleGeometryR>& look) {
+        return !look || CGERGeometryBatch::FitsTile(*look.Peek(), m_vTileSize.x / 2.0f, m_vTileSize.y / 2.0f);
+    };
+    const bool batched = insideTile(m_pGeomCellStatic) && insideTile(m_pGeomCellMovable);
     for (int32_t r = 0; r < m_nRows; ++r) {
         for (int32_t c = 0; c < m_nCols; ++c) {
             const int32_t index = CellAt(r, c);
@@ -242,6 +249,11 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
                                                              : nullptr;
             if (!look) continue;
             const CGVector2 at = CellCentre(r, c);
+            if (batched) {
+                look->SetAlpha(alpha);
+                m_Batch.AddAt(renderer, look, at.x, at.y);
+                continue;
+            }
             CGMatrix move;
             move.SetTranslation(at.x, at.y, 0.0f);
             renderer->PushWorldMatrix();
@@ -251,6 +263,7 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
             renderer->PopWorldMatrix();
         }
     }
+    m_Batch.Draw(renderer);
     for (auto& list : m_Buttons) {
         for (auto& button : list) button->Render(renderer, alpha);
     }

@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "render/CGERGeometryBatch.h"
 
 namespace KV3 {
 
@@ -145,6 +146,8 @@ private:
     int32_t m_nRows = 10;
     int32_t m_nCols = 10;
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The cells' looks, queued while drawing.
+    CGERGeometryBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,28 @@ TEST(CGArray, GrowsOneStepWhenFullAndKeepsTheElements) {
         EXPECT_EQ(array.GetCapacity(), capacity) << "after append " << i + 1;
     }
     EXPECT_EQ(Contents(array), expected);
+}
+
+// Past the first steps, a full array grows by half its capacity: filling
+// 100,000 elements one by one takes a few dozen growths, not one per step.
+TEST(CGArray, FillingOneByOneGrowsByHalfTheCapacityOnceThatPassesTheStep) {
+    for (const int32_t step : {1, 8, 32, 5000}) {
+        CGArray<int32_t> array(step);
+        int32_t growths = 0;
+        int32_t capacity = 0;
+        for (int32_t i = 0; i < 100000; ++i) {
+            ASSERT_TRUE(array.AppendValue(i));
+            if (array.GetCapacity() == capacity) continue;
+            ++growths;
+            EXPECT_EQ(array.GetCapacity(), std::max(capacity + step, capacity + capacity / 2))
+                << "step " << step << ", growth from " << capacity;
+            capacity = array.GetCapacity();
+        }
+        EXPECT_LE(growths, 40) << "step " << step;
+        EXPECT_EQ(array.GetCount(), 100000);
+        EXPECT_EQ(array.GetAt(99999), 99999);
+        EXPECT_EQ(array.GetAt(12345), 12345);
+    }
 }
 
 TEST(CGArray, GrowAddsTheStepWithoutChangingTheCount) {

@@ -43,6 +43,34 @@ TEST_F(ArrowGridsDrawTest, BlocksByValueThenTheButtons) {
         << "a movable and a static block, nothing for 0 and 7, then the four Up buttons";
 }
 
+// Looks inside their tiles cannot overlap, so the blocks go in one draw per
+// look; a look reaching past its tile is drawn block by block in cell order.
+TEST_F(ArrowGridsDrawTest, BlocksInsideTheirTilesAreDrawnOnePerLook) {
+    ASSERT_TRUE(Create());
+    struct Case {
+        float tile;
+        std::vector<uint32_t> drawn;
+    };
+    const Case cases[] = {
+        {8.0f, {0x220000u, 0x110000u}},
+        {7.0f, {0x220000u, 0x110000u, 0x220000u, 0x220000u, 0x110000u}},
+    };
+    for (const Case& c : cases) {
+        MiniGameDriver play(CGGameMoveBlocksLevelObject::kKind);
+        auto& blocks = *play.As<CGGameMoveBlocksLevelObject>();
+        kv3test::Counted<CGExpSimpleGeometryR> still = Look(0x110000u);
+        kv3test::Counted<CGExpSimpleGeometryR> movable = Look(0x220000u);
+        play.Set(u"m_pGeomCellStatic", kv3test::ObjectValue(still.get()));
+        play.Set(u"m_pGeomCellMovable", kv3test::ObjectValue(movable.get()));
+        play.Set(u"m_nRows", kv3test::IntValue(2));
+        play.Set(u"m_nCols", kv3test::IntValue(3));
+        blocks.m_vTileSize = {c.tile, c.tile};
+        const int32_t values[6] = {2, 1, 0, 2, 2, 1};
+        for (int32_t i = 0; i < 6; ++i) blocks.m_arrCells[i].m_nCurrent = values[i];
+        EXPECT_EQ(Drawn(play), c.drawn) << "tile " << c.tile;
+    }
+}
+
 TEST_F(ArrowGridsDrawTest, PiecesInTheLookOfTheirState) {
     ASSERT_TRUE(Create());
     MiniGameDriver play(CGGameDigitalJumpLevelObject::kKind);

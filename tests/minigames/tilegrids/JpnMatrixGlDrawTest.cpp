@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "minigames/tilegrids/CGGameJpnMtrxBWLevelObject.h"
-#include "platform/gfx/Driver.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/render/GlPixelTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -23,43 +20,11 @@ using kv3test::Counted;
 constexpr int32_t kSize = 64;
 constexpr int32_t kSide = 6;
 
-class JpnMatrixGlDrawTest : public kv3test::MaterialTest {
+class JpnMatrixGlDrawTest : public kv3test::GlPixelTest<kSize> {
 protected:
-    void SetUp() override {
-        MaterialTest::SetUp();
-        if (HasFatalFailure()) return;
-        UseGlPixelWindow(kSize, kSize);
-        if (IsSkipped()) return;
-        plat::gfx::DriverOptions gl = options;
-        gl.recording = false;
-        Remake(gl);
-    }
-
     // A translucent square of side 6 over the texture in the vertex colour.
     Counted<CGExpSimpleGeometryR> Look(const char16_t* texture, uint32_t color) {
-        Counted<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(texture);
-        Counted<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, -3.0f, -3.0f, 3.0f, 3.0f, color);
-        mesh->SetMaterial(material.get());
-        Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return Counted<CGExpSimpleGeometryR>(
-            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
-    // The pixels after `draw` on a cleared target; `draws` counts the draws.
-    template <class Draw>
-    std::vector<uint32_t> Frame(Draw&& draw, uint64_t* draws) {
-        EXPECT_TRUE(renderer->ClearBackBuffer(1.0f));
-        EXPECT_TRUE(renderer->BeginScene());
-        EXPECT_TRUE(renderer->ApplyTransforms());
-        const uint64_t before = Device().DrawCount();
-        draw();
-        *draws = Device().DrawCount() - before;
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
-        return pixels;
+        return SquareLook(texture, 3.0f, color);
     }
 
     // One piece drawn by itself at the matrix's place plus `at`.

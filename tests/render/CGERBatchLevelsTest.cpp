@@ -1,0 +1,76 @@
+#include "render/CGERBatchLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace KV3 {
+namespace {
+
+bool Overlap(const CGRect& a, const CGRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+TEST(CGERBatchLevels, PiecesApartShareALevelAndALaterOverlappingPieceGoesAbove) {
+    struct Case {
+        const char* what;
+        CGRect box;
+        int32_t level;
+    };
+    // Bounds 0..100, boxes up to 10 wide: cells of 10.
+    const Case cases[] = {
+        {"first", {0, 0, 8, 8, 0}, 0},
+        {"far from it", {50, 50, 58, 58, 0}, 0},
+        {"over the first", {4, 4, 12, 12, 0}, 1},
+        {"over both earlier ones at the first", {2, 2, 6, 6, 0}, 2},
+        {"apart again", {80, 10, 88, 18, 0}, 0},
+        {"edges given the other way round", {58, 58, 50, 50, 0}, 1},
+        {"beyond the bounds joins the edge cells", {150, 150, 160, 160, 0}, 0},
+        {"beyond them again", {120, 120, 130, 130, 0}, 1},
+    };
+    CGERBatchLevels levels;
+    levels.Begin({0, 0, 100, 100, 0}, 10.0f);
+    for (const Case& c : cases) EXPECT_EQ(levels.Place(c.box), c.level) << c.what;
+    EXPECT_EQ(levels.GetLevelCount(), 3);
+
+    levels.Begin({0, 0, 100, 100, 0}, 10.0f);
+    EXPECT_EQ(levels.Place(cases[2].box), 0) << "Begin starts over";
+    EXPECT_EQ(levels.GetLevelCount(), 1);
+}
+
+TEST(CGERBatchLevels, EveryOverlappingPairKeepsItsOrder) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(-300.0f, 300.0f), side(0.0f, 24.0f);
+    std::vector<CGRect> boxes;
+    for (int i = 0; i < 2000; ++i) {
+        const float x = at(random), y = at(random);
+        boxes.push_back({x, y, x + side(random), y + side(random), 0});
+    }
+    CGERBatchLevels levels;
+    levels.Begin({-300, -300, 324, 324, 0}, 24.0f);
+    std::vector<int32_t> level;
+    for (const CGRect& box : boxes) level.push_back(levels.Place(box));
+    for (size_t j = 0; j < boxes.size(); ++j) {
+        for (size_t i = 0; i < j; ++i) {
+            if (Overlap(boxes[i], boxes[j])) ASSERT_LT(level[i], level[j]) << i << " before " << j;
+        }
+    }
+    EXPECT_LT(levels.GetLevelCount(), 40) << "sparse pieces make few levels";
+}
+
+TEST(CGERBatchLevels, UnusableBoundsPutEveryPieceInALevelOfItsOwn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const CGRect bounds : {CGRect{nan, 0, 10, 10, 0}, CGRect{0, 0, inf, 10, 0}, CGRect{0, 0, 0, 0, 0}}) {
+        CGERBatchLevels levels;
+        levels.Begin(bounds, 0.0f);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(levels.Place({100.0f * i, 0, 100.0f * i + 1, 1, 0}), i);
+    }
+}
+
+}  // namespace
+}  // namespace KV3
