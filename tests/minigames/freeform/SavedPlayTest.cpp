@@ -165,7 +165,7 @@ SavedPlay CashMachine() {
 
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints(),
-                                  PolygonTwister(), GlowWorms()}) {
+                                  PolygonTwister(), GlowWorms(), Constellation()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
@@ -174,7 +174,7 @@ TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
 // starts the game again (or loses the turn under way), so the moves left do
 // not win it. Enabled as each keeps its play.
 TEST(FreeFormSavedPlay, DISABLED_PuzzlesWhoseStateStartsAgainGoOnToTheWin) {
-    for (const SavedPlay& play : {Constellation(), CashMachine()}) {
+    for (const SavedPlay& play : {CashMachine()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
