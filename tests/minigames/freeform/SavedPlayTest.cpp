@@ -165,16 +165,7 @@ SavedPlay CashMachine() {
 
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints(),
-                                  PolygonTwister(), GlowWorms(), Constellation()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
-}
-
-// These puzzles' saved states still hold only the design: a loaded state
-// starts the game again (or loses the turn under way), so the moves left do
-// not win it. Enabled as each keeps its play.
-TEST(FreeFormSavedPlay, DISABLED_PuzzlesWhoseStateStartsAgainGoOnToTheWin) {
-    for (const SavedPlay& play : {CashMachine()}) {
+                                  PolygonTwister(), GlowWorms(), Constellation(), CashMachine()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
