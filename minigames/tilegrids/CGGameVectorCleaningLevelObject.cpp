@@ -296,12 +296,16 @@ bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, 
 
 bool CGGameVectorCleaningLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferSettings(t);
     TransferCursor(t);
     bool solved = m_blSolved;
     t.Bool32(solved);
+    CGArray<uint8_t> alphas;
+    if (m_pGeom) m_pGeom->GetVertexAlphas(alphas);
+    t.Float(m_fCurValue);
+    t.ValueList(alphas);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
     r.Version();
@@ -315,6 +319,11 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool solved = false;
     bool read = t.Version() && TransferSettings(t) && TransferCursor(t) && t.Bool32(solved);
+    // From version 2: the cleaned share and the picture's vertex alphas.
+    const bool cleaned = t.From(2);
+    float share = 0.0f;
+    CGArray<uint8_t> alphas;
+    if (cleaned) read = read && t.Float(share) && t.ValueList(alphas);
     CGCountedRef<CParticleSystem> effect = m_pEffectPS;
     CGCountedRef<CGExpSimpleGeometryR> picture = m_pGeom;
     if (read && IsOpen(second)) {
@@ -330,6 +339,8 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
     m_pGeom = picture;
     LoadCursor();
     Settle(solved);
+    // The picture as far as it was cleaned, when the alphas fit its mesh.
+    if (cleaned && !solved && m_pGeom && m_pGeom->SetVertexAlphas(alphas)) m_fCurValue = share;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "tests/minigames/tilegrids/RaysTestSupport.h"
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
 #include "tests/minigames/tilegrids/SudokuTestSupport.h"
+#include "tests/minigames/tilegrids/VectorCleaningTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -183,9 +184,22 @@ SavedPlay BlockRotation() {
     return play;
 }
 
+// The picture cleaning: the 80 x 80 picture rubbed row by row, 8 apart;
+// each stroke lets go, which measures the cleaned share.
+SavedPlay PictureCleaning() {
+    SavedPlay play;
+    play.name = "picture cleaning";
+    play.make = [] { return cleaningtest::Puzzle(12.0f, 1.0f); };
+    for (float y = 0.0f; y <= 80.0f; y += 8.0f) {
+        play.moves.push_back([y](MiniGameDriver& game) { cleaningtest::Stroke(game, y); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays(), NumberJumps(),
-                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation()}) {
+                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation(), PictureCleaning()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
