@@ -9,6 +9,7 @@
 #include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
 #include "tests/minigames/tilegrids/DigitalJumpTestSupport.h"
 #include "tests/minigames/tilegrids/FillRectTestSupport.h"
+#include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
 #include "tests/minigames/tilegrids/JpnMatrixTestSupport.h"
 #include "tests/minigames/tilegrids/MoveBlocksTestSupport.h"
@@ -197,9 +198,27 @@ SavedPlay PictureCleaning() {
     return play;
 }
 
+// The fly fighters: each of three flies swatted where the game shows it;
+// a swatted fly fades out over a second.
+SavedPlay FlyFighters() {
+    SavedPlay play;
+    play.name = "fly fighters";
+    play.make = [] { return flytest::Game3D(3); };
+    play.seed = 2024;
+    for (int32_t fly = 0; fly < 3; ++fly) {
+        play.moves.push_back([fly](MiniGameDriver& game) {
+            const CGVector2 at = flytest::Centre(flytest::ProjectedRect(game, flytest::FlyOf(game, fly)));
+            game.Click(at.x, at.y);
+        });
+    }
+    play.animation = 1.0f;
+    return play;
+}
+
 TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays(), NumberJumps(),
-                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation(), PictureCleaning()}) {
+                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation(), PictureCleaning(),
+                                  FlyFighters()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
