@@ -1,6 +1,5 @@
 #include "render/CGExpSimpleGeometryR.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "foundation/CEditParamValue.h"
@@ -34,9 +33,6 @@ CGMatrix SwapMatrix(int first, int second) {
     swap.m[second][first] = 1.0f;
     return swap;
 }
-
-// Three vertices a face.
-int64_t VertexCount(const TVFG& mesh) { return int64_t{mesh.GetFaces().GetCount()} * 3; }
 
 }  // namespace
 
@@ -220,29 +216,6 @@ bool CGExpSimpleGeometryR::SetVertexColor(uint32_t color) {
 float CGExpSimpleGeometryR::GetMeanVertexAlpha() {
     const TVFG* mesh = PeekVFG();
     return mesh ? TVFG_GetMeanVertexAlpha(*mesh) : 0.0f;
-}
-
-bool CGExpSimpleGeometryR::GetVertexAlphas(CGArray<uint8_t>& alphas) const {
-    alphas.Reset();
-    const TVFG* mesh = PeekVFG();
-    if (!mesh || VertexCount(*mesh) > INT32_MAX || !alphas.AddCount(static_cast<int32_t>(VertexCount(*mesh)))) {
-        return false;
-    }
-    uint8_t* alpha = alphas.GetItems();
-    for (const CTVFGFace_& face : mesh->GetFaces()) {
-        for (const CVertexCT1& vertex : face.v) *alpha++ = static_cast<uint8_t>(vertex.color >> 24);
-    }
-    return true;
-}
-
-bool CGExpSimpleGeometryR::SetVertexAlphas(const CGArray<uint8_t>& alphas) {
-    TVFG* mesh = PeekVFG();
-    if (!mesh || VertexCount(*mesh) != alphas.GetCount()) return false;
-    const uint8_t* alpha = alphas.GetItems();
-    for (CTVFGFace_& face : mesh->GetFaces()) {
-        for (CVertexCT1& vertex : face.v) vertex.color = (vertex.color & 0x00FFFFFFu) | (uint32_t{*alpha++} << 24);
-    }
-    return m_pVFGR->CopyFacesToVB();
 }
 
 float CGExpSimpleGeometryR::PaintAlpha(float x, float y, const CGMatrix& matrix, float radius, float strength,

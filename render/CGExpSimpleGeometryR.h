@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/CGArray.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRefCounter.h"
 #include "render/CGExpGeometryR.h"
@@ -82,11 +81,6 @@ public:
     bool SetVertexAlpha(float alpha);
     bool SetVertexColor(uint32_t color);
     float GetMeanVertexAlpha();
-    // Every vertex's alpha byte, face by face; false (and empty) without mesh.
-    bool GetVertexAlphas(CGArray<uint8_t>& alphas) const;
-    // Puts back what GetVertexAlphas gave; false without mesh or when the
-    // count is not the mesh's vertex count (nothing changes then).
-    bool SetVertexAlphas(const CGArray<uint8_t>& alphas);
     // Paint vertex alpha around a point; 1.0 when there is a mesh, else 0.0.
     float RaiseAlphaAt(float x, float y, float radius, float strength);
     float RaiseAlphaAtTransformed(float x, float y, const CGMatrix& matrix, float radius, float strength);

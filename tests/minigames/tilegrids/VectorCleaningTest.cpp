@@ -3,7 +3,6 @@
 // Skip, the records and the saved state, and a play-through.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -284,17 +283,13 @@ TEST(VectorCleaningRecords, TheStateGoesToTwoStreamsAndKeepsHowFarThePictureWasC
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     MiniGameDriver copy = kv3test::GameFromState(rubbed, kKind, kv3test::DevicelessRenderer());
     ASSERT_TRUE(copy);
-    CGArray<uint8_t> was;
-    CGArray<uint8_t> is;
-    ASSERT_TRUE(Of(play).m_pGeom->GetVertexAlphas(was));
-    ASSERT_TRUE(Of(copy).m_pGeom->GetVertexAlphas(is));
-    ASSERT_EQ(is.GetCount(), was.GetCount());
-    EXPECT_TRUE(std::equal(is.begin(), is.end(), was.begin())) << "the rubbed vertices came back dirty";
+    const std::vector<uint8_t> was = VertexAlphas(play);
+    EXPECT_EQ(VertexAlphas(copy), was) << "the rubbed vertices came back dirty";
     EXPECT_FLOAT_EQ(Of(copy).m_fCurValue, Of(play).m_fCurValue);
     EXPECT_FLOAT_EQ(Of(copy).m_fCompleteValue, 0.6f);
     // A version 1 state (without the share and the alphas: two words and a
     // byte a vertex) brings the picture back dirty.
-    const size_t added = 8 + static_cast<size_t>(was.GetCount());
+    const size_t added = 8 + was.size();
     MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, rubbed.first, 1, added), rubbed.second},
                                                   kKind, kv3test::DevicelessRenderer());
     ASSERT_TRUE(older);

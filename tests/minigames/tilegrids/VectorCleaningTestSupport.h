@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
+#include "render/TVFGR.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
@@ -46,6 +48,14 @@ inline MiniGameDriver Puzzle(float penRadius = 12.0f, float penAlpha = 1.0f) {
 
 inline Cleaning& Of(MiniGameDriver& play) { return *play.As<Cleaning>(); }
 inline float Dirt(MiniGameDriver& play) { return Of(play).m_pGeom->GetMeanVertexAlpha(); }
+// Every vertex's alpha byte of the picture, face by face.
+inline std::vector<uint8_t> VertexAlphas(MiniGameDriver& play) {
+    std::vector<uint8_t> alphas;
+    for (const CTVFGFace_& face : Of(play).m_pGeom->PeekMesh()->PeekMesh()->GetFaces()) {
+        for (const CVertexCT1& vertex : face.v) alphas.push_back(static_cast<uint8_t>(vertex.color >> 24));
+    }
+    return alphas;
+}
 
 // Rubs along the picture's row at `y` (its own frame), left to right, and
 // lets go at the end.
