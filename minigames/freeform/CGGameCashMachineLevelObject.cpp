@@ -640,7 +640,7 @@ bool CGGameCashMachineLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
 
 bool CGGameCashMachineLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     std::optional<CRecordTransfer> r;
     if (IsOpen(second)) r.emplace(CRecordTransfer::Writer(*second, kRecordVersion));
     CRecordTransfer* resources = r ? &*r : nullptr;
@@ -658,7 +658,45 @@ bool CGGameCashMachineLevelObject::SaveState(CGFile* state, CGFile* second) {
     for (Element* entry : m_arrElementsPalette) entry->TransferState(&t, resources, nullptr, false);
     for (Receiver* receiver : m_arrReceiverElements) receiver->TransferState(&t, resources, nullptr, false);
     for (Element* piece : m_arrDealt) piece->TransferState(&t, resources, nullptr, false);
+    TransferPlay(t, m_arrReceiverElements, m_arrDealt);
     return t.Ok() && (!r || r->Ok());
+}
+
+// From state version 4 the first stream ends with the game as played: each
+// receiver's amount and next slot, each dealt piece's receiver and placed
+// flag.
+bool CGGameCashMachineLevelObject::TransferPlay(CRecordTransfer& t, CGRefArray<Receiver>& receivers,
+                                                CGRefArray<Element>& dealt) {
+    for (Receiver* receiver : receivers) {
+        t.Int32(receiver->m_nCurrentValue);
+        t.Int32(receiver->m_nSlotInRow);
+        t.Int32(receiver->m_nRow);
+    }
+    for (Element* piece : dealt) {
+        t.Int32(piece->m_nReceiverIndex);
+        t.Bool(piece->m_blPlaced);
+    }
+    return t.Ok();
+}
+
+// Puts the read pieces back where they were played: a piece with a
+// receiver lies in it where it was saved, every other piece goes back on
+// its stack (a carried one too).
+void CGGameCashMachineLevelObject::RestorePlay() {
+    const int32_t receivers = m_arrReceiverElements.GetCount();
+    for (Element* piece : m_arrDealt) {
+        const bool held = piece->m_nReceiverIndex >= 0 && piece->m_nReceiverIndex < receivers;
+        if (!held) {
+            piece->m_nReceiverIndex = -1;
+            piece->m_blPlaced = 0;
+        }
+        piece->SetDisplayState(held ? Element::kInReceiver : Element::kNormal);
+    }
+    for (Receiver* receiver : m_arrReceiverElements) {
+        receiver->UpdateLabel();
+        SendCounter(*receiver, CGCounterEvent::kOpSet, receiver->m_nCurrentValue);
+    }
+    Layout(false, false);
 }
 
 bool CGGameCashMachineLevelObject::ReadState(CRecordTransfer& t, CRecordTransfer* second, SRead& in,
@@ -688,14 +726,19 @@ bool CGGameCashMachineLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     if (IsOpen(second)) r.emplace(CRecordTransfer::Reader(*second));
     SRead in;
     in.sortingMode = m_nSortingMode;
-    if (RecordVersionRefused(t, kRecordVersion) ||
-        !ReadIntact(t.Ok() && ReadState(t, r ? &*r : nullptr, in, renderer, loadResources))) {
+    if (RecordVersionRefused(t, kStateVersion) ||
+        !ReadIntact(t.Ok() && ReadState(t, r ? &*r : nullptr, in, renderer, loadResources) &&
+                    (!t.From(4) || TransferPlay(t, in.receivers, in.dealt)))) {
         CleanUp();
         return false;
     }
     TakeOver(in);
     SetResourceContext(renderer, sound);
-    ResetPlay();
+    if (t.From(4)) {
+        RestorePlay();
+    } else {
+        ResetPlay();
+    }
     return true;
 }
 

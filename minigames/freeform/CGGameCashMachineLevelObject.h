@@ -31,8 +31,10 @@ namespace KV3 {
 // (count, records) and the deal counts (count, then a present word and the
 // count each). State: the same head with the list counts in the first
 // stream, int32 3 in the second, then each palette entry's, receiver's and
-// dealt piece's state on both streams. Loading keeps the deal and empties
-// the receivers.
+// dealt piece's state on both streams; from state version 4 the first
+// stream ends with the game as played (receivers' amounts and slots, the
+// pieces' receivers), which a loaded state keeps. A level record, and a
+// state of an older version, keep the deal and empty the receivers.
 class CGGameCashMachineLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -44,6 +46,7 @@ public:
     static constexpr int32_t kKind = 10027;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 3;
+    static constexpr int32_t kStateVersion = 4;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kDefaultElementsCount = 12;
@@ -140,6 +143,8 @@ private:
     bool ReadRecord(CRecordTransfer& t, SRead& in, CGERenderer* renderer, bool createNow);
     bool ReadState(CRecordTransfer& t, CRecordTransfer* second, SRead& in, CGERenderer* renderer, bool createNow);
     void TakeOver(SRead& in);
+    static bool TransferPlay(CRecordTransfer& t, CGRefArray<Receiver>& receivers, CGRefArray<Element>& dealt);
+    void RestorePlay();
 
     CGCountedRef<CGERenderer> m_pHeldRenderer;
     CGRefArray<Element> m_arrDealt;

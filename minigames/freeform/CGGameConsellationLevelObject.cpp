@@ -647,10 +647,46 @@ bool CGGameConsellationLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
     return true;
 }
 
+// From state version 2 the state ends with the game under way: phase, sky
+// time, solved flag, selected star, the play and background stars with
+// their waves and the player's edges.
+bool CGGameConsellationLevelObject::TransferPlay(CRecordTransfer& t) {
+    t.Int32(m_nPhase);
+    t.Float(m_fSkyTime);
+    t.Bool(m_blSolved);
+    t.Int32(m_nSelected);
+    const auto star = [&](SStar& s) { return TransferStar(t, s) && t.Float(s.timer); };
+    TransferList(t, m_arrPlayStars, star);
+    TransferList(t, m_arrSlaveStars, star);
+    return TransferList(t, m_arrPlayerEdges, [&](SEdge& edge) { return TransferEdge(t, edge); });
+}
+
+// Goes on with a game read from a state when it was under way (example or
+// play) and its edges and selection name play stars; otherwise the first
+// update starts a new game, as after a level record.
+void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& read) {
+    if (read.m_nPhase != kExample && read.m_nPhase != kPlaying) return;
+    if (read.m_nSelected != -1 && !Holds(read.m_arrPlayStars, read.m_nSelected)) return;
+    for (const SEdge& e : read.m_arrPlayerEdges) {
+        if (!Holds(read.m_arrPlayStars, e.a) || !Holds(read.m_arrPlayStars, e.b)) return;
+    }
+    m_nPhase = read.m_nPhase;
+    m_fSkyTime = read.m_fSkyTime;
+    m_blSolved = read.m_blSolved;
+    m_nSelected = read.m_nSelected;
+    m_arrPlayStars = std::move(read.m_arrPlayStars);
+    m_arrSlaveStars = std::move(read.m_arrSlaveStars);
+    m_arrPlayerEdges = std::move(read.m_arrPlayerEdges);
+    m_blEdgeMode = false;
+    m_blEditMode = false;
+    m_blNonRandomMode = false;
+    m_blInitPending = false;
+}
+
 bool CGGameConsellationLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     if (!IsOpen(state)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     bool present[2];
     const char16_t* why = nullptr;
     if (!TransferRecord(t, true, present, nullptr, nullptr, false, why)) return false;
@@ -658,7 +694,7 @@ bool CGGameConsellationLevelObject::SaveState(CGFile* state, CGFile* second) {
     for (auto* type : {&m_pMainStarExample, &m_pSlaveStarExample}) {
         if (*type && !(*type)->SaveState(state, second)) return false;
     }
-    return true;
+    return TransferPlay(t);
 }
 
 bool CGGameConsellationLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -675,11 +711,14 @@ bool CGGameConsellationLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     for (int32_t i = 0; i < 2 && ok; ++i) {
         if (present[i]) ok = (*types[i])->LoadState(state, second, renderer, sound, loadResources);
     }
+    const bool played = t.From(2);
+    if (ok && played) ok = read.TransferPlay(t);
     if (!ok) {
         LogRefused(why ? why : u"cut or unreadable");
         return false;
     }
     Adopt(read, present);
+    if (played) RestorePlay(read);
     SetResourceContext(renderer, sound);
     if (loadResources) ReloadTextures();
     return true;

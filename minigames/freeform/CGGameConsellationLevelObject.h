@@ -34,6 +34,8 @@ class CGExpSimpleGeometryR;
 // designed stars, the designed edges, the random decoy count, the example
 // delay, the two turning factors, the background star count, the fixed
 // decoys (lists: count, then per entry a present word and the entry).
+// The state (version 2) adds the game under way, so a loaded game goes on
+// with its stars and edges; a version 1 state starts a new game.
 class CGGameConsellationLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -41,6 +43,7 @@ public:
     static constexpr int32_t kKind = 10030;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
     // A star is picked within this distance of the mouse.
@@ -257,6 +260,9 @@ private:
     // Takes the settings and lists of a puzzle read from a record, and the
     // looks it found; the puzzle is left idle until a new game.
     void Adopt(CGGameConsellationLevelObject& read, const bool (&present)[2]);
+    // The game under way, the state's tail from version 2.
+    bool TransferPlay(CRecordTransfer& t);
+    void RestorePlay(CGGameConsellationLevelObject& read);
 
     // The background stars and their twinkles, drawn in batches.
     CStarFieldBatch m_BackgroundStars;

@@ -35,7 +35,9 @@ class CGSpriteAnimation;
 // each), example delay, element radius, three event arrays (present word,
 // array), tongue file name, colour, width, centre, eating time, tongue
 // geometry (present word, record); from version 2 the shuffle delay and the
-// two flags (a byte each), from version 3 the glowing sound's name.
+// two flags (a byte each), from version 3 the glowing sound's name. The
+// state is written as version 4, which adds the sequence as played; a state
+// of an older version loads idle at group 0.
 class CGGameGlowWormLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -44,6 +46,7 @@ public:
     static constexpr int32_t kKind = 10035;
     static constexpr int32_t kClassID = 0x472;
     static constexpr int32_t kVersion = 3;
+    static constexpr int32_t kStateVersion = 4;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
 
@@ -99,6 +102,9 @@ public:
         // int32 1 and the animations.
         bool TransferFields(CRecordTransfer& t);
         bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+        // The creature as played: state, flight, position and timers; a
+        // reader refuses a state outside 0 .. 5.
+        bool TransferPlay(CRecordTransfer& t);
         // Pass 0 makes vertex buffers, 1 recreates resources, 2 frees them.
         void ForEach(CGERenderer* renderer, int32_t type, int32_t pass);
 
@@ -225,6 +231,9 @@ private:
     // the creature's record, else the words stand alone.
     bool TransferCreatures(CRecordTransfer& t, CGRefArray<Creature>& creatures, bool records, CGERenderer* renderer,
                            CGSndManager* sound, bool loadResources);
+    // The sequence as played (the state's tail from version 4); a reader
+    // refuses a play state outside -1 .. 10.
+    bool TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures);
     // Takes the fields a record or a state read into `from`.
     void TakeSettings(CGGameGlowWormLevelObject& from);
 

@@ -53,6 +53,17 @@ bool Creature::TransferFields(CRecordTransfer& t) {
     return t.Float(m_fDeadDelay);
 }
 
+bool Creature::TransferPlay(CRecordTransfer& t) {
+    t.Int32(m_nState);
+    t.Vector2(m_vFlyFrom);
+    t.Vector2(m_vFlyTo);
+    t.Vector2(m_vPosition);
+    t.Float(m_fLife);
+    t.Float(m_fTimer);
+    t.Float(m_fPhase);
+    return t.Check(m_nState >= kFlyingOut && m_nState <= kEaten);
+}
+
 bool Creature::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     return TransferCreatureVersion(t) && GameFields_Animation(t, m_pAnimNorm, renderer, sound, loadResources) &&
            GameFields_Animation(t, m_pAnimOver, renderer, sound, loadResources);
@@ -223,7 +234,7 @@ bool GlowWorm::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bo
 
 bool GlowWorm::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferPlace(t);
     TransferCreatures(t, m_arrElements, false, nullptr, nullptr, false);
@@ -239,6 +250,7 @@ bool GlowWorm::SaveState(CGFile* state, CGFile* second) {
         creature->TransferFields(t);
         if (r) creature->TransferLooks(*r, nullptr, nullptr, false);
     }
+    TransferPlay(t, m_arrElements);
     return t.Ok() && (!r || r->Ok());
 }
 
@@ -249,6 +261,7 @@ bool GlowWorm::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, C
     GlowWorm read;
     bool ok = t.Version() && read.TransferPlace(t) &&
               read.TransferCreatures(t, read.m_arrElements, false, nullptr, nullptr, false) && read.TransferSettings(t);
+    const bool withPlay = t.From(kStateVersion);
     // Every state field is read, whatever the version word says.
     t.SetVersion(kVersion);
     ok = ok && read.TransferTail(t);
@@ -269,14 +282,45 @@ bool GlowWorm::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, C
             creature->m_pAnimOver = m_arrElements.GetItems()[i]->m_pAnimOver;
         }
     }
+    if (ok && withPlay) ok = read.TransferPlay(t, read.m_arrElements);
     if (!ReadIntact(ok)) {
         CleanUp();
         return false;
     }
     TakeSettings(read);
     if (loadResources) LoadTongueTexture();
-    Init();
+    if (!withPlay) {
+        Init();
+        return true;
+    }
+    m_nState = read.m_nState;
+    m_nGroup = read.m_nGroup;
+    m_nEaten = read.m_nEaten;
+    m_fTimer = read.m_fTimer;
+    m_nStepCount = read.m_nStepCount;
+    m_nStepFirst = read.m_nStepFirst;
+    m_nStep = read.m_nStep;
+    m_nExpected = read.m_nExpected;
     return true;
+}
+
+// From state version 4 the state ends with the sequence as played: the play
+// state, group, eaten creature, timer, the step example's counters and each
+// creature's flight, state and timers. Without it a loaded game starts again.
+bool GlowWorm::TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures) {
+    t.Int32(m_nState);
+    t.Int32(m_nGroup);
+    t.Int32(m_nEaten);
+    t.Float(m_fTimer);
+    t.Int32(m_nStepCount);
+    t.Int32(m_nStepFirst);
+    t.Int32(m_nStep);
+    t.Int32(m_nExpected);
+    if (!t.Check(m_nState >= kIdle && m_nState <= kRecall)) return false;
+    for (Creature* creature : creatures) {
+        if (!creature->TransferPlay(t)) return false;
+    }
+    return t.Ok();
 }
 
 // ---- Properties ----

@@ -476,7 +476,9 @@ bool CGGamePointPaintLevelObject::SaveState(CGFile* state, CGFile* second) {
         t.Version();
         TransferHeadFields(t);
         t.Float(m_fWrongValue);
-        written = TransferNames(t);
+        TransferNames(t);
+        SStroke stroke = Stroke();
+        written = TransferStroke(t, stroke);
     }
     if (!IsOpen(second)) return written;
     CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
@@ -491,9 +493,13 @@ bool CGGamePointPaintLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     read.m_blSolved = m_blSolved;
     bool ok = true;
     const bool withState = IsOpen(state);
+    SStroke stroke;
+    bool withStroke = false;
     if (withState) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
         ok = t.Version() && read.TransferHeadFields(t) && t.Float(read.m_fWrongValue) && read.TransferNames(t);
+        withStroke = t.From(2);
+        if (ok && withStroke) ok = TransferStroke(t, stroke);
     }
     const bool withSystems = ok && IsOpen(second);
     if (withSystems) {
@@ -510,7 +516,63 @@ bool CGGamePointPaintLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     }
     if (withSystems) TakeSystems(read);
     AfterRead(read.m_blSolved);
+    if (withStroke && !m_blSolved) RestoreStroke(stroke);
     return true;
+}
+
+// The stroke under way: the painting flag, the counts, the sound timer and
+// the canvas (none without one).
+CGGamePointPaintLevelObject::SStroke CGGamePointPaintLevelObject::Stroke() const {
+    SStroke stroke;
+    stroke.painting = m_blPainting;
+    stroke.good = m_nGoodCount;
+    stroke.wrong = m_nWrongCount;
+    stroke.soundTimer = m_fSndTimer;
+    const uint8_t* pixels = m_pCanvas ? m_pCanvas->GetPixels() : nullptr;
+    if (!pixels) return stroke;
+    const int64_t count = int64_t{m_pCanvas->GetWidth()} * m_pCanvas->GetHeight();
+    if (count > INT32_MAX || !stroke.canvas.AddCount(static_cast<int32_t>(count))) return stroke;
+    stroke.width = m_pCanvas->GetWidth();
+    stroke.height = m_pCanvas->GetHeight();
+    std::copy(pixels, pixels + count, stroke.canvas.GetItems());
+    return stroke;
+}
+
+// From state version 2 the first stream ends with the stroke under way; a
+// canvas whose pixel count is not its width x height is refused.
+bool CGGamePointPaintLevelObject::TransferStroke(CRecordTransfer& t, SStroke& stroke) {
+    t.Bool(stroke.painting);
+    t.Int32(stroke.good);
+    t.Int32(stroke.wrong);
+    t.Float(stroke.soundTimer);
+    t.Int32(stroke.width);
+    t.Int32(stroke.height);
+    t.ValueList(stroke.canvas);
+    const bool sized = stroke.width >= 0 && stroke.height >= 0 &&
+                       int64_t{stroke.width} * stroke.height == stroke.canvas.GetCount();
+    return t.Check(t.IsWriting() || sized);
+}
+
+// Goes on with a saved stroke: its canvas replaces one of the same size, or
+// is made when there is none; the paint region's points become the
+// canvas's, as after a failed stroke, so a painted pixel counts once more
+// only where the stroke had stamped without painting it.
+void CGGamePointPaintLevelObject::RestoreStroke(const SStroke& stroke) {
+    if (stroke.canvas.GetCount() == 0) return;
+    if (!m_pCanvas) {
+        CGCountedRef<CGImg8> canvas;
+        canvas.Adopt(new CGImg8());
+        if (!canvas->Create(stroke.width, stroke.height)) return;
+        m_pCanvas = canvas;
+    }
+    if (m_pCanvas->GetWidth() != stroke.width || m_pCanvas->GetHeight() != stroke.height) return;
+    if (!m_pCanvas->GetPixels()) return;
+    std::copy(stroke.canvas.begin(), stroke.canvas.end(), m_pCanvas->GetPixels());
+    m_blPainting = stroke.painting;
+    m_nGoodCount = stroke.good;
+    m_nWrongCount = stroke.wrong;
+    m_fSndTimer = stroke.soundTimer;
+    if (CGAlphaMaskBornRegion* region = PaintRegion()) region->SetMask(m_pCanvas.Peek());
 }
 
 // ---- Properties ----

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "render/CGImgRect.h"
@@ -31,8 +32,11 @@ class CParticleSystem;
 // rect, solved byte, draw-mask byte, complete fraction, pen, mask, sound
 // and fail-sound names, sound delay, four particle-system fields (present
 // word, record: cursor, paint, pattern, fail), [2] wrong fraction. State:
-// int32 1, name, position, rect, solved, draw-mask, both fractions, the
-// four names and the delay; the second stream: int32 1 and the four systems.
+// int32 2, name, position, rect, solved, draw-mask, both fractions, the
+// four names and the delay, then (from 2) the stroke under way: painting
+// byte, good and wrong counts, sound timer and the canvas (width, height,
+// pixel count and pixels); the second stream: int32 2 and the four systems. A loaded state goes on with
+// its stroke; a version 1 state starts with a clean canvas.
 class CGGamePointPaintLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -40,7 +44,7 @@ public:
     static constexpr int32_t kKind = 10032;
     static constexpr int32_t kClassID = 0x44F;
     static constexpr int32_t kRecordVersion = 2;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7C000007;
     // The flags a clean-up leaves.
@@ -135,6 +139,19 @@ private:
     void TakeSettings(CGGamePointPaintLevelObject& read);
     void TakeSystems(CGGamePointPaintLevelObject& read);
     void AfterRead(bool solved);
+
+    struct SStroke {
+        bool painting = false;
+        int32_t good = 0;
+        int32_t wrong = 0;
+        float soundTimer = 0.0f;
+        int32_t width = 0;
+        int32_t height = 0;
+        CGArray<uint8_t> canvas;
+    };
+    SStroke Stroke() const;
+    static bool TransferStroke(CRecordTransfer& t, SStroke& stroke);
+    void RestoreStroke(const SStroke& stroke);
 };
 
 }  // namespace KV3

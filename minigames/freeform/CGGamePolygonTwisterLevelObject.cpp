@@ -50,6 +50,41 @@ bool TransferGeometryList(CRecordTransfer& t, Twister::GeometryList& list, CGERe
     return t.Ok();
 }
 
+// Groups and pieces as the records hold them: a count, then per entry a
+// present flag and the entry. A reader appends to the given lists.
+bool TransferGroups(CRecordTransfer& t, Twister::Groups& groups) {
+    int32_t count = groups.GetCount();
+    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<Group> group;
+        if (t.IsWriting()) group.Assign(groups.GetItems()[i]);
+        bool present = static_cast<bool>(group);
+        t.Optional(present, [&] {
+            if (t.IsReading()) group.Adopt(new Group());
+            return group->Transfer(t);
+        });
+        if (t.IsReading() && t.Ok() && present) groups.Add(group.Peek());
+    }
+    return t.Ok();
+}
+
+bool TransferPieces(CRecordTransfer& t, std::vector<Twister::SPiece>& pieces) {
+    int32_t count = static_cast<int32_t>(pieces.size());
+    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        Twister::SPiece piece = t.IsWriting() ? pieces[static_cast<size_t>(i)] : Twister::SPiece{};
+        bool present = true;
+        t.Optional(present, [&] {
+            t.Int32(piece.type);
+            t.Int32(piece.home);
+            t.Vector2(piece.pos);
+            return t.Vector2(piece.start);
+        });
+        if (t.IsReading() && t.Ok() && present) pieces.push_back(piece);
+    }
+    return t.Ok();
+}
+
 }  // namespace
 
 // ---- Groups ----
@@ -481,31 +516,7 @@ bool CGGamePolygonTwisterLevelObject::TransferSettings(CRecordTransfer& t, Group
         LogRefused(u"group or piece counts outside 0 .. 65536 pieces");
         return t.Check(false);
     }
-    int32_t count = savedGroups.GetCount();
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<Group> group;
-        if (t.IsWriting()) group.Assign(savedGroups.GetItems()[i]);
-        bool present = static_cast<bool>(group);
-        t.Optional(present, [&] {
-            if (t.IsReading()) group.Adopt(new Group());
-            return group->Transfer(t);
-        });
-        if (t.IsReading() && t.Ok() && present) m_arrSavedGroups.Add(group.Peek());
-    }
-    int32_t pieces = static_cast<int32_t>(m_arrSavedPieces.size());
-    if (!t.Count(pieces, kEntryBytes) || !t.Check(pieces <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < pieces && t.Ok(); ++i) {
-        SPiece piece = t.IsWriting() ? m_arrSavedPieces[i] : SPiece{};
-        bool present = true;
-        t.Optional(present, [&] {
-            t.Int32(piece.type);
-            t.Int32(piece.home);
-            t.Vector2(piece.pos);
-            return t.Vector2(piece.start);
-        });
-        if (t.IsReading() && t.Ok() && present) m_arrSavedPieces.push_back(piece);
-    }
+    if (!TransferGroups(t, savedGroups) || !TransferPieces(t, m_arrSavedPieces)) return false;
     t.Float(m_fCenterRadius);
     t.Float(m_fChildRadius);
     return t.Float(m_fMovingTime);
@@ -571,6 +582,7 @@ bool CGGamePolygonTwisterLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Version();
     TransferSettings(t, m_arrSavedGroups);
     t.String(m_strSndMovingID);
+    TransferPlay(t);
     if (!t.Ok() || !IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
     r.Version();
@@ -591,6 +603,7 @@ bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, C
     t.Version();
     read.TransferSettings(t, read.m_arrSavedGroups);
     t.String(read.m_strSndMovingID);
+    const bool played = t.From(2) && read.TransferPlay(t);
     bool ok = t.Ok();
     if (ok && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -601,7 +614,43 @@ bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, C
     TakeRead(read);
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     Init();
+    if (played) RestorePlay(read);
     return true;
+}
+
+// Version 2 of the state ends with the game as played: game state, pressed
+// button, turn timer and base, the groups' lists and the pieces.
+bool CGGamePolygonTwisterLevelObject::TransferPlay(CRecordTransfer& t) {
+    if (t.IsReading()) {
+        m_arrGroups.RemoveAll();
+        m_arrPieces.clear();
+    }
+    t.Int32(m_nGameState);
+    t.Int32(m_nPressed);
+    t.Float(m_fTimer);
+    t.Matrix(m_mtrxTurnBase);
+    return TransferGroups(t, m_arrGroups) && TransferPieces(t, m_arrPieces);
+}
+
+// Goes on with a saved play that fits the board (G groups of C places over
+// G x C pieces); otherwise the game stays at its start.
+void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObject& read) {
+    const int64_t pieces = int64_t{m_nGroupCount} * m_nChildInGroupCount;
+    if (read.m_arrGroups.GetCount() != m_nGroupCount || static_cast<int64_t>(read.m_arrPieces.size()) != pieces) return;
+    for (const Group* group : read.m_arrGroups) {
+        if (static_cast<int32_t>(group->m_arrElementIndexes.size()) != m_nChildInGroupCount) return;
+        for (int32_t index : group->m_arrElementIndexes) {
+            if (index < 0 || index >= pieces) return;
+        }
+    }
+    const bool turning = read.m_nGameState == kTurning && read.m_nPressed >= 0 && read.m_nPressed <= m_nGroupCount;
+    if (!turning && read.m_nGameState != kIdle && read.m_nGameState != kDone) return;
+    CloneGroups(read.m_arrGroups, m_arrGroups);
+    m_arrPieces = read.m_arrPieces;
+    m_nGameState = read.m_nGameState;
+    m_nPressed = read.m_nPressed;
+    m_fTimer = read.m_fTimer;
+    m_mtrxTurnBase = read.m_mtrxTurnBase;
 }
 
 // ---- Properties ----

@@ -31,6 +31,8 @@ class CGExpSimpleGeometryR;
 // name, angle, G, C, the saved groups and pieces, the radii, the moving
 // time, the two button geometries, the piece types' geometries, the moving
 // sound name and the environment geometries. G x C above 65,536 is refused.
+// The state (version 2) adds the game as played, so a loaded game goes on
+// where it was, inside a turn too; a version 1 state starts again.
 class CGGamePolygonTwisterLevelObject : public CGTurnedPuzzleLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -38,7 +40,7 @@ public:
     static constexpr int32_t kKind = 10039;
     static constexpr int32_t kClassID = 0x475;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
     static constexpr int64_t kMaxPieces = 65536;
@@ -128,6 +130,8 @@ private:
     bool TransferSettings(CRecordTransfer& t, Groups& savedGroups);
     bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool loadResources);
     void TakeRead(CGGamePolygonTwisterLevelObject& read);
+    bool TransferPlay(CRecordTransfer& t);
+    void RestorePlay(CGGamePolygonTwisterLevelObject& read);
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
     void DrawButton(CGERenderer* renderer, int32_t index, const CGVector2& at, float alpha);

@@ -122,6 +122,9 @@ public:
     void FadeOut();
     // Holds the events to run when an attack starts (null allowed).
     void SetStartAttackEvents(CGEventArray* events);
+    // Fields 2 to 21 of the record (the state's first stream, too): the
+    // fly's place, flight, fade and countdown, as a saved game keeps them.
+    bool TransferFields(CRecordTransfer& t);
 
     CGVector3 m_vInitPos;
     CGVector3 m_vInitScale{1.0f, 1.0f, 1.0f};
@@ -158,8 +161,6 @@ private:
     bool Attack(float seconds, bool over);
     void Hover(float seconds, const SBox& wait, bool over, CGLevelFrame* frame);
     void RunStartAttackEvents(CGLevelFrame* frame);
-    // Fields 2 to 21 of the record (the state's first stream, too).
-    bool TransferFields(CRecordTransfer& t);
     // The two animations and the trail (fields 22 to 24).
     bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
 

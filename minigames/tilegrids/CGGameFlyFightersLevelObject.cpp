@@ -307,7 +307,7 @@ bool CGGameFlyFightersLevelObject::Save(CGFile* file) {
     t.Optional(model, [&] { return m_pFlyTemplate->Save(file); });
     TransferEvents(t, m_pOnFlyClickEvents, m_pOnFlyKickEvents);
     GameFields_Particles(t, m_pAppearFlyPS, nullptr, false);
-    return t.Ok();
+    return TransferFlies(t, m_arrFlies, nullptr);
 }
 
 bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -324,6 +324,8 @@ bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
         return static_cast<bool>(model);
     }) && TransferEvents(t, click, kick);
     if (read && t.From(2)) read = CGFly::TransferParticles(t, appear, renderer, loadResources);
+    CGRefArray<CGFly> flies;
+    if (read && t.From(3)) read = TransferFlies(t, flies, model ? model.Peek() : m_pFlyTemplate.Peek());
     if (!ReadIntact(read)) {
         CleanUp();
         return false;
@@ -336,8 +338,7 @@ bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     m_pOnFlyClickEvents = click;
     m_pOnFlyKickEvents = kick;
     HoldAppearSystem(appear.Peek());
-    ReleaseFlies();
-    m_blInitPending = true;
+    TakeFlies(flies, renderer);
     ReloadSound();
     return true;
 }
@@ -357,7 +358,27 @@ bool CGGameFlyFightersLevelObject::SaveState(CGFile* state, CGFile* second) {
         written = GameFields_Particles(r, m_pAppearFlyPS, nullptr, false) && written;
     }
     if (model) written = m_pFlyTemplate->SaveState(state, second) && written;
-    return written;
+    CRecordTransfer flies = CRecordTransfer::Writer(*state, kStateVersion);
+    return TransferFlies(flies, m_arrFlies, nullptr) && written;
+}
+
+// The flies as they fly (the record's tail from version 3, the state's
+// first stream's from version 2): a count, then each fly's fields. A reader
+// clones each fly from the model (a default fly without one) and reads its
+// fields into it.
+bool CGGameFlyFightersLevelObject::TransferFlies(CRecordTransfer& t, CGRefArray<CGFly>& flies, CGFly* model) {
+    int32_t count = flies.GetCount();
+    if (!t.Count(count, 4) || !t.Check(count <= kMaxFlies)) return false;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<CGFly> fly;
+        if (t.IsWriting()) {
+            fly.Assign(flies.GetItems()[i]);
+        } else {
+            fly.Adopt(model ? model->Clone() : new CGFly());
+        }
+        if (fly->TransferFields(t) && t.IsReading()) flies.Add(fly.Peek());
+    }
+    return t.Ok();
 }
 
 bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -379,6 +400,11 @@ bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGER
         model.Adopt(CGFly::ReadState(state, second, m_pFlyTemplate.Peek(), renderer, sound, loadResources));
         read = static_cast<bool>(model);
     }
+    CGRefArray<CGFly> flies;
+    if (read && t.From(2)) {
+        CRecordTransfer tail = CRecordTransfer::Reader(*state);
+        read = TransferFlies(tail, flies, model.Peek());
+    }
     if (!ReadIntact(read)) {
         CleanUp();
         return false;
@@ -389,9 +415,20 @@ bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     m_pOnFlyKickEvents = kick;
     HoldAppearSystem(appear.Peek());
     ReloadSound();
-    ReleaseFlies();
-    m_blInitPending = true;
+    TakeFlies(flies, renderer);
     return true;
+}
+
+// A game read without flies (an older record or state, one saved before
+// its game started, or in edit mode) starts at its next update unless it
+// is over; one read with flies goes on with them.
+void CGGameFlyFightersLevelObject::TakeFlies(CGRefArray<CGFly>& flies, CGERenderer* renderer) {
+    ReleaseFlies();
+    for (CGFly* fly : flies) {
+        fly->SetRenderer(renderer);
+        m_arrFlies.Add(fly);
+    }
+    m_blInitPending = m_arrFlies.GetCount() == 0;
 }
 
 // ---- Properties ----

@@ -24,19 +24,21 @@ class CParticleSystem;
 //
 // The over flag (m_blSolved) is set by a win, by Skip and by the first
 // kick, and cleared by Init. Every point is relative to the position. The
-// flies are made by Init and are part of no record: a game loaded and then
-// updated without a Reset (a restored saved game) runs Init at its first
-// update unless it is over. The sound is fetched but never played; the
+// flies are made by Init; records (from version 3) and states (from
+// version 2) keep them as they fly, so a restored game goes on. A game read
+// without flies (older data, a game not yet started) and then updated
+// without a Reset runs Init at its first update unless it is over. The sound is fetched but never played; the
 // emitter rectangle and the far depth are kept and unused.
 //
-// Own record after the common one: int32 version (2; the appear system
-// from 2 on), the name, the sound name, position, game rect, the over
+// Own record after the common one: int32 version (3; the appear system
+// from 2 on, the flies from 3 on), the name, the sound name, position, game rect, the over
 // byte, near and far depth, the area and wait boxes, the emitter rect, the
 // fly count, the attack speed, the attack-wait and hover-speed ranges, the
 // model fly, the click and kick events and the appear system (present word
-// and record each). The state keeps the settings, the model fly's presence
-// and the events on the first stream, the appear system on the second, and
-// then the model fly's own state on both.
+// and record each), then the flies (count, each fly's fields). The state
+// keeps the settings, the model fly's presence and the events on the first
+// stream, the appear system on the second, then the model fly's own state
+// on both, then (from state version 2) the flies on the first.
 class CGGameFlyFightersLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -46,8 +48,8 @@ public:
 
     static constexpr int32_t kKind = 10020;
     static constexpr int32_t kClassID = 0;
-    static constexpr int32_t kRecordVersion = 2;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr int32_t kRecordVersion = 3;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x58000007;
 
@@ -116,6 +118,9 @@ private:
     // Fields 2 to 15 of the record (the state's head, too).
     bool TransferSettings(CRecordTransfer& t);
     bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& click, CGCountedRef<CGEventArray>& kick);
+    // The flies as they fly (at most 1,024), the tail of records and states.
+    static bool TransferFlies(CRecordTransfer& t, CGRefArray<CGFly>& flies, CGFly* model);
+    void TakeFlies(CGRefArray<CGFly>& flies, CGERenderer* renderer);
     void PassResources(void (*fly)(CGFly&, CGERenderer*, int32_t), void (*effects)(CGPSEntryArray&, int32_t),
                        void (*system)(CParticleSystem&, int32_t), CGERenderer* renderer, int32_t type);
 

@@ -1,8 +1,11 @@
 // The picture cleaning puzzle.
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 
+#include <cstdint>
+
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
+#include "foundation/CGArray.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
@@ -14,6 +17,8 @@
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
+#include "render/TVFGR.h"
 
 namespace KV3 {
 namespace {
@@ -24,6 +29,38 @@ constexpr SPuzzleCommand kCommandTexts[] = {{u"skip_btn", Cleaning::kActionSkip}
 
 // The particle system's property flags.
 constexpr int32_t kParticleClassID = 1;
+
+// The picture's mesh, or null.
+TVFG* PictureMesh(CGExpSimpleGeometryR* picture) {
+    TVFGR* render = picture ? picture->PeekMesh() : nullptr;
+    return render ? render->PeekMesh() : nullptr;
+}
+
+// Every vertex's alpha byte, face by face (none without a mesh).
+CGArray<uint8_t> VertexAlphas(CGExpSimpleGeometryR* picture) {
+    CGArray<uint8_t> alphas;
+    const TVFG* mesh = PictureMesh(picture);
+    if (!mesh || mesh->GetFaces().GetCount() > INT32_MAX / 3 || !alphas.AddCount(mesh->GetFaces().GetCount() * 3)) {
+        return alphas;
+    }
+    uint8_t* alpha = alphas.GetItems();
+    for (const CTVFGFace_& face : mesh->GetFaces()) {
+        for (const CVertexCT1& vertex : face.v) *alpha++ = static_cast<uint8_t>(vertex.color >> 24);
+    }
+    return alphas;
+}
+
+// Puts back what VertexAlphas gave; false (nothing changed) without a mesh
+// or when the count is not its vertex count.
+bool SetVertexAlphas(CGExpSimpleGeometryR* picture, const CGArray<uint8_t>& alphas) {
+    TVFG* mesh = PictureMesh(picture);
+    if (!mesh || int64_t{mesh->GetFaces().GetCount()} * 3 != alphas.GetCount()) return false;
+    const uint8_t* alpha = alphas.GetItems();
+    for (CTVFGFace_& face : mesh->GetFaces()) {
+        for (CVertexCT1& vertex : face.v) vertex.color = (vertex.color & 0x00FFFFFFu) | (uint32_t{*alpha++} << 24);
+    }
+    return picture->PeekMesh()->CopyFacesToVB();
+}
 
 }  // namespace
 
@@ -296,12 +333,15 @@ bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, 
 
 bool CGGameVectorCleaningLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferSettings(t);
     TransferCursor(t);
     bool solved = m_blSolved;
     t.Bool32(solved);
+    CGArray<uint8_t> alphas = VertexAlphas(m_pGeom.Peek());
+    t.Float(m_fCurValue);
+    t.ValueList(alphas);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
     r.Version();
@@ -315,6 +355,11 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool solved = false;
     bool read = t.Version() && TransferSettings(t) && TransferCursor(t) && t.Bool32(solved);
+    // From version 2: the cleaned share and the picture's vertex alphas.
+    const bool cleaned = t.From(2);
+    float share = 0.0f;
+    CGArray<uint8_t> alphas;
+    if (cleaned) read = read && t.Float(share) && t.ValueList(alphas);
     CGCountedRef<CParticleSystem> effect = m_pEffectPS;
     CGCountedRef<CGExpSimpleGeometryR> picture = m_pGeom;
     if (read && IsOpen(second)) {
@@ -330,6 +375,8 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
     m_pGeom = picture;
     LoadCursor();
     Settle(solved);
+    // The picture as far as it was cleaned, when the alphas fit its mesh.
+    if (cleaned && !solved && SetVertexAlphas(m_pGeom.Peek(), alphas)) m_fCurValue = share;
     return true;
 }
 

@@ -21,7 +21,9 @@ class CParticleSystem;
 //
 // Every point is relative to the position. Init does not clear the
 // completion bits and Reset does nothing; only "skip_btn" (exact) and
-// command 13 skip, solved or not. How far a picture was cleaned is not kept.
+// command 13 skip, solved or not. A level record keeps only whether the
+// picture was solved; a saved state (version 2) keeps how far it was
+// cleaned: the cleaned share and the picture's vertex alphas.
 //
 // Own record after the common one: int32 version (1; any read), the name,
 // position, game rect, the sound and particle delays, the sound name, the
@@ -35,6 +37,7 @@ public:
     static constexpr int32_t kKind = 10015;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7C000007;
     static constexpr uint32_t kCleanFlags = 0x40000006;

@@ -22,6 +22,7 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/freeform/CashMachineTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/RendererTest.h"
@@ -571,6 +572,40 @@ TEST(CashMachine, RecordsOfEveryVersionAndTheTwoStreamState) {
         MiniGameDriver copy(Cash::kKind);
         return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
     });
+}
+
+// A saved state keeps the dropped pieces in their receiver, where they lay,
+// and the receiver's amount; a version 3 state (without the play: three
+// words a receiver, a word and a byte a piece) empties the receivers.
+TEST(CashMachine, AStateKeepsTheDroppedPiecesAndAnOlderOneEmptiesTheReceivers) {
+    MiniGameDriver play = DealtBoard();
+    Cash& cash = Of(play);
+    play.Click(cash.Pieces().GetItems()[0]->m_vPos.x, cash.Pieces().GetItems()[0]->m_vPos.y);
+    play.Click(160.0f, 520.0f);
+    ASSERT_GT(ReceiverOf(play, 0).m_nCurrentValue, 0);
+    play->m_nStatePos = 0;
+    const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+    MiniGameDriver copy = kv3test::GameFromState(saved, Cash::kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(ReceiverOf(copy, 0).m_nCurrentValue, ReceiverOf(play, 0).m_nCurrentValue);
+    EXPECT_EQ(ReceiverOf(copy, 0).m_nRow, ReceiverOf(play, 0).m_nRow);
+    ASSERT_EQ(Of(copy).Pieces().GetCount(), cash.Pieces().GetCount());
+    for (int32_t i = 0; i < cash.Pieces().GetCount(); ++i) {
+        const Element* was = cash.Pieces().GetItems()[i];
+        const Element* is = Of(copy).Pieces().GetItems()[i];
+        EXPECT_EQ(is->m_nDisplayState, was->m_nDisplayState) << i;
+        EXPECT_EQ(is->m_nReceiverIndex, was->m_nReceiverIndex) << i;
+        EXPECT_EQ(is->m_vPos.x, was->m_vPos.x) << i;
+        EXPECT_EQ(is->m_vPos.y, was->m_vPos.y) << i;
+    }
+    const size_t added = 12 * static_cast<size_t>(cash.m_arrReceiverElements.GetCount()) +
+                         5 * static_cast<size_t>(cash.Pieces().GetCount());
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, saved.first, 3, added), saved.second},
+                                                  Cash::kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(ReceiverOf(older, 0).m_nCurrentValue, 0);
+    for (const Element* piece : Of(older).Pieces()) EXPECT_EQ(piece->m_nDisplayState, Element::kNormal);
 }
 
 // Counts written past what the record could hold are refused before

@@ -1,7 +1,9 @@
 // The constellation's level record and saved state: the layout, round
-// trips, cuts, refused input, and a restored sky that waits for its game.
+// trips, cuts, refused input, a saved game that goes on and a sky read from
+// a level record that waits for its game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "tests/minigames/freeform/ConstellationTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -214,10 +217,11 @@ TEST(ConstellationRecords, RefusedRecordsFailWholeAndLeaveTheSkyAsItWas) {
     EXPECT_TRUE(fine) << "65536 decoys are allowed";
 }
 
-TEST(ConstellationRecords, TheStateGoesToTwoStreamsAndLeavesTheSkyIdle) {
+TEST(ConstellationRecords, TheStateGoesToTwoStreamsAndKeepsTheGameUnderWay) {
     MiniGameDriver play = Furnished();
     play->m_nStatePos = 0;
     play.NewGame(5);
+    play.Step(0.5f);
     auto load = [](CGFile& state, CGFile& second, MiniGameDriver& copy) {
         int32_t kind = 0;
         state.Read(&kind, 4);
@@ -229,8 +233,14 @@ TEST(ConstellationRecords, TheStateGoesToTwoStreamsAndLeavesTheSkyIdle) {
             MiniGameDriver copy(kKind);
             if (!load(stateIn, secondIn, copy)) return false;
             Sky& sky = Of(copy);
-            EXPECT_EQ(sky.m_nPhase, Sky::kIdle);
-            EXPECT_TRUE(sky.m_arrPlayStars.empty());
+            EXPECT_EQ(sky.m_nPhase, Sky::kExample);
+            EXPECT_EQ(sky.m_fSkyTime, 0.5f);
+            EXPECT_EQ(sky.m_arrPlayStars.size(), Of(play).m_arrPlayStars.size());
+            const std::vector<Sky::SStar>& dealt = Of(play).m_arrSlaveStars;
+            EXPECT_EQ(sky.m_arrSlaveStars.size(), dealt.size());
+            for (size_t i = 0; i < std::min(dealt.size(), sky.m_arrSlaveStars.size()); ++i) {
+                EXPECT_EQ(sky.m_arrSlaveStars[i].x, dealt[i].x) << "background star " << i;
+            }
             EXPECT_EQ(sky.m_arrStars.size(), 3u);
             EXPECT_TRUE(sky.m_pMainStarExample->m_pGeomPress) << "the geometries come from the second stream";
             EXPECT_EQ(Narrow(sky.m_pMainStarExample->m_strTexWaveFilename.GetText()), "wave.png");
@@ -242,6 +252,18 @@ TEST(ConstellationRecords, TheStateGoesToTwoStreamsAndLeavesTheSkyIdle) {
         MiniGameDriver copy(kKind);
         return load(state, second, copy);
     });
+    // A version 1 state (without the game: phase, sky time, solved byte,
+    // selection, and the play stars, background stars and player edges as
+    // lists of present words and entries) leaves the sky idle and empty.
+    const Sky& sky = Of(play);
+    const size_t stars = sky.m_arrPlayStars.size() + sky.m_arrSlaveStars.size();
+    const size_t added = 13 + 3 * 4 + stars * (4 + 16 + 4);
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, bytes.first, 1, added), bytes.second},
+                                                  kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_nPhase, Sky::kIdle);
+    EXPECT_TRUE(Of(older).m_arrPlayStars.empty());
+    EXPECT_EQ(Of(older).m_arrStars.size(), 3u);
 }
 
 // A restored sky is idle with an empty sky; updated without a new game it

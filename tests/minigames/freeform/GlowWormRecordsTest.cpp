@@ -21,6 +21,7 @@
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/StateKit.h"
 
 namespace KV3 {
@@ -240,7 +241,7 @@ TEST(GlowWormRecords, BadCreatureCountsAreRefused) {
     }
 }
 
-TEST(GlowWormRecords, StateRoundTripsCutsAndRestoresAnIdlePuzzle) {
+TEST(GlowWormRecords, StateRoundTripsCutsAndRestoresThePuzzleAsPlayed) {
     MiniGameDriver play = Furnished();
     // Mid-game: group 0's first creature eaten.
     ASSERT_TRUE(play.CommandText(u"start"));
@@ -271,9 +272,24 @@ TEST(GlowWormRecords, StateRoundTripsCutsAndRestoresAnIdlePuzzle) {
     state.Read(&kind, 4);
     MiniGameDriver copy(kKind);
     ASSERT_TRUE(copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false));
-    EXPECT_EQ(Of(copy).m_nState, GlowWorm::kIdle);
+    EXPECT_EQ(Of(copy).m_nState, GlowWorm::kPlay);
     EXPECT_EQ(Of(copy).m_nGroup, 0);
-    for (const Creature* c : Of(copy).m_arrElements) {
+    EXPECT_EQ(Of(copy).m_nExpected, Of(play).m_nExpected);
+    for (int32_t i = 0; i < Of(copy).m_arrElements.GetCount(); ++i) {
+        const Creature* c = Of(copy).m_arrElements.GetItems()[i];
+        EXPECT_EQ(c->m_nState, Of(play).m_arrElements.GetItems()[i]->m_nState);
+        EXPECT_FLOAT_EQ(c->m_vPosition.y, Of(play).m_arrElements.GetItems()[i]->m_vPosition.y);
+    }
+    EXPECT_FALSE(Of(copy).m_arrElements.GetItems()[0]->IsAlive()) << "the eaten creature came back";
+    // A version 3 state (without the play: eight board words and 40 bytes a
+    // creature) loads idle at group 0 with every creature at its place.
+    const size_t added = 32 + 40 * static_cast<size_t>(Of(play).m_arrElements.GetCount());
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, saved.first, 3, added), saved.second},
+                                                  kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_nState, GlowWorm::kIdle);
+    EXPECT_EQ(Of(older).m_nGroup, 0);
+    for (const Creature* c : Of(older).m_arrElements) {
         EXPECT_EQ(c->m_nState, Creature::kAtPlace);
         EXPECT_FLOAT_EQ(c->m_vPosition.y, -20.0f);
     }

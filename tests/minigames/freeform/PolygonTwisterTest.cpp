@@ -187,12 +187,34 @@ TEST(PolygonTwister, TheRecordHoldsTheSavedArrangementAndRefusesHugeBoards) {
     EXPECT_FALSE(MiniGameDriver::FromRecord(record(-1, 4)));
 }
 
-TEST(PolygonTwister, TheStateGoesToTwoStreams) {
+TEST(PolygonTwister, TheStateGoesToTwoStreamsAndKeepsATurnUnderWay) {
     MiniGameDriver play = Scrambled();
     kv3test::Counted<CGExpSimpleGeometryR> env = kv3test::QuadGeometry({-5.0f, -5.0f, 5.0f, 5.0f, 0.0f});
     play->SetArrayElement(u"m_arrCenterEnvs", 0, kv3test::ObjectValue(env.get()));
     play->m_nStatePos = 0;
-    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
+    play.Set(u"m_blEditMode", kv3test::BoolValue(false));
+    Press(play, 0, false);
+    play.Step(0.25f);
+    const testing_support::StateBytes saved =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
+    // Saved inside a turn, the game goes on with that turn.
+    MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Of(copy).m_nGameState, Twister::kTurning);
+    EXPECT_FLOAT_EQ(Of(copy).m_fTimer, Of(play).m_fTimer);
+    for (int32_t group = 0; group < 4; ++group) EXPECT_EQ(List(copy, group), List(play, group));
+    // A version 1 state (without the play: four words, the turn matrix, the
+    // four groups of four places and the sixteen pieces) starts again.
+    const size_t groups = 4 + 4 * (4 + 4 + 4 + 8 + 4 + 4 * 4);
+    const size_t pieces = 4 + 16 * (4 + 4 + 4 + 8 + 8);
+    const size_t added = 12 + sizeof(CGMatrix) + groups + pieces;
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, saved.first, 1, added), saved.second},
+                                                  kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_nGameState, Twister::kIdle);
+    for (int32_t group = 0; group < 4; ++group) {
+        EXPECT_EQ(List(older, group), Of(play).m_arrSavedGroups.GetItems()[group]->m_arrElementIndexes);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/minigames/freeform/CashMachineTestSupport.h"
+#include "minigames/freeform/CGGamePointPaintLevelObject.h"
 #include "tests/minigames/freeform/ConstellationTestSupport.h"
 #include "tests/minigames/freeform/ElectricJointsTestSupport.h"
 #include "tests/minigames/freeform/FillHexTestSupport.h"
@@ -15,6 +16,7 @@
 #include "tests/minigames/freeform/PolygonLeversTestSupport.h"
 #include "tests/minigames/freeform/PolygonTwisterTestSupport.h"
 #include "tests/minigames/freeform/RotateKeysTestSupport.h"
+#include "tests/render/TextureTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -164,18 +166,36 @@ SavedPlay CashMachine() {
 }
 
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints()}) {
+    for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints(),
+                                  PolygonTwister(), GlowWorms(), Constellation(), CashMachine()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
 
-// These puzzles' saved states still hold only the design: a loaded state
-// starts the game again (or loses the turn under way), so the moves left do
-// not win it. Enabled as each keeps its play.
-TEST(FreeFormSavedPlay, DISABLED_PuzzlesWhoseStateStartsAgainGoOnToTheWin) {
-    for (const SavedPlay& play : {PolygonTwister(), GlowWorms(), Constellation(), CashMachine()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+// The point paint over a 96 x 48 shape drawn by the test into its data
+// folder: the stroke pressed at the left half, carried to the right half
+// and let go, each a move, so a save can fall inside the stroke. Without a
+// pen the brush is a 48 x 48 square.
+class PointPaintSavedPlay : public kv3test::TextureTest {};
+
+TEST_F(PointPaintSavedPlay, AStrokeSavedAnywhereGoesOnToTheWin) {
+    folder.WriteBytes("shape.png", kv3test::PngBytes(96, 48, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
+    constexpr float kX = 200.0f;
+    constexpr float kY = 100.0f;
+    SavedPlay play;
+    play.name = "point paint";
+    play.make = [r = renderer.get()] {
+        MiniGameDriver game(CGGamePointPaintLevelObject::kKind);
+        game->SetResourceContext(r, nullptr);
+        game.Set(u"m_vPos", kv3test::VectorValue({kX, kY, 0.0f}));
+        game.Set(u"m_strMaskFilename", kv3test::FileValue(u"shape.png"));
+        return game;
+    };
+    play.moves = {[](MiniGameDriver& game) { game.PressAt(kX + 24.0f, kY + 24.0f); },
+                  [](MiniGameDriver& game) { game.MoveTo(kX + 72.0f, kY + 24.0f, kv3test::kLeftButton); },
+                  [](MiniGameDriver& game) { game.ReleaseAt(kX + 72.0f, kY + 24.0f); }};
+    play.renderer = renderer.get();
+    kv3test::ExpectSavedPlayWins(play);
 }
 
 }  // namespace

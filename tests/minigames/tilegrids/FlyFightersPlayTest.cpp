@@ -183,17 +183,31 @@ TEST(FlyFightersPlay, AKickLosesOnceAndSkipAfterItChangesNothing) {
     EXPECT_FALSE(Of(bare).IsOver());
 }
 
-// A game read back and updated without a Reset (a restored saved game)
-// makes its flies at its first update, unless it is over; a level started
-// from its file resets first and its first update draws nothing more.
-TEST(FlyFightersPlay, ARestoredGameStartsAtItsFirstUpdate) {
+// A game read back from its record (a restored saved game) goes on with
+// its flies as they flew, the swatted ones included; one read without flies
+// (not yet started) makes them at its first update, unless it is over; a
+// level started from its file resets first and its first update draws
+// nothing more.
+TEST(FlyFightersPlay, ARestoredGameGoesOnWithItsFlies) {
     MiniGameDriver play = Game3D(3);
-    play.NewGame(4);
+    play.NewGame(2024);
+    play.Step(0.05f, 4);
+    const CGVector2 at = Centre(ProjectedRect(play, FlyOf(play, 0)));
+    play.Click(at.x, at.y);
+    ASSERT_FALSE(FlyOf(play, 0).m_blActive);
     MiniGameDriver restored = play.Reloaded();
     ASSERT_TRUE(restored);
-    EXPECT_EQ(Of(restored).m_arrFlies.GetCount(), 0) << "a load makes no flies";
+    ASSERT_EQ(Of(restored).m_arrFlies.GetCount(), 3);
+    EXPECT_FALSE(FlyOf(restored, 0).m_blActive) << "the swatted fly came back";
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(FlyOf(restored, i).m_vPos, FlyOf(play, i).m_vPos) << i;
+    const uint32_t before = plat::Random::State();
     restored.Step(0.01f);
+    EXPECT_EQ(plat::Random::State(), before) << "no new game was dealt";
     EXPECT_EQ(Of(restored).m_arrFlies.GetCount(), 3);
+    MiniGameDriver fresh = Game3D(3).Reloaded();
+    EXPECT_EQ(Of(fresh).m_arrFlies.GetCount(), 0) << "a game not yet started has no flies";
+    fresh.Step(0.01f);
+    EXPECT_EQ(Of(fresh).m_arrFlies.GetCount(), 3);
     play.Command(13);
     MiniGameDriver over = play.Reloaded();
     over.Step(0.01f);

@@ -11,6 +11,7 @@
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGMemFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "scene/CGEventArray.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
@@ -157,8 +158,8 @@ TEST(FlyFightersRecords, TheGameRecordRoundTripsAndEveryCutFails) {
 // A game record of the version, kind first: name "flies", sound
 // "buzz.wav", position (1, 2, 3), the over byte, near 150 and far 900,
 // 5 flies at attack speed 300, waits 10 to 20, hover speeds 0.5 to 1.5,
-// then `model` (present word and fly record), two empty event lists and,
-// from version 2, `appear`.
+// then `model` (present word and fly record), two empty event lists,
+// from version 2 `appear` and from version 3 an empty fly list.
 std::vector<uint8_t> GameRecord(int32_t version, bool over, const Part& model, const Part& appear) {
     RecordBuilder b;
     b.Int(kKind);
@@ -173,6 +174,7 @@ std::vector<uint8_t> GameRecord(int32_t version, bool over, const Part& model, c
     EmptyEvents(b);
     EmptyEvents(b);
     if (version >= 2) appear(b);
+    if (version >= 3) b.Int(0);  // no flies
     return b.Bytes();
 }
 void AFly(RecordBuilder& b) {
@@ -182,8 +184,8 @@ void AFly(RecordBuilder& b) {
 void NoFly(RecordBuilder& b) { b.Int(0); }
 void NoSystem(RecordBuilder& b) { b.Int(0); }
 
-TEST(FlyFightersRecords, TheGameRecordAndItsOlderVersion) {
-    const std::vector<uint8_t> bytes = GameRecord(2, true, AFly, NoSystem);
+TEST(FlyFightersRecords, TheGameRecordAndItsOlderVersions) {
+    const std::vector<uint8_t> bytes = GameRecord(3, true, AFly, NoSystem);
     MiniGameDriver play = MiniGameDriver::FromRecord(bytes);
     ASSERT_TRUE(play);
     Game& game = Of(play);
@@ -201,6 +203,11 @@ TEST(FlyFightersRecords, TheGameRecordAndItsOlderVersion) {
     EXPECT_EQ(game.m_vWaitingSpeedMinMax, (CGVector2{0.5f, 1.5f}));
     EXPECT_EQ(Model(play).m_vInitPos, (CGVector3{1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(play.Record(), bytes);
+    // Version 2 ends with the appear system: no flies.
+    MiniGameDriver second = MiniGameDriver::FromRecord(GameRecord(2, true, AFly, NoSystem));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(Of(second).IsOver());
+    EXPECT_EQ(Of(second).m_arrFlies.GetCount(), 0);
     // Version 1 ends with the event lists; without a model fly in the
     // record the game keeps its own.
     MiniGameDriver older = MiniGameDriver::FromRecord(GameRecord(1, false, NoFly, NoSystem));
@@ -254,17 +261,31 @@ TEST(FlyFightersRecords, TheStateGoesToTwoStreams) {
     play->m_nStatePos = 0;
     const testing_support::StateBytes bytes =
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
-    // The restored game has the model's state and no flies until its first
-    // update makes them.
+    // The restored game has the model's state and goes on with its flies
+    // where they flew.
     BytesFile state(bytes.first);
     BytesFile second(bytes.second);
     MiniGameDriver copy(kKind);
     ASSERT_TRUE(kv3test::LoadGameState(copy, state, second, kv3test::DevicelessRenderer()));
     EXPECT_EQ(Model(copy).m_pAnimNorm->GetFrameCount(), 1);
     EXPECT_FLOAT_EQ(Model(copy).m_fAttackCountdown, 12.5f);
-    EXPECT_EQ(Of(copy).m_arrFlies.GetCount(), 0);
-    copy.Step(0.1f);
-    EXPECT_EQ(Of(copy).m_arrFlies.GetCount(), 2);
+    ASSERT_EQ(Of(copy).m_arrFlies.GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(FlyOf(copy, i).m_vPos, FlyOf(play, i).m_vPos) << i;
+        EXPECT_FLOAT_EQ(FlyOf(copy, i).m_fAttackCountdown, FlyOf(play, i).m_fAttackCountdown) << i;
+    }
+    // A version 1 state (without the flies: a count and each fly's fields)
+    // makes new flies at its first update.
+    const size_t fields = testing_support::RecordBytes([&](CGFile& file) {
+                              CRecordTransfer t = CRecordTransfer::Writer(file, 1);
+                              return FlyOf(play, 0).TransferFields(t);
+                          }).size();
+    const std::vector<uint8_t> flyless = kv3test::OlderState(play, bytes.first, 1, 4 + 2 * fields);
+    MiniGameDriver older = kv3test::GameFromState({flyless, bytes.second}, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_arrFlies.GetCount(), 0);
+    older.Step(0.1f);
+    EXPECT_EQ(Of(older).m_arrFlies.GetCount(), 2);
     // Without the second stream the model keeps its looks.
     BytesFile firstOnly(bytes.first);
     MiniGameDriver kept = Designed();

@@ -9,6 +9,7 @@
 #include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
 #include "tests/minigames/tilegrids/DigitalJumpTestSupport.h"
 #include "tests/minigames/tilegrids/FillRectTestSupport.h"
+#include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
 #include "tests/minigames/tilegrids/JpnMatrixTestSupport.h"
 #include "tests/minigames/tilegrids/MoveBlocksTestSupport.h"
@@ -16,6 +17,7 @@
 #include "tests/minigames/tilegrids/RaysTestSupport.h"
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
 #include "tests/minigames/tilegrids/SudokuTestSupport.h"
+#include "tests/minigames/tilegrids/VectorCleaningTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -183,9 +185,40 @@ SavedPlay BlockRotation() {
     return play;
 }
 
+// The picture cleaning: the 80 x 80 picture rubbed row by row, 8 apart;
+// each stroke lets go, which measures the cleaned share.
+SavedPlay PictureCleaning() {
+    SavedPlay play;
+    play.name = "picture cleaning";
+    play.make = [] { return cleaningtest::Puzzle(12.0f, 1.0f); };
+    for (float y = 0.0f; y <= 80.0f; y += 8.0f) {
+        play.moves.push_back([y](MiniGameDriver& game) { cleaningtest::Stroke(game, y); });
+    }
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The fly fighters: each of three flies swatted where the game shows it;
+// a swatted fly fades out over a second.
+SavedPlay FlyFighters() {
+    SavedPlay play;
+    play.name = "fly fighters";
+    play.make = [] { return flytest::Game3D(3); };
+    play.seed = 2024;
+    for (int32_t fly = 0; fly < 3; ++fly) {
+        play.moves.push_back([fly](MiniGameDriver& game) {
+            const CGVector2 at = flytest::Centre(flytest::ProjectedRect(game, flytest::FlyOf(game, fly)));
+            game.Click(at.x, at.y);
+        });
+    }
+    play.animation = 1.0f;
+    return play;
+}
+
 TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays(), NumberJumps(),
-                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation()}) {
+                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation(), PictureCleaning(),
+                                  FlyFighters()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }

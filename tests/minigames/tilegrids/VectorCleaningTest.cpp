@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "effects/particles/CGeneralParticleSystem.h"
-#include "foundation/CGMemFile.h"
 #include "foundation/KindTable.h"
 #include "minigames/tilegrids/CGGameVectorCleaningLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/minigames/tilegrids/VectorCleaningTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
@@ -24,41 +23,10 @@
 namespace KV3 {
 namespace {
 
-using Cleaning = CGGameVectorCleaningLevelObject;
-using kv3test::MiniGameDriver;
+using namespace cleaningtest;
 using eventtest::RecordBuilder;
-constexpr int32_t kKind = Cleaning::kKind;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
-
-// A picture of n x n vertices 10 apart from (0, 0), two faces per cell.
-kv3test::Counted<CGExpSimpleGeometryR> Grid(int32_t n) {
-    kv3test::Counted<TVFG> mesh(new TVFG());
-    auto v = [](int32_t i, int32_t j) {
-        return CVertexCT1{10.0f * static_cast<float>(i), 10.0f * static_cast<float>(j), 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
-    };
-    for (int32_t i = 0; i + 1 < n; ++i) {
-        for (int32_t j = 0; j + 1 < n; ++j) {
-            mesh->GetFaces().AppendValue(CTVFGFace_{{v(i, j), v(i + 1, j), v(i, j + 1)}});
-            mesh->GetFaces().AppendValue(CTVFGFace_{{v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)}});
-        }
-    }
-    return kv3test::GeometryThroughRecord(mesh.get(), kv3test::DevicelessRenderer());
-}
-
-// The puzzle at (100, 100, 100) over a 9 x 9 picture (80 x 80).
-MiniGameDriver Puzzle(float penRadius = 12.0f, float penAlpha = 1.0f) {
-    MiniGameDriver play(kKind);
-    kv3test::Counted<CGExpSimpleGeometryR> picture = Grid(9);
-    EXPECT_TRUE(play.Set(u"m_pGeom", kv3test::ObjectValue(picture.get())));
-    play.Set(u"m_fPenRadius", kv3test::FloatValue(penRadius));
-    play.Set(u"m_fPenAlphaValue", kv3test::FloatValue(penAlpha));
-    play.Button(u"m_btnInit");
-    return play;
-}
-
-Cleaning& Of(MiniGameDriver& play) { return *play.As<Cleaning>(); }
-float Dirt(MiniGameDriver& play) { return Of(play).m_pGeom->GetMeanVertexAlpha(); }
 
 // A template effect of `count` particles.
 kv3test::Counted<CGeneralParticleSystem> Effect(int32_t count) {
@@ -304,22 +272,29 @@ TEST(VectorCleaningRecords, RefusedRecordsFailWhole) {
     EXPECT_FALSE(MiniGameDriver::FromRecord(record(0, 2))) << "a geometry of kind 2";
 }
 
-TEST(VectorCleaningRecords, TheStateGoesToTwoStreamsAndProgressIsNotKept) {
+TEST(VectorCleaningRecords, TheStateGoesToTwoStreamsAndKeepsHowFarThePictureWasCleaned) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
     play.PressAt(120.0f, 120.0f);
+    play.ReleaseAt(120.0f, 120.0f);
     ASSERT_LT(Dirt(play), 1.0f);
-    const testing_support::StateBytes rubbed = testing_support::StateRecordBytes(
-        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    testing_support::RecordKitFill(state, rubbed.first, rubbed.first.size());
-    testing_support::RecordKitFill(second, rubbed.second, rubbed.second.size());
-    MiniGameDriver copy(kKind);
-    ASSERT_TRUE(kv3test::LoadGameState(copy, state, second, kv3test::DevicelessRenderer()));
-    EXPECT_FLOAT_EQ(Dirt(copy), 1.0f);
+    ASSERT_GT(Of(play).m_fCurValue, 0.0f);
+    const testing_support::StateBytes rubbed =
+        kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
+    MiniGameDriver copy = kv3test::GameFromState(rubbed, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
+    const std::vector<uint8_t> was = VertexAlphas(play);
+    EXPECT_EQ(VertexAlphas(copy), was) << "the rubbed vertices came back dirty";
+    EXPECT_FLOAT_EQ(Of(copy).m_fCurValue, Of(play).m_fCurValue);
     EXPECT_FLOAT_EQ(Of(copy).m_fCompleteValue, 0.6f);
+    // A version 1 state (without the share and the alphas: two words and a
+    // byte a vertex) brings the picture back dirty.
+    const size_t added = 8 + was.size();
+    MiniGameDriver older = kv3test::GameFromState({kv3test::OlderState(play, rubbed.first, 1, added), rubbed.second},
+                                                  kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_FLOAT_EQ(Dirt(older), 1.0f);
+    EXPECT_FLOAT_EQ(Of(older).m_fCurValue, 0.0f);
 }
 
 }  // namespace
