@@ -313,24 +313,7 @@ int32_t CGUICharacterBox3::GetPropertyClassID(const char16_t* name) {
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
-int32_t CGUICharacterBox3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->count : CGUIBaseInventory3::GetEnumCount(name);
-}
-
-int32_t CGUICharacterBox3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnums, name) ? nEPT_Int : CGUIBaseInventory3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUICharacterBox3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->names : CGUIBaseInventory3::GetEnumNames(name);
-}
-
-const int32_t* CGUICharacterBox3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->values : CGUIBaseInventory3::GetEnumValues(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUICharacterBox3, CGUIBaseInventory3, kEnums)
 
 int32_t CGUICharacterBox3::GetArrayElementType(const char16_t* name) {
     return IsNames(name) ? nEPT_String : CGUIBaseInventory3::GetArrayElementType(name);

@@ -7,6 +7,7 @@
 #include "foundation/CGStringArray.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
 
@@ -41,10 +42,7 @@ public:
     int32_t GetClassID() override { return kClassID; }
     CGUICharacterBox3* Clone() override;
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;

@@ -8,6 +8,7 @@
 #include "foundation/CGVector2.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
 
@@ -54,10 +55,7 @@ public:
     int32_t GetClassID() override { return kClassID; }
     CGUIInventory3* Clone() override;
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
 
     // ---- layout and content ----
     // Lays the frame's objects out on the grid (see the .cpp) and posts the
@@ -184,7 +182,10 @@ protected:
     // The bar's own fields, messages and particle rect from another bar.
     void CopyBarFields(CGUIInventory3* bar);
 
-    struct Rows;
+    // The property rows the bar shares with the silhouette bar.
+    template <class>
+    friend struct TInventoryBarRows;
+
     struct SGrid {
         CGRect screen;
         float offsetX = 0.0f;  // unclamped

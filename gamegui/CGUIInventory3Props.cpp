@@ -1,7 +1,8 @@
-// The inventory bar's reflected properties.
+// The reflected properties of the inventory bar and of the silhouette bar.
 #include "foundation/CEditParamValue.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "gamegui/CGUIInventory3.h"
+#include "gamegui/CGUISilhouetteInventory3.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/GUIPropertyRows.h"
 #include "scene/CGUIMessageArray.h"
@@ -33,28 +34,26 @@ constexpr const char16_t* kLists[] = {
 
 }  // namespace
 
-struct CGUIInventory3::Rows {
-    using C = CGUIInventory3;
-    template <uint32_t C::*Word>
+// The rows the bar and the silhouette bar share, every row from the category
+// to "m_blExecEventsOnlyVisible", over the listing class `C`; the fields are the bar's.
+template <class C>
+struct TInventoryBarRows {
+    using B = CGUIInventory3;
+    using R = TPropertyRows<C>;
+
+    template <uint32_t B::*Word>
     static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Access<nEPT_Color, TGUIColorRow<C, Word>::Get, TGUIColorRow<C, Word>::Set>(name,
-                                                                                                          caption);
+        return R::template Access<nEPT_Color, TGUIColorRow<B, Word>::Get, TGUIColorRow<B, Word>::Set>(name,
+                                                                                                      caption);
     }
-    template <CGCountedRef<CGExpSimpleGeometryR> C::*Held>
-    static bool SetGeometry(C& c, const CEditParamValue& value) {
-        CGExpSimpleGeometryR* geometry = nullptr;
-        if (!GUIRow_GeometryOf(value, geometry)) return false;
-        (c.*Held).Assign(geometry);
-        return true;
-    }
-    template <CGCountedRef<CGExpSimpleGeometryR> C::*Held>
+    template <CGCountedRef<CGExpSimpleGeometryR> B::*Held>
     static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Custom<nEPT_Object, TGUIObjectRow<C, CGExpSimpleGeometryR, Held>::Get,
-                                        SetGeometry<Held>>(name, caption);
+        return R::template Custom<nEPT_Object, TGUIObjectRow<B, CGExpSimpleGeometryR, Held>::Get,
+                                  TGUIGeometryRow<B, Held>::Set>(name, caption);
     }
-    template <CGCountedRef<CGUIMessageArray> C::*Held>
+    template <CGCountedRef<CGUIMessageArray> B::*Held>
     static constexpr SPropertyRow List(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, Held>::Get>(name, caption);
+        return R::template Custom<nEPT_Object, TGUIObjectRow<B, CGUIMessageArray, Held>::Get>(name, caption);
     }
     static CGString FontName(C& c) { return CGString(c.m_strToolTipFontName.GetText()); }
     static void SetFontName(C& c, const CGString& name) {
@@ -75,59 +74,79 @@ struct CGUIInventory3::Rows {
         if (rect) rect->SetParent(&c);
         return true;
     }
+
+    static constexpr auto Shared() {
+        return std::array{
+            EditRow_ShownAs(
+                R::template Field<nEPT_Int, &B::m_nInventoryCategory>(u"m_nInventoryCategory", u"Inventory Category"),
+                nEPT_Enum),
+            R::template Field<nEPT_Rect, &B::m_rcArea>(u"m_rcArea", u"Inventory Rect"),
+            R::template Field<nEPT_Int, &B::m_nMarginH>(u"m_nMarginH", u"Margin Heigth"),
+            R::template Field<nEPT_Int, &B::m_nMarginW>(u"m_nMarginW", u"Margin Width"),
+            R::template Field<nEPT_Int, &B::m_nItemW>(u"m_nItemW", u"Item Width"),
+            R::template Field<nEPT_Int, &B::m_nItemH>(u"m_nItemH", u"Item Height"),
+            R::template Field<nEPT_Int, &B::m_nItemMargin>(u"m_nItemMargin", u"Item Margin"),
+            R::template Field<nEPT_Bool, &B::m_blDrawInvBack>(u"m_blDrawInvBack", u"Draw Inv Back"),
+            Color<&B::m_dwInvBackColor>(u"m_dwInvBackColor", u"Inv Back Color"),
+            R::template Access<nEPT_String, FontName, SetFontName>(u"m_strToolTipFontName", u"ToolTip font"),
+            Color<&B::m_dwToolTipFontColor>(u"m_dwToolTipFontColor", u"ToolTip font color"),
+            Color<&B::m_dwToolTipBorderColor>(u"m_dwToolTipBorderColor", u"ToolTip border color"),
+            Color<&B::m_dwToolTipPaneColor>(u"m_dwToolTipPaneColor", u"ToolTip background color"),
+            R::template Field<nEPT_Bool, &B::m_blShowSilToolTip>(u"m_blShowSilToolTip", u"Show Silhouette ToolTip"),
+            Color<&B::m_dwSilToolTipFontColor>(u"m_dwSilToolTipFontColor", u"Sil ToolTip Font Color"),
+            Color<&B::m_dwSilToolTipBorderColor>(u"m_dwSilToolTipBorderColor", u"Sil ToolTip Border Color"),
+            Color<&B::m_dwSilToolTipPaneColor>(u"m_dwSilToolTipPaneColor", u"Sil ToolTip Pane Color"),
+            R::template Field<nEPT_Int, &B::m_nToolTipMarginW>(u"m_nToolTipMarginW", u"ToolTip margin W"),
+            R::template Field<nEPT_Int, &B::m_nToolTipMarginH>(u"m_nToolTipMarginH", u"ToolTip margin H"),
+            R::template Field<nEPT_Bool, &B::m_blToolTipDrawPane>(u"m_blToolTipDrawPane", u"ToolTip draw background"),
+            R::template Field<nEPT_Float, &B::m_fToolTipDelay>(u"m_fToolTipDelay", u"ToolTip delay"),
+            R::template Field<nEPT_Vector2, &B::m_vToolTipDelta>(u"m_vToolTipDelta", u"ToolTip Delta Pos"),
+            EditRow_ShownAs(
+                R::template Field<nEPT_Int, &B::m_nToolTipPlacement>(u"m_nToolTipPlacement", u"ToolTip Placement"),
+                nEPT_Enum),
+            Geometry<&B::m_pItemBackGeometry>(u"m_pItemBackGeometry", u"Item Back Geometry"),
+            Geometry<&B::m_pItemSilBackGeometry>(u"m_pItemSilBackGeometry", u"Cell Back Geometry"),
+            R::template Field<nEPT_Bool, &B::m_blUseLock>(u"m_blUseLock", u"Use Lock"),
+            Geometry<&B::m_pItemLockGeometry>(u"m_pItemLockGeometry", u"Item Lock Geometry"),
+            R::template Access<nEPT_Bool, HasPSRect, SetPSRect>(u"blPSRect_enable", u"PS Rect enable"),
+            R::template Custom<nEPT_Object, PSRect, SetPSRectObject>(u"m_pPSRect", u"PS Rect"),
+            List<&B::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+            List<&B::m_pOnAddElemCmdMsgArray>(u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
+            List<&B::m_pOnDelElemCmdMsgArray>(u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
+            List<&B::m_pOnScrollLeft_Enable_CmdMsgArray>(u"m_pOnScrollLeft_Enable_CmdMsgArray",
+                                                         u"OnScrollLeft ENABLE Cmds"),
+            List<&B::m_pOnScrollLeft_Disable_CmdMsgArray>(u"m_pOnScrollLeft_Disable_CmdMsgArray",
+                                                          u"OnScrollLeft DISABLE Cmds"),
+            List<&B::m_pOnScrollRight_Enable_CmdMsgArray>(u"m_pOnScrollRight_Enable_CmdMsgArray",
+                                                          u"OnScrollRight ENABLE Cmds"),
+            List<&B::m_pOnScrollRight_Disable_CmdMsgArray>(u"m_pOnScrollRight_Disable_CmdMsgArray",
+                                                           u"OnScrollRight DISABLE Cmds"),
+            R::template Field<nEPT_Bool, &B::m_blExecEventsOnlyVisible>(u"m_blExecEventsOnlyVisible",
+                                                                        u"ExecEvents Only Visible"),
+        };
+    }
 };
 
 const CPropertyRowTable& CGUIInventory3::GetPropertyRows() {
     using R = TPropertyRows<CGUIInventory3>;
     using C = CGUIInventory3;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Inventory properties"),
-        EditRow_ShownAs(R::Field<nEPT_Int, &C::m_nInventoryCategory>(u"m_nInventoryCategory", u"Inventory Category"),
-                        nEPT_Enum),
-        R::Field<nEPT_Rect, &C::m_rcArea>(u"m_rcArea", u"Inventory Rect"),
-        R::Field<nEPT_Int, &C::m_nMarginH>(u"m_nMarginH", u"Margin Heigth"),
-        R::Field<nEPT_Int, &C::m_nMarginW>(u"m_nMarginW", u"Margin Width"),
-        R::Field<nEPT_Int, &C::m_nItemW>(u"m_nItemW", u"Item Width"),
-        R::Field<nEPT_Int, &C::m_nItemH>(u"m_nItemH", u"Item Height"),
-        R::Field<nEPT_Int, &C::m_nItemMargin>(u"m_nItemMargin", u"Item Margin"),
-        R::Field<nEPT_Bool, &C::m_blDrawInvBack>(u"m_blDrawInvBack", u"Draw Inv Back"),
-        Rows::Color<&C::m_dwInvBackColor>(u"m_dwInvBackColor", u"Inv Back Color"),
-        R::Access<nEPT_String, Rows::FontName, Rows::SetFontName>(u"m_strToolTipFontName", u"ToolTip font"),
-        Rows::Color<&C::m_dwToolTipFontColor>(u"m_dwToolTipFontColor", u"ToolTip font color"),
-        Rows::Color<&C::m_dwToolTipBorderColor>(u"m_dwToolTipBorderColor", u"ToolTip border color"),
-        Rows::Color<&C::m_dwToolTipPaneColor>(u"m_dwToolTipPaneColor", u"ToolTip background color"),
-        R::Field<nEPT_Bool, &C::m_blShowSilToolTip>(u"m_blShowSilToolTip", u"Show Silhouette ToolTip"),
-        Rows::Color<&C::m_dwSilToolTipFontColor>(u"m_dwSilToolTipFontColor", u"Sil ToolTip Font Color"),
-        Rows::Color<&C::m_dwSilToolTipBorderColor>(u"m_dwSilToolTipBorderColor", u"Sil ToolTip Border Color"),
-        Rows::Color<&C::m_dwSilToolTipPaneColor>(u"m_dwSilToolTipPaneColor", u"Sil ToolTip Pane Color"),
-        R::Field<nEPT_Int, &C::m_nToolTipMarginW>(u"m_nToolTipMarginW", u"ToolTip margin W"),
-        R::Field<nEPT_Int, &C::m_nToolTipMarginH>(u"m_nToolTipMarginH", u"ToolTip margin H"),
-        R::Field<nEPT_Bool, &C::m_blToolTipDrawPane>(u"m_blToolTipDrawPane", u"ToolTip draw background"),
-        R::Field<nEPT_Float, &C::m_fToolTipDelay>(u"m_fToolTipDelay", u"ToolTip delay"),
-        R::Field<nEPT_Vector2, &C::m_vToolTipDelta>(u"m_vToolTipDelta", u"ToolTip Delta Pos"),
-        EditRow_ShownAs(R::Field<nEPT_Int, &C::m_nToolTipPlacement>(u"m_nToolTipPlacement", u"ToolTip Placement"),
-                        nEPT_Enum),
-        Rows::Geometry<&C::m_pItemBackGeometry>(u"m_pItemBackGeometry", u"Item Back Geometry"),
-        Rows::Geometry<&C::m_pItemSilBackGeometry>(u"m_pItemSilBackGeometry", u"Cell Back Geometry"),
-        R::Field<nEPT_Bool, &C::m_blUseLock>(u"m_blUseLock", u"Use Lock"),
-        Rows::Geometry<&C::m_pItemLockGeometry>(u"m_pItemLockGeometry", u"Item Lock Geometry"),
-        R::Access<nEPT_Bool, Rows::HasPSRect, Rows::SetPSRect>(u"blPSRect_enable", u"PS Rect enable"),
-        R::Custom<nEPT_Object, Rows::PSRect, Rows::SetPSRectObject>(u"m_pPSRect", u"PS Rect"),
-        Rows::List<&C::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
-        Rows::List<&C::m_pOnAddElemCmdMsgArray>(u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
-        Rows::List<&C::m_pOnDelElemCmdMsgArray>(u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
-        Rows::List<&C::m_pOnScrollLeft_Enable_CmdMsgArray>(u"m_pOnScrollLeft_Enable_CmdMsgArray",
-                                                           u"OnScrollLeft ENABLE Cmds"),
-        Rows::List<&C::m_pOnScrollLeft_Disable_CmdMsgArray>(u"m_pOnScrollLeft_Disable_CmdMsgArray",
-                                                            u"OnScrollLeft DISABLE Cmds"),
-        Rows::List<&C::m_pOnScrollRight_Enable_CmdMsgArray>(u"m_pOnScrollRight_Enable_CmdMsgArray",
-                                                            u"OnScrollRight ENABLE Cmds"),
-        Rows::List<&C::m_pOnScrollRight_Disable_CmdMsgArray>(u"m_pOnScrollRight_Disable_CmdMsgArray",
-                                                             u"OnScrollRight DISABLE Cmds"),
-        R::Field<nEPT_Bool, &C::m_blExecEventsOnlyVisible>(u"m_blExecEventsOnlyVisible", u"ExecEvents Only Visible"),
+    static constexpr SPropertyRow kHead[] = {R::Group(u"Inventory properties")};
+    static constexpr SPropertyRow kTail[] = {
         R::Field<nEPT_Bool, &C::m_blObjectsZoomEnable>(u"m_blObjectsZoomEnable", u"ObjectsZoomEnable"),
         R::End(u"__Inventory properties"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, TInventoryBarRows<C>::Shared(), kTail);
+    static constexpr CPropertyRowTable kTable(kRows);
+    return kTable;
+}
+
+// The silhouette bar lists the bar's rows without the hover pulse.
+const CPropertyRowTable& CGUISilhouetteInventory3::GetPropertyRows() {
+    using R = TPropertyRows<CGUISilhouetteInventory3>;
+    static constexpr SPropertyRow kHead[] = {R::Group(u"Inventory properties")};
+    static constexpr SPropertyRow kTail[] = {R::End(u"__Inventory properties")};
+    static constexpr auto kRows =
+        PropertyRows_Join(kHead, TInventoryBarRows<CGUISilhouetteInventory3>::Shared(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
@@ -143,23 +162,6 @@ int32_t CGUIInventory3::GetPropertyClassID(const char16_t* name) {
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
-int32_t CGUIInventory3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->count : CGUIBaseInventory3::GetEnumCount(name);
-}
-
-int32_t CGUIInventory3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnums, name) ? nEPT_Int : CGUIBaseInventory3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIInventory3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->names : CGUIBaseInventory3::GetEnumNames(name);
-}
-
-const int32_t* CGUIInventory3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->values : CGUIBaseInventory3::GetEnumValues(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIInventory3, CGUIBaseInventory3, kEnums)
 
 }  // namespace KV3

@@ -8,6 +8,7 @@
 #include "foundation/CGVector2.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
 
@@ -63,7 +64,6 @@ public:
         CGCountedRef<CGExpSimpleGeometryR> m_pBackGeometry;
 
     private:
-        struct Rows;
         bool Transfer(CRecordTransfer& t, CGERenderer* renderer);
     };
 
@@ -84,10 +84,7 @@ public:
     int32_t GetClassID() override { return kClassID; }
     CGUIPlaceableInventory3* Clone() override;
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;

@@ -75,22 +75,13 @@ bool CElement::Read(CGFile* file, CGERenderer* renderer) {
     return Transfer(t, renderer);
 }
 
-struct CElement::Rows {
-    static bool SetGeometry(CElement& c, const CEditParamValue& value) {
-        CGExpSimpleGeometryR* geometry = nullptr;
-        if (!GUIRow_GeometryOf(value, geometry)) return false;
-        c.m_pBackGeometry.Assign(geometry);
-        return true;
-    }
-};
-
 const CPropertyRowTable& CElement::GetPropertyRows() {
     using R = TPropertyRows<CElement>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_String, &CElement::m_strElementId>(u"m_strElementId", u"Element Id"),
         R::Field<nEPT_Vector2, &CElement::m_vPos>(u"m_vPos", u"Position By Ctrl Center"),
         R::Custom<nEPT_Object, TGUIObjectRow<CElement, CGExpSimpleGeometryR, &CElement::m_pBackGeometry>::Get,
-                  Rows::SetGeometry>(u"m_pBackGeometry", u"Back Geometry"),
+                  TGUIGeometryRow<CElement, &CElement::m_pBackGeometry>::Set>(u"m_pBackGeometry", u"Back Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -218,24 +209,7 @@ int32_t CGUIPlaceableInventory3::GetPropertyClassID(const char16_t* name) {
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
-int32_t CGUIPlaceableInventory3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->count : CGUIBaseInventory3::GetEnumCount(name);
-}
-
-int32_t CGUIPlaceableInventory3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnums, name) ? nEPT_Int : CGUIBaseInventory3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIPlaceableInventory3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->names : CGUIBaseInventory3::GetEnumNames(name);
-}
-
-const int32_t* CGUIPlaceableInventory3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->values : CGUIBaseInventory3::GetEnumValues(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, kEnums)
 
 int32_t CGUIPlaceableInventory3::GetArrayElementType(const char16_t* name) {
     return IsElements(name) ? nEPT_Object : CGUIBaseInventory3::GetArrayElementType(name);

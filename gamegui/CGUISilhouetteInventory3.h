@@ -45,8 +45,6 @@ public:
     void CopyFrom(CGUIControl3* other) override;
 
 private:
-    struct Rows;
-
     bool TransferOwn(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
     // The width of every item in one row with the margins between them.
     int64_t RowSpan() const;

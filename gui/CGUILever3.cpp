@@ -74,17 +74,6 @@ bool CGUILeverState::Read(CGFile* file, CGERenderer* renderer) {
     return Transfer(t, renderer);
 }
 
-struct CGUILeverState::Rows {
-    using C = CGUILeverState;
-    template <CGCountedRef<CGExpSimpleGeometryR> C::*Held>
-    static bool SetGeometry(C& c, const CEditParamValue& value) {
-        CGExpSimpleGeometryR* geometry = nullptr;
-        if (!GUIRow_GeometryOf(value, geometry)) return false;
-        (c.*Held).Assign(geometry);
-        return true;
-    }
-};
-
 const CPropertyRowTable& CGUILeverState::GetPropertyRows() {
     using R = TPropertyRows<CGUILeverState>;
     using C = CGUILeverState;
@@ -92,10 +81,10 @@ const CPropertyRowTable& CGUILeverState::GetPropertyRows() {
     using Over = TGUIObjectRow<C, CGExpSimpleGeometryR, &C::m_pOverGeometry>;
     using List = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnCmdMsgArray>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, Norm::Get, Rows::SetGeometry<&C::m_pNormGeometry>>(u"m_pNormGeometry",
-                                                                                  u"Norm Geometry"),
-        R::Custom<nEPT_Object, Over::Get, Rows::SetGeometry<&C::m_pOverGeometry>>(u"m_pOverGeometry",
-                                                                                  u"Over Geometry"),
+        R::Custom<nEPT_Object, Norm::Get, TGUIGeometryRow<C, &C::m_pNormGeometry>::Set>(u"m_pNormGeometry",
+                                                                                       u"Norm Geometry"),
+        R::Custom<nEPT_Object, Over::Get, TGUIGeometryRow<C, &C::m_pOverGeometry>::Set>(u"m_pOverGeometry",
+                                                                                       u"Over Geometry"),
         R::Custom<nEPT_Object, List::Get>(u"m_pOnCmdMsgArray", u"OnCmdMsgArray"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

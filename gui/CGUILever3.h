@@ -46,7 +46,6 @@ public:
     CGCountedRef<CGUIMessageArray> m_pOnCmdMsgArray;
 
 private:
-    struct Rows;
     bool Transfer(CRecordTransfer& t, CGERenderer* renderer);
 };
 

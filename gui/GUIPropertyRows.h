@@ -37,4 +37,16 @@ inline bool GUIRow_GeometryOf(const CEditParamValue& value, CGExpSimpleGeometryR
     return !value.m_Object || geometry;
 }
 
+// A geometry held counted, set from the geometry a value holds (none clears,
+// another object is refused).
+template <class Owner, CGCountedRef<CGExpSimpleGeometryR> Owner::*Held>
+struct TGUIGeometryRow {
+    static bool Set(Owner& c, const CEditParamValue& value) {
+        CGExpSimpleGeometryR* geometry = nullptr;
+        if (!GUIRow_GeometryOf(value, geometry)) return false;
+        (c.*Held).Assign(geometry);
+        return true;
+    }
+};
+
 }  // namespace KV3

@@ -4,7 +4,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
 #include "minigames/placement/CGameParticleEffects.h"
@@ -92,13 +92,8 @@ public:
     bool CapturesMouse() override { return true; }
     void Reset() override { InitGame(); }
     void Skip() override { SkipGame(); }
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // A new game: grid tiles back to the tray (those the game had put in
     // place become draggable again), start places restored, symbols drawn,

@@ -3,7 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGElementParams.h"
 #include "minigames/placement/CGameParticleEffects.h"
@@ -88,13 +88,8 @@ public:
     bool UpdateMouseCursor(float x, float y, uint32_t flags) override;
     void Reset() override { Init(); }
     void Skip() override;
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Every part back to its source; the open count becomes the part count.
     void Init();

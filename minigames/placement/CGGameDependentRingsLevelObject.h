@@ -6,6 +6,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/placement/CNullOutsideArray.h"
 
 namespace KV3 {
@@ -98,12 +99,9 @@ public:
     void Reset() override { RandomStart(); }
     void Skip() override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
+    KV3_LEVEL_OBJECT_BUFFERED
     // Hit test and rect over the hit rect.
     KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RECORDS
 
     // Every ring at a random whole number of click steps (one draw per
     // ring); a start that came out aligned turns ring 0 one click more.

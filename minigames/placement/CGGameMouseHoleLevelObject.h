@@ -4,6 +4,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/placement/MazeGrid.h"
 
 namespace KV3 {
@@ -85,14 +86,9 @@ public:
     void Reset() override;
     // Cheese and mouse on the finish, solved, completion.
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    // Runs on every call, whatever the base answers.
-    bool Update(int32_t frameId, float seconds) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
+    // Update runs on every call, whatever the base answers.
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
     KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RECORDS
 
     // The wave from cell `from` to cell `to` (indexes) with a step limit
     // (negative: none), filling `path` (from the cell next to `from` to

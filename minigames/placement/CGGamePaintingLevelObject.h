@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/placement/CGElementParams.h"
 
 namespace KV3 {
@@ -128,14 +129,9 @@ public:
     bool CapturesMouse() override { return m_nWrongElementsCount != 0; }
     void Reset() override;
     void Skip() override;
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
     void OnPropertiesChanged() override { LoadCursorTextures(); }
-    float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     void ReloadSound() { LoadSound(m_pEffectSound, m_strSndFilename); }
     // Each paint's cursor picture again through the kept renderer.

@@ -15,11 +15,6 @@
 namespace KV3 {
 namespace {
 
-// The smallest piece entry of the level record: present word, turn, byte.
-constexpr uint32_t kPieceBytes = 9;
-// The smallest piece entry of a saved state's first stream: turn, byte.
-constexpr uint32_t kStatePieceBytes = 5;
-
 using Element = CGGamePipeExtLevelObject::CGPipeElement;
 
 bool GetGeometry(Element& o, CEditParamValue& value) {
@@ -57,22 +52,13 @@ const CPropertyRowTable& CGGamePipeExtLevelObject::CGPipeElement::GetPropertyRow
 // ---- Game ----
 
 CGGamePipeExtLevelObject::CGGamePipeExtLevelObject()
-    : CGMiniGameLevelObject(kKind, u"pipe_ext_", kFlags, kAvailableFlags, {}) {}
+    : TPipeGame(kKind, u"pipe_ext_", kFlags, kAvailableFlags) {}
 
 CGGamePipeExtLevelObject::~CGGamePipeExtLevelObject() { CGGamePipeExtLevelObject::CleanUp(); }
 
 void CGGamePipeExtLevelObject::CleanUp() {
-    DropSound(m_pEffectSound);
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_pGeometryRenderer = nullptr;
+    DropShared();
     m_arrPuzzle.Free();
-    m_nOpenCount = 0;
-}
-
-void CGGamePipeExtLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    ReloadSound();
 }
 
 int32_t CGGamePipeExtLevelObject::CountOpen() const {
@@ -124,21 +110,8 @@ void CGGamePipeExtLevelObject::TurnPiece(int32_t index) {
     if (piece->IsSolved()) --m_nOpenCount;
 }
 
-bool CGGamePipeExtLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
-    if (m_nOpenCount == 0) return false;
-    const int32_t index = PieceAt(x, y);
-    if (index < 0) return false;
-    TurnPiece(index);
-    PlaySound(m_pEffectSound.Peek());
-    if (m_nOpenCount == 0) Complete();
-    return true;
-}
-
-void CGGamePipeExtLevelObject::Skip() {
+void CGGamePipeExtLevelObject::SolvePieces() {
     for (CGPipeElement* piece : m_arrPuzzle) piece->m_nTurn = 0;
-    PlaySound(m_pEffectSound.Peek());
-    Complete();
-    m_nOpenCount = 0;
 }
 
 // ---- Drawing and resources ----
@@ -152,24 +125,6 @@ bool CGGamePipeExtLevelObject::Render(CGERenderer* renderer) {
     }
     PopOrigin(renderer);
     return true;
-}
-
-void CGGamePipeExtLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (CGPipeElement* piece : m_arrPuzzle) {
-        if (piece->m_pGeometry) piece->m_pGeometry->OnCreateResources(renderer, type);
-    }
-}
-
-void CGGamePipeExtLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (CGPipeElement* piece : m_arrPuzzle) {
-        if (piece->m_pGeometry) piece->m_pGeometry->OnReleaseResources(renderer, type);
-    }
-}
-
-void CGGamePipeExtLevelObject::OnLoadResources() {
-    for (CGPipeElement* piece : m_arrPuzzle) {
-        if (piece->m_pGeometry) piece->m_pGeometry->CreateVB(m_pGeometryRenderer);
-    }
 }
 
 // ---- Records ----
@@ -234,68 +189,6 @@ bool CGGamePipeExtLevelObject::TransferStatePieces(CRecordTransfer& t, CRecordTr
     if (!t.Ok()) return false;
     m_arrPuzzle.Free();
     for (CGPipeElement* piece : read) m_arrPuzzle.Add(piece);
-    return true;
-}
-
-bool CGGamePipeExtLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    int32_t count = m_arrPuzzle.GetCount();
-    t.Version();
-    TransferScalars(t);
-    t.Int32(count);
-    return TransferRecordPieces(t, count, false);
-}
-
-bool CGGamePipeExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    int32_t count = 0;
-    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kPieceBytes) &&
-                      t.Check(Placement_ListCountFits(count)) && TransferRecordPieces(t, count, loadResources);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_nOpenCount = CountOpen();
-    ReloadSound();
-    return true;
-}
-
-bool CGGamePipeExtLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    int32_t count = m_arrPuzzle.GetCount();
-    t.Version();
-    TransferScalars(t);
-    t.Int32(count);
-    if (!IsOpen(second)) return TransferStatePieces(t, nullptr, count, false);
-    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    r.Version();
-    return TransferStatePieces(t, &r, count, false);
-}
-
-bool CGGamePipeExtLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
-                                         CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t count = 0;
-    bool read = t.Version() && TransferScalars(t) && t.Count(count, kStatePieceBytes) &&
-                t.Check(Placement_ListCountFits(count));
-    if (read && IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferStatePieces(t, &r, count, loadResources);
-    } else if (read) {
-        read = TransferStatePieces(t, nullptr, count, loadResources);
-    }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_nOpenCount = CountOpen();
-    ReloadSound();
     return true;
 }
 

@@ -3,8 +3,8 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/placement/TPipeGame.h"
 
 namespace KV3 {
 
@@ -23,7 +23,7 @@ class CRecordTransfer;
 // count and per piece a present word and, when set, the geometry record,
 // then the turn (int32) and the symmetry byte. Every entry is kept; the
 // open count is counted again from the pieces read.
-class CGGamePipeExtLevelObject : public CGMiniGameLevelObject {
+class CGGamePipeExtLevelObject : public TPipeGame<CGGamePipeExtLevelObject> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
@@ -33,6 +33,10 @@ public:
     static constexpr int32_t kRecordVersion = 1;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x40000007;
+    // The smallest piece entry of the level record: present word, turn, byte.
+    static constexpr uint32_t kPieceBytes = 9;
+    // The smallest piece entry of a saved state's first stream: turn, byte.
+    static constexpr uint32_t kStatePieceBytes = 5;
     static constexpr float kHalfPi = 1.5707964f;
     // How often a start that came out solved is drawn again.
     static constexpr int32_t kRedraws = 16;
@@ -59,18 +63,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool CapturesMouse() override { return m_nOpenCount != 0; }
-    void Reset() override { Init(); }
-    void Skip() override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
 
     // Every piece to a random quarter turn (one draw per piece, in order;
     // a piece without geometry stays at 0, since it could never be turned
@@ -82,7 +75,6 @@ public:
     int32_t PieceAt(float x, float y);
     // Turns a piece by a quarter, as a click on it does.
     void TurnPiece(int32_t index);
-    void ReloadSound() { LoadSound(m_pEffectSound, m_strSndFilename); }
     // The number of pieces not solved.
     int32_t CountOpen() const;
     IElementArray* FindElementArray(const char16_t* name) {
@@ -90,11 +82,19 @@ public:
     }
 
     CGRefArray<CGPipeElement> m_arrPuzzle;
-    int32_t m_nOpenCount = 0;
     CGString m_strSndFilename;
-    CGCountedRef<CGBassSound> m_pEffectSound;
 
 private:
+    friend class TPipeGame<CGGamePipeExtLevelObject>;
+
+    void SolvePieces();
+    template <class Pass>
+    void ForEachGeometry(Pass pass) {
+        for (CGPipeElement* piece : m_arrPuzzle) {
+            if (piece->m_pGeometry) pass(*piece->m_pGeometry.Peek());
+        }
+    }
+    int32_t PieceCount() const { return m_arrPuzzle.GetCount(); }
     // One draw per piece; whether any piece with a geometry came out open.
     bool DrawTurns();
     bool TransferScalars(CRecordTransfer& t);
@@ -102,7 +102,6 @@ private:
     bool TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources);
 
     TElementArray<CGPipeElement, &CGGamePipeExtLevelObject::MakeElement> m_PuzzleArray{u"m_arrPuzzle", m_arrPuzzle};
-    CGERenderer* m_pGeometryRenderer = nullptr;
 };
 
 }  // namespace KV3

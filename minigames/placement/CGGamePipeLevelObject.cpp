@@ -12,30 +12,14 @@
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
-namespace {
-
-// The smallest piece entry: its present word.
-constexpr uint32_t kPieceBytes = 4;
-
-}  // namespace
-
 CGGamePipeLevelObject::CGGamePipeLevelObject()
-    : CGMiniGameLevelObject(kKind, u"pipe_", kFlags, kAvailableFlags, {}) {}
+    : TPipeGame(kKind, u"pipe_", kFlags, kAvailableFlags) {}
 
 CGGamePipeLevelObject::~CGGamePipeLevelObject() { CGGamePipeLevelObject::CleanUp(); }
 
 void CGGamePipeLevelObject::CleanUp() {
-    DropSound(m_pEffectSound);
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_pGeometryRenderer = nullptr;
+    DropShared();
     m_arrPieces.clear();
-    m_nOpenCount = 0;
-}
-
-void CGGamePipeLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    ReloadSound();
 }
 
 bool CGGamePipeLevelObject::SetSectorsCount(int32_t count) {
@@ -87,21 +71,8 @@ void CGGamePipeLevelObject::TurnPiece(int32_t index) {
     }
 }
 
-bool CGGamePipeLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
-    if (m_nOpenCount == 0) return false;
-    const int32_t index = PieceAt(x, y);
-    if (index < 0) return false;
-    TurnPiece(index);
-    PlaySound(m_pEffectSound.Peek());
-    if (m_nOpenCount == 0) Complete();
-    return true;
-}
-
-void CGGamePipeLevelObject::Skip() {
+void CGGamePipeLevelObject::SolvePieces() {
     for (CPipePiece& piece : m_arrPieces) piece.m_nSector = 0;
-    PlaySound(m_pEffectSound.Peek());
-    Complete();
-    m_nOpenCount = 0;
 }
 
 // ---- Drawing and resources ----
@@ -119,24 +90,6 @@ bool CGGamePipeLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGamePipeLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (CPipePiece& piece : m_arrPieces) {
-        if (piece.m_pGeometry) piece.m_pGeometry->OnCreateResources(renderer, type);
-    }
-}
-
-void CGGamePipeLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (CPipePiece& piece : m_arrPieces) {
-        if (piece.m_pGeometry) piece.m_pGeometry->OnReleaseResources(renderer, type);
-    }
-}
-
-void CGGamePipeLevelObject::OnLoadResources() {
-    for (CPipePiece& piece : m_arrPieces) {
-        if (piece.m_pGeometry) piece.m_pGeometry->CreateVB(m_pGeometryRenderer);
-    }
-}
-
 // ---- Records ----
 
 // The fields from the name to the piece count, as both records hold them.
@@ -149,25 +102,18 @@ bool CGGamePipeLevelObject::TransferScalars(CRecordTransfer& t) {
     return t.Int32(m_nOpenCount);
 }
 
-bool CGGamePipeLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferScalars(t);
-    int32_t count = static_cast<int32_t>(m_arrPieces.size());
-    t.Int32(count);
-    for (CPipePiece& piece : m_arrPieces) {
-        Placement_GeometryEntry(t, piece.m_pGeometry, nullptr, false);
-        if (!piece.m_pGeometry) continue;
-        t.UInt32(piece.m_nSector);
-        t.Float(piece.m_fSectorStep);
-    }
-    return t.Ok();
-}
-
 // The level record's pieces: per entry a present word and, when set, the
 // geometry, the sector and the step; entries without a drawable dropped.
-bool CGGamePipeLevelObject::ReadRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources) {
+bool CGGamePipeLevelObject::TransferRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources) {
+    if (t.IsWriting()) {
+        for (CPipePiece& piece : m_arrPieces) {
+            Placement_GeometryEntry(t, piece.m_pGeometry, nullptr, false);
+            if (!piece.m_pGeometry) continue;
+            t.UInt32(piece.m_nSector);
+            t.Float(piece.m_fSectorStep);
+        }
+        return t.Ok();
+    }
     std::vector<CPipePiece> read;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CPipePiece piece;
@@ -186,8 +132,16 @@ bool CGGamePipeLevelObject::ReadRecordPieces(CRecordTransfer& t, int32_t count, 
 // A saved state's pieces: sector and step from the state stream, present
 // word and geometry from the resource stream when there is one; every
 // entry kept.
-bool CGGamePipeLevelObject::ReadStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count,
-                                            bool loadResources) {
+bool CGGamePipeLevelObject::TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count,
+                                                bool loadResources) {
+    if (t.IsWriting()) {
+        for (CPipePiece& piece : m_arrPieces) {
+            t.UInt32(piece.m_nSector);
+            t.Float(piece.m_fSectorStep);
+            if (resources) Placement_GeometryEntry(*resources, piece.m_pGeometry, nullptr, false);
+        }
+        return t.Ok() && (!resources || resources->Ok());
+    }
     std::vector<CPipePiece> read;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CPipePiece piece;
@@ -200,62 +154,6 @@ bool CGGamePipeLevelObject::ReadStatePieces(CRecordTransfer& t, CRecordTransfer*
     }
     if (!t.Ok()) return false;
     m_arrPieces = std::move(read);
-    return true;
-}
-
-bool CGGamePipeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    int32_t count = 0;
-    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kPieceBytes) &&
-                      t.Check(Placement_ListCountFits(count)) && ReadRecordPieces(t, count, loadResources);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_nOpenCount = CountOpen();
-    ReloadSound();
-    return true;
-}
-
-bool CGGamePipeLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    t.Version();
-    TransferScalars(t);
-    int32_t count = static_cast<int32_t>(m_arrPieces.size());
-    t.Int32(count);
-    const bool resources = IsOpen(second);
-    CRecordTransfer r = CRecordTransfer::Writer(resources ? *second : *state, 1);
-    if (resources) r.Version();
-    for (CPipePiece& piece : m_arrPieces) {
-        t.UInt32(piece.m_nSector);
-        t.Float(piece.m_fSectorStep);
-        if (resources) Placement_GeometryEntry(r, piece.m_pGeometry, nullptr, false);
-    }
-    return t.Ok() && r.Ok();
-}
-
-bool CGGamePipeLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                                      bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    int32_t count = 0;
-    bool read = t.Version() && TransferScalars(t) && t.Count(count, 8) && t.Check(Placement_ListCountFits(count));
-    if (read && IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && ReadStatePieces(t, &r, count, loadResources);
-    } else if (read) {
-        read = ReadStatePieces(t, nullptr, count, loadResources);
-    }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    m_nOpenCount = CountOpen();
-    ReloadSound();
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/placement/TPipeGame.h"
 
 namespace KV3 {
 
@@ -23,7 +23,7 @@ class CRecordTransfer;
 // geometry record, the sector (int32) and the sector step (float). Entries
 // without a geometry, and geometries that make no drawable, are dropped on
 // reading; the open count is counted again from the pieces kept.
-class CGGamePipeLevelObject : public CGMiniGameLevelObject {
+class CGGamePipeLevelObject : public TPipeGame<CGGamePipeLevelObject> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -32,6 +32,10 @@ public:
     static constexpr int32_t kRecordVersion = 1;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x40000007;
+    // The smallest piece entry of the level record: its present word.
+    static constexpr uint32_t kPieceBytes = 4;
+    // The smallest piece entry of a saved state's first stream: sector, step.
+    static constexpr uint32_t kStatePieceBytes = 8;
     static constexpr float kTwoPi = 6.2831854820251465f;
 
     // One piece: its picture (in game coordinates, turning about its own
@@ -48,18 +52,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool CapturesMouse() override { return m_nOpenCount != 0; }
-    void Reset() override { Init(); }
-    void Skip() override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
 
     // Every piece to a random sector other than 0 (one draw per piece, in
     // order); the open count becomes the piece count. With fewer than two
@@ -73,22 +66,28 @@ public:
     int32_t PieceAt(float x, float y);
     // Turns a piece by one sector, as a click on it does.
     void TurnPiece(int32_t index);
-    void ReloadSound() { LoadSound(m_pEffectSound, m_strSndFilename); }
     // The number of pieces away from sector 0.
     int32_t CountOpen() const;
 
     std::vector<CPipePiece> m_arrPieces;
-    int32_t m_nOpenCount = 0;
     CGString m_strSndFilename;
-    CGCountedRef<CGBassSound> m_pEffectSound;
 
 private:
+    friend class TPipeGame<CGGamePipeLevelObject>;
+
+    void SolvePieces();
+    template <class Pass>
+    void ForEachGeometry(Pass pass) {
+        for (CPipePiece& piece : m_arrPieces) {
+            if (piece.m_pGeometry) pass(*piece.m_pGeometry.Peek());
+        }
+    }
+    int32_t PieceCount() const { return static_cast<int32_t>(m_arrPieces.size()); }
     bool TransferScalars(CRecordTransfer& t);
-    bool ReadRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources);
-    bool ReadStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources);
+    bool TransferRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources);
+    bool TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources);
 
     int32_t m_nSectorsCount = 4;
-    CGERenderer* m_pGeometryRenderer = nullptr;
 };
 
 }  // namespace KV3

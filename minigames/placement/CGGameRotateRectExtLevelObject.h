@@ -3,7 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CNullOutsideArray.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -62,13 +62,8 @@ public:
     bool CapturesMouse() override { return !m_blSolved; }
     void Reset() override { Scramble(); }
     void Skip() override;
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // With tiles: the table solved, one centre turn, then the turn count's
     // draws (rand() mod 6: groups 0 .. 3, else the centre; at most

@@ -5,6 +5,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 
 namespace KV3 {
 
@@ -73,11 +74,8 @@ public:
     void Reset() override;
     // Tiles to their true places, the sound, completion, open count 0.
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // The point of a place relative to the game rect's top-left corner.
     CGVector3 PlacePoint(int32_t place) const;

@@ -4,7 +4,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGElementParams.h"
 #include "minigames/placement/CGameParticleEffects.h"
@@ -104,13 +104,8 @@ public:
     bool CapturesMouse() override { return m_nOpenCount == 0; }
     void Reset() override { Init(); }
     void Skip() override;
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // A new game: one slot per movable piece with a picture, at its anchor
     // point; every movable piece to its start offset and not placed.

@@ -5,7 +5,6 @@
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
@@ -27,7 +26,7 @@ constexpr const char16_t* kButtonNames[Jump::kButtonCount] = {u"m_pBtn_1", u"m_p
 }  // namespace
 
 CGGameDigitalJumpLevelObject::CGGameDigitalJumpLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"mg_djump_", kFlags, kAvailableFlags, kOriginPosition) {
+    : TTileGridGame(kKind, u"mg_djump_", kFlags, kAvailableFlags, 10, 50.0f) {
     m_vPos = {512.0f, 384.0f, 0.0f};
     m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
     for (auto& button : m_Buttons) button = ButtonGrid_NewButton();
@@ -74,19 +73,7 @@ void CGGameDigitalJumpLevelObject::ReloadSounds() {
 
 // ---- Grid ----
 
-bool CGGameDigitalJumpLevelObject::SetRows(int32_t rows) {
-    if (!TakeCountedSide(m_nRows, rows, u"rows")) return false;
-    BuildMatrix();
-    return true;
-}
-
-bool CGGameDigitalJumpLevelObject::SetColumns(int32_t columns) {
-    if (!TakeCountedSide(m_nCols, columns, u"columns")) return false;
-    BuildMatrix();
-    return true;
-}
-
-void CGGameDigitalJumpLevelObject::BuildMatrix() {
+void CGGameDigitalJumpLevelObject::BuildGrid() {
     m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
 }
 
@@ -96,7 +83,7 @@ Jump::CCell* CGGameDigitalJumpLevelObject::Cell(int32_t row, int32_t column) {
 }
 
 Jump::CCell* CGGameDigitalJumpLevelObject::CellAtPoint(float x, float y, int32_t& row, int32_t& column) {
-    ButtonGrid_CellOfPoint(m_nRows, m_nCols, m_vTileSize, LocalPoint(x, y), row, column);
+    CellOfPoint(x, y, row, column);
     return Cell(row, column);
 }
 
@@ -246,14 +233,7 @@ void CGGameDigitalJumpLevelObject::RenderCell(CGERenderer* renderer, int32_t row
     if (button < 0 || !m_Buttons[button]) return;
     CGCountedRef<CGExpSimpleGeometryR> look;
     look.Adopt(m_Buttons[button]->GetStateGeometry(state));
-    if (!look) return;
-    const CGVector2 at = ButtonGrid_CellCentre(m_nRows, m_nCols, m_vTileSize, row, column);
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    look->Render(renderer);
-    renderer->PopWorldMatrix();
+    if (look) TileGrid_RenderAt(renderer, *look.Peek(), CellCentre(row, column));
 }
 
 bool CGGameDigitalJumpLevelObject::Render(CGERenderer* renderer) {
@@ -288,37 +268,9 @@ void CGGameDigitalJumpLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-Jump::SSettings CGGameDigitalJumpLevelObject::TakeSettings() const {
-    return {m_strName, m_strSndMoveFilename, m_strSndClickFilename, m_vPos, m_rcGame,
-            m_nRows,   m_nCols,              m_vTileSize,           m_blSolved};
-}
-
-void CGGameDigitalJumpLevelObject::PutSettings(const SSettings& s) {
-    m_strName = s.name;
-    m_strSndMoveFilename = s.move;
-    m_strSndClickFilename = s.click;
-    m_vPos = s.position;
-    m_rcGame = s.game;
-    m_nRows = s.rows;
-    m_nCols = s.columns;
-    m_vTileSize = s.tile;
-    m_blSolved = s.solved;
-}
-
 bool CGGameDigitalJumpLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.String(m_strSndMoveFilename);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Int32(m_nRows);
-    t.Int32(m_nCols);
-    t.Vector2(m_vTileSize);
-    t.Bool(m_blSolved);
-    if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"rows or columns outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    TransferGridHead(t, m_strSndMoveFilename);
+    return CheckSides(t);
 }
 
 bool CGGameDigitalJumpLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
@@ -345,7 +297,8 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    const SSettings kept = TakeSettings();
+    const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
+    const CGString keptClick = m_strSndClickFilename;
     std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
     std::vector<CCell> cells;
     m_strSndClickFilename.Assign(u"");
@@ -353,7 +306,8 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
                 ButtonGrid_TransferButtons(t, buttons, renderer, sound, loadResources) && TransferCells(t, cells);
     if (read && t.From(2)) read = t.String(m_strSndClickFilename);
     if (!ReadIntact(read)) {
-        PutSettings(kept);
+        PutGridHead(kept, m_strSndMoveFilename);
+        m_strSndClickFilename = keptClick;
         CleanUp();
         return false;
     }
@@ -361,7 +315,7 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     m_arrCells = std::move(cells);
     m_blEditMode = false;
     ReloadSounds();
-    if (m_arrCells.empty()) BuildMatrix();
+    if (m_arrCells.empty()) BuildGrid();
     return true;
 }
 
@@ -392,7 +346,8 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
                                              CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    const SSettings kept = TakeSettings();
+    const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
+    const CGString keptClick = m_strSndClickFilename;
     std::array<bool, kButtonCount> present{};
     std::vector<CCell> cells;
     bool read = true;
@@ -406,7 +361,8 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
     read = read && ButtonGrid_LoadStates(buttons, present, state, second, renderer, sound, loadResources);
     if (!ReadIntact(read)) {
-        PutSettings(kept);
+        PutGridHead(kept, m_strSndMoveFilename);
+        m_strSndClickFilename = keptClick;
         CleanUp();
         return false;
     }
@@ -414,7 +370,7 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     if (first) m_arrCells = std::move(cells);
     m_blEditMode = false;
     ReloadSounds();
-    if (m_arrCells.empty()) BuildMatrix();
+    if (m_arrCells.empty()) BuildGrid();
     return true;
 }
 

@@ -6,7 +6,8 @@
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/tilegrids/TTileGridGame.h"
 
 namespace KV3 {
 
@@ -26,7 +27,8 @@ namespace KV3 {
 // cell count and cells (number, initial number, flags as int32 each), from
 // version 2 the click sound. A cell count other than rows x columns is
 // kept; lookups are bounded by both the grid and the cells.
-class CGGameDigitalJumpLevelObject : public CGPuzzleGameLevelObject {
+class CGGameDigitalJumpLevelObject
+    : public TTileGridGame<CGGameDigitalJumpLevelObject, ETileGridRefusal::kCountedSide> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -61,10 +63,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED
 
     // Numbers := initial numbers, every flag 0, unsolved, completion bits
     // cleared; hover and selection stay.
@@ -73,10 +72,8 @@ public:
     void Skip() override;
     void SaveInitial();
 
-    bool SetRows(int32_t rows);
-    bool SetColumns(int32_t columns);
     // rows x columns empty cells.
-    void BuildMatrix();
+    void BuildGrid();
     void ReloadSounds();
 
     // The cell of (row, column), or null off the grid or the cells.
@@ -87,10 +84,6 @@ public:
     // Whether the cell holds a piece that has not jumped.
     static bool IsActive(const CCell& cell) { return cell.m_nNumber != 0 && !(cell.m_nFlags & kLocked); }
 
-    int32_t GetRows() const { return m_nRows; }
-    int32_t GetColumns() const { return m_nCols; }
-
-    CGVector2 m_vTileSize{50.0f, 50.0f};
     std::array<CGCountedRef<CGButton>, kButtonCount> m_Buttons;
     CGString m_strSndMoveFilename;
     CGString m_strSndClickFilename;
@@ -106,19 +99,6 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
-    struct SSettings {
-        CGString name;
-        CGString move;
-        CGString click;
-        CGVector3 position;
-        CGRect game;
-        int32_t rows;
-        int32_t columns;
-        CGVector2 tile;
-        bool solved;
-    };
-    SSettings TakeSettings() const;
-    void PutSettings(const SSettings& settings);
     // The cell under a scene point, with its row and column; null off the grid.
     CCell* CellAtPoint(float x, float y, int32_t& row, int32_t& column);
     void ClearHover() { m_nHoverRow = m_nHoverCol = -1; }
@@ -131,10 +111,6 @@ private:
 
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
-
-    int32_t m_nRows = 10;
-    int32_t m_nCols = 10;
-    CGERenderer* m_pGeometryRenderer = nullptr;
 };
 
 }  // namespace KV3

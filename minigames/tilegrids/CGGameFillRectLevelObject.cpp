@@ -3,7 +3,6 @@
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
@@ -37,7 +36,7 @@ int32_t Direction(int32_t to, int32_t from) { return to > from ? 1 : -1; }
 }  // namespace
 
 CGGameFillRectLevelObject::CGGameFillRectLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"fill_rect_", kFlags, kAvailableFlags, kOriginPosition) {
+    : TTileGridGame(kKind, u"fill_rect_", kFlags, kAvailableFlags, 6, 80.0f) {
     m_rcGame = {-240.0f, -240.0f, 240.0f, 240.0f, 0.0f};
 }
 
@@ -83,19 +82,7 @@ void CGGameFillRectLevelObject::ReloadTexture() { LoadTexture(m_pLineTexture, m_
 
 // ---- Grid ----
 
-bool CGGameFillRectLevelObject::SetRows(int32_t rows) {
-    if (!TakeGridSide(m_nRows, rows, true)) return false;
-    MakeGrid();
-    return true;
-}
-
-bool CGGameFillRectLevelObject::SetColumns(int32_t columns) {
-    if (!TakeGridSide(m_nCols, columns, false)) return false;
-    MakeGrid();
-    return true;
-}
-
-void CGGameFillRectLevelObject::MakeGrid() {
+void CGGameFillRectLevelObject::BuildGrid() {
     m_arrCells.clear();
     m_arrCells.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
 }
@@ -106,18 +93,8 @@ Fill::CCell* CGGameFillRectLevelObject::Cell(int32_t row, int32_t column) {
     return index < m_arrCells.size() ? &m_arrCells[index] : nullptr;
 }
 
-CGVector2 CGGameFillRectLevelObject::CellCentre(int32_t row, int32_t column) const {
-    const float w = m_vTileSize.x;
-    const float h = m_vTileSize.y;
-    return {(static_cast<float>(column) + 0.5f) * w - (w * static_cast<float>(m_nCols)) / 2.0f,
-            (static_cast<float>(row) + 0.5f) * h - (h * static_cast<float>(m_nRows)) / 2.0f};
-}
-
 bool CGGameFillRectLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) {
-    const float w = m_vTileSize.x;
-    const float h = m_vTileSize.y;
-    column = Math_TruncToInt(((w * static_cast<float>(m_nCols)) / 2.0f + (x - m_vPos.x)) / w);
-    row = Math_TruncToInt(((h * static_cast<float>(m_nRows)) / 2.0f + (y - m_vPos.y)) / h);
+    CellOfPoint(x, y, row, column);
     return Cell(row, column) != nullptr;
 }
 
@@ -252,14 +229,7 @@ bool CGGameFillRectLevelObject::Render(CGERenderer* renderer) {
     PushOrigin(renderer, m_vPos, false);
     auto drawAt = [&](EGeometry which, const CPoint& at) {
         CGExpSimpleGeometryR* geometry = m_Geometry[which].Peek();
-        if (!geometry) return;
-        const CGVector2 centre = CellCentre(at.row, at.column);
-        CGMatrix move;
-        move.SetTranslation(centre.x, centre.y, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(move);
-        geometry->Render(renderer);
-        renderer->PopWorldMatrix();
+        if (geometry) TileGrid_RenderAt(renderer, *geometry, CellCentre(at.row, at.column));
     };
     for (int32_t r = 0; r < m_nRows; ++r) {
         for (int32_t c = 0; c < m_nCols; ++c) {
@@ -369,7 +339,7 @@ bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     m_arrSolution = std::move(solution);
     ReloadSounds();
     if (loadResources) ReloadTexture();
-    if (m_arrCells.empty()) MakeGrid();
+    if (m_arrCells.empty()) BuildGrid();
     return true;
 }
 
@@ -418,7 +388,7 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         m_arrCells = std::move(cells);
         m_arrStroke = std::move(stroke);
         m_arrSolution = std::move(solution);
-        if (m_arrCells.empty()) MakeGrid();
+        if (m_arrCells.empty()) BuildGrid();
     }
     ReloadSounds();
     if (loadResources) ReloadTexture();

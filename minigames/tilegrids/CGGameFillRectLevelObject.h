@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/tilegrids/TTileGridGame.h"
 
 namespace KV3 {
 
@@ -28,7 +29,7 @@ class CGExpSimpleGeometryR;
 // solution stroke (count, then row and column each). The state holds
 // int32 1 and the same without geometries, which go to the second stream
 // after its own int32 1.
-class CGGameFillRectLevelObject : public CGPuzzleGameLevelObject {
+class CGGameFillRectLevelObject : public TTileGridGame<CGGameFillRectLevelObject> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -64,10 +65,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED
 
     // Every cell to its initial state, the stroke emptied, completion cleared.
     void Init() override;
@@ -75,16 +73,11 @@ public:
     void Skip() override;
     void SaveSolution() { m_arrSolution = m_arrStroke; }
     void SaveInitial();
-    // Sizes as the editor sets them: 0 .. 256, the cells made afresh (the
-    // stroke kept); others refused with a log line.
-    bool SetRows(int32_t rows);
-    bool SetColumns(int32_t columns);
-    int32_t GetRows() const { return m_nRows; }
-    int32_t GetColumns() const { return m_nCols; }
-    void MakeGrid();
+    // The cells made afresh, the stroke kept (the grid's size setters
+    // build it afresh).
+    void BuildGrid();
     // The cell of (row, column); null off the grid or beyond the array.
     CCell* Cell(int32_t row, int32_t column);
-    CGVector2 CellCentre(int32_t row, int32_t column) const;
     // The cell under a scene point; false when there is none.
     bool CellAt(float x, float y, int32_t& row, int32_t& column);
     // Rolls from the stroke's end toward (row, column) of its row or
@@ -94,7 +87,6 @@ public:
     void ReloadSounds();
     void ReloadTexture();
 
-    CGVector2 m_vTileSize{80.0f, 80.0f};
     float m_fPathLineWidth = 32.0f;
     CGString m_strTexPathLineFilename;
     CGString m_strCantMoveSndEffectFilename;
@@ -121,10 +113,6 @@ private:
     static bool TransferPoints(CRecordTransfer& t, std::vector<CPoint>& points);
     bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                        CGERenderer* renderer, bool loadResources);
-
-    int32_t m_nRows = 6;
-    int32_t m_nCols = 6;
-    CGERenderer* m_pGeometryRenderer = nullptr;
 };
 
 }  // namespace KV3

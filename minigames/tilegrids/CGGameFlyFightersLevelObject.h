@@ -7,6 +7,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/CGFlyFightersFly.h"
 
 namespace KV3 {
@@ -63,10 +64,7 @@ public:
     // Keeps both contexts and hands the renderer to the model fly.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // A new game: completion and the over flag cleared; in edit mode only
     // the model fly is armed, otherwise the flies are made anew.

@@ -7,7 +7,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
-#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -36,7 +35,7 @@ using Rows = TGameLookRows<Matrix, &Matrix::m_Geometry, kGeometryNames>;
 }  // namespace
 
 CGGameJpnMtrxBWLevelObject::CGGameJpnMtrxBWLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"mg_jpn_mtrx_bw_", kFlags, kAvailableFlags, kOriginPosition) {
+    : TTileGridGame(kKind, u"mg_jpn_mtrx_bw_", kFlags, kAvailableFlags, 10, 50.0f) {
     m_vPos = {512.0f, 384.0f, 0.0f};
     m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
 }
@@ -91,19 +90,7 @@ void CGGameJpnMtrxBWLevelObject::RecreateFont() {
 
 // ---- Matrix ----
 
-bool CGGameJpnMtrxBWLevelObject::SetRows(int32_t rows) {
-    if (!TakeGridSide(m_nRows, rows, true)) return false;
-    BuildMatrix();
-    return true;
-}
-
-bool CGGameJpnMtrxBWLevelObject::SetColumns(int32_t columns) {
-    if (!TakeGridSide(m_nCols, columns, false)) return false;
-    BuildMatrix();
-    return true;
-}
-
-void CGGameJpnMtrxBWLevelObject::BuildMatrix() {
+void CGGameJpnMtrxBWLevelObject::BuildGrid() {
     m_arrMatrix.clear();
     m_arrMatrix.resize(static_cast<size_t>(m_nRows + 1) * static_cast<size_t>(m_nCols + 1));
 }
@@ -145,18 +132,8 @@ bool CGGameJpnMtrxBWLevelObject::CountsMatch() {
     return true;
 }
 
-CGVector2 CGGameJpnMtrxBWLevelObject::CellCentre(int32_t row, int32_t column) const {
-    const float cw = m_vTileSize.x;
-    const float ch = m_vTileSize.y;
-    return {(static_cast<float>(column) + 0.5f) * cw - cw * static_cast<float>(m_nCols) * 0.5f,
-            (static_cast<float>(row) + 0.5f) * ch - static_cast<float>(m_nRows) * ch * 0.5f};
-}
-
 bool CGGameJpnMtrxBWLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) const {
-    const float cw = m_vTileSize.x;
-    const float ch = m_vTileSize.y;
-    column = Math_TruncToInt((static_cast<float>(m_nCols) * cw * 0.5f + (x - m_vPos.x)) / cw);
-    row = Math_TruncToInt((static_cast<float>(m_nRows) * ch * 0.5f + (y - m_vPos.y)) / ch);
+    CellOfPoint(x, y, row, column);
     return row >= 0 && row < m_nRows && column >= 0 && column < m_nCols;
 }
 
@@ -282,18 +259,11 @@ void CGGameJpnMtrxBWLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGameJpnMtrxBWLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.String(m_strSndMoveFilename);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Int32(m_nRows);
-    t.Int32(m_nCols);
-    t.Vector2(m_vTileSize);
-    t.Bool(m_blSolved);
+    TransferGridHead(t, m_strSndMoveFilename);
     t.String(m_strFontName);
     t.UInt32(m_dwFontColor);
     t.UInt32(m_dwFontTextParams);
-    return CheckGridSides(t, m_nRows, m_nCols);
+    return CheckSides(t);
 }
 
 bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<CItem>& items) {
@@ -335,7 +305,7 @@ bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     m_arrMatrix = std::move(items);
     ClearHover();
     ReloadSound();
-    if (m_arrMatrix.empty()) BuildMatrix();
+    if (m_arrMatrix.empty()) BuildGrid();
     RecreateFont();
     return true;
 }
@@ -378,7 +348,7 @@ bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     m_Geometry = looks;
     if (withState) {
         m_arrMatrix = std::move(items);
-        if (m_arrMatrix.empty()) BuildMatrix();
+        if (m_arrMatrix.empty()) BuildGrid();
         RecreateFont();
     }
     ClearHover();

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERGeometryBatch.h"
 
 namespace KV3 {
@@ -31,7 +32,7 @@ class CGImgFontR;
 // the items (count, then current and solution as two int32 each). The
 // state holds int32 1 and the same but the geometries, which go to the
 // second stream after its own int32 1.
-class CGGameJpnMtrxBWLevelObject : public CGPuzzleGameLevelObject {
+class CGGameJpnMtrxBWLevelObject : public TTileGridGame<CGGameJpnMtrxBWLevelObject> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -64,10 +65,7 @@ public:
     void OnLanguageChanged() override { RecreateFont(); }
     KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED
 
     // Clears the solved flag, every current value and the completion bits.
     void Init() override;
@@ -75,14 +73,9 @@ public:
     void Skip() override;
     // Counts the lines, then every solution := its current value.
     void SaveTrueState();
-    // Sizes as the editor sets them: 0 .. 256, the matrix built empty;
-    // others refused with a log line (size kept).
-    bool SetRows(int32_t rows);
-    bool SetColumns(int32_t columns);
-    int32_t GetRows() const { return m_nRows; }
-    int32_t GetColumns() const { return m_nCols; }
-    // All items cleared and (rows + 1) x (columns + 1) items of zeros made.
-    void BuildMatrix();
+    // All items cleared and (rows + 1) x (columns + 1) items of zeros made
+    // (the grid's size setters build it afresh).
+    void BuildGrid();
     // The item of (row, column) with the count row and column included;
     // null off them or beyond the array.
     CItem* Item(int32_t row, int32_t column);
@@ -92,15 +85,11 @@ public:
     bool CountsMatch();
     // The cell under a scene point: false off the grid.
     bool CellAt(float x, float y, int32_t& row, int32_t& column) const;
-    // The centre of (row, column) in the object's frame; rows and columns
-    // -1 and the sizes place the numbers and markers.
-    CGVector2 CellCentre(int32_t row, int32_t column) const;
     void ReloadSound();
     // The held font released and looked up again through the frame.
     void RecreateFont();
     CGImgFontR* PeekFont() const { return m_pFont.Peek(); }
 
-    CGVector2 m_vTileSize{50.0f, 50.0f};
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> m_Geometry;
     CGString m_strSndMoveFilename;
     CGString m_strFontName;
@@ -124,11 +113,8 @@ private:
     void AddPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector2& at, float alpha);
     void DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number, uint32_t color);
 
-    int32_t m_nRows = 10;
-    int32_t m_nCols = 10;
     CGCountedRef<CGBassSound> m_pMoveSound;
     CGCountedRef<CGImgFontR> m_pFont;
-    CGERenderer* m_pGeometryRenderer = nullptr;
     CGString m_strNumber;
     // The cells and markers of a frame, one draw per look.
     CGERGeometryBatch m_Batch;

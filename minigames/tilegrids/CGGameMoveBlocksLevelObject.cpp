@@ -3,7 +3,6 @@
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
@@ -24,7 +23,7 @@ constexpr uint32_t kCellBytes = 12;
 }  // namespace
 
 CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"mg_move_blocks_", kFlags, kAvailableFlags, kOriginPosition) {
+    : TTileGridGame(kKind, u"mg_move_blocks_", kFlags, kAvailableFlags, 10, 50.0f) {
     m_vPos = {512.0f, 384.0f, 0.0f};
     m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
     for (auto& model : m_Models) model = ButtonGrid_NewButton();
@@ -70,18 +69,6 @@ void CGGameMoveBlocksLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strS
 
 // ---- Grid ----
 
-bool CGGameMoveBlocksLevelObject::SetRows(int32_t rows) {
-    if (!TakeCountedSide(m_nRows, rows, u"rows")) return false;
-    BuildGrid();
-    return true;
-}
-
-bool CGGameMoveBlocksLevelObject::SetColumns(int32_t columns) {
-    if (!TakeCountedSide(m_nCols, columns, u"columns")) return false;
-    BuildGrid();
-    return true;
-}
-
 void CGGameMoveBlocksLevelObject::BuildGrid() {
     m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
     LayoutButtons();
@@ -90,14 +77,6 @@ void CGGameMoveBlocksLevelObject::BuildGrid() {
 int32_t CGGameMoveBlocksLevelObject::CellAt(int32_t row, int32_t column) const {
     const int32_t index = CellIndex(row, column, m_nRows, m_nCols);
     return index >= 0 && index < static_cast<int32_t>(m_arrCells.size()) ? index : -1;
-}
-
-CGVector2 CGGameMoveBlocksLevelObject::CellCentre(int32_t row, int32_t column) const {
-    return ButtonGrid_CellCentre(m_nRows, m_nCols, m_vTileSize, row, column);
-}
-
-void CGGameMoveBlocksLevelObject::CellOfPoint(float x, float y, int32_t& row, int32_t& column) const {
-    ButtonGrid_CellOfPoint(m_nRows, m_nCols, m_vTileSize, LocalPoint(x, y), row, column);
 }
 
 void CGGameMoveBlocksLevelObject::EmptyButtonLists() {
@@ -249,18 +228,12 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
                                                              : nullptr;
             if (!look) continue;
             const CGVector2 at = CellCentre(r, c);
+            look->SetAlpha(alpha);
             if (batched) {
-                look->SetAlpha(alpha);
                 m_Batch.AddAt(renderer, look, at.x, at.y);
                 continue;
             }
-            CGMatrix move;
-            move.SetTranslation(at.x, at.y, 0.0f);
-            renderer->PushWorldMatrix();
-            renderer->MultiplyWorldMatrix(move);
-            look->SetAlpha(alpha);
-            look->Render(renderer);
-            renderer->PopWorldMatrix();
+            TileGrid_RenderAt(renderer, *look, at);
         }
     }
     m_Batch.Draw(renderer);
@@ -310,34 +283,8 @@ void CGGameMoveBlocksLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGameMoveBlocksLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.String(m_strSndMoveFilename);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Int32(m_nRows);
-    t.Int32(m_nCols);
-    t.Vector2(m_vTileSize);
-    t.Bool(m_blSolved);
-    if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"rows or columns outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
-}
-
-CGGameMoveBlocksLevelObject::SSettings CGGameMoveBlocksLevelObject::TakeSettings() const {
-    return {m_strName, m_strSndMoveFilename, m_vPos, m_rcGame, m_nRows, m_nCols, m_vTileSize, m_blSolved};
-}
-
-void CGGameMoveBlocksLevelObject::PutSettings(const SSettings& s) {
-    m_strName = s.name;
-    m_strSndMoveFilename = s.sound;
-    m_vPos = s.position;
-    m_rcGame = s.game;
-    m_nRows = s.rows;
-    m_nCols = s.columns;
-    m_vTileSize = s.tile;
-    m_blSolved = s.solved;
+    TransferGridHead(t, m_strSndMoveFilename);
+    return CheckSides(t);
 }
 
 bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
@@ -375,11 +322,11 @@ bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CGCountedRef<CGExpSimpleGeometryR> movable;
     std::array<CGCountedRef<CGButton>, kPushCount> models;
     std::vector<CCell> cells;
-    const SSettings kept = TakeSettings();
+    const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
     const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, still, movable, renderer, loadResources) &&
                       ButtonGrid_TransferButtons(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
     if (!ReadIntact(read)) {
-        PutSettings(kept);
+        PutGridHead(kept, m_strSndMoveFilename);
         CleanUp();
         return false;
     }
@@ -427,7 +374,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_pGeometryRenderer = renderer;
     std::array<bool, kPushCount> present{};
     std::vector<CCell> cells;
-    const SSettings kept = TakeSettings();
+    const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
     bool read = true;
     const bool first = IsOpen(state);
     if (first) {
@@ -445,7 +392,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     std::array<CGCountedRef<CGButton>, kPushCount> models = m_Models;
     read = read && ButtonGrid_LoadStates(models, present, state, second, renderer, sound, loadResources);
     if (!ReadIntact(read)) {
-        PutSettings(kept);
+        PutGridHead(kept, m_strSndMoveFilename);
         CleanUp();
         return false;
     }

@@ -6,7 +6,8 @@
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERGeometryBatch.h"
 
 namespace KV3 {
@@ -31,7 +32,8 @@ class CGExpSimpleGeometryR;
 // (present word, button record) Left, Right, Up, Down, the cell count and
 // the cells (current, initial, solved as int32 each). A cell count other
 // than rows x columns is kept; the extra cells join only the win test.
-class CGGameMoveBlocksLevelObject : public CGPuzzleGameLevelObject {
+class CGGameMoveBlocksLevelObject
+    : public TTileGridGame<CGGameMoveBlocksLevelObject, ETileGridRefusal::kCountedSide> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -67,10 +69,7 @@ public:
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED
 
     // Current values := initial values, unsolved, completion bits cleared.
     void Init() override;
@@ -79,11 +78,8 @@ public:
     void SaveInitial();
     void SaveSolved();
 
-    // Setters of the grid's size: a new empty grid and a new button layout.
-    // A value outside 0 .. 256 is refused with a log line.
-    bool SetRows(int32_t rows);
-    bool SetColumns(int32_t columns);
-    // Empty cells for rows x columns, then the button layout.
+    // Empty cells for rows x columns, then the button layout (the grid's
+    // size setters build it afresh).
     void BuildGrid();
     // Fresh clones of the model buttons around the grid.
     void LayoutButtons();
@@ -95,17 +91,8 @@ public:
 
     // The cell index of (row, column), or -1 off the grid or the array.
     int32_t CellAt(int32_t row, int32_t column) const;
-    // The centre of (row, column) relative to the position; rows and
-    // columns just outside the grid place the buttons.
-    CGVector2 CellCentre(int32_t row, int32_t column) const;
-    // The (row, column) under a scene point, truncated toward zero.
-    void CellOfPoint(float x, float y, int32_t& row, int32_t& column) const;
     void ReloadSound();
 
-    int32_t GetRows() const { return m_nRows; }
-    int32_t GetColumns() const { return m_nCols; }
-
-    CGVector2 m_vTileSize{50.0f, 50.0f};
     CGCountedRef<CGExpSimpleGeometryR> m_pGeomCellStatic;
     CGCountedRef<CGExpSimpleGeometryR> m_pGeomCellMovable;
     // The model buttons Left, Right, Up, Down.
@@ -120,20 +107,6 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
-    // The fields of the record's head, kept to be put back when a record
-    // fails part-way.
-    struct SSettings {
-        CGString name;
-        CGString sound;
-        CGVector3 position;
-        CGRect game;
-        int32_t rows;
-        int32_t columns;
-        CGVector2 tile;
-        bool solved;
-    };
-    SSettings TakeSettings() const;
-    void PutSettings(const SSettings& settings);
     void CheckSolved();
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
     void EmptyButtonLists();
@@ -143,9 +116,6 @@ private:
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
                        CGCountedRef<CGExpSimpleGeometryR>& movable, CGERenderer* renderer, bool loadResources);
 
-    int32_t m_nRows = 10;
-    int32_t m_nCols = 10;
-    CGERenderer* m_pGeometryRenderer = nullptr;
     // The cells' looks, queued while drawing.
     CGERGeometryBatch m_Batch;
 };

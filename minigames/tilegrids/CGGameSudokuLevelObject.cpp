@@ -5,13 +5,13 @@
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
@@ -233,14 +233,8 @@ bool CGGameSudokuLevelObject::Render(CGERenderer* renderer) {
     PushOrigin(renderer, m_vPos, false);
     auto drawAt = [&](CGExpSimpleGeometryR* geometry, int32_t region, int32_t row, int32_t column) {
         if (!geometry) return;
-        const CGVector2 at = CellCentre(region, row, column);
-        CGMatrix move;
-        move.SetTranslation(at.x, at.y, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(move);
         geometry->SetAlpha(alpha);
-        geometry->Render(renderer);
-        renderer->PopWorldMatrix();
+        TileGrid_RenderAt(renderer, *geometry, CellCentre(region, row, column));
     };
     if (m_blDrawRects) {
         for (const CGRect* rect : {&m_rcGame, &m_rcMainRect, &m_rcRunesRect, &m_rcMarkersRect}) {

@@ -5,7 +5,6 @@
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
@@ -34,7 +33,7 @@ bool Named(const char16_t* name, const char16_t* wanted) { return name && Str_Co
 }  // namespace
 
 CGGameTripleRectRotateLevelObject::CGGameTripleRectRotateLevelObject()
-    : CGPuzzleGameLevelObject(kKind, u"triple_rect_rotate_", kFlags, kAvailableFlags, kOriginPosition) {
+    : TTileGridGame(kKind, u"triple_rect_rotate_", kFlags, kAvailableFlags, 5, 90.0f) {
     m_rcGame = {-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};
 }
 
@@ -92,19 +91,7 @@ void CGGameTripleRectRotateLevelObject::ReloadSound() { LoadSound(m_pTurnSound, 
 
 // ---- Grid ----
 
-bool CGGameTripleRectRotateLevelObject::SetRows(int32_t rows) {
-    if (!TakeGridSide(m_nRows, rows, true)) return false;
-    MakeGrid();
-    return true;
-}
-
-bool CGGameTripleRectRotateLevelObject::SetColumns(int32_t columns) {
-    if (!TakeGridSide(m_nCols, columns, false)) return false;
-    MakeGrid();
-    return true;
-}
-
-void CGGameTripleRectRotateLevelObject::MakeGrid() {
+void CGGameTripleRectRotateLevelObject::BuildGrid() {
     m_arrTiles.clear();
     m_arrTiles.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
 }
@@ -120,20 +107,6 @@ void CGGameTripleRectRotateLevelObject::Clamp(int32_t& row, int32_t& column) con
     if (row >= m_nRows - 1) row = m_nRows - 2;
     if (column <= 0) column = 1;
     if (column >= m_nCols - 1) column = m_nCols - 2;
-}
-
-CGVector2 CGGameTripleRectRotateLevelObject::CellCentre(int32_t row, int32_t column) const {
-    const float w = m_vTileSize.x;
-    const float h = m_vTileSize.y;
-    return {(static_cast<float>(column) + 0.5f) * w - (w * static_cast<float>(m_nCols)) / 2.0f,
-            (static_cast<float>(row) + 0.5f) * h - (h * static_cast<float>(m_nRows)) / 2.0f};
-}
-
-void CGGameTripleRectRotateLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) const {
-    const float w = m_vTileSize.x;
-    const float h = m_vTileSize.y;
-    column = Math_TruncToInt(((w * static_cast<float>(m_nCols)) / 2.0f + (x - m_vPos.x)) / w);
-    row = Math_TruncToInt(((h * static_cast<float>(m_nRows)) / 2.0f + (y - m_vPos.y)) / h);
 }
 
 void CGGameTripleRectRotateLevelObject::Turn(int32_t row, int32_t column, bool clockwise) {
@@ -235,7 +208,7 @@ bool CGGameTripleRectRotateLevelObject::OnMouseMove(float x, float y, uint32_t) 
     if (IsSliding() || m_blSolved) return true;
     int32_t row = 0;
     int32_t column = 0;
-    CellAt(x, y, row, column);
+    CellOfPoint(x, y, row, column);
     if (!Tile(row, column)) return true;
     if (!m_blEditMode) Clamp(row, column);
     m_nMouseRow = row;
@@ -250,7 +223,7 @@ bool CGGameTripleRectRotateLevelObject::OnMouseLBtnDown(float x, float y, uint32
     }
     int32_t row = 0;
     int32_t column = 0;
-    CellAt(x, y, row, column);
+    CellOfPoint(x, y, row, column);
     if (m_blEditMode) {
         if (CTile* tile = Tile(row, column)) {
             ++tile->m_nCurrent;
@@ -283,13 +256,8 @@ bool CGGameTripleRectRotateLevelObject::Render(CGERenderer* renderer) {
     const float f = m_fRotateTime != 0.0f ? m_fTurnTimer / m_fRotateTime : 0.0f;
     PushOrigin(renderer, m_vPos, false);
     auto drawAt = [&](CGExpSimpleGeometryR& geometry, const CGVector2& at) {
-        CGMatrix move;
-        move.SetTranslation(at.x, at.y, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(move);
         geometry.SetAlpha(alpha);
-        geometry.Render(renderer);
-        renderer->PopWorldMatrix();
+        TileGrid_RenderAt(renderer, geometry, at);
     };
     const int32_t types = m_arrTileTypes.GetCount();
     for (int32_t r = 0; r < m_nRows; ++r) {
@@ -335,17 +303,10 @@ void CGGameTripleRectRotateLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGameTripleRectRotateLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.String(m_strSndFilename);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Int32(m_nRows);
-    t.Int32(m_nCols);
-    t.Vector2(m_vTileSize);
-    t.Bool(m_blSolved);
+    TransferGridHead(t, m_strSndFilename);
     t.Float(m_fRotateTime);
     t.Int32(m_nGenerateTurnCount);
-    return CheckGridSides(t, m_nRows, m_nCols);
+    return CheckSides(t);
 }
 
 bool CGGameTripleRectRotateLevelObject::TransferTiles(CRecordTransfer& t, std::vector<CTile>& tiles) {
@@ -405,7 +366,7 @@ bool CGGameTripleRectRotateLevelObject::Load(CGFile* file, CGERenderer* renderer
     m_fTurnTimer = 0.0f;
     ClearMouse();
     ReloadSound();
-    if (m_arrTiles.empty()) MakeGrid();
+    if (m_arrTiles.empty()) BuildGrid();
     return true;
 }
 
@@ -456,7 +417,7 @@ bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second,
     if (withState) {
         m_arrTiles = std::move(tiles);
         ReloadSound();
-        if (m_arrTiles.empty()) MakeGrid();
+        if (m_arrTiles.empty()) BuildGrid();
     }
     return true;
 }

@@ -4,8 +4,9 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -29,7 +30,7 @@ namespace KV3 {
 // (count, then 20 bytes each: current, initial and solved type, slide
 // offset). The state holds int32 1 and the same without geometries, which
 // go to the second stream after its own int32 1.
-class CGGameTripleRectRotateLevelObject : public CGPuzzleGameLevelObject {
+class CGGameTripleRectRotateLevelObject : public TTileGridGame<CGGameTripleRectRotateLevelObject> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
@@ -65,10 +66,7 @@ public:
     // Keeps the sound context and reloads the turn sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Clears the solved flag (completion bits and mouse cell kept), then
     // the initial arrangement (no turns) or the solved one scrambled.
@@ -77,14 +75,9 @@ public:
     void Skip() override;
     void SaveSolved();
     void SaveInitial();
-    // Sizes as the editor sets them: 0 .. 256, the grid made afresh of
-    // zero tiles; others refused with a log line.
-    bool SetRows(int32_t rows);
-    bool SetColumns(int32_t columns);
-    int32_t GetRows() const { return m_nRows; }
-    int32_t GetColumns() const { return m_nCols; }
-    // Empties the tiles and makes rows x columns zero tiles.
-    void MakeGrid();
+    // Empties the tiles and makes rows x columns zero tiles (the grid's
+    // size setters make it afresh).
+    void BuildGrid();
     // The tile of (row, column); null off the grid or beyond the array.
     CTile* Tile(int32_t row, int32_t column);
     // Whether the grid has a block (at least 3 x 3).
@@ -93,14 +86,10 @@ public:
     void Clamp(int32_t& row, int32_t& column) const;
     // Turns the ring around the clamped centre one step; nothing without blocks.
     void Turn(int32_t row, int32_t column, bool clockwise);
-    CGVector2 CellCentre(int32_t row, int32_t column) const;
-    // The cell under a scene point (truncated; may lie off the grid).
-    void CellAt(float x, float y, int32_t& row, int32_t& column) const;
     bool IsSolvedArrangement() const;
     bool IsSliding() const { return m_fTurnTimer > 0.0f; }
     void ReloadSound();
 
-    CGVector2 m_vTileSize{90.0f, 90.0f};
     float m_fRotateTime = 1.5f;
     int32_t m_nGenerateTurnCount = 16;
     CGString m_strSndFilename;
@@ -126,10 +115,7 @@ private:
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
 
-    int32_t m_nRows = 5;
-    int32_t m_nCols = 5;
     CGCountedRef<CGBassSound> m_pTurnSound;
-    CGERenderer* m_pGeometryRenderer = nullptr;
     TElementArray<CGExpSimpleGeometryR, &NewType> m_TypesArray{u"m_arrTileTypes", m_arrTileTypes};
 };
 

@@ -4,6 +4,7 @@
 #include "effects/particles/CGPSEntryArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 
 namespace KV3 {
 
@@ -57,10 +58,7 @@ public:
     void Reset() override {}
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Timers, rub counter and cleaned share to 0, the picture fully dirty;
     // the completion bits stay.

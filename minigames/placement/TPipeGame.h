@@ -1,0 +1,143 @@
+// What the two pipe games share: pieces turned by clicks until none is open,
+// the sound, the resource passes and the records around each game's own pieces.
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGFile.h"
+#include "foundation/CRecordTransfer.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/placement/PlacementRules.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+
+// `Game` brings its sound file name m_strSndFilename and its pieces:
+// PieceAt, TurnPiece, CountOpen, SolvePieces (every piece to its solved
+// turn), ForEachGeometry (each piece's geometry), PieceCount,
+// TransferScalars (the record head), TransferRecordPieces and
+// TransferStatePieces (both ways), and the smallest piece entries
+// kPieceBytes (level record) and kStatePieceBytes (state's first stream).
+template <class Game>
+class TPipeGame : public CGMiniGameLevelObject {
+public:
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override {
+        CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+        ReloadSound();
+    }
+    bool OnMouseLBtnDown(float x, float y, uint32_t) override {
+        if (m_nOpenCount == 0) return false;
+        const int32_t index = Self().PieceAt(x, y);
+        if (index < 0) return false;
+        Self().TurnPiece(index);
+        PlaySound(m_pEffectSound.Peek());
+        if (m_nOpenCount == 0) Complete();
+        return true;
+    }
+    bool CapturesMouse() override { return m_nOpenCount != 0; }
+    void Reset() override { Self().Init(); }
+    void Skip() override {
+        Self().SolvePieces();
+        PlaySound(m_pEffectSound.Peek());
+        Complete();
+        m_nOpenCount = 0;
+    }
+    float GetZ() override { return m_vPos.z; }
+    // A hit on the game rect reports the position's depth.
+    float HitDepth() override { return m_vPos.z; }
+
+    void OnRecreateResources(CGERenderer* renderer, int32_t type) override {
+        Self().ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.OnCreateResources(renderer, type); });
+    }
+    void OnFreeResources(CGERenderer* renderer, int32_t type) override {
+        Self().ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.OnReleaseResources(renderer, type); });
+    }
+    void OnLoadResources() override {
+        Self().ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.CreateVB(m_pGeometryRenderer); });
+    }
+
+    bool Save(CGFile* file) override {
+        if (!CGLevelObject::Save(file)) return false;
+        CRecordTransfer t = CRecordTransfer::Writer(*file, Game::kRecordVersion);
+        int32_t count = Self().PieceCount();
+        t.Version();
+        Self().TransferScalars(t);
+        t.Int32(count);
+        return Self().TransferRecordPieces(t, count, false);
+    }
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override {
+        if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+        m_pGeometryRenderer = renderer;
+        CRecordTransfer t = CRecordTransfer::Reader(*file);
+        int32_t count = 0;
+        const bool read = t.Version() && Self().TransferScalars(t) && t.Count(count, Game::kPieceBytes) &&
+                          t.Check(Placement_ListCountFits(count)) &&
+                          Self().TransferRecordPieces(t, count, loadResources);
+        return Finish(read);
+    }
+    bool SaveState(CGFile* state, CGFile* second) override {
+        if (!CGLevelObject::SaveState(state, second)) return false;
+        CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+        int32_t count = Self().PieceCount();
+        t.Version();
+        Self().TransferScalars(t);
+        t.Int32(count);
+        if (!IsOpen(second)) return Self().TransferStatePieces(t, nullptr, count, false);
+        CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
+        r.Version();
+        return Self().TransferStatePieces(t, &r, count, false);
+    }
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                   bool loadResources) override {
+        if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+        m_pGeometryRenderer = renderer;
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        int32_t count = 0;
+        bool read = t.Version() && Self().TransferScalars(t) && t.Count(count, Game::kStatePieceBytes) &&
+                    t.Check(Placement_ListCountFits(count));
+        if (read && IsOpen(second)) {
+            CRecordTransfer r = CRecordTransfer::Reader(*second);
+            read = r.Version() && Self().TransferStatePieces(t, &r, count, loadResources);
+        } else if (read) {
+            read = Self().TransferStatePieces(t, nullptr, count, loadResources);
+        }
+        return Finish(read);
+    }
+
+    void ReloadSound() { LoadSound(m_pEffectSound, Self().m_strSndFilename); }
+
+    int32_t m_nOpenCount = 0;
+    CGCountedRef<CGBassSound> m_pEffectSound;
+
+protected:
+    TPipeGame(int32_t kind, const char16_t* name, uint32_t flags, uint32_t available)
+        : CGMiniGameLevelObject(kind, name, flags, available, {}) {}
+
+    // The sound, the flags' clean-up, the contexts and the open count; the
+    // game drops its pieces itself.
+    void DropShared() {
+        DropSound(m_pEffectSound);
+        CleanUpKeepingFlags();
+        DropContexts();
+        m_pGeometryRenderer = nullptr;
+        m_nOpenCount = 0;
+    }
+
+    CGERenderer* m_pGeometryRenderer = nullptr;
+
+private:
+    Game& Self() { return static_cast<Game&>(*this); }
+
+    // After a read: a failed one cleans the game up; a whole one counts the
+    // open pieces again and fetches the sound.
+    bool Finish(bool read) {
+        if (!ReadIntact(read)) {
+            Self().CleanUp();
+            return false;
+        }
+        m_nOpenCount = Self().CountOpen();
+        ReloadSound();
+        return true;
+    }
+};
+
+}  // namespace KV3

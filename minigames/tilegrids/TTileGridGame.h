@@ -1,0 +1,128 @@
+// What the square tile-grid games share: rows and columns of tiles centred on
+// the position, the size setters that remake the grid, the cell geometry and the record head.
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGMatrix.h"
+#include "foundation/CRecordTransfer.h"
+#include "minigames/boards/ButtonGridFields.h"
+#include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "render/CGERenderer.h"
+
+namespace KV3 {
+
+// How a grid refuses a side the editor sets: "a row count outside 0 .. 256"
+// (kGridSide) or "<value> rows refused" (kCountedSide); records refuse
+// theirs as "a grid side outside 0 .. 256" or "rows or columns outside 0 .. 256".
+enum class ETileGridRefusal { kGridSide, kCountedSide };
+
+// Draws `look` with the world matrix moved to `at` (relative to the origin pushed).
+template <class Look>
+void TileGrid_RenderAt(CGERenderer* renderer, Look& look, const CGVector2& at) {
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, 0.0f);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    look.Render(renderer);
+    renderer->PopWorldMatrix();
+}
+
+// `Game` brings BuildGrid, which makes its cells afresh for the sides.
+template <class Game, ETileGridRefusal Refusal = ETileGridRefusal::kGridSide>
+class TTileGridGame : public CGPuzzleGameLevelObject {
+public:
+    // A side of 0 .. 256 is stored and the grid built afresh; another is
+    // refused with a log line and the side kept.
+    bool SetRows(int32_t rows) { return SetSide(m_nRows, rows, true); }
+    bool SetColumns(int32_t columns) { return SetSide(m_nCols, columns, false); }
+    int32_t GetRows() const { return m_nRows; }
+    int32_t GetColumns() const { return m_nCols; }
+
+    // The centre of (row, column) relative to the position; rows and columns
+    // just outside the grid lie beside it.
+    CGVector2 CellCentre(int32_t row, int32_t column) const {
+        return ButtonGrid_CellCentre(m_nRows, m_nCols, m_vTileSize, row, column);
+    }
+    // The (row, column) under a scene point, each truncated toward zero.
+    void CellOfPoint(float x, float y, int32_t& row, int32_t& column) const {
+        ButtonGrid_CellOfPoint(m_nRows, m_nCols, m_vTileSize, LocalPoint(x, y), row, column);
+    }
+
+    CGVector2 m_vTileSize;
+
+protected:
+    static constexpr int32_t kLargestSide = 256;
+
+    TTileGridGame(int32_t kind, const char16_t* name, uint32_t flags, uint32_t available, int32_t side, float tile)
+        : CGPuzzleGameLevelObject(kind, name, flags, available, kOriginPosition),
+          m_vTileSize{tile, tile},
+          m_nRows(side),
+          m_nCols(side) {}
+
+    // Name, the sound file, position, game rect, rows, columns, tile size and
+    // the solved byte: the head of the records.
+    bool TransferGridHead(CRecordTransfer& t, CGString& sound) {
+        t.String(m_strName);
+        t.String(sound);
+        t.Vector3(m_vPos);
+        t.Rect(m_rcGame);
+        t.Int32(m_nRows);
+        t.Int32(m_nCols);
+        t.Vector2(m_vTileSize);
+        return t.Bool(m_blSolved);
+    }
+    // After a record's fields: sides outside 0 .. 256 are logged and fail the transfer.
+    bool CheckSides(CRecordTransfer& t) {
+        if constexpr (Refusal == ETileGridRefusal::kGridSide) {
+            return CheckGridSides(t, m_nRows, m_nCols);
+        } else {
+            const auto outside = [](int32_t side) { return side < 0 || side > kLargestSide; };
+            if (t.Ok() && t.IsReading() && (outside(m_nRows) || outside(m_nCols))) {
+                LogRefused(u"rows or columns outside 0 .. 256");
+                t.Check(false);
+            }
+            return t.Ok();
+        }
+    }
+
+    // The head's fields with the sound, kept to be put back when a record fails part-way.
+    struct SGridHead {
+        CGString name;
+        CGString sound;
+        CGVector3 position;
+        CGRect game;
+        int32_t rows;
+        int32_t columns;
+        CGVector2 tile;
+        bool solved;
+    };
+    SGridHead TakeGridHead(const CGString& sound) const {
+        return {m_strName, sound, m_vPos, m_rcGame, m_nRows, m_nCols, m_vTileSize, m_blSolved};
+    }
+    void PutGridHead(const SGridHead& head, CGString& sound) {
+        m_strName = head.name;
+        sound = head.sound;
+        m_vPos = head.position;
+        m_rcGame = head.game;
+        m_nRows = head.rows;
+        m_nCols = head.columns;
+        m_vTileSize = head.tile;
+        m_blSolved = head.solved;
+    }
+
+    int32_t m_nRows;
+    int32_t m_nCols;
+    CGERenderer* m_pGeometryRenderer = nullptr;
+
+private:
+    bool SetSide(int32_t& side, int32_t value, bool rows) {
+        const bool taken = Refusal == ETileGridRefusal::kGridSide
+                               ? TakeGridSide(side, value, rows)
+                               : TakeCountedSide(side, value, rows ? u"rows" : u"columns");
+        if (!taken) return false;
+        static_cast<Game&>(*this).BuildGrid();
+        return true;
+    }
+};
+
+}  // namespace KV3
