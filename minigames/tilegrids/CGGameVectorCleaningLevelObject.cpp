@@ -306,6 +306,11 @@ bool CGGameVectorCleaningLevelObject::Save(CGFile* file) {
     GameFields_Particles(t, m_pEffectPS, nullptr, false);
     TransferCursor(t);
     GameFields_Geometry(t, m_pGeom, nullptr, false);
+    bool underway = !m_blSolved && m_fCurValue > 0.0f;
+    float share = m_fCurValue;
+    CGArray<uint8_t> alphas;
+    if (underway) alphas = VertexAlphas(m_pGeom.Peek());
+    TransferProgress(t, underway, share, alphas);
     bool solved = m_blSolved;
     t.Bool32(solved);
     return t.Ok();
@@ -317,8 +322,13 @@ bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     CGCountedRef<CParticleSystem> effect;
     CGCountedRef<CGExpSimpleGeometryR> picture;
     bool solved = false;
-    const bool read = t.Version() && TransferSettings(t) && GameFields_Particles(t, effect, renderer, true) &&
-                      TransferCursor(t) && GameFields_Geometry(t, picture, renderer, true) && t.Bool32(solved);
+    bool underway = false;
+    float share = 0.0f;
+    CGArray<uint8_t> alphas;
+    const bool read = t.Version() && TransferSettings(t) &&
+                      GameFields_Particles(t, effect, renderer, true) && TransferCursor(t) &&
+                      GameFields_Geometry(t, picture, renderer, true) &&
+                      (!t.From(2) || TransferProgress(t, underway, share, alphas)) && t.Bool32(solved);
     if (!ReadIntact(read)) {
         CleanUp();
         return false;
@@ -328,7 +338,20 @@ bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     LoadCursor();
     ReloadSound();
     Settle(solved);
+    if (underway) RestoreProgress(share, alphas);
     return true;
+}
+
+// From record version 2: a game under way (unsolved, partly cleaned) keeps
+// the cleaned share and every vertex's alpha; any other game writes false.
+bool CGGameVectorCleaningLevelObject::TransferProgress(CRecordTransfer& t, bool& underway, float& share,
+                                                       CGArray<uint8_t>& alphas) {
+    if (!t.Bool32(underway)) return false;
+    return !underway || (t.Float(share) && t.ValueList(alphas));
+}
+
+void CGGameVectorCleaningLevelObject::RestoreProgress(float share, const CGArray<uint8_t>& alphas) {
+    if (!m_blSolved && SetVertexAlphas(m_pGeom.Peek(), alphas)) m_fCurValue = share;
 }
 
 bool CGGameVectorCleaningLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -376,7 +399,7 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
     LoadCursor();
     Settle(solved);
     // The picture as far as it was cleaned, when the alphas fit its mesh.
-    if (cleaned && !solved && SetVertexAlphas(m_pGeom.Peek(), alphas)) m_fCurValue = share;
+    if (cleaned) RestoreProgress(share, alphas);
     return true;
 }
 

@@ -22,22 +22,23 @@ class CParticleSystem;
 //
 // Every point is relative to the position. Init does not clear the
 // completion bits and Reset does nothing; only "skip_btn" (exact) and
-// command 13 skip, solved or not. A level record keeps only whether the
-// picture was solved; a saved state (version 2) keeps how far it was
-// cleaned: the cleaned share and the picture's vertex alphas.
+// command 13 skip, solved or not. A level record (version 2) and a saved
+// state (version 2) of a game under way keep how far it was cleaned: the
+// cleaned share and the picture's vertex alphas.
 //
-// Own record after the common one: int32 version (1; any read), the name,
+// Own record after the common one: int32 version (2; any read, the tail below from 2), the name,
 // position, game rect, the sound and particle delays, the sound name, the
 // completion fraction, pen radius and alpha, the particle system (present
 // word, record), the cursor hot point and file name, the picture (present
-// word, record) and the int32 solved flag.
+// word, record), from version 2 the int32 under-way flag (then the float
+// share and the alpha list), and the int32 solved flag.
 class CGGameVectorCleaningLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
     static constexpr int32_t kKind = 10015;
     static constexpr int32_t kClassID = 0;
-    static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kRecordVersion = 2;
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7C000007;
@@ -111,6 +112,10 @@ private:
     bool TransferCursor(CRecordTransfer& t);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CParticleSystem>& effect,
                        CGCountedRef<CGExpSimpleGeometryR>& picture, CGERenderer* renderer, bool createNow);
+    // How far a game under way was cleaned (the record's tail from version 2).
+    static bool TransferProgress(CRecordTransfer& t, bool& underway, float& share, CGArray<uint8_t>& alphas);
+    // The picture as far as it was cleaned, when unsolved and the alphas fit its mesh.
+    void RestoreProgress(float share, const CGArray<uint8_t>& alphas);
 };
 
 }  // namespace KV3

@@ -222,8 +222,8 @@ MiniGameDriver Rubbed() {
     return play;
 }
 
-// The same read back once (a read makes an unsolved picture dirty again),
-// so its records come back byte for byte.
+// The same read back once (a read makes a picture not yet rubbed to any
+// share dirty again), so its records come back byte for byte.
 MiniGameDriver Designed() { return Rubbed().Reloaded(kv3test::DevicelessRenderer()); }
 
 TEST(VectorCleaningRecords, RoundTripsAndEveryCutFails) {
@@ -250,6 +250,23 @@ TEST(VectorCleaningRecords, RoundTripsAndEveryCutFails) {
     EXPECT_FLOAT_EQ(Dirt(solved), 0.0f);
     const std::vector<uint8_t> record = play.Record();
     EXPECT_EQ(std::vector<uint8_t>(record.end() - 4, record.end()), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+// A level record of a game under way (a saved game is one) keeps the
+// cleaned share and every vertex's alpha; a solved one comes back clean.
+TEST(VectorCleaningRecords, TheRecordOfAGameUnderWayKeepsHowFarThePictureWasCleaned) {
+    MiniGameDriver play = Designed();
+    play.PressAt(120.0f, 120.0f);
+    play.ReleaseAt(120.0f, 120.0f);
+    ASSERT_GT(Of(play).m_fCurValue, 0.0f);
+    MiniGameDriver back = play.Reloaded(kv3test::DevicelessRenderer());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(VertexAlphas(back), VertexAlphas(play)) << "the rubbed vertices came back dirty";
+    EXPECT_FLOAT_EQ(Of(back).m_fCurValue, Of(play).m_fCurValue);
+    EXPECT_FALSE(Of(back).m_blSolved);
+    EXPECT_EQ(back.Record(), play.Record());
+    Stroke(back, 40.0f);
+    EXPECT_LT(Dirt(back), Dirt(play)) << "the loaded game goes on cleaning";
 }
 
 TEST(VectorCleaningRecords, RefusedRecordsFailWhole) {
