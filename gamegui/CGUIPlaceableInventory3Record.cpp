@@ -18,18 +18,18 @@ namespace {
 using CElement = CGUIPlaceableInventory3::CInventoryElement;
 
 constexpr const char16_t* kElements = u"m_arrElementPositions";
-constexpr const char16_t* kCategoryNames[] = {
+constexpr const char16_t* kUIPlaceableInventory3RecordCategoryNames[] = {
     u"Default",          u"Text Items",          u"Inventory Items",   u"Silhouette Items",
     u"No Arrangeable Items", u"Initial Place Items", u"Character Items", u"Placeable Inventory Items",
 };
-constexpr int32_t kCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr const char16_t* kPlacementNames[] = {u"Top", u"Bottom"};
-constexpr int32_t kPlacementValues[] = {1, 2};
-constexpr SEditChoices kEnums[] = {
-    EditChoices(u"m_nInventoryCategory", kCategoryNames, kCategoryValues),
-    EditChoices(u"m_nToolTipPlacement", kPlacementNames, kPlacementValues),
+constexpr int32_t kUIPlaceableInventory3RecordCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr const char16_t* kUIPlaceableInventory3RecordPlacementNames[] = {u"Top", u"Bottom"};
+constexpr int32_t kUIPlaceableInventory3RecordPlacementValues[] = {1, 2};
+constexpr SEditChoices kUIPlaceableInventory3RecordEnums[] = {
+    EditChoices(u"m_nInventoryCategory", kUIPlaceableInventory3RecordCategoryNames, kUIPlaceableInventory3RecordCategoryValues),
+    EditChoices(u"m_nToolTipPlacement", kUIPlaceableInventory3RecordPlacementNames, kUIPlaceableInventory3RecordPlacementValues),
 };
-constexpr const char16_t* kLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
+constexpr const char16_t* kUIPlaceableInventory3RecordLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
                                       u"m_pOnDelElemCmdMsgArray"};
 
 bool IsElements(const char16_t* name) { return name && Str_Compare(name, kElements) == 0; }
@@ -212,28 +212,28 @@ const CPropertyRowTable& CGUIPlaceableInventory3::GetPropertyRows() {
 }
 
 int32_t CGUIPlaceableInventory3::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* list : kLists) {
+    for (const char16_t* list : kUIPlaceableInventory3RecordLists) {
         if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
     }
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
 int32_t CGUIPlaceableInventory3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIPlaceableInventory3RecordEnums, name);
     return choices ? choices->count : CGUIBaseInventory3::GetEnumCount(name);
 }
 
 int32_t CGUIPlaceableInventory3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnums, name) ? nEPT_Int : CGUIBaseInventory3::GetEnumValueType(name);
+    return EditChoices_Find(kUIPlaceableInventory3RecordEnums, name) ? nEPT_Int : CGUIBaseInventory3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUIPlaceableInventory3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIPlaceableInventory3RecordEnums, name);
     return choices ? choices->names : CGUIBaseInventory3::GetEnumNames(name);
 }
 
 const int32_t* CGUIPlaceableInventory3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIPlaceableInventory3RecordEnums, name);
     return choices ? choices->values : CGUIBaseInventory3::GetEnumValues(name);
 }
 
