@@ -19,9 +19,9 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameDependentRingsLevelObject;
-using Ring = Game::CGRingElement;
-using Dependence = Game::CGDependentRingElementData;
+using DependentRingsGame = CGGameDependentRingsLevelObject;
+using Ring = DependentRingsGame::CGRingElement;
+using Dependence = DependentRingsGame::CGDependentRingElementData;
 
 // The smallest ring of a level record: angle, two present words, the
 // dependence count; of a state's first stream: version, angle, count.
@@ -37,7 +37,7 @@ CGMatrix Turn(float angle) {
 }
 
 template <CGCountedRef<CGExpSimpleGeometryR> Ring::*Field>
-bool GetGeometry(Ring& o, CEditParamValue& value) {
+bool GetRingGeometry(Ring& o, CEditParamValue& value) {
     value.SetObjectRef((o.*Field).Peek());
     return true;
 }
@@ -45,7 +45,7 @@ bool GetGeometry(Ring& o, CEditParamValue& value) {
 // A geometry, or no object, replaces the held one; an object of another
 // class is ignored (the ring holds geometries only).
 template <CGCountedRef<CGExpSimpleGeometryR> Ring::*Field>
-bool SetGeometry(Ring& o, const CEditParamValue& value) {
+bool SetRingGeometry(Ring& o, const CEditParamValue& value) {
     CEditParams* object = value.GetObjectRef();
     auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
     if (geometry || !object) (o.*Field).Assign(geometry);
@@ -53,15 +53,15 @@ bool SetGeometry(Ring& o, const CEditParamValue& value) {
     return true;
 }
 
-bool ReadClickAngle(Game& o, CEditParamValue& value) {
+bool ReadClickAngle(DependentRingsGame& o, CEditParamValue& value) {
     value.SetFloat(o.m_fClickAngle);
     return true;
 }
-bool WriteClickAngle(Game& o, const CEditParamValue& value) {
+bool WriteClickAngle(DependentRingsGame& o, const CEditParamValue& value) {
     o.SetClickAngle(value.m_fValue);
     return true;
 }
-bool GetGameRect(Game& o, CEditParamValue& value) {
+bool GetGameRect(DependentRingsGame& o, CEditParamValue& value) {
     value.SetRect(o.m_rcGame);
     return true;
 }
@@ -75,7 +75,7 @@ bool TransferDependences(CRecordTransfer& t, CGRefArray<Dependence>& list) {
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<Dependence> dependence;
         if (t.IsReading()) {
-            dependence.Adopt(Game::MakeDependence());
+            dependence.Adopt(DependentRingsGame::MakeDependence());
         } else {
             dependence.Assign(list.GetItems()[i]);
         }
@@ -120,9 +120,9 @@ const CPropertyRowTable& Ring::GetPropertyRows() {
     using O = Ring;
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, &GetGeometry<&O::m_pGeometryNorm>, &SetGeometry<&O::m_pGeometryNorm>>(
+        R::Custom<nEPT_Object, &GetRingGeometry<&O::m_pGeometryNorm>, &SetRingGeometry<&O::m_pGeometryNorm>>(
             u"m_pGeometryNorm", u"Norm Geometry"),
-        R::Custom<nEPT_Object, &GetGeometry<&O::m_pGeometryOver>, &SetGeometry<&O::m_pGeometryOver>>(
+        R::Custom<nEPT_Object, &GetRingGeometry<&O::m_pGeometryOver>, &SetRingGeometry<&O::m_pGeometryOver>>(
             u"m_pGeometryOver", u"Over Geometry"),
         R::Plain(u"m_arrDependences", nEPT_Array, u"Dependent Indexes"),
     };
@@ -130,7 +130,7 @@ const CPropertyRowTable& Ring::GetPropertyRows() {
     return kTable;
 }
 
-// ---- Game ----
+// ---- DependentRingsGame ----
 
 CGGameDependentRingsLevelObject::CGGameDependentRingsLevelObject()
     : CGMiniGameLevelObject(kKind, u"deprings_", kFlags, kAvailableFlags, {}) {}
@@ -545,12 +545,12 @@ const CPropertyRowTable& CGGameDependentRingsLevelObject::GetPropertyRows() {
         R::Group(u"Rings Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
-        R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
+        R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"DependentRingsGame Rect[Read only]"),
         R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
         R::Custom<nEPT_Float, &ReadClickAngle, &WriteClickAngle>(u"m_fClickAngle", u"Click angle"),
         R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
         R::Plain(u"m_arrRings", nEPT_Array, u"Rings"),
-        R::Button<&O::RandomStart>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::RandomStart>(u"m_btnInit", u"Init DependentRingsGame"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::SortByName>(u"m_btnSortByName", u"Sort By Name"),
         R::End(u"__Rings Level Object"),

@@ -19,7 +19,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameGraphLevelObject;
+using GraphGame = CGGameGraphLevelObject;
 using Node = CGGameGraphLevelObject::CGGraphNode;
 
 constexpr float kTwoPi = 6.28318548f;
@@ -124,7 +124,7 @@ const CPropertyRowTable& CGGameGraphLevelObject::CGGraphNode::GetPropertyRows() 
     return kTable;
 }
 
-// ---- Game ----
+// ---- GraphGame ----
 
 CGGameGraphLevelObject::CGGameGraphLevelObject() : CGMiniGameLevelObject(kKind, u"graph_", kFlags, kAvailableFlags, {}) {}
 

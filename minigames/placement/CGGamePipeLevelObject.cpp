@@ -15,7 +15,7 @@ namespace KV3 {
 namespace {
 
 // The smallest piece entry: its present word.
-constexpr uint32_t kPieceBytes = 4;
+constexpr uint32_t kPipePieceBytes = 4;
 
 }  // namespace
 
@@ -208,7 +208,7 @@ bool CGGamePipeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     int32_t count = 0;
-    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kPieceBytes) &&
+    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kPipePieceBytes) &&
                       t.Check(Placement_ListCountFits(count)) && ReadRecordPieces(t, count, loadResources);
     if (!ReadIntact(read)) {
         CleanUp();

@@ -356,21 +356,21 @@ bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 namespace {
 
-using Game = CGGameRotateRectLevelObject;
+using RotateRectGame = CGGameRotateRectLevelObject;
 
-bool ReadRows(Game& o, CEditParamValue& value) {
+bool ReadRows(RotateRectGame& o, CEditParamValue& value) {
     value.SetInt(o.m_nRows);
     return true;
 }
-bool WriteRows(Game& o, const CEditParamValue& value) {
+bool WriteRows(RotateRectGame& o, const CEditParamValue& value) {
     o.SetRows(value.m_nValue);
     return true;
 }
-bool ReadCols(Game& o, CEditParamValue& value) {
+bool ReadCols(RotateRectGame& o, CEditParamValue& value) {
     value.SetInt(o.m_nCols);
     return true;
 }
-bool WriteCols(Game& o, const CEditParamValue& value) {
+bool WriteCols(RotateRectGame& o, const CEditParamValue& value) {
     o.SetCols(value.m_nValue);
     return true;
 }
@@ -383,8 +383,8 @@ const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameRotateRect Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::ImageFile<&O::m_strGameTexFilename, &O::LoadTextures>(u"m_strGameTexFilename", u"Game Texture"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"RotateRectGame Rect"),
+        R::ImageFile<&O::m_strGameTexFilename, &O::LoadTextures>(u"m_strGameTexFilename", u"RotateRectGame Texture"),
         R::ImageFile<&O::m_strOverRectTexFilename, &O::LoadTextures>(u"m_strOverRectTexFilename",
                                                                       u"Over Rect Texture"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),

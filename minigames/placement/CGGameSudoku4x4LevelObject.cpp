@@ -18,7 +18,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameSudoku4x4LevelObject;
+using Sudoku4x4Game = CGGameSudoku4x4LevelObject;
 
 // The cells of each block in its order: upper left, upper right, lower
 // left, lower right.
@@ -30,40 +30,40 @@ int32_t QuarterOf(int32_t cell) { return ((cell / 4) % 2) * 2 + cell % 2; }
 // The digit a stored or board value shows: marked and given values less 10.
 int32_t Shown(int32_t value) { return value <= 10 ? value : value - 10; }
 
-bool GetPSEffect(Game& game, CEditParamValue& value) {
+bool GetPSEffect(Sudoku4x4Game& game, CEditParamValue& value) {
     game.m_Effects.GetTemplate(value);
     return true;
 }
-bool SetPSEffect(Game& game, const CEditParamValue& value) { return game.m_Effects.SetTemplate(value); }
+bool SetPSEffect(Sudoku4x4Game& game, const CEditParamValue& value) { return game.m_Effects.SetTemplate(value); }
 
 template <int32_t Index>
-bool GetDialogRect(Game& game, CEditParamValue& value) {
+bool GetDialogRect(Sudoku4x4Game& game, CEditParamValue& value) {
     value.SetRect(Index < 0 ? game.m_Dialog.m_rcDialog : game.m_Dialog.m_arrDialogRects[Index < 0 ? 0 : Index]);
     return true;
 }
 template <int32_t Index>
-bool SetDialogRect(Game& game, const CEditParamValue& value) {
+bool SetDialogRect(Sudoku4x4Game& game, const CEditParamValue& value) {
     (Index < 0 ? game.m_Dialog.m_rcDialog : game.m_Dialog.m_arrDialogRects[Index < 0 ? 0 : Index]) = value.m_rcRect;
     return true;
 }
 template <int32_t Index>
-bool GetField(Game& game, CEditParamValue& value) {
+bool GetField(Sudoku4x4Game& game, CEditParamValue& value) {
     value.SetInt(game.m_arrGameFields[Index]);
     return true;
 }
 template <int32_t Index>
-bool SetField(Game& game, const CEditParamValue& value) {
+bool SetField(Sudoku4x4Game& game, const CEditParamValue& value) {
     game.m_arrGameFields[Index] = value.m_nValue;
     return true;
 }
 
 template <int32_t Index>
 constexpr SPropertyRow DialogRect(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<Game>::Custom<nEPT_Rect, &GetDialogRect<Index>, &SetDialogRect<Index>>(name, caption);
+    return TPropertyRows<Sudoku4x4Game>::Custom<nEPT_Rect, &GetDialogRect<Index>, &SetDialogRect<Index>>(name, caption);
 }
 template <int32_t Index>
 constexpr SPropertyRow FieldRow(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<Game>::Custom<nEPT_Int, &GetField<Index>, &SetField<Index>>(name, caption);
+    return TPropertyRows<Sudoku4x4Game>::Custom<nEPT_Int, &GetField<Index>, &SetField<Index>>(name, caption);
 }
 
 // The generate flag's four bytes: the first holds the flag.
@@ -126,7 +126,7 @@ float CGGameSudoku4x4LevelObject::CGSelectDialog::Scale() const {
     return 1.0f;
 }
 
-// ---- Game ----
+// ---- Sudoku4x4Game ----
 
 CGGameSudoku4x4LevelObject::CGGameSudoku4x4LevelObject()
     : CGMiniGameLevelObject(kKind, u"sudoku4x4_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {}
@@ -539,7 +539,7 @@ const CPropertyRowTable& CGGameSudoku4x4LevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Sudoku4x4 Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Bool, &O::m_blGenerateGame>(u"m_blGenerateGame", u"Generate Game"),
+        R::Field<nEPT_Bool, &O::m_blGenerateGame>(u"m_blGenerateGame", u"Generate Sudoku4x4Game"),
         R::Group(u"Select Dialog"),
         R::ImageFile<&O::m_strDialogTexFilename, &O::LoadTextures>(u"m_strDialogTexFilename",
                                                                    u"Dialog Tex Filename"),
@@ -567,7 +567,7 @@ const CPropertyRowTable& CGGameSudoku4x4LevelObject::GetPropertyRows() {
         R::RectAt<&O::m_arrRects, 1>(u"m_arrRects[1]", u"Rect[1]"),
         R::RectAt<&O::m_arrRects, 2>(u"m_arrRects[2]", u"Rect[2]"),
         R::RectAt<&O::m_arrRects, 3>(u"m_arrRects[3]", u"Rect[3]"),
-        R::Group(u"Game Matrix"),
+        R::Group(u"Sudoku4x4Game Matrix"),
         FieldRow<0>(u"m_arrGameFields[0][0]", u"GameField[0][0]"),
         FieldRow<1>(u"m_arrGameFields[0][1]", u"GameField[0][1]"),
         FieldRow<2>(u"m_arrGameFields[0][2]", u"GameField[0][2]"),
@@ -586,7 +586,7 @@ const CPropertyRowTable& CGGameSudoku4x4LevelObject::GetPropertyRows() {
         FieldRow<15>(u"m_arrGameFields[3][3]", u"GameField[3][3]"),
         R::End(u"__Game Matrix"),
         R::Field<nEPT_Bool, &O::m_blDrawBoundRects>(u"m_blDrawBoundRects", u"Draw Bound Rects"),
-        R::Button<&O::Reset>(u"m_btnInit", u"Init Game"),
+        R::Button<&O::Reset>(u"m_btnInit", u"Init Sudoku4x4Game"),
         R::End(u"__Sudoku4x4 Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -27,10 +27,9 @@
 #include "tests/support/RendererTest.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::cashtest {
 namespace {
 
-using namespace cashtest;
 using eventtest::Narrow;
 
 // Three random entries of values 1, 10 and 100 and `receivers` receivers.
@@ -619,4 +618,4 @@ TEST(CashMachine, BadCountsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::cashtest

@@ -15,10 +15,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::constellationtest {
 namespace {
 
-using namespace constellationtest;
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
 
@@ -280,4 +279,4 @@ TEST(ConstellationRecords, ARestoredSkyStartsItsGameAtTheFirstUpdate) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::constellationtest

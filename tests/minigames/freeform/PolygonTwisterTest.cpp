@@ -21,10 +21,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::twistertest {
 namespace {
-
-using namespace twistertest;
 
 TEST(PolygonTwister, TheFactoryMakesTheSolvedBoardInEditMode) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -196,4 +194,4 @@ TEST(PolygonTwister, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::twistertest

@@ -22,10 +22,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::flytest {
 namespace {
 
-using namespace flytest;
 using eventtest::RecordBuilder;
 using Part = std::function<void(RecordBuilder&)>;
 
@@ -277,4 +276,4 @@ TEST(FlyFightersRecords, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::flytest
