@@ -75,7 +75,7 @@ const CPropertyRowTable& PipeCell::GetPropertyRows() {
     using R = TPropertyRows<PipeCell>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Vector3, &PipeCell::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Int, &PipeCell::m_nCellMetric>(u"m_nCellMetric", u"PipeCell Metric"),
+        R::Field<nEPT_Int, &PipeCell::m_nCellMetric>(u"m_nCellMetric", u"Cell Metric"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -691,15 +691,15 @@ const CPropertyRowTable& CGGameNumberPipesLevelObject::GetPropertyRows() {
     using O = CGGameNumberPipesLevelObject;
     using R = TCellGridRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Group(u"NumberPipesGame Number Pipes Level Object"),
+        R::Group(u"Game Number Pipes Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"NumberPipesGame Rect"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Custom<nEPT_Int, &GetColumns, &PutColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
         R::Custom<nEPT_Int, &GetRows, &PutRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"PipeCell Margin H").Then(R::template Run<&O::UpdateLayout>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"PipeCell Margin V").Then(R::template Run<&O::UpdateLayout>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"PipeCell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"PipeCell Size Y [read only]"),
+        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::UpdateLayout>),
+        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::UpdateLayout>),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
+        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
         R::Custom<nEPT_String, &GetFontName, &PutFontName>(u"m_strFontName", u"Font Name"),
         R::PackedColor<&O::m_dwFontColorCorrect>(u"m_dwFontColorCorrect", u"Font color correct"),
@@ -713,7 +713,7 @@ const CPropertyRowTable& CGGameNumberPipesLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Tiles Array"),
         R::Plain(u"m_arrPipesGeometry", nEPT_Array, u"Pipes Geometry Array"),
         R::Plain(u"m_arrEnvGeometry", nEPT_Array, u"Env Geometry Array"),
-        R::Button<&O::UpdateLayout>(u"m_btnInit", u"Init NumberPipesGame"),
+        R::Button<&O::UpdateLayout>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
         R::Button<&O::SaveTrueState>(u"m_btnSaveTrueState", u"Save True State"),

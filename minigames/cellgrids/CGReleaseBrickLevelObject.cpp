@@ -563,7 +563,7 @@ const CPropertyRowTable& CGReleaseBrickLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Release Brick Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"ReleaseBrickGame Rect"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumColumns>, &PutBrickColumns>(
             u"m_dwNumColumns", u"Num Columns in Matrix"),
         R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumRows>, &PutBrickRows>(u"m_dwNumRows",
@@ -580,7 +580,7 @@ const CPropertyRowTable& CGReleaseBrickLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrBicks", nEPT_Array, u"Bricks"),
         R::Button<&O::SaveInitData>(u"m_btnSaveInitData", u"Save init data"),
         R::Button<&O::SaveTrueData>(u"m_btnSaveTrueData", u"Save True Data"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init ReleaseBrickGame"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Custom<nEPT_HelpText, &GetInfo>(u"m_btnHelp", u"Info"),
         R::End(u"__Release Brick Level Object"),

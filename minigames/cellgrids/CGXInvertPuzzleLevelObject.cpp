@@ -481,7 +481,7 @@ const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"X-Invert Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"XInvertPuzzleGame Rect"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Custom<nEPT_Int, &GetColumns, &PutInvertColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
         R::Custom<nEPT_Int, &GetRows, &PutInvertRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputePitch>),
@@ -502,7 +502,7 @@ const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
         R::Animation<&O::m_pAnimationNorm>(u"m_pAnimationNorm", u"Animation Norm"),
         R::Animation<&O::m_pAnimationPop>(u"m_pAnimationPop", u"Animation Pop"),
         R::Button<&O::SaveInitData>(u"m_btnSaveInitData", u"Save init data"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init XInvertPuzzleGame"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
         R::End(u"__X-Invert Puzzle Level Object"),

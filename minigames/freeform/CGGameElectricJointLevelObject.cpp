@@ -44,7 +44,7 @@ float Length(const CGVector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 const CPropertyRowTable& JointElement::GetPropertyRows() {
     using R = TPropertyRows<JointElement>;
     static constexpr SPropertyRow kRows[] = {
-        R::Field<nEPT_Int, &JointElement::m_nStaticType>(u"m_nStaticType", u"JointStatic Type"),
+        R::Field<nEPT_Int, &JointElement::m_nStaticType>(u"m_nStaticType", u"Static Type"),
         R::Field<nEPT_Vector2, &JointElement::m_v2Pos>(u"m_v2Pos", u"Pos"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
@@ -730,8 +730,8 @@ const CPropertyRowTable& CGGameElectricJointLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Plain(u"m_arrElements", nEPT_Array, u"Array Elements"),
-        R::Custom<nEPT_Object, &GetLook<kPositron>, &SetLook<kPositron>>(u"m_pStaticPositron", u"Positron JointStatic"),
-        R::Custom<nEPT_Object, &GetLook<kElectron>, &SetLook<kElectron>>(u"m_pStaticElectron", u"Electron JointStatic"),
+        R::Custom<nEPT_Object, &GetLook<kPositron>, &SetLook<kPositron>>(u"m_pStaticPositron", u"Positron Static"),
+        R::Custom<nEPT_Object, &GetLook<kElectron>, &SetLook<kElectron>>(u"m_pStaticElectron", u"Electron Static"),
         R::Custom<nEPT_FileName, &GetTexture, &SetTexture>(u"m_strTexEdgeFilename", u"Tex Edge Filename"),
         R::Field<nEPT_Color, &O::m_clrEdge>(u"m_clrEdge", u"Edge Color"),
         R::Field<nEPT_Float, &O::m_fEdgeWidth>(u"m_fEdgeWidth", u"Edge Width"),

@@ -452,16 +452,16 @@ const CPropertyRowTable& CGGameConstructLevelObject::GetPropertyRows() {
     using O = CGGameConstructLevelObject;
     using R = TMiniGameRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Group(u"ConstructGame Construct Level Object"),
+        R::Group(u"Game Construct Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"ConstructGame Rect"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Field<nEPT_Float, &O::m_fPlaceEpsilon>(u"m_fPlaceEpsilon", u"Place Epsilon"),
         R::Field<nEPT_Bool, &O::m_blShowSlot>(u"m_blShowSlot", u"Show Slot"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Effect sound"),
         R::Field<nEPT_String, &O::m_strDragTileCursor>(u"m_strDragTileCursor", u"Drag Tile Cursor"),
         R::Custom<nEPT_Object, &GetConstructEffect, &SetConstructEffect>(u"m_pPSEffect", u"PS Effect"),
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Construct Elements"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init ConstructGame"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
         R::End(u"__Game Construct Level Object"),

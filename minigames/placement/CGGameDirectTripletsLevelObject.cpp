@@ -289,7 +289,7 @@ const CPropertyRowTable& CGGameDirectTripletsLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameDirectTriplets Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"DirectTripletsGame Rect"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
         R::Field<nEPT_Float, &O::m_fTileMargin>(u"m_fTileMargin", u"Tile Margin"),

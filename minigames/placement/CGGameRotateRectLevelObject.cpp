@@ -383,8 +383,8 @@ const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameRotateRect Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"RotateRectGame Rect"),
-        R::ImageFile<&O::m_strGameTexFilename, &O::LoadTextures>(u"m_strGameTexFilename", u"RotateRectGame Texture"),
+        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+        R::ImageFile<&O::m_strGameTexFilename, &O::LoadTextures>(u"m_strGameTexFilename", u"Game Texture"),
         R::ImageFile<&O::m_strOverRectTexFilename, &O::LoadTextures>(u"m_strOverRectTexFilename",
                                                                       u"Over Rect Texture"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),

@@ -539,7 +539,7 @@ const CPropertyRowTable& CGGameSudoku4x4LevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Sudoku4x4 Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Bool, &O::m_blGenerateGame>(u"m_blGenerateGame", u"Generate Sudoku4x4Game"),
+        R::Field<nEPT_Bool, &O::m_blGenerateGame>(u"m_blGenerateGame", u"Generate Game"),
         R::Group(u"Select Dialog"),
         R::ImageFile<&O::m_strDialogTexFilename, &O::LoadTextures>(u"m_strDialogTexFilename",
                                                                    u"Dialog Tex Filename"),
@@ -567,7 +567,7 @@ const CPropertyRowTable& CGGameSudoku4x4LevelObject::GetPropertyRows() {
         R::RectAt<&O::m_arrRects, 1>(u"m_arrRects[1]", u"Rect[1]"),
         R::RectAt<&O::m_arrRects, 2>(u"m_arrRects[2]", u"Rect[2]"),
         R::RectAt<&O::m_arrRects, 3>(u"m_arrRects[3]", u"Rect[3]"),
-        R::Group(u"Sudoku4x4Game Matrix"),
+        R::Group(u"Game Matrix"),
         FieldRow<0>(u"m_arrGameFields[0][0]", u"GameField[0][0]"),
         FieldRow<1>(u"m_arrGameFields[0][1]", u"GameField[0][1]"),
         FieldRow<2>(u"m_arrGameFields[0][2]", u"GameField[0][2]"),
@@ -586,7 +586,7 @@ const CPropertyRowTable& CGGameSudoku4x4LevelObject::GetPropertyRows() {
         FieldRow<15>(u"m_arrGameFields[3][3]", u"GameField[3][3]"),
         R::End(u"__Game Matrix"),
         R::Field<nEPT_Bool, &O::m_blDrawBoundRects>(u"m_blDrawBoundRects", u"Draw Bound Rects"),
-        R::Button<&O::Reset>(u"m_btnInit", u"Init Sudoku4x4Game"),
+        R::Button<&O::Reset>(u"m_btnInit", u"Init Game"),
         R::End(u"__Sudoku4x4 Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -396,7 +396,7 @@ const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
         R::Group(u"Game Japan Matrix BW"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"MatrixRows Count"),
+        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
         R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         MatrixRows::Look<kCell>(u"Geometry Cell"),

@@ -233,7 +233,7 @@ TEST(CGGameTripletsLevelObjectTest, PropertiesAndTheLayoutEnumeration) {
     Held<TripletsGame> game = Row();
     ASSERT_EQ(game->GetPropertyCount(), 42 + 14);
     EXPECT_EQ(Narrow(game->GetPropertyName(42 + 2)), "m_rcTile[0]");
-    EXPECT_EQ(Narrow(game->GetPropertyCaption(u"m_rcTile[6]")), "TripletsGame Rect [6]");
+    EXPECT_EQ(Narrow(game->GetPropertyCaption(u"m_rcTile[6]")), "Game Rect [6]");
     EXPECT_EQ(game->GetPropertyType(u"m_nTexType"), nEPT_Enum);
     ASSERT_EQ(game->GetEnumCount(u"m_nTexType"), 2);
     EXPECT_EQ(game->GetEnumValueType(u"m_nTexType"), nEPT_Int);
