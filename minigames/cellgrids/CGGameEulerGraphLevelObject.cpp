@@ -50,7 +50,7 @@ uint64_t EulerEdgeKey(int32_t a, int32_t b) {
 
 }  // namespace
 
-// ---- EulerNode ----
+// ---- Node ----
 
 bool EulerNode::IsNeighbours(const char16_t* name) const { return EulerNameIs(name, u"m_arrNeighbours"); }
 
@@ -147,7 +147,7 @@ const CPropertyRowTable& EulerNode::GetPropertyRows() {
     return kTable;
 }
 
-// ---- EulerGraphGame ----
+// ---- Game ----
 
 CGGameEulerGraphLevelObject::CGGameEulerGraphLevelObject()
     : CGMiniGameLevelObject(kKind, u"euler_graph_", kFlags, kAvailableFlags, {}) {
@@ -586,7 +586,7 @@ bool CGGameEulerGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     return true;
 }
 
-// ---- EulerNode array ----
+// ---- Node array ----
 
 bool CGGameEulerGraphLevelObject::IsNodes(const char16_t* name) const { return EulerNameIs(name, u"m_arrNodes"); }
 

@@ -53,7 +53,7 @@ constexpr SEditChoices kFlagChoices[] = {
 
 }  // namespace
 
-// ---- PipeCell ----
+// ---- Cell ----
 
 PipeCell* PipeCell::Copy() const {
     auto* copy = new PipeCell();
@@ -81,7 +81,7 @@ const CPropertyRowTable& PipeCell::GetPropertyRows() {
     return kTable;
 }
 
-// ---- NumberPipesGame ----
+// ---- Game ----
 
 CGGameNumberPipesLevelObject::CGGameNumberPipesLevelObject()
     : CGMiniGameLevelObject(kKind, u"mg_numberpipes_", kFlags, kAvailableFlags, {}) {}

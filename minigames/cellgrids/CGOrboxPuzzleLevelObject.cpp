@@ -70,7 +70,7 @@ bool Approach(float& value, float target, float step) {
 
 }  // namespace
 
-// ---- OrboxCell ----
+// ---- Cell ----
 
 OrboxCell::CGOrboxPuzzleElement() = default;
 OrboxCell::~CGOrboxPuzzleElement() = default;
@@ -114,7 +114,7 @@ const CPropertyRowTable& OrboxCell::GetPropertyRows() {
     return kTable;
 }
 
-// ---- OrboxPuzzleGame ----
+// ---- Game ----
 
 CGOrboxPuzzleLevelObject::CGOrboxPuzzleLevelObject()
     : CGMiniGameLevelObject(kKind, u"orbox_", kFlags, kAvailableFlags, {}) {}

@@ -87,7 +87,7 @@ const CPropertyRowTable& Brick::GetPropertyRows() {
     return kTable;
 }
 
-// ---- ReleaseBrickGame ----
+// ---- Game ----
 
 CGReleaseBrickLevelObject::CGReleaseBrickLevelObject()
     : CGMiniGameLevelObject(kKind, u"releasebrick_", kFlags, kAvailableFlags, {512.0f, 384.0f, 0.0f}) {

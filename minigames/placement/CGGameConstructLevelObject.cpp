@@ -96,7 +96,7 @@ const CPropertyRowTable& Part::GetPropertyRows() {
     return kTable;
 }
 
-// ---- ConstructGame ----
+// ---- Game ----
 
 CGGameConstructLevelObject::CGGameConstructLevelObject()
     : CGMiniGameLevelObject(kKind, u"construct_", kFlags, kAvailableFlags, {}) {}

@@ -130,7 +130,7 @@ const CPropertyRowTable& Ring::GetPropertyRows() {
     return kTable;
 }
 
-// ---- DependentRingsGame ----
+// ---- Game ----
 
 CGGameDependentRingsLevelObject::CGGameDependentRingsLevelObject()
     : CGMiniGameLevelObject(kKind, u"deprings_", kFlags, kAvailableFlags, {}) {}

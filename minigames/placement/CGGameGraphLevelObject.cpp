@@ -124,7 +124,7 @@ const CPropertyRowTable& CGGameGraphLevelObject::CGGraphNode::GetPropertyRows() 
     return kTable;
 }
 
-// ---- GraphGame ----
+// ---- Game ----
 
 CGGameGraphLevelObject::CGGameGraphLevelObject() : CGMiniGameLevelObject(kKind, u"graph_", kFlags, kAvailableFlags, {}) {}
 

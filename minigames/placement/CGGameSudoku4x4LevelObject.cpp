@@ -126,7 +126,7 @@ float CGGameSudoku4x4LevelObject::CGSelectDialog::Scale() const {
     return 1.0f;
 }
 
-// ---- Sudoku4x4Game ----
+// ---- Game ----
 
 CGGameSudoku4x4LevelObject::CGGameSudoku4x4LevelObject()
     : CGMiniGameLevelObject(kKind, u"sudoku4x4_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {}
