@@ -22,10 +22,9 @@ constexpr int32_t kFlagValues[] = {
     static_cast<int32_t>(CGEffect::kFlagImmortal), static_cast<int32_t>(CGEffect::kFlagTemplate),
     static_cast<int32_t>(CGEffect::kFlagMouseAttach)};
 
-bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
-bool IsExecType(const char16_t* name) { return Is(name, u"m_nExecType"); }
-bool IsFlags(const char16_t* name) { return Is(name, u"m_nFlags"); }
-bool IsProcs(const char16_t* name) { return Is(name, u"m_arrDynProcs"); }
+bool IsExecType(const char16_t* name) { return Str_IsName(name, u"m_nExecType"); }
+bool IsFlags(const char16_t* name) { return Str_IsName(name, u"m_nFlags"); }
+bool IsProcs(const char16_t* name) { return Str_IsName(name, u"m_arrDynProcs"); }
 
 }  // namespace
 

@@ -18,11 +18,10 @@ constexpr int32_t kScalarKindCount = 2;
 // The path kinds a path can be made as.
 constexpr int32_t kPathKindCount = 2;
 
-bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
-bool IsDeathMethod(const char16_t* name) { return Is(name, u"m_nDeathMethod"); }
-bool IsVelocity(const char16_t* name) { return Is(name, u"m_pVelocity"); }
-bool IsPath(const char16_t* name) { return Is(name, u"m_pPath"); }
-bool IsEffects(const char16_t* name) { return Is(name, u"m_arrEffects"); }
+bool IsDeathMethod(const char16_t* name) { return Str_IsName(name, u"m_nDeathMethod"); }
+bool IsVelocity(const char16_t* name) { return Str_IsName(name, u"m_pVelocity"); }
+bool IsPath(const char16_t* name) { return Str_IsName(name, u"m_pPath"); }
+bool IsEffects(const char16_t* name) { return Str_IsName(name, u"m_arrEffects"); }
 
 // A curve row: reads the curve held; a write holds the object given (null
 // drops the curve), refusing an object of another class.

@@ -12,7 +12,7 @@ namespace KV3 {
 namespace {
 
 // Offset of the direction probe.
-constexpr float kDirectionStep = 0.1f;
+constexpr float kVectorDirectionStep = 0.1f;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ CGVector3& CGBaseVectorFunction::GetDirection(CGVector3& out, float l) {
     CGVector3 here;
     CGVector3 ahead;
     Evaluate(here, l);
-    Evaluate(ahead, l + kDirectionStep);
+    Evaluate(ahead, l + kVectorDirectionStep);
     out = ahead - here;
     out.Normalize();
     return out;

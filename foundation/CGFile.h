@@ -54,4 +54,7 @@ protected:
     bool m_blFoundInSearch = false;
 };
 
+// Whether an optional file is there and open.
+inline bool IsOpen(const CGFile* file) { return file && file->IsOpen(); }
+
 }  // namespace KV3

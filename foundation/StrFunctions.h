@@ -8,6 +8,8 @@ namespace KV3 {
 
 // -1, 0 or 1 by the first differing unit (unsigned); 0 when equal or either is null.
 int32_t Str_Compare(const char16_t* a, const char16_t* b);
+// Whether a present name equals the wanted one (property rows ask by name).
+inline bool Str_IsName(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
 // Difference (a's minus b's) of the first differing units after folding the
 // ASCII capitals A-Z to lower case; no other unit is folded. 0 when equal or
 // either is null.

@@ -21,7 +21,7 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kCentred = 3;
+constexpr uint32_t kUIPlaceableInventory3Centred = 3;
 
 }  // namespace
 
@@ -321,7 +321,7 @@ void CGUIPlaceableInventory3::RenderToolTip(CGERenderer* renderer) {
         renderer->DrawRectFrame(m_dwToolTipBorderColor, pane);
     }
     m_pToolTipFont->DrawText(renderer, m_strToolTipText.GetText(), -1, point.x, point.y, 0.0f, m_dwToolTipFontColor,
-                             kCentred);
+                             kUIPlaceableInventory3Centred);
 }
 
 bool CGUIPlaceableInventory3::Render(CGERenderer* renderer) {

@@ -18,18 +18,18 @@ namespace {
 using CElement = CGUIPlaceableInventory3::CInventoryElement;
 
 constexpr const char16_t* kElements = u"m_arrElementPositions";
-constexpr const char16_t* kCategoryNames[] = {
+constexpr const char16_t* kUIPlaceableInventory3RecordCategoryNames[] = {
     u"Default",          u"Text Items",          u"Inventory Items",   u"Silhouette Items",
     u"No Arrangeable Items", u"Initial Place Items", u"Character Items", u"Placeable Inventory Items",
 };
-constexpr int32_t kCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr const char16_t* kPlacementNames[] = {u"Top", u"Bottom"};
-constexpr int32_t kPlacementValues[] = {1, 2};
-constexpr SEditChoices kEnums[] = {
-    EditChoices(u"m_nInventoryCategory", kCategoryNames, kCategoryValues),
-    EditChoices(u"m_nToolTipPlacement", kPlacementNames, kPlacementValues),
+constexpr int32_t kUIPlaceableInventory3RecordCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr const char16_t* kUIPlaceableInventory3RecordPlacementNames[] = {u"Top", u"Bottom"};
+constexpr int32_t kUIPlaceableInventory3RecordPlacementValues[] = {1, 2};
+constexpr SEditChoices kUIPlaceableInventory3RecordEnums[] = {
+    EditChoices(u"m_nInventoryCategory", kUIPlaceableInventory3RecordCategoryNames, kUIPlaceableInventory3RecordCategoryValues),
+    EditChoices(u"m_nToolTipPlacement", kUIPlaceableInventory3RecordPlacementNames, kUIPlaceableInventory3RecordPlacementValues),
 };
-constexpr const char16_t* kLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
+constexpr const char16_t* kUIPlaceableInventory3RecordLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
                                       u"m_pOnDelElemCmdMsgArray"};
 
 bool IsElements(const char16_t* name) { return name && Str_Compare(name, kElements) == 0; }
@@ -203,13 +203,13 @@ const CPropertyRowTable& CGUIPlaceableInventory3::GetPropertyRows() {
 }
 
 int32_t CGUIPlaceableInventory3::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* list : kLists) {
+    for (const char16_t* list : kUIPlaceableInventory3RecordLists) {
         if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
     }
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
-KV3_CONTROL_ENUM_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, kEnums)
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, kUIPlaceableInventory3RecordEnums)
 
 int32_t CGUIPlaceableInventory3::GetArrayElementType(const char16_t* name) {
     return IsElements(name) ? nEPT_Object : CGUIBaseInventory3::GetArrayElementType(name);

@@ -10,19 +10,19 @@
 namespace KV3 {
 namespace {
 
-constexpr char16_t kTextureFilter[] =
+constexpr char16_t kUIBalonMsg3PropsTextureFilter[] =
     u"Image file *.jpg,*.bmp,*.png,*.tga\0*.jpg;*.bmp;*.png;*.tga\0All files *.*\0*.*\0";
-constexpr const char16_t* kTileNames[] = {u"16 x 16", u"32 x 32", u"64 x 64", u"128 x 128"};
-constexpr int32_t kTileValues[] = {16, 32, 64, 128};
-constexpr const char16_t* kAppendixNames[] = {u"None",         u"Left-Top", u"Left-Bottom",
+constexpr const char16_t* kUIBalonMsg3PropsTileNames[] = {u"16 x 16", u"32 x 32", u"64 x 64", u"128 x 128"};
+constexpr int32_t kUIBalonMsg3PropsTileValues[] = {16, 32, 64, 128};
+constexpr const char16_t* kUIBalonMsg3PropsAppendixNames[] = {u"None",         u"Left-Top", u"Left-Bottom",
                                               u"Right-Top",    u"Right-Bottom", u"Top-Left",
                                               u"Top-Right",    u"Bottom-Left",  u"Bottom-Right"};
-constexpr int32_t kAppendixValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-constexpr SEditChoices kEnums[] = {
-    EditChoices(u"m_nTileSize", kTileNames, kTileValues),
-    EditChoices(u"m_nAppendixType", kAppendixNames, kAppendixValues),
+constexpr int32_t kUIBalonMsg3PropsAppendixValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+constexpr SEditChoices kUIBalonMsg3PropsEnums[] = {
+    EditChoices(u"m_nTileSize", kUIBalonMsg3PropsTileNames, kUIBalonMsg3PropsTileValues),
+    EditChoices(u"m_nAppendixType", kUIBalonMsg3PropsAppendixNames, kUIBalonMsg3PropsAppendixValues),
 };
-constexpr SEditChoices kFlagChoices[] = {
+constexpr SEditChoices kUIBalonMsg3PropsFlagChoices[] = {
     EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
 };
 
@@ -46,7 +46,7 @@ struct CGUIBalonMsg3::Rows {
         return true;
     }
     static bool TextureName(C& c, CEditParamValue& value) {
-        value.SetFileName(c.m_strTexName.GetText(), kTextureFilter, sizeof kTextureFilter);
+        value.SetFileName(c.m_strTexName.GetText(), kUIBalonMsg3PropsTextureFilter, sizeof kUIBalonMsg3PropsTextureFilter);
         return true;
     }
     static bool SetTextureName(C& c, const CEditParamValue& value) {
@@ -100,36 +100,36 @@ const CPropertyRowTable& CGUIBalonMsg3::GetPropertyRows() {
 }
 
 int32_t CGUIBalonMsg3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
     return choices ? choices->count : CGUIControl3::GetEnumCount(name);
 }
 
 int32_t CGUIBalonMsg3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnums, name) ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
+    return EditChoices_Find(kUIBalonMsg3PropsEnums, name) ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUIBalonMsg3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
     return choices ? choices->names : CGUIControl3::GetEnumNames(name);
 }
 
 const int32_t* CGUIBalonMsg3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
     return choices ? choices->values : CGUIControl3::GetEnumValues(name);
 }
 
 int32_t CGUIBalonMsg3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
+    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
     return choices ? choices->count : CGUIControl3::GetFlagCount(name);
 }
 
 const char16_t* const* CGUIBalonMsg3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
+    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
     return choices ? choices->names : CGUIControl3::GetFlagNames(name);
 }
 
 const int32_t* CGUIBalonMsg3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
+    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
     return choices ? choices->values : CGUIControl3::GetFlagValues(name);
 }
 

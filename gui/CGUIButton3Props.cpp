@@ -10,8 +10,6 @@ namespace {
 
 constexpr const char16_t* kCollisions = u"m_arrCollisGeom";
 
-bool Is(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 }  // namespace
 
 struct CGUIButton3::Rows {
@@ -53,18 +51,18 @@ int32_t CGUIButton3::GetPropertyClassID(const char16_t* name) {
     static constexpr const char16_t* kGeometries[] = {u"m_pNormalGeometry", u"m_pOverGeometry", u"m_pPressGeometry",
                                                       u"m_pDisableGeometry"};
     for (const char16_t* geometry : kGeometries) {
-        if (Is(name, geometry)) return CGExpSimpleGeometryR::kClassID;
+        if (Str_IsName(name, geometry)) return CGExpSimpleGeometryR::kClassID;
     }
     return CGUIButtonBase3::GetPropertyClassID(name);
 }
 
 const char16_t* CGUIButton3::GetEditorKind(const char16_t* name) {
-    return Is(name, kCollisions) ? u"Array_Geometries" : CGUIControl3::GetEditorKind(name);
+    return Str_IsName(name, kCollisions) ? u"Array_Geometries" : CGUIControl3::GetEditorKind(name);
 }
 
 // ---- The collision geometries ----
 
-bool CGUIButton3::IsCollision(const char16_t* name) const { return Is(name, kCollisions); }
+bool CGUIButton3::IsCollision(const char16_t* name) const { return Str_IsName(name, kCollisions); }
 
 int32_t CGUIButton3::GetArrayElementType(const char16_t* name) {
     return IsCollision(name) ? nEPT_Object : CGUIControl3::GetArrayElementType(name);

@@ -25,8 +25,6 @@ namespace {
 constexpr float kFadeTimeTolerance = 0.00001f;
 constexpr const char16_t* kChanel = u"m_pChanelCmd";
 
-bool Is(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 }  // namespace
 
 CGUIButtonBase3::CGUIButtonBase3(int32_t kind, const char16_t* kindName) : CGUIControl3(kind), m_pKindName(kindName) {
@@ -329,45 +327,45 @@ bool CGUIButtonDataBlock::Read(CGFile* file) {
 // command enumeration ----
 
 int32_t CGUIButtonBase3::GetPropertyClassID(const char16_t* name) {
-    if (Is(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
+    if (Str_IsName(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
     auto classOf = [](CEditParams* object) { return object ? object->GetClassID() : 0; };
-    if (Is(name, kChanel)) return classOf(m_pChanelCmd.Peek());
-    if (Is(name, u"m_pOnCmdMsgArray")) return classOf(m_pOnCmdMsgArray.Peek());
-    if (Is(name, u"m_pOnMouseOverCmdMsgArray")) return classOf(m_pOnMouseOverCmdMsgArray.Peek());
-    if (Is(name, u"m_pOnMouseLeaveCmdMsgArray")) return classOf(m_pOnMouseLeaveCmdMsgArray.Peek());
+    if (Str_IsName(name, kChanel)) return classOf(m_pChanelCmd.Peek());
+    if (Str_IsName(name, u"m_pOnCmdMsgArray")) return classOf(m_pOnCmdMsgArray.Peek());
+    if (Str_IsName(name, u"m_pOnMouseOverCmdMsgArray")) return classOf(m_pOnMouseOverCmdMsgArray.Peek());
+    if (Str_IsName(name, u"m_pOnMouseLeaveCmdMsgArray")) return classOf(m_pOnMouseLeaveCmdMsgArray.Peek());
     return CGUIControl3::GetPropertyClassID(name);
 }
 
 int32_t CGUIButtonBase3::GetEnumCount(const char16_t* name) {
-    return Is(name, u"m_nSysCmdID") ? GUIParts_SysCmdCount() : CGUIControl3::GetEnumCount(name);
+    return Str_IsName(name, u"m_nSysCmdID") ? GUIParts_SysCmdCount() : CGUIControl3::GetEnumCount(name);
 }
 
 int32_t CGUIButtonBase3::GetEnumValueType(const char16_t* name) {
-    return Is(name, u"m_nSysCmdID") ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
+    return Str_IsName(name, u"m_nSysCmdID") ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUIButtonBase3::GetEnumNames(const char16_t* name) {
-    return Is(name, u"m_nSysCmdID") ? GUIParts_SysCmdNames() : CGUIControl3::GetEnumNames(name);
+    return Str_IsName(name, u"m_nSysCmdID") ? GUIParts_SysCmdNames() : CGUIControl3::GetEnumNames(name);
 }
 
 const int32_t* CGUIButtonBase3::GetEnumValues(const char16_t* name) {
-    return Is(name, u"m_nSysCmdID") ? GUIParts_SysCmdValues() : CGUIControl3::GetEnumValues(name);
+    return Str_IsName(name, u"m_nSysCmdID") ? GUIParts_SysCmdValues() : CGUIControl3::GetEnumValues(name);
 }
 
 int32_t CGUIButtonBase3::GetObjectKindCount(const char16_t* name) {
-    return Is(name, kChanel) ? GUIParts_ChannelKindCount() : CGUIControl3::GetObjectKindCount(name);
+    return Str_IsName(name, kChanel) ? GUIParts_ChannelKindCount() : CGUIControl3::GetObjectKindCount(name);
 }
 
 int32_t CGUIButtonBase3::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    return Is(name, kChanel) ? CGChanelData::KindFromIndex(index) : CGUIControl3::GetObjectKindByIndex(name, index);
+    return Str_IsName(name, kChanel) ? CGChanelData::KindFromIndex(index) : CGUIControl3::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGUIButtonBase3::GetObjectKindName(const char16_t* name, int32_t kind) {
-    return Is(name, kChanel) ? CGChanelData::GetKindName(kind) : CGUIControl3::GetObjectKindName(name, kind);
+    return Str_IsName(name, kChanel) ? CGChanelData::GetKindName(kind) : CGUIControl3::GetObjectKindName(name, kind);
 }
 
 bool CGUIButtonBase3::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (!Is(name, kChanel)) return CGUIControl3::CreatePropertyObject(name, kind);
+    if (!Str_IsName(name, kChanel)) return CGUIControl3::CreatePropertyObject(name, kind);
     CGCountedRef<CGChanelData> channel;
     channel.Adopt(CGChanelData::CreateByKind(kind));
     if (!channel) return false;

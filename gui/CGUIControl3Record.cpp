@@ -62,8 +62,6 @@ constexpr int32_t kKindClassIDs[GUIKind_Count] = {
 // Controls being read, nested as children and tooltip balloons.
 using SReadScope = TGUIReadScope<CGUIControl3>;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 }  // namespace
 
 TKindTable<CGUIControl3>& CGUIControl3::Kinds() {

@@ -9,7 +9,7 @@ namespace KV3 {
 namespace {
 
 // Blocks being read, nested in container blocks.
-using SReadScope = TGUIReadScope<CGUIControlDataBlock>;
+using SUIControlDataBlockReadScope = TGUIReadScope<CGUIControlDataBlock>;
 
 }  // namespace
 
@@ -22,20 +22,20 @@ CGUIControlDataBlock* CGUIControlDataBlock::Create(int32_t type) { return Kinds(
 
 CGUIControlDataBlock* CGUIControlDataBlock::ReadNew(CGFile* file) {
     if (!file || !file->IsOpen()) return nullptr;
-    SReadScope scope;
+    SUIControlDataBlockReadScope scope;
     if (scope.Deeper(kMaxNesting)) {
-        SReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: blocks nested deeper than %d", kMaxNesting);
+        SUIControlDataBlockReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: blocks nested deeper than %d", kMaxNesting);
         return nullptr;
     }
     int32_t type = -1;
     Record_ReadInt32(*file, type);
     CGUIControlDataBlock* block = Create(type);
     if (!block) {
-        SReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: no data block type %d", type);
+        SUIControlDataBlockReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: no data block type %d", type);
         return nullptr;
     }
     if (block->Read(file)) return block;
-    SReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: damaged data block of type %d", type);
+    SUIControlDataBlockReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: damaged data block of type %d", type);
     delete block;
     return nullptr;
 }

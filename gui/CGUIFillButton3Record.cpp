@@ -23,8 +23,6 @@ constexpr SEditChoices kEnums[] = {EditChoices(u"m_nFillMode", kFillModeNames, k
 // by a NUL, the list by a second NUL.
 constexpr char16_t kTextureFilter[] = u"Images *.png;*.jpg;*.tga\0*.png;*.jpg;*.tga\0All files *.*\0*.*\0";
 
-bool Is(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 }  // namespace
 
 // ---- Record ----
@@ -229,50 +227,50 @@ const CPropertyRowTable& CGUIFillButton3::GetPropertyRows() {
 
 int32_t CGUIFillButton3::GetPropertyClassID(const char16_t* name) {
     auto classOf = [](CEditParams* object) { return object ? object->GetClassID() : 0; };
-    if (Is(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
-    if (Is(name, kChanel)) return classOf(m_pChanelCmd.Peek());
-    if (Is(name, u"m_pOnCmdMsgArray")) return classOf(m_pOnCmdMsgArray.Peek());
-    if (Is(name, u"m_pOnFillCompleteMsgArray")) return classOf(m_pOnFillCompleteMsgArray.Peek());
+    if (Str_IsName(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
+    if (Str_IsName(name, kChanel)) return classOf(m_pChanelCmd.Peek());
+    if (Str_IsName(name, u"m_pOnCmdMsgArray")) return classOf(m_pOnCmdMsgArray.Peek());
+    if (Str_IsName(name, u"m_pOnFillCompleteMsgArray")) return classOf(m_pOnFillCompleteMsgArray.Peek());
     return CGUIControl3::GetPropertyClassID(name);
 }
 
 int32_t CGUIFillButton3::GetEnumCount(const char16_t* name) {
-    if (Is(name, u"m_nSysCmdID")) return GUIParts_SysCmdCount();
+    if (Str_IsName(name, u"m_nSysCmdID")) return GUIParts_SysCmdCount();
     const SEditChoices* choices = EditChoices_Find(kEnums, name);
     return choices ? choices->count : CGUIControl3::GetEnumCount(name);
 }
 
 int32_t CGUIFillButton3::GetEnumValueType(const char16_t* name) {
-    if (Is(name, u"m_nSysCmdID") || EditChoices_Find(kEnums, name)) return nEPT_Int;
+    if (Str_IsName(name, u"m_nSysCmdID") || EditChoices_Find(kEnums, name)) return nEPT_Int;
     return CGUIControl3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUIFillButton3::GetEnumNames(const char16_t* name) {
-    if (Is(name, u"m_nSysCmdID")) return GUIParts_SysCmdNames();
+    if (Str_IsName(name, u"m_nSysCmdID")) return GUIParts_SysCmdNames();
     const SEditChoices* choices = EditChoices_Find(kEnums, name);
     return choices ? choices->names : CGUIControl3::GetEnumNames(name);
 }
 
 const int32_t* CGUIFillButton3::GetEnumValues(const char16_t* name) {
-    if (Is(name, u"m_nSysCmdID")) return GUIParts_SysCmdValues();
+    if (Str_IsName(name, u"m_nSysCmdID")) return GUIParts_SysCmdValues();
     const SEditChoices* choices = EditChoices_Find(kEnums, name);
     return choices ? choices->values : CGUIControl3::GetEnumValues(name);
 }
 
 int32_t CGUIFillButton3::GetObjectKindCount(const char16_t* name) {
-    return Is(name, kChanel) ? GUIParts_ChannelKindCount() : CGUIControl3::GetObjectKindCount(name);
+    return Str_IsName(name, kChanel) ? GUIParts_ChannelKindCount() : CGUIControl3::GetObjectKindCount(name);
 }
 
 int32_t CGUIFillButton3::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    return Is(name, kChanel) ? CGChanelData::KindFromIndex(index) : CGUIControl3::GetObjectKindByIndex(name, index);
+    return Str_IsName(name, kChanel) ? CGChanelData::KindFromIndex(index) : CGUIControl3::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGUIFillButton3::GetObjectKindName(const char16_t* name, int32_t kind) {
-    return Is(name, kChanel) ? CGChanelData::GetKindName(kind) : CGUIControl3::GetObjectKindName(name, kind);
+    return Str_IsName(name, kChanel) ? CGChanelData::GetKindName(kind) : CGUIControl3::GetObjectKindName(name, kind);
 }
 
 bool CGUIFillButton3::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (!Is(name, kChanel)) return CGUIControl3::CreatePropertyObject(name, kind);
+    if (!Str_IsName(name, kChanel)) return CGUIControl3::CreatePropertyObject(name, kind);
     CGCountedRef<CGChanelData> channel;
     channel.Adopt(CGChanelData::CreateByKind(kind));
     if (!channel) return false;

@@ -17,7 +17,7 @@ namespace {
 constexpr const char16_t* kAnchorVNames[] = {u"Center", u"Top", u"Bottom"};
 constexpr const char16_t* kAnchorHNames[] = {u"Center", u"Left", u"Right"};
 constexpr int32_t kAnchorValues[] = {0, 1, 2};
-constexpr SEditChoices kEnums[] = {
+constexpr SEditChoices kUIHidePanel3Enums[] = {
     EditChoices(u"m_nAnchorActiveV", kAnchorVNames, kAnchorValues),
     EditChoices(u"m_nAnchorHideV", kAnchorVNames, kAnchorValues),
     EditChoices(u"m_nAnchorActiveH", kAnchorHNames, kAnchorValues),
@@ -402,24 +402,24 @@ const CPropertyRowTable& CGUIHidePanel3::GetPropertyRows() {
 
 int32_t CGUIHidePanel3::GetEnumCount(const char16_t* name) {
     if (IsSysCmd(name)) return GUIParts_SysCmdCount();
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIHidePanel3Enums, name);
     return choices ? choices->count : CGUIContainer3::GetEnumCount(name);
 }
 
 int32_t CGUIHidePanel3::GetEnumValueType(const char16_t* name) {
-    if (IsSysCmd(name) || EditChoices_Find(kEnums, name)) return nEPT_Int;
+    if (IsSysCmd(name) || EditChoices_Find(kUIHidePanel3Enums, name)) return nEPT_Int;
     return CGUIContainer3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUIHidePanel3::GetEnumNames(const char16_t* name) {
     if (IsSysCmd(name)) return GUIParts_SysCmdNames();
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIHidePanel3Enums, name);
     return choices ? choices->names : CGUIContainer3::GetEnumNames(name);
 }
 
 const int32_t* CGUIHidePanel3::GetEnumValues(const char16_t* name) {
     if (IsSysCmd(name)) return GUIParts_SysCmdValues();
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
+    const SEditChoices* choices = EditChoices_Find(kUIHidePanel3Enums, name);
     return choices ? choices->values : CGUIContainer3::GetEnumValues(name);
 }
 

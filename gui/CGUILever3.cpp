@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char16_t* kStatesName = u"m_arrStates";
 
-bool Is(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 }  // namespace
 
 // ---- A position ----
@@ -92,7 +90,7 @@ const CPropertyRowTable& CGUILeverState::GetPropertyRows() {
 }
 
 int32_t CGUILeverState::GetPropertyClassID(const char16_t* name) {
-    if (Is(name, u"m_pNormGeometry") || Is(name, u"m_pOverGeometry")) return CGExpSimpleGeometryR::kClassID;
+    if (Str_IsName(name, u"m_pNormGeometry") || Str_IsName(name, u"m_pOverGeometry")) return CGExpSimpleGeometryR::kClassID;
     return CEditParams::GetPropertyClassID(name);
 }
 
@@ -364,7 +362,7 @@ const CPropertyRowTable& CGUILever3::GetPropertyRows() {
     return kTable;
 }
 
-bool CGUILever3::IsStates(const char16_t* name) const { return Is(name, kStatesName); }
+bool CGUILever3::IsStates(const char16_t* name) const { return Str_IsName(name, kStatesName); }
 
 int32_t CGUILever3::GetArrayElementType(const char16_t* name) {
     return IsStates(name) ? nEPT_Object : CGUIControl3::GetArrayElementType(name);

@@ -27,8 +27,6 @@ constexpr const char16_t* kFillModeNames[] = {u"LeftToRight", u"RightToLeft", u"
                                               u"BottomToTop", u"CenterToLR",  u"CenterToTB"};
 constexpr int32_t kFillModeValues[] = {0, 1, 2, 3, 4, 5};
 
-bool Is(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 // A size near 0 divides as 1.
 float Divisor(float size) { return (size > -0.00001f && size < 0.00001f) ? 1.0f : size; }
 
@@ -313,19 +311,19 @@ const CPropertyRowTable& CGUIProgressBar3::GetPropertyRows() {
 }
 
 int32_t CGUIProgressBar3::GetEnumCount(const char16_t* name) {
-    return Is(name, u"m_nFillMode") ? 6 : CGUIControl3::GetEnumCount(name);
+    return Str_IsName(name, u"m_nFillMode") ? 6 : CGUIControl3::GetEnumCount(name);
 }
 
 int32_t CGUIProgressBar3::GetEnumValueType(const char16_t* name) {
-    return Is(name, u"m_nFillMode") ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
+    return Str_IsName(name, u"m_nFillMode") ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
 }
 
 const char16_t* const* CGUIProgressBar3::GetEnumNames(const char16_t* name) {
-    return Is(name, u"m_nFillMode") ? kFillModeNames : CGUIControl3::GetEnumNames(name);
+    return Str_IsName(name, u"m_nFillMode") ? kFillModeNames : CGUIControl3::GetEnumNames(name);
 }
 
 const int32_t* CGUIProgressBar3::GetEnumValues(const char16_t* name) {
-    return Is(name, u"m_nFillMode") ? kFillModeValues : CGUIControl3::GetEnumValues(name);
+    return Str_IsName(name, u"m_nFillMode") ? kFillModeValues : CGUIControl3::GetEnumValues(name);
 }
 
 }  // namespace KV3

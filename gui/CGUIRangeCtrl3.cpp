@@ -23,8 +23,6 @@
 namespace KV3 {
 namespace {
 
-bool Is(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 // The number shown for a product: truncated toward zero, kept inside int32
 // (0 for a NaN).
 int32_t ShownNumber(float value) {
@@ -387,8 +385,8 @@ const CPropertyRowTable& CGUIRangeCtrl3::GetPropertyRows() {
 }
 
 int32_t CGUIRangeCtrl3::GetPropertyClassID(const char16_t* name) {
-    if (Is(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
-    if (Is(name, u"m_pNormalGeometry") || Is(name, u"m_pOverGeometry") || Is(name, u"m_pSliderGeometry")) {
+    if (Str_IsName(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
+    if (Str_IsName(name, u"m_pNormalGeometry") || Str_IsName(name, u"m_pOverGeometry") || Str_IsName(name, u"m_pSliderGeometry")) {
         return CGExpSimpleGeometryR::kClassID;
     }
     return CGUIControl3::GetPropertyClassID(name);

@@ -12,7 +12,7 @@ namespace {
 constexpr const char16_t* kOptionNames[] = {u"Show Str Numbers", u"H Center", u"OnClick Cmd"};
 constexpr int32_t kOptionValues[] = {0x1, 0x2, 0x8};
 
-constexpr SEditChoices kFlagChoices[] = {
+constexpr SEditChoices kUIStrList3PropsFlagChoices[] = {
     EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
     EditChoices(u"m_nFlags", kOptionNames, kOptionValues),
 };
@@ -52,17 +52,17 @@ const CPropertyRowTable& CGUIStrList3::GetPropertyRows() {
 }
 
 int32_t CGUIStrList3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
+    const SEditChoices* choices = EditChoices_Find(kUIStrList3PropsFlagChoices, name);
     return choices ? choices->count : CGUIControl3::GetFlagCount(name);
 }
 
 const char16_t* const* CGUIStrList3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
+    const SEditChoices* choices = EditChoices_Find(kUIStrList3PropsFlagChoices, name);
     return choices ? choices->names : CGUIControl3::GetFlagNames(name);
 }
 
 const int32_t* CGUIStrList3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
+    const SEditChoices* choices = EditChoices_Find(kUIStrList3PropsFlagChoices, name);
     return choices ? choices->values : CGUIControl3::GetFlagValues(name);
 }
 

@@ -37,7 +37,7 @@ const SEditChoices* FindEnum(const char16_t* name) {
     return name && Str_Compare(name, kMovieSoundTypeChoices.property) == 0 ? &kMovieSoundTypeChoices : nullptr;
 }
 
-const SEditChoices* FindFlags(const char16_t* name) {
+const SEditChoices* FindMovieFlags(const char16_t* name) {
     return name && Str_Compare(name, kMovieSoundFlagChoices.property) == 0 ? &kMovieSoundFlagChoices : nullptr;
 }
 
@@ -144,17 +144,17 @@ const int32_t* CGMovie::GetEnumValues(const char16_t* name) {
 }
 
 int32_t CGMovie::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = FindFlags(name);
+    const SEditChoices* choices = FindMovieFlags(name);
     return choices ? choices->count : CEditParams::GetFlagCount(name);
 }
 
 const char16_t* const* CGMovie::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = FindFlags(name);
+    const SEditChoices* choices = FindMovieFlags(name);
     return choices ? choices->names : CEditParams::GetFlagNames(name);
 }
 
 const int32_t* CGMovie::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = FindFlags(name);
+    const SEditChoices* choices = FindMovieFlags(name);
     return choices ? choices->values : CEditParams::GetFlagValues(name);
 }
 

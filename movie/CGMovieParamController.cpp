@@ -11,14 +11,14 @@
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kKindNames[] = {
+constexpr const char16_t* kMovieParamControllerKindNames[] = {
     u"dt_float Lerp(a, b) controller", u"VECTOR Lerp(v1, v2) controller", u"SOUND play controller",
     u"VIEWPORT controller",            u"dt_float AlphaTime controller",  u"dt_float function controller",
     u"VECTOR composer controller",     u"VECTOR spline controller",       u"PS Anim controller",
     u"dt_float spline controller",
 };
 
-bool GetKindNameValue(CGMovieParamController& controller, CEditParamValue& value) {
+bool GetControllerKindNameValue(CGMovieParamController& controller, CEditParamValue& value) {
     const char16_t* name = CGMovieParamController::GetKindName(controller.m_nClassID);
     value.SetString(name ? name : u"");
     return true;
@@ -32,8 +32,8 @@ TKindTable<CGMovieParamController>& CGMovieParamController::Kinds() {
 }
 
 const char16_t* CGMovieParamController::GetKindName(int32_t kind) {
-    if (kind < 0 || kind >= static_cast<int32_t>(std::size(kKindNames))) return nullptr;
-    return kKindNames[kind];
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(kMovieParamControllerKindNames))) return nullptr;
+    return kMovieParamControllerKindNames[kind];
 }
 
 CGMovieParamController* CGMovieParamController::CreateByKind(int32_t kind) { return Kinds().Create(kind); }
@@ -66,7 +66,7 @@ const CPropertyRowTable& CGMovieParamController::GetPropertyRows() {
         R::Group(u"Common Controller properties"),
         R::Field<nEPT_Float, &CGMovieParamController::m_fStartDelay>(u"m_fStartDelay", u"Start Delay"),
         R::Field<nEPT_Float, &CGMovieParamController::m_fActionTime>(u"m_fActionTime", u"Action time"),
-        R::Custom<nEPT_String, GetKindNameValue>(u"m_nClassID", u"ClassID"),
+        R::Custom<nEPT_String, GetControllerKindNameValue>(u"m_nClassID", u"ClassID"),
         R::Field<nEPT_String, &CGMovieParamController::m_strID>(u"m_strID", u"ObjectID"),
         R::End(u"__Common Controller properties"),
     };

@@ -22,8 +22,6 @@ constexpr uint32_t kBlockFlags = kTextBlockCenterX | kTextBlockCenterY;
 // An entry's or style's present flag.
 constexpr uint32_t kMinEntryBytes = 4;
 
-bool Is(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 template <class T>
 T* PeekAt(const CGRefArray<T>& array, int32_t index) {
     T* const* slot = const_cast<CGRefArray<T>&>(array).GetItemAddress(index);
@@ -119,7 +117,7 @@ const CPropertyRowTable& CGSubtitlesMovieLayer::GetPropertyRows() {
 }
 
 int32_t CGSubtitlesMovieLayer::GetPropertyClassID(const char16_t* name) {
-    if (Is(name, u"m_pShadePlaneGeom")) return CGExpSimpleGeometryR::kClassID;
+    if (Str_IsName(name, u"m_pShadePlaneGeom")) return CGExpSimpleGeometryR::kClassID;
     return CGVisualMovieLayer::GetPropertyClassID(name);
 }
 
@@ -141,21 +139,21 @@ const int32_t* CGSubtitlesMovieLayer::GetFlagValues(const char16_t* name) {
 // ---- the two lists ----
 
 int32_t CGSubtitlesMovieLayer::GetArrayElementType(const char16_t* name) {
-    if (Is(name, u"m_arrSubtitles") || Is(name, u"m_arrTextStyles")) return nEPT_Object;
+    if (Str_IsName(name, u"m_arrSubtitles") || Str_IsName(name, u"m_arrTextStyles")) return nEPT_Object;
     return CGVisualMovieLayer::GetArrayElementType(name);
 }
 
 int32_t CGSubtitlesMovieLayer::GetArraySize(const char16_t* name) {
-    if (Is(name, u"m_arrSubtitles")) return m_arrSubtitles.GetCount();
-    if (Is(name, u"m_arrTextStyles")) return m_arrTextStyles.GetCount();
+    if (Str_IsName(name, u"m_arrSubtitles")) return m_arrSubtitles.GetCount();
+    if (Str_IsName(name, u"m_arrTextStyles")) return m_arrTextStyles.GetCount();
     return CGVisualMovieLayer::GetArraySize(name);
 }
 
 bool CGSubtitlesMovieLayer::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     CEditParams* element = nullptr;
-    if (Is(name, u"m_arrSubtitles")) {
+    if (Str_IsName(name, u"m_arrSubtitles")) {
         element = PeekSubtitle(index);
-    } else if (Is(name, u"m_arrTextStyles")) {
+    } else if (Str_IsName(name, u"m_arrTextStyles")) {
         element = PeekTextStyle(index);
     } else {
         return CGVisualMovieLayer::GetArrayElement(name, index, value);
@@ -166,12 +164,12 @@ bool CGSubtitlesMovieLayer::GetArrayElement(const char16_t* name, int32_t index,
 }
 
 int32_t CGSubtitlesMovieLayer::AddNewArrayElement(const char16_t* name) {
-    if (Is(name, u"m_arrSubtitles")) {
+    if (Str_IsName(name, u"m_arrSubtitles")) {
         CGCountedRef<CGSubtitle> entry;
         entry.Adopt(new CGSubtitle());
         return AddSubtitle(entry.Peek()) ? m_arrSubtitles.GetCount() - 1 : -1;
     }
-    if (Is(name, u"m_arrTextStyles")) {
+    if (Str_IsName(name, u"m_arrTextStyles")) {
         CGCountedRef<CGTextStyle> style;
         style.Adopt(new CGTextStyle());
         return AddTextStyle(style.Peek()) ? m_arrTextStyles.GetCount() - 1 : -1;
@@ -180,17 +178,17 @@ int32_t CGSubtitlesMovieLayer::AddNewArrayElement(const char16_t* name) {
 }
 
 bool CGSubtitlesMovieLayer::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (Is(name, u"m_arrSubtitles")) return RemoveSubtitleAt(index);
-    if (Is(name, u"m_arrTextStyles")) return m_arrTextStyles.RemoveAt(index);
+    if (Str_IsName(name, u"m_arrSubtitles")) return RemoveSubtitleAt(index);
+    if (Str_IsName(name, u"m_arrTextStyles")) return m_arrTextStyles.RemoveAt(index);
     return CGVisualMovieLayer::RemoveArrayElement(name, index);
 }
 
 bool CGSubtitlesMovieLayer::ClearArray(const char16_t* name) {
-    if (Is(name, u"m_arrSubtitles")) {
+    if (Str_IsName(name, u"m_arrSubtitles")) {
         m_arrSubtitles.Free();
         return true;
     }
-    if (Is(name, u"m_arrTextStyles")) {
+    if (Str_IsName(name, u"m_arrTextStyles")) {
         m_arrTextStyles.Free();
         return true;
     }
@@ -198,8 +196,8 @@ bool CGSubtitlesMovieLayer::ClearArray(const char16_t* name) {
 }
 
 bool CGSubtitlesMovieLayer::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (Is(name, u"m_arrSubtitles")) return m_arrSubtitles.Swap(i, j);
-    if (Is(name, u"m_arrTextStyles")) return m_arrTextStyles.Swap(i, j);
+    if (Str_IsName(name, u"m_arrSubtitles")) return m_arrSubtitles.Swap(i, j);
+    if (Str_IsName(name, u"m_arrTextStyles")) return m_arrTextStyles.Swap(i, j);
     return CGVisualMovieLayer::SwapArrayElements(name, i, j);
 }
 

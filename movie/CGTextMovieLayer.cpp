@@ -20,8 +20,8 @@ const SEditChoices* FindFlags(const char16_t* name) {
     return name && Str_Compare(name, kTextFlagChoices.property) == 0 ? &kTextFlagChoices : nullptr;
 }
 
-constexpr uint32_t kFrameColor = 0xffffffffu;
-constexpr uint32_t kStrokeColor = 0xff000000u;
+constexpr uint32_t kTextMovieLayerFrameColor = 0xffffffffu;
+constexpr uint32_t kTextMovieLayerStrokeColor = 0xff000000u;
 
 }  // namespace
 
@@ -151,10 +151,10 @@ void CGTextMovieLayer::Localize() {
 void CGTextMovieLayer::DrawText(CGERenderer* renderer, float alpha) {
     renderer->ApplyTransforms();
     renderer->SetZEnable(false);
-    if (m_blDrawRect) renderer->DrawRectFrame(kFrameColor, m_rcTextArea);
+    if (m_blDrawRect) renderer->DrawRectFrame(kTextMovieLayerFrameColor, m_rcTextArea);
     if (!m_pFont) return;
     m_TextBlock.Draw(renderer, m_rcTextArea, m_dwFontTextParams, ColorARGB_ScaleAlpha(m_dwFontColor, alpha),
-                     kStrokeColor, kBlockFlags, m_pFont.Peek());
+                     kTextMovieLayerStrokeColor, kBlockFlags, m_pFont.Peek());
 }
 
 bool CGTextMovieLayer::Render(CGERenderer* renderer) {

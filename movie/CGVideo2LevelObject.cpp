@@ -33,8 +33,6 @@ constexpr uint32_t kAvailable = 0x60000007u;
 constexpr uint32_t kCompletionMark =
     EGLevObjFlags_AutoLogic | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 }  // namespace
 
 CGVideo2LevelObject::CGVideo2LevelObject()

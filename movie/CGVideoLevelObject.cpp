@@ -34,8 +34,6 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU;
 constexpr int32_t kDeviceTextures = 17;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 std::u16string Decimal(int32_t value) {
     std::u16string text;
     for (const char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));

@@ -11,26 +11,19 @@
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags =
+constexpr uint32_t kActiveMeshOwnFlags =
     EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 }  // namespace
 
 CGActiveMeshLevelObject::CGActiveMeshLevelObject() : CGLevelObject(EGLevObjCLSID_ActiveMesh), m_strID(u"mesh_") {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kActiveMeshOwnFlags;
+    m_nAvailableFlags |= kActiveMeshOwnFlags;
 }
 
 CGActiveMeshLevelObject::~CGActiveMeshLevelObject() { CGActiveMeshLevelObject::CleanUp(); }

@@ -12,18 +12,16 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags =
+constexpr uint32_t kActiveRectOwnFlags =
     EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
 constexpr uint32_t kInnerColor = 0xFFFFFFFFu;
 constexpr uint32_t kOuterColor = 0xFF000000u;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 }  // namespace
 
 CGActiveRectLevelObject::CGActiveRectLevelObject() : CGLevelObject(EGLevObjCLSID_ActiveRect), m_strID(u"rc_") {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kActiveRectOwnFlags;
+    m_nAvailableFlags |= kActiveRectOwnFlags;
 }
 
 CGActiveRectLevelObject::~CGActiveRectLevelObject() { CGActiveRectLevelObject::CleanUp(); }

@@ -15,14 +15,13 @@
 #include "scene/CGSoundEvent.h"
 #include "scene/EventEditTables.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
+constexpr uint32_t kAnimOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
 constexpr int32_t kViewMouseCursor = 1;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr const char16_t* kMarkerNews = u"OnFrameMarker.";
 
 constexpr const char16_t* kAnimFlagNames[] = {u"Paused", u"PlayReversed", u"PlayLooping"};
@@ -30,13 +29,11 @@ constexpr int32_t kAnimFlagValues[] = {CGSpriteAnimation::kFlagPaused, CGSpriteA
                                        CGSpriteAnimation::kFlagPlayLooping};
 constexpr SEditChoices kFlags[] = {EditChoices(u"m_nAnimFlags", kAnimFlagNames, kAnimFlagValues)};
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 }  // namespace
 
 CGAnimLevelObject::CGAnimLevelObject() : CGLevelObject(EGLevObjCLSID_Animation) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kAnimOwnFlags;
+    m_nAvailableFlags |= kAnimOwnFlags;
 }
 
 CGAnimLevelObject::~CGAnimLevelObject() { CGAnimLevelObject::CleanUp(); }
@@ -175,7 +172,7 @@ void CGAnimLevelObject::CleanUp() {
     m_fTimeFactor = 1.0f;
     m_nCycleCount = 0;
     CGLevelObject::CleanUp();
-    m_nFlags |= kOwnFlags;
+    m_nFlags |= kAnimOwnFlags;
 }
 
 void CGAnimLevelObject::SetPosition(const CGVector3& position) {

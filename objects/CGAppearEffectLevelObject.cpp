@@ -20,8 +20,6 @@ namespace {
 // A slot of a list holds at least its present flag.
 constexpr uint32_t kMinSlotBytes = 4;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 // Appends clones of the source's events (an event that cannot be cloned is
 // skipped).
 void CloneEvents(CGRefArray<CGEvent>& into, CGRefArray<CGEvent>& from) {

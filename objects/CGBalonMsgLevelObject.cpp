@@ -22,16 +22,14 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_Click |
+constexpr uint32_t kBalonMsgOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_Click |
                                EGLevObjFlags_CatchUI | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
-constexpr uint32_t kOwnAvailable = kOwnFlags | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
+constexpr uint32_t kBalonMsgOwnAvailable = kBalonMsgOwnFlags | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
 constexpr uint32_t kDialogFlags = EGLevObjFlags_WantUI | EGLevObjFlags_WantTU;
 // Records before this version get WantDropObjects back.
 constexpr int32_t kFirstVersionWithoutDrop = 3;
 // How far PlaceAt moves the balloon from the point, in half body sizes.
 constexpr float kPlaceDistance = 1.4f;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 float ClampUnit(float value) {
     if (value > 1.0f) return 1.0f;
@@ -145,7 +143,7 @@ private:
 };
 
 CGBalonMsgLevelObject::CGBalonMsgLevelObject()
-    : CGTextBoxLevelObject(EGLevObjCLSID_BalonTextMessage, u"blmsg_", kOwnFlags, kOwnAvailable) {
+    : CGTextBoxLevelObject(EGLevObjCLSID_BalonTextMessage, u"blmsg_", kBalonMsgOwnFlags, kBalonMsgOwnAvailable) {
     m_vPos = {150.0f, 150.0f, 150.0f};
 }
 

@@ -17,22 +17,15 @@
 #include "scene/CGEvent.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_CatchUI |
+constexpr uint32_t kButtonOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_CatchUI |
                                EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
 constexpr const char16_t* kGeometryNames[] = {u"m_GeometryNormal", u"m_GeometryOver", u"m_GeometryClick",
                                               u"m_GeometryDisable"};
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 // A list in the saved state: a count and the event records, no flags.
 bool TransferStateList(CRecordTransfer& t, CGRefArray<CGEvent>& list) {
@@ -52,8 +45,8 @@ bool TransferStateList(CRecordTransfer& t, CGRefArray<CGEvent>& list) {
 CGButtonLevelObject::CGButtonLevelObject() : CGButtonLevelObject(EGLevObjCLSID_Button) {}
 
 CGButtonLevelObject::CGButtonLevelObject(int32_t clsid) : CGLevelObject(clsid) {
-    m_nFlags = kOwnFlags;
-    m_nAvailableFlags = kOwnFlags;
+    m_nFlags = kButtonOwnFlags;
+    m_nAvailableFlags = kButtonOwnFlags;
 }
 
 CGButtonLevelObject::~CGButtonLevelObject() { CGButtonLevelObject::CleanUp(); }

@@ -11,12 +11,6 @@
 #include "scene/LevelObjectClassIds.h"
 
 namespace KV3 {
-namespace {
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-}  // namespace
-
 CGConstructButtonLevelObject::CGConstructButtonLevelObject() : CGButtonLevelObject(EGLevObjCLSID_ConstructButton) {
     m_pCommand.Adopt(static_cast<CGCmdEvent*>(CGEvent::CreateByKind(EGLEID_CmdEvent)));
     m_pCommand->m_nCmdID = EGCEC_InvertConstructFrame;

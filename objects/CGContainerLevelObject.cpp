@@ -13,21 +13,18 @@
 #include "scene/CGEvent.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
+constexpr uint32_t kContainerOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
 // Children that get time: those asking for it and those fading.
 constexpr uint32_t kTimedFlags = EGLevObjFlags_WantTU | CGLevelObject::kFadeFlags;
 constexpr float kFar = 1e38f;
 constexpr float kDepthBand = 0.0001f;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 // A child record holds at least its class id and version.
 constexpr uint32_t kMinChildBytes = 8;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 // How deep the containers being read are nested, across the recursion of
 // one read.
@@ -52,8 +49,8 @@ int32_t CompareDepth(float a, float b) {
 }  // namespace
 
 CGContainerLevelObject::CGContainerLevelObject() : CGLevelObject(EGLevObjCLSID_Container), m_strID(u"cont_") {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kContainerOwnFlags;
+    m_nAvailableFlags |= kContainerOwnFlags;
 }
 
 CGContainerLevelObject::~CGContainerLevelObject() { CGContainerLevelObject::CleanUp(); }

@@ -23,9 +23,9 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kCounterOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 // AutoLogic, Visible, Enable, UILogicClick and UILogicDrag.
-constexpr uint32_t kOwnAvailable = 0xC7u;
+constexpr uint32_t kCounterOwnAvailable = 0xC7u;
 constexpr int32_t kPosNone = 0;
 // Counters nested in counters are refused this deep.
 constexpr int32_t kMaxChildNesting = 100;
@@ -35,8 +35,6 @@ constexpr const char16_t* kPosNames[] = {u"None",        u"Left-Top",     u"Cent
                                          u"Center-Bottom", u"Right-Bottom"};
 constexpr int32_t kPosValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nCounterPosType", kPosNames, kPosValues)};
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 int& ChildNesting() {
     thread_local int depth = 0;
@@ -64,8 +62,8 @@ float Whole(float value) { return static_cast<float>(Math_TruncToInt(value)); }
 }  // namespace
 
 CGCounterLevelObject::CGCounterLevelObject() : CGLevelObject(EGLevObjCLSID_Counter) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnAvailable;
+    m_nFlags |= kCounterOwnFlags;
+    m_nAvailableFlags |= kCounterOwnAvailable;
     m_strSeparator.Assign(u"/");
     SetName(u"counter_");
 }

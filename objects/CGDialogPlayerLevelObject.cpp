@@ -23,11 +23,9 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags =
+constexpr uint32_t kDialogPlayerOwnFlags =
     EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
 constexpr uint32_t kDoneFlags = kLevObjCompletionFlags;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 // An optional event array: created before reading when missing.
 bool TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
@@ -81,8 +79,8 @@ bool CGDlgString::Read(CGFile* file) {
 }
 
 CGDialogPlayerLevelObject::CGDialogPlayerLevelObject() : CGLevelObject(EGLevObjCLSID_DialogPlayer) {
-    m_nFlags = kOwnFlags;
-    m_nAvailableFlags = kOwnFlags | EGLevObjFlags_AutoLogic;
+    m_nFlags = kDialogPlayerOwnFlags;
+    m_nAvailableFlags = kDialogPlayerOwnFlags | EGLevObjFlags_AutoLogic;
     m_nInventoryCategory = 4;
     SetName(u"dialog_");
     m_pOnStartEvents.Adopt(new CGEventArray());

@@ -15,18 +15,16 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-constexpr uint32_t kOwnAvailable = kOwnFlags | kLevObjCompletionFlags;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr uint32_t kEditStringOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kEditStringOwnAvailable = kEditStringOwnFlags | kLevObjCompletionFlags;
 
 bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
 }  // namespace
 
 CGEditStringLevelObject::CGEditStringLevelObject() : CGFontLineLevelObject(EGLevObjCLSID_EditString, false) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnAvailable;
+    m_nFlags |= kEditStringOwnFlags;
+    m_nAvailableFlags |= kEditStringOwnAvailable;
     SetName(u"edit_string_");
 }
 

@@ -18,15 +18,14 @@
 #include "scene/CGSoundEvent.h"
 #include "scene/IGUIManagerServices.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
+constexpr uint32_t kEffectOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
 constexpr uint32_t kAvailable = EGLevObjFlags_WantTU | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
 constexpr int32_t kViewMouseCursor = 1;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The effect variable flag that reports changes to the host.
 constexpr uint32_t kExternalVariable = 0x2;
 constexpr const char16_t* kCompleteNews = u"OnComplete";
@@ -37,7 +36,7 @@ bool IsEffectName(const char16_t* name) { return name && Str_Compare(name, u"m_p
 }  // namespace
 
 CGEffectLevelObject::CGEffectLevelObject() : CGLevelObject(EGLevObjCLSID_Effect) {
-    m_nFlags |= kOwnFlags;
+    m_nFlags |= kEffectOwnFlags;
     m_nAvailableFlags = kAvailable;
 }
 
@@ -158,7 +157,7 @@ void CGEffectLevelObject::CleanUp() {
     m_fAngleZ = 0.0f;
     m_strName.Clear();
     CGLevelObject::CleanUp();
-    m_nFlags |= kOwnFlags;
+    m_nFlags |= kEffectOwnFlags;
 }
 
 void CGEffectLevelObject::SetPosition(const CGVector3& position) {

@@ -18,7 +18,7 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags =
+constexpr uint32_t kFishLayerOwnFlags =
     EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
 // 2 pi as a float: a full turn of the phase.
 constexpr float kFullTurn = 6.2831855f;
@@ -28,8 +28,6 @@ constexpr float kStartMargin = 10.0f;
 constexpr float kDepthBand = 0.01f;
 constexpr float kGoAwaySpeedTimes = 7.0f;
 constexpr float kGoAwayAccelTimes = 12.0f;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 // The sign of b - a, equal within the band: larger depths sort first.
 int32_t CompareBackToFront(float a, float b) {
@@ -43,8 +41,8 @@ int32_t CompareBackToFront(float a, float b) {
 CGFishLayerLevelObject::CGFishLayerLevelObject() {
     m_nCLSID = EGLevObjCLSID_FishLayer;
     m_strID.Assign(u"fish_layer_");
-    m_nFlags = kOwnFlags;
-    m_nAvailableFlags = kOwnFlags;
+    m_nFlags = kFishLayerOwnFlags;
+    m_nAvailableFlags = kFishLayerOwnFlags;
 }
 
 CGFishLayerLevelObject::~CGFishLayerLevelObject() { CGFishLayerLevelObject::CleanUp(); }

@@ -19,9 +19,7 @@ namespace {
 
 // The inventory category "No Arrangeable Items".
 constexpr int32_t kNoArrangeableItems = 4;
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr uint32_t kHintOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
 
 // Whether the event names the marked object: by variable, as
 // "var_hint_obj" or as no object at all.
@@ -37,8 +35,8 @@ bool AddressesMarkedObject(CGEvent& event) {
 CGHintLevelObject::CGHintLevelObject() {
     m_nCLSID = EGLevObjCLSID_Hint;
     m_nInventoryCategory = kNoArrangeableItems;
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kHintOwnFlags;
+    m_nAvailableFlags |= kHintOwnFlags;
     m_vPos = {0.0f, 0.0f, 0.0f};
     m_strID.Assign(u"hint_");
 }

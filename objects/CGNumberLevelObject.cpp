@@ -19,16 +19,14 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-constexpr uint32_t kOwnAvailable = kOwnFlags | kLevObjCompletionFlags;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr uint32_t kNumberOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kNumberOwnAvailable = kNumberOwnFlags | kLevObjCompletionFlags;
 
 }  // namespace
 
 CGNumberLevelObject::CGNumberLevelObject() : CGFontLineLevelObject(EGLevObjCLSID_Number, true) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnAvailable;
+    m_nFlags |= kNumberOwnFlags;
+    m_nAvailableFlags |= kNumberOwnAvailable;
     SetName(u"number_");
 }
 

@@ -24,9 +24,7 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr uint32_t kOdometerOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU;
 
 // 10 to a whole power as an int, saturating where it leaves int32.
 int32_t PowerOfTen(int32_t exponent) { return Math_TruncToInt(Math_PowInt(10.0f, exponent)); }
@@ -34,8 +32,8 @@ int32_t PowerOfTen(int32_t exponent) { return Math_TruncToInt(Math_PowInt(10.0f,
 }  // namespace
 
 CGOdometerLevelObject::CGOdometerLevelObject() : CGLevelObject(EGLevObjCLSID_Odometer) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kOdometerOwnFlags;
+    m_nAvailableFlags |= kOdometerOwnFlags;
     SetName(u"odometer_");
 }
 

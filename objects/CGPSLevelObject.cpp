@@ -15,26 +15,23 @@
 #include "render/CGERenderer.h"
 #include "scene/CGSoundEvent.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
+constexpr uint32_t kPSOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
 constexpr uint32_t kAvailable = EGLevObjFlags_WantTU | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
 constexpr int32_t kNoArrangeableItems = 4;
 constexpr int32_t kViewMouseCursor = 1;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr const char16_t* kDeadNews = u"OnDead";
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 bool IsSystemName(const char16_t* name) { return name && Str_Compare(name, u"m_pPS") == 0; }
 
 }  // namespace
 
 CGPSLevelObject::CGPSLevelObject() : CGLevelObject(EGLevObjCLSID_ParticleSystem) {
     m_nInventoryCategory = kNoArrangeableItems;
-    m_nFlags |= kOwnFlags;
+    m_nFlags |= kPSOwnFlags;
     m_nAvailableFlags = kAvailable;
 }
 
@@ -178,7 +175,7 @@ void CGPSLevelObject::CleanUp() {
     m_blOnDeadSetPaused = true;
     m_strID.Clear();
     CGLevelObject::CleanUp();
-    m_nFlags |= kOwnFlags;
+    m_nFlags |= kPSOwnFlags;
 }
 
 void CGPSLevelObject::SetPosition(const CGVector3& position) {

@@ -25,16 +25,12 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
+constexpr uint32_t kPathOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_WantTU;
 constexpr float kFullTurn = 6.2831855f;
 // A controlled-object record holds at least its five words and present
 // flag; a handler record its version, two empty names and present flag.
 constexpr uint32_t kMinRecordBytes = 24;
 constexpr uint32_t kMinHandlerBytes = 16;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-bool Is(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
 // How deep the paths being read are nested, across the recursion of one
 // read.
@@ -118,8 +114,8 @@ const CPropertyRowTable& CGPathLevelObject::CGPathEventHandler::GetPropertyRows(
 }
 
 CGPathLevelObject::CGPathLevelObject() : CGLevelObject(EGLevObjCLSID_Path) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kPathOwnFlags;
+    m_nAvailableFlags |= kPathOwnFlags;
 }
 
 CGPathLevelObject::~CGPathLevelObject() {
@@ -349,7 +345,7 @@ CGLevelObject* CGPathLevelObject::FindChild(const char16_t* name, uint32_t requi
 // name stay.
 void CGPathLevelObject::CleanUp() {
     m_vPos = {};
-    m_nFlags |= kOwnFlags;
+    m_nFlags |= kPathOwnFlags;
     for (int32_t i = 0; i < m_arrObjects.GetCount(); ++i) {
         if (CGLevelObject* object = PeekRecord(i)->m_pLO.Peek()) object->SetParentContainer(nullptr);
     }
@@ -690,33 +686,33 @@ bool CGPathLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* re
 }
 
 const char16_t* CGPathLevelObject::GetEditorKind(const char16_t* name) {
-    if (Is(name, u"m_pVelocity")) return u"CEditParams_ScalarFunction";
-    if (Is(name, u"m_pPath")) return u"CEditParams_TimeFunction";
+    if (Str_IsName(name, u"m_pVelocity")) return u"CEditParams_ScalarFunction";
+    if (Str_IsName(name, u"m_pPath")) return u"CEditParams_TimeFunction";
     return CGLevelObject::GetEditorKind(name);
 }
 
 int32_t CGPathLevelObject::GetObjectKindCount(const char16_t* name) {
-    if (Is(name, u"m_pPath") || Is(name, u"m_pVelocity")) return 2;
+    if (Str_IsName(name, u"m_pPath") || Str_IsName(name, u"m_pVelocity")) return 2;
     return CGLevelObject::GetObjectKindCount(name);
 }
 
 int32_t CGPathLevelObject::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (Is(name, u"m_pPath") || Is(name, u"m_pVelocity")) return CGBaseVectorFunction::KindFromIndex(index);
+    if (Str_IsName(name, u"m_pPath") || Str_IsName(name, u"m_pVelocity")) return CGBaseVectorFunction::KindFromIndex(index);
     return CGLevelObject::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGPathLevelObject::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (Is(name, u"m_pPath")) return CGBaseVectorFunction::GetKindName(kind);
-    if (Is(name, u"m_pVelocity")) return CGBaseScalarFunction::GetKindName(kind);
+    if (Str_IsName(name, u"m_pPath")) return CGBaseVectorFunction::GetKindName(kind);
+    if (Str_IsName(name, u"m_pVelocity")) return CGBaseScalarFunction::GetKindName(kind);
     return CGLevelObject::GetObjectKindName(name, kind);
 }
 
 bool CGPathLevelObject::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (Is(name, u"m_pPath")) {
+    if (Str_IsName(name, u"m_pPath")) {
         m_pPath.Adopt(CGBaseVectorFunction::CreateByKind(kind));
         return true;
     }
-    if (Is(name, u"m_pVelocity")) {
+    if (Str_IsName(name, u"m_pVelocity")) {
         m_pVelocity.Adopt(CGBaseScalarFunction::CreateByKind(kind));
         return true;
     }
@@ -724,19 +720,19 @@ bool CGPathLevelObject::CreatePropertyObject(const char16_t* name, int32_t kind)
 }
 
 int32_t CGPathLevelObject::GetArrayElementType(const char16_t* name) {
-    if (Is(name, u"m_arrObjects") || Is(name, u"m_arrHandlers")) return nEPT_Object;
+    if (Str_IsName(name, u"m_arrObjects") || Str_IsName(name, u"m_arrHandlers")) return nEPT_Object;
     return CGLevelObject::GetArrayElementType(name);
 }
 
 int32_t CGPathLevelObject::GetArraySize(const char16_t* name) {
-    if (Is(name, u"m_arrObjects")) return m_arrObjects.GetCount();
-    if (Is(name, u"m_arrHandlers")) return m_arrHandlers.GetCount();
+    if (Str_IsName(name, u"m_arrObjects")) return m_arrObjects.GetCount();
+    if (Str_IsName(name, u"m_arrHandlers")) return m_arrHandlers.GetCount();
     return CGLevelObject::GetArraySize(name);
 }
 
 bool CGPathLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    const bool objects = Is(name, u"m_arrObjects");
-    if (!objects && !Is(name, u"m_arrHandlers")) return CGLevelObject::GetArrayElement(name, index, value);
+    const bool objects = Str_IsName(name, u"m_arrObjects");
+    if (!objects && !Str_IsName(name, u"m_arrHandlers")) return CGLevelObject::GetArrayElement(name, index, value);
     const int32_t count = objects ? m_arrObjects.GetCount() : m_arrHandlers.GetCount();
     if (index < 0 || index >= count) return true;
     if (objects) {
@@ -749,8 +745,8 @@ bool CGPathLevelObject::GetArrayElement(const char16_t* name, int32_t index, CEd
 
 // Controlled objects come and go only through the child operations.
 int32_t CGPathLevelObject::AddNewArrayElement(const char16_t* name) {
-    if (Is(name, u"m_arrObjects")) return 0;
-    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::AddNewArrayElement(name);
+    if (Str_IsName(name, u"m_arrObjects")) return 0;
+    if (!Str_IsName(name, u"m_arrHandlers")) return CGLevelObject::AddNewArrayElement(name);
     CGCountedRef<CGPathEventHandler> handler;
     handler.Adopt(new CGPathEventHandler());
     m_arrHandlers.Add(handler.Peek());
@@ -758,21 +754,21 @@ int32_t CGPathLevelObject::AddNewArrayElement(const char16_t* name) {
 }
 
 bool CGPathLevelObject::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (Is(name, u"m_arrObjects")) return false;
-    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::RemoveArrayElement(name, index);
+    if (Str_IsName(name, u"m_arrObjects")) return false;
+    if (!Str_IsName(name, u"m_arrHandlers")) return CGLevelObject::RemoveArrayElement(name, index);
     return m_arrHandlers.RemoveAt(index);
 }
 
 bool CGPathLevelObject::ClearArray(const char16_t* name) {
-    if (Is(name, u"m_arrObjects")) return false;
-    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::ClearArray(name);
+    if (Str_IsName(name, u"m_arrObjects")) return false;
+    if (!Str_IsName(name, u"m_arrHandlers")) return CGLevelObject::ClearArray(name);
     m_arrHandlers.RemoveAll();
     return true;
 }
 
 bool CGPathLevelObject::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (Is(name, u"m_arrObjects")) return false;
-    if (!Is(name, u"m_arrHandlers")) return CGLevelObject::SwapArrayElements(name, i, j);
+    if (Str_IsName(name, u"m_arrObjects")) return false;
+    if (!Str_IsName(name, u"m_arrHandlers")) return CGLevelObject::SwapArrayElements(name, i, j);
     return m_arrHandlers.Swap(i, j);
 }
 

@@ -17,29 +17,22 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_Glint |
+constexpr uint32_t kPortalOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_Glint |
                                EGLevObjFlags_ChangeMouseCursor | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
 constexpr uint32_t kTimedFlags = EGLevObjFlags_WantTU | CGLevelObject::kFadeFlags;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 }  // namespace
 
 CGPortalLevelObject::CGPortalLevelObject() {
     m_nCLSID = EGLevObjCLSID_Portal;
     m_strID.Assign(u"port_");
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kPortalOwnFlags;
+    m_nAvailableFlags |= kPortalOwnFlags;
     m_pCommand.Adopt(static_cast<CGCmdEvent*>(CGEvent::CreateByKind(EGLEID_CmdEvent)));
     m_pCommand->m_nCmdID = EGCEC_SetActiveFrame;
     m_pCommand->SetAddress(EGFrameAddr_System, EGEventHandler_System, nullptr);

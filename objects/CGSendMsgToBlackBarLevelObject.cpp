@@ -11,8 +11,6 @@
 namespace KV3 {
 namespace {
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 bool GetEvent(CGSendMsgToBlackBarLevelObject& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_pChanelData.Peek());
     return true;

@@ -19,9 +19,7 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnAvailable = EGLevObjFlags_Enable | kLevObjCompletionFlags;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr uint32_t kSequenceTriggerOwnAvailable = EGLevObjFlags_Enable | kLevObjCompletionFlags;
 
 // An optional event array: created before reading when missing.
 bool TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
@@ -56,7 +54,7 @@ bool LeadingInt(const char16_t* text, int32_t n, int32_t& out) {
 }  // namespace
 
 CGSequenceTriggerLevelObject::CGSequenceTriggerLevelObject() : CGLevelObject(EGLevObjCLSID_SequenceTrigger) {
-    m_nAvailableFlags |= kOwnAvailable;
+    m_nAvailableFlags |= kSequenceTriggerOwnAvailable;
     SetName(u"sequence_trigger_");
     m_pOnCorrectEvents.Adopt(new CGEventArray());
     m_pOnIncorrectEvents.Adopt(new CGEventArray());

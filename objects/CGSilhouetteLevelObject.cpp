@@ -11,28 +11,25 @@
 #include "scene/CGCmdEvent.h"
 #include "scene/EventEditTables.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_WantUI | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
-constexpr int32_t kViewFrame = 0;
-constexpr int32_t kViewMouseCursor = 1;
-constexpr int32_t kViewInventory = 2;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr uint32_t kSilhouetteOwnFlags = EGLevObjFlags_WantUI | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
+constexpr int32_t kSilhouetteViewFrame = 0;
+constexpr int32_t kSilhouetteViewMouseCursor = 1;
+constexpr int32_t kSilhouetteViewInventory = 2;
 
 constexpr const char16_t* kStateNames[] = {u"Silhouette", u"Normal"};
 constexpr int32_t kStateValues[] = {CGSilhouetteLevelObject::kStateSilhouette, CGSilhouetteLevelObject::kStateNormal};
-constexpr SEditChoices kEnums[] = {EditChoices(u"m_nState", kStateNames, kStateValues)};
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr SEditChoices kSilhouetteEnums[] = {EditChoices(u"m_nState", kStateNames, kStateValues)};
 
 }  // namespace
 
 CGSilhouetteLevelObject::CGSilhouetteLevelObject() : CGLevelObject(EGLevObjCLSID_Silhouette) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kSilhouetteOwnFlags;
+    m_nAvailableFlags |= kSilhouetteOwnFlags;
     m_nInventoryCategory = kSilhouetteItems;
 }
 
@@ -40,10 +37,10 @@ CGSilhouetteLevelObject::~CGSilhouetteLevelObject() { CGSilhouetteLevelObject::C
 
 CGExpSimpleGeometryR* CGSilhouetteLevelObject::GetCurrentGeometry() const {
     CGExpSimpleGeometryR* chosen = nullptr;
-    if (m_nViewMode == kViewFrame || m_nViewMode == kViewInventory) {
+    if (m_nViewMode == kSilhouetteViewFrame || m_nViewMode == kSilhouetteViewInventory) {
         chosen = m_nState != kStateSilhouette ? m_pGeometry.Peek() : m_pSilGeometry.Peek();
     }
-    if (m_nViewMode == kViewMouseCursor) chosen = m_pMouseGeometry.Peek();
+    if (m_nViewMode == kSilhouetteViewMouseCursor) chosen = m_pMouseGeometry.Peek();
     if (chosen) return chosen;
     if (m_pGeometry) return m_pGeometry.Peek();
     if (m_pSilGeometry) return m_pSilGeometry.Peek();
@@ -134,7 +131,7 @@ CGVector3 CGSilhouetteLevelObject::GetPosition() { return m_vPos + GeometryObjec
 
 void CGSilhouetteLevelObject::SetPosition(const CGVector3& position) {
     m_vPos = position - GeometryObject_PlacementOffset(GetCurrentGeometry());
-    if (m_nViewMode == kViewMouseCursor) m_vPos = m_vPos + m_vDragPosDelta;
+    if (m_nViewMode == kSilhouetteViewMouseCursor) m_vPos = m_vPos + m_vDragPosDelta;
 }
 
 CGLevelObject* CGSilhouetteLevelObject::Duplicate() {
@@ -205,7 +202,7 @@ void CGSilhouetteLevelObject::OnFreeResources(CGERenderer* renderer, int32_t typ
 }
 
 const SEditChoices* CGSilhouetteLevelObject::FindEnum(const char16_t* name) {
-    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    const SEditChoices* own = EditChoices_Find(kSilhouetteEnums, name);
     return own ? own : CGLevelObject::FindEnum(name);
 }
 

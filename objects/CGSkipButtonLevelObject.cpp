@@ -23,7 +23,7 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_CatchUI |
+constexpr uint32_t kSkipButtonOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_CatchUI |
                                EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char16_t* kEventsName = u"m_arrEvents";
@@ -34,9 +34,7 @@ constexpr char16_t kTextureFilter[] = u"Images *.png;*.jpg\0*.png;*.jpg\0All fil
 
 constexpr const char16_t* kFillModeNames[] = {u"LeftToRight", u"RightToLeft", u"TopToBottom", u"BottomToTop"};
 constexpr int32_t kFillModeValues[] = {0, 1, 2, 3};
-constexpr SEditChoices kEnums[] = {EditChoices(u"m_nFillMode", kFillModeNames, kFillModeValues)};
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
+constexpr SEditChoices kSkipButtonEnums[] = {EditChoices(u"m_nFillMode", kFillModeNames, kFillModeValues)};
 
 float Extent(float length) { return length > -kTinyExtent && length < kTinyExtent ? 1.0f : length; }
 
@@ -73,8 +71,8 @@ bool CGSkipButtonLevelObject::ComputeFill(const CGRect& rect, float f, int32_t m
 }
 
 CGSkipButtonLevelObject::CGSkipButtonLevelObject() : CGLevelObject(EGLevObjCLSID_SkipButton) {
-    m_nFlags = kOwnFlags;
-    m_nAvailableFlags = kOwnFlags;
+    m_nFlags = kSkipButtonOwnFlags;
+    m_nAvailableFlags = kSkipButtonOwnFlags;
 }
 
 CGSkipButtonLevelObject::~CGSkipButtonLevelObject() { CGSkipButtonLevelObject::CleanUp(); }
@@ -330,7 +328,7 @@ bool CGSkipButtonLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
 }
 
 const SEditChoices* CGSkipButtonLevelObject::FindEnum(const char16_t* name) {
-    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    const SEditChoices* own = EditChoices_Find(kSkipButtonEnums, name);
     return own ? own : CGLevelObject::FindEnum(name);
 }
 

@@ -18,13 +18,11 @@ namespace {
 
 constexpr const char16_t* kTypeNames[] = {u"SndType_Music", u"SndType_FX", u"SndType_Ambient", u"SndType_Voice"};
 constexpr int32_t kTypeValues[] = {1, 2, 3, 4};
-constexpr SEditChoices kEnums[] = {EditChoices(u"m_dwSndType", kTypeNames, kTypeValues)};
+constexpr SEditChoices kSndEnums[] = {EditChoices(u"m_dwSndType", kTypeNames, kTypeValues)};
 constexpr const char16_t* kFlagNames[] = {u"Static Sound", u"AutoPlay",      u"PlayLooping",
                                           u"OnPlayFadeIn", u"OnStopFadeOut", u"PlayMulti"};
 constexpr int32_t kFlagValues[] = {0x2, static_cast<int32_t>(0x80000000u), 0x1, 0x40000000, 0x20000000, 0x10000000};
 constexpr SEditChoices kFlags[] = {EditChoices(u"m_dwSndFlags", kFlagNames, kFlagValues)};
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 }  // namespace
 
@@ -168,7 +166,7 @@ bool CGSndLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* ren
 }
 
 const SEditChoices* CGSndLevelObject::FindEnum(const char16_t* name) {
-    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    const SEditChoices* own = EditChoices_Find(kSndEnums, name);
     return own ? own : CGLevelObject::FindEnum(name);
 }
 

@@ -9,6 +9,7 @@
 #include "objects/GeometryObjectParts.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -16,10 +17,6 @@ namespace {
 constexpr int32_t kViewFrame = 0;
 constexpr int32_t kViewMouseCursor = 1;
 constexpr int32_t kViewInventory = 2;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 }  // namespace
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t kTimedFlags = EGLevObjFlags_WantTU | CGLevelObject::kFadeFlags;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 }  // namespace
 
 CGTabContainerLevelObject::CGTabContainerLevelObject() {

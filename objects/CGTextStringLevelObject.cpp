@@ -16,26 +16,23 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/LevelObjectClassIds.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr uint32_t kTextStringOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 constexpr uint32_t kOutlineColor = 0xFF000000u;
 // The block sits centred in its rect both ways.
 constexpr uint32_t kBlockCentred = 0x3;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
 }  // namespace
 
 CGTextStringLevelObject::CGTextStringLevelObject() : CGLevelObject(EGLevObjCLSID_TextString) {
-    m_nFlags |= kOwnFlags;
-    m_nAvailableFlags |= kOwnFlags;
+    m_nFlags |= kTextStringOwnFlags;
+    m_nAvailableFlags |= kTextStringOwnFlags;
     SetName(u"txtstr_");
 }
 

@@ -11,18 +11,16 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_Click |
+constexpr uint32_t kTxtMsgOwnFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_Click |
                                EGLevObjFlags_WantDropObjects | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
-constexpr uint32_t kOwnAvailable = kOwnFlags | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
+constexpr uint32_t kTxtMsgOwnAvailable = kTxtMsgOwnFlags | EGLevObjFlags_UILogicClick | EGLevObjFlags_UILogicDrag;
 // Records before this version get WantDropObjects back.
 constexpr int32_t kFirstVersionWithoutDrop = 3;
-
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
 }  // namespace
 
 CGTxtMsgLevelObject::CGTxtMsgLevelObject()
-    : CGTextBoxLevelObject(EGLevObjCLSID_TextMessage, u"msg_", kOwnFlags, kOwnAvailable) {}
+    : CGTextBoxLevelObject(EGLevObjCLSID_TextMessage, u"msg_", kTxtMsgOwnFlags, kTxtMsgOwnAvailable) {}
 
 CGTxtMsgLevelObject::~CGTxtMsgLevelObject() { CGTxtMsgLevelObject::CleanUp(); }
 

@@ -11,7 +11,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char* kParamNames[] = {
+constexpr const char* kERElectricMaterialParamNames[] = {
     "g_mtrxWVP",   "g_vForcedRGBA", "fGlowStrength", "fHeight",    "fGlowFallOff",
     "fSpeed",      "fSampleDist",   "fAmbientGlow",  "fAmbientGlowHeightScale",
     "fVertNoise",  "fTime_0_X",     "g_texNoise",
@@ -33,7 +33,7 @@ enum EElectricProperty : int32_t {
     nEP_End,
 };
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kERElectricMaterialRows[] = {
     {u"Material properties", nEPT_GroupBegin, nullptr},
     {u"m_nClassID", nEPT_String, u"Class ID"},
     {u"m_vColor", nEPT_Color, u"Color"},
@@ -48,8 +48,8 @@ constexpr SEditPropertyInfo kRows[] = {
     {u"m_pTexNoise", nEPT_FileName, u"Noise texture"},
     {u"__Material properties", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
-static_assert(std::size(kRows) == 13);
+constexpr CEditPropertyBlock kERElectricMaterialBlock(kERElectricMaterialRows);
+static_assert(std::size(kERElectricMaterialRows) == 13);
 
 // The record's glow values in property order, from m_fGlowStrength.
 float* GlowField(CGElectricExpMaterial& material, int32_t index) {
@@ -122,7 +122,7 @@ bool CGERElectricMaterial::OnCreateResources(int32_t resourceType) {
         m_Noise.Load(renderer, m_pMaterial->m_pTexNoise, kNoAlpha, renderer->GetDefaultTextureFormat(), m_nPool);
     }
     if (TakeEffect()) {
-        LookUpHandles(kParamNames, m_hParams, std::size(kParamNames));
+        LookUpHandles(kERElectricMaterialParamNames, m_hParams, std::size(kERElectricMaterialParamNames));
         SelectTechnique();
     }
     return true;
@@ -136,12 +136,12 @@ bool CGERElectricMaterial::OnReleaseResources(int32_t resourceType) {
     return true;
 }
 
-const CEditPropertyBlock& CGERElectricMaterial::PropertyBlock() const { return kBlock; }
+const CEditPropertyBlock& CGERElectricMaterial::PropertyBlock() const { return kERElectricMaterialBlock; }
 
 CGExpMaterial* CGERElectricMaterial::PeekExpMaterial() const { return m_pMaterial.Peek(); }
 
 bool CGERElectricMaterial::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERElectricMaterialBlock.Find(name);
     if (index <= nEP_ClassID || index >= nEP_End) return CGERFXMaterial::SetProperty(name, value);
     CGElectricExpMaterial* material = m_pMaterial.Peek();
     if (!material) return false;
@@ -164,7 +164,7 @@ bool CGERElectricMaterial::SetProperty(const char16_t* name, const CEditParamVal
 }
 
 bool CGERElectricMaterial::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERElectricMaterialBlock.Find(name);
     if (index <= nEP_ClassID || index >= nEP_End) return CGERFXMaterial::GetProperty(name, value);
     CGElectricExpMaterial* material = m_pMaterial.Peek();
     if (!material) return false;

@@ -11,7 +11,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char* kParamNames[] = {
+constexpr const char* kERParticleMaterialParamNames[] = {
     "g_mtrxWVP",          "g_texDiffuse",       "g_dwTexFilter",      "g_dwZEnable",
     "g_dwZWriteEnable",   "g_dwAlphaBlendEnable", "g_dwAlphaBlendSrc", "g_dwAlphaBlendDst",
     "g_dwColorOp",        "g_dwAlphaOp",        "g_vFactor",          "g_vForcedRGBA",
@@ -34,7 +34,7 @@ enum EParticleProperty : int32_t {
     nPP_End,
 };
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kERParticleMaterialRows[] = {
     {u"Material properties", nEPT_GroupBegin, nullptr},
     {u"m_nClassID", nEPT_String, u"Class ID"},
     {u"m_pTexDiffuse", nEPT_FileName, u"Diffuse map"},
@@ -50,7 +50,7 @@ constexpr SEditPropertyInfo kRows[] = {
     {u"m_vColor", nEPT_Color, u"Forced color"},
     {u"__Material properties", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
+constexpr CEditPropertyBlock kERParticleMaterialBlock(kERParticleMaterialRows);
 
 constexpr const char16_t* kFilterNames[] = {u"D3DTEXF_NONE", u"D3DTEXF_POINT", u"D3DTEXF_LINEAR"};
 constexpr int32_t kFilterValues[] = {0, 1, 2};
@@ -66,10 +66,10 @@ int32_t StageOperation(float factor) {
     return 4;
 }
 
-bool IsFilterEnum(const char16_t* name) { return kBlock.Find(name) == nPP_TexFilter; }
+bool IsFilterEnum(const char16_t* name) { return kERParticleMaterialBlock.Find(name) == nPP_TexFilter; }
 
 bool IsBlendEnum(const char16_t* name) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERParticleMaterialBlock.Find(name);
     return index == nPP_AlphaBlendSrc || index == nPP_AlphaBlendDst;
 }
 
@@ -151,7 +151,7 @@ bool CGERParticleMaterial::OnCreateResources(int32_t resourceType) {
                        renderer->GetDefaultTextureFormat(), m_nPool);
     }
     if (TakeEffect()) {
-        LookUpHandles(kParamNames, m_hParams, std::size(kParamNames));
+        LookUpHandles(kERParticleMaterialParamNames, m_hParams, std::size(kERParticleMaterialParamNames));
         SelectTechnique();
     }
     return true;
@@ -175,7 +175,7 @@ bool CGERParticleMaterial::SelectTechnique() {
     return ok;
 }
 
-const CEditPropertyBlock& CGERParticleMaterial::PropertyBlock() const { return kBlock; }
+const CEditPropertyBlock& CGERParticleMaterial::PropertyBlock() const { return kERParticleMaterialBlock; }
 
 CGExpMaterial* CGERParticleMaterial::PeekExpMaterial() const { return m_pMaterial.Peek(); }
 
@@ -193,7 +193,7 @@ bool CGERParticleMaterial::SetFileName(bool alpha, const CEditParamValue& value)
 }
 
 bool CGERParticleMaterial::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERParticleMaterialBlock.Find(name);
     if (index <= nPP_ClassID || index >= nPP_End) return CGERFXMaterial::SetProperty(name, value);
     EnsureExpMaterial();
     CGParticleExpMaterial& material = *m_pMaterial.Peek();
@@ -230,7 +230,7 @@ bool CGERParticleMaterial::SetProperty(const char16_t* name, const CEditParamVal
 }
 
 bool CGERParticleMaterial::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERParticleMaterialBlock.Find(name);
     if (index == nPP_Color) {
         value.SetColor(m_vColor);
         return true;

@@ -11,7 +11,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char* kParamNames[] = {"g_vColorDark", "g_vColorLight", "g_vRadiusParams", "g_vMouseCoordsXY_NDC"};
+constexpr const char* kERSpotLightMaterialParamNames[] = {"g_vColorDark", "g_vColorLight", "g_vRadiusParams", "g_vMouseCoordsXY_NDC"};
 
 enum ESpotProperty : int32_t {
     nSLP_Begin,
@@ -22,7 +22,7 @@ enum ESpotProperty : int32_t {
     nSLP_End,
 };
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kERSpotLightMaterialRows[] = {
     {u"Material properties", nEPT_GroupBegin, nullptr},
     {u"m_nClassID", nEPT_String, u"Class ID"},
     {u"m_vColorDark", nEPT_Color, u"Plane-Color "},
@@ -30,7 +30,7 @@ constexpr SEditPropertyInfo kRows[] = {
     {u"m_fRadius", nEPT_Float, u"Radius"},
     {u"__Material properties", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
+constexpr CEditPropertyBlock kERSpotLightMaterialBlock(kERSpotLightMaterialRows);
 
 CGColor Modulate(const CGColor& a, const CGColor& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -91,7 +91,7 @@ bool CGERSpotLightMaterial::SaveExpMaterial(CGFile* file) {
 
 bool CGERSpotLightMaterial::OnCreateResources(int32_t) {
     if (TakeEffect()) {
-        LookUpHandles(kParamNames, m_hParams, std::size(kParamNames));
+        LookUpHandles(kERSpotLightMaterialParamNames, m_hParams, std::size(kERSpotLightMaterialParamNames));
         SelectTechnique();
     }
     return true;
@@ -104,12 +104,12 @@ bool CGERSpotLightMaterial::OnReleaseResources(int32_t resourceType) {
     return true;
 }
 
-const CEditPropertyBlock& CGERSpotLightMaterial::PropertyBlock() const { return kBlock; }
+const CEditPropertyBlock& CGERSpotLightMaterial::PropertyBlock() const { return kERSpotLightMaterialBlock; }
 
 CGExpMaterial* CGERSpotLightMaterial::PeekExpMaterial() const { return m_pMaterial.Peek(); }
 
 bool CGERSpotLightMaterial::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERSpotLightMaterialBlock.Find(name);
     if (index <= nSLP_ClassID || index >= nSLP_End) return CGERFXMaterial::SetProperty(name, value);
     CGSpotLightExpMaterial* material = m_pMaterial.Peek();
     if (!material) return false;
@@ -129,7 +129,7 @@ bool CGERSpotLightMaterial::SetProperty(const char16_t* name, const CEditParamVa
 }
 
 bool CGERSpotLightMaterial::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERSpotLightMaterialBlock.Find(name);
     if (index <= nSLP_ClassID || index >= nSLP_End) return CGERFXMaterial::GetProperty(name, value);
     const CGSpotLightExpMaterial* material = m_pMaterial.Peek();
     if (!material) return false;

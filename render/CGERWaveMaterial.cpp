@@ -10,7 +10,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char* kParamNames[] = {"g_fTime", "g_vWaveSizeSpeed", "g_vAlphaWave"};
+constexpr const char* kERWaveMaterialParamNames[] = {"g_fTime", "g_vWaveSizeSpeed", "g_vAlphaWave"};
 
 // The particle material's rows, then the wave group.
 enum EWaveProperty : int32_t {
@@ -25,7 +25,7 @@ enum EWaveProperty : int32_t {
     nWP_End,
 };
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kERWaveMaterialRows[] = {
     {u"Material properties", nEPT_GroupBegin, nullptr},
     {u"m_nClassID", nEPT_String, u"Class ID"},
     {u"m_pTexDiffuse", nEPT_FileName, u"Diffuse map"},
@@ -50,8 +50,8 @@ constexpr SEditPropertyInfo kRows[] = {
     {u"m_fSinAlphaTimeSpeed", nEPT_Float, u"Sin Alpha Time Speed"},
     {u"__Wave Material properties", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
-static_assert(std::size(kRows) == 23);
+constexpr CEditPropertyBlock kERWaveMaterialBlock(kERWaveMaterialRows);
+static_assert(std::size(kERWaveMaterialRows) == 23);
 
 float* FloatField(CGWaveExpMaterial& material, int32_t index) {
     switch (index) {
@@ -90,7 +90,7 @@ int32_t CGERWaveMaterial::Begin() {
 
 bool CGERWaveMaterial::OnCreateResources(int32_t resourceType) {
     CGERParticleMaterial::OnCreateResources(resourceType);
-    if (PeekEffect()) LookUpHandles(kParamNames, m_hWaveParams, std::size(kParamNames));
+    if (PeekEffect()) LookUpHandles(kERWaveMaterialParamNames, m_hWaveParams, std::size(kERWaveMaterialParamNames));
     return true;
 }
 
@@ -101,10 +101,10 @@ bool CGERWaveMaterial::OnReleaseResources(int32_t resourceType) {
     return true;
 }
 
-const CEditPropertyBlock& CGERWaveMaterial::PropertyBlock() const { return kBlock; }
+const CEditPropertyBlock& CGERWaveMaterial::PropertyBlock() const { return kERWaveMaterialBlock; }
 
 bool CGERWaveMaterial::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERWaveMaterialBlock.Find(name);
     if (index <= nWP_Begin || index >= nWP_End) return CGERParticleMaterial::SetProperty(name, value);
     const bool pair = index == nWP_WaveSize || index == nWP_WaveSpeed;
     // A value of another type goes on to the particle material, which
@@ -121,7 +121,7 @@ bool CGERWaveMaterial::SetProperty(const char16_t* name, const CEditParamValue& 
 }
 
 bool CGERWaveMaterial::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t index = kBlock.Find(name);
+    const int32_t index = kERWaveMaterialBlock.Find(name);
     if (index <= nWP_Begin || index >= nWP_End) return CGERParticleMaterial::GetProperty(name, value);
     CGWaveExpMaterial* material = PeekWaveMaterial();
     if (!material) return false;

@@ -6,12 +6,6 @@
 #include "render/RecordByteField.h"
 
 namespace KV3 {
-namespace {
-
-bool IsOpen(const CGFile* file) { return file && file->IsOpen(); }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // CGExpGeometry
 

@@ -9,8 +9,6 @@
 namespace KV3 {
 namespace {
 
-bool IsOpen(const CGFile* file) { return file && file->IsOpen(); }
-
 // The multiplier that an older particle record's stage operation stands for:
 // modulate twice (5) doubles, modulate four times (6) quadruples, anything
 // else leaves the texture as it is.

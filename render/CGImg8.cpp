@@ -7,7 +7,7 @@
 namespace KV3 {
 namespace {
 
-bool SizeAllowed(int32_t width, int32_t height) {
+bool Img8SizeAllowed(int32_t width, int32_t height) {
     return width > 0 && height > 0 && int64_t{width} * height < CGImg8::kMaxPixels;
 }
 
@@ -36,7 +36,7 @@ void CGImg8::FreePixels() {
 
 bool CGImg8::Create(int32_t width, int32_t height) {
     FreePixels();
-    if (!SizeAllowed(width, height)) return false;
+    if (!Img8SizeAllowed(width, height)) return false;
     m_pPixels = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 1));
     if (!m_pPixels) return false;
     m_nWidth = width;

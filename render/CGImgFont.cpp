@@ -7,7 +7,7 @@
 namespace KV3 {
 namespace {
 
-bool ReadInt(CGFile* file, int32_t* value) { return file->Read(value, sizeof *value) == sizeof *value; }
+bool ReadFontInt(CGFile* file, int32_t* value) { return file->Read(value, sizeof *value) == sizeof *value; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool CGImgFont::ReadParts(CGFile* file) {
     }
     m_header = CGFontHeader{header[0], header[1], header[2], header[3]};
     int32_t present = 0;
-    if (!ReadInt(file, &present)) {
+    if (!ReadFontInt(file, &present)) {
         GLog_Write(nullptr, u"CGImgFont::Read: the glyph-table flag is missing");
         return false;
     }
@@ -43,7 +43,7 @@ bool CGImgFont::ReadParts(CGFile* file) {
         m_pMarkup.Adopt(markup);
         if (!markup->Read(file)) return false;
     }
-    if (!ReadInt(file, &present)) {
+    if (!ReadFontInt(file, &present)) {
         GLog_Write(nullptr, u"CGImgFont::Read: the atlas flag is missing");
         return false;
     }

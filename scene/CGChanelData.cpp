@@ -7,6 +7,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 #include "scene/EventEditTables.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
@@ -31,8 +32,6 @@ constexpr SEditChoices kButtonFlags[] = {EditChoices(u"m_nCmdFlags", kButtonFlag
 
 constexpr const char16_t* kEventsName = u"m_arrEvents";
 constexpr const char16_t* kReturnName = u"m_pReturnChanelData";
-
-bool Is(const char16_t* name, const char16_t* own) { return name && Str_Compare(name, own) == 0; }
 
 template <class Kind>
 Kind* SameKind(CGChanelData* source, int32_t kind) {
@@ -246,15 +245,15 @@ const CPropertyRowTable& CGLVMEventChanelData::GetPropertyRows() {
 }
 
 int32_t CGLVMEventChanelData::GetArrayElementType(const char16_t* name) {
-    return Is(name, kEventsName) ? nEPT_Object : CGChanelData::GetArrayElementType(name);
+    return Str_IsName(name, kEventsName) ? nEPT_Object : CGChanelData::GetArrayElementType(name);
 }
 
 int32_t CGLVMEventChanelData::GetArraySize(const char16_t* name) {
-    return Is(name, kEventsName) ? m_arrEvents.GetCount() : CGChanelData::GetArraySize(name);
+    return Str_IsName(name, kEventsName) ? m_arrEvents.GetCount() : CGChanelData::GetArraySize(name);
 }
 
 bool CGLVMEventChanelData::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
-    if (!Is(name, kEventsName)) return CGChanelData::GetArrayElement(name, index, value);
+    if (!Str_IsName(name, kEventsName)) return CGChanelData::GetArrayElement(name, index, value);
     CGEvent* const* slot = m_arrEvents.GetItemAddress(index);
     if (!slot) return false;
     value.SetObjectRef(*slot);
@@ -262,35 +261,35 @@ bool CGLVMEventChanelData::GetArrayElement(const char16_t* name, int32_t index, 
 }
 
 bool CGLVMEventChanelData::RemoveArrayElement(const char16_t* name, int32_t index) {
-    if (!Is(name, kEventsName)) return CGChanelData::RemoveArrayElement(name, index);
+    if (!Str_IsName(name, kEventsName)) return CGChanelData::RemoveArrayElement(name, index);
     return m_arrEvents.RemoveAt(index);
 }
 
 bool CGLVMEventChanelData::ClearArray(const char16_t* name) {
-    if (!Is(name, kEventsName)) return CGChanelData::ClearArray(name);
+    if (!Str_IsName(name, kEventsName)) return CGChanelData::ClearArray(name);
     m_arrEvents.RemoveAll();
     return true;
 }
 
 bool CGLVMEventChanelData::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
-    if (!Is(name, kEventsName)) return CGChanelData::SwapArrayElements(name, i, j);
+    if (!Str_IsName(name, kEventsName)) return CGChanelData::SwapArrayElements(name, i, j);
     return m_arrEvents.Swap(i, j);
 }
 
 int32_t CGLVMEventChanelData::GetArrayElementKindCount(const char16_t* name) {
-    return Is(name, kEventsName) ? CGEvent::GetKindCount() : CGChanelData::GetArrayElementKindCount(name);
+    return Str_IsName(name, kEventsName) ? CGEvent::GetKindCount() : CGChanelData::GetArrayElementKindCount(name);
 }
 
 int32_t CGLVMEventChanelData::GetArrayElementKindByIndex(const char16_t* name, int32_t index) {
-    return Is(name, kEventsName) ? index : CGChanelData::GetArrayElementKindByIndex(name, index);
+    return Str_IsName(name, kEventsName) ? index : CGChanelData::GetArrayElementKindByIndex(name, index);
 }
 
 const char16_t* CGLVMEventChanelData::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    return Is(name, kEventsName) ? CGEvent::GetKindName(kind) : CGChanelData::GetArrayElementKindName(name, kind);
+    return Str_IsName(name, kEventsName) ? CGEvent::GetKindName(kind) : CGChanelData::GetArrayElementKindName(name, kind);
 }
 
 bool CGLVMEventChanelData::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
-    if (!Is(name, kEventsName)) return CGChanelData::AddArrayElementOfKind(name, kind);
+    if (!Str_IsName(name, kEventsName)) return CGChanelData::AddArrayElementOfKind(name, kind);
     CGEvent* event = CGEvent::CreateByKind(kind);
     if (!event) return false;
     const bool added = m_arrEvents.Add(event);
@@ -341,12 +340,12 @@ void CGGUIButtonChanelData::TakeRead(CGChanelData& read) {
 
 namespace {
 
-bool GetFlagsRow(CGGUIButtonChanelData& channel, CEditParamValue& value) {
+bool GetCmdFlagsRow(CGGUIButtonChanelData& channel, CEditParamValue& value) {
     value.SetInt(static_cast<int32_t>(channel.m_nCmdFlags));
     return true;
 }
 
-bool SetFlagsRow(CGGUIButtonChanelData& channel, const CEditParamValue& value) {
+bool SetCmdFlagsRow(CGGUIButtonChanelData& channel, const CEditParamValue& value) {
     channel.m_nCmdFlags = static_cast<uint32_t>(value.m_nValue);
     return true;
 }
@@ -377,7 +376,7 @@ const CPropertyRowTable& CGGUIButtonChanelData::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GUIBtnChanelData properties"),
         R::Field<nEPT_String, &K::m_strChanelID>(u"m_strChanelID", u"Chanel ID"),
-        EditRow_ShownAs(R::Custom<nEPT_Int, GetFlagsRow, SetFlagsRow>(u"m_nCmdFlags", u"Command Flags"), nEPT_Flags),
+        EditRow_ShownAs(R::Custom<nEPT_Int, GetCmdFlagsRow, SetCmdFlagsRow>(u"m_nCmdFlags", u"Command Flags"), nEPT_Flags),
         R::Field<nEPT_Bool, &K::m_blVisible>(u"m_blVisible", u"Visible"),
         R::Command<DeleteReturnChannel>(u"cmd_del_chanel", u"Del Return Canel Data"),
         R::Custom<nEPT_Object, GetReturnRow, SetReturnRow>(kReturnName, u"Return Chanel Data"),
@@ -403,19 +402,19 @@ const int32_t* CGGUIButtonChanelData::GetFlagValues(const char16_t* name) {
 }
 
 int32_t CGGUIButtonChanelData::GetObjectKindCount(const char16_t* name) {
-    return Is(name, kReturnName) ? kKindCount : CGChanelData::GetObjectKindCount(name);
+    return Str_IsName(name, kReturnName) ? kKindCount : CGChanelData::GetObjectKindCount(name);
 }
 
 int32_t CGGUIButtonChanelData::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    return Is(name, kReturnName) ? KindFromIndex(index) : CGChanelData::GetObjectKindByIndex(name, index);
+    return Str_IsName(name, kReturnName) ? KindFromIndex(index) : CGChanelData::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGGUIButtonChanelData::GetObjectKindName(const char16_t* name, int32_t kind) {
-    return Is(name, kReturnName) ? GetKindName(kind) : CGChanelData::GetObjectKindName(name, kind);
+    return Str_IsName(name, kReturnName) ? GetKindName(kind) : CGChanelData::GetObjectKindName(name, kind);
 }
 
 bool CGGUIButtonChanelData::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (!Is(name, kReturnName)) return CGChanelData::CreatePropertyObject(name, kind);
+    if (!Str_IsName(name, kReturnName)) return CGChanelData::CreatePropertyObject(name, kind);
     CGChanelData* channel = CreateByKind(kind);
     if (!channel) return false;
     m_pReturnChanelData.Assign(channel);

@@ -11,7 +11,7 @@
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kKindNames[CGEvent::kKindCount] = {
+constexpr const char16_t* kEventKindNames[CGEvent::kKindCount] = {
     u"CmdEvent",
     u"LogicEvent",
     u"SoundEvent",
@@ -51,7 +51,7 @@ CGEvent::CGEvent(int32_t kind, const char16_t* name, int32_t frameAddr, int32_t 
 
 const char16_t* CGEvent::GetKindName(int32_t kind) {
     if (kind < 0 || kind >= kKindCount) return nullptr;
-    return kKindNames[kind];
+    return kEventKindNames[kind];
 }
 
 TKindTable<CGEvent>& CGEvent::Kinds() {

@@ -31,8 +31,6 @@ constexpr int32_t kSaveBlockSteps = 5;
 // The shortest FX sound player record: version and the active byte.
 constexpr uint32_t kMinFXPlayerBytes = 5;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 bool Aborted(int32_t answer) { return answer == kLoadProgressAbort; }
 
 // The FX sound player block of version-9 files: read, then thrown away.

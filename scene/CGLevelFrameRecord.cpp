@@ -21,8 +21,6 @@ namespace {
 // The shortest object record: its class id and version word.
 constexpr uint32_t kMinObjectBytes = 8;
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
     bool present = static_cast<bool>(events);
     return t.Optional(present, [&] {

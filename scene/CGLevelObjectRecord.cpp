@@ -9,8 +9,6 @@
 namespace KV3 {
 namespace {
 
-bool IsOpen(CGFile* file) { return file && file->IsOpen(); }
-
 // The old UILogic bit read from a record becomes UILogicClick and UILogicDrag.
 uint32_t ConvertOldUILogic(uint32_t flags) {
     return static_cast<uint32_t>(LevObjFlags_ConvertOld(static_cast<int32_t>(flags)));

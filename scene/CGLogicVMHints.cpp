@@ -15,6 +15,7 @@
 #include "scene/IUserHandler.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
+#include "scene/RandomPick.h"
 
 // The hint search: markers placed from the hint templates of the
 // "Templates" frame on productions' objects, glints, objects with a hint
@@ -30,12 +31,6 @@ constexpr uint32_t kGlintMask = EGLevObjFlags_Glint | EGLevObjFlags_Visible | EG
 constexpr uint32_t kInsideMask =
     EGLevObjFlags_WantUI | EGLevObjFlags_HintInsideLO | EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 constexpr uint32_t kShownMask = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-
-// rand x (1/32768) x count, truncated (and kept inside the list).
-int32_t PickScaled(size_t count) {
-    const auto index = static_cast<int32_t>(Math_Random01() * static_cast<float>(count));
-    return std::min(index, static_cast<int32_t>(count) - 1);
-}
 
 bool CountsForHint(const CGLetter* letter) { return letter && letter->m_blHintMark && letter->IsBoundToObject(); }
 

@@ -18,6 +18,7 @@
 #include "scene/IUserHandler.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
+#include "scene/RandomPick.h"
 
 // The hints that point away from the shown frame: portals to frames with
 // work (followed once per frame and test, so portal cycles end), the
@@ -28,19 +29,13 @@ namespace KV3 {
 
 namespace {
 
-constexpr uint32_t kShownMask = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kLogicVMHintsWaysShownMask = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 constexpr const char16_t* kTextHintTemplate = u"blmsg_DefTextHint";
 constexpr const char16_t* kTextHintDialog = u"blmsg_DefTextHintDialog";
 
 bool HasFlag(const CGLevelFrame& frame, uint32_t flag) { return (frame.m_nFlags & flag) != 0; }
 
 bool IsHub(const CGLevelFrame* frame) { return frame && frame->m_nFrameType == EGFrameType_Hub; }
-
-// rand x (1/32768) x count, truncated (and kept inside the list).
-int32_t PickScaled(size_t count) {
-    const auto index = static_cast<int32_t>(Math_Random01() * static_cast<float>(count));
-    return std::min(index, static_cast<int32_t>(count) - 1);
-}
 
 int32_t PickModulo(size_t count) { return plat::Random::Next() % static_cast<int32_t>(count); }
 
@@ -87,7 +82,7 @@ void CGLogicVM::MakeActive(CGLevel* level, CGLevelFrame* frame) {
 void CGLogicVM::CollectPortals(CGLevelFrame* frame, CGLevelObjectVector& out) {
     out.clear();
     frame->CollectObjectsOfClass(out, EGLevObjCLSID_Portal);
-    std::erase_if(out, [](const auto& portal) { return (portal->m_nFlags & kShownMask) != kShownMask; });
+    std::erase_if(out, [](const auto& portal) { return (portal->m_nFlags & kLogicVMHintsWaysShownMask) != kLogicVMHintsWaysShownMask; });
 }
 
 CGLevelFrame* CGLogicVM::PortalTarget(CGLevelObject* portal) {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint32_t kWantUIMask = EGLevObjFlags_WantUI | EGLevObjFlags_Enable | EGLevObjFlags_Visible;
 
-const char16_t* NameOf(CGLevelObject* object) {
+const char16_t* NameOrEmpty(CGLevelObject* object) {
     const char16_t* name = object ? object->GetName() : nullptr;
     return name ? name : u"";
 }
@@ -200,7 +200,7 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
     const bool enabled = (object->m_nFlags & EGLevObjFlags_Enable) != 0;
     if (enabled) object->RunEventsWith(object->m_pArrOnClickEvents.Peek(), *this, frame);
     if (enabled && (object->m_nFlags & EGLevObjFlags_WantUI) != 0) {
-        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOf(object), static_cast<int32_t>(x),
+        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(object), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         object->OnMouseLBtnDown(x, y, keys);
         r = object->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured : EGLogicClickResult_HandlerTook;
@@ -208,7 +208,7 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
     if ((r & EGLogicClickResult_Captured) == 0) {
         const uint32_t flags = object->m_nFlags;
         if (enabled && (flags & EGLevObjFlags_Click) != 0) {
-            Trace(u"Object <%s> mouse click, find production ...", NameOf(object));
+            Trace(u"Object <%s> mouse click, find production ...", NameOrEmpty(object));
             CGLevelFrame* found = nullptr;
             CGProduction* production = FindClickProduction(object, &found);
             CGCountedRef<CGLevelFrame> foundRef;
@@ -222,14 +222,14 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
             r |= EGLogicClickResult_ToCursor;
             AttachCursorObject(object, frame);
             ClearFrameHints(frame);
-            Trace(u"Object <%s> attach to mouse cursor...", NameOf(object));
+            Trace(u"Object <%s> attach to mouse cursor...", NameOrEmpty(object));
         } else if (enabled) {
-            Trace(u"Object <%s> are not available for UI-operations...", NameOf(object));
+            Trace(u"Object <%s> are not available for UI-operations...", NameOrEmpty(object));
         }
         if ((object->m_nFlags & EGLevObjFlags_OnClickShowModalDialog) != 0 && r == 0) {
             UpdateHover(object, x, y, keys);
             const CGString id(object->MakeStateStrID());
-            Trace(u"Object <%s> mouse click, show modal dialog StrID=<%s> ...", NameOf(object), id.GetText());
+            Trace(u"Object <%s> mouse click, show modal dialog StrID=<%s> ...", NameOrEmpty(object), id.GetText());
             const CGString closeVar(object->GetClickDialogCloseVar());
             ShowModalDialog(id.GetText(), object->GetClickDialogName(), x, y, closeVar.GetText(), false, true);
             r = EGLogicClickResult_Dialog;
@@ -274,20 +274,20 @@ uint32_t CGLogicVM::DropOnObject(CGLevelObject* target, CGLevelFrame*, float x, 
 uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float x, float y, uint32_t keys) {
     uint32_t r = 0;
     if ((target->m_nFlags & EGLevObjFlags_WantDropObjects) != 0) {
-        Trace(u"Call [%s]->OnDropObject( <%s>, %d, %d )...", NameOf(target), NameOf(held), static_cast<int32_t>(x),
+        Trace(u"Call [%s]->OnDropObject( <%s>, %d, %d )...", NameOrEmpty(target), NameOrEmpty(held), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         const int32_t answer = target->OnDropObject(held, x, y, keys);
         CGLevelFrame* found = nullptr;
         CGProduction* production = nullptr;
         if (answer == EGLevObjOnDropRet_FindClickPredicate) {
-            Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_FindClickPredicate...", NameOf(target));
+            Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_FindClickPredicate...", NameOrEmpty(target));
             production = FindClickProduction(target, &found);
         } else if (answer == EGLevObjOnDropRet_FindDragPredicate) {
-            Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_FindDragPredicate...", NameOf(target));
+            Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_FindDragPredicate...", NameOrEmpty(target));
             production = FindDropProduction(target, held, &found);
         } else if (answer == EGLevObjOnDropRet_DropCursorObjectToInventory) {
             Trace(u"Object <%s>->OnDropObject() => EGLevObjOnDropRet_DropCursorObjectToInventory...",
-                  NameOf(target));
+                  NameOrEmpty(target));
             DetachCursorObject();
         }
         CGCountedRef<CGLevelFrame> foundRef;
@@ -298,7 +298,7 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
         UpdateHover(target, x, y, keys);
     }
     if ((target->m_nFlags & EGLevObjFlags_WantUI) != 0) {
-        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOf(target), static_cast<int32_t>(x),
+        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(target), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         target->OnMouseLBtnDown(x, y, keys);
         r |= target->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured : EGLogicClickResult_HandlerTook;
@@ -306,7 +306,7 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
     }
     if ((r & EGLogicClickResult_Captured) != 0) return r;
     if ((target->m_nFlags & EGLevObjFlags_DragPair) == 0) {
-        Trace(u"Object <%s> can't be a pair for <%s> ...", NameOf(held), NameOf(target));
+        Trace(u"Object <%s> can't be a pair for <%s> ...", NameOrEmpty(held), NameOrEmpty(target));
         return r;
     }
     CGLevelFrame* found = nullptr;
@@ -337,7 +337,7 @@ void CGLogicVM::TraceDragPair(CGLevelFrame* frame, CGProduction* production) {
         if (CGBasicLogicVariable* variable = letter->GetBoundVariable()) {
             GLog_Write(kDragLog, u"variable [%s]", variable->m_strName.GetText());
         }
-        if (CGLevelObject* object = letter->GetBoundObject()) GLog_Write(kDragLog, u"object [%s]", NameOf(object));
+        if (CGLevelObject* object = letter->GetBoundObject()) GLog_Write(kDragLog, u"object [%s]", NameOrEmpty(object));
     }
     GLog_Unindent();
 }
@@ -407,7 +407,7 @@ bool CGLogicVM::FrameLBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys
     CGCountedRef<CGLevelObject> top;
     top.Adopt(TopWantUI(frame, x, y, 0));
     if (!top) return false;
-    Trace(u"Call [%s]->OnMouseLBtnUp( %d, %d )...", NameOf(top.Peek()), static_cast<int32_t>(x),
+    Trace(u"Call [%s]->OnMouseLBtnUp( %d, %d )...", NameOrEmpty(top.Peek()), static_cast<int32_t>(x),
           static_cast<int32_t>(y));
     return top->OnMouseLBtnUp(x, y, keys);
 }
@@ -421,7 +421,7 @@ bool CGLogicVM::FrameRBtnDown(CGLevelFrame* frame, float x, float y, uint32_t ke
     CGCountedRef<CGLevelObject> top;
     top.Adopt(TopWantUI(frame, x, y, 0));
     if (!top) return false;
-    Trace(u"Call [%s]->OnMouseRBtnDown( %d, %d )...", NameOf(top.Peek()), static_cast<int32_t>(x),
+    Trace(u"Call [%s]->OnMouseRBtnDown( %d, %d )...", NameOrEmpty(top.Peek()), static_cast<int32_t>(x),
           static_cast<int32_t>(y));
     return top->OnMouseRBtnDown(x, y, keys);
 }
@@ -431,7 +431,7 @@ bool CGLogicVM::FrameRBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys
     CGCountedRef<CGLevelObject> top;
     top.Adopt(TopWantUI(frame, x, y, 0));
     if (!top) return false;
-    Trace(u"Call [%s]->OnMouseRBtnUp( %d, %d )...", NameOf(top.Peek()), static_cast<int32_t>(x),
+    Trace(u"Call [%s]->OnMouseRBtnUp( %d, %d )...", NameOrEmpty(top.Peek()), static_cast<int32_t>(x),
           static_cast<int32_t>(y));
     return top->OnMouseRBtnUp(x, y, keys);
 }

@@ -5,6 +5,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "scene/EventEditTables.h"
+#include "foundation/StrFunctions.h"
 
 namespace KV3 {
 namespace {
@@ -33,9 +34,7 @@ constexpr SEditorKind kSysCmdEditorKinds[] = {
     {u"m_strCallFrame", u"CGString_FramePath"},
 };
 
-bool Is(const char16_t* name, const char16_t* own) { return name && Str_Compare(name, own) == 0; }
-
-bool IsTargets(const char16_t* name) { return Is(name, kTargetsName); }
+bool IsTargets(const char16_t* name) { return Str_IsName(name, kTargetsName); }
 
 }  // namespace
 
@@ -120,24 +119,24 @@ bool CGChanelDataEvent::TransferOwn(CRecordTransfer& t) {
 }
 
 const SEditChoices* CGChanelDataEvent::FindEnum(const char16_t* name) {
-    if (Is(name, u"m_nMethod")) return CGChanelData::FindEnum(name);
+    if (Str_IsName(name, u"m_nMethod")) return CGChanelData::FindEnum(name);
     return CGEvent::FindEnum(name);
 }
 
 int32_t CGChanelDataEvent::GetObjectKindCount(const char16_t* name) {
-    return Is(name, kChanelName) ? kChannelKindCount : CGEvent::GetObjectKindCount(name);
+    return Str_IsName(name, kChanelName) ? kChannelKindCount : CGEvent::GetObjectKindCount(name);
 }
 
 int32_t CGChanelDataEvent::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    return Is(name, kChanelName) ? CGChanelData::KindFromIndex(index) : CGEvent::GetObjectKindByIndex(name, index);
+    return Str_IsName(name, kChanelName) ? CGChanelData::KindFromIndex(index) : CGEvent::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGChanelDataEvent::GetObjectKindName(const char16_t* name, int32_t kind) {
-    return Is(name, kChanelName) ? CGChanelData::GetKindName(kind) : CGEvent::GetObjectKindName(name, kind);
+    return Str_IsName(name, kChanelName) ? CGChanelData::GetKindName(kind) : CGEvent::GetObjectKindName(name, kind);
 }
 
 bool CGChanelDataEvent::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (!Is(name, kChanelName)) return CGEvent::CreatePropertyObject(name, kind);
+    if (!Str_IsName(name, kChanelName)) return CGEvent::CreatePropertyObject(name, kind);
     CGChanelData* channel = CGChanelData::CreateByKind(kind);
     if (!channel) return false;
     m_pChanelData.Assign(channel);

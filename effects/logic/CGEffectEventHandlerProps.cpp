@@ -19,9 +19,8 @@ constexpr int32_t kMaskValues[] = {CGEffectEventHandler::kMaskSendEvents, CGEffe
                                    CGEffectEventHandler::kMaskSetVar, CGEffectEventHandler::kMaskExecProc,
                                    CGEffectEventHandler::kMaskExecParentProc};
 
-bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
-bool IsExecType(const char16_t* name) { return Is(name, u"m_nExecType"); }
-bool IsMask(const char16_t* name) { return Is(name, u"m_nFieldMask"); }
+bool IsExecType(const char16_t* name) { return Str_IsName(name, u"m_nExecType"); }
+bool IsMask(const char16_t* name) { return Str_IsName(name, u"m_nFieldMask"); }
 
 }  // namespace
 

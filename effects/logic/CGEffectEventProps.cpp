@@ -45,15 +45,13 @@ constexpr SEnumTable kCmdTable = MakeTable(kCmdNames, kCmdValues);
 constexpr SEnumTable kPosSrcTable = MakeTable(kPosSrcNames, kPosSrcValues);
 constexpr SEnumTable kSndCmdTable = MakeTable(kSndCmdNames, kSndCmdValues);
 
-bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
-
 const SEnumTable* CommonEnum(const char16_t* name) {
-    if (Is(name, u"m_nAddrType")) return &kAddrTable;
-    if (Is(name, u"m_nEventHandler")) return &kHandlerTable;
+    if (Str_IsName(name, u"m_nAddrType")) return &kAddrTable;
+    if (Str_IsName(name, u"m_nEventHandler")) return &kHandlerTable;
     return nullptr;
 }
 
-bool IsAddrArray(const char16_t* name) { return Is(name, u"m_arrAddrID"); }
+bool IsAddrArray(const char16_t* name) { return Str_IsName(name, u"m_arrAddrID"); }
 
 bool GetHelp(CGEffectEvent&, CEditParamValue& value) {
     value.SetText(kHelpText);
@@ -102,7 +100,7 @@ int32_t CGEffectEvent::GetPropertyType(const char16_t* name) {
 }
 
 const char16_t* CGEffectEvent::GetPropertyCaption(const char16_t* name) {
-    if (Is(name, u"m_nEventHandler")) return GetHandlerCaption();
+    if (Str_IsName(name, u"m_nEventHandler")) return GetHandlerCaption();
     return GetPropertyRows().GetCaption(name);
 }
 
@@ -201,19 +199,19 @@ const CPropertyRowTable& CGCmdEffectEvent::GetPropertyRows() {
 }
 
 int32_t CGCmdEffectEvent::GetEnumCount(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? kCmdTable.count : CGEffectEvent::GetEnumCount(name);
+    return Str_IsName(name, u"m_nCmdID") ? kCmdTable.count : CGEffectEvent::GetEnumCount(name);
 }
 
 int32_t CGCmdEffectEvent::GetEnumValueType(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
+    return Str_IsName(name, u"m_nCmdID") ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
 }
 
 const char16_t* const* CGCmdEffectEvent::GetEnumNames(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? kCmdTable.names : CGEffectEvent::GetEnumNames(name);
+    return Str_IsName(name, u"m_nCmdID") ? kCmdTable.names : CGEffectEvent::GetEnumNames(name);
 }
 
 const int32_t* CGCmdEffectEvent::GetEnumValues(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? kCmdTable.values : CGEffectEvent::GetEnumValues(name);
+    return Str_IsName(name, u"m_nCmdID") ? kCmdTable.values : CGEffectEvent::GetEnumValues(name);
 }
 
 // ---- Clone event ----
@@ -221,8 +219,8 @@ const int32_t* CGCmdEffectEvent::GetEnumValues(const char16_t* name) {
 namespace {
 
 const SEnumTable* CloneEnum(const char16_t* name) {
-    if (Is(name, u"m_nTemplateSrcAddrType")) return &kAddrTable;
-    if (Is(name, u"m_nPosSrc")) return &kPosSrcTable;
+    if (Str_IsName(name, u"m_nTemplateSrcAddrType")) return &kAddrTable;
+    if (Str_IsName(name, u"m_nPosSrc")) return &kPosSrcTable;
     return nullptr;
 }
 
@@ -248,7 +246,7 @@ const CPropertyRowTable& CGCloneEffectEvent::GetPropertyRows() {
 }
 
 const char16_t* CGCloneEffectEvent::GetEditorKind(const char16_t* name) {
-    if (Is(name, u"m_strTemplateSrcID")) return u"CGString_TemplateEffectName";
+    if (Str_IsName(name, u"m_strTemplateSrcID")) return u"CGString_TemplateEffectName";
     return CGEffectEvent::GetEditorKind(name);
 }
 
@@ -287,19 +285,19 @@ const CPropertyRowTable& CGSoundEffectEvent::GetPropertyRows() {
 }
 
 int32_t CGSoundEffectEvent::GetEnumCount(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? kSndCmdTable.count : CGEffectEvent::GetEnumCount(name);
+    return Str_IsName(name, u"m_nCmdID") ? kSndCmdTable.count : CGEffectEvent::GetEnumCount(name);
 }
 
 int32_t CGSoundEffectEvent::GetEnumValueType(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
+    return Str_IsName(name, u"m_nCmdID") ? nEPT_Int : CGEffectEvent::GetEnumValueType(name);
 }
 
 const char16_t* const* CGSoundEffectEvent::GetEnumNames(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? kSndCmdTable.names : CGEffectEvent::GetEnumNames(name);
+    return Str_IsName(name, u"m_nCmdID") ? kSndCmdTable.names : CGEffectEvent::GetEnumNames(name);
 }
 
 const int32_t* CGSoundEffectEvent::GetEnumValues(const char16_t* name) {
-    return Is(name, u"m_nCmdID") ? kSndCmdTable.values : CGEffectEvent::GetEnumValues(name);
+    return Str_IsName(name, u"m_nCmdID") ? kSndCmdTable.values : CGEffectEvent::GetEnumValues(name);
 }
 
 }  // namespace KV3

@@ -13,14 +13,14 @@ namespace KV3 {
 
 namespace {
 
-enum ERow : int32_t { kBegin, kAnim, kEnd };
+enum EAnimPSBornRegionRow : int32_t { kAnimBegin, kAnim, kAnimEnd };
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kAnimPSBornRegionRows[] = {
     {u"Anim Region", nEPT_GroupBegin, nullptr},
     {u"m_pAnim", nEPT_Object, u"Anim"},
     {u"__Anim Region", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
+constexpr CEditPropertyBlock kAnimPSBornRegionBlock(kAnimPSBornRegionRows);
 
 // The layer's and the frame's scale in x and y, multiplied together.
 float LayerScale(const CGSpriteAnimFrameLayer& layer, const CGSpriteAnimFrame& frame) {
@@ -165,30 +165,30 @@ void CGAnimPSBornRegion::CopyFrom(CGPSBornRegion* other) {
     SetAnimation(static_cast<CGAnimPSBornRegion*>(other)->PeekAnimation());
 }
 
-int32_t CGAnimPSBornRegion::GetPropertyCount() { return kBasePropertyCount + kBlock.GetCount(); }
+int32_t CGAnimPSBornRegion::GetPropertyCount() { return kBasePropertyCount + kAnimPSBornRegionBlock.GetCount(); }
 
 const char16_t* CGAnimPSBornRegion::GetPropertyName(int32_t index) {
     if (index < kBasePropertyCount) return CGPSBornRegion::GetPropertyName(index);
-    return kBlock.GetName(index - kBasePropertyCount);
+    return kAnimPSBornRegionBlock.GetName(index - kBasePropertyCount);
 }
 
 int32_t CGAnimPSBornRegion::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
+    const int32_t type = kAnimPSBornRegionBlock.GetType(name);
     return type != nEPT_None ? type : CGPSBornRegion::GetPropertyType(name);
 }
 
 const char16_t* CGAnimPSBornRegion::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
+    const char16_t* caption = kAnimPSBornRegionBlock.GetCaption(name);
     return caption ? caption : CGPSBornRegion::GetPropertyCaption(name);
 }
 
 int32_t CGAnimPSBornRegion::GetPropertyClassID(const char16_t* name) {
-    if (kBlock.Find(name) == kAnim) return CGSpriteAnimation::kClassID;
+    if (kAnimPSBornRegionBlock.Find(name) == kAnim) return CGSpriteAnimation::kClassID;
     return CGPSBornRegion::GetPropertyClassID(name);
 }
 
 bool CGAnimPSBornRegion::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kAnimPSBornRegionBlock.Find(name);
     if (row < 0) return CGPSBornRegion::SetProperty(name, value);
     if (row != kAnim || value.m_nType != nEPT_Object) return false;
     CEditParams* object = value.m_Object.Peek();
@@ -200,7 +200,7 @@ bool CGAnimPSBornRegion::SetProperty(const char16_t* name, const CEditParamValue
 }
 
 bool CGAnimPSBornRegion::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kAnimPSBornRegionBlock.Find(name);
     if (row < 0) return CGPSBornRegion::GetProperty(name, value);
     if (row != kAnim) return false;
     value.SetObjectRef(m_pAnim.Peek());

@@ -12,14 +12,14 @@ namespace KV3 {
 
 namespace {
 
-enum ERow : int32_t { kBegin, kGeom, kEnd };
+enum EGeometryPSBornRegionRow : int32_t { kGeomBegin, kGeom, kGeomEnd };
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kGeometryPSBornRegionRows[] = {
     {u"Geometry Region", nEPT_GroupBegin, nullptr},
     {u"m_pGeom", nEPT_Object, u"Geometry"},
     {u"__Geometry Region", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
+constexpr CEditPropertyBlock kGeometryPSBornRegionBlock(kGeometryPSBornRegionRows);
 
 CGVector3 Corner(const CVertexCT1& v) { return {v.x, v.y, v.z}; }
 
@@ -143,30 +143,30 @@ void CGGeometryPSBornRegion::CopyFrom(CGPSBornRegion* other) {
     SetGeometry(static_cast<CGGeometryPSBornRegion*>(other)->PeekGeometry());
 }
 
-int32_t CGGeometryPSBornRegion::GetPropertyCount() { return kBasePropertyCount + kBlock.GetCount(); }
+int32_t CGGeometryPSBornRegion::GetPropertyCount() { return kBasePropertyCount + kGeometryPSBornRegionBlock.GetCount(); }
 
 const char16_t* CGGeometryPSBornRegion::GetPropertyName(int32_t index) {
     if (index < kBasePropertyCount) return CGPSBornRegion::GetPropertyName(index);
-    return kBlock.GetName(index - kBasePropertyCount);
+    return kGeometryPSBornRegionBlock.GetName(index - kBasePropertyCount);
 }
 
 int32_t CGGeometryPSBornRegion::GetPropertyType(const char16_t* name) {
-    const int32_t type = kBlock.GetType(name);
+    const int32_t type = kGeometryPSBornRegionBlock.GetType(name);
     return type != nEPT_None ? type : CGPSBornRegion::GetPropertyType(name);
 }
 
 const char16_t* CGGeometryPSBornRegion::GetPropertyCaption(const char16_t* name) {
-    const char16_t* caption = kBlock.GetCaption(name);
+    const char16_t* caption = kGeometryPSBornRegionBlock.GetCaption(name);
     return caption ? caption : CGPSBornRegion::GetPropertyCaption(name);
 }
 
 int32_t CGGeometryPSBornRegion::GetPropertyClassID(const char16_t* name) {
-    if (kBlock.Find(name) == kGeom) return CGExpSimpleGeometryR::kClassID;
+    if (kGeometryPSBornRegionBlock.Find(name) == kGeom) return CGExpSimpleGeometryR::kClassID;
     return CGPSBornRegion::GetPropertyClassID(name);
 }
 
 bool CGGeometryPSBornRegion::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kGeometryPSBornRegionBlock.Find(name);
     if (row < 0) return CGPSBornRegion::SetProperty(name, value);
     if (row != kGeom || value.m_nType != nEPT_Object) return false;
     CEditParams* object = value.m_Object.Peek();
@@ -178,7 +178,7 @@ bool CGGeometryPSBornRegion::SetProperty(const char16_t* name, const CEditParamV
 }
 
 bool CGGeometryPSBornRegion::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kGeometryPSBornRegionBlock.Find(name);
     if (row < 0) return CGPSBornRegion::GetProperty(name, value);
     if (row != kGeom) return false;
     value.SetObjectRef(m_pGeom.Peek());

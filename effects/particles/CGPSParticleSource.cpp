@@ -8,14 +8,14 @@ namespace KV3 {
 
 namespace {
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kPSParticleSourceRows[] = {
     {u"PSParticleSource", nEPT_GroupBegin, nullptr},
     {u"m_blMoveEmittorPosition", nEPT_Bool, u"MoveEmittorPosition"},
     {u"m_pPS", nEPT_Object, u"ParticalSystem"},
     {u"__PSParticleSource", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
-enum ERow : int32_t { kMoveEmitter = 1, kSystem };
+constexpr CEditPropertyBlock kPSParticleSourceBlock(kPSParticleSourceRows);
+enum EPSParticleSourceRow : int32_t { kMoveEmitter = 1, kSystem };
 
 }  // namespace
 
@@ -117,12 +117,12 @@ bool CGPSParticleSource::LoadState(CGFile* first, CGFile* second, CGERenderer* r
     return true;
 }
 
-const CEditPropertyBlock* CGPSParticleSource::KindRows() const { return &kBlock; }
+const CEditPropertyBlock* CGPSParticleSource::KindRows() const { return &kPSParticleSourceBlock; }
 
 bool CGPSParticleSource::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kPSParticleSourceBlock.Find(name);
     if (row < 0) return CGParticleSource::SetProperty(name, value);
-    if (value.m_nType != kRows[row].type) return false;
+    if (value.m_nType != kPSParticleSourceRows[row].type) return false;
     if (row == kMoveEmitter) {
         m_blMoveEmittorPosition = value.m_blValue;
         return true;
@@ -136,7 +136,7 @@ bool CGPSParticleSource::SetProperty(const char16_t* name, const CEditParamValue
 }
 
 bool CGPSParticleSource::GetProperty(const char16_t* name, CEditParamValue& value) {
-    switch (kBlock.Find(name)) {
+    switch (kPSParticleSourceBlock.Find(name)) {
         case kMoveEmitter: value.SetBool(m_blMoveEmittorPosition); return true;
         case kSystem: value.SetObjectRef(m_pPS.Peek()); return true;
         case -1: return CGParticleSource::GetProperty(name, value);
@@ -145,7 +145,7 @@ bool CGPSParticleSource::GetProperty(const char16_t* name, CEditParamValue& valu
 }
 
 int32_t CGPSParticleSource::GetPropertyClassID(const char16_t* name) {
-    return kBlock.Find(name) == kSystem ? kSystemClassID : 0;
+    return kPSParticleSourceBlock.Find(name) == kSystem ? kSystemClassID : 0;
 }
 
 }  // namespace KV3

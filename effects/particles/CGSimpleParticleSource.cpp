@@ -7,12 +7,12 @@ namespace KV3 {
 
 namespace {
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kSimpleParticleSourceRows[] = {
     {u"SimpleParticleSource", nEPT_GroupBegin, nullptr},
     {u"m_pGeom", nEPT_Object, u"Geometry"},
     {u"__SimpleParticleSource", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
+constexpr CEditPropertyBlock kSimpleParticleSourceBlock(kSimpleParticleSourceRows);
 constexpr int32_t kGeometryRow = 1;
 
 }  // namespace
@@ -98,10 +98,10 @@ bool CGSimpleParticleSource::LoadState(CGFile* first, CGFile* second, CGERendere
     return true;
 }
 
-const CEditPropertyBlock* CGSimpleParticleSource::KindRows() const { return &kBlock; }
+const CEditPropertyBlock* CGSimpleParticleSource::KindRows() const { return &kSimpleParticleSourceBlock; }
 
 bool CGSimpleParticleSource::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kSimpleParticleSourceBlock.Find(name);
     if (row < 0) return CGParticleSource::SetProperty(name, value);
     if (row != kGeometryRow || value.m_nType != nEPT_Object) return false;
     CEditParams* object = value.m_Object.Peek();
@@ -112,7 +112,7 @@ bool CGSimpleParticleSource::SetProperty(const char16_t* name, const CEditParamV
 }
 
 bool CGSimpleParticleSource::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kSimpleParticleSourceBlock.Find(name);
     if (row < 0) return CGParticleSource::GetProperty(name, value);
     if (row != kGeometryRow) return false;
     value.SetObjectRef(m_pGeom.Peek());
@@ -120,7 +120,7 @@ bool CGSimpleParticleSource::GetProperty(const char16_t* name, CEditParamValue& 
 }
 
 int32_t CGSimpleParticleSource::GetPropertyClassID(const char16_t* name) {
-    return kBlock.Find(name) == kGeometryRow ? CGExpSimpleGeometryR::kClassID : 0;
+    return kSimpleParticleSourceBlock.Find(name) == kGeometryRow ? CGExpSimpleGeometryR::kClassID : 0;
 }
 
 }  // namespace KV3

@@ -9,12 +9,12 @@ namespace KV3 {
 
 namespace {
 
-constexpr SEditPropertyInfo kRows[] = {
+constexpr SEditPropertyInfo kSpriteAnimParticleSourceRows[] = {
     {u"AnimParticleSource", nEPT_GroupBegin, nullptr},
     {u"m_pAnim", nEPT_Object, u"Animation"},
     {u"__AnimParticleSource", nEPT_GroupEnd, nullptr},
 };
-constexpr CEditPropertyBlock kBlock(kRows);
+constexpr CEditPropertyBlock kSpriteAnimParticleSourceBlock(kSpriteAnimParticleSourceRows);
 constexpr int32_t kAnimationRow = 1;
 
 }  // namespace
@@ -123,10 +123,10 @@ bool CGSpriteAnimParticleSource::LoadState(CGFile* first, CGFile* second, CGERen
     return true;
 }
 
-const CEditPropertyBlock* CGSpriteAnimParticleSource::KindRows() const { return &kBlock; }
+const CEditPropertyBlock* CGSpriteAnimParticleSource::KindRows() const { return &kSpriteAnimParticleSourceBlock; }
 
 bool CGSpriteAnimParticleSource::SetProperty(const char16_t* name, const CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kSpriteAnimParticleSourceBlock.Find(name);
     if (row < 0) return CGParticleSource::SetProperty(name, value);
     if (row != kAnimationRow || value.m_nType != nEPT_Object) return false;
     CEditParams* object = value.m_Object.Peek();
@@ -137,7 +137,7 @@ bool CGSpriteAnimParticleSource::SetProperty(const char16_t* name, const CEditPa
 }
 
 bool CGSpriteAnimParticleSource::GetProperty(const char16_t* name, CEditParamValue& value) {
-    const int32_t row = kBlock.Find(name);
+    const int32_t row = kSpriteAnimParticleSourceBlock.Find(name);
     if (row < 0) return CGParticleSource::GetProperty(name, value);
     if (row != kAnimationRow) return false;
     value.SetObjectRef(m_pAnim.Peek());
@@ -145,7 +145,7 @@ bool CGSpriteAnimParticleSource::GetProperty(const char16_t* name, CEditParamVal
 }
 
 int32_t CGSpriteAnimParticleSource::GetPropertyClassID(const char16_t* name) {
-    return kBlock.Find(name) == kAnimationRow ? CGSpriteAnimation::kClassID : 0;
+    return kSpriteAnimParticleSourceBlock.Find(name) == kAnimationRow ? CGSpriteAnimation::kClassID : 0;
 }
 
 }  // namespace KV3

@@ -24,8 +24,6 @@ constexpr float kZeroStepReplacement = 0.1f;
 constexpr float kPreRunStep = 0.01f;
 constexpr float kPreRunDivisor = 0.04f;
 
-bool Is(const char16_t* name, const char16_t* row) { return name && Str_Compare(name, row) == 0; }
-
 }  // namespace
 
 TKindTable<CParticleSystem, CGERenderer*>& CParticleSystem::Kinds() {
@@ -331,21 +329,21 @@ const CPropertyRowTable& CParticleSystem::GetPropertyRows() {
 }
 
 int32_t CParticleSystem::GetObjectKindCount(const char16_t* name) {
-    return Is(name, u"m_pBornRegion") ? CGPSBornRegion::kKindCount : CEditParams::GetObjectKindCount(name);
+    return Str_IsName(name, u"m_pBornRegion") ? CGPSBornRegion::kKindCount : CEditParams::GetObjectKindCount(name);
 }
 
 int32_t CParticleSystem::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (!Is(name, u"m_pBornRegion")) return CEditParams::GetObjectKindByIndex(name, index);
+    if (!Str_IsName(name, u"m_pBornRegion")) return CEditParams::GetObjectKindByIndex(name, index);
     return index;
 }
 
 const char16_t* CParticleSystem::GetObjectKindName(const char16_t* name, int32_t kind) {
-    if (!Is(name, u"m_pBornRegion")) return CEditParams::GetObjectKindName(name, kind);
+    if (!Str_IsName(name, u"m_pBornRegion")) return CEditParams::GetObjectKindName(name, kind);
     return CGPSBornRegion::GetKindName(kind);
 }
 
 bool CParticleSystem::CreatePropertyObject(const char16_t* name, int32_t kind) {
-    if (!Is(name, u"m_pBornRegion")) return CEditParams::CreatePropertyObject(name, kind);
+    if (!Str_IsName(name, u"m_pBornRegion")) return CEditParams::CreatePropertyObject(name, kind);
     CParticleSystem::Clear();
     CGPSBornRegion* region = CGPSBornRegion::CreateByKind(kind);
     if (!region) return false;

@@ -69,7 +69,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
 }
 
 // A square of side 30 about its own origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+CGExpSimpleGeometryR* BoardGameNewSquare(CGERenderer* renderer) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
         c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
@@ -106,8 +106,8 @@ CGLevelObject* TokenRow(CGERenderer* renderer) {
     for (int32_t k = 0; k < 3; ++k) {
         game->AddNewArrayElement(u"m_arrTiles");
         CGGameTripletsExtLevelObject::CGTripletsElement* tile = game->m_arrTiles.GetItems()[k];
-        tile->m_pGeometry.Adopt(NewSquare(renderer));
-        if (k == 0) tile->m_pOverGeometry.Adopt(NewSquare(renderer));
+        tile->m_pGeometry.Adopt(BoardGameNewSquare(renderer));
+        if (k == 0) tile->m_pOverGeometry.Adopt(BoardGameNewSquare(renderer));
         tile->m_nTrueIndex = k;
         tile->m_nStartIndex = starts[k];
     }
@@ -144,7 +144,7 @@ CGLevelObject* Mouse(CGERenderer* renderer) {
     for (int32_t i : {0, 1, 2, 3, 4, 7, 12, 13}) game->m_arrCells[i].open = 1;
     game->m_nStartCheeseCol = 3;
     game->m_nFinishCol = 4;
-    game->m_pCheeseGeometry.Adopt(NewSquare(renderer));
+    game->m_pCheeseGeometry.Adopt(BoardGameNewSquare(renderer));
     auto* marker = new CGCmdStringEvent();
     marker->m_strCmdID.Assign(u"lost");
     game->m_pOnLoseEvents->Add(marker);

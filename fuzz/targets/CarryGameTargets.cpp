@@ -37,7 +37,7 @@ bool HoldsCarryGame(CGFile* file) {
 
 // Presses, moves and releases over the board, a new game, more of them, an
 // update, a drawing and the skip.
-void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+void CarryGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     for (float at : {15.0f, 45.0f, 105.0f, 250.0f}) {
         game.OnMouseMove(at, at, 0);
         game.OnMouseLBtnDown(at, at, 0);
@@ -54,7 +54,7 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     game.Skip();
 }
 
-bool ReadGames(const uint8_t* data, size_t size) {
+bool CarryGameReadGames(const uint8_t* data, size_t size) {
     Placement_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
@@ -62,7 +62,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
     const bool read = object != nullptr;
     if (object) {
         SaveGameAgain(*object);
-        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
+        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) CarryGamePlay(*game, renderer);
         object->CleanUp();
         object->Release();
     }
@@ -71,7 +71,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
 }
 
 // A square of side 30 about (x, y) of the game.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer, float x, float y) {
+CGExpSimpleGeometryR* CarryGameNewSquare(CGERenderer* renderer, float x, float y) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
         c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
@@ -97,7 +97,7 @@ CGLevelObject* LogicPuzzle(CGERenderer* renderer) {
     for (int32_t i = 0; i < 3; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         CGLogicPuzzleElement* piece = game->m_arrPuzzle.GetItems()[i];
-        if (i < 2) piece->m_pGeometry.Adopt(NewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        if (i < 2) piece->m_pGeometry.Adopt(CarryGameNewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
         piece->m_vDefaultPos = {0.0f, 60.0f, 0.0f};
     }
     game->Reset();
@@ -114,7 +114,7 @@ CGLevelObject* Construct(CGERenderer* renderer) {
         const float x = 15.0f + 30.0f * static_cast<float>(i);
         using Part = CGGameConstructLevelObject::CGConstructElement;
         for (int32_t which : {Part::kSource, Part::kCollision, Part::kSlot}) {
-            part->m_arrPictures[which].Adopt(NewSquare(renderer, x, which == Part::kSlot ? 75.0f : 15.0f));
+            part->m_arrPictures[which].Adopt(CarryGameNewSquare(renderer, x, which == Part::kSlot ? 75.0f : 15.0f));
         }
     }
     game->m_rcGame = {0.0f, 0.0f, 300.0f, 300.0f, 0.0f};
@@ -131,9 +131,9 @@ CGLevelObject* Painting(CGERenderer* renderer) {
         CGPaintingElement* region = game->m_arrElements.GetItems()[i];
         CGPaintData* paint = game->m_arrPaints.GetItems()[i];
         region->m_nPaintIndex = i;
-        region->m_pGeometry.Adopt(NewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        region->m_pGeometry.Adopt(CarryGameNewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
         paint->m_nPaintIndex = i;
-        paint->m_pPaintNormalGeometry.Adopt(NewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 45.0f));
+        paint->m_pPaintNormalGeometry.Adopt(CarryGameNewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 45.0f));
         paint->m_strCursorFilename.Assign(u"brush.png");
     }
     game->Reset();
@@ -148,20 +148,20 @@ CGLevelObject* Numbers(CGERenderer* renderer) {
     game->m_chStartSymbol = u'1';
     game->m_chEndSymbol = u'6';
     game->m_dwNumShuffleIterations = 5;
-    game->m_pTileGeometry.Adopt(NewSquare(renderer, 0.0f, 0.0f));
+    game->m_pTileGeometry.Adopt(CarryGameNewSquare(renderer, 0.0f, 0.0f));
     for (int32_t i = 0; i < 7; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         game->m_arrPuzzle.GetItems()[i]->m_vDefaultPos = {150.0f, 30.0f * static_cast<float>(i), 0.0f};
     }
     game->AddNewArrayElement(u"m_arrEnvGeometry");
-    game->m_arrEnvGeometry.GetItems()[0]->m_pGeometry.Adopt(NewSquare(renderer, 45.0f, 30.0f));
+    game->m_arrEnvGeometry.GetItems()[0]->m_pGeometry.Adopt(CarryGameNewSquare(renderer, 45.0f, 30.0f));
     game->Reset();
     return game;
 }
 
 // Each game as a record and a saved state, plain and scrambled, and as a
 // saved state with both streams.
-void WriteGameSeeds(Seeds& seeds) {
+void CarryGameWriteGameSeeds(Seeds& seeds) {
     Placement_RegisterKinds();
     auto* renderer = new CGERenderer();
     for (auto make : {LogicPuzzle, Construct, Painting, Numbers}) AddGameSeeds(seeds, make(renderer));
@@ -170,6 +170,6 @@ void WriteGameSeeds(Seeds& seeds) {
 
 }  // namespace
 
-FuzzTarget CarryGamesTarget() { return {"carry_games", ReadGames, WriteGameSeeds}; }
+FuzzTarget CarryGamesTarget() { return {"carry_games", CarryGameReadGames, CarryGameWriteGameSeeds}; }
 
 }  // namespace KV3::fuzz

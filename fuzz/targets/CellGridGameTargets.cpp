@@ -22,7 +22,7 @@
 namespace KV3::fuzz {
 namespace {
 
-void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+void CellGridGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     for (float at : {0.0f, 35.0f, 105.0f, 175.0f}) {
         game.OnMouseMove(at + 40.0f, at, 1);
         game.OnMouseLBtnDown(at, at, 0);
@@ -43,17 +43,17 @@ bool HoldsCellGridGame(CGFile* file) {
            kind <= CGSokobanPuzzleLevelObject::kKind;
 }
 
-bool ReadGames(const uint8_t* data, size_t size) {
+bool CellGridGameReadGames(const uint8_t* data, size_t size) {
     CellGrids_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsCellGridGame, &Play);
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsCellGridGame, &CellGridGamePlay);
     renderer->Release();
     return read;
 }
 
 // A square of side 30 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+CGExpSimpleGeometryR* CellGridGameNewSquare(CGERenderer* renderer) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
         c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
@@ -73,7 +73,7 @@ void AddEntries(CGLevelObject& game, const char16_t* array, int32_t count, CGERe
     CEditParamValue element;
     if (!game.GetArrayElement(array, 0, element)) return;
     CEditParams* entry = element.GetObjectRef();
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = CellGridGameNewSquare(renderer);
     CEditParamValue value;
     value.SetObjectRef(square);
     entry->SetProperty(u"m_pGeometry", value);
@@ -126,7 +126,7 @@ CGLevelObject* Game(int32_t kind, CGERenderer* renderer) {
     return game;
 }
 
-void WriteGameSeeds(Seeds& seeds) {
+void CellGridGameWriteGameSeeds(Seeds& seeds) {
     CellGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
     for (int32_t kind : {CGChainReactionPuzzleLevelObject::kKind, CGXInvertPuzzleLevelObject::kKind,
@@ -139,6 +139,6 @@ void WriteGameSeeds(Seeds& seeds) {
 
 }  // namespace
 
-FuzzTarget CellGridGamesTarget() { return {"cellgrid_games", ReadGames, WriteGameSeeds}; }
+FuzzTarget CellGridGamesTarget() { return {"cellgrid_games", CellGridGameReadGames, CellGridGameWriteGameSeeds}; }
 
 }  // namespace KV3::fuzz

@@ -31,7 +31,7 @@ constexpr int32_t kFreeObjectKinds[] = {CGGamePourLevelObject::kKind, CGGameHano
                                         CGGameVectorCleaningLevelObject::kKind,
                                         CGGameRaysLevelObject::kKind, CGGameFlyFightersLevelObject::kKind};
 
-void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
+void FreeObjectPuzzlePlay(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
     for (float at : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f}) {
         puzzle.OnMouseMove(at, at / 2.0f, 0);
         puzzle.OnMouseLBtnDown(at, at / 2.0f, 1);
@@ -62,13 +62,13 @@ bool ReadFreeObjectPuzzles(const uint8_t* data, size_t size) {
     TileGrids_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsFreeObjectPuzzle, &Play);
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsFreeObjectPuzzle, &FreeObjectPuzzlePlay);
     renderer->Release();
     return read;
 }
 
 // A square of side 40 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+CGExpSimpleGeometryR* FreeObjectPuzzleNewSquare(CGERenderer* renderer) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-20, -20, 0, 0xFFFFFFFFu, 0, 0}, b{20, -20, 0, 0xFFFFFFFFu, 1, 0},
         c{20, 20, 0, 0xFFFFFFFFu, 1, 1}, d{-20, 20, 0, 0xFFFFFFFFu, 0, 1};
@@ -86,7 +86,7 @@ CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
 CGLevelObject* Pour(CGERenderer* renderer) {
     auto* pour =
         static_cast<CGGamePourLevelObject*>(CGLevelObject::CreateByClassID(CGGamePourLevelObject::kKind));
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
     const float volumes[] = {0.0f, 3.0f, 0.0f};
     for (int32_t i = 0; i < 3; ++i) {
         pour->AddNewArrayElement(u"m_arrBottles");
@@ -104,7 +104,7 @@ CGLevelObject* Pour(CGERenderer* renderer) {
 CGLevelObject* Towers(CGERenderer* renderer) {
     auto* towers = static_cast<CGGameHanoiTowerLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameHanoiTowerLevelObject::kKind));
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
     for (int32_t i = 0; i < 3; ++i) {
         towers->AddNewArrayElement(u"m_arrTowerStart");
         CGGameHanoiTowerLevelObject::CRing& ring = *towers->m_arrTowers[0].GetItems()[i];
@@ -122,7 +122,7 @@ CGLevelObject* Towers(CGERenderer* renderer) {
 CGLevelObject* Cleaning(CGERenderer* renderer) {
     auto* cleaning = static_cast<CGGameVectorCleaningLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameVectorCleaningLevelObject::kKind));
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
     cleaning->m_pGeom.Assign(square);
     square->Release();
     cleaning->Init();
@@ -135,7 +135,7 @@ CGLevelObject* Cleaning(CGERenderer* renderer) {
 CGLevelObject* RaysAndMirrors(CGERenderer* renderer) {
     auto* rays =
         static_cast<CGGameRaysLevelObject*>(CGLevelObject::CreateByClassID(CGGameRaysLevelObject::kKind));
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
     const int32_t types[] = {CGRaysBallType::kMainSource, CGRaysBallType::kMirror, CGRaysBallType::kStonable,
                              CGRaysBallType::kStone};
     for (int32_t i = 0; i < 4; ++i) {

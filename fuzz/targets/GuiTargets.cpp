@@ -51,12 +51,12 @@
 namespace KV3::fuzz {
 namespace {
 
-enum : uint8_t { kControl, kDataBlock, kWindowFile, kGuiForms };
+enum : uint8_t { kGuiControl, kGuiDataBlock, kWindowFile, kGuiForms };
 
 // What was read is written out, sorted, copied and saved as a block, so
 // every part loaded is used; the tree is cleared, which breaks the links
 // between parents and children.
-void UseControl(CGUIControl3* control) {
+void GuiUseControl(CGUIControl3* control) {
     CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
     control->Write(&out);
     control->SortChildren(false);
@@ -92,7 +92,7 @@ bool ReadWindowFile(CGFile* file) {
 bool ReadGui(const uint8_t* data, size_t size) {
     const uint32_t choice = TakeChoice(data, size, kGuiForms);
     FuzzInputFile file(data, size);
-    if (choice == kDataBlock) {
+    if (choice == kGuiDataBlock) {
         std::unique_ptr<CGUIControlDataBlock> block(CGUIControlDataBlock::ReadNew(file.get()));
         if (!block) return false;
         CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
@@ -101,7 +101,7 @@ bool ReadGui(const uint8_t* data, size_t size) {
     if (choice == kWindowFile) return ReadWindowFile(file.get());
     CGUIControl3* control = CGUIControl3::ReadChild(file.get(), nullptr, nullptr, nullptr);
     if (!control) return false;
-    UseControl(control);
+    GuiUseControl(control);
     control->Release();
     return true;
 }
@@ -355,9 +355,9 @@ void WriteGuiSeeds(Seeds& seeds) {
     std::unique_ptr<CGUIControlDataBlock> block(window->CreateDataBlock());
     auto* bare = new CGUIContainer3();
     for (bool scrambled : {false, true}) {
-        seeds.push_back(WithChoice(kControl, WrittenBytes([&](CGFile& f) { window->Write(&f); }, scrambled)));
-        seeds.push_back(WithChoice(kControl, WrittenBytes([&](CGFile& f) { bare->Write(&f); }, scrambled)));
-        seeds.push_back(WithChoice(kDataBlock, WrittenBytes([&](CGFile& f) { block->Write(&f); }, scrambled)));
+        seeds.push_back(WithChoice(kGuiControl, WrittenBytes([&](CGFile& f) { window->Write(&f); }, scrambled)));
+        seeds.push_back(WithChoice(kGuiControl, WrittenBytes([&](CGFile& f) { bare->Write(&f); }, scrambled)));
+        seeds.push_back(WithChoice(kGuiDataBlock, WrittenBytes([&](CGFile& f) { block->Write(&f); }, scrambled)));
         seeds.push_back(WithChoice(kWindowFile, WrittenBytes([&](CGFile& f) { window->Write(&f); }, scrambled)));
     }
     bare->Release();

@@ -74,7 +74,7 @@ bool RunLevelLogic(const uint8_t* data, size_t size) {
     return ok;
 }
 
-void WriteLevelSeeds(Seeds& seeds) {
+void LevelLogicWriteLevelSeeds(Seeds& seeds) {
     CGERenderer* renderer = new CGERenderer();
     CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
     AddBothForms(seeds, [level](CGFile& file) { level->WriteLevelDataToFile(&file, nullptr, 0); });
@@ -85,6 +85,6 @@ void WriteLevelSeeds(Seeds& seeds) {
 
 }  // namespace
 
-FuzzTarget LevelLogicTarget() { return {"level_logic", RunLevelLogic, WriteLevelSeeds}; }
+FuzzTarget LevelLogicTarget() { return {"level_logic", RunLevelLogic, LevelLogicWriteLevelSeeds}; }
 
 }  // namespace KV3::fuzz

@@ -21,7 +21,7 @@
 namespace KV3::fuzz {
 namespace {
 
-void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+void LoopGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     for (float at : {0.0f, 35.0f, 105.0f, 175.0f}) {
         game.OnMouseMove(at + 40.0f, at, 1);
         game.OnMouseLBtnDown(at, at, 0);
@@ -47,7 +47,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
     CellGrids_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsLoopGame, &Play);
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsLoopGame, &LoopGamePlay);
     renderer->Release();
     return read;
 }

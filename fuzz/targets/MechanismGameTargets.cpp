@@ -38,7 +38,7 @@ void Send(CGLevelObject& game, const char16_t* text) {
     event->Release();
 }
 
-void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+void MechanismGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     int32_t frame = 0;
     for (const char16_t* text : kCommands) {
         Send(game, text);
@@ -73,7 +73,7 @@ bool HoldsMechanismGame(CGFile* file) {
     return PeekGameKind(file, kind) && (kind == 15 || (kind >= 17 && kind <= 21));
 }
 
-bool ReadGames(const uint8_t* data, size_t size) {
+bool MechanismGameReadGames(const uint8_t* data, size_t size) {
     Tiles_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
@@ -84,7 +84,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
             copy->CleanUp();
             copy->Release();
         }
-        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
+        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) MechanismGamePlay(*game, renderer);
         object->CleanUp();
         object->Release();
     }
@@ -93,7 +93,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
 }
 
 // A drawable square of side 10 about (x, y).
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer, float x, float y) {
+CGExpSimpleGeometryR* MechanismGameNewSquare(CGERenderer* renderer, float x, float y) {
     auto* material = new CGSimpleExpMaterial();
     auto* mesh = new TVFG();
     const CVertexCT1 a{x - 5, y - 5, 0, 0xFFFFFFFFu, 0, 0}, b{x + 5, y - 5, 0, 0xFFFFFFFFu, 1, 0},
@@ -122,8 +122,8 @@ CGLevelObject* SeedLever(CGERenderer* renderer) {
     lever->m_nTrueStateID = 1;
     for (int32_t i = 0; i < 2; ++i) {
         auto* state = new CGLeverState();
-        state->m_Geometries[0].Adopt(NewSquare(renderer, 0.0f, 0.0f));
-        if (i == 1) state->m_Geometries[1].Adopt(NewSquare(renderer, 2.0f, 0.0f));
+        state->m_Geometries[0].Adopt(MechanismGameNewSquare(renderer, 0.0f, 0.0f));
+        if (i == 1) state->m_Geometries[1].Adopt(MechanismGameNewSquare(renderer, 2.0f, 0.0f));
         AddMarker(state->m_arrEvents, u"entered");
         lever->m_arrLeverStates.Add(state);
         state->Release();
@@ -134,8 +134,8 @@ CGLevelObject* SeedLever(CGERenderer* renderer) {
 
 CGLevelObject* SeedClock(CGERenderer* renderer) {
     auto* clock = new CGGameClockLevelObject();
-    clock->m_pGeomArrowHour.Adopt(NewSquare(renderer, 0.0f, -5.0f));
-    clock->m_pGeomArrowMin.Adopt(NewSquare(renderer, 0.0f, -20.0f));
+    clock->m_pGeomArrowHour.Adopt(MechanismGameNewSquare(renderer, 0.0f, -5.0f));
+    clock->m_pGeomArrowMin.Adopt(MechanismGameNewSquare(renderer, 0.0f, -20.0f));
     clock->m_rcActiveRect = {-30.0f, -30.0f, 30.0f, 30.0f, 0.0f};
     clock->m_nCurHour = 4;
     return clock;
@@ -204,6 +204,6 @@ void WriteMechanismSeeds(Seeds& seeds) {
 
 }  // namespace
 
-FuzzTarget MechanismGamesTarget() { return {"mechanism_games", ReadGames, WriteMechanismSeeds}; }
+FuzzTarget MechanismGamesTarget() { return {"mechanism_games", MechanismGameReadGames, WriteMechanismSeeds}; }
 
 }  // namespace KV3::fuzz

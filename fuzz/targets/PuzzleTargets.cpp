@@ -27,7 +27,7 @@ enum : uint8_t { kButtonRecord = kGameForms, kButtonState, kPuzzleForms };
 constexpr int32_t kFirstPuzzle = 10000;
 constexpr int32_t kLastPuzzle = 10041;
 
-void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
+void PuzzlePlay(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
     for (float at : {-100.0f, -36.0f, 0.0f, 36.0f, 72.0f}) {
         puzzle.OnMouseMove(at, at / 2.0f, 0);
         puzzle.OnMouseLBtnDown(at, at / 2.0f, 1);
@@ -91,7 +91,7 @@ bool ReadPuzzles(const uint8_t* data, size_t size) {
     } else if (CGLevelObject* object = ReadGameInput(data, size, choice, renderer, HoldsPuzzle)) {
         read = true;
         SaveGameAgain(*object);
-        if (auto* puzzle = dynamic_cast<CGPuzzleGameLevelObject*>(object)) Play(*puzzle, renderer);
+        if (auto* puzzle = dynamic_cast<CGPuzzleGameLevelObject*>(object)) PuzzlePlay(*puzzle, renderer);
         object->CleanUp();
         object->Release();
     }

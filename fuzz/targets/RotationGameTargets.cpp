@@ -39,7 +39,7 @@ bool HoldsRotationGame(CGFile* file) {
 
 // Moves, presses and releases over the game, a new game, updates through a
 // scanner's whole completion, the skip and a drawing.
-void Play(CGLevelObject& game, CGERenderer* renderer) {
+void RotationGamePlay(CGLevelObject& game, CGERenderer* renderer) {
     for (float at : {0.0f, 15.0f, 45.0f, 105.0f}) {
         game.OnMouseMove(at, at, 0);
         game.OnMouseLBtnDown(at, at, 1);
@@ -57,17 +57,17 @@ void Play(CGLevelObject& game, CGERenderer* renderer) {
     game.OnMouseLeave(0.0f, 0.0f, 0);
 }
 
-bool ReadGames(const uint8_t* data, size_t size) {
+bool RotationGameReadGames(const uint8_t* data, size_t size) {
     Placement_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationGame, &Play);
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationGame, &RotationGamePlay);
     renderer->Release();
     return read;
 }
 
 // A square of side 2 x half about its origin, placed at (x, y).
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer, float half, float x = 0.0f, float y = 0.0f) {
+CGExpSimpleGeometryR* RotationGameNewSquare(CGERenderer* renderer, float half, float x = 0.0f, float y = 0.0f) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-half, -half, 0, 0xFFFFFFFFu, 0, 0}, b{half, -half, 0, 0xFFFFFFFFu, 1, 0},
         c{half, half, 0, 0xFFFFFFFFu, 1, 1}, d{-half, half, 0, 0xFFFFFFFFu, 0, 1};
@@ -93,8 +93,8 @@ CGLevelObject* Tiles(bool simple) {
 
 CGLevelObject* Grouped(CGERenderer* renderer) {
     auto* game = new CGGameRotateRectExtLevelObject();
-    CGExpSimpleGeometryR* centre = NewSquare(renderer, 100.0f);
-    CGExpSimpleGeometryR* small = NewSquare(renderer, 50.0f);
+    CGExpSimpleGeometryR* centre = RotationGameNewSquare(renderer, 100.0f);
+    CGExpSimpleGeometryR* small = RotationGameNewSquare(renderer, 50.0f);
     game->m_pCenterBtn->SetStateGeometry(0, centre);
     game->m_pSmallBtn->SetStateGeometry(0, small);
     centre->Release();
@@ -110,7 +110,7 @@ CGLevelObject* Rings(CGERenderer* renderer) {
     for (float half : {60.0f, 30.0f}) {
         const int32_t i = game->AddNewArrayElement(u"m_arrRings");
         CGGameDependentRingsLevelObject::CGRingElement* ring = game->m_arrRings.GetItems()[i];
-        ring->m_pGeometryNorm.Adopt(NewSquare(renderer, half));
+        ring->m_pGeometryNorm.Adopt(RotationGameNewSquare(renderer, half));
         ring->AddNewArrayElement(u"m_arrDependences");
         ring->m_arrDependences.GetItems()[0]->m_nRingIndex = 1 - i;
     }
@@ -126,7 +126,7 @@ CGLevelObject* Scanner(CGERenderer* renderer) {
         game->AddChild(target);
         target->Release();
     }
-    game->m_pScannerRectGeom.Adopt(NewSquare(renderer, 30.0f));
+    game->m_pScannerRectGeom.Adopt(RotationGameNewSquare(renderer, 30.0f));
     game->m_pFoundPS.Adopt(new CGeneralParticleSystem(renderer));
     game->m_pTargetPointPS.Adopt(new CGeneralParticleSystem(renderer));
     auto* shown = new CGLogicEvent();
@@ -139,7 +139,7 @@ CGLevelObject* Scanner(CGERenderer* renderer) {
 
 // Each game as a record and a saved state, plain and scrambled, and as a
 // saved state with both streams.
-void WriteGameSeeds(Seeds& seeds) {
+void RotationGameWriteGameSeeds(Seeds& seeds) {
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Tiles(false));
     AddGameSeeds(seeds, Tiles(true));
@@ -151,6 +151,6 @@ void WriteGameSeeds(Seeds& seeds) {
 
 }  // namespace
 
-FuzzTarget RotationGamesTarget() { return {"rotation_games", ReadGames, WriteGameSeeds}; }
+FuzzTarget RotationGamesTarget() { return {"rotation_games", RotationGameReadGames, RotationGameWriteGameSeeds}; }
 
 }  // namespace KV3::fuzz

@@ -30,7 +30,7 @@ bool HoldsRotationPuzzle(CGFile* file) {
            kind == CGGamePolygonLeversLevelObject::kKind || kind == CGGamePolygonTwisterLevelObject::kKind;
 }
 
-void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
+void RotationPuzzlePlay(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
     for (float at : {-150.0f, -50.0f, 0.0f, 50.0f, 150.0f}) {
         puzzle.OnMouseMove(at, at / 2.0f, 0);
         puzzle.OnMouseLBtnDown(at, at / 2.0f, 1);
@@ -57,13 +57,13 @@ bool ReadRotationPuzzles(const uint8_t* data, size_t size) {
     FreeForm_RegisterKinds();
     const uint32_t choice = TakeChoice(data, size, kGameForms);
     auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationPuzzle, &Play);
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationPuzzle, &RotationPuzzlePlay);
     renderer->Release();
     return read;
 }
 
 // A square of side 30 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
+CGExpSimpleGeometryR* RotationPuzzleNewSquare(CGERenderer* renderer) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
         c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
@@ -142,7 +142,7 @@ void WriteRotationPuzzleSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     FreeForm_RegisterKinds();
     auto* renderer = new CGERenderer();
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = RotationPuzzleNewSquare(renderer);
     AddGameSeeds(seeds, Maze(square));
     AddGameSeeds(seeds, Keys(square));
     AddGameSeeds(seeds, Levers(square));

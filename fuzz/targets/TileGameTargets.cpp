@@ -22,7 +22,7 @@ namespace {
 
 // Points over and around a game: its rect's corners and middle, and beyond;
 // the game is drawn (without a device) between the moves.
-void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+void TileGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     CGRect area;
     game.GetRect(area, false);
     const float xs[] = {area.left, (area.left + area.right) / 2.0f, area.right, area.right + 1.0f};
@@ -56,7 +56,7 @@ bool ReadGames(const uint8_t* data, size_t size) {
     CGLevelObject* object = ReadGameInput(data, size, choice, renderer, nullptr);
     if (object) {
         SaveGameAgain(*object);
-        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) Play(*game, renderer);
+        if (auto* game = dynamic_cast<CGMiniGameLevelObject*>(object)) TileGamePlay(*game, renderer);
         object->CleanUp();
         object->Release();
     }

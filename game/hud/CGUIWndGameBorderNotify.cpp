@@ -19,7 +19,7 @@ constexpr const char16_t* kSmallPanel = u"hidepanel_achievements";
 constexpr const char16_t* kBigPanel = u"hidepanel_big_achievements";
 constexpr const char16_t* kBlackPanel = u"hidepanel_black_btm";
 constexpr const char16_t* kBookGlow = u"wnd_border\\container_left\\psrect_book";
-constexpr const char16_t* kHouseButton = u"wnd_border\\container_right\\btn_house";
+constexpr const char16_t* kUIWndGameBorderNotifyHouseButton = u"wnd_border\\container_right\\btn_house";
 constexpr const char16_t* kPetCharacter = u"wnd_border\\container_right\\character_gladriel";
 
 // Ids are single-bit masks; -1 and other negative values stand for none,
@@ -145,7 +145,7 @@ void CGUIWndGameBorder::UpdateHouseTooltips() {
     const struct {
         const char16_t* path;
         std::u16string text;
-    } tips[] = {{kHouseButton, house}, {kPetCharacter, pet ? pet : u""}};
+    } tips[] = {{kUIWndGameBorderNotifyHouseButton, house}, {kPetCharacter, pet ? pet : u""}};
     for (const auto& tip : tips) {
         CGUIControl3* control = At(tip.path);
         if (!control) continue;

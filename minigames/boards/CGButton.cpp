@@ -24,8 +24,6 @@ constexpr int32_t kRecordVersion = 1;
 constexpr const char16_t* kGeometryNames[CGButton::kStateCount] = {u"m_GeometryNormal", u"m_GeometryOver",
                                                                    u"m_GeometryClick", u"m_GeometryDisable"};
 
-bool IsOpen(const CGFile* file) { return file && file->IsOpen(); }
-
 void LogRefused(const char16_t* what) { GLog_Write(nullptr, u"GButton: record refused: %s", what); }
 
 CGMatrix Placed(const CGVector3& position) {

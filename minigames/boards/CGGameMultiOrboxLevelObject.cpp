@@ -31,7 +31,7 @@ constexpr uint32_t kElementBytes = 4 + 1 + 16 + 4 + 4;
 constexpr uint32_t kElementStateBytes = 4 + 1 + 16 + 4;
 // From version 3 the saved state ends with the board as played: the phase,
 // the selected box and every box's step (see TransferPlay).
-constexpr int32_t kPlayedStateVersion = 3;
+constexpr int32_t kMultiOrboxPlayedStateVersion = 3;
 
 using Step = CGGameMultiOrboxLevelObject::SBoxStep;
 
@@ -686,7 +686,7 @@ void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, cons
 
 bool CGGameMultiOrboxLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kMultiOrboxPlayedStateVersion);
     t.Version();
     TransferSettings(t);
     t.Float(m_Board.depth);
@@ -730,7 +730,7 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CGCountedRef<CGExpSimpleGeometryR> over = m_pArrowOver;
     for (Box* b : boxes) read = read && b->TransferPlace(t);
     // From version 3 the board as played; older states start it anew.
-    const bool played = read && t.From(kPlayedStateVersion);
+    const bool played = read && t.From(kMultiOrboxPlayedStateVersion);
     int32_t phase = kIdle;
     int32_t selected = -1;
     if (played) read = t.Int32(phase) && t.Int32(selected);

@@ -36,7 +36,7 @@ void DrawGeometry(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, float a
     geometry->Render(renderer);
 }
 
-void PushMatrix(CGERenderer* renderer, const CGMatrix& matrix) {
+void PushMatchMatrix(CGERenderer* renderer, const CGMatrix& matrix) {
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(matrix);
 }
@@ -440,7 +440,7 @@ void CGGameRotateMatchLevelObject::RenderCells(CGERenderer* renderer, float alph
             const float dy = cell.kind == kLoose ? cell.dy : 0.0f;
             CGMatrix move;
             move.SetTranslation(centre.x + dx, centre.y + dy, 0.0f);
-            PushMatrix(renderer, move);
+            PushMatchMatrix(renderer, move);
             DrawGeometry(look, renderer, alpha);
             renderer->PopWorldMatrix();
         }
@@ -466,18 +466,18 @@ bool CGGameRotateMatchLevelObject::Render(CGERenderer* renderer) {
         move.SetTranslation(m_vPosGear[g].x, m_vPosGear[g].y, 0.0f);
         CGMatrix placed;
         rotation.Multiply(placed, move);
-        PushMatrix(renderer, placed);
+        PushMatchMatrix(renderer, placed);
         DrawGeometry(gear, renderer, alpha);
         renderer->PopWorldMatrix();
     }
     CGMatrix turned;
     turned.SetRotationZ(full);
-    PushMatrix(renderer, turned);
+    PushMatchMatrix(renderer, turned);
     DrawGeometry(m_Geometry[kGeomBase].Peek(), renderer, alpha);
     renderer->PopWorldMatrix();
     CGMatrix turning;
     turning.SetRotationZ(delta);
-    PushMatrix(renderer, turning);
+    PushMatchMatrix(renderer, turning);
     RenderCells(renderer, alpha);
     renderer->PopWorldMatrix();
     if (enabled && m_nHover != 0) {

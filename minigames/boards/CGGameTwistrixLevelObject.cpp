@@ -22,7 +22,7 @@ using Twistrix = CGGameTwistrixLevelObject;
 using BallType = CGGameTwistrixLevelObject::CGBallType;
 
 // Bytes of one cell and of the smallest palette entry in the records.
-constexpr uint32_t kCellBytes = 36;
+constexpr uint32_t kTwistrixCellBytes = 36;
 constexpr uint32_t kEntryBytes = 32;
 // What is left of a glide below this counts as done.
 constexpr float kGlideEpsilon = 1.0e-5f;
@@ -36,7 +36,7 @@ constexpr SPuzzleCommand kCommandTexts[] = {
 
 constexpr const char16_t* kButtonNames[Twistrix::kButtonCount] = {u"m_pBtnLeft", u"m_pBtnRight",    u"m_pBtnUp",
                                                                  u"m_pBtnDown", u"m_pBtnRotateCW", u"m_pBtnRotateCCW"};
-constexpr const char16_t* kLookNames[3] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomPress"};
+constexpr const char16_t* kTwistrixLookNames[3] = {u"m_pGeomNorm", u"m_pGeomOver", u"m_pGeomPress"};
 
 void RenderAt(CGExpSimpleGeometryR& geometry, CGERenderer* renderer, const CGVector3& at) {
     CGMatrix move;
@@ -57,9 +57,9 @@ const CPropertyRowTable& CGGameTwistrixLevelObject::CGBallType::GetPropertyRows(
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Int, &BallType::m_nID>(u"m_nID", u"ID (0 = empty)"),
         R::Field<nEPT_Color, &BallType::m_nEditColor>(u"m_nEditColor", u"Edit Color"),
-        L::Geometry<&BallType::m_Geometry, 0>(kLookNames[0], u"Geom Norm"),
-        L::Geometry<&BallType::m_Geometry, 1>(kLookNames[1], u"Geom Over"),
-        L::Geometry<&BallType::m_Geometry, 2>(kLookNames[2], u"Geom Press"),
+        L::Geometry<&BallType::m_Geometry, 0>(kTwistrixLookNames[0], u"Geom Norm"),
+        L::Geometry<&BallType::m_Geometry, 1>(kTwistrixLookNames[1], u"Geom Over"),
+        L::Geometry<&BallType::m_Geometry, 2>(kTwistrixLookNames[2], u"Geom Press"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -68,7 +68,7 @@ const CPropertyRowTable& CGGameTwistrixLevelObject::CGBallType::GetPropertyRows(
 CGGameTwistrixLevelObject::CGBallType::~CGBallType() = default;
 
 int32_t CGGameTwistrixLevelObject::CGBallType::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* look : kLookNames) {
+    for (const char16_t* look : kTwistrixLookNames) {
         if (name && Str_Compare(name, look) == 0) return CGExpSimpleGeometryR::kClassID;
     }
     return 0;
@@ -679,7 +679,7 @@ bool CGGameTwistrixLevelObject::TransferDecorations(CRecordTransfer& t, CGERende
 }
 
 bool CGGameTwistrixLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
+    return GameRecord_Vector(t, cells, kTwistrixCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nKind);
         t.Int32(cell.m_nBall);
         t.Int32(cell.m_nHover);

@@ -23,10 +23,10 @@ namespace {
 using Maze = CGGameTwoMazedLevelObject;
 
 // Bytes of one cell and of one figure in the records.
-constexpr uint32_t kCellBytes = 8;
+constexpr uint32_t kTwoMazedCellBytes = 8;
 constexpr int32_t kMaxStoredCells = 65536;
 
-constexpr SPuzzleCommand kCommandTexts[] = {
+constexpr SPuzzleCommand kTwoMazedCommandTexts[] = {
     {u"skip_btn", CGPuzzleGameLevelObject::kActionSkip},
     {u"btn_skip", CGPuzzleGameLevelObject::kActionSkip},
     {u"reset", CGPuzzleGameLevelObject::kActionInit},
@@ -85,7 +85,7 @@ int32_t CGGameTwoMazedLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 const SPuzzleCommands& CGGameTwoMazedLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 4, true, true};
+    static constexpr SPuzzleCommands kCommands{kTwoMazedCommandTexts, 4, true, true};
     return kCommands;
 }
 
@@ -443,7 +443,7 @@ bool CGGameTwoMazedLevelObject::TransferGeometries(CRecordTransfer& t,
 }
 
 bool CGGameTwoMazedLevelObject::TransferCells(CRecordTransfer& t, std::vector<SCell>& cells) {
-    return GameRecord_Vector(t, cells, kCellBytes, kMaxStoredCells, [&](SCell& cell) {
+    return GameRecord_Vector(t, cells, kTwoMazedCellBytes, kMaxStoredCells, [&](SCell& cell) {
         t.Int32(cell.type);
         t.Int32(cell.work);
     });
@@ -589,11 +589,11 @@ bool SetGeometry(Maze& o, const CEditParamValue& value) {
     return GameFields_TakeGeometry(value, o.m_pGeomHero[Index]);
 }
 template <int32_t Index>
-bool GetButton(Maze& o, CEditParamValue& value) {
+bool GetMazeButton(Maze& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_pBtn[Index].Peek());
     return true;
 }
-bool SetNothing(Maze&, const CEditParamValue&) { return false; }
+bool SetMazeNothing(Maze&, const CEditParamValue&) { return false; }
 bool GetSpeed(Maze& o, CEditParamValue& value) {
     value.SetFloat(o.m_fSpeed);
     return true;
@@ -621,10 +621,10 @@ const CPropertyRowTable& CGGameTwoMazedLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Object, &GetGeometry<3>, &SetGeometry<3>>(u"m_pGeomHero2Normal", u"Geometry Hero 2 Normal"),
         R::Custom<nEPT_Object, &GetGeometry<4>, &SetGeometry<4>>(u"m_pGeomHero2Over", u"Geometry Hero 2 Over"),
         R::Custom<nEPT_Object, &GetGeometry<5>, &SetGeometry<5>>(u"m_pGeomHero2Press", u"Geometry Hero 2 Press"),
-        R::Custom<nEPT_Object, &GetButton<0>, &SetNothing>(u"m_pBtnLeft", u"Button Left"),
-        R::Custom<nEPT_Object, &GetButton<1>, &SetNothing>(u"m_pBtnRight", u"Button Right"),
-        R::Custom<nEPT_Object, &GetButton<2>, &SetNothing>(u"m_pBtnUp", u"Button Up"),
-        R::Custom<nEPT_Object, &GetButton<3>, &SetNothing>(u"m_pBtnDown", u"Button Down"),
+        R::Custom<nEPT_Object, &GetMazeButton<0>, &SetMazeNothing>(u"m_pBtnLeft", u"Button Left"),
+        R::Custom<nEPT_Object, &GetMazeButton<1>, &SetMazeNothing>(u"m_pBtnRight", u"Button Right"),
+        R::Custom<nEPT_Object, &GetMazeButton<2>, &SetMazeNothing>(u"m_pBtnUp", u"Button Up"),
+        R::Custom<nEPT_Object, &GetMazeButton<3>, &SetMazeNothing>(u"m_pBtnDown", u"Button Down"),
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
         R::Custom<nEPT_Float, &GetSpeed, &SetSpeedValue>(u"m_fSpeed", u"Move Speed"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),

@@ -29,7 +29,7 @@ using Node = Game::CGGraphNode;
 using Control = Game::CControl;
 
 constexpr int32_t kNodeVersion = 1;
-constexpr int32_t kStateVersion = 1;
+constexpr int32_t kDisjointLineStateVersion = 1;
 constexpr uint32_t kNodeBytes = 32;
 // The smallest control state part: version, empty name, visible byte,
 // three nodes, colour, two empty lines.
@@ -747,7 +747,7 @@ bool CGGameDisjointLineLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
 
 bool CGGameDisjointLineLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kDisjointLineStateVersion);
     t.Version();
     TransferPlace(t);
     for (auto& button : m_pButtons) {
@@ -760,7 +760,7 @@ bool CGGameDisjointLineLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Bool(m_blSolved);
     CGFile* resources = IsOpen(second) ? second : nullptr;
     if (resources) {
-        CRecordTransfer r = CRecordTransfer::Writer(*resources, kStateVersion);
+        CRecordTransfer r = CRecordTransfer::Writer(*resources, kDisjointLineStateVersion);
         r.Version();
         TransferGeometries(r, nullptr, false);
         t.Check(r.Ok());

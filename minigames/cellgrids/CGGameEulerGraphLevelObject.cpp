@@ -21,28 +21,28 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameEulerGraphLevelObject;
-using Node = CGGameEulerGraphLevelObject::CGGraphNode;
+using EulerGraphGame = CGGameEulerGraphLevelObject;
+using EulerNode = CGGameEulerGraphLevelObject::CGGraphNode;
 
-constexpr int32_t kNodeVersion = 1;
-constexpr int32_t kStateVersion = 1;
+constexpr int32_t kEulerGraphNodeVersion = 1;
+constexpr int32_t kEulerGraphStateVersion = 1;
 // The smallest node record: version, number, position, neighbour count.
-constexpr uint32_t kNodeBytes = 20;
+constexpr uint32_t kEulerGraphNodeBytes = 20;
 // An edge record: drawn byte, three padding bytes, two numbers.
 constexpr uint32_t kEdgeBytes = 12;
 
-bool NameIs(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
+bool EulerNameIs(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
 
-bool TransferEdge(CRecordTransfer& t, Game::SEdge& edge) {
+bool TransferEdge(CRecordTransfer& t, EulerGraphGame::SEdge& edge) {
     uint8_t padding = 0;
     return t.Bool(edge.drawn) && t.Bool(padding) && t.Bool(padding) && t.Bool(padding) && t.Int32(edge.a) &&
            t.Int32(edge.b);
 }
 
-Node* MakeNode() { return new Node(); }
+EulerNode* MakeNode() { return new EulerNode(); }
 
 // The same key for both orders of an edge's ends.
-uint64_t EdgeKey(int32_t a, int32_t b) {
+uint64_t EulerEdgeKey(int32_t a, int32_t b) {
     const auto x = static_cast<uint32_t>(std::min(a, b));
     const auto y = static_cast<uint32_t>(std::max(a, b));
     return uint64_t{x} << 32 | y;
@@ -52,9 +52,9 @@ uint64_t EdgeKey(int32_t a, int32_t b) {
 
 // ---- Node ----
 
-bool Node::IsNeighbours(const char16_t* name) const { return NameIs(name, u"m_arrNeighbours"); }
+bool EulerNode::IsNeighbours(const char16_t* name) const { return EulerNameIs(name, u"m_arrNeighbours"); }
 
-const char16_t* Node::GetDisplaySuffix() {
+const char16_t* EulerNode::GetDisplaySuffix() {
     std::u16string text = u" -> ";
     for (int32_t n : m_arrNeighbours) {
         for (char c : std::to_string(n)) text.push_back(static_cast<char16_t>(c));
@@ -64,62 +64,62 @@ const char16_t* Node::GetDisplaySuffix() {
     return m_strSuffix.GetText();
 }
 
-int32_t Node::GetArrayElementType(const char16_t* name) {
+int32_t EulerNode::GetArrayElementType(const char16_t* name) {
     return IsNeighbours(name) ? nEPT_Int : CEditParams::GetArrayElementType(name);
 }
 
-int32_t Node::GetArraySize(const char16_t* name) {
+int32_t EulerNode::GetArraySize(const char16_t* name) {
     return IsNeighbours(name) ? static_cast<int32_t>(m_arrNeighbours.size()) : -1;
 }
 
-bool Node::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
+bool EulerNode::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsNeighbours(name) || index < 0 || static_cast<size_t>(index) >= m_arrNeighbours.size()) return false;
     value.SetInt(m_arrNeighbours[static_cast<size_t>(index)]);
     return true;
 }
 
-bool Node::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
+bool EulerNode::SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) {
     if (!IsNeighbours(name) || index < 0 || static_cast<size_t>(index) >= m_arrNeighbours.size()) return false;
     m_arrNeighbours[static_cast<size_t>(index)] = value.m_nValue;
     return true;
 }
 
-int32_t Node::AddArrayValue(const char16_t*, const CEditParamValue&) { return -1; }
+int32_t EulerNode::AddArrayValue(const char16_t*, const CEditParamValue&) { return -1; }
 
-int32_t Node::AddNewArrayElement(const char16_t* name) {
+int32_t EulerNode::AddNewArrayElement(const char16_t* name) {
     if (!IsNeighbours(name) || !Placement_ListCountFits(static_cast<int64_t>(m_arrNeighbours.size()) + 1)) return -1;
     m_arrNeighbours.push_back(0);
     return 1;
 }
 
-bool Node::InsertNewArrayElement(const char16_t* name, int32_t index) {
+bool EulerNode::InsertNewArrayElement(const char16_t* name, int32_t index) {
     if (!IsNeighbours(name) || index < 0 || static_cast<size_t>(index) > m_arrNeighbours.size()) return false;
     if (!Placement_ListCountFits(static_cast<int64_t>(m_arrNeighbours.size()) + 1)) return false;
     m_arrNeighbours.insert(m_arrNeighbours.begin() + index, 0);
     return true;
 }
 
-bool Node::RemoveArrayElement(const char16_t* name, int32_t index) {
+bool EulerNode::RemoveArrayElement(const char16_t* name, int32_t index) {
     if (!IsNeighbours(name) || index < 0 || static_cast<size_t>(index) >= m_arrNeighbours.size()) return false;
     m_arrNeighbours.erase(m_arrNeighbours.begin() + index);
     return true;
 }
 
-bool Node::ClearArray(const char16_t* name) {
+bool EulerNode::ClearArray(const char16_t* name) {
     if (!IsNeighbours(name)) return false;
     m_arrNeighbours.clear();
     return true;
 }
 
-bool Node::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
+bool EulerNode::SwapArrayElements(const char16_t* name, int32_t i, int32_t j) {
     const auto n = static_cast<int32_t>(m_arrNeighbours.size());
     if (!IsNeighbours(name) || i < 0 || j < 0 || i >= n || j >= n) return false;
     std::swap(m_arrNeighbours[static_cast<size_t>(i)], m_arrNeighbours[static_cast<size_t>(j)]);
     return true;
 }
 
-bool Node::Transfer(CRecordTransfer& t) {
-    int32_t version = kNodeVersion;
+bool EulerNode::Transfer(CRecordTransfer& t) {
+    int32_t version = kEulerGraphNodeVersion;
     auto count = static_cast<int32_t>(m_arrNeighbours.size());
     if (!(t.Int32(version) && t.Int32(m_nID) && t.Vector2(m_vPos) && t.Count(count, 4) &&
           t.Check(Placement_ListCountFits(count)))) {
@@ -136,11 +136,11 @@ bool Node::Transfer(CRecordTransfer& t) {
     return true;
 }
 
-const CPropertyRowTable& Node::GetPropertyRows() {
-    using R = TPropertyRows<Node>;
+const CPropertyRowTable& EulerNode::GetPropertyRows() {
+    using R = TPropertyRows<EulerNode>;
     static constexpr SPropertyRow kRows[] = {
-        R::Field<nEPT_Int, &Node::m_nID>(u"m_nID", u"ID"),
-        R::Field<nEPT_Vector2, &Node::m_vPos>(u"m_vPos", u"Pos"),
+        R::Field<nEPT_Int, &EulerNode::m_nID>(u"m_nID", u"ID"),
+        R::Field<nEPT_Vector2, &EulerNode::m_vPos>(u"m_vPos", u"Pos"),
         R::Plain(u"m_arrNeighbours", nEPT_Array, u"Neighbours"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
@@ -189,7 +189,7 @@ void CGGameEulerGraphLevelObject::ForEachGeometry(const std::function<void(CGExp
 int32_t CGGameEulerGraphLevelObject::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* geometry : {u"m_pGeomVertNormal", u"m_pGeomVertOverTrue", u"m_pGeomVertOverFalse",
                                      u"m_pGeomVertSelected", u"m_pGeomMouse"}) {
-        if (NameIs(name, geometry)) return CGExpSimpleGeometryR::kClassID;
+        if (EulerNameIs(name, geometry)) return CGExpSimpleGeometryR::kClassID;
     }
     return 0;
 }
@@ -219,7 +219,7 @@ bool CGGameEulerGraphLevelObject::LoadSounds() {
 
 // ---- Graph ----
 
-Node* CGGameEulerGraphLevelObject::NodeOf(int32_t number) const {
+EulerNode* CGGameEulerGraphLevelObject::NodeOf(int32_t number) const {
     if (number < 0 || number >= m_arrNodes.GetCount()) return nullptr;
     return m_arrNodes.GetItems()[number];
 }
@@ -235,12 +235,12 @@ void CGGameEulerGraphLevelObject::BuildEdges() {
 }
 
 void CGGameEulerGraphLevelObject::AddEdge(const SEdge& edge) {
-    m_EdgeIndex.emplace(EdgeKey(edge.a, edge.b), static_cast<int32_t>(m_arrEdges.size()));
+    m_EdgeIndex.emplace(EulerEdgeKey(edge.a, edge.b), static_cast<int32_t>(m_arrEdges.size()));
     m_arrEdges.push_back(edge);
 }
 
 int32_t CGGameEulerGraphLevelObject::FindEdge(int32_t a, int32_t b) const {
-    const auto found = m_EdgeIndex.find(EdgeKey(a, b));
+    const auto found = m_EdgeIndex.find(EulerEdgeKey(a, b));
     return found == m_EdgeIndex.end() ? -1 : found->second;
 }
 
@@ -475,7 +475,7 @@ bool CGGameEulerGraphLevelObject::TransferGeometries(CRecordTransfer& t, CGERend
 // The node count and records; a reader appends the nodes.
 bool CGGameEulerGraphLevelObject::TransferNodes(CRecordTransfer& t) {
     int32_t count = m_arrNodes.GetCount();
-    if (!t.Count(count, kNodeBytes) || !t.Check(Placement_ListCountFits(count))) return false;
+    if (!t.Count(count, kEulerGraphNodeBytes) || !t.Check(Placement_ListCountFits(count))) return false;
     if (t.IsWriting()) {
         for (CGGraphNode* node : m_arrNodes) node->Transfer(t);
         return t.Ok();
@@ -546,7 +546,7 @@ bool CGGameEulerGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGameEulerGraphLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kEulerGraphStateVersion);
     t.Version();
     TransferPlace(t);
     TransferNames(t);
@@ -555,7 +555,7 @@ bool CGGameEulerGraphLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferStroke(t);
     t.Int32(m_nCurrentNode);
     if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kEulerGraphStateVersion);
     r.Version();
     TransferGeometries(r, nullptr, false);
     return t.Ok() && r.Ok();
@@ -588,7 +588,7 @@ bool CGGameEulerGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Node array ----
 
-bool CGGameEulerGraphLevelObject::IsNodes(const char16_t* name) const { return NameIs(name, u"m_arrNodes"); }
+bool CGGameEulerGraphLevelObject::IsNodes(const char16_t* name) const { return EulerNameIs(name, u"m_arrNodes"); }
 
 int32_t CGGameEulerGraphLevelObject::GetArrayElementType(const char16_t* name) {
     return IsNodes(name) ? nEPT_Object : CGMiniGameLevelObject::GetArrayElementType(name);
@@ -640,17 +640,17 @@ bool CGGameEulerGraphLevelObject::SwapArrayElements(const char16_t* name, int32_
 
 namespace {
 
-bool ReadAngle(Game& o, CEditParamValue& value) {
+bool ReadAngle(EulerGraphGame& o, CEditParamValue& value) {
     value.SetFloat(o.m_fAngleZ * kRadiansToDegrees);
     return true;
 }
-bool WriteAngle(Game& o, const CEditParamValue& value) {
+bool WriteAngle(EulerGraphGame& o, const CEditParamValue& value) {
     o.m_fAngleZ = value.m_fValue * kDegreesToRadians;
     return true;
 }
 
-void ReloadSounds(Game& o) { o.LoadSounds(); }
-void ReloadTextures(Game& o) { o.LoadTextures(); }
+void ReloadSounds(EulerGraphGame& o) { o.LoadSounds(); }
+void ReloadTextures(EulerGraphGame& o) { o.LoadTextures(); }
 
 }  // namespace
 

@@ -23,14 +23,14 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameNumberPipesLevelObject;
-using Cell = CGGameNumberPipesElement;
+using NumberPipesGame = CGGameNumberPipesLevelObject;
+using PipeCell = CGGameNumberPipesElement;
 
-constexpr int32_t kStateVersion = 1;
+constexpr int32_t kNumberPipesStateVersion = 1;
 // A cell record: six int32 and a position.
 constexpr uint32_t kCellBytes = 36;
 // The file order of the sides: up, left, down, right.
-constexpr int32_t kFileSides[] = {Cell::kUp, Cell::kLeft, Cell::kDown, Cell::kRight};
+constexpr int32_t kFileSides[] = {PipeCell::kUp, PipeCell::kLeft, PipeCell::kDown, PipeCell::kRight};
 // The step from a cell to its neighbour across each side.
 constexpr int32_t kSideDx[] = {-1, 0, 1, 0};
 constexpr int32_t kSideDy[] = {0, -1, 0, 1};
@@ -40,7 +40,7 @@ constexpr int32_t kSideDy[] = {0, -1, 0, 1};
 struct SCandidate {
     int32_t dx, dy, side;
 };
-constexpr SCandidate kCandidates[Cell::kSides][6] = {
+constexpr SCandidate kCandidates[PipeCell::kSides][6] = {
     {{0, 0, 1}, {-1, 0, 1}, {0, -1, 0}, {0, 0, 3}, {0, 1, 0}, {-1, 0, 3}},  // left
     {{0, 0, 2}, {1, 0, 1}, {0, -1, 2}, {0, 0, 0}, {0, -1, 0}, {-1, 0, 1}},  // up
     {{0, 0, 3}, {1, 0, 3}, {0, 1, 2}, {0, 0, 1}, {1, 0, 1}, {0, -1, 2}},    // right
@@ -55,8 +55,8 @@ constexpr SEditChoices kFlagChoices[] = {
 
 // ---- Cell ----
 
-Cell* Cell::Copy() const {
-    auto* copy = new Cell();
+PipeCell* PipeCell::Copy() const {
+    auto* copy = new PipeCell();
     copy->m_nCellMetric = m_nCellMetric;
     copy->m_nEdgeCount = m_nEdgeCount;
     std::copy(std::begin(m_blSide), std::end(m_blSide), copy->m_blSide);
@@ -64,18 +64,18 @@ Cell* Cell::Copy() const {
     return copy;
 }
 
-bool Cell::Transfer(CRecordTransfer& t) {
+bool PipeCell::Transfer(CRecordTransfer& t) {
     t.Int32(m_nCellMetric);
     t.Int32(m_nEdgeCount);
     for (int32_t side : kFileSides) t.Bool32(m_blSide[side]);
     return t.Vector3(m_vPos);
 }
 
-const CPropertyRowTable& Cell::GetPropertyRows() {
-    using R = TPropertyRows<Cell>;
+const CPropertyRowTable& PipeCell::GetPropertyRows() {
+    using R = TPropertyRows<PipeCell>;
     static constexpr SPropertyRow kRows[] = {
-        R::Field<nEPT_Vector3, &Cell::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Int, &Cell::m_nCellMetric>(u"m_nCellMetric", u"Cell Metric"),
+        R::Field<nEPT_Vector3, &PipeCell::m_vPos>(u"m_vPos", u"Position"),
+        R::Field<nEPT_Int, &PipeCell::m_nCellMetric>(u"m_nCellMetric", u"Cell Metric"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -132,7 +132,7 @@ void CGGameNumberPipesLevelObject::LoadFont() { CGMiniGameLevelObject::LoadFont(
 
 // ---- Board ----
 
-Cell* CGGameNumberPipesLevelObject::CellAt(int32_t column, int32_t row) const {
+PipeCell* CGGameNumberPipesLevelObject::CellAt(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || column >= static_cast<int32_t>(m_dwNumColumns) ||
         row >= static_cast<int32_t>(m_dwNumRows)) {
         return nullptr;
@@ -152,7 +152,7 @@ void CGGameNumberPipesLevelObject::UpdateLayout() {
     m_fCellSizeX = ((m_rcGame.right - m_rcGame.left) - m_fMarginH * columns * 2.0f) / columns;
     m_fCellSizeY = ((m_rcGame.bottom - m_rcGame.top) - m_fMarginV * rows * 2.0f) / rows;
     for (int32_t i = 0; i < m_arrPuzzle.GetCount(); ++i) {
-        Cell* cell = m_arrPuzzle.GetItems()[i];
+        PipeCell* cell = m_arrPuzzle.GetItems()[i];
         const auto index = static_cast<uint32_t>(i);
         cell->m_vPos.x = static_cast<float>(index % m_dwNumColumns) * PitchX() + 0.5f * PitchX();
         cell->m_vPos.y = static_cast<float>(index / m_dwNumColumns) * PitchY() + 0.5f * PitchY();
@@ -161,17 +161,17 @@ void CGGameNumberPipesLevelObject::UpdateLayout() {
 
 int32_t CGGameNumberPipesLevelObject::CountEdges(int32_t column, int32_t row, bool left, bool up, bool right,
                                                  bool down) const {
-    const Cell* cell = CellAt(column, row);
+    const PipeCell* cell = CellAt(column, row);
     if (!cell) return 0;
-    const bool wanted[Cell::kSides] = {left, up, right, down};
+    const bool wanted[PipeCell::kSides] = {left, up, right, down};
     int32_t count = 0;
-    for (int32_t side = 0; side < Cell::kSides; ++side) count += wanted[side] && cell->m_blSide[side] ? 1 : 0;
+    for (int32_t side = 0; side < PipeCell::kSides; ++side) count += wanted[side] && cell->m_blSide[side] ? 1 : 0;
     return count;
 }
 
 bool CGGameNumberPipesLevelObject::CanToggleHovered() const {
     if (m_nHoverCell < 0 || m_nHoverCell >= m_arrPuzzle.GetCount() || !HasLayout()) return false;
-    const Cell* cell = m_arrPuzzle.GetItems()[m_nHoverCell];
+    const PipeCell* cell = m_arrPuzzle.GetItems()[m_nHoverCell];
     if (cell->m_blSide[m_nHoverSide]) return true;
     const auto index = static_cast<uint32_t>(m_nHoverCell);
     const auto x = static_cast<int32_t>(index % m_dwNumColumns);
@@ -179,15 +179,15 @@ bool CGGameNumberPipesLevelObject::CanToggleHovered() const {
     int32_t first = 0;
     int32_t second = 0;
     switch (m_nHoverSide) {
-        case Cell::kLeft:
+        case PipeCell::kLeft:
             first = CountEdges(x, y, 0, 1, 0, 0) + CountEdges(x - 1, y, 0, 1, 0, 0) + CountEdges(x, y - 1, 1, 0, 0, 0);
             second = CountEdges(x, y, 0, 0, 0, 1) + CountEdges(x - 1, y, 0, 0, 0, 1) + CountEdges(x, y + 1, 1, 0, 0, 0);
             break;
-        case Cell::kUp:
+        case PipeCell::kUp:
             first = CountEdges(x, y, 1, 0, 0, 0) + CountEdges(x, y - 1, 1, 0, 0, 0) + CountEdges(x - 1, y, 0, 1, 0, 0);
             second = CountEdges(x, y, 0, 0, 1, 0) + CountEdges(x, y - 1, 0, 0, 1, 0) + CountEdges(x + 1, y, 0, 1, 0, 0);
             break;
-        case Cell::kRight:
+        case PipeCell::kRight:
             first = CountEdges(x, y, 0, 1, 0, 0) + CountEdges(x + 1, y, 0, 1, 0, 0) + CountEdges(x, y - 1, 0, 0, 1, 0);
             second = CountEdges(x, y, 0, 0, 0, 1) + CountEdges(x + 1, y, 0, 0, 0, 1) + CountEdges(x, y + 1, 0, 0, 1, 0);
             break;
@@ -200,34 +200,34 @@ bool CGGameNumberPipesLevelObject::CanToggleHovered() const {
 }
 
 void CGGameNumberPipesLevelObject::FlipSegment(int32_t column, int32_t row, int32_t side) {
-    auto flip = [](Cell& cell, int32_t s) {
+    auto flip = [](PipeCell& cell, int32_t s) {
         cell.m_blSide[s] = !cell.m_blSide[s];
         cell.m_nEdgeCount += cell.m_blSide[s] ? 1 : -1;
     };
-    Cell* cell = CellAt(column, row);
+    PipeCell* cell = CellAt(column, row);
     if (!cell) return;
     flip(*cell, side);
-    Cell* neighbour = CellAt(column + kSideDx[side], row + kSideDy[side]);
-    if (neighbour) flip(*neighbour, Cell::Opposite(side));
+    PipeCell* neighbour = CellAt(column + kSideDx[side], row + kSideDy[side]);
+    if (neighbour) flip(*neighbour, PipeCell::Opposite(side));
 }
 
 void CGGameNumberPipesLevelObject::ClearVisited() {
-    for (Cell* cell : m_arrPuzzle) std::fill(std::begin(cell->m_blVisited), std::end(cell->m_blVisited), false);
+    for (PipeCell* cell : m_arrPuzzle) std::fill(std::begin(cell->m_blVisited), std::end(cell->m_blVisited), false);
 }
 
 bool CGGameNumberPipesLevelObject::TryStep(SWalk& walk, int32_t column, int32_t row, int32_t side) {
-    Cell* cell = CellAt(column, row);
+    PipeCell* cell = CellAt(column, row);
     if (!cell || !cell->m_blSide[side]) return false;
     const int32_t index = row * static_cast<int32_t>(m_dwNumColumns) + column;
     if (cell->m_blVisited[side]) {
         if (index == walk.previousCell && side == walk.previousSide) return false;
-        if (index != walk.startCell || side != Cell::kUp) return false;
+        if (index != walk.startCell || side != PipeCell::kUp) return false;
         walk.closed = true;
         return true;
     }
     cell->m_blVisited[side] = true;
-    Cell* neighbour = CellAt(column + kSideDx[side], row + kSideDy[side]);
-    if (neighbour) neighbour->m_blVisited[Cell::Opposite(side)] = true;
+    PipeCell* neighbour = CellAt(column + kSideDx[side], row + kSideDy[side]);
+    if (neighbour) neighbour->m_blVisited[PipeCell::Opposite(side)] = true;
     walk.previousCell = walk.cell;
     walk.previousSide = walk.side;
     walk.cell = index;
@@ -237,18 +237,18 @@ bool CGGameNumberPipesLevelObject::TryStep(SWalk& walk, int32_t column, int32_t 
 
 bool CGGameNumberPipesLevelObject::IsSolved() {
     if (!HasLayout()) return false;
-    for (const Cell* cell : m_arrPuzzle) {
+    for (const PipeCell* cell : m_arrPuzzle) {
         if (cell->m_nCellMetric != -1 && cell->m_nCellMetric != cell->m_nEdgeCount) return false;
     }
     ClearVisited();
     int32_t start = -1;
     for (int32_t i = 0; i < m_arrPuzzle.GetCount() && start < 0; ++i) {
-        if (m_arrPuzzle.GetItems()[i]->m_blSide[Cell::kUp]) start = i;
+        if (m_arrPuzzle.GetItems()[i]->m_blSide[PipeCell::kUp]) start = i;
     }
     if (start < 0) return false;
     const auto columns = static_cast<int32_t>(m_dwNumColumns);
-    SWalk walk{start, Cell::kUp, start, Cell::kUp, start, false};
-    if (!TryStep(walk, start % columns, start / columns, Cell::kUp)) return false;
+    SWalk walk{start, PipeCell::kUp, start, PipeCell::kUp, start, false};
+    if (!TryStep(walk, start % columns, start / columns, PipeCell::kUp)) return false;
     const int64_t passes = int64_t{m_dwNumColumns} * m_dwNumRows * 4;
     for (int64_t pass = 0; pass < passes && !walk.closed; ++pass) {
         const int32_t x = walk.cell % columns;
@@ -263,8 +263,8 @@ bool CGGameNumberPipesLevelObject::IsSolved() {
         if (!stepped) return false;
     }
     if (!walk.closed) return false;
-    for (const Cell* cell : m_arrPuzzle) {
-        for (int32_t side = 0; side < Cell::kSides; ++side) {
+    for (const PipeCell* cell : m_arrPuzzle) {
+        for (int32_t side = 0; side < PipeCell::kSides; ++side) {
             if (cell->m_blSide[side] && !cell->m_blVisited[side]) return false;
         }
     }
@@ -294,13 +294,13 @@ bool CGGameNumberPipesLevelObject::OnMouseMove(float x, float y, uint32_t) {
     const int32_t row = fy < static_cast<float>(m_dwNumRows) ? static_cast<int32_t>(fy) : lastRow;
     m_nHoverCell = row * static_cast<int32_t>(m_dwNumColumns) + column;
     if (m_nHoverCell < m_arrPuzzle.GetCount()) {
-        const Cell* cell = m_arrPuzzle.GetItems()[m_nHoverCell];
+        const PipeCell* cell = m_arrPuzzle.GetItems()[m_nHoverCell];
         const float dx = gx - cell->m_vPos.x;
         const float dy = gy - cell->m_vPos.y;
-        m_nHoverSide = dx <= 0.0f ? Cell::kLeft : Cell::kRight;
+        m_nHoverSide = dx <= 0.0f ? PipeCell::kLeft : PipeCell::kRight;
         m_vHoverMarker = {cell->m_vPos.x + (dx <= 0.0f ? -HalfX() : HalfX()), cell->m_vPos.y, cell->m_vPos.z};
         if (std::fabs(dx) < std::fabs(dy)) {
-            m_nHoverSide = dy <= 0.0f ? Cell::kUp : Cell::kDown;
+            m_nHoverSide = dy <= 0.0f ? PipeCell::kUp : PipeCell::kDown;
             m_vHoverMarker = {cell->m_vPos.x, cell->m_vPos.y + (dy <= 0.0f ? -HalfY() : HalfY()), cell->m_vPos.z};
         }
     }
@@ -324,15 +324,15 @@ bool CGGameNumberPipesLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
     return true;
 }
 
-void CGGameNumberPipesLevelObject::CopyCells(const CGRefArray<Cell>& from, CGRefArray<Cell>& to) {
-    CGRefArray<Cell> copies;
-    for (const Cell* cell : from) {
-        Cell* copy = cell->Copy();
+void CGGameNumberPipesLevelObject::CopyCells(const CGRefArray<PipeCell>& from, CGRefArray<PipeCell>& to) {
+    CGRefArray<PipeCell> copies;
+    for (const PipeCell* cell : from) {
+        PipeCell* copy = cell->Copy();
         copies.Add(copy);
         copy->Release();
     }
     to.Free();
-    for (Cell* cell : copies) to.Add(cell);
+    for (PipeCell* cell : copies) to.Add(cell);
 }
 
 void CGGameNumberPipesLevelObject::Skip() {
@@ -346,7 +346,7 @@ void CGGameNumberPipesLevelObject::Skip() {
 void CGGameNumberPipesLevelObject::ResetGame() {
     if (m_blCompleted) return;
     PlaySound(m_pResetSound.Peek());
-    for (Cell* cell : m_arrPuzzle) {
+    for (PipeCell* cell : m_arrPuzzle) {
         std::fill(std::begin(cell->m_blSide), std::end(cell->m_blSide), false);
         cell->m_nEdgeCount = 0;
     }
@@ -400,7 +400,7 @@ void CGGameNumberPipesLevelObject::DrawPiece(CGERenderer* renderer, int32_t piec
     renderer->PopWorldMatrix();
 }
 
-void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const Cell& cell, bool met, float alpha) {
+void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const PipeCell& cell, bool met, float alpha) {
     if (!m_pFont) return;
     CGString text;
     text.AppendInt(cell.m_nCellMetric);
@@ -414,7 +414,7 @@ void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const Cell&
 }
 
 void CGGameNumberPipesLevelObject::DrawCell(CGERenderer* renderer, int32_t index, float alpha) {
-    const Cell& cell = *m_arrPuzzle.GetItems()[index];
+    const PipeCell& cell = *m_arrPuzzle.GetItems()[index];
     const auto i = static_cast<uint32_t>(index);
     const uint32_t column = i % m_dwNumColumns;
     const uint32_t row = i / m_dwNumColumns;
@@ -425,14 +425,14 @@ void CGGameNumberPipesLevelObject::DrawCell(CGERenderer* renderer, int32_t index
         DrawPiece(renderer, background, c, alpha);
         if (background < m_arrPipesGeometry.GetCount()) DrawNumber(renderer, cell, met, alpha);
     }
-    if (cell.m_blSide[Cell::kRight]) DrawPiece(renderer, kVertical, {c.x + HalfX(), c.y, c.z}, alpha);
-    if (cell.m_blSide[Cell::kLeft] && column == 0) DrawPiece(renderer, kVertical, {c.x - HalfX(), c.y, c.z}, alpha);
-    if (cell.m_blSide[Cell::kDown]) DrawPiece(renderer, kHorizontal, {c.x, c.y + HalfY(), c.z}, alpha);
-    if (cell.m_blSide[Cell::kUp] && row == 0) DrawPiece(renderer, kHorizontal, {c.x, c.y - HalfY(), c.z}, alpha);
+    if (cell.m_blSide[PipeCell::kRight]) DrawPiece(renderer, kVertical, {c.x + HalfX(), c.y, c.z}, alpha);
+    if (cell.m_blSide[PipeCell::kLeft] && column == 0) DrawPiece(renderer, kVertical, {c.x - HalfX(), c.y, c.z}, alpha);
+    if (cell.m_blSide[PipeCell::kDown]) DrawPiece(renderer, kHorizontal, {c.x, c.y + HalfY(), c.z}, alpha);
+    if (cell.m_blSide[PipeCell::kUp] && row == 0) DrawPiece(renderer, kHorizontal, {c.x, c.y - HalfY(), c.z}, alpha);
 }
 
 void CGGameNumberPipesLevelObject::DrawJoints(CGERenderer* renderer, int32_t index, float alpha) const {
-    const Cell& cell = *m_arrPuzzle.GetItems()[index];
+    const PipeCell& cell = *m_arrPuzzle.GetItems()[index];
     const auto i = static_cast<uint32_t>(index);
     const auto column = static_cast<int32_t>(i % m_dwNumColumns);
     const auto row = static_cast<int32_t>(i / m_dwNumColumns);
@@ -440,34 +440,34 @@ void CGGameNumberPipesLevelObject::DrawJoints(CGERenderer* renderer, int32_t ind
     const bool* s = cell.m_blSide;
     const float hx = HalfX();
     const float hy = HalfY();
-    const Cell* right = CellAt(column + 1, row);
-    if (right && s[Cell::kDown] && right->m_blSide[Cell::kDown]) {
+    const PipeCell* right = CellAt(column + 1, row);
+    if (right && s[PipeCell::kDown] && right->m_blSide[PipeCell::kDown]) {
         DrawPiece(renderer, kJoinHorizontal, {c.x + hx, c.y + hy, c.z}, alpha);
     }
-    if (right && row == 0 && s[Cell::kUp] && right->m_blSide[Cell::kUp]) {
+    if (right && row == 0 && s[PipeCell::kUp] && right->m_blSide[PipeCell::kUp]) {
         DrawPiece(renderer, kJoinHorizontal, {c.x + hx, c.y - hy, c.z}, alpha);
     }
-    const Cell* below = CellAt(column, row + 1);
-    if (below && s[Cell::kRight] && below->m_blSide[Cell::kRight]) {
+    const PipeCell* below = CellAt(column, row + 1);
+    if (below && s[PipeCell::kRight] && below->m_blSide[PipeCell::kRight]) {
         DrawPiece(renderer, kJoinVertical, {c.x + hx, c.y + hy, c.z}, alpha);
     }
-    if (below && column == 0 && s[Cell::kLeft] && below->m_blSide[Cell::kLeft]) {
+    if (below && column == 0 && s[PipeCell::kLeft] && below->m_blSide[PipeCell::kLeft]) {
         DrawPiece(renderer, kJoinVertical, {c.x - hx, c.y + hy, c.z}, alpha);
     }
-    if (s[Cell::kLeft] && s[Cell::kUp]) DrawPiece(renderer, kTurnLeftUp, {c.x - hx, c.y - hy, c.z}, alpha);
-    if (s[Cell::kRight] && s[Cell::kUp]) DrawPiece(renderer, kTurnRightUp, {c.x + hx, c.y - hy, c.z}, alpha);
-    if (s[Cell::kLeft] && s[Cell::kDown]) DrawPiece(renderer, kTurnLeftDown, {c.x - hx, c.y + hy, c.z}, alpha);
-    if (s[Cell::kRight] && s[Cell::kDown]) DrawPiece(renderer, kTurnRightDown, {c.x + hx, c.y + hy, c.z}, alpha);
+    if (s[PipeCell::kLeft] && s[PipeCell::kUp]) DrawPiece(renderer, kTurnLeftUp, {c.x - hx, c.y - hy, c.z}, alpha);
+    if (s[PipeCell::kRight] && s[PipeCell::kUp]) DrawPiece(renderer, kTurnRightUp, {c.x + hx, c.y - hy, c.z}, alpha);
+    if (s[PipeCell::kLeft] && s[PipeCell::kDown]) DrawPiece(renderer, kTurnLeftDown, {c.x - hx, c.y + hy, c.z}, alpha);
+    if (s[PipeCell::kRight] && s[PipeCell::kDown]) DrawPiece(renderer, kTurnRightDown, {c.x + hx, c.y + hy, c.z}, alpha);
 }
 
 bool CGGameNumberPipesLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, GameOrigin(), true);
     const float alpha = GetEffectiveAlpha();
-    const Cell* hovered = m_nHoverCell >= 0 && m_nHoverCell < m_arrPuzzle.GetCount()
+    const PipeCell* hovered = m_nHoverCell >= 0 && m_nHoverCell < m_arrPuzzle.GetCount()
                               ? m_arrPuzzle.GetItems()[m_nHoverCell]
                               : nullptr;
-    const bool horizontal = m_nHoverSide == Cell::kUp || m_nHoverSide == Cell::kDown;
+    const bool horizontal = m_nHoverSide == PipeCell::kUp || m_nHoverSide == PipeCell::kDown;
     const bool cellsDrawn = HasLayout();
     if (hovered && !hovered->m_blSide[m_nHoverSide]) {
         DrawPiece(renderer, horizontal ? kAddHorizontal : kAddVertical, m_vHoverMarker, alpha);
@@ -507,22 +507,22 @@ void CGGameNumberPipesLevelObject::OnLoadResources() {
 // ---- Records ----
 
 // A cell count and the cell records; a reader replaces the cells.
-bool CGGameNumberPipesLevelObject::TransferCells(CRecordTransfer& t, CGRefArray<Cell>& cells) {
+bool CGGameNumberPipesLevelObject::TransferCells(CRecordTransfer& t, CGRefArray<PipeCell>& cells) {
     int32_t count = cells.GetCount();
     if (!t.Count(count, kCellBytes) || !t.Check(Placement_ListCountFits(count))) return false;
     if (t.IsWriting()) {
-        for (Cell* cell : cells) cell->Transfer(t);
+        for (PipeCell* cell : cells) cell->Transfer(t);
         return t.Ok();
     }
-    CGRefArray<Cell> read;
+    CGRefArray<PipeCell> read;
     for (int32_t i = 0; i < count; ++i) {
-        CGCountedRef<Cell> cell;
+        CGCountedRef<PipeCell> cell;
         cell.Adopt(MakeCell());
         if (!cell->Transfer(t)) return false;
         read.Add(cell.Peek());
     }
     cells.Free();
-    for (Cell* cell : read) cells.Add(cell);
+    for (PipeCell* cell : read) cells.Add(cell);
     return true;
 }
 
@@ -592,7 +592,7 @@ bool CGGameNumberPipesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
 
 bool CGGameNumberPipesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kNumberPipesStateVersion);
     t.Version();
     TransferSettings(t);
     t.String(m_strSndFilename);
@@ -604,7 +604,7 @@ bool CGGameNumberPipesLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferCells(t, m_arrPuzzle);
     TransferCells(t, m_arrSolution);
     if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
+    CRecordTransfer r = CRecordTransfer::Writer(*second, kNumberPipesStateVersion);
     r.Version();
     TransferResources(r, nullptr, false);
     return t.Ok() && r.Ok();
@@ -639,40 +639,40 @@ bool CGGameNumberPipesLevelObject::LoadState(CGFile* state, CGFile* second, CGER
 
 namespace {
 
-bool GetSide(Game& o, CEditParamValue& value, uint32_t Game::*field) {
+bool GetSide(NumberPipesGame& o, CEditParamValue& value, uint32_t NumberPipesGame::*field) {
     value.SetInt(static_cast<int32_t>(o.*field));
     return true;
 }
-bool GetColumns(Game& o, CEditParamValue& value) { return GetSide(o, value, &Game::m_dwNumColumns); }
-bool GetRows(Game& o, CEditParamValue& value) { return GetSide(o, value, &Game::m_dwNumRows); }
-bool PutColumns(Game& o, const CEditParamValue& value) {
+bool GetColumns(NumberPipesGame& o, CEditParamValue& value) { return GetSide(o, value, &NumberPipesGame::m_dwNumColumns); }
+bool GetRows(NumberPipesGame& o, CEditParamValue& value) { return GetSide(o, value, &NumberPipesGame::m_dwNumRows); }
+bool PutColumns(NumberPipesGame& o, const CEditParamValue& value) {
     if (!CellGrid_SideFits(o, value.m_nValue)) return false;
     o.m_dwNumColumns = static_cast<uint32_t>(value.m_nValue);
     o.UpdateLayout();
     return true;
 }
-bool PutRows(Game& o, const CEditParamValue& value) {
+bool PutRows(NumberPipesGame& o, const CEditParamValue& value) {
     if (!CellGrid_SideFits(o, value.m_nValue)) return false;
     o.m_dwNumRows = static_cast<uint32_t>(value.m_nValue);
     o.UpdateLayout();
     return true;
 }
 
-bool GetFontName(Game& o, CEditParamValue& value) {
+bool GetFontName(NumberPipesGame& o, CEditParamValue& value) {
     value.SetString(o.m_strFontName.GetText());
     return true;
 }
-bool PutFontName(Game& o, const CEditParamValue& value) {
+bool PutFontName(NumberPipesGame& o, const CEditParamValue& value) {
     o.m_strFontName.Assign(value.m_strValue);
     o.LoadFont();
     return true;
 }
 
-bool GetTextParams(Game& o, CEditParamValue& value) {
+bool GetTextParams(NumberPipesGame& o, CEditParamValue& value) {
     value.SetInt(static_cast<int32_t>(o.m_dwFontTextParams));
     return true;
 }
-bool PutTextParams(Game& o, const CEditParamValue& value) {
+bool PutTextParams(NumberPipesGame& o, const CEditParamValue& value) {
     if (value.m_nType != nEPT_Int && value.m_nType != nEPT_Flags) return false;
     o.m_dwFontTextParams = static_cast<uint32_t>(value.m_nValue);
     return true;

@@ -19,8 +19,8 @@
 namespace KV3 {
 namespace {
 
-using Game = CGOrboxPuzzleLevelObject;
-using Cell = CGOrboxPuzzleElement;
+using OrboxPuzzleGame = CGOrboxPuzzleLevelObject;
+using OrboxCell = CGOrboxPuzzleElement;
 
 constexpr int32_t kDirections[] = {ECellDirection_Up, ECellDirection_Down, ECellDirection_Left, ECellDirection_Right};
 constexpr float kPi = 3.14159265f;
@@ -34,7 +34,7 @@ int32_t Opposite(int32_t direction) {
     }
 }
 
-bool HasBorder(const Cell& cell, int32_t direction) {
+bool HasBorder(const OrboxCell& cell, int32_t direction) {
     switch (direction) {
         case ECellDirection_Up: return cell.m_blUp;
         case ECellDirection_Down: return cell.m_blDown;
@@ -72,28 +72,28 @@ bool Approach(float& value, float target, float step) {
 
 // ---- Cell ----
 
-Cell::CGOrboxPuzzleElement() = default;
-Cell::~CGOrboxPuzzleElement() = default;
+OrboxCell::CGOrboxPuzzleElement() = default;
+OrboxCell::~CGOrboxPuzzleElement() = default;
 
-void Cell::UpdateMask() {
+void OrboxCell::UpdateMask() {
     m_nBorderMask = (m_blUp ? ECellDirection_Up : 0) | (m_blDown ? ECellDirection_Down : 0) |
                     (m_blLeft ? ECellDirection_Left : 0) | (m_blRight ? ECellDirection_Right : 0);
 }
 
-bool Cell::Transfer(CRecordTransfer& t) {
+bool OrboxCell::Transfer(CRecordTransfer& t) {
     return t.Bool32(m_blUp) && t.Bool32(m_blDown) && t.Bool32(m_blLeft) && t.Bool32(m_blRight) &&
            t.Int32(m_nBorderMask);
 }
 
 namespace {
 
-template <bool Cell::*Flag>
-bool GetBorder(Cell& o, CEditParamValue& value) {
+template <bool OrboxCell::*Flag>
+bool GetBorder(OrboxCell& o, CEditParamValue& value) {
     value.SetBool(o.*Flag);
     return true;
 }
-template <bool Cell::*Flag>
-bool SetBorder(Cell& o, const CEditParamValue& value) {
+template <bool OrboxCell::*Flag>
+bool SetBorder(OrboxCell& o, const CEditParamValue& value) {
     o.*Flag = value.m_blValue;
     o.UpdateMask();
     return true;
@@ -101,8 +101,8 @@ bool SetBorder(Cell& o, const CEditParamValue& value) {
 
 }  // namespace
 
-const CPropertyRowTable& Cell::GetPropertyRows() {
-    using O = Cell;
+const CPropertyRowTable& OrboxCell::GetPropertyRows() {
+    using O = OrboxCell;
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Custom<nEPT_Bool, &GetBorder<&O::m_blUp>, &SetBorder<&O::m_blUp>>(u"m_blUp", u"Up Border"),
@@ -173,7 +173,7 @@ void CGOrboxPuzzleLevelObject::Layout() {
     m_fCellSizeY = (m_rcGame.bottom - m_rcGame.top - m_fMarginV) / static_cast<float>(m_dwNumRows);
     for (uint32_t r = 0; r < m_dwNumRows; ++r) {
         for (uint32_t c = 0; c < m_dwNumColumns; ++c) {
-            Cell* cell = ElementOf(int64_t{c} + int64_t{r} * m_dwNumColumns);
+            OrboxCell* cell = ElementOf(int64_t{c} + int64_t{r} * m_dwNumColumns);
             if (!cell) continue;
             cell->UpdateMask();
             cell->m_vPos = {(static_cast<float>(c) + 0.5f) * m_fCellSizeX, (static_cast<float>(r) + 0.5f) * m_fCellSizeY,
@@ -196,7 +196,7 @@ int32_t CGOrboxPuzzleLevelObject::NeighbourOf(int32_t cell, int32_t direction) c
 void CGOrboxPuzzleLevelObject::ComputeOpenDirections() {
     m_nOpenDirections = 0;
     const auto current = static_cast<int32_t>(m_nCurrentCell);
-    const Cell* cell = ElementOf(m_nCurrentCell);
+    const OrboxCell* cell = ElementOf(m_nCurrentCell);
     if (!cell) return;
     for (int32_t d : kDirections) {
         if (HasBorder(*cell, d)) continue;
@@ -208,7 +208,7 @@ void CGOrboxPuzzleLevelObject::ComputeOpenDirections() {
 int32_t CGOrboxPuzzleLevelObject::SlideFrom(int32_t cell, int32_t direction) const {
     const int64_t steps = int64_t{m_dwNumColumns} * m_dwNumRows;
     for (int64_t k = 0; k < steps; ++k) {
-        const Cell* here = ElementOf(cell);
+        const OrboxCell* here = ElementOf(cell);
         if (!here || (here->m_nBorderMask & direction) != 0) break;
         const int32_t n = NeighbourOf(cell, direction);
         if (n < 0 || (ElementOf(n)->m_nBorderMask & Opposite(direction)) != 0) break;
@@ -222,13 +222,13 @@ int32_t CGOrboxPuzzleLevelObject::SlideFrom(int32_t cell, int32_t direction) con
 void CGOrboxPuzzleLevelObject::Init() {
     Layout();
     m_nCurrentCell = static_cast<uint32_t>(m_nStartPointID);
-    if (const Cell* start = ElementOf(m_nStartPointID)) m_vMarker = start->m_vPos;
+    if (const OrboxCell* start = ElementOf(m_nStartPointID)) m_vMarker = start->m_vPos;
     ComputeOpenDirections();
 }
 
 void CGOrboxPuzzleLevelObject::Skip() {
     m_nCurrentCell = static_cast<uint32_t>(m_nEndPointID);
-    if (const Cell* end = ElementOf(m_nEndPointID)) m_vMarker = end->m_vPos;
+    if (const OrboxCell* end = ElementOf(m_nEndPointID)) m_vMarker = end->m_vPos;
     Complete();
     m_blCompleted = true;
 }
@@ -251,7 +251,7 @@ bool CGOrboxPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
     const int32_t stop = SlideFrom(current, m_nPointedDirection);
     if (stop == current) return true;
     m_nCurrentCell = static_cast<uint32_t>(stop);
-    if (const Cell* cell = ElementOf(stop)) {
+    if (const OrboxCell* cell = ElementOf(stop)) {
         PlaySound(m_pSlideSound.Peek());
         m_vTarget = cell->m_vPos;
     } else {
@@ -303,7 +303,7 @@ void CGOrboxPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
 
 // ---- Drawing and resources ----
 
-void CGOrboxPuzzleLevelObject::DrawBorders(CGERenderer* renderer, const Cell& cell) {
+void CGOrboxPuzzleLevelObject::DrawBorders(CGERenderer* renderer, const OrboxCell& cell) {
     const float w = m_rcGame.right - m_rcGame.left;
     const float h = m_rcGame.bottom - m_rcGame.top;
     const float x = cell.m_vPos.x - w * 0.5f;
@@ -354,9 +354,9 @@ bool CGOrboxPuzzleLevelObject::Render(CGERenderer* renderer) {
     const float w = m_rcGame.right - m_rcGame.left;
     const float h = m_rcGame.bottom - m_rcGame.top;
     if (m_pGeomBar) {
-        for (const Cell* cell : m_arrPuzzle) DrawBorders(renderer, *cell);
+        for (const OrboxCell* cell : m_arrPuzzle) DrawBorders(renderer, *cell);
     }
-    const Cell* current = ElementOf(m_nCurrentCell);
+    const OrboxCell* current = ElementOf(m_nCurrentCell);
     if (!m_blSliding && !m_blCompleted && m_pGeomArrow && current) {
         const CGVector3 at{current->m_vPos.x - w * 0.5f, current->m_vPos.y - h * 0.5f, current->m_vPos.z};
         for (int32_t d : kDirections) {
@@ -398,14 +398,14 @@ bool CGOrboxPuzzleLevelObject::TransferHead(CRecordTransfer& t) {
     t.Int32(m_nEndPointID);
     t.Float(m_fSpeed);
     int32_t count = m_arrPuzzle.GetCount();
-    if (!t.Count(count, Cell::kRecordBytes) || !t.Check(Placement_ListCountFits(count))) return false;
+    if (!t.Count(count, OrboxCell::kRecordBytes) || !t.Check(Placement_ListCountFits(count))) return false;
     if (t.IsReading()) m_arrPuzzle.RemoveAll();
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         if (t.IsWriting()) {
             m_arrPuzzle.GetItems()[i]->Transfer(t);
             continue;
         }
-        CGCountedRef<Cell> cell;
+        CGCountedRef<OrboxCell> cell;
         cell.Adopt(MakeCell());
         if (cell->Transfer(t)) m_arrPuzzle.Add(cell.Peek());
     }

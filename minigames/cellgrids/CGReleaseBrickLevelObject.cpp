@@ -18,7 +18,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGReleaseBrickLevelObject;
+using ReleaseBrickGame = CGReleaseBrickLevelObject;
 using Brick = CGReleaseBrickLevelObject::CBrick;
 using BrickType = CGReleaseBrickLevelObject::CBrickType;
 
@@ -542,10 +542,10 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 
 namespace {
 
-bool PutColumns(Game& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
-bool PutRows(Game& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
-bool GetInfo(Game&, CEditParamValue& value) {
-    value.SetText(Game::kHelpText);
+bool PutBrickColumns(ReleaseBrickGame& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
+bool PutBrickRows(ReleaseBrickGame& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
+bool GetInfo(ReleaseBrickGame&, CEditParamValue& value) {
+    value.SetText(ReleaseBrickGame::kHelpText);
     return true;
 }
 
@@ -558,9 +558,9 @@ const CPropertyRowTable& CGReleaseBrickLevelObject::GetPropertyRows() {
         R::Group(u"Release Brick Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumColumns>, &PutColumns>(
+        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumColumns>, &PutBrickColumns>(
             u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumRows>, &PutRows>(u"m_dwNumRows",
+        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumRows>, &PutBrickRows>(u"m_dwNumRows",
                                                                                        u"Num Rows in Matrix"),
         R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
         R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),

@@ -20,7 +20,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGXInvertPuzzleLevelObject;
+using XInvertPuzzleGame = CGXInvertPuzzleLevelObject;
 
 // Whether an animation has stopped; an absent one counts as stopped.
 bool Stopped(const CGCountedRef<CGSpriteAnimation>& animation) {
@@ -438,18 +438,18 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 
 namespace {
 
-bool GetColumns(Game& o, CEditParamValue& value) {
+bool GetColumns(XInvertPuzzleGame& o, CEditParamValue& value) {
     value.SetInt(static_cast<int32_t>(o.m_dwNumColumns));
     return true;
 }
-bool PutColumns(Game& o, const CEditParamValue& value) {
+bool PutInvertColumns(XInvertPuzzleGame& o, const CEditParamValue& value) {
     return o.Resize(value.m_nValue, static_cast<int32_t>(o.m_dwNumRows));
 }
-bool GetRows(Game& o, CEditParamValue& value) {
+bool GetRows(XInvertPuzzleGame& o, CEditParamValue& value) {
     value.SetInt(static_cast<int32_t>(o.m_dwNumRows));
     return true;
 }
-bool PutRows(Game& o, const CEditParamValue& value) {
+bool PutInvertRows(XInvertPuzzleGame& o, const CEditParamValue& value) {
     return o.Resize(static_cast<int32_t>(o.m_dwNumColumns), value.m_nValue);
 }
 
@@ -464,8 +464,8 @@ const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
         R::Group(u"X-Invert Puzzle Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetColumns, &PutColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &GetRows, &PutRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
+        R::Custom<nEPT_Int, &GetColumns, &PutInvertColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
+        R::Custom<nEPT_Int, &GetRows, &PutInvertRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
         R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputePitch>),
         R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::ComputePitch>),
     };

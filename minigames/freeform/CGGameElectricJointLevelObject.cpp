@@ -24,8 +24,8 @@ namespace KV3 {
 namespace {
 
 using Joints = CGGameElectricJointLevelObject;
-using Element = CGGameElectricJointLevelObject::CElectricJointElement;
-using Static = CGGameElectricJointLevelObject::CElectricJointStatic;
+using JointElement = CGGameElectricJointLevelObject::CElectricJointElement;
+using JointStatic = CGGameElectricJointLevelObject::CElectricJointStatic;
 
 constexpr int32_t kEventArrayClass = 0x438;
 constexpr int32_t kGeometryClass = 0x300;
@@ -41,17 +41,17 @@ float Length(const CGVector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // ---- Elements ----
 
-const CPropertyRowTable& Element::GetPropertyRows() {
-    using R = TPropertyRows<Element>;
+const CPropertyRowTable& JointElement::GetPropertyRows() {
+    using R = TPropertyRows<JointElement>;
     static constexpr SPropertyRow kRows[] = {
-        R::Field<nEPT_Int, &Element::m_nStaticType>(u"m_nStaticType", u"Static Type"),
-        R::Field<nEPT_Vector2, &Element::m_v2Pos>(u"m_v2Pos", u"Pos"),
+        R::Field<nEPT_Int, &JointElement::m_nStaticType>(u"m_nStaticType", u"Static Type"),
+        R::Field<nEPT_Vector2, &JointElement::m_v2Pos>(u"m_v2Pos", u"Pos"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
 
-bool Element::Transfer(CRecordTransfer& t) {
+bool JointElement::Transfer(CRecordTransfer& t) {
     int32_t version = 1;
     t.Int32(version);
     t.Int32(m_nStaticType);
@@ -61,43 +61,43 @@ bool Element::Transfer(CRecordTransfer& t) {
 
 // ---- Looks ----
 
-Static::CElectricJointStatic() = default;
-Static::~CElectricJointStatic() = default;
-Static* Static::Make() { return new CElectricJointStatic(); }
+JointStatic::CElectricJointStatic() = default;
+JointStatic::~CElectricJointStatic() = default;
+JointStatic* JointStatic::Make() { return new CElectricJointStatic(); }
 
-int32_t Static::GetPropertyClassID(const char16_t* name) {
+int32_t JointStatic::GetPropertyClassID(const char16_t* name) {
     return GetPropertyRows().Lookup(name) ? kGeometryClass : 0;
 }
 
-void Static::SetGeometry(int32_t index, CGExpSimpleGeometryR* geometry) {
+void JointStatic::SetGeometry(int32_t index, CGExpSimpleGeometryR* geometry) {
     if (index >= 0 && index < 3) m_Geometry[index].Assign(geometry);
 }
 
-CGExpSimpleGeometryR* Static::GetGeometry(int32_t index) {
+CGExpSimpleGeometryR* JointStatic::GetGeometry(int32_t index) {
     if (index < 0 || index >= 3 || !m_Geometry[index]) return nullptr;
     m_Geometry[index]->AddRef();
     return m_Geometry[index].Peek();
 }
 
-bool Static::Render(CGERenderer* renderer, int32_t index, float alpha) {
+bool JointStatic::Render(CGERenderer* renderer, int32_t index, float alpha) {
     if (!renderer) return false;
     if (index < 0 || index >= 3 || !m_Geometry[index]) return true;
     m_Geometry[index]->SetAlpha(alpha);
     return m_Geometry[index]->Render(renderer);
 }
 
-bool Static::HitTest(float x, float y, int32_t index) {
+bool JointStatic::HitTest(float x, float y, int32_t index) {
     if (index < 0 || index >= 3 || !m_Geometry[index]) return false;
     float z = 0.0f;
     return m_Geometry[index]->HitTest(x, y, &z);
 }
 
-bool Static::HitTestTransformed(float x, float y, int32_t index, const CGMatrix& matrix) {
+bool JointStatic::HitTestTransformed(float x, float y, int32_t index, const CGMatrix& matrix) {
     if (index < 0 || index >= 3 || !m_Geometry[index]) return false;
     return m_Geometry[index]->HitTestTransformed(x, y, nullptr, matrix);
 }
 
-bool Static::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {
+bool JointStatic::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {
     int32_t version = 1;
     t.Int32(version);
     for (auto& geometry : m_Geometry) {
@@ -106,19 +106,19 @@ bool Static::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool loadResour
     return t.Ok();
 }
 
-void Static::OnCreateResources(CGERenderer* renderer, int32_t type) {
+void JointStatic::OnCreateResources(CGERenderer* renderer, int32_t type) {
     for (auto& geometry : m_Geometry) {
         if (geometry) geometry->OnCreateResources(renderer, type);
     }
 }
 
-void Static::OnReleaseResources(CGERenderer* renderer, int32_t type) {
+void JointStatic::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     for (auto& geometry : m_Geometry) {
         if (geometry) geometry->OnReleaseResources(renderer, type);
     }
 }
 
-void Static::CreateVBs(CGERenderer* renderer) {
+void JointStatic::CreateVBs(CGERenderer* renderer) {
     for (auto& geometry : m_Geometry) {
         if (geometry) geometry->CreateVB(renderer);
     }
@@ -128,23 +128,23 @@ namespace {
 
 struct StaticRows {
     template <int32_t Index>
-    static bool Get(Static& o, CEditParamValue& v) {
+    static bool Get(JointStatic& o, CEditParamValue& v) {
         v.SetObjectRef(o.m_Geometry[Index].Peek());
         return true;
     }
     template <int32_t Index>
-    static bool Set(Static& o, const CEditParamValue& v) {
+    static bool Set(JointStatic& o, const CEditParamValue& v) {
         return GameFields_TakeGeometry(v, o.m_Geometry[Index]);
     }
     template <int32_t Index>
     static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<Static>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kGeometryNames[Index], caption);
+        return TPropertyRows<JointStatic>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kGeometryNames[Index], caption);
     }
 };
 
 }  // namespace
 
-const CPropertyRowTable& Static::GetPropertyRows() {
+const CPropertyRowTable& JointStatic::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         StaticRows::Row<0>(u"Geometry Normal"),
         StaticRows::Row<1>(u"Geometry Over"),
@@ -159,7 +159,7 @@ const CPropertyRowTable& Static::GetPropertyRows() {
 CGGameElectricJointLevelObject::CGGameElectricJointLevelObject()
     : CGPuzzleGameLevelObject(kKind, u"mg_electricjoint", kFlags, kAvailableFlags, kOriginRectCentre) {
     m_rcGame = {-256.0f, -256.0f, 256.0f, 256.0f, 0.0f};
-    for (auto& look : m_pStatic) look.Adopt(Static::Make());
+    for (auto& look : m_pStatic) look.Adopt(JointStatic::Make());
     m_pOnRightClick.Adopt(new CGEventArray());
     m_pOnWrongClick.Adopt(new CGEventArray());
 }
@@ -237,7 +237,7 @@ void CGGameElectricJointLevelObject::RunEvents(CGEventArray* events) {
 void CGGameElectricJointLevelObject::RunRightClickEvents() { RunEvents(m_pOnRightClick.Peek()); }
 void CGGameElectricJointLevelObject::RunWrongClickEvents() { RunEvents(m_pOnWrongClick.Peek()); }
 
-Static* CGGameElectricJointLevelObject::StaticOf(const Element& element) const {
+JointStatic* CGGameElectricJointLevelObject::StaticOf(const JointElement& element) const {
     const int32_t type = element.m_nStaticType;
     if (type != kPositron && type != kElectron) return nullptr;
     return m_pStatic[type].Peek();
@@ -245,8 +245,8 @@ Static* CGGameElectricJointLevelObject::StaticOf(const Element& element) const {
 
 int32_t CGGameElectricJointLevelObject::ElementAt(float x, float y) const {
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
-        const Element& e = *m_arrElements.GetItems()[i];
-        Static* look = StaticOf(e);
+        const JointElement& e = *m_arrElements.GetItems()[i];
+        JointStatic* look = StaticOf(e);
         if (look && look->HitTest(x - e.m_v2Pos.x, y - e.m_v2Pos.y, kNormal)) return i;
     }
     return -1;
@@ -276,13 +276,13 @@ void CGGameElectricJointLevelObject::SetState(int32_t state) {
 }
 
 void CGGameElectricJointLevelObject::ResetPath() {
-    for (Element* e : m_arrElements) e->m_blEntered = e->m_blLeft = false;
+    for (JointElement* e : m_arrElements) e->m_blEntered = e->m_blLeft = false;
     m_arrPath.clear();
     SetState(kPlaying);
 }
 
 bool CGGameElectricJointLevelObject::AllJoined() const {
-    for (const Element* e : m_arrElements) {
+    for (const JointElement* e : m_arrElements) {
         if (!e->m_blEntered || !e->m_blLeft) return false;
     }
     return true;
@@ -347,17 +347,17 @@ bool CGGameElectricJointLevelObject::OnMouseLBtnDown(float x, float y, uint32_t)
     const int32_t i = ElementAt(p.x, p.y);
     if (m_blEditMode) {
         if (i >= 0) {
-            Element* e = m_arrElements.GetItems()[i];
+            JointElement* e = m_arrElements.GetItems()[i];
             e->m_nStaticType = e->m_nStaticType == kElectron ? kPositron : kElectron;
         } else if (m_ElementArray.AddNew() >= 0) {
-            Element* made = m_arrElements.GetItems()[m_arrElements.GetCount() - 1];
+            JointElement* made = m_arrElements.GetItems()[m_arrElements.GetCount() - 1];
             made->m_nStaticType = kElectron;
             made->m_v2Pos = p;
         }
         return false;
     }
     if (i < 0) return false;
-    Element* e = m_arrElements.GetItems()[i];
+    JointElement* e = m_arrElements.GetItems()[i];
     if (m_nFollowing >= 0 && m_nFollowing < static_cast<int32_t>(m_arrPath.size())) {
         m_arrPath[m_nFollowing].end = e->m_v2Pos;
     }
@@ -432,8 +432,8 @@ bool CGGameElectricJointLevelObject::Render(CGERenderer* renderer) {
     const float alpha = GetEffectiveAlpha();
     renderer->PushWorldMatrix();
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
-        const Element& e = *m_arrElements.GetItems()[i];
-        Static* look = StaticOf(e);
+        const JointElement& e = *m_arrElements.GetItems()[i];
+        JointStatic* look = StaticOf(e);
         if (!look) continue;
         const int32_t index = i == m_nHover ? kOver : (!e.m_blEntered && !e.m_blLeft) ? kNormal : kPress;
         CGMatrix move;
@@ -484,7 +484,7 @@ void CGGameElectricJointLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-bool CGGameElectricJointLevelObject::TransferSettings(CRecordTransfer& t, CGRefArray<Element>& elements) {
+bool CGGameElectricJointLevelObject::TransferSettings(CRecordTransfer& t, CGRefArray<JointElement>& elements) {
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
     t.String(m_strName);
@@ -499,15 +499,15 @@ bool CGGameElectricJointLevelObject::TransferSettings(CRecordTransfer& t, CGRefA
             elements.GetItems()[i]->Transfer(t);
             continue;
         }
-        CGCountedRef<Element> made;
-        made.Adopt(Element::Make());
+        CGCountedRef<JointElement> made;
+        made.Adopt(JointElement::Make());
         if (made->Transfer(t)) elements.Add(made.Peek());
     }
     return t.Ok();
 }
 
 bool CGGameElectricJointLevelObject::TransferLooks(CRecordTransfer& t,
-                                                   std::array<CGCountedRef<Static>, 2>& statics,
+                                                   std::array<CGCountedRef<JointStatic>, 2>& statics,
                                                    CGERenderer* renderer, bool loadResources) {
     int32_t count = 2;
     if (!t.Count(count, kStaticEntryBytes)) return false;
@@ -519,8 +519,8 @@ bool CGGameElectricJointLevelObject::TransferLooks(CRecordTransfer& t,
         bool present = static_cast<bool>(statics[i]);
         t.Optional(present, [&] {
             if (t.IsWriting()) return statics[i]->Transfer(t, renderer, loadResources);
-            CGCountedRef<Static> made;
-            made.Adopt(Static::Make());
+            CGCountedRef<JointStatic> made;
+            made.Adopt(JointStatic::Make());
             if (!made->Transfer(t, renderer, loadResources)) return false;
             statics[i] = made;
             return true;
@@ -643,7 +643,7 @@ bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CG
 // mouse, each element's entered and left flags and the segments.
 CGGameElectricJointLevelObject::SPlay CGGameElectricJointLevelObject::Played() const {
     SPlay play{m_nLastClicked, m_nFollowing, {}, m_arrPath};
-    for (const Element* e : m_arrElements) play.joined.push_back({e->m_blEntered, e->m_blLeft});
+    for (const JointElement* e : m_arrElements) play.joined.push_back({e->m_blEntered, e->m_blLeft});
     return play;
 }
 
@@ -702,7 +702,7 @@ bool GetLook(Joints& o, CEditParamValue& v) {
 template <int32_t Type>
 bool SetLook(Joints& o, const CEditParamValue& v) {
     CEditParams* object = v.GetObjectRef();
-    auto* look = dynamic_cast<Static*>(object);
+    auto* look = dynamic_cast<JointStatic*>(object);
     if (object) object->Release();
     if (object && !look) return false;
     o.m_pStatic[Type].Assign(look);

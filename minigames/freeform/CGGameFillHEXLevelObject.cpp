@@ -22,9 +22,9 @@ namespace {
 using Hex = CGGameFillHEXLevelObject;
 
 // The smallest layout entry in the records: its present word.
-constexpr uint32_t kEntryBytes = 4;
+constexpr uint32_t kFillHEXEntryBytes = 4;
 
-constexpr const char16_t* kGeometryNames[Hex::kGeometries] = {u"m_pHEXNormal",    u"m_pHEXOver",
+constexpr const char16_t* kFillHEXGeometryNames[Hex::kGeometries] = {u"m_pHEXNormal",    u"m_pHEXOver",
                                                               u"m_pHEXBlock",     u"m_pArrowGeometry",
                                                               u"m_pHEXCursor",    u"m_pHEXPainted"};
 
@@ -54,7 +54,7 @@ CGGameFillHEXLevelObject::CGGameFillHEXLevelObject()
 CGGameFillHEXLevelObject::~CGGameFillHEXLevelObject() { CGGameFillHEXLevelObject::CleanUp(); }
 
 int32_t CGGameFillHEXLevelObject::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* geometry : kGeometryNames) {
+    for (const char16_t* geometry : kFillHEXGeometryNames) {
         if (Named(name, geometry)) return CGExpSimpleGeometryR::kClassID;
     }
     return CGLevelObject::GetPropertyClassID(name);
@@ -460,7 +460,7 @@ bool CGGameFillHEXLevelObject::TransferSettings(CRecordTransfer& t) {
 bool CGGameFillHEXLevelObject::TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout) {
     t.Bool(solved);
     int32_t count = static_cast<int32_t>(layout.size());
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= kMaxCells)) return false;
+    if (!t.Count(count, kFillHEXEntryBytes) || !t.Check(count <= kMaxCells)) return false;
     if (t.IsWriting()) {
         for (int32_t& value : layout) {
             int32_t present = 1;
@@ -498,7 +498,7 @@ bool CGGameFillHEXLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
 bool CGGameFillHEXLevelObject::TransferPlay(CRecordTransfer& t, Play& played) {
     for (std::vector<int32_t>* cells : {&played.play, &played.undo}) {
         int32_t count = static_cast<int32_t>(cells->size());
-        if (!t.Count(count, kEntryBytes) || !t.Check(count <= kMaxCells)) return false;
+        if (!t.Count(count, kFillHEXEntryBytes) || !t.Check(count <= kMaxCells)) return false;
         cells->resize(static_cast<size_t>(count));
         for (int32_t& value : *cells) t.Int32(value);
     }
@@ -530,7 +530,7 @@ void CGGameFillHEXLevelObject::RestorePlay(Play played) {
 
 // ---- Properties ----
 
-struct CGGameFillHEXLevelObject::Rows : TGameLookRows<Hex, &Hex::m_Geometry, kGeometryNames> {
+struct CGGameFillHEXLevelObject::Rows : TGameLookRows<Hex, &Hex::m_Geometry, kFillHEXGeometryNames> {
     static bool GetRows(Hex& o, CEditParamValue& value) {
         value.SetInt((o.m_nColumns + 1) / 2);
         return true;

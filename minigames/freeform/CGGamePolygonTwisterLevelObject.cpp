@@ -23,7 +23,7 @@ using Group = CGGamePolygonTwisterLevelObject::CPolygonTwisterGroup;
 
 constexpr float kTwoPi = 6.2831855f;
 // The smallest list entry: its present word.
-constexpr uint32_t kEntryBytes = 4;
+constexpr uint32_t kPolygonTwisterEntryBytes = 4;
 
 bool Counts(int32_t groups, int32_t children) {
     return groups >= 0 && children >= 0 && int64_t{groups} * children <= Twister::kMaxPieces;
@@ -37,7 +37,7 @@ bool TransferIndexes(CRecordTransfer& t, std::vector<int32_t>& indexes) {
 bool TransferGeometryList(CRecordTransfer& t, Twister::GeometryList& list, CGERenderer* renderer,
                           bool loadResources) {
     int32_t count = static_cast<int32_t>(list.size());
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (!t.Count(count, kPolygonTwisterEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
     if (t.IsWriting()) {
         return GameFields_Geometries(t, list, nullptr, false);
     }
@@ -54,7 +54,7 @@ bool TransferGeometryList(CRecordTransfer& t, Twister::GeometryList& list, CGERe
 // present flag and the entry. A reader appends to the given lists.
 bool TransferGroups(CRecordTransfer& t, Twister::Groups& groups) {
     int32_t count = groups.GetCount();
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (!t.Count(count, kPolygonTwisterEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<Group> group;
         if (t.IsWriting()) group.Assign(groups.GetItems()[i]);
@@ -70,7 +70,7 @@ bool TransferGroups(CRecordTransfer& t, Twister::Groups& groups) {
 
 bool TransferPieces(CRecordTransfer& t, std::vector<Twister::SPiece>& pieces) {
     int32_t count = static_cast<int32_t>(pieces.size());
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (!t.Count(count, kPolygonTwisterEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         Twister::SPiece piece = t.IsWriting() ? pieces[static_cast<size_t>(i)] : Twister::SPiece{};
         bool present = true;
@@ -657,11 +657,11 @@ void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObjec
 
 namespace {
 
-bool GetEdit(Twister& o, CEditParamValue& value) {
+bool GetTwisterEdit(Twister& o, CEditParamValue& value) {
     value.SetBool(o.m_blEditMode);
     return true;
 }
-bool SetEdit(Twister& o, const CEditParamValue& value) {
+bool SetTwisterEdit(Twister& o, const CEditParamValue& value) {
     o.SetEditMode(value.m_blValue);
     return true;
 }
@@ -686,7 +686,7 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrCenterEnvs", nEPT_Array, u"Center Envs Array"),
         G::Geometry<&O::m_pGeomButtonNormal>(u"m_pGeomButtonNormal", u"Button Normal"),
         G::Geometry<&O::m_pGeomButtonOver>(u"m_pGeomButtonOver", u"Button Over"),
-        R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Custom<nEPT_Bool, &GetTwisterEdit, &SetTwisterEdit>(u"m_blEditMode", u"Edit Mode"),
         R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),

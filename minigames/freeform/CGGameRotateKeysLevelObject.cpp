@@ -23,7 +23,7 @@ using Keys = CGGameRotateKeysLevelObject;
 using Geometries = std::array<CGCountedRef<CGExpSimpleGeometryR>, 3>;
 
 // The smallest list entry: its present word.
-constexpr uint32_t kEntryBytes = 4;
+constexpr uint32_t kRotateKeysEntryBytes = 4;
 
 bool TransferGeometries(CRecordTransfer& t, Geometries& geometry, CGERenderer* renderer, bool loadResources) {
     for (auto& field : geometry) GameFields_Geometry(t, field, renderer, loadResources);
@@ -35,7 +35,7 @@ bool TransferGeometries(CRecordTransfer& t, Geometries& geometry, CGERenderer* r
 template <class T, class Item>
 bool TransferList(CRecordTransfer& t, CGRefArray<T>& items, CGRefArray<T>& read, Item&& item) {
     int32_t count = items.GetCount();
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (!t.Count(count, kRotateKeysEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<T> element;
         if (t.IsWriting()) element.Assign(items.GetItems()[i]);
@@ -653,7 +653,7 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     read.TransferSettings(t, true);
     auto presentList = [&](auto& items, auto make) {
         int32_t count = 0;
-        if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return;
+        if (!t.Count(count, kRotateKeysEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return;
         for (int32_t i = 0; i < count && t.Ok(); ++i) {
             bool present = false;
             if (!t.Bool32(present) || !present) continue;

@@ -21,6 +21,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGLevelFrame.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 
@@ -32,12 +33,6 @@ namespace {
 // place, drag word) and the smallest cell entry (its present word).
 constexpr uint32_t kTileBytes = 44;
 constexpr uint32_t kCellBytes = 4;
-
-CGMatrix Translation(const CGVector3& at) {
-    CGMatrix move;
-    move.SetTranslationV(at);
-    return move;
-}
 
 // A uint16 in a call of its own.
 bool TransferUInt16(CRecordTransfer& t, uint16_t& value) {

@@ -15,6 +15,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 
@@ -36,12 +37,6 @@ CGVector3 OriginOf(CGExpSimpleGeometryR* geometry) {
     if (!geometry) return {};
     const CGMatrix& local = geometry->m_mtrxWorld;
     return {local.m[3][0], local.m[3][1], local.m[3][2]};
-}
-
-CGMatrix Translation(const CGVector3& at) {
-    CGMatrix move;
-    move.SetTranslationV(at);
-    return move;
 }
 
 template <int32_t Which>
@@ -437,16 +432,16 @@ bool CGGameConstructLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 
 namespace {
 
-using Game = CGGameConstructLevelObject;
+using ConstructGame = CGGameConstructLevelObject;
 
-bool GetEffect(Game& o, CEditParamValue& value) {
+bool GetConstructEffect(ConstructGame& o, CEditParamValue& value) {
     o.m_Effects.GetTemplate(value);
     return true;
 }
 
-bool SetEffect(Game& o, const CEditParamValue& value) { return o.m_Effects.SetTemplate(value); }
+bool SetConstructEffect(ConstructGame& o, const CEditParamValue& value) { return o.m_Effects.SetTemplate(value); }
 
-bool GetHelp(Game&, CEditParamValue& value) {
+bool GetHelp(ConstructGame&, CEditParamValue& value) {
     value.SetText(u"CGGameConstructLevelObject::str_object_help");
     return true;
 }
@@ -464,7 +459,7 @@ const CPropertyRowTable& CGGameConstructLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blShowSlot>(u"m_blShowSlot", u"Show Slot"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Effect sound"),
         R::Field<nEPT_String, &O::m_strDragTileCursor>(u"m_strDragTileCursor", u"Drag Tile Cursor"),
-        R::Custom<nEPT_Object, &GetEffect, &SetEffect>(u"m_pPSEffect", u"PS Effect"),
+        R::Custom<nEPT_Object, &GetConstructEffect, &SetConstructEffect>(u"m_pPSEffect", u"PS Effect"),
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Construct Elements"),
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),

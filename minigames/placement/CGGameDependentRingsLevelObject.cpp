@@ -19,9 +19,9 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameDependentRingsLevelObject;
-using Ring = Game::CGRingElement;
-using Dependence = Game::CGDependentRingElementData;
+using DependentRingsGame = CGGameDependentRingsLevelObject;
+using Ring = DependentRingsGame::CGRingElement;
+using Dependence = DependentRingsGame::CGDependentRingElementData;
 
 // The smallest ring of a level record: angle, two present words, the
 // dependence count; of a state's first stream: version, angle, count.
@@ -37,7 +37,7 @@ CGMatrix Turn(float angle) {
 }
 
 template <CGCountedRef<CGExpSimpleGeometryR> Ring::*Field>
-bool GetGeometry(Ring& o, CEditParamValue& value) {
+bool GetRingGeometry(Ring& o, CEditParamValue& value) {
     value.SetObjectRef((o.*Field).Peek());
     return true;
 }
@@ -45,7 +45,7 @@ bool GetGeometry(Ring& o, CEditParamValue& value) {
 // A geometry, or no object, replaces the held one; an object of another
 // class is ignored (the ring holds geometries only).
 template <CGCountedRef<CGExpSimpleGeometryR> Ring::*Field>
-bool SetGeometry(Ring& o, const CEditParamValue& value) {
+bool SetRingGeometry(Ring& o, const CEditParamValue& value) {
     CEditParams* object = value.GetObjectRef();
     auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
     if (geometry || !object) (o.*Field).Assign(geometry);
@@ -53,15 +53,15 @@ bool SetGeometry(Ring& o, const CEditParamValue& value) {
     return true;
 }
 
-bool ReadClickAngle(Game& o, CEditParamValue& value) {
+bool ReadClickAngle(DependentRingsGame& o, CEditParamValue& value) {
     value.SetFloat(o.m_fClickAngle);
     return true;
 }
-bool WriteClickAngle(Game& o, const CEditParamValue& value) {
+bool WriteClickAngle(DependentRingsGame& o, const CEditParamValue& value) {
     o.SetClickAngle(value.m_fValue);
     return true;
 }
-bool GetGameRect(Game& o, CEditParamValue& value) {
+bool GetGameRect(DependentRingsGame& o, CEditParamValue& value) {
     value.SetRect(o.m_rcGame);
     return true;
 }
@@ -75,7 +75,7 @@ bool TransferDependences(CRecordTransfer& t, CGRefArray<Dependence>& list) {
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<Dependence> dependence;
         if (t.IsReading()) {
-            dependence.Adopt(Game::MakeDependence());
+            dependence.Adopt(DependentRingsGame::MakeDependence());
         } else {
             dependence.Assign(list.GetItems()[i]);
         }
@@ -120,9 +120,9 @@ const CPropertyRowTable& Ring::GetPropertyRows() {
     using O = Ring;
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, &GetGeometry<&O::m_pGeometryNorm>, &SetGeometry<&O::m_pGeometryNorm>>(
+        R::Custom<nEPT_Object, &GetRingGeometry<&O::m_pGeometryNorm>, &SetRingGeometry<&O::m_pGeometryNorm>>(
             u"m_pGeometryNorm", u"Norm Geometry"),
-        R::Custom<nEPT_Object, &GetGeometry<&O::m_pGeometryOver>, &SetGeometry<&O::m_pGeometryOver>>(
+        R::Custom<nEPT_Object, &GetRingGeometry<&O::m_pGeometryOver>, &SetRingGeometry<&O::m_pGeometryOver>>(
             u"m_pGeometryOver", u"Over Geometry"),
         R::Plain(u"m_arrDependences", nEPT_Array, u"Dependent Indexes"),
     };

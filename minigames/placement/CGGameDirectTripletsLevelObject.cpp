@@ -15,29 +15,29 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameDirectTripletsLevelObject;
+using DirectTripletsGame = CGGameDirectTripletsLevelObject;
 
 constexpr const char16_t* kTexTypeNames[] = {u"Square", u"Horizontal Line"};
-constexpr int32_t kTexTypeValues[] = {Game::kTexSquare, Game::kTexHorizontalLine};
+constexpr int32_t kTexTypeValues[] = {DirectTripletsGame::kTexSquare, DirectTripletsGame::kTexHorizontalLine};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nTexType", kTexTypeNames, kTexTypeValues)};
 
 constexpr const char16_t* kCommandTexts[] = {u"skip_btn", u"reset"};
 constexpr SCommandTexts kCommands{kCommandTexts, 2, false, u"skip_btn"};
 
-constexpr int32_t kStart[Game::kPlaces] = {1, 1, 1, 0, 2, 2, 2};
+constexpr int32_t kStart[DirectTripletsGame::kPlaces] = {1, 1, 1, 0, 2, 2, 2};
 
 // The UV rect (left, top, right, bottom) of a token by layout, kind and
 // hover; false for a layout that draws nothing.
 bool TokenUV(int32_t texType, bool second, bool hovered, const CGVector2& uv, CGRect& out) {
     const float u = uv.x;
     const float v = uv.y;
-    if (texType == Game::kTexSquare) {
+    if (texType == DirectTripletsGame::kTexSquare) {
         const float left = hovered ? u / 2.0f : 0.0f;
         const float top = second ? v / 2.0f : 0.0f;
         out = {left, top, left + u / 2.0f, top + v / 2.0f, 0.0f};
         return true;
     }
-    if (texType == Game::kTexHorizontalLine) {
+    if (texType == DirectTripletsGame::kTexHorizontalLine) {
         const float column = (second ? 2.0f : 0.0f) + (hovered ? 1.0f : 0.0f);
         out = {column * u / 4.0f, 0.0f, (column + 1.0f) * u / 4.0f, v, 0.0f};
         return true;

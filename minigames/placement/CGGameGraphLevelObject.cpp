@@ -19,7 +19,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameGraphLevelObject;
+using GraphGame = CGGameGraphLevelObject;
 using Node = CGGameGraphLevelObject::CGGraphNode;
 
 constexpr float kTwoPi = 6.28318548f;

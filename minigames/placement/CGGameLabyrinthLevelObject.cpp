@@ -13,16 +13,16 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameLabyrinthLevelObject;
+using LabyrinthGame = CGGameLabyrinthLevelObject;
 
 // Direction texts first, in the order of kSteps.
-constexpr const char16_t* kCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn"};
-constexpr SCommandTexts kCommands{kCommandTexts, 5, false, u"left"};
+constexpr const char16_t* kLabyrinthCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn"};
+constexpr SCommandTexts kLabyrinthCommands{kLabyrinthCommandTexts, 5, false, u"left"};
 constexpr int32_t kSkipIndex = 4;
 constexpr int32_t kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 
-bool GetHelp(Game&, CEditParamValue& value) {
-    value.SetText(Game::kHelpKey);
+bool GetLabyrinthHelp(LabyrinthGame&, CEditParamValue& value) {
+    value.SetText(LabyrinthGame::kHelpKey);
     return true;
 }
 
@@ -90,7 +90,7 @@ bool CGGameLabyrinthLevelObject::Consistent() const {
 // ---- Play ----
 
 void CGGameLabyrinthLevelObject::ExecuteEvent(CGEvent* event) {
-    const SGameCommand command = Placement_ReadCommand(event, kCommands);
+    const SGameCommand command = Placement_ReadCommand(event, kLabyrinthCommands);
     if (command.kind == SGameCommand::kNotCommand) {
         CGLevelObject::ExecuteEvent(event);
     } else if (command.kind == SGameCommand::kSkip || (command.kind == SGameCommand::kText && command.text == kSkipIndex)) {
@@ -283,7 +283,7 @@ const CPropertyRowTable& CGGameLabyrinthLevelObject::GetPropertyRows() {
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"TexFilename"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSound>(u"m_strWrongSndFilename", u"WrongSndFilename"),
-        R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Help"),
+        R::Custom<nEPT_HelpText, &GetLabyrinthHelp>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameLabyrinth"),

@@ -22,34 +22,34 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameMouseHoleLevelObject;
+using MouseHoleGame = CGGameMouseHoleLevelObject;
 
-constexpr const char16_t* kCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn", u"reset"};
-constexpr SCommandTexts kCommands{kCommandTexts, 6, false, u"left"};
-constexpr int32_t kSkipIndex = 4;
+constexpr const char16_t* kMouseHoleCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn", u"reset"};
+constexpr SCommandTexts kMouseHoleCommands{kMouseHoleCommandTexts, 6, false, u"left"};
+constexpr int32_t kMouseHoleSkipIndex = 4;
 constexpr int32_t kResetIndex = 5;
-constexpr int32_t kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+constexpr int32_t kMouseHoleSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 // Neighbour orders: the wave's spread (right, left, down, up) and the
 // way back (up, down, left, right), as row and column steps.
 constexpr int32_t kSpread[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 constexpr int32_t kBack[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr float kHalfPi = 1.5707964f;
 
-bool GetHelp(Game&, CEditParamValue& value) {
-    value.SetText(Game::kHelpKey);
+bool GetMouseHoleHelp(MouseHoleGame&, CEditParamValue& value) {
+    value.SetText(MouseHoleGame::kHelpKey);
     return true;
 }
 
 template <auto Field>
-bool GetObject(Game& game, CEditParamValue& value) {
+bool GetObject(MouseHoleGame& game, CEditParamValue& value) {
     value.SetObjectRef((game.*Field).Peek());
     return true;
 }
-bool SetCheese(Game& game, const CEditParamValue& value) {
+bool SetCheese(MouseHoleGame& game, const CEditParamValue& value) {
     return GameFields_TakeGeometry(value, game.m_pCheeseGeometry);
 }
 template <auto Field>
-bool SetAnimation(Game& game, const CEditParamValue& value) {
+bool SetAnimation(MouseHoleGame& game, const CEditParamValue& value) {
     return GameFields_TakeAnimation(value, game.*Field);
 }
 
@@ -317,15 +317,15 @@ bool CGGameMouseHoleLevelObject::Update(int32_t frameId, float seconds) {
 // ---- Commands and editing ----
 
 void CGGameMouseHoleLevelObject::ExecuteEvent(CGEvent* event) {
-    const SGameCommand command = Placement_ReadCommand(event, kCommands);
+    const SGameCommand command = Placement_ReadCommand(event, kMouseHoleCommands);
     if (command.kind == SGameCommand::kNotCommand) {
         CGLevelObject::ExecuteEvent(event);
-    } else if (command.kind == SGameCommand::kSkip || (command.kind == SGameCommand::kText && command.text == kSkipIndex)) {
+    } else if (command.kind == SGameCommand::kSkip || (command.kind == SGameCommand::kText && command.text == kMouseHoleSkipIndex)) {
         Skip();
     } else if (command.kind == SGameCommand::kText && command.text == kResetIndex) {
         Reset();
     } else if (command.kind == SGameCommand::kText) {
-        MoveCheese(kSteps[command.text][0], kSteps[command.text][1]);
+        MoveCheese(kMouseHoleSteps[command.text][0], kMouseHoleSteps[command.text][1]);
     }
 }
 
@@ -603,7 +603,7 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strCheeseEatenSndFilename, &O::ReloadSounds>(u"m_strCheeseEatenSndFilename",
                                                                         u"CheeseEatenSndFilename"),
         R::Custom<nEPT_Object, &GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
-        R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Help"),
+        R::Custom<nEPT_HelpText, &GetMouseHoleHelp>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameMouseHole"),

@@ -15,6 +15,7 @@
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -25,12 +26,6 @@ constexpr uint32_t kElementBytes = 20;
 constexpr uint32_t kPaintBytes = 40;
 constexpr uint32_t kStateElementBytes = 16;
 constexpr uint32_t kStatePaintBytes = 28;
-
-CGMatrix Translation(const CGVector3& at) {
-    CGMatrix move;
-    move.SetTranslationV(at);
-    return move;
-}
 
 bool IsGeometryName(const char16_t* name, std::initializer_list<const char16_t*> names) {
     if (!name) return false;

@@ -20,7 +20,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameRotateRectExtLevelObject;
+using RotateRectExtGame = CGGameRotateRectExtLevelObject;
 
 // The smallest tile record: a geometry record's kind word.
 constexpr uint32_t kTileBytes = 4;
@@ -53,17 +53,17 @@ CGRect Union(const CGRect& a, const CGRect& b) {
 }
 
 template <int32_t Group>
-bool ReadGroupId(Game& o, CEditParamValue& value) {
+bool ReadGroupId(RotateRectExtGame& o, CEditParamValue& value) {
     value.SetInt(o.m_arrGroupIds[Group]);
     return true;
 }
 template <int32_t Group>
-bool WriteGroupId(Game& o, const CEditParamValue& value) {
+bool WriteGroupId(RotateRectExtGame& o, const CEditParamValue& value) {
     o.SetGroupId(Group, value.m_nValue);
     return true;
 }
-template <CGCountedRef<CGButtonLevelObject> Game::*Field>
-bool GetButton(Game& o, CEditParamValue& value) {
+template <CGCountedRef<CGButtonLevelObject> RotateRectExtGame::*Field>
+bool GetButton(RotateRectExtGame& o, CEditParamValue& value) {
     value.SetObjectRef((o.*Field).Peek());
     return true;
 }

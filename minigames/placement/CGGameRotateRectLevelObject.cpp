@@ -356,21 +356,21 @@ bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 namespace {
 
-using Game = CGGameRotateRectLevelObject;
+using RotateRectGame = CGGameRotateRectLevelObject;
 
-bool ReadRows(Game& o, CEditParamValue& value) {
+bool ReadRows(RotateRectGame& o, CEditParamValue& value) {
     value.SetInt(o.m_nRows);
     return true;
 }
-bool WriteRows(Game& o, const CEditParamValue& value) {
+bool WriteRows(RotateRectGame& o, const CEditParamValue& value) {
     o.SetRows(value.m_nValue);
     return true;
 }
-bool ReadCols(Game& o, CEditParamValue& value) {
+bool ReadCols(RotateRectGame& o, CEditParamValue& value) {
     value.SetInt(o.m_nCols);
     return true;
 }
-bool WriteCols(Game& o, const CEditParamValue& value) {
+bool WriteCols(RotateRectGame& o, const CEditParamValue& value) {
     o.SetCols(value.m_nValue);
     return true;
 }

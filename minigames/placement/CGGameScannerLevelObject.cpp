@@ -30,21 +30,21 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameScannerLevelObject;
+using ScannerGame = CGGameScannerLevelObject;
 
 constexpr const char16_t* kTargetPointSuffix = u".OnEventTargetPointPS";
 constexpr float kBeepFall = 0.025f;
 // The window leaves the colours as they are and writes only depth.
 constexpr uint32_t kDepthOnlyColor = 0x00FFFFFFu;
 
-void LogRefused(Game& game, const char16_t* what) {
+void LogRefused(ScannerGame& game, const char16_t* what) {
     GLog_Write(nullptr, u"%s \"%s\": record refused: %s", CGLevelObject::GetClassDisplayName(game.GetCLSID()),
                game.GetName(), what);
 }
 
 bool StateKnown(int32_t state) {
-    return state == Game::kIdle || state == Game::kScanning || state == Game::kDelay || state == Game::kFlight ||
-           state == Game::kFinishing;
+    return state == ScannerGame::kIdle || state == ScannerGame::kScanning || state == ScannerGame::kDelay || state == ScannerGame::kFlight ||
+           state == ScannerGame::kFinishing;
 }
 
 // A present word, then an event-list record; a list that does not read
@@ -82,29 +82,29 @@ void DrawDepthRect(CGERenderer* renderer, const CGRect& rect, uint32_t color) {
     renderer->DrawTriangles(2, triangles);
 }
 
-template <CGCountedRef<CGSpriteAnimation> Game::*Field>
-bool SetAnimation(Game& o, const CEditParamValue& value) {
+template <CGCountedRef<CGSpriteAnimation> ScannerGame::*Field>
+bool SetAnimation(ScannerGame& o, const CEditParamValue& value) {
     if (o.*Field) (o.*Field)->Clear();
     return GameFields_TakeAnimation(value, o.*Field);
 }
-bool SetWindowGeometry(Game& o, const CEditParamValue& value) {
+bool SetWindowGeometry(ScannerGame& o, const CEditParamValue& value) {
     if (o.m_pScannerRectGeom) o.m_pScannerRectGeom->Clear();
     return GameFields_TakeGeometry(value, o.m_pScannerRectGeom);
 }
-bool GetShadeColor(Game& o, CEditParamValue& value) {
+bool GetShadeColor(ScannerGame& o, CEditParamValue& value) {
     CGColor color;
     value.SetColor(CGColor::FromARGB(color, o.m_vShadePlaneColor));
     return true;
 }
-bool SetShadeColor(Game& o, const CEditParamValue& value) {
+bool SetShadeColor(ScannerGame& o, const CEditParamValue& value) {
     o.m_vShadePlaneColor = value.m_Color.ToARGB();
     return true;
 }
-bool RunReset(Game& o) {
+bool RunReset(ScannerGame& o) {
     o.Reset();
     return true;
 }
-bool RunSkip(Game& o) {
+bool RunSkip(ScannerGame& o) {
     o.Skip();
     return true;
 }

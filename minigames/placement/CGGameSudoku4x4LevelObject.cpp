@@ -18,7 +18,7 @@
 namespace KV3 {
 namespace {
 
-using Game = CGGameSudoku4x4LevelObject;
+using Sudoku4x4Game = CGGameSudoku4x4LevelObject;
 
 // The cells of each block in its order: upper left, upper right, lower
 // left, lower right.
@@ -30,40 +30,40 @@ int32_t QuarterOf(int32_t cell) { return ((cell / 4) % 2) * 2 + cell % 2; }
 // The digit a stored or board value shows: marked and given values less 10.
 int32_t Shown(int32_t value) { return value <= 10 ? value : value - 10; }
 
-bool GetPSEffect(Game& game, CEditParamValue& value) {
+bool GetPSEffect(Sudoku4x4Game& game, CEditParamValue& value) {
     game.m_Effects.GetTemplate(value);
     return true;
 }
-bool SetPSEffect(Game& game, const CEditParamValue& value) { return game.m_Effects.SetTemplate(value); }
+bool SetPSEffect(Sudoku4x4Game& game, const CEditParamValue& value) { return game.m_Effects.SetTemplate(value); }
 
 template <int32_t Index>
-bool GetDialogRect(Game& game, CEditParamValue& value) {
+bool GetDialogRect(Sudoku4x4Game& game, CEditParamValue& value) {
     value.SetRect(Index < 0 ? game.m_Dialog.m_rcDialog : game.m_Dialog.m_arrDialogRects[Index < 0 ? 0 : Index]);
     return true;
 }
 template <int32_t Index>
-bool SetDialogRect(Game& game, const CEditParamValue& value) {
+bool SetDialogRect(Sudoku4x4Game& game, const CEditParamValue& value) {
     (Index < 0 ? game.m_Dialog.m_rcDialog : game.m_Dialog.m_arrDialogRects[Index < 0 ? 0 : Index]) = value.m_rcRect;
     return true;
 }
 template <int32_t Index>
-bool GetField(Game& game, CEditParamValue& value) {
+bool GetField(Sudoku4x4Game& game, CEditParamValue& value) {
     value.SetInt(game.m_arrGameFields[Index]);
     return true;
 }
 template <int32_t Index>
-bool SetField(Game& game, const CEditParamValue& value) {
+bool SetField(Sudoku4x4Game& game, const CEditParamValue& value) {
     game.m_arrGameFields[Index] = value.m_nValue;
     return true;
 }
 
 template <int32_t Index>
 constexpr SPropertyRow DialogRect(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<Game>::Custom<nEPT_Rect, &GetDialogRect<Index>, &SetDialogRect<Index>>(name, caption);
+    return TPropertyRows<Sudoku4x4Game>::Custom<nEPT_Rect, &GetDialogRect<Index>, &SetDialogRect<Index>>(name, caption);
 }
 template <int32_t Index>
 constexpr SPropertyRow FieldRow(const char16_t* name, const char16_t* caption) {
-    return TPropertyRows<Game>::Custom<nEPT_Int, &GetField<Index>, &SetField<Index>>(name, caption);
+    return TPropertyRows<Sudoku4x4Game>::Custom<nEPT_Int, &GetField<Index>, &SetField<Index>>(name, caption);
 }
 
 // The generate flag's four bytes: the first holds the flag.

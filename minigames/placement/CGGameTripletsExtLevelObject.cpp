@@ -18,26 +18,26 @@
 namespace KV3 {
 namespace {
 
-using Element = CGGameTripletsExtLevelObject::CGTripletsElement;
+using TripletsElement = CGGameTripletsExtLevelObject::CGTripletsElement;
 
 // The smallest tile entry of the level record: two present words and the
 // three places.
-constexpr uint32_t kTileBytes = 20;
+constexpr uint32_t kTripletsExtTileBytes = 20;
 // The smallest tile entry of a saved state's first stream: three places.
 constexpr uint32_t kStateTileBytes = 12;
 
-template <CGCountedRef<CGExpSimpleGeometryR> Element::*Field>
-bool GetGeometry(Element& o, CEditParamValue& value) {
+template <CGCountedRef<CGExpSimpleGeometryR> TripletsElement::*Field>
+bool GetTripletGeometry(TripletsElement& o, CEditParamValue& value) {
     value.SetObjectRef((o.*Field).Peek());
     return true;
 }
 
-template <CGCountedRef<CGExpSimpleGeometryR> Element::*Field>
-bool SetGeometry(Element& o, const CEditParamValue& value) {
+template <CGCountedRef<CGExpSimpleGeometryR> TripletsElement::*Field>
+bool SetTripletGeometry(TripletsElement& o, const CEditParamValue& value) {
     return GameFields_TakeGeometry(value, o.*Field);
 }
 
-bool GetHelp(CGGameTripletsExtLevelObject&, CEditParamValue& value) {
+bool GetTripletsExtHelp(CGGameTripletsExtLevelObject&, CEditParamValue& value) {
     value.SetText(CGGameTripletsExtLevelObject::kHelpKey);
     return true;
 }
@@ -63,9 +63,9 @@ const CPropertyRowTable& CGGameTripletsExtLevelObject::CGTripletsElement::GetPro
     using O = CGTripletsElement;
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, &GetGeometry<&O::m_pGeometry>, &SetGeometry<&O::m_pGeometry>>(u"m_pGeometry",
+        R::Custom<nEPT_Object, &GetTripletGeometry<&O::m_pGeometry>, &SetTripletGeometry<&O::m_pGeometry>>(u"m_pGeometry",
                                                                                           u"Normal Geometry"),
-        R::Custom<nEPT_Object, &GetGeometry<&O::m_pOverGeometry>, &SetGeometry<&O::m_pOverGeometry>>(
+        R::Custom<nEPT_Object, &GetTripletGeometry<&O::m_pOverGeometry>, &SetTripletGeometry<&O::m_pOverGeometry>>(
             u"m_pOverGeometry", u"Over Geometry"),
         R::Field<nEPT_Int, &O::m_nTrueIndex>(u"m_nTrueIndex", u"True Index"),
         R::Field<nEPT_Int, &O::m_nStartIndex>(u"m_nStartIndex", u"Start Index"),
@@ -330,7 +330,7 @@ bool CGGameTripletsExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     int32_t count = 0;
-    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kTileBytes) &&
+    const bool read = t.Version() && TransferScalars(t) && t.Count(count, kTripletsExtTileBytes) &&
                       t.Check(Placement_ListCountFits(count)) && TransferTiles(t, nullptr, count, true, loadResources);
     if (!ReadIntact(read)) {
         CleanUp();
@@ -405,7 +405,7 @@ const CPropertyRowTable& CGGameTripletsExtLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrTiles", nEPT_Array, u"Array Tiles"),
         R::Button<&O::Reset>(u"btn_init", u"Init"),
         R::Button<&O::Skip>(u"btn_skip", u"Skip"),
-        R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
+        R::Custom<nEPT_HelpText, &GetTripletsExtHelp>(u"str_object_help", u"Minigame Help"),
         R::End(u"__TripletsExt Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -16,6 +16,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -27,12 +28,6 @@ constexpr uint32_t kPlaceBytes = 16;
 // A piece of a saved state's first stream: start offset, drag word,
 // offset, placed word, slot index.
 constexpr uint32_t kStatePieceBytes = 36;
-
-CGMatrix Translation(const CGVector3& at) {
-    CGMatrix move;
-    move.SetTranslationV(at);
-    return move;
-}
 
 }  // namespace
 

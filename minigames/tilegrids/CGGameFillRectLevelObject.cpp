@@ -19,7 +19,7 @@ namespace {
 using Fill = CGGameFillRectLevelObject;
 
 // Bytes of one cell and of one stroke point in the records.
-constexpr uint32_t kCellBytes = 8;
+constexpr uint32_t kFillRectCellBytes = 8;
 constexpr uint32_t kPointBytes = 8;
 
 constexpr const char16_t* kGeometryNames[Fill::kGeometries] = {
@@ -288,7 +288,7 @@ bool CGGameFillRectLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameFillRectLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
+    return GameRecord_Vector(t, cells, kFillRectCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nState);
         t.Int32(cell.m_nInitial);
     });

@@ -31,7 +31,7 @@ constexpr float kSinFactorRange = 10.0f;
 constexpr int32_t kMaxFlies = 1024;
 
 // The particle system's property flags.
-constexpr int32_t kParticleClassID = 1;
+constexpr int32_t kFlyFightersParticleClassID = 1;
 
 float InRange(const CGVector2& range, float r) { return range.x + r * (range.y - range.x); }
 
@@ -49,7 +49,7 @@ CGGameFlyFightersLevelObject::CGGameFlyFightersLevelObject()
 CGGameFlyFightersLevelObject::~CGGameFlyFightersLevelObject() { CGGameFlyFightersLevelObject::CleanUp(); }
 
 int32_t CGGameFlyFightersLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (name && Str_Compare(name, u"m_pAppearFlyPS") == 0) return kParticleClassID;
+    if (name && Str_Compare(name, u"m_pAppearFlyPS") == 0) return kFlyFightersParticleClassID;
     return CGLevelObject::GetPropertyClassID(name);
 }
 

@@ -25,12 +25,12 @@ using Matrix = CGGameJpnMtrxBWLevelObject;
 // Bytes of one item in the records.
 constexpr uint32_t kItemBytes = 8;
 
-constexpr const char16_t* kGeometryNames[Matrix::kGeometries] = {
+constexpr const char16_t* kJpnMtrxBWGeometryNames[Matrix::kGeometries] = {
     u"m_pGeomCellOver", u"m_pGeomCell", u"m_pGeomCellFullOver", u"m_pGeomCellFull", u"m_pGeomMarkerTrue",
     u"m_pGeomMarkerFalse"};
 
 // The property rows of the looks.
-using Rows = TGameLookRows<Matrix, &Matrix::m_Geometry, kGeometryNames>;
+using MatrixRows = TGameLookRows<Matrix, &Matrix::m_Geometry, kJpnMtrxBWGeometryNames>;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ CGGameJpnMtrxBWLevelObject::CGGameJpnMtrxBWLevelObject()
 CGGameJpnMtrxBWLevelObject::~CGGameJpnMtrxBWLevelObject() { CGGameJpnMtrxBWLevelObject::CleanUp(); }
 
 int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* geometry : kGeometryNames) {
+    for (const char16_t* geometry : kJpnMtrxBWGeometryNames) {
         if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
     }
     return CGLevelObject::GetPropertyClassID(name);
@@ -369,12 +369,12 @@ const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
         R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
         R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
-        Rows::Look<kCell>(u"Geometry Cell"),
-        Rows::Look<kCellOver>(u"Geometry Cell Over"),
-        Rows::Look<kFull>(u"Geometry FullCell"),
-        Rows::Look<kFullOver>(u"Geometry FullCell Over"),
-        Rows::Look<kMarkerTrue>(u"Geometry Marker True"),
-        Rows::Look<kMarkerFalse>(u"Geometry Marker False"),
+        MatrixRows::Look<kCell>(u"Geometry Cell"),
+        MatrixRows::Look<kCellOver>(u"Geometry Cell Over"),
+        MatrixRows::Look<kFull>(u"Geometry FullCell"),
+        MatrixRows::Look<kFullOver>(u"Geometry FullCell Over"),
+        MatrixRows::Look<kMarkerTrue>(u"Geometry Marker True"),
+        MatrixRows::Look<kMarkerFalse>(u"Geometry Marker False"),
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
         R::Field<nEPT_String, &O::m_strFontName>(u"m_strFontName", u"Font Name").Then(R::Run<&O::RecreateFont>),
         T::template Color<&O::m_dwFontColor>(u"m_dwFontColor", u"Font color"),

@@ -18,7 +18,7 @@ namespace {
 using Blocks = CGGameMoveBlocksLevelObject;
 
 // Bytes of one cell in the records.
-constexpr uint32_t kCellBytes = 12;
+constexpr uint32_t kMoveBlocksCellBytes = 12;
 
 }  // namespace
 
@@ -288,7 +288,7 @@ bool CGGameMoveBlocksLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
-    return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
+    return GameRecord_Vector(t, cells, kMoveBlocksCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nCurrent);
         t.Int32(cell.m_nInitial);
         t.Int32(cell.m_nSolved);
@@ -418,7 +418,7 @@ bool GetModel(Blocks& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_Models[Direction].Peek());
     return true;
 }
-bool SetNothing(Blocks&, const CEditParamValue&) { return false; }
+bool SetBlocksNothing(Blocks&, const CEditParamValue&) { return false; }
 
 }  // namespace
 
@@ -435,10 +435,10 @@ const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         G::Geometry<&O::m_pGeomCellStatic>(u"m_pGeomCellStatic", u"Geometry Static"),
         G::Geometry<&O::m_pGeomCellMovable>(u"m_pGeomCellMovable", u"Geometry Movable"),
-        R::Custom<nEPT_Object, &GetModel<kLeft>, &SetNothing>(u"m_pBtnLeft", u"Button Left"),
-        R::Custom<nEPT_Object, &GetModel<kRight>, &SetNothing>(u"m_pBtnRight", u"Button Right"),
-        R::Custom<nEPT_Object, &GetModel<kUp>, &SetNothing>(u"m_pBtnUp", u"Button Up"),
-        R::Custom<nEPT_Object, &GetModel<kDown>, &SetNothing>(u"m_pBtnDown", u"Button Down"),
+        R::Custom<nEPT_Object, &GetModel<kLeft>, &SetBlocksNothing>(u"m_pBtnLeft", u"Button Left"),
+        R::Custom<nEPT_Object, &GetModel<kRight>, &SetBlocksNothing>(u"m_pBtnRight", u"Button Right"),
+        R::Custom<nEPT_Object, &GetModel<kUp>, &SetBlocksNothing>(u"m_pBtnUp", u"Button Up"),
+        R::Custom<nEPT_Object, &GetModel<kDown>, &SetBlocksNothing>(u"m_pBtnDown", u"Button Down"),
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init state"),

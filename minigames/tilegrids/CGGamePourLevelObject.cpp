@@ -30,7 +30,7 @@ constexpr SPuzzleCommand kCommandTexts[] = {
     {u"hide_target_bottle", Pour::kHideTarget},
 };
 
-constexpr const char16_t* kGeometryNames[Bottle::kGeometries] = {u"m_pGeom[0]", u"m_pGeom[1]", u"m_pGeom[2]"};
+constexpr const char16_t* kPourGeometryNames[Bottle::kGeometries] = {u"m_pGeom[0]", u"m_pGeom[1]", u"m_pGeom[2]"};
 
 void PlayFading(CGBassSound* sound) {
     if (sound) sound->Play(false);
@@ -56,7 +56,7 @@ struct BottleRows {
     }
     template <int32_t Index>
     static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<Bottle>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kGeometryNames[Index], caption);
+        return TPropertyRows<Bottle>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kPourGeometryNames[Index], caption);
     }
 };
 
@@ -82,7 +82,7 @@ const CPropertyRowTable& Bottle::GetPropertyRows() {
 Bottle::~CBottle() = default;
 
 int32_t Bottle::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* geometry : kGeometryNames) {
+    for (const char16_t* geometry : kPourGeometryNames) {
         if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
     }
     return 0;
@@ -558,7 +558,7 @@ bool CGGamePourLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
 namespace {
 
 template <CGCountedRef<CGSpriteAnimation> Pour::*Field>
-bool SetAnimation(Pour& o, const CEditParamValue& value) {
+bool SetPourAnimation(Pour& o, const CEditParamValue& value) {
     CGCountedRef<CGSpriteAnimation> taken;
     if (!GameFields_TakeAnimation(value, taken)) return false;
     Pour::HoldAnimation(o.*Field, taken.Peek());
@@ -587,9 +587,9 @@ const CPropertyRowTable& CGGamePourLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strCantPourSndEffectFilename, &O::ReloadSounds>(u"m_strCantPourSndEffectFilename",
                                                                            u"CantMove Snd Filename"),
         R::SoundFile<&O::m_strSndPourFilename, &O::ReloadSounds>(u"m_strSndPourFilename", u"Snd Filename"),
-        R::Custom<nEPT_Object, &G::template GetObject<&O::m_pAnimIntake>, &SetAnimation<&O::m_pAnimIntake>>(
+        R::Custom<nEPT_Object, &G::template GetObject<&O::m_pAnimIntake>, &SetPourAnimation<&O::m_pAnimIntake>>(
             u"m_pAnimIntake", u"Anim Intake"),
-        R::Custom<nEPT_Object, &G::template GetObject<&O::m_pAnimOuttake>, &SetAnimation<&O::m_pAnimOuttake>>(
+        R::Custom<nEPT_Object, &G::template GetObject<&O::m_pAnimOuttake>, &SetPourAnimation<&O::m_pAnimOuttake>>(
             u"m_pAnimOuttake", u"Anim Outtake"),
         R::Plain(u"m_arrBottles", nEPT_Array, u"Bottles"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),

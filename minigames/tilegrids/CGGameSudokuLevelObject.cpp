@@ -25,7 +25,7 @@ namespace {
 using Sudoku = CGGameSudokuLevelObject;
 
 // The smallest geometry entry and marker number in the records.
-constexpr uint32_t kEntryBytes = 4;
+constexpr uint32_t kSudokuEntryBytes = 4;
 constexpr uint32_t kMarkerBytes = 4;
 // The class id of an event-array property.
 constexpr int32_t kEventArrayClass = 0x438;
@@ -35,8 +35,6 @@ constexpr const char16_t* kGeometryNames[Sudoku::kGeometries] = {u"m_pGeomCellSt
 
 // The property rows of the looks.
 using Rows = TGameLookRows<Sudoku, &Sudoku::m_Geometry, kGeometryNames>;
-
-bool Named(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
 
 bool NamesOneOf(const CGString& text, std::initializer_list<const char16_t*> names) {
     for (const char16_t* name : names) {
@@ -61,9 +59,9 @@ CGGameSudokuLevelObject::~CGGameSudokuLevelObject() { CGGameSudokuLevelObject::C
 
 int32_t CGGameSudokuLevelObject::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* geometry : kGeometryNames) {
-        if (Named(name, geometry)) return CGExpSimpleGeometryR::kClassID;
+        if (Str_IsName(name, geometry)) return CGExpSimpleGeometryR::kClassID;
     }
-    if (Named(name, u"m_pOnCheckEventsOK") || Named(name, u"m_pOnCheckEventsFAIL")) return kEventArrayClass;
+    if (Str_IsName(name, u"m_pOnCheckEventsOK") || Str_IsName(name, u"m_pOnCheckEventsFAIL")) return kEventArrayClass;
     return CGLevelObject::GetPropertyClassID(name);
 }
 
@@ -314,7 +312,7 @@ bool TransferEventArray(CRecordTransfer& t, CGEventArray* events) {
 bool TransferGeometries(CRecordTransfer& t, CGRefArray<CGExpSimpleGeometryR>& list, CGERenderer* renderer,
                         bool loadResources) {
     int32_t count = list.GetCount();
-    if (!t.Count(count, kEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    if (!t.Count(count, kSudokuEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<CGExpSimpleGeometryR> geometry;
         if (t.IsWriting()) geometry.Assign(list.GetItems()[i]);

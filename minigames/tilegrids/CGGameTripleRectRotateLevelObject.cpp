@@ -28,8 +28,6 @@ constexpr uint32_t kTypeBytes = 4;
 // The ring around a block centre in clockwise order from the top.
 constexpr int32_t kClockwiseRing[8][2] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
 
-bool Named(const char16_t* name, const char16_t* wanted) { return name && Str_Compare(name, wanted) == 0; }
-
 }  // namespace
 
 CGGameTripleRectRotateLevelObject::CGGameTripleRectRotateLevelObject()
@@ -42,12 +40,12 @@ CGGameTripleRectRotateLevelObject::~CGGameTripleRectRotateLevelObject() {
 }
 
 int32_t CGGameTripleRectRotateLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (Named(name, u"m_pGeomCursor")) return CGExpSimpleGeometryR::kClassID;
+    if (Str_IsName(name, u"m_pGeomCursor")) return CGExpSimpleGeometryR::kClassID;
     return CGLevelObject::GetPropertyClassID(name);
 }
 
 const char16_t* CGGameTripleRectRotateLevelObject::GetEditorKind(const char16_t* name) {
-    return Named(name, u"m_arrTileTypes") ? u"Array_Geometries" : CGLevelObject::GetEditorKind(name);
+    return Str_IsName(name, u"m_arrTileTypes") ? u"Array_Geometries" : CGLevelObject::GetEditorKind(name);
 }
 
 IElementArray* CGGameTripleRectRotateLevelObject::FindElementArray(const char16_t* name) {

@@ -25,7 +25,7 @@ namespace {
 
 using Cleaning = CGGameVectorCleaningLevelObject;
 
-constexpr SPuzzleCommand kCommandTexts[] = {{u"skip_btn", Cleaning::kActionSkip}};
+constexpr SPuzzleCommand kVectorCleaningCommandTexts[] = {{u"skip_btn", Cleaning::kActionSkip}};
 
 // The particle system's property flags.
 constexpr int32_t kParticleClassID = 1;
@@ -82,7 +82,7 @@ int32_t CGGameVectorCleaningLevelObject::GetPropertyClassID(const char16_t* name
 }
 
 const SPuzzleCommands& CGGameVectorCleaningLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kCommandTexts, 1, false, false};
+    static constexpr SPuzzleCommands kCommands{kVectorCleaningCommandTexts, 1, false, false};
     return kCommands;
 }
 

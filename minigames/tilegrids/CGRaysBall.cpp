@@ -25,8 +25,6 @@ constexpr int32_t kTypeCount = 7;
 constexpr const char16_t* kSourceNames[] = {u"Angle 0", u"Angle 90", u"Angle 180", u"Angle 270"};
 constexpr int32_t kSourceValues[] = {Ball::kAngle0, Ball::kAngle90, Ball::kAngle180, Ball::kAngle270};
 
-bool Named(const char16_t* name, const char16_t* expected) { return name && Str_Compare(name, expected) == 0; }
-
 // An int kept in a row listed with another tag (enumeration, flags) but
 // exchanged as an int.
 template <class Owner, int32_t Owner::*Field>
@@ -90,25 +88,25 @@ CGRaysBallType* CGRaysBallType::Make() { return new CGRaysBallType(); }
 
 int32_t CGRaysBallType::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* look : kLookNames) {
-        if (Named(name, look)) return CGExpSimpleGeometryR::kClassID;
+        if (Str_IsName(name, look)) return CGExpSimpleGeometryR::kClassID;
     }
     return 0;
 }
 
 int32_t CGRaysBallType::GetEnumCount(const char16_t* name) {
-    return Named(name, u"m_nType") ? kTypeCount : CGPuzzleGameElement::GetEnumCount(name);
+    return Str_IsName(name, u"m_nType") ? kTypeCount : CGPuzzleGameElement::GetEnumCount(name);
 }
 
 int32_t CGRaysBallType::GetEnumValueType(const char16_t* name) {
-    return Named(name, u"m_nType") ? nEPT_Int : CGPuzzleGameElement::GetEnumValueType(name);
+    return Str_IsName(name, u"m_nType") ? nEPT_Int : CGPuzzleGameElement::GetEnumValueType(name);
 }
 
 const char16_t* const* CGRaysBallType::GetEnumNames(const char16_t* name) {
-    return Named(name, u"m_nType") ? kTypeNames : CGPuzzleGameElement::GetEnumNames(name);
+    return Str_IsName(name, u"m_nType") ? kTypeNames : CGPuzzleGameElement::GetEnumNames(name);
 }
 
 const int32_t* CGRaysBallType::GetEnumValues(const char16_t* name) {
-    return Named(name, u"m_nType") ? kTypeValues : CGPuzzleGameElement::GetEnumValues(name);
+    return Str_IsName(name, u"m_nType") ? kTypeValues : CGPuzzleGameElement::GetEnumValues(name);
 }
 
 bool CGRaysBallType::TransferFields(CRecordTransfer& t) {
@@ -156,15 +154,15 @@ const CPropertyRowTable& CGRaysBall::GetPropertyRows() {
 }
 
 int32_t CGRaysBall::GetFlagCount(const char16_t* name) {
-    return Named(name, u"m_nSources") ? kSources : CGPuzzleGameElement::GetFlagCount(name);
+    return Str_IsName(name, u"m_nSources") ? kSources : CGPuzzleGameElement::GetFlagCount(name);
 }
 
 const char16_t* const* CGRaysBall::GetFlagNames(const char16_t* name) {
-    return Named(name, u"m_nSources") ? kSourceNames : CGPuzzleGameElement::GetFlagNames(name);
+    return Str_IsName(name, u"m_nSources") ? kSourceNames : CGPuzzleGameElement::GetFlagNames(name);
 }
 
 const int32_t* CGRaysBall::GetFlagValues(const char16_t* name) {
-    return Named(name, u"m_nSources") ? kSourceValues : CGPuzzleGameElement::GetFlagValues(name);
+    return Str_IsName(name, u"m_nSources") ? kSourceValues : CGPuzzleGameElement::GetFlagValues(name);
 }
 
 bool CGRaysBall::Transfer(CRecordTransfer& t) {

@@ -19,7 +19,7 @@
 namespace KV3 {
 namespace {
 
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kEightFullTurn = 6.2831855f;
 constexpr float kHalfTurn = 3.1415927f;
 // Two full turns a second over N steps: one step in half a second.
 constexpr float kTurnSpeed = 12.566371f;
@@ -73,7 +73,7 @@ bool CGGameEightLevelObject::IsPlayable(uint32_t balls, uint32_t k1, uint32_t k2
 }
 
 float CGGameEightLevelObject::Step() const {
-    return m_nBallsCount == 0 ? 0.0f : kFullTurn / static_cast<float>(m_nBallsCount);
+    return m_nBallsCount == 0 ? 0.0f : kEightFullTurn / static_cast<float>(m_nBallsCount);
 }
 
 CGVector3 CGGameEightLevelObject::BallPosition(int32_t ring, int32_t i) const {

@@ -11,6 +11,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -22,12 +23,6 @@ constexpr float kTurnDivisor = 50.0f;
 constexpr const char16_t* kModeNames[] = {u"Plaing", u"Set Axis Pos", u"Set Default Pos", u"Set Default Angle"};
 constexpr int32_t kModeValues[] = {1, 2, 3, 4};
 constexpr SEditChoices kModes[] = {EditChoices(u"m_nMode", kModeNames, kModeValues)};
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 CGMatrix Turned(float angle, const CGVector3& at) {
     CGMatrix matrix;

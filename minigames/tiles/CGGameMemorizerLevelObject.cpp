@@ -17,15 +17,10 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 constexpr const char16_t* kGameFlagNames[] = {u"Show Tiles",           u"Alpha FadeIn",
                                               u"Alpha FadeOut",        u"Wait Fade Effect End",

@@ -15,6 +15,7 @@
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -23,12 +24,6 @@ namespace {
 constexpr uint32_t kRingBytes = 8;
 // The depth a hover hit test starts from.
 constexpr float kFarDepth = 1e38f;
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 // Names compare equal when either ring lacks a named normal picture.
 int32_t CompareNames(const CGGameRingsLevelObject::CRingEntry& a, const CGGameRingsLevelObject::CRingEntry& b) {

@@ -19,6 +19,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -29,12 +30,6 @@ constexpr const char16_t* kVarsName = u"m_arrOnCompleteGroupVars";
 // state and group in the saved state.
 constexpr uint32_t kWordBytes = 4;
 constexpr uint32_t kTileRunBytes = 8;
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 bool GetGroupId(CGSimilarityTile& tile, CEditParamValue& value) {
     value.SetInt(tile.m_nGroupId);

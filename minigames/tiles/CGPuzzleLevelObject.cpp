@@ -16,6 +16,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "objects/ObjectMath.h"
 
 namespace KV3 {
 namespace {
@@ -25,12 +26,6 @@ using CGPuzzleElement = CGPuzzleLevelObject::CGPuzzleElement;
 // The smallest record a piece's layout takes in the saved state: offset,
 // turns, home flag, starting offset and turns.
 constexpr uint32_t kStatePieceBytes = 36;
-
-CGMatrix Translation(const CGVector3& offset) {
-    CGMatrix move;
-    move.SetTranslationV(offset);
-    return move;
-}
 
 CGExpSimpleGeometryR* AsGeometry(const CEditParamValue& value) {
     CEditParams* object = value.GetObjectRef();
@@ -621,7 +616,7 @@ bool SetTemplate(CGPuzzleLevelObject& o, const CEditParamValue& value) {
     return true;
 }
 
-bool GetHelp(CGPuzzleLevelObject&, CEditParamValue& value) {
+bool GetPuzzleHelp(CGPuzzleLevelObject&, CEditParamValue& value) {
     value.SetText(CGPuzzleLevelObject::kHelpKey);
     return true;
 }
@@ -647,7 +642,7 @@ const CPropertyRowTable& CGPuzzleLevelObject::GetPropertyRows() {
         R::Button<&O::Reset>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnBuild", u"Skip"),
         R::Button<&O::ZeroDefaultPositions>(u"m_btnZoroDefPos", u"Zero Def Pos"),
-        R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
+        R::Custom<nEPT_HelpText, &GetPuzzleHelp>(u"str_object_help", u"Minigame Help"),
         R::End(u"__Puzzle Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

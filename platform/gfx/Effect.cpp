@@ -21,15 +21,6 @@ int32_t ToInt(float value) {
     return static_cast<int32_t>(value);
 }
 
-size_t FloatCount(EffectParameterType type) {
-    switch (type) {
-    case EffectParameterType::Matrix: return 16;
-    case EffectParameterType::Vector: return 4;
-    case EffectParameterType::Float: return 1;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 // The device state a Begin without flags keeps for End.

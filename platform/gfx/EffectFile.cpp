@@ -114,15 +114,6 @@ bool ParameterType(std::string_view word, EffectParameterType* type) {
     return false;
 }
 
-size_t FloatCount(EffectParameterType type) {
-    switch (type) {
-    case EffectParameterType::Matrix: return 16;
-    case EffectParameterType::Vector: return 4;
-    case EffectParameterType::Float: return 1;
-    default: return 0;
-    }
-}
-
 class Parser {
 public:
     Parser(EffectDesc* desc, std::string* errors) : m_desc(desc), m_errors(errors) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +9,16 @@ namespace plat::gfx {
 // The kinds of effect parameters and the GLSL uniforms they become:
 // matrix mat4, vector vec4, float float, int int, texture sampler2D.
 enum class EffectParameterType : uint32_t { Matrix = 1, Vector = 2, Float = 3, Int = 4, Texture = 5 };
+
+// How many floats a parameter of the type holds; 0 for the kinds without floats.
+inline size_t FloatCount(EffectParameterType type) {
+    switch (type) {
+    case EffectParameterType::Matrix: return 16;
+    case EffectParameterType::Vector: return 4;
+    case EffectParameterType::Float: return 1;
+    default: return 0;
+    }
+}
 
 // Names a parameter or a technique of one effect; 0 names nothing.
 using EffectHandle = uint32_t;

@@ -16,7 +16,7 @@ namespace {
 // RunJpegWriter) hold nothing with a destructor: the output vector, the row
 // pointers and the error text belong to their callers.
 
-constexpr size_t kErrorLength = 240;
+constexpr size_t kEncoderErrorLength = 240;
 
 bool CheckImage(const Image& image, const char* prefix, std::string& error) {
     const uint64_t pixels = uint64_t{image.width} * image.height;
@@ -32,12 +32,12 @@ bool CheckImage(const Image& image, const char* prefix, std::string& error) {
 
 struct PngWriteJob {
     std::vector<uint8_t>* out;
-    char error[kErrorLength];
+    char error[kEncoderErrorLength];
 };
 
 void OnPngWriteError(png_structp png, png_const_charp message) {
     auto* job = static_cast<PngWriteJob*>(png_get_error_ptr(png));
-    std::snprintf(job->error, kErrorLength, "PNG: %s", message);
+    std::snprintf(job->error, kEncoderErrorLength, "PNG: %s", message);
     png_longjmp(png, 1);
 }
 
@@ -53,13 +53,13 @@ void FlushPng(png_structp) {}
 bool RunPngWriter(PngWriteJob* job, uint32_t width, uint32_t height, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, OnPngWriteError, OnPngWriteWarning);
     if (!png) {
-        std::snprintf(job->error, kErrorLength, "PNG: out of memory");
+        std::snprintf(job->error, kEncoderErrorLength, "PNG: out of memory");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::snprintf(job->error, kErrorLength, "PNG: out of memory");
+        std::snprintf(job->error, kEncoderErrorLength, "PNG: out of memory");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -86,14 +86,14 @@ struct JpegWriteJob {
     std::jmp_buf jump;
     unsigned char* buffer;
     unsigned long size;
-    char error[kErrorLength];
+    char error[kEncoderErrorLength];
 };
 
 [[noreturn]] void OnJpegWriteError(j_common_ptr cinfo) {
     auto* job = static_cast<JpegWriteJob*>(cinfo->client_data);
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    std::snprintf(job->error, kErrorLength, "JPEG: %s", message);
+    std::snprintf(job->error, kEncoderErrorLength, "JPEG: %s", message);
     std::longjmp(job->jump, 1);
 }
 

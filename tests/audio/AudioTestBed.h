@@ -8,11 +8,12 @@
 
 #include "foundation/CGMemFile.h"
 #include "tests/support/OfflineSoundTest.h"
+#include "tests/support/MemFileKit.h"
 
 // The audio tests' record helpers beside the kit's offline-sound fixture.
 namespace KV3::audiotest {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 using kv3test::EncodeSound;
 using kv3test::kRate;

@@ -16,7 +16,7 @@ namespace {
 using namespace audiotest;
 
 // A player read from a block text held in memory.
-CGMusicListPlayer* FromText(const std::string& text, CGSndManager* manager = nullptr) {
+CGMusicListPlayer* MusicListPlayerFromText(const std::string& text, CGSndManager* manager = nullptr) {
     CGMemFile file(64, kReadWrite);
     FillFile(file, Utf16Bytes(text));
     auto* player = new CGMusicListPlayer();
@@ -68,7 +68,7 @@ TEST(MusicBlockText, AttributesAreReadUpToTheClosingBracket) {
 }
 
 TEST(MusicBlockText, ItemsAndTheirCommands) {
-    CGMusicListPlayer* player = FromText(Block(
+    CGMusicListPlayer* player = MusicListPlayerFromText(Block(
         R"(<ITEM cmd="track" track_id="a" file="a.wav" fade="1.5" pan="-0.5" volume="0.75" loop="3"/>
            <ITEM cmd="Track" file="b.wav"/>
            <ITEM cmd="DELAY" track_id="d" pause="2.25" file="ignored.wav"/>
@@ -117,7 +117,7 @@ TEST(MusicBlockText, BlocksWithoutBothMarkersHaveNoItems) {
 
 TEST(MusicBlockText, AnItemEndsAtTheNextShortCloseAnywhereElseAtItsEndTag) {
     // No "/>" anywhere: the item ends at "</ITEM>", so the open quote ends there.
-    CGMusicListPlayer* closed = FromText(Block(R"(<ITEM cmd="DELAY" pause="2" track_id="x</ITEM>)"));
+    CGMusicListPlayer* closed = MusicListPlayerFromText(Block(R"(<ITEM cmd="DELAY" pause="2" track_id="x</ITEM>)"));
     ASSERT_EQ(closed->GetItemCount(), 1);
     EXPECT_EQ(Str(closed->GetItem(0)->m_strTrackID), u"");
     EXPECT_EQ(closed->GetItem(0)->m_fPause, 2.0f);
@@ -125,12 +125,12 @@ TEST(MusicBlockText, AnItemEndsAtTheNextShortCloseAnywhereElseAtItsEndTag) {
     // A later "/>" ends the item instead: the open value runs on through the
     // next item, which is lost.
     CGMusicListPlayer* open =
-        FromText(Block(R"(<ITEM cmd="DELAY" pause="2" track_id="x</ITEM><ITEM cmd="LOOP"/>)"));
+        MusicListPlayerFromText(Block(R"(<ITEM cmd="DELAY" pause="2" track_id="x</ITEM><ITEM cmd="LOOP"/>)"));
     ASSERT_EQ(open->GetItemCount(), 1);
     EXPECT_EQ(Str(open->GetItem(0)->m_strTrackID), u"x</ITEM><ITEM cmd=");
     open->Release();
     // Items closed by their end tag are read one after the other.
-    CGMusicListPlayer* tagged = FromText(Block(R"(<ITEM cmd="DELAY" pause="1"></ITEM><ITEM cmd="LOOP"></ITEM>)"));
+    CGMusicListPlayer* tagged = MusicListPlayerFromText(Block(R"(<ITEM cmd="DELAY" pause="1"></ITEM><ITEM cmd="LOOP"></ITEM>)"));
     ASSERT_EQ(tagged->GetItemCount(), 2);
     EXPECT_EQ(tagged->GetItem(1)->m_nKind, CGMusicItem::nMI_JumpToFirst);
     tagged->Release();
@@ -141,7 +141,7 @@ TEST(MusicBlockText, LongBlocksReadEveryItem) {
     for (int i = 0; i < 3000; ++i) {
         items += i % 2 ? R"(<ITEM cmd="DELAY" pause="1"></ITEM>)" : R"(<ITEM cmd="LOOP"></ITEM>)";
     }
-    CGMusicListPlayer* player = FromText(Block(items) + R"(<ITEM cmd="DELAY"/>)");
+    CGMusicListPlayer* player = MusicListPlayerFromText(Block(items) + R"(<ITEM cmd="DELAY"/>)");
     ASSERT_EQ(player->GetItemCount(), 3001) << "one item after the block is read before the end is noticed";
     EXPECT_EQ(player->GetItem(0)->m_nKind, CGMusicItem::nMI_JumpToFirst);
     EXPECT_EQ(player->GetItem(2999)->m_fPause, 1.0f);
@@ -151,7 +151,7 @@ TEST(MusicBlockText, LongBlocksReadEveryItem) {
 class MusicBlock : public AudioTestBed {
 protected:
     CGMusicListPlayer* Started(const std::string& items) {
-        CGMusicListPlayer* player = FromText(Block(items), m_pManager);
+        CGMusicListPlayer* player = MusicListPlayerFromText(Block(items), m_pManager);
         player->Start();
         return player;
     }

@@ -13,7 +13,7 @@ namespace KV3 {
 namespace {
 
 using namespace effecttest;
-using Names = std::vector<std::u16string>;
+using RouteNames = std::vector<std::u16string>;
 
 // root (namespace A) { b (namespace B) { x, y }, z }: full IDs A.root,
 // A.B.b, A.B.x, A.B.y and A.z.
@@ -31,7 +31,7 @@ protected:
     }
 
     // Routes a command from the effect and returns what was executed.
-    Names Route(CGEffect* from, int32_t addrType, std::initializer_list<const char16_t*> ids = {}) {
+    RouteNames Route(CGEffect* from, int32_t addrType, std::initializer_list<const char16_t*> ids = {}) {
         ExecutedLog().clear();
         Held<CGCmdEffectEvent> event(NewCommand(CGCmdEffectEvent::kCmdNone, addrType));
         for (const char16_t* id : ids) event->AddAddrID(id);
@@ -90,7 +90,7 @@ TEST_F(EffectTreeTest, AnEffectWithoutFullIDAnswersToNoID) {
     EXPECT_EQ(FoundFrom(x, u"A.B.y"), y);
     EXPECT_EQ(FoundFrom(x, u"A.z"), z);
     EXPECT_EQ(FoundFrom(x, u"A.B.nothing"), nullptr);
-    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByID, {u"A.z"}), (Names{u"z:0"}));
+    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByID, {u"A.z"}), (RouteNames{u"z:0"}));
     fresh->UpdateFullID();
     EXPECT_EQ(FoundFrom(x, u"A.B.static_"), fresh.get());
 }
@@ -123,24 +123,24 @@ TEST_F(EffectTreeTest, FullNamesListTheChainWithBackslashes) {
 
 TEST_F(EffectTreeTest, EffectChainWalksUpToTheRoot) {
     CGCountedRef<CGEffect> holder(x);
-    Names walked;
+    RouteNames walked;
     while (CGEffect* effect = EffectChain_Next(holder)) {
         walked.push_back(effect->GetName());
         effect->Release();
     }
-    EXPECT_EQ(walked, (Names{u"x", u"b", u"root"}));
+    EXPECT_EQ(walked, (RouteNames{u"x", u"b", u"root"}));
     EXPECT_FALSE(holder);
 }
 
 TEST_F(EffectTreeTest, RoutingByAddressType) {
-    EXPECT_EQ(Route(root.get(), CGEffectEvent::kAddrToChildsRecursive), (Names{u"b:0", u"x:0", u"y:0", u"z:0"}));
-    EXPECT_EQ(Route(root.get(), CGEffectEvent::kAddrToChilds), (Names{u"b:0", u"z:0"}));
-    EXPECT_EQ(Route(x, CGEffectEvent::kAddrToParent), (Names{u"b:0"}));
-    EXPECT_EQ(Route(root.get(), CGEffectEvent::kAddrToParent), Names{});
-    EXPECT_EQ(Route(x, CGEffectEvent::kAddrToSelf), (Names{u"x:0"}));
-    EXPECT_EQ(Route(y, CGEffectEvent::kAddrByID), (Names{u"y:0"})) << "no ids: the sender itself";
-    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByID, {u"A.z", u"nothing", u"A.B.x"}), (Names{u"z:0", u"x:0"}));
-    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByPath, {u"A.z"}), Names{});
+    EXPECT_EQ(Route(root.get(), CGEffectEvent::kAddrToChildsRecursive), (RouteNames{u"b:0", u"x:0", u"y:0", u"z:0"}));
+    EXPECT_EQ(Route(root.get(), CGEffectEvent::kAddrToChilds), (RouteNames{u"b:0", u"z:0"}));
+    EXPECT_EQ(Route(x, CGEffectEvent::kAddrToParent), (RouteNames{u"b:0"}));
+    EXPECT_EQ(Route(root.get(), CGEffectEvent::kAddrToParent), RouteNames{});
+    EXPECT_EQ(Route(x, CGEffectEvent::kAddrToSelf), (RouteNames{u"x:0"}));
+    EXPECT_EQ(Route(y, CGEffectEvent::kAddrByID), (RouteNames{u"y:0"})) << "no ids: the sender itself";
+    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByID, {u"A.z", u"nothing", u"A.B.x"}), (RouteNames{u"z:0", u"x:0"}));
+    EXPECT_EQ(Route(x, CGEffectEvent::kAddrByPath, {u"A.z"}), RouteNames{});
 }
 
 TEST_F(EffectTreeTest, ExternalEventsReachTheRootsHost) {
@@ -205,7 +205,7 @@ TEST_F(EffectTreeTest, ExecHandlerRunsTheNamedHandlerWithoutResetting) {
     Held<CGCmdEffectEvent> event(NewCommand(CGCmdEffectEvent::kCmdExecHandler, CGEffectEvent::kAddrToSelf,
                                             CGEffectEvent::kHandlerToObject, u"OnReset"));
     x->HandleEvent(event.get(), nullptr);
-    EXPECT_EQ(host.names, Names{u"OnReset"});
+    EXPECT_EQ(host.names, RouteNames{u"OnReset"});
     EXPECT_EQ(proc->GetElapsed(), 1.0f);
     proc->Release();
 }
@@ -364,7 +364,7 @@ struct ChangeLog {
         entry += value ? u"=1" : u"=0";
         log->changes.push_back(entry);
     }
-    Names changes;
+    RouteNames changes;
 };
 
 CGEffectLogicVariable* AddVariable(CGEffect& effect, const char16_t* name, bool initial, bool value) {
@@ -391,8 +391,8 @@ TEST_F(EffectTreeTest, ChangesReportThroughTheRootsCallback) {
     ChangeLog own;
     x->SetExtVarChangedHandler(&ChangeLog::Record, &own);
     x->ResetLogic();
-    EXPECT_EQ(log.changes, Names{u"armed=1"});
-    EXPECT_EQ(own.changes, Names{u"armed=0"});
+    EXPECT_EQ(log.changes, RouteNames{u"armed=1"});
+    EXPECT_EQ(own.changes, RouteNames{u"armed=0"});
 }
 
 TEST(CGEffectLogic, ResetLogicResetsVariablesAndPredicates) {

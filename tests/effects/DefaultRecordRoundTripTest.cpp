@@ -14,6 +14,7 @@
 #include "foundation/CGMemFile.h"
 #include "render/CGERenderer.h"
 #include "tests/effects/EffectKindsTestSupport.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3 {
 namespace {
@@ -22,10 +23,7 @@ using kindtest::kReadWrite;
 using kindtest::Ref;
 using kindtest::Tree;
 
-std::vector<uint8_t> Bytes(CGMemFile& file) {
-    const uint8_t* data = file.GetData();
-    return data ? std::vector<uint8_t>(data, data + file.GetSize(false)) : std::vector<uint8_t>{};
-}
+using testing_support::Bytes;
 
 std::vector<uint8_t> SystemRecord(CParticleSystem* system) {
     CGMemFile file(256, kReadWrite);

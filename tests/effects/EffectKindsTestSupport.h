@@ -26,10 +26,11 @@
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3::kindtest {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 // Holds an effect tree for a test: clears it (children let go of their
 // parents) and releases it at the end of the scope.

@@ -17,10 +17,11 @@
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRefArray.h"
 #include "tests/support/Counted.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3::effecttest {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 // Every ExecuteEvent of a test effect, as "name:command id" (or "name:clone").
 inline std::vector<std::u16string>& ExecutedLog() {
@@ -103,12 +104,10 @@ T* AddNew(CGEffect* parent, const char16_t* name) {
 }
 
 // The root of a tree for one test: cleared, then released at the end.
-template <class T>
-using Root = kv3test::CountedTree<T>;
+using kv3test::Root;
 
 // Releases a counted object at the end of a scope.
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 // A host that records what reaches it and takes the command "Complete".
 class CTestHost : public IGEffectExternalHandler {
@@ -166,11 +165,7 @@ inline void Watch(CGEffect* effect, const char16_t* eventName) {
 
 inline void Rewind(CGFile& file) { file.Seek(0, FILE_BEGIN); }
 
-// The bytes of a memory file.
-inline std::vector<uint8_t> Bytes(CGMemFile& file) {
-    const uint32_t size = file.GetSize(false);
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + size);
-}
+using testing_support::Bytes;
 
 // A memory file holding the bytes, at its start.
 inline void Fill(CGMemFile& file, const std::vector<uint8_t>& bytes) {

@@ -10,7 +10,7 @@
 namespace KV3 {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRectPi = 3.14159265f;
 
 void ExpectRectNear(const CGRect& actual, const CGRect& expected, float tolerance) {
     EXPECT_NEAR(actual.left, expected.left, tolerance);
@@ -68,7 +68,7 @@ TEST(CGRect, ContainsAndClassifyCountEdgesAsInside) {
 
 TEST(CGRect, TransformBoundsTakesTheBoxOfTheFourCorners) {
     CGMatrix quarterTurn;
-    quarterTurn.SetRotationZ(kPi / 2);
+    quarterTurn.SetRotationZ(kRectPi / 2);
     // A 2-by-1 rect turned a quarter becomes 1 by 2.
     CGRect r{0, 0, 2, 1, 3};
     r.TransformBounds(quarterTurn);
@@ -84,7 +84,7 @@ TEST(CGRect, TransformBoundsTakesTheBoxOfTheFourCorners) {
     // Turned by 30 degrees, each corner gives one side of the box:
     // (0, 0) the top, (0, 2) the left, (4, 2) the bottom, (4, 0) the right.
     CGMatrix turn;
-    turn.SetRotationZ(kPi / 6);
+    turn.SetRotationZ(kRectPi / 6);
     CGRect tilted{0, 0, 4, 2, 1};
     tilted.TransformBounds(turn);
     ExpectRectNear(tilted, {-1, 0, 3.4641016f, 3.7320508f, 1}, 1e-5f);

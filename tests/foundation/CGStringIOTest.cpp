@@ -14,7 +14,7 @@ using KV3::CGByteBuffer;
 using KV3::CGMemFile;
 using KV3::CGString;
 
-constexpr uint32_t kReadWrite = KV3::GENERIC_READ | KV3::GENERIC_WRITE;
+constexpr uint32_t kStringIOReadWrite = KV3::GENERIC_READ | KV3::GENERIC_WRITE;
 
 std::u16string Text(const CGString& s) { return std::u16string(s.GetText()); }
 
@@ -25,7 +25,7 @@ std::vector<uint8_t> Bytes(CGMemFile& file) {
 
 // A readable memory file holding the given bytes, positioned at the start.
 struct MemFileWith {
-    explicit MemFileWith(const std::vector<uint8_t>& bytes) : file(4096, kReadWrite) {
+    explicit MemFileWith(const std::vector<uint8_t>& bytes) : file(4096, kStringIOReadWrite) {
         if (!bytes.empty()) file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
         file.Seek(0, KV3::FILE_BEGIN);
     }
@@ -76,7 +76,7 @@ TEST(CGStringSave, CutsAtAnEmbeddedZeroFirst) {
 TEST(CGStringSave, FailsOnAFileThatIsNotOpenOrNotWritable) {
     CGString s(u"ab");
     EXPECT_FALSE(s.Save(nullptr));
-    CGMemFile closed(4096, kReadWrite);
+    CGMemFile closed(4096, kStringIOReadWrite);
     closed.Close();
     EXPECT_FALSE(s.Save(&closed));
     CGMemFile readOnly(4096, KV3::GENERIC_READ);
@@ -86,7 +86,7 @@ TEST(CGStringSave, FailsOnAFileThatIsNotOpenOrNotWritable) {
 TEST(CGStringLoad, ReadsBackWhatSaveWrote) {
     const std::u16string texts[] = {u"", u"a", u"name with spaces", std::u16string(1000, u'w'),
                                     u"\u00E9\u20AC\U0001F600"};
-    CGMemFile file(64, kReadWrite);
+    CGMemFile file(64, kStringIOReadWrite);
     for (const std::u16string& text : texts) ASSERT_TRUE(CGString(text.c_str()).Save(&file));
     file.Seek(0, KV3::FILE_BEGIN);
     for (const std::u16string& text : texts) {
@@ -139,7 +139,7 @@ TEST(CGStringLoad, FailsWhenTheCountCannotBeRead) {
     EXPECT_FALSE(s.Load(&input.file));
     EXPECT_EQ(Text(s), u"old");  // nothing read, nothing changed
     EXPECT_FALSE(s.Load(nullptr));
-    CGMemFile closed(4096, kReadWrite);
+    CGMemFile closed(4096, kStringIOReadWrite);
     closed.Close();
     EXPECT_FALSE(s.Load(&closed));
 }
@@ -240,7 +240,7 @@ TEST(CGStringReadLine, StopsAtAHalfUnitAndFailsOnAClosedFile) {
     MemFileWith input(bytes);
     EXPECT_EQ(ReadLines(input.file, 2), (std::vector<std::u16string>{u"ab", u""}));
 
-    CGMemFile closed(4096, kReadWrite);
+    CGMemFile closed(4096, kStringIOReadWrite);
     closed.Close();
     CGString line;
     EXPECT_FALSE(line.ReadLine(&closed));

@@ -19,7 +19,7 @@ using namespace KV3;
 
 namespace {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+constexpr uint32_t kCStrLocTableReadWrite = GENERIC_READ | GENERIC_WRITE;
 
 using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
 
@@ -49,7 +49,7 @@ std::vector<uint8_t> BytesOf(const std::u16string& text) {
 
 // Parses the text as a file's whole content into a fresh table.
 Entries Parse(const std::u16string& text) {
-    CGMemFile file(64, kReadWrite);
+    CGMemFile file(64, kCStrLocTableReadWrite);
     Fill(file, BytesOf(text));
     CStrLocTable* table = new CStrLocTable;
     EXPECT_TRUE(table->Read(&file, false));
@@ -136,14 +136,14 @@ TEST(CStrLocTableRead, KeysAndValuesOf1024UnitsOrMoreAreCut) {
 TEST(CStrLocTableRead, OddByteCountsLeaveTheHalfUnitOut) {
     std::vector<uint8_t> bytes = BytesOf(u"a=1\r\nb=2");
     bytes.push_back('x');
-    CGMemFile file(16, kReadWrite);
+    CGMemFile file(16, kCStrLocTableReadWrite);
     Fill(file, bytes);
     CStrLocTable* table = new CStrLocTable;
     ASSERT_TRUE(table->Read(&file, false));
     EXPECT_EQ(EntriesOf(*table), (Entries{{u"a", u"1"}, {u"b", u"2"}}));
 
     // A single byte holds no unit at all.
-    CGMemFile tiny(16, kReadWrite);
+    CGMemFile tiny(16, kCStrLocTableReadWrite);
     Fill(tiny, {'='});
     EXPECT_TRUE(table->Read(&tiny, false));
     EXPECT_EQ(table->GetCount(), 0);
@@ -154,7 +154,7 @@ TEST(CStrLocTableRead, AppendKeepsEntriesAndUnreadableFilesFail) {
     CStrLocTable* table = new CStrLocTable;
     table->SetString(u"kept", u"1");
 
-    CGMemFile file(16, kReadWrite);
+    CGMemFile file(16, kCStrLocTableReadWrite);
     Fill(file, BytesOf(u"new=2"));
     ASSERT_TRUE(table->Read(&file, true));
     EXPECT_EQ(EntriesOf(*table), (Entries{{u"kept", u"1"}, {u"new", u"2"}}));
@@ -163,7 +163,7 @@ TEST(CStrLocTableRead, AppendKeepsEntriesAndUnreadableFilesFail) {
     ASSERT_TRUE(table->Read(&file, false));
     EXPECT_EQ(EntriesOf(*table), (Entries{{u"new", u"2"}}));
 
-    CGMemFile empty(16, kReadWrite);
+    CGMemFile empty(16, kCStrLocTableReadWrite);
     EXPECT_FALSE(table->Read(&empty, true));
     EXPECT_FALSE(table->Read(nullptr, true));
     EXPECT_EQ(table->GetCount(), 1);

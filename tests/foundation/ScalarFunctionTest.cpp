@@ -36,7 +36,7 @@ SScalarKey Key(float x, float y, float z = 0.0f) {
 }
 
 // A spline with keys at the given (x, y), the range following the keys' x.
-void Fill(CGSplineScalarFinction& f, std::initializer_list<std::pair<float, float>> keys, int32_t type) {
+void ScalarFunctionFill(CGSplineScalarFinction& f, std::initializer_list<std::pair<float, float>> keys, int32_t type) {
     f.SetSplineType(type);
     for (const auto& [x, y] : keys) f.AppendKey(Key(x, y));
 }
@@ -178,7 +178,7 @@ TEST(ScalarFunctionKinds, NamesFactoriesAndInterfaces) {
 
 TEST(CGSplineScalarFinction, LinearSplineInsideOutsideAndLooped) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0.0f, 0.0f}, {1.0f, 1.0f}}, nSplineType_Linear);
+    ScalarFunctionFill(*f.p, {{0.0f, 0.0f}, {1.0f, 1.0f}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->Evaluate(0.25f), 0.25f);
     EXPECT_EQ(f->Evaluate(-0.1f), 0.0f);
     EXPECT_EQ(f->Evaluate(1.5f), 0.0f);
@@ -190,7 +190,7 @@ TEST(CGSplineScalarFinction, LinearSplineInsideOutsideAndLooped) {
 TEST(CGSplineScalarFinction, ValuesAreClampedIntoTheYRange) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     f->SetRangeY(0.2f, 0.8f);  // before any key, so nothing is remapped
-    Fill(*f.p, {{0.0f, 0.0f}, {1.0f, 1.0f}}, nSplineType_Linear);
+    ScalarFunctionFill(*f.p, {{0.0f, 0.0f}, {1.0f, 1.0f}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->Evaluate(0.1f), 0.2f);
     EXPECT_FLOAT_EQ(f->Evaluate(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(f->Evaluate(0.9f), 0.8f);
@@ -202,7 +202,7 @@ TEST(CGSplineScalarFinction, ValuesAreClampedIntoTheYRange) {
 
 TEST(CGSplineScalarFinction, UnknownTypeEvaluatesToZeroClampedIntoTheYRange) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0.0f, 0.5f}, {1.0f, 0.5f}}, 7);
+    ScalarFunctionFill(*f.p, {{0.0f, 0.5f}, {1.0f, 0.5f}}, 7);
     EXPECT_EQ(f->Evaluate(0.5f), 0.0f);
     f->SetRangeY(0.3f, 1.0f);
     EXPECT_FLOAT_EQ(f->Evaluate(0.5f), 0.3f);
@@ -228,7 +228,7 @@ TEST(CGSplineScalarFinction, EverySegmentKind) {
     };
     for (const TypeCase& c : cases) {
         Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-        Fill(*f.p, c.keys, c.type);
+        ScalarFunctionFill(*f.p, c.keys, c.type);
         EXPECT_NEAR(f->Evaluate(c.x), c.expected, 1e-5f) << "type " << c.type;
     }
 }
@@ -236,7 +236,7 @@ TEST(CGSplineScalarFinction, EverySegmentKind) {
 // Two quadratic segments: the search steps by whole segments.
 TEST(CGSplineScalarFinction, SegmentSearchStepsByWholeSegments) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
+    ScalarFunctionFill(*f.p, {{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Evaluate(0.25f), 0.5f, 1e-6f);
     EXPECT_NEAR(f->Evaluate(0.75f), 0.5f, 1e-6f);
     EXPECT_NEAR(f->Evaluate(0.5f), 0.0f, 1e-6f);
@@ -247,7 +247,7 @@ TEST(CGSplineScalarFinction, SegmentSearchStepsByWholeSegments) {
 TEST(CGSplineScalarFinction, ZeroWidthSegmentsGiveNumbers) {
     for (int32_t type = 0; type < kSplineTypeCount; ++type) {
         Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-        Fill(*f.p, {{0.5f, 0.25f}, {0.5f, 0.75f}}, type);
+        ScalarFunctionFill(*f.p, {{0.5f, 0.25f}, {0.5f, 0.75f}}, type);
         f->SetRangeY(-10.0f, 10.0f);
         for (const float x : {0.0f, 0.5f, 1.0f}) {
             EXPECT_FALSE(std::isnan(f->Evaluate(x))) << "type " << type << " x " << x;
@@ -255,13 +255,13 @@ TEST(CGSplineScalarFinction, ZeroWidthSegmentsGiveNumbers) {
         EXPECT_FALSE(std::isnan(f->Integral(1.0f))) << "type " << type;
     }
     Counted<CGSplineScalarFinction> single(new CGSplineScalarFinction());
-    Fill(*single.p, {{0.0f, 0.5f}}, nSplineType_Linear);
+    ScalarFunctionFill(*single.p, {{0.0f, 0.5f}}, nSplineType_Linear);
     EXPECT_EQ(single->Evaluate(0.0f), 0.5f);
 }
 
 TEST(CGSplineScalarFinction, SetKeyPinsTheEndsAndKeepsInnerKeysOrdered) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
+    ScalarFunctionFill(*f.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
     EXPECT_FALSE(f->SetKey(1, Key(0.0f, 0.9f))) << "equal to the left neighbour";
     EXPECT_FALSE(f->SetKey(1, Key(1.0f, 0.9f))) << "equal to the right neighbour";
     SScalarKey key;
@@ -281,7 +281,7 @@ TEST(CGSplineScalarFinction, SetKeyPinsTheEndsAndKeepsInnerKeysOrdered) {
 
 TEST(CGSplineScalarFinction, RangeChangesRemapKeysUnlessTheOldRangeHasNoWidth) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
+    ScalarFunctionFill(*f.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
     f->SetRangeX(2.0f, 1.0f);
     float min = 0;
     float max = 0;
@@ -299,7 +299,7 @@ TEST(CGSplineScalarFinction, RangeChangesRemapKeysUnlessTheOldRangeHasNoWidth) {
     EXPECT_FALSE(std::isnan(f->Evaluate(0.5f)));
 
     Counted<CGSplineScalarFinction> g(new CGSplineScalarFinction());
-    Fill(*g.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
+    ScalarFunctionFill(*g.p, {{0, 0}, {0.5f, 0.5f}, {1, 1}}, nSplineType_Linear);
     g->SetRangeX(0.0f, 4.0f);
     g->SetRangeY(0.0f, 2.0f);
     ASSERT_TRUE(g->GetKey(1, key));
@@ -310,7 +310,7 @@ TEST(CGSplineScalarFinction, RangeChangesRemapKeysUnlessTheOldRangeHasNoWidth) {
 
 TEST(CGSplineScalarFinction, LinearSplineIntegratesExactly) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 1}}, nSplineType_Linear);
+    ScalarFunctionFill(*f.p, {{0, 0}, {0.5f, 1}, {1, 1}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->Integral(0.5f), 0.25f);
     EXPECT_FLOAT_EQ(f->Integral(0.25f), 0.0625f);
     EXPECT_FLOAT_EQ(f->Integral(1.0f), 0.75f);
@@ -327,7 +327,7 @@ TEST(CGSplineScalarFinction, LinearSplineIntegratesExactly) {
 // steps included.
 TEST(CGSplineScalarFinction, CachedIntegralCoversEveryStep) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
+    ScalarFunctionFill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Integral(0.05f), 0.05f, 1e-4f);
     EXPECT_NEAR(f->Integral(0.55f), 0.55f, 1e-4f);
     EXPECT_NEAR(f->Integral(0.95f), 0.95f, 1e-4f);
@@ -345,7 +345,7 @@ TEST(CGSplineScalarFinction, CachedIntegralCoversEveryStep) {
 TEST(CGSplineScalarFinction, NumericIntegralOfABezierArch) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
     // y = 2 t (1 - t) with t = x: the area is 1/3.
-    Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
+    ScalarFunctionFill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Integral(1.0f), 1.0f / 3.0f, 0.01f);
     EXPECT_NEAR(f->Integral(0.5f), 1.0f / 6.0f, 0.01f);
     CEditParamValue value;
@@ -357,7 +357,7 @@ TEST(CGSplineScalarFinction, NumericIntegralOfABezierArch) {
 
 TEST(CGSplineScalarFinction, CacheIsRebuiltAfterEditsThatChangeIt) {
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
+    ScalarFunctionFill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
     EXPECT_NEAR(f->Integral(1.0f), 1.0f, 1e-4f);
     EXPECT_TRUE(f->IsCacheValid());
 
@@ -387,7 +387,7 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
     const float epsilons[] = {0.0f, -1.0f, kNaN, 1e-30f};
     for (const float epsilon : epsilons) {
         Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-        Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
+        ScalarFunctionFill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
         CEditParamValue value;
         value.SetFloat(epsilon);
         ASSERT_TRUE(f->SetProperty(u"m_fIntegralEpsilon", value));
@@ -396,7 +396,7 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
     const int32_t sizes[] = {0, -5, 1, 0x7FFFFFFF};
     for (const int32_t size : sizes) {
         Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-        Fill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
+        ScalarFunctionFill(*f.p, {{0, 1}, {0.5f, 1}, {1, 1}}, nSplineType_BezierQuadratic);
         CEditParamValue value;
         value.SetInt(size);
         ASSERT_TRUE(f->SetProperty(u"m_nCashSize", value));
@@ -406,7 +406,7 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
     }
     // Keys that are not numbers give a result that is not a number, and finish.
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, kNaN}, {0.5f, kNaN}, {1, kNaN}}, nSplineType_BezierCubic);
+    ScalarFunctionFill(*f.p, {{0, kNaN}, {0.5f, kNaN}, {1, kNaN}}, nSplineType_BezierCubic);
     f->Integral(1.0f);
     f->Evaluate(kNaN);
     f->Integral(kNaN);
@@ -598,7 +598,7 @@ TEST(ScalarFunctionRecords, UnknownKindConsumesOnlyTheKind) {
 TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
     LogCapture log;
     Counted<CGSplineScalarFinction> f(new CGSplineScalarFinction());
-    Fill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
+    ScalarFunctionFill(*f.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     CGMemFile source(256, GENERIC_READ | GENERIC_WRITE);
     ASSERT_TRUE(f->Write(&source));
     const std::vector<uint8_t> good = BytesOf(source);
@@ -633,7 +633,7 @@ TEST(ScalarFunctionRecords, DamagedRecordsGiveNull) {
 // records reads as a function.
 TEST(ScalarFunctionRecords, RecordKitHoldsForBothKinds) {
     Counted<CGSplineScalarFinction> spline(new CGSplineScalarFinction());
-    Fill(*spline.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
+    ScalarFunctionFill(*spline.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_BezierQuadratic);
     Counted<CGLinearScalarFinction> line(new CGLinearScalarFinction());
     CEditParamValue value;
     value.SetFloat(2.5f);
@@ -655,7 +655,7 @@ TEST(ScalarFunctionRecords, RecordKitHoldsForBothKinds) {
 
 TEST(ScalarFunctionConformance, BothKindsConform) {
     Counted<CGSplineScalarFinction> spline(new CGSplineScalarFinction());
-    Fill(*spline.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_Linear);
+    ScalarFunctionFill(*spline.p, {{0, 0}, {0.5f, 1}, {1, 0}}, nSplineType_Linear);
     EditParamsConformanceOptions options;
     options.enumCountFailures = {-1};
     ExpectEditParamsConformance(*spline.p, options);

@@ -23,7 +23,7 @@ using curve_test::GetInt32;
 using curve_test::PutFloat;
 using curve_test::PutInt32;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kVectorFunctionNaN = std::numeric_limits<float>::quiet_NaN();
 
 using kv3test::Counted;
 
@@ -41,7 +41,7 @@ void ExpectNear(const CGVector3& actual, const CGVector3& expected, float tolera
 
 bool IsFinite(const CGVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void Fill(CGSplineVectorFunction& f, std::initializer_list<CGVector3> keys, int32_t type) {
+void VectorFunctionFill(CGSplineVectorFunction& f, std::initializer_list<CGVector3> keys, int32_t type) {
     f.SetSplineType(type);
     for (const CGVector3& key : keys) f.AddKey(key);
 }
@@ -106,7 +106,7 @@ TEST(VectorFunctionKinds, NamesFactoriesIndicesAndInterfaces) {
 
 TEST(CGSplineVectorFunction, LinearPathOpenLoopedAndClosed) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, nSplineType_Linear);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->GetLength(), 200.0f);
     ExpectNear(At(*f.p, 150.0f), CGVector3{100, 50, 0}, 1e-4f, "inside");
     ExpectNear(At(*f.p, 250.0f), CGVector3{100, 100, 0}, 1e-4f, "past the end stops there");
@@ -126,7 +126,7 @@ TEST(CGSplineVectorFunction, LinearPathOpenLoopedAndClosed) {
 
 TEST(CGSplineVectorFunction, PointsLieInThePlane) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 5}, {30, 40, -7}}, nSplineType_Linear);
+    VectorFunctionFill(*f.p, {{0, 0, 5}, {30, 40, -7}}, nSplineType_Linear);
     EXPECT_FLOAT_EQ(f->GetLength(), std::sqrt(30.0f * 30 + 40 * 40 + 12 * 12));
     const CGVector3 mid = At(*f.p, f->GetLength() / 2);
     EXPECT_EQ(mid.z, 0.0f);
@@ -137,7 +137,7 @@ TEST(CGSplineVectorFunction, PointsLieInThePlane) {
 // is summed in single precision: the last sample lies near t = 0.9.
 TEST(CGSplineVectorFunction, CurvedSegmentLengthIsTheSampledPolyline) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}}, nSplineType_BezierCubic);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}}, nSplineType_BezierCubic);
     float t = 0.0f;
     for (int i = 0; i < 9; ++i) t += 0.1f;
     EXPECT_NEAR(f->GetLength(), 300.0f * t, 1e-3f);
@@ -145,7 +145,7 @@ TEST(CGSplineVectorFunction, CurvedSegmentLengthIsTheSampledPolyline) {
     ExpectNear(At(*f.p, 1e6f), CGVector3{300, 0, 0}, 1e-3f, "the end");
 
     Counted<CGSplineVectorFunction> arc(new CGSplineVectorFunction());
-    Fill(*arc.p, {{0, 0, 0}, {0, 100, 0}, {100, 100, 0}}, nSplineType_BezierQuadratic);
+    VectorFunctionFill(*arc.p, {{0, 0, 0}, {0, 100, 0}, {100, 100, 0}}, nSplineType_BezierQuadratic);
     EXPECT_GT(arc->GetLength(), 100.0f);
     EXPECT_LT(arc->GetLength(), 200.0f);
 }
@@ -153,7 +153,7 @@ TEST(CGSplineVectorFunction, CurvedSegmentLengthIsTheSampledPolyline) {
 TEST(CGSplineVectorFunction, EveryTypeEvaluatesWithinItsKeys) {
     for (int32_t type = 0; type < kSplineTypeCount; ++type) {
         Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-        Fill(*f.p, {{0, 0, 0}, {50, 10, 0}, {100, 0, 0}, {150, 10, 0}, {200, 0, 0}}, type);
+        VectorFunctionFill(*f.p, {{0, 0, 0}, {50, 10, 0}, {100, 0, 0}, {150, 10, 0}, {200, 0, 0}}, type);
         const float length = f->GetLength();
         EXPECT_GT(length, 0.0f) << type;
         for (float l = 0.0f; l <= length; l += length / 16) {
@@ -168,7 +168,7 @@ TEST(CGSplineVectorFunction, EveryTypeEvaluatesWithinItsKeys) {
 // An open path whose last segment lacks keys still evaluates along it.
 TEST(CGSplineVectorFunction, PartialLastSegmentOfAnOpenPath) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}, {400, 0, 0}}, nSplineType_BezierCubic);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}, {400, 0, 0}}, nSplineType_BezierCubic);
     const float length = f->GetLength();
     CGVFVSplineKey* last = f->GetKeyObject(3);
     ASSERT_NE(last, nullptr);
@@ -193,7 +193,7 @@ TEST(CGSplineVectorFunction, DegeneratePathsGiveNumbers) {
                 Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
                 f->SetClosed(closed);
                 f->SetLoopedMotion(looped);
-                Fill(*f.p, {{7, 8, 9}, {7, 8, 9}, {7, 8, 9}}, type);
+                VectorFunctionFill(*f.p, {{7, 8, 9}, {7, 8, 9}, {7, 8, 9}}, type);
                 EXPECT_NEAR(f->GetLength(), 0.0f, 1e-3f);
                 for (const float l : {-1.0f, 0.0f, 3.0f}) {
                     const CGVector3 p = At(*f.p, l);
@@ -206,7 +206,7 @@ TEST(CGSplineVectorFunction, DegeneratePathsGiveNumbers) {
         }
     }
     Counted<CGSplineVectorFunction> single(new CGSplineVectorFunction());
-    Fill(*single.p, {{7, 8, 9}}, nSplineType_Linear);
+    VectorFunctionFill(*single.p, {{7, 8, 9}}, nSplineType_Linear);
     EXPECT_EQ(At(*single.p, 10.0f), (CGVector3{7, 8, 0}));
 
     Counted<CGSplineVectorFunction> empty(new CGSplineVectorFunction());
@@ -215,7 +215,7 @@ TEST(CGSplineVectorFunction, DegeneratePathsGiveNumbers) {
 
     Counted<CGSplineVectorFunction> unknown(new CGSplineVectorFunction());
     unknown->SetLoopedMotion(true);
-    Fill(*unknown.p, {{0, 0, 0}, {100, 0, 0}}, 7);
+    VectorFunctionFill(*unknown.p, {{0, 0, 0}, {100, 0, 0}}, 7);
     EXPECT_EQ(unknown->GetLength(), 0.0f);
     EXPECT_TRUE(unknown->IsLengthValid());
     EXPECT_EQ(At(*unknown.p, 50.0f), (CGVector3{0, 0, 0}));
@@ -227,7 +227,7 @@ TEST(CGSplineVectorFunction, KeyPointsWrapOnClosedPathsAndStopOnOpenOnes) {
     CGVector3 pos;
     CGVector3 normal;
     EXPECT_FALSE(f->GetKeyPoint(0, pos, normal));
-    Fill(*f.p, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, nSplineType_Linear);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, nSplineType_Linear);
     struct Case {
         int32_t index;
         float openX;
@@ -252,7 +252,7 @@ TEST(CGSplineVectorFunction, KeyPointsWrapOnClosedPathsAndStopOnOpenOnes) {
 TEST(CGSplineVectorFunction, FindSegmentByDistance) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
     EXPECT_EQ(f->FindSegment(5.0f), 0);
-    Fill(*f.p, {{0, 0, 0}, {10, 0, 0}, {30, 0, 0}, {60, 0, 0}}, nSplineType_Linear);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {10, 0, 0}, {30, 0, 0}, {60, 0, 0}}, nSplineType_Linear);
     struct Case {
         float l;
         int32_t open;
@@ -311,7 +311,7 @@ TEST(CGSplineVectorFunction, PointArrayEditing) {
 
 TEST(CGSplineVectorFunction, SplineTypePropertyRecomputesTheLength) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, nSplineType_Linear);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, nSplineType_Linear);
     CEditParamValue value;
     value.SetInt(nSplineType_BezierQuadratic);
     ASSERT_TRUE(f->SetProperty(u"m_nSplineType", value));
@@ -408,7 +408,7 @@ TEST(VectorFunctionRecords, SplineRoundTrip) {
     f->SetClosed(true);
     f->SetLoopedMotion(true);
     f->SetEpsilon(0.5f);
-    Fill(*f.p, {{0, 0, 1}, {100, 0, 2}, {100, 100, 3}}, nSplineType_BezierQuadratic);
+    VectorFunctionFill(*f.p, {{0, 0, 1}, {100, 0, 2}, {100, 100, 3}}, nSplineType_BezierQuadratic);
     ASSERT_TRUE(f->SetKeyPoint(1, CGVector3{100, 0, 2}, CGVector3{0.5f, 0.25f, 1}));
     for (const float length : {40.0f, 5.0f}) {
         CGVFMarker* marker = new CGVFMarker(length > 10 ? u"far" : u"near", length);
@@ -478,7 +478,7 @@ TEST(VectorFunctionRecords, CircleRoundTrip) {
 TEST(VectorFunctionRecords, RecordKitHoldsForBothKinds) {
     Counted<CGSplineVectorFunction> spline(new CGSplineVectorFunction());
     spline->SetClosed(true);
-    Fill(*spline.p, {{0, 0, 1}, {100, 0, 2}, {100, 100, 3}}, nSplineType_BezierQuadratic);
+    VectorFunctionFill(*spline.p, {{0, 0, 1}, {100, 0, 2}, {100, 100, 3}}, nSplineType_BezierQuadratic);
     CGVFMarker* marker = new CGVFMarker(u"mark", 40.0f);
     spline->AddMarker(marker);
     marker->Release();
@@ -547,7 +547,7 @@ TEST(VectorFunctionRecords, UnknownKindConsumesOnlyTheKind) {
 TEST(VectorFunctionRecords, DamagedRecordsGiveNull) {
     LogCapture log;
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 0}, {100, 0, 0}}, nSplineType_Linear);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {100, 0, 0}}, nSplineType_Linear);
     CGVFMarker* marker = new CGVFMarker(u"a", 5.0f);
     f->AddMarker(marker);
     marker->Release();
@@ -586,18 +586,18 @@ TEST(VectorFunctionRecords, DamagedRecordsGiveNull) {
 // Coordinates that are not numbers must not hang the measuring or the search.
 TEST(VectorFunctionRecords, KeysThatAreNotNumbersFinish) {
     Counted<CGSplineVectorFunction> f(new CGSplineVectorFunction());
-    Fill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}}, nSplineType_BezierCubic);
+    VectorFunctionFill(*f.p, {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}}, nSplineType_BezierCubic);
     CGMemFile source(256, GENERIC_READ | GENERIC_WRITE);
     ASSERT_TRUE(f->Write(&source));
     std::vector<uint8_t> bytes = BytesOf(source);
-    PutFloat(bytes, bytes.size() - 3 * 28 + 4, kNaN);  // x of key 1
+    PutFloat(bytes, bytes.size() - 3 * 28 + 4, kVectorFunctionNaN);  // x of key 1
     CGMemFile file(256, GENERIC_READ | GENERIC_WRITE);
     FillFrom(file, bytes);
     CGBaseVectorFunction* read = CGBaseVectorFunction::ReadFromFile(&file);
     ASSERT_NE(read, nullptr);
     read->SetLoopedMotion(true);
     CGVector3 out;
-    for (const float l : {0.0f, 50.0f, 1e9f, kNaN}) read->Evaluate(out, l);
+    for (const float l : {0.0f, 50.0f, 1e9f, kVectorFunctionNaN}) read->Evaluate(out, l);
     read->Release();
 }
 
@@ -606,7 +606,7 @@ TEST(VectorFunctionConformance, EveryClassConforms) {
     EditParamsConformanceOptions options;
     ExpectEditParamsConformance(*circle.p, options);
     Counted<CGSplineVectorFunction> spline(new CGSplineVectorFunction());
-    Fill(*spline.p, {{0, 0, 0}, {1, 1, 0}}, nSplineType_Linear);
+    VectorFunctionFill(*spline.p, {{0, 0, 0}, {1, 1, 0}}, nSplineType_Linear);
     options.enumCountFailures = {-1};
     ExpectEditParamsConformance(*spline.p, options);
 }

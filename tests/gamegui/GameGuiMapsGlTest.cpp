@@ -22,8 +22,8 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kWidth = 128;
-constexpr uint32_t kHeight = 64;
+constexpr uint32_t kGameGuiMapsGlWidth = 128;
+constexpr uint32_t kGameGuiMapsGlHeight = 64;
 
 using gameguitest::Held;
 using gameguitest::SLevel;
@@ -37,7 +37,7 @@ protected:
                                            std::pair{"yellow.png", 0xFFFFFF00u}}) {
             folder.WriteBytes(name, kv3test::PngBytes(4, 4, [c = colour](uint32_t, uint32_t) { return c; }));
         }
-        UseGlPixelWindow(kWidth, kHeight);
+        UseGlPixelWindow(kGameGuiMapsGlWidth, kGameGuiMapsGlHeight);
         if (IsSkipped()) return;
         ASSERT_TRUE(Create());
         gui->Init(nullptr, renderer.get());
@@ -67,7 +67,7 @@ protected:
         EXPECT_TRUE(gui->Render());
         EXPECT_TRUE(renderer->EndScene());
         EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
-        EXPECT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+        EXPECT_EQ(pixels.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
         for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
         return pixels;
     }
@@ -109,8 +109,8 @@ TEST_F(GameGuiMapsGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     ASSERT_EQ(map->GetHovered(), 0);
 
     const std::vector<uint32_t> pixels = Draw();
-    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x]; };
+    ASSERT_EQ(pixels.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
+    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kGameGuiMapsGlWidth + x]; };
     struct Probe {
         uint32_t x, y, colour;
     } probes[] = {
@@ -132,10 +132,10 @@ TEST_F(GameGuiMapsGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     ASSERT_TRUE(map->UpdateFromLevel(scene.level.get(), u'*', true, false));
     ASSERT_EQ(map->GetCurrentLocation(), 2);
     const std::vector<uint32_t> current = Draw();
-    ASSERT_EQ(current.size(), size_t{kWidth} * kHeight);
-    EXPECT_TRUE(kv3test::NearColour(current[30 * kWidth + 100], 0x000000u, 3))
-        << std::hex << current[30 * kWidth + 100];
-    EXPECT_TRUE(kv3test::NearColour(current[30 * kWidth + 60], 0x00FF00u, 3));
+    ASSERT_EQ(current.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
+    EXPECT_TRUE(kv3test::NearColour(current[30 * kGameGuiMapsGlWidth + 100], 0x000000u, 3))
+        << std::hex << current[30 * kGameGuiMapsGlWidth + 100];
+    EXPECT_TRUE(kv3test::NearColour(current[30 * kGameGuiMapsGlWidth + 60], 0x00FF00u, 3));
 
     // A, a target, holds the active frame: the target marker (8 wide) and
     // the current-place animation (20 wide) stand side by side, 2 apart:
@@ -150,17 +150,17 @@ TEST_F(GameGuiMapsGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     ASSERT_TRUE(map->UpdateFromLevel(scene.level.get(), u'*', true, false));
     ASSERT_EQ(map->GetCurrentLocation(), 0);
     const std::vector<uint32_t> side = Draw();
-    ASSERT_EQ(side.size(), size_t{kWidth} * kHeight);
+    ASSERT_EQ(side.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
     const Probe beside[] = {{9, 30, 0xFF0000u}, {25, 30, 0xFFFF00u}, {33, 30, 0xFFFF00u}, {20, 45, 0x000000u}};
     for (const Probe& p : beside) {
-        EXPECT_TRUE(kv3test::NearColour(side[p.y * kWidth + p.x], p.colour, 3))
-            << p.x << "," << p.y << ": " << std::hex << side[p.y * kWidth + p.x];
+        EXPECT_TRUE(kv3test::NearColour(side[p.y * kGameGuiMapsGlWidth + p.x], p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << side[p.y * kGameGuiMapsGlWidth + p.x];
     }
     map->m_blUseCurPlaceTargetOffset = false;
     const std::vector<uint32_t> centred = Draw();
-    ASSERT_EQ(centred.size(), size_t{kWidth} * kHeight);
-    EXPECT_TRUE(kv3test::NearColour(centred[30 * kWidth + 20], 0xFFFF00u, 3)) << "the animation over the marker";
-    EXPECT_TRUE(kv3test::NearColour(centred[30 * kWidth + 9], 0x000000u, 3));
+    ASSERT_EQ(centred.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
+    EXPECT_TRUE(kv3test::NearColour(centred[30 * kGameGuiMapsGlWidth + 20], 0xFFFF00u, 3)) << "the animation over the marker";
+    EXPECT_TRUE(kv3test::NearColour(centred[30 * kGameGuiMapsGlWidth + 9], 0x000000u, 3));
 }
 
 TEST_F(GameGuiMapsGl, APlaceableInventoryMarksItsPlacesInRed) {
@@ -174,7 +174,7 @@ TEST_F(GameGuiMapsGl, APlaceableInventoryMarksItsPlacesInRed) {
     control->m_blShowPlaces = true;
     ASSERT_TRUE(gui->AddWindow(window.get()));
     const std::vector<uint32_t> pixels = Draw();
-    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+    ASSERT_EQ(pixels.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
     // The area's centre under the control's transform: (60, 30).
     struct Probe {
         uint32_t x, y, colour;
@@ -183,8 +183,8 @@ TEST_F(GameGuiMapsGl, APlaceableInventoryMarksItsPlacesInRed) {
         {80, 40, 0xFF0000u}, {60, 30, 0x000000u},
     };
     for (const Probe& p : probes) {
-        EXPECT_TRUE(kv3test::NearColour(pixels[p.y * kWidth + p.x], p.colour, 3))
-            << p.x << "," << p.y << ": " << std::hex << pixels[p.y * kWidth + p.x];
+        EXPECT_TRUE(kv3test::NearColour(pixels[p.y * kGameGuiMapsGlWidth + p.x], p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << pixels[p.y * kGameGuiMapsGlWidth + p.x];
     }
 }
 

@@ -25,8 +25,7 @@ namespace gameguitest {
 using KV3::CGLevelObject;
 using KV3::CGRect;
 using KV3::CGVector3;
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 // A scene object of a chosen factory id: shown and enabled, a square of
 // `size` centred on its position (its hit area), drawn as a filled square

@@ -57,7 +57,7 @@ public:
     Counted<CGImgFontR> font;
 };
 
-CGMovieLayer* ReadLayer(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
+CGMovieLayer* MovieDrawLayersReadLayer(const std::vector<uint8_t>& bytes, CGERenderer* renderer = nullptr) {
     CGMemFile file(64, kRecordKitAccess);
     testing_support::RecordKitFill(file, bytes, bytes.size());
     return CGMovieLayer::ReadFromStream(&file, nullptr, renderer, nullptr);
@@ -425,7 +425,7 @@ TEST_F(DrawLayers, RecordsRoundTripAndFailWhenCut) {
     // draws; without a geometry there is nothing to make.
     EXPECT_FALSE(empty->LoadResources(r));
     Counted<CGSimpleMovieLayer> back(static_cast<CGSimpleMovieLayer*>(
-        ReadLayer(RecordBytes([&](CGFile& file) { return simple->Write(&file); }), r)));
+        MovieDrawLayersReadLayer(RecordBytes([&](CGFile& file) { return simple->Write(&file); }), r)));
     ASSERT_TRUE(back);
     ASSERT_NE(back->PeekGeometry(), nullptr);
     back->LoadResources(r);
@@ -437,7 +437,7 @@ TEST_F(DrawLayers, RecordsRoundTripAndFailWhenCut) {
 
 // Hand-made records of the older versions: a version-1 simple record has
 // no static alpha; only a version-2 text record has the viewport byte.
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+std::vector<uint8_t> MovieDrawLayersWords(std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> bytes;
     for (uint32_t word : words) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
@@ -445,24 +445,24 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     return bytes;
 }
 
-void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void MovieDrawLayersAppend(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
-constexpr uint32_t kOne = 0x3f800000u;   // 1.0f
+constexpr uint32_t kMovieDrawLayersOne = 0x3f800000u;   // 1.0f
 constexpr uint32_t kHalf = 0x3f000000u;  // 0.5f
 
 // Common record v1 (kind, version 1, empty ID), then the own version and the
 // visual block: position 0, scale 1, angle 0, visible 1, alpha 0.5.
 std::vector<uint8_t> OldHead(int32_t kind, int32_t ownVersion) {
-    std::vector<uint8_t> bytes = Words({static_cast<uint32_t>(kind), 1, 0, static_cast<uint32_t>(ownVersion)});
-    Append(bytes, Words({0, 0, 0, kOne, kOne, kOne, 0, 1, kHalf}));
+    std::vector<uint8_t> bytes = MovieDrawLayersWords({static_cast<uint32_t>(kind), 1, 0, static_cast<uint32_t>(ownVersion)});
+    MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0, 0, 0, kMovieDrawLayersOne, kMovieDrawLayersOne, kMovieDrawLayersOne, 0, 1, kHalf}));
     return bytes;
 }
 
 TEST(MovieDrawLayerRecords, OlderVersionsReadTheirOwnFields) {
     {
         std::vector<uint8_t> bytes = OldHead(MovieLayer_Simple, 1);
-        Append(bytes, Words({0}));  // no geometry
-        Counted<CGMovieLayer> layer(ReadLayer(bytes));
+        MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0}));  // no geometry
+        Counted<CGMovieLayer> layer(MovieDrawLayersReadLayer(bytes));
         ASSERT_TRUE(layer);
         auto* simple = static_cast<CGSimpleMovieLayer*>(layer.get());
         EXPECT_EQ(simple->m_fAlpha, 0.5f);
@@ -477,11 +477,11 @@ TEST(MovieDrawLayerRecords, OlderVersionsReadTheirOwnFields) {
     for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, false}, Case{9, false}}) {
         SCOPED_TRACE(c.version);
         std::vector<uint8_t> bytes = OldHead(MovieLayer_Text, c.version);
-        Append(bytes, Words({0, 0, 0, 0, 0, 0, 0xff00ff00u, 0x1}));  // area, empty font name, colour, flags
+        MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0, 0, 0, 0, 0, 0, 0xff00ff00u, 0x1}));  // area, empty font name, colour, flags
         bytes.push_back(1);                                        // draw rect
         if (c.hasViewportByte) bytes.push_back(0);                 // viewport space off
-        Append(bytes, Words({1, 1, 'k'}));                         // one key "k"
-        Counted<CGMovieLayer> layer(ReadLayer(bytes));
+        MovieDrawLayersAppend(bytes, MovieDrawLayersWords({1, 1, 'k'}));                         // one key "k"
+        Counted<CGMovieLayer> layer(MovieDrawLayersReadLayer(bytes));
         ASSERT_TRUE(layer);
         auto* text = static_cast<CGTextMovieLayer*>(layer.get());
         EXPECT_EQ(text->m_dwFontColor, 0xff00ff00u);
@@ -497,17 +497,17 @@ TEST(MovieDrawLayerRecords, BadCountsAndGeometriesFailWithALogLine) {
     for (uint32_t count : {0xffffffffu, 0x7fffffffu, 2u}) {
         SCOPED_TRACE(count);
         std::vector<uint8_t> bytes = OldHead(MovieLayer_Text, 3);
-        Append(bytes, Words({0, 0, 0, 0, 0, 0, 0, 0}));
+        MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0, 0, 0, 0, 0, 0, 0, 0}));
         bytes.push_back(0);
-        Append(bytes, Words({count, 1, 'k'}));  // more keys than the bytes hold
+        MovieDrawLayersAppend(bytes, MovieDrawLayersWords({count, 1, 'k'}));  // more keys than the bytes hold
         LogCapture log;
-        EXPECT_EQ(ReadLayer(bytes), nullptr);
+        EXPECT_EQ(MovieDrawLayersReadLayer(bytes), nullptr);
         EXPECT_NE(log.Text().find("damaged"), std::string::npos);
     }
     std::vector<uint8_t> bytes = OldHead(MovieLayer_Simple, 2);
-    Append(bytes, Words({kOne, 1, 0x12345}));  // a geometry of an unknown kind
+    MovieDrawLayersAppend(bytes, MovieDrawLayersWords({kMovieDrawLayersOne, 1, 0x12345}));  // a geometry of an unknown kind
     LogCapture log;
-    EXPECT_EQ(ReadLayer(bytes), nullptr);
+    EXPECT_EQ(MovieDrawLayersReadLayer(bytes), nullptr);
     EXPECT_FALSE(log.Text().empty());
 }
 

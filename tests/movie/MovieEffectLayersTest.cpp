@@ -52,10 +52,10 @@ public:
     std::vector<int32_t> commands;
 };
 
-CGMovieLayer* ReadLayer(CGFile& file) { return CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr); }
+CGMovieLayer* MovieEffectLayersReadLayer(CGFile& file) { return CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr); }
 
-bool ReloadAndWrite(CGFile& in, CGFile& out) {
-    Counted<CGMovieLayer> read(ReadLayer(in));
+bool MovieEffectLayersReloadAndWrite(CGFile& in, CGFile& out) {
+    Counted<CGMovieLayer> read(MovieEffectLayersReadLayer(in));
     if (!read) return false;
     const bool written = read->Write(&out);
     read->Detach();
@@ -338,11 +338,11 @@ TEST_F(EffectLayers, RecordsRoundTripAndFailWhenCut) {
     };
     for (const Case& c : {Case{ps.get(), psCut}, Case{anim.get(), SIZE_MAX}}) {
         SCOPED_TRACE(c.layer->m_nClassID);
-        ExpectRecordRoundTrip([&](CGFile& file) { return c.layer->Write(&file); }, ReloadAndWrite);
+        ExpectRecordRoundTrip([&](CGFile& file) { return c.layer->Write(&file); }, MovieEffectLayersReloadAndWrite);
         std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return c.layer->Write(&file); });
         if (bytes.size() > c.checkedBytes) bytes.resize(c.checkedBytes);
         ExpectEveryTruncationFails(bytes, [](CGFile& file) {
-            Counted<CGMovieLayer> read(ReadLayer(file));
+            Counted<CGMovieLayer> read(MovieEffectLayersReadLayer(file));
             if (read) read->Detach();
             return read.get() != nullptr;
         });
@@ -350,7 +350,7 @@ TEST_F(EffectLayers, RecordsRoundTripAndFailWhenCut) {
     CGMemFile file(64, kRecordKitAccess);
     ASSERT_TRUE(anim->Write(&file));
     file.Seek(0, FILE_BEGIN);
-    Counted<CGAnimMovieLayer> readAnim(dynamic_cast<CGAnimMovieLayer*>(ReadLayer(file)));
+    Counted<CGAnimMovieLayer> readAnim(dynamic_cast<CGAnimMovieLayer*>(MovieEffectLayersReadLayer(file)));
     ASSERT_NE(readAnim.get(), nullptr);
     EXPECT_TRUE(readAnim->m_blDrawFiltered);
     EXPECT_FLOAT_EQ(readAnim->m_fAlpha, 0.5f);
@@ -374,7 +374,7 @@ TEST_F(EffectLayers, AVersionOneParticleRecordHasNoMoveEmitterByte) {
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(own + 4 + 36));
     CGMemFile file(64, kRecordKitAccess);
     testing_support::RecordKitFill(file, bytes, bytes.size());
-    Counted<CGPSMovieLayer> read(dynamic_cast<CGPSMovieLayer*>(ReadLayer(file)));
+    Counted<CGPSMovieLayer> read(dynamic_cast<CGPSMovieLayer*>(MovieEffectLayersReadLayer(file)));
     ASSERT_NE(read.get(), nullptr);
     EXPECT_FALSE(read->m_blMoveEmitterPos);
     EXPECT_EQ(read->PeekSystem(), nullptr);

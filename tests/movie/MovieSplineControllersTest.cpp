@@ -22,16 +22,16 @@ using testing_support::ExpectEveryTruncationFails;
 using testing_support::ExpectRecordRoundTrip;
 using testing_support::RecordBytes;
 
-constexpr float kUnwritten = -1.0f;
+constexpr float kMovieSplineControllersUnwritten = -1.0f;
 
 class SplineControllers : public testing::Test {
 protected:
-    void SetUp() override { target->m_fAlpha = kUnwritten; }
+    void SetUp() override { target->m_fAlpha = kMovieSplineControllersUnwritten; }
     void TearDown() override { target->Detach(); }
 
     float TakeAlpha() {
         const float alpha = target->m_fAlpha;
-        target->m_fAlpha = kUnwritten;
+        target->m_fAlpha = kMovieSplineControllersUnwritten;
         return alpha;
     }
     // Runs the controller by the steps and gives what each wrote.
@@ -56,9 +56,9 @@ TEST_F(SplineControllers, FloatKeysAreMetOnTheLocalTime) {
         std::vector<float> written;
     };
     const Case cases[] = {
-        {"linear keys", 0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {5.0f, 10.0f, 7.5f, 5.0f, kUnwritten}},
-        {"the update passing the end", 0.0f, {1.5f, 1.2f, 0.1f}, {7.5f, 5.0f, kUnwritten}},
-        {"a start delay", 3.0f, {1.0f, 1.0f, 1.0f, 0.5f}, {kUnwritten, kUnwritten, 0.0f, 5.0f}},
+        {"linear keys", 0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {5.0f, 10.0f, 7.5f, 5.0f, kMovieSplineControllersUnwritten}},
+        {"the update passing the end", 0.0f, {1.5f, 1.2f, 0.1f}, {7.5f, 5.0f, kMovieSplineControllersUnwritten}},
+        {"a start delay", 3.0f, {1.0f, 1.0f, 1.0f, 0.5f}, {kMovieSplineControllersUnwritten, kMovieSplineControllersUnwritten, 0.0f, 5.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,7 +92,7 @@ TEST_F(SplineControllers, TheTextTemplateFadesInHoldsAndFadesOut) {
     EXPECT_FLOAT_EQ(written[1], 1.0f);
     EXPECT_FLOAT_EQ(written[2], 0.5f);
     // Restart writes the first key's value; without keys, zero.
-    target->m_fAlpha = kUnwritten;
+    target->m_fAlpha = kMovieSplineControllersUnwritten;
     spline->NotifyDependents();
     EXPECT_FLOAT_EQ(TakeAlpha(), 0.0f);
     spline->SetProperty(u"Add_Text_Template", any);

@@ -192,7 +192,7 @@ TEST(SubtitlesLayer, TextsComeFromTheMoviesTablesAndTheListMoves) {
 }
 
 // Fonts of the movie, one font for every name.
-class CFontServices : public kv3test::CFakeGuiServices {
+class CSubtitleFontServices : public kv3test::CFakeGuiServices {
 public:
     CGImgFontR* GetFont(const char16_t* name) override {
         CFakeGuiServices::GetFont(name);
@@ -211,7 +211,7 @@ protected:
 };
 
 TEST_F(SubtitlesDrawing, TheCurrentEntryIsWrappedWithItsStylesFontOrLeftUndrawn) {
-    Counted<CFontServices> services(new CFontServices());
+    Counted<CSubtitleFontServices> services(new CSubtitleFontServices());
     services->font.reset(guitest::NewSmallFont(renderer.get()));
     ASSERT_NE(services->font.get(), nullptr);
     services->strings[u"line0"] = u"one two three four five six";

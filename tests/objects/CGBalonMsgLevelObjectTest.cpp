@@ -70,7 +70,7 @@ Held<Balloon> FilledBalloon() {
     return b;
 }
 
-void ExpectSameOwnFields(Balloon& a, Balloon& b) {
+void BalonMsgExpectSameOwnFields(Balloon& a, Balloon& b) {
     EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
     EXPECT_EQ(a.m_vPos, b.m_vPos);
     EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
@@ -555,7 +555,7 @@ TEST(CGBalonMsgLevelObjectTest, RecordWithItsIconRoundTripsAndEveryCutFails) {
     Held<CGLevelObject> read(objtest::ObjectFromBytes(objtest::SaveBytes(*b)));
     auto* back = dynamic_cast<Balloon*>(read.get());
     ASSERT_NE(back, nullptr);
-    ExpectSameOwnFields(*back, *b);
+    BalonMsgExpectSameOwnFields(*back, *b);
     EXPECT_EQ(Narrow(back->PeekIcon()->GetName()), "rc_icon");
     Held<IGLVCAPI> parent(back->PeekIcon()->GetParent());
     EXPECT_EQ(parent.get(), static_cast<IGLVCAPI*>(back));
@@ -592,7 +592,7 @@ TEST(CGBalonMsgLevelObjectTest, StateHoldsEveryFieldThenTheIconsWholeState) {
     Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
     auto* back = dynamic_cast<Balloon*>(read.get());
     ASSERT_NE(back, nullptr);
-    ExpectSameOwnFields(*back, *b);
+    BalonMsgExpectSameOwnFields(*back, *b);
     EXPECT_EQ(back->PeekIcon()->m_nFlags, 0x2u);
     EXPECT_EQ(Narrow(back->PeekIcon()->GetName()), "rc_icon");
     EXPECT_EQ(state.Tell(), state.GetSize(false));
@@ -616,7 +616,7 @@ TEST(CGBalonMsgLevelObjectTest, ADuplicateCopiesTheTemplateWithItsOwnIconAndAFre
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Narrow(copy->GetName()), "blmsg_door_clone");
     copy->SetName(b->GetName());
-    ExpectSameOwnFields(*copy, *b);
+    BalonMsgExpectSameOwnFields(*copy, *b);
     EXPECT_NE(copy->PeekIcon(), b->PeekIcon()) << "the icon is duplicated";
     EXPECT_EQ(Narrow(copy->PeekIcon()->GetName()), "rc_icon_clone");
     EXPECT_EQ(copy->GetDelayCountdown(), -1.0f);

@@ -156,7 +156,7 @@ Held<CGEditStringLevelObject> FilledField() {
     return field;
 }
 
-void ExpectSameOwnFields(CGEditStringLevelObject& a, CGEditStringLevelObject& b) {
+void EditStringExpectSameOwnFields(CGEditStringLevelObject& a, CGEditStringLevelObject& b) {
     EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
     EXPECT_EQ(a.m_vPos, b.m_vPos);
     EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
@@ -215,7 +215,7 @@ TEST_F(EditStringTest, AStateRestoredWithBothStreamsShowsItsTextAndIsComplete) {
     Held<CGEditStringLevelObject> back(new CGEditStringLevelObject());
     back->SetFrame(frame.get());
     ASSERT_TRUE(back->LoadState(&state, &second, nullptr, nullptr, false));
-    ExpectSameOwnFields(*back, *field);
+    EditStringExpectSameOwnFields(*back, *field);
     EXPECT_TRUE(Complete(*back));
     EXPECT_EQ(back->PeekFont(), font);
     EXPECT_EQ(back->GetTextRect(), (CGRect{-15.0f, -8.0f, 15.0f, 8.0f, 0.0f}));

@@ -95,7 +95,7 @@ struct Pond {
     std::vector<std::string> drawn;
 };
 
-Held<CGCmdStringEvent> Command(const char16_t* text) {
+Held<CGCmdStringEvent> FishCommand(const char16_t* text) {
     Held<CGCmdStringEvent> command(static_cast<CGCmdStringEvent*>(CGEvent::CreateByKind(EGLEID_CmdStringEvent)));
     command->m_strCmdID.Assign(text);
     return command;
@@ -253,7 +253,7 @@ TEST(CGFishLayerLevelObjectTest, FeedDoublesTheSwarmWithinTheIdleFish) {
         Pond pond(c.children, 2, 3);
         pond.layer->Init();
         ASSERT_EQ(pond.Swimming(), 2);
-        Held<CGCmdStringEvent> command = Command(c.text);
+        Held<CGCmdStringEvent> command = FishCommand(c.text);
         pond.layer->ExecuteEvent(command.get());
         EXPECT_EQ(pond.Swimming(), c.swimmingAfter);
         EXPECT_TRUE(command->IsProcessed());
@@ -276,7 +276,7 @@ TEST(CGFishLayerLevelObjectTest, GoAwayTurnsFishHeadingTowardTheLineAndSpeedsAll
         record.direction.x = c.direction;
         record.speed = 1.0f;
         record.accel = 2.0f;
-        pond.layer->ExecuteEvent(Command(u"go_away").get());
+        pond.layer->ExecuteEvent(FishCommand(u"go_away").get());
         EXPECT_EQ(record.direction.x, c.directionAfter);
         EXPECT_EQ(pond.FishOf(record)->m_vScale.x, scale) << "the facing stays";
         EXPECT_FLOAT_EQ(record.speed, 1.0f + 7.0f * 80.0f);

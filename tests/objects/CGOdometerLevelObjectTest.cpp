@@ -33,7 +33,7 @@ Held<CGOdometerLevelObject> NewOdometer(bool dependent) {
     return odometer;
 }
 
-Held<CGCounterEvent> Counter(int32_t op, int32_t value) {
+Held<CGCounterEvent> OdometerCounter(int32_t op, int32_t value) {
     Held<CGCounterEvent> event(new CGCounterEvent());
     event->m_nOpCode = op;
     event->m_nValue = value;
@@ -105,19 +105,19 @@ TEST(CGOdometerLevelObjectTest, CounterEventsSetAtOnceAndAddToTheFinishInBothMod
     for (bool dependent : {true, false}) {
         SCOPED_TRACE(dependent ? "dependent" : "spinning");
         Held<CGOdometerLevelObject> odometer = NewOdometer(dependent);
-        Held<CGCounterEvent> set = Counter(CGCounterEvent::kOpSet, 7);
+        Held<CGCounterEvent> set = OdometerCounter(CGCounterEvent::kOpSet, 7);
         odometer->ExecuteEvent(set.get());
         EXPECT_FALSE(set->IsProcessed());
         EXPECT_EQ(odometer->m_fCurNumber, 7.0f);
         EXPECT_EQ(odometer->m_nFinishNumber, 7);
         odometer->Update(1, 0.1f);
         EXPECT_EQ(odometer->m_fCurNumber, 7.0f) << "a jump does not move";
-        Held<CGCounterEvent> add = Counter(CGCounterEvent::kOpAdd, 3);
+        Held<CGCounterEvent> add = OdometerCounter(CGCounterEvent::kOpAdd, 3);
         odometer->ExecuteEvent(add.get());
         RunUntilStill(*odometer, 0.05f);
         EXPECT_GE(odometer->m_fCurNumber, 10.0f);
         EXPECT_LT(odometer->m_fCurNumber, 10.3f);
-        Held<CGCounterEvent> other = Counter(5, 50);
+        Held<CGCounterEvent> other = OdometerCounter(5, 50);
         odometer->ExecuteEvent(other.get());
         EXPECT_LT(odometer->m_fCurNumber, 10.3f);
         EXPECT_LE(odometer->m_nFinishNumber, 10) << "other operations change nothing";
@@ -254,7 +254,7 @@ Held<CGOdometerLevelObject> FilledOdometer() {
     return odometer;
 }
 
-void ExpectSameOwnFields(CGOdometerLevelObject& a, CGOdometerLevelObject& b) {
+void OdometerExpectSameOwnFields(CGOdometerLevelObject& a, CGOdometerLevelObject& b) {
     EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
     EXPECT_EQ(a.m_vPos, b.m_vPos);
     EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
@@ -314,7 +314,7 @@ TEST(CGOdometerLevelObjectTest, StateHoldsEveryFieldAndASpinIsSavedAsItsTarget) 
     Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
     auto* back = dynamic_cast<CGOdometerLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
-    ExpectSameOwnFields(*back, *odometer);
+    OdometerExpectSameOwnFields(*back, *odometer);
     EXPECT_EQ(state.Tell(), state.GetSize(false));
     ExpectEveryTruncationFails(
         testing_support::RecordBytes([&](CGFile& f) { return odometer->SaveState(&f, nullptr); }),

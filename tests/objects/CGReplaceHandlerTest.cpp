@@ -19,25 +19,25 @@ namespace {
 using namespace vmtest;
 
 // A piece of the scene placed at a point.
-class Piece final : public objtest::NamedObject {
+class ReplaceHandlerPiece final : public objtest::NamedObject {
 public:
-    Piece(const char16_t* name, float x, float y, uint32_t flags) : NamedObject(name) {
+    ReplaceHandlerPiece(const char16_t* name, float x, float y, uint32_t flags) : NamedObject(name) {
         m_vPos = {x, y, 0.0f};
         m_nAvailableFlags = 0xFFFFFFFFu & ~EGLevObjFlags_Replaced;
         m_nFlags = flags;
     }
 };
 
-constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kReplaceHandlerShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 // An event the machine does not act on: it reaches the user handler, whose
 // journal then shows the order of the phases.
 Held<CGCmdEvent> Marker(const char16_t* name) { return Command(9999, name); }
 
 struct HandlerRig : Rig {
     HandlerRig() {
-        fly = Add(new Piece(u"fly", 0.0f, 0.0f, kShown | EGLevObjFlags_DragAndDrop));
-        target = Add(new Piece(u"target", 100.0f, 0.0f, kShown));
-        fresh = Add(new Piece(u"fresh", 100.0f, 0.0f, EGLevObjFlags_Enable));
+        fly = Add(new ReplaceHandlerPiece(u"fly", 0.0f, 0.0f, kReplaceHandlerShown | EGLevObjFlags_DragAndDrop));
+        target = Add(new ReplaceHandlerPiece(u"target", 100.0f, 0.0f, kReplaceHandlerShown));
+        fresh = Add(new ReplaceHandlerPiece(u"fresh", 100.0f, 0.0f, EGLevObjFlags_Enable));
         replaceTemplate->m_fFlyingSpeed = 100.0f;
         replaceTemplate->m_blFlySin = false;
         replaceTemplate->m_arrOnFlyEvents.Add(Marker(u"fly").get());
@@ -71,9 +71,9 @@ struct HandlerRig : Rig {
 
     Held<CGReplaceLevelObject> replaceTemplate{new CGReplaceLevelObject()};
     Held<CGReplaceHandler> handler{new CGReplaceHandler()};
-    Piece* fly = nullptr;
-    Piece* target = nullptr;
-    Piece* fresh = nullptr;
+    ReplaceHandlerPiece* fly = nullptr;
+    ReplaceHandlerPiece* target = nullptr;
+    ReplaceHandlerPiece* fresh = nullptr;
 };
 
 TEST(CGReplaceHandlerTest, AFlightShrinksFliesDropsAndEnds) {
@@ -151,7 +151,7 @@ TEST(CGReplaceHandlerTest, ATextLineTargetCountsDownThenGreysAndShowsTheNewObjec
     rig.replaceTemplate->m_blScale = false;
     rig.replaceTemplate->m_blFly = false;
     auto* line = rig.Add(new CGTextStringLevelObject());
-    line->m_nFlags = kShown;
+    line->m_nFlags = kReplaceHandlerShown;
     line->m_nCounter = 2;
     rig.target = nullptr;
     struct Step {
@@ -178,8 +178,8 @@ TEST(CGReplaceHandlerTest, ASilhouetteCounterTargetCountsDownThenHidesAndShowsTh
     rig.replaceTemplate->m_blScale = false;
     rig.replaceTemplate->m_blFly = false;
     auto* counter = rig.Add(new CGCounterLevelObject());
-    counter->m_nAvailableFlags |= kShown;
-    counter->m_nFlags |= kShown;
+    counter->m_nAvailableFlags |= kReplaceHandlerShown;
+    counter->m_nFlags |= kReplaceHandlerShown;
     counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
     counter->SetValue(3);
     struct Step {
@@ -216,7 +216,7 @@ TEST(CGReplaceHandlerTest, ACounterAsNewObjectCountsOneMoreShownOrNot) {
         rig.replaceTemplate->m_blScale = false;
         rig.replaceTemplate->m_blFly = false;
         auto* counter = rig.Add(new CGCounterLevelObject());
-        counter->m_nAvailableFlags |= kShown;
+        counter->m_nAvailableFlags |= kReplaceHandlerShown;
         if (shownBefore) counter->m_nFlags |= EGLevObjFlags_Visible;
         counter->SetValue(4);
         Held<CGReplaceHandler> handler(new CGReplaceHandler());
@@ -271,7 +271,7 @@ TEST(CGReplaceHandlerTest, TheEndMarksASilhouetteCounterWithoutShownFamily) {
         }
         counter->SetName(u"key_inv");
         counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
-        rig.Add(new Piece(u"hall_key_2", 0.0f, 0.0f, familyShown ? kShown : EGLevObjFlags_Enable));
+        rig.Add(new ReplaceHandlerPiece(u"hall_key_2", 0.0f, 0.0f, familyShown ? kReplaceHandlerShown : EGLevObjFlags_Enable));
         Held<CGReplaceHandler> handler(new CGReplaceHandler());
         handler->SetTemplate(rig.replaceTemplate.get());
         handler->SetTarget(counter);
@@ -283,7 +283,7 @@ TEST(CGReplaceHandlerTest, TheEndMarksASilhouetteCounterWithoutShownFamily) {
 TEST(CGReplaceHandlerTest, FinishLeavesTheSceneAsAfterTheFlightAndRemovesAClone) {
     HandlerRig rig;
     rig.replaceTemplate->m_blScale = false;
-    auto* clone = rig.Add(new Piece(u"fly_clone", 0.0f, 0.0f, kShown));
+    auto* clone = rig.Add(new ReplaceHandlerPiece(u"fly_clone", 0.0f, 0.0f, kReplaceHandlerShown));
     rig.fly = clone;
     CGReplaceHandler& handler = rig.Start();
     handler.m_blCloneFly = true;

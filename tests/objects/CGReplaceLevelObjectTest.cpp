@@ -57,7 +57,7 @@ std::vector<int32_t> Commands(const CGRefArray<CGEvent>& events) {
     return commands;
 }
 
-void ExpectSameOwnFields(CGReplaceLevelObject& a, CGReplaceLevelObject& b) {
+void ReplaceExpectSameOwnFields(CGReplaceLevelObject& a, CGReplaceLevelObject& b) {
     EXPECT_EQ(a.m_blEnable, b.m_blEnable);
     EXPECT_EQ(Commands(a.m_arrOnStartEvents), Commands(b.m_arrOnStartEvents));
     EXPECT_EQ(Commands(a.m_arrOnFlyEvents), Commands(b.m_arrOnFlyEvents));
@@ -143,7 +143,7 @@ TEST(CGReplaceLevelObjectTest, RecordsOfEveryVersionReadTheirListsAndSkipAbsentE
     Held<CGLevelObject> read(objtest::ObjectFromBytes(objtest::SaveBytes(*t)));
     auto* back = dynamic_cast<CGReplaceLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
-    ExpectSameOwnFields(*back, *t);
+    ReplaceExpectSameOwnFields(*back, *t);
     ExpectEveryTruncationFails(objtest::SaveBytes(*t), [](CGFile& file) {
         return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
     });
@@ -166,7 +166,7 @@ TEST(CGReplaceLevelObjectTest, CopiesAppendClonesOfTheEventsAndKeepTheirOwnName)
     auto* copy = dynamic_cast<CGReplaceLevelObject*>(made.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Narrow(copy->GetName()), "replace_");
-    ExpectSameOwnFields(*copy, *source);
+    ReplaceExpectSameOwnFields(*copy, *source);
     EXPECT_EQ(copy->GetCLSID(), 36);
     copy->CleanUp();
     EXPECT_EQ(copy->m_arrOnFlyEvents.GetCount(), 0);

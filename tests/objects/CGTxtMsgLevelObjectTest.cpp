@@ -49,7 +49,7 @@ Held<Message> FilledMessage() {
     return m;
 }
 
-void ExpectSameOwnFields(Message& a, Message& b) {
+void TxtMsgExpectSameOwnFields(Message& a, Message& b) {
     EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
     EXPECT_EQ(a.m_vPos, b.m_vPos);
     EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
@@ -226,7 +226,7 @@ TEST(CGTxtMsgLevelObjectTest, StateHoldsTheFieldsTheDelayAndThenTheIconsWholeSta
     Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
     auto* back = dynamic_cast<Message*>(read.get());
     ASSERT_NE(back, nullptr);
-    ExpectSameOwnFields(*back, *m);
+    TxtMsgExpectSameOwnFields(*back, *m);
     ASSERT_NE(back->PeekIcon(), nullptr);
     EXPECT_EQ(Narrow(back->PeekIcon()->GetName()), "rc_face");
     EXPECT_EQ(state.Tell(), state.GetSize(false));

@@ -21,9 +21,9 @@ namespace {
 
 using objtest::Held;
 
-constexpr int32_t kSize = 32;
+constexpr int32_t kObjectsGlDrawSize = 32;
 // The colour of "diffuse.png" of the material fixture.
-constexpr uint32_t kDiffuse = 0x336699u;
+constexpr uint32_t kObjectsGlDrawDiffuse = 0x336699u;
 
 class ObjectsDrawTest : public kv3test::MaterialTest {
 protected:
@@ -82,16 +82,16 @@ protected:
     void SetUp() override {
         ObjectsDrawTest::SetUp();
         if (HasFatalFailure()) return;
-        UseGlPixelWindow(kSize, kSize);
+        UseGlPixelWindow(kObjectsGlDrawSize, kObjectsGlDrawSize);
         if (IsSkipped()) return;
         plat::gfx::DriverOptions gl = options;
         gl.recording = true;
         Remake(gl);
-        ASSERT_EQ(renderer->GetClientSize(), (CGERSize{kSize, kSize}));
+        ASSERT_EQ(renderer->GetClientSize(), (CGERSize{kObjectsGlDrawSize, kObjectsGlDrawSize}));
     }
 
     static uint32_t Pixel(const std::vector<uint32_t>& pixels, int x, int y) {
-        return pixels[static_cast<size_t>(y) * kSize + x] & 0x00FFFFFFu;
+        return pixels[static_cast<size_t>(y) * kObjectsGlDrawSize + x] & 0x00FFFFFFu;
     }
 };
 
@@ -99,16 +99,16 @@ TEST_F(ObjectsGlDrawTest, DrawsThePicturesWhereTheyAreAndRecordsWhatNullRecords)
     Draw();
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kSize} * kSize);
+    ASSERT_EQ(pixels.size(), size_t{kObjectsGlDrawSize} * kObjectsGlDrawSize);
     struct Probe {
         int x, y;
         uint32_t colour;
         const char* where;
     };
     const Probe probes[] = {
-        {3, 3, kDiffuse, "lone picture"},       {8, 8, kDiffuse, "lone picture"},
-        {17, 5, kDiffuse, "first child"},       {22, 10, kDiffuse, "first child"},
-        {17, 17, kDiffuse, "second child"},     {22, 22, kDiffuse, "second child"},
+        {3, 3, kObjectsGlDrawDiffuse, "lone picture"},       {8, 8, kObjectsGlDrawDiffuse, "lone picture"},
+        {17, 5, kObjectsGlDrawDiffuse, "first child"},       {22, 10, kObjectsGlDrawDiffuse, "first child"},
+        {17, 17, kObjectsGlDrawDiffuse, "second child"},     {22, 22, kObjectsGlDrawDiffuse, "second child"},
         {12, 5, 0u, "between lone and box"},    {19, 14, 0u, "between the children"},
         {5, 20, 0u, "below the lone picture"},  {27, 5, 0u, "right of the box"},
     };

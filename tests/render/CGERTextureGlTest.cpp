@@ -10,7 +10,7 @@ using kv3test::Pattern;
 using plat::gfx::Format;
 using plat::gfx::Pool;
 
-constexpr uint32_t kSize = 16;
+constexpr uint32_t kERTextureGlSize = 16;
 
 uint32_t Opaque(uint32_t x, uint32_t y) { return 0xFF000000u | Pattern(x, y); }
 
@@ -20,7 +20,7 @@ class TextureGlTest : public kv3test::TextureTest {
 protected:
     void SetUp() override {
         TextureTest::SetUp();
-        UseGlPixelWindow(kSize, kSize);
+        UseGlPixelWindow(kERTextureGlSize, kERTextureGlSize);
         if (IsSkipped()) return;
         ASSERT_TRUE(Create());
         manager = renderer->GetTextureManager();
@@ -39,7 +39,7 @@ protected:
     std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
-        EXPECT_EQ(pixels.size(), size_t{kSize} * kSize);
+        EXPECT_EQ(pixels.size(), size_t{kERTextureGlSize} * kERTextureGlSize);
         return pixels;
     }
 };
@@ -50,11 +50,11 @@ TEST_F(TextureGlTest, PaddedFileTextureDrawsItsImageOnly) {
     ASSERT_NE(texture, nullptr);
     DrawImage(texture, 2, 4, 3, 3);
     const std::vector<uint32_t> pixels = Pixels();
-    for (uint32_t y = 0; y < kSize; ++y) {
-        for (uint32_t x = 0; x < kSize; ++x) {
+    for (uint32_t y = 0; y < kERTextureGlSize; ++y) {
+        for (uint32_t x = 0; x < kERTextureGlSize; ++x) {
             const bool inside = x >= 2 && x < 5 && y >= 4 && y < 7;
             const uint32_t expected = inside ? Opaque(x - 2, y - 4) : 0u;
-            EXPECT_TRUE(kv3test::NearColour(pixels[y * kSize + x], expected, 1)) << x << "," << y;
+            EXPECT_TRUE(kv3test::NearColour(pixels[y * kERTextureGlSize + x], expected, 1)) << x << "," << y;
         }
     }
 }
@@ -71,14 +71,14 @@ TEST_F(TextureGlTest, UploadsReachTheDrawnTexture) {
     std::vector<uint32_t> pixels = Pixels();
     EXPECT_EQ(pixels[0], frame[0]);
     EXPECT_EQ(pixels[1], frame[1]);
-    EXPECT_EQ(pixels[kSize], frame[2]);
-    EXPECT_EQ(pixels[kSize + 1], frame[3]);
+    EXPECT_EQ(pixels[kERTextureGlSize], frame[2]);
+    EXPECT_EQ(pixels[kERTextureGlSize + 1], frame[3]);
 
     ASSERT_TRUE(renderer->ClearTexture(texture));
     DrawImage(texture, 0, 0, 2, 2);
     pixels = Pixels();
     EXPECT_EQ(pixels[0], 0u);
-    EXPECT_EQ(pixels[kSize + 1], 0u);
+    EXPECT_EQ(pixels[kERTextureGlSize + 1], 0u);
 }
 
 }  // namespace

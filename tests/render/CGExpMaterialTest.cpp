@@ -160,7 +160,7 @@ MaterialPtr ReadMaterial(const RecordBytes& record) {
     return MaterialPtr(CGExpMaterial::Read(file.get()));
 }
 
-std::vector<uint8_t> SavedBytes(CGExpMaterial& material) {
+std::vector<uint8_t> ExpMaterialSavedBytes(CGExpMaterial& material) {
     CGMemFile file(256, GENERIC_READ | GENERIC_WRITE);
     EXPECT_TRUE(material.Save(&file));
     return FileBytes(file);
@@ -174,7 +174,7 @@ TEST(CGExpMaterial, CurrentRecordsReadIntoTheirFieldsAndWriteBackByteForByte) {
         ASSERT_NE(material, nullptr);
         EXPECT_EQ(file->Tell(), c.record.Size()) << "the whole record and nothing more is read";
         c.check(*material);
-        EXPECT_EQ(SavedBytes(*material), c.record.Bytes());
+        EXPECT_EQ(ExpMaterialSavedBytes(*material), c.record.Bytes());
     }
 }
 
@@ -227,7 +227,7 @@ TEST(CGExpMaterial, FreshMaterialsHoldTheirConstructionValues) {
         ASSERT_NE(material, nullptr);
         EXPECT_EQ(material->GetType(), cases[i].type);
         EXPECT_EQ(material->GetRefCount(), 1);
-        EXPECT_EQ(SavedBytes(*material), cases[i].expected.Bytes());
+        EXPECT_EQ(ExpMaterialSavedBytes(*material), cases[i].expected.Bytes());
     }
 }
 
@@ -460,7 +460,7 @@ TEST(CGExpMaterial, ClearResetsWhatEachTypeClears) {
             }
             default:
                 // Spot light and alpha blend: nothing changes.
-                EXPECT_EQ(SavedBytes(*material), c.record.Bytes());
+                EXPECT_EQ(ExpMaterialSavedBytes(*material), c.record.Bytes());
                 break;
         }
     }

@@ -11,7 +11,7 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kColour = 0xFFFFFFFFu;
+constexpr uint32_t kTextBlockDrawColour = 0xFFFFFFFFu;
 constexpr uint32_t kStroke = 0xFF000000u;
 
 // Where one text draw put its first glyph: the small font's A (y offset 1,
@@ -51,7 +51,7 @@ protected:
 
     bool DrawBlock(const CGRect& box, uint32_t textFlags, uint32_t blockFlags = 0) {
         Device().ClearRecord();
-        return block.Draw(renderer.get(), box, textFlags, kColour, kStroke, blockFlags, font);
+        return block.Draw(renderer.get(), box, textFlags, kTextBlockDrawColour, kStroke, blockFlags, font);
     }
 
     CGImgFontR* font = nullptr;
@@ -66,9 +66,9 @@ TEST_F(TextBlockDrawTest, StrokesDrawCopiesAroundEachLineBeforeIt) {
         std::vector<Origin> origins;
     };
     const Case cases[] = {
-        {0, {{10, 20, kColour}}},
+        {0, {{10, 20, kTextBlockDrawColour}}},
         {kFontDrawStroke4,
-         {{9, 19, kStroke}, {9, 21, kStroke}, {11, 19, kStroke}, {11, 21, kStroke}, {10, 20, kColour}}},
+         {{9, 19, kStroke}, {9, 21, kStroke}, {11, 19, kStroke}, {11, 21, kStroke}, {10, 20, kTextBlockDrawColour}}},
         {kFontDrawStroke8,
          {{9, 19, kStroke},
           {9, 21, kStroke},
@@ -78,7 +78,7 @@ TEST_F(TextBlockDrawTest, StrokesDrawCopiesAroundEachLineBeforeIt) {
           {11, 20, kStroke},
           {10, 19, kStroke},
           {10, 21, kStroke},
-          {10, 20, kColour}}},
+          {10, 20, kTextBlockDrawColour}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -92,14 +92,14 @@ TEST_F(TextBlockDrawTest, LinesStepDownUntilTheNextWouldLeaveTheBox) {
     // Line height 16 from y = 20: after the second line y = 52, and 52 + 16
     // passes the bottom 60 by 8, so drawing stops there.
     ASSERT_TRUE(DrawBlock(CGRect{10, 20, 300, 60, 0}, 0));
-    EXPECT_EQ(Origins(), (std::vector<Origin>{{10, 20, kColour}, {10, 36, kColour}}));
+    EXPECT_EQ(Origins(), (std::vector<Origin>{{10, 20, kTextBlockDrawColour}, {10, 36, kTextBlockDrawColour}}));
     // A bottom one pixel lower than the next line's end still lets it draw.
     ASSERT_TRUE(DrawBlock(CGRect{10, 20, 300, 67, 0}, 0));
     EXPECT_EQ(Origins().size(), 3u);
     // A first line set below 0 by the owner draws from the first line.
     block.SetFirstLine(-3);
     ASSERT_TRUE(DrawBlock(CGRect{10, 20, 300, 60, 0}, 0));
-    EXPECT_EQ(Origins(), (std::vector<Origin>{{10, 20, kColour}, {10, 36, kColour}}));
+    EXPECT_EQ(Origins(), (std::vector<Origin>{{10, 20, kTextBlockDrawColour}, {10, 36, kTextBlockDrawColour}}));
 }
 
 TEST_F(TextBlockDrawTest, FirstLineAndAlignmentPlaceTheLines) {
@@ -109,16 +109,16 @@ TEST_F(TextBlockDrawTest, FirstLineAndAlignmentPlaceTheLines) {
     // are right-aligned at the block's right edge 410, so each line's width
     // comes off (A alone: 5 wide; AB: 15 wide).
     ASSERT_TRUE(DrawBlock(CGRect{10, 20, 410, 60, 0}, kFontDrawRightX, kTextBlockRight));
-    EXPECT_EQ(Origins(), (std::vector<Origin>{{395, 20, kColour}, {405, 36, kColour}}));
+    EXPECT_EQ(Origins(), (std::vector<Origin>{{395, 20, kTextBlockDrawColour}, {405, 36, kTextBlockDrawColour}}));
 }
 
 TEST_F(TextBlockDrawTest, NothingToDrawGivesFalse) {
     const CGRect box{0, 0, 100, 100, 0};
     Device().ClearRecord();
-    EXPECT_FALSE(block.Draw(renderer.get(), box, 0, kColour, kStroke, 0, font));
+    EXPECT_FALSE(block.Draw(renderer.get(), box, 0, kTextBlockDrawColour, kStroke, 0, font));
     ASSERT_TRUE(block.SetText(font, u"A"));
-    EXPECT_FALSE(block.Draw(nullptr, box, 0, kColour, kStroke, 0, font));
-    EXPECT_FALSE(block.Draw(renderer.get(), box, 0, kColour, kStroke, 0, nullptr));
+    EXPECT_FALSE(block.Draw(nullptr, box, 0, kTextBlockDrawColour, kStroke, 0, font));
+    EXPECT_FALSE(block.Draw(renderer.get(), box, 0, kTextBlockDrawColour, kStroke, 0, nullptr));
     EXPECT_TRUE(Origins().empty());
 }
 

@@ -21,7 +21,7 @@ using eventtest::Narrow;
 using eventtest::RecordBuilder;
 using Counter = CGRefCounterLogicVariable;
 
-Held<CGBasicLogicVariable> Make(int32_t kind) {
+Held<CGBasicLogicVariable> MakeVariable(int32_t kind) {
     return Held<CGBasicLogicVariable>(CGBasicLogicVariable::CreateByKind(kind));
 }
 
@@ -50,7 +50,7 @@ TEST(CGBasicLogicVariableTest, KindsNamesAndFlags) {
     };
     for (const SKind& k : kinds) {
         SCOPED_TRACE("kind " + std::to_string(k.kind));
-        auto variable = Make(k.kind);
+        auto variable = MakeVariable(k.kind);
         ASSERT_NE(variable, nullptr);
         EXPECT_EQ(variable->GetKind(), k.kind);
         EXPECT_EQ(Narrow(variable->m_strName.GetText()), k.name);
@@ -62,18 +62,18 @@ TEST(CGBasicLogicVariableTest, KindsNamesAndFlags) {
     }
     EXPECT_EQ(CGBasicLogicVariable::CreateByKind(3), nullptr);
     EXPECT_EQ(CGBasicLogicVariable::CreateByKind(-1), nullptr);
-    auto plain = Make(0);
+    auto plain = MakeVariable(0);
     ASSERT_EQ(plain->GetFlagCount(u"m_nFlags"), 2);
     EXPECT_EQ(Narrow(plain->GetFlagNames(u"m_nFlags")[0]), "WantTU");
     EXPECT_EQ(static_cast<uint32_t>(plain->GetFlagValues(u"m_nFlags")[0]), 0x20000000u);
     CEditParamValue value;
-    ASSERT_TRUE(Make(2)->GetProperty(u"m_nCLSID", value));
+    ASSERT_TRUE(MakeVariable(2)->GetProperty(u"m_nCLSID", value));
     EXPECT_EQ(Narrow(value.m_strValue.GetText()), "GRefCounterLogicVariable");
     EXPECT_FALSE(plain->SetProperty(u"m_nCLSID", value));
 }
 
 TEST(CGBasicLogicVariableTest, PlainOperationsAndTheConstantFlag) {
-    auto variable = Make(0);
+    auto variable = MakeVariable(0);
     EXPECT_TRUE(variable->Or(true));
     EXPECT_FALSE(variable->Xor(true));
     EXPECT_FALSE(variable->And(true));
@@ -92,7 +92,7 @@ TEST(CGBasicLogicVariableTest, PlainOperationsAndTheConstantFlag) {
 }
 
 TEST(CGBasicLogicVariableTest, TimerTurnsTrueOnceItsDelayHasPassed) {
-    auto timer = Make(1);
+    auto timer = MakeVariable(1);
     timer->SetValue(true);
     EXPECT_FALSE(timer->GetValue());
     timer->Update(1, 0.5f);
@@ -116,7 +116,7 @@ TEST(CGBasicLogicVariableTest, TimerTurnsTrueOnceItsDelayHasPassed) {
 }
 
 TEST(CGBasicLogicVariableTest, TimerDrawsItsDelayFromTheEngineGenerator) {
-    auto variable = Make(1);
+    auto variable = MakeVariable(1);
     auto* timer = static_cast<CGTimeredLogicVariable*>(variable.get());
     timer->m_fDelayMin = 1.0f;
     timer->m_fDelayMax = 3.0f;
@@ -141,7 +141,7 @@ TEST(CGBasicLogicVariableTest, TimerDrawsItsDelayFromTheEngineGenerator) {
 }
 
 TEST(CGBasicLogicVariableTest, CounterIsTrueInsideItsIntervals) {
-    auto variable = Make(2);
+    auto variable = MakeVariable(2);
     auto* counter = static_cast<Counter*>(variable.get());
     counter->m_nCounter = 0;
     EXPECT_FALSE(counter->GetValue()) << "no interval";
@@ -169,11 +169,11 @@ TEST(CGBasicLogicVariableTest, CounterIsTrueInsideItsIntervals) {
 }
 
 TEST(CGBasicLogicVariableTest, RecordsRoundTripAndRefuseEveryCut) {
-    auto plain = Make(0);
+    auto plain = MakeVariable(0);
     plain->SetValue(true);
-    auto timer = Make(1);
+    auto timer = MakeVariable(1);
     static_cast<CGTimeredLogicVariable*>(timer.get())->m_fDelayMax = 4.0f;
-    auto counter = Make(2);
+    auto counter = MakeVariable(2);
     static_cast<Counter*>(counter.get())->AddInterval(-3, 7);
     for (CGBasicLogicVariable* variable : {plain.get(), timer.get(), counter.get()}) {
         SCOPED_TRACE("kind " + std::to_string(variable->GetKind()));
@@ -216,7 +216,7 @@ TEST(CGBasicLogicVariableTest, OldTimersUnknownKindsAndHugeCounts) {
         EXPECT_EQ(FromBytes(huge.Bytes(), huge.Bytes().size()), nullptr) << count;
     }
 
-    auto counter = Make(2);
+    auto counter = MakeVariable(2);
     static_cast<Counter*>(counter.get())->AddInterval(1, 2);
     RecordBuilder cut;
     cut.Int(1).Str(u"other").Int(0).Int(1).Int(9).Int(1).Int(4);
@@ -241,12 +241,12 @@ TEST(CGBasicLogicVariableTest, LogValueWritesTheKindNameAndValue) {
     ASSERT_NE(folder, nullptr);
     const std::filesystem::path path = std::filesystem::path(folder) / "variables.txt";
     std::filesystem::remove(path);
-    auto plain = Make(0);
+    auto plain = MakeVariable(0);
     plain->m_strName.Assign(u"door");
     plain->SetValue(true);
     plain->LogValue(u"variables.txt");
-    Make(1)->LogValue(u"variables.txt");
-    Make(2)->LogValue(u"variables.txt");
+    MakeVariable(1)->LogValue(u"variables.txt");
+    MakeVariable(2)->LogValue(u"variables.txt");
     EXPECT_EQ(ReadLogFile(path),
               u" [var <door> = TRUE]\r\n [timevar <timevar_> = FALSE]\r\n [refvar <refvar_> = FALSE]\r\n");
 }

@@ -35,7 +35,7 @@ using testing_support::ExpectRecordRoundTrip;
 class CGEventRecordTest : public eventtest::ScrambleKeys {};
 
 template <class T>
-T& As(CGEvent& event) {
+T& EventRecordAs(CGEvent& event) {
     return static_cast<T&>(event);
 }
 
@@ -74,7 +74,7 @@ TEST_F(CGEventRecordTest, CommonPartReadsWhatItsVersionHolds) {
         std::vector<std::string> ids;
         for (int32_t i = 0; i < event->m_arrStrLOIDS.GetCount(); ++i) ids.push_back(Narrow(event->GetObjectId(i)));
         EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(Text(As<CGCmdStringEvent>(*event).m_strCmdID), "OPEN");
+        EXPECT_EQ(Text(EventRecordAs<CGCmdStringEvent>(*event).m_strCmdID), "OPEN");
     }
 }
 
@@ -112,7 +112,7 @@ std::vector<SKindCase> KindCases() {
     return {
         {"command v1 has no arguments", EGLEID_CmdEvent, [](RecordBuilder& b) { b.Int(1).Int(EGCEC_LevelComplete); },
          [](CGEvent& e) {
-             auto& c = As<CGCmdEvent>(e);
+             auto& c = EventRecordAs<CGCmdEvent>(e);
              EXPECT_EQ(c.m_nCmdID, EGCEC_LevelComplete);
              EXPECT_EQ(c.m_strArg1.GetLength() + c.m_strArg2.GetLength(), 0);
              EXPECT_EQ(c.m_fFloatArg, 0.0f);
@@ -120,7 +120,7 @@ std::vector<SKindCase> KindCases() {
         {"command v2 has the texts but no number", EGLEID_CmdEvent,
          [](RecordBuilder& b) { b.Int(2).Int(EGCEC_CloseFrame).Str(u"hall\\").Str(u"b"); },
          [](CGEvent& e) {
-             auto& c = As<CGCmdEvent>(e);
+             auto& c = EventRecordAs<CGCmdEvent>(e);
              EXPECT_EQ(c.m_nCmdID, EGCEC_CloseFrame);
              EXPECT_EQ(Text(c.m_strArg1), "hall\\");
              EXPECT_EQ(Text(c.m_strArg2), "b");
@@ -129,36 +129,36 @@ std::vector<SKindCase> KindCases() {
         {"command v3 has the number", EGLEID_CmdEvent,
          [](RecordBuilder& b) { b.Int(3).Int(EGCEC_SetMouseCursor).Str(u"a").Str(u"").Float(2.5f); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGCmdEvent>(e).m_nCmdID, EGCEC_SetMouseCursor);
-             EXPECT_EQ(As<CGCmdEvent>(e).m_fFloatArg, 2.5f);
+             EXPECT_EQ(EventRecordAs<CGCmdEvent>(e).m_nCmdID, EGCEC_SetMouseCursor);
+             EXPECT_EQ(EventRecordAs<CGCmdEvent>(e).m_fFloatArg, 2.5f);
          }},
         {"command string v1 has no second text", EGLEID_CmdStringEvent,
          [](RecordBuilder& b) { b.Int(1).Str(u"OPEN"); },
          [](CGEvent& e) {
-             EXPECT_EQ(Text(As<CGCmdStringEvent>(e).m_strCmdID), "OPEN");
-             EXPECT_EQ(As<CGCmdStringEvent>(e).m_strSecondCmdID.GetLength(), 0);
+             EXPECT_EQ(Text(EventRecordAs<CGCmdStringEvent>(e).m_strCmdID), "OPEN");
+             EXPECT_EQ(EventRecordAs<CGCmdStringEvent>(e).m_strSecondCmdID.GetLength(), 0);
          }},
         {"play movie v1 holds one byte", EGLEID_PlayMovieEvent,
          [](RecordBuilder& b) { b.Int(1).Str(u"intro.ogv").Byte(false); },
          [](CGEvent& e) {
-             auto& m = As<CGPlayMovieEvent>(e);
+             auto& m = EventRecordAs<CGPlayMovieEvent>(e);
              EXPECT_EQ(Text(m.m_strMovieFileName), "intro.ogv");
              EXPECT_EQ(m.GetOptionFlags(), 30);
          }},
         {"play movie v2 holds three bytes", EGLEID_PlayMovieEvent,
          [](RecordBuilder& b) { b.Int(2).Str(u"m").Byte(true).Byte(false).Byte(false); },
-         [](CGEvent& e) { EXPECT_EQ(As<CGPlayMovieEvent>(e).GetOptionFlags(), 1 | 8 | 16); }},
+         [](CGEvent& e) { EXPECT_EQ(EventRecordAs<CGPlayMovieEvent>(e).GetOptionFlags(), 1 | 8 | 16); }},
         {"play movie v3 holds the bits", EGLEID_PlayMovieEvent,
          [](RecordBuilder& b) { b.Int(3).Str(u"m").Int(27); },
          [](CGEvent& e) {
-             auto& m = As<CGPlayMovieEvent>(e);
+             auto& m = EventRecordAs<CGPlayMovieEvent>(e);
              EXPECT_FALSE(m.m_blFadeOut);
              EXPECT_EQ(m.GetOptionFlags(), 27);
          }},
         {"logic v1 leaves the available masks 0; bit 31 becomes the UILogic bits", EGLEID_LogicEvent,
          [](RecordBuilder& b) { b.Int(1).Int(static_cast<int32_t>(0x80000001u)).Int(0x40); },
          [](CGEvent& e) {
-             auto& l = As<CGLogicEvent>(e);
+             auto& l = EventRecordAs<CGLogicEvent>(e);
              EXPECT_EQ(l.m_nOn, 0xC1);
              EXPECT_EQ(l.m_nOff, 0x40);
              EXPECT_EQ(l.m_nAvailableOn, 0);
@@ -169,7 +169,7 @@ std::vector<SKindCase> KindCases() {
              b.Int(2).Int(2).Int(static_cast<int32_t>(0x80000000u)).Int(static_cast<int32_t>(0x80000004u)).Int(8);
          },
          [](CGEvent& e) {
-             auto& l = As<CGLogicEvent>(e);
+             auto& l = EventRecordAs<CGLogicEvent>(e);
              EXPECT_EQ(l.m_nOn, 2);
              EXPECT_EQ(l.m_nOff, 0xC0);
              EXPECT_EQ(l.m_nAvailableOn, 0xC4);
@@ -177,33 +177,33 @@ std::vector<SKindCase> KindCases() {
          }},
         {"counter v1 keeps Add", EGLEID_CounterEvent, [](RecordBuilder& b) { b.Int(1).Int(5); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGCounterEvent>(e).m_nValue, 5);
-             EXPECT_EQ(As<CGCounterEvent>(e).m_nOpCode, CGCounterEvent::kOpAdd);
+             EXPECT_EQ(EventRecordAs<CGCounterEvent>(e).m_nValue, 5);
+             EXPECT_EQ(EventRecordAs<CGCounterEvent>(e).m_nOpCode, CGCounterEvent::kOpAdd);
          }},
         {"counter v2 reads the operation", EGLEID_CounterEvent, [](RecordBuilder& b) { b.Int(2).Int(7).Int(1); },
-         [](CGEvent& e) { EXPECT_EQ(As<CGCounterEvent>(e).m_nOpCode, CGCounterEvent::kOpSet); }},
+         [](CGEvent& e) { EXPECT_EQ(EventRecordAs<CGCounterEvent>(e).m_nOpCode, CGCounterEvent::kOpSet); }},
         {"logic variable operand 5 reads true", EGLEID_LogicVarEvent,
          [](RecordBuilder& b) { b.Int(1).Int(CGLogicVarEvent::kOpXor).Int(5); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGLogicVarEvent>(e).m_nCmdID, CGLogicVarEvent::kOpXor);
-             EXPECT_TRUE(As<CGLogicVarEvent>(e).m_blValue);
+             EXPECT_EQ(EventRecordAs<CGLogicVarEvent>(e).m_nCmdID, CGLogicVarEvent::kOpXor);
+             EXPECT_TRUE(EventRecordAs<CGLogicVarEvent>(e).m_blValue);
          }},
         {"frame parameters v1 have no off mask", EGLEID_FrameParamsEvent, [](RecordBuilder& b) { b.Int(1).Int(0x10); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGFrameParamsEvent>(e).m_nFlags, 0x10);
-             EXPECT_EQ(As<CGFrameParamsEvent>(e).m_nFlagsOff, 0);
+             EXPECT_EQ(EventRecordAs<CGFrameParamsEvent>(e).m_nFlags, 0x10);
+             EXPECT_EQ(EventRecordAs<CGFrameParamsEvent>(e).m_nFlagsOff, 0);
          }},
         {"hint rule holds one byte", EGLEID_SetHintRuleEvent, [](RecordBuilder& b) { b.Int(1).Byte(true); },
-         [](CGEvent& e) { EXPECT_TRUE(As<CGSetHintRuleEvent>(e).m_blValue); }},
+         [](CGEvent& e) { EXPECT_TRUE(EventRecordAs<CGSetHintRuleEvent>(e).m_blValue); }},
         {"rule parameters", EGLEID_RuleParamsEvent, [](RecordBuilder& b) { b.Int(1).Int(2).Int(4); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGRuleParamsEvent>(e).m_nOn, 2);
-             EXPECT_EQ(As<CGRuleParamsEvent>(e).m_nOff, 4);
+             EXPECT_EQ(EventRecordAs<CGRuleParamsEvent>(e).m_nOn, 2);
+             EXPECT_EQ(EventRecordAs<CGRuleParamsEvent>(e).m_nOff, 4);
          }},
         {"I-spy v1 holds the byte and the template", EGLEID_ISpyEvent,
          [](RecordBuilder& b) { b.Int(1).Byte(false).Str(u"tmpl"); },
          [](CGEvent& e) {
-             auto& s = As<CGISpyEvent>(e);
+             auto& s = EventRecordAs<CGISpyEvent>(e);
              EXPECT_FALSE(s.m_blGenerateRootStrings);
              EXPECT_EQ(Text(s.m_strTemplateStringName), "tmpl");
              EXPECT_EQ(s.m_nSubSetElementsCount, 0);
@@ -212,7 +212,7 @@ std::vector<SKindCase> KindCases() {
         {"I-spy v4 holds everything", EGLEID_ISpyEvent,
          [](RecordBuilder& b) { b.Int(4).Byte(true).Str(u"t").Int(3).Str(u"box").Str(u"num"); },
          [](CGEvent& e) {
-             auto& s = As<CGISpyEvent>(e);
+             auto& s = EventRecordAs<CGISpyEvent>(e);
              EXPECT_EQ(s.m_nSubSetElementsCount, 3);
              EXPECT_EQ(Text(s.m_strISpyContainerID), "box");
              EXPECT_EQ(Text(s.m_strNumberObjectID), "num");
@@ -220,7 +220,7 @@ std::vector<SKindCase> KindCases() {
         {"sound v1 keeps full volume and no delay", EGLEID_SoundEvent,
          [](RecordBuilder& b) { b.Int(1).Int(CGSoundEvent::kCmdPlay).Str(u"door"); },
          [](CGEvent& e) {
-             auto& s = As<CGSoundEvent>(e);
+             auto& s = EventRecordAs<CGSoundEvent>(e);
              EXPECT_EQ(s.m_nCmdID, CGSoundEvent::kCmdPlay);
              EXPECT_EQ(Text(s.m_strSoundID), "door");
              EXPECT_EQ(s.m_fVolume, 1.0f);
@@ -229,18 +229,18 @@ std::vector<SKindCase> KindCases() {
         {"sound v2 reads the volume but not the delay", EGLEID_SoundEvent,
          [](RecordBuilder& b) { b.Int(2).Int(CGSoundEvent::kCmdSetMusicVolume).Str(u"").Float(0.5f); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGSoundEvent>(e).m_fVolume, 0.5f);
-             EXPECT_EQ(As<CGSoundEvent>(e).m_fDelay, 0.0f);
+             EXPECT_EQ(EventRecordAs<CGSoundEvent>(e).m_fVolume, 0.5f);
+             EXPECT_EQ(EventRecordAs<CGSoundEvent>(e).m_fDelay, 0.0f);
          }},
         {"animation", EGLEID_AnimationEvent, [](RecordBuilder& b) { b.Int(1).Int(6).Str(u"walk"); },
          [](CGEvent& e) {
-             EXPECT_EQ(As<CGAnimationEvent>(e).m_nCmdID, 6);
-             EXPECT_EQ(Text(As<CGAnimationEvent>(e).m_strAnimID), "walk");
+             EXPECT_EQ(EventRecordAs<CGAnimationEvent>(e).m_nCmdID, 6);
+             EXPECT_EQ(Text(EventRecordAs<CGAnimationEvent>(e).m_strAnimID), "walk");
          }},
         {"particle system v1 does not re-sort", EGLEID_CreatePSLOEvent,
          [](RecordBuilder& b) { b.Int(1).Str(u"ps").Str(u"fire.psf2").Int(1).Vec({1, 2, 3}).Int(7); },
          [](CGEvent& e) {
-             auto& p = As<CGCreatePSLOEvent>(e);
+             auto& p = EventRecordAs<CGCreatePSLOEvent>(e);
              EXPECT_EQ(Text(p.m_strEmitterFilename), "fire.psf2");
              EXPECT_EQ(p.m_nPosSrc, EGPosSrc_Coords);
              EXPECT_EQ(p.m_vPos, (CGVector3{1, 2, 3}));
@@ -250,7 +250,7 @@ std::vector<SKindCase> KindCases() {
         {"clone v1 does not re-sort", EGLEID_CloneTemplateLOEvent,
          [](RecordBuilder& b) { b.Int(1).Str(u"copy").Str(u"tmpl").Int(4).Vec({0, 0, 5}); },
          [](CGEvent& e) {
-             auto& c = As<CGCloneTemplateLOEvent>(e);
+             auto& c = EventRecordAs<CGCloneTemplateLOEvent>(e);
              EXPECT_EQ(Text(c.m_strTemplateID), "tmpl");
              EXPECT_EQ(c.m_vPos.z, 5.0f);
              EXPECT_FALSE(c.m_blSortFrameObjByZ);
@@ -258,7 +258,7 @@ std::vector<SKindCase> KindCases() {
         {"move v1 has no vibration and no re-sort", EGLEID_MoveEvent,
          [](RecordBuilder& b) { b.Int(1).Int(1).Int(5).Vec({1, 1, 0}).Vec({2, 2, 1}).Float(0.5f); },
          [](CGEvent& e) {
-             auto& m = As<CGMoveEvent>(e);
+             auto& m = EventRecordAs<CGMoveEvent>(e);
              EXPECT_EQ(m.m_nCmdID, CGMoveEvent::kOpAdd);
              EXPECT_EQ(m.m_nFieldMask, 5);
              EXPECT_EQ(m.m_vScale, (CGVector3{2, 2, 1}));
@@ -269,7 +269,7 @@ std::vector<SKindCase> KindCases() {
         {"relocate v1 has no target", EGLEID_RelocateToObjectEvent,
          [](RecordBuilder& b) { b.Int(1).Str(u"hall\\").Byte(true).Vec({4, 5, 6}); },
          [](CGEvent& e) {
-             auto& r = As<CGRelocateToObjectEvent>(e);
+             auto& r = EventRecordAs<CGRelocateToObjectEvent>(e);
              EXPECT_TRUE(r.m_blGUICtrl);
              EXPECT_EQ(r.m_vDeltaPos, (CGVector3{4, 5, 6}));
              EXPECT_EQ(r.m_strTargetLOID.GetLength(), 0);
@@ -280,7 +280,7 @@ std::vector<SKindCase> KindCases() {
              b.Int(1).Byte(false).Int(1).Str(u"fx");
          },
          [](CGEvent& e) {
-             auto& a = As<CGAppearLOEvent>(e);
+             auto& a = EventRecordAs<CGAppearLOEvent>(e);
              EXPECT_EQ(a.m_nOn, 0xC0);
              EXPECT_FALSE(a.m_blAppear);
              EXPECT_EQ(a.m_nSysAppearEffectLOAddr, 1);
@@ -289,7 +289,7 @@ std::vector<SKindCase> KindCases() {
         {"change property v1 has no enabled-state dialog", EGLEID_ChangePropertyEvent,
          [](RecordBuilder& b) { b.Int(1).Int(0).Int(3).Str(u"cur").Str(u"curdis").Str(u"dlg"); },
          [](CGEvent& e) {
-             auto& c = As<CGChangePropertyEvent>(e);
+             auto& c = EventRecordAs<CGChangePropertyEvent>(e);
              EXPECT_EQ(c.m_nCmdID, CGChangePropertyEvent::kOpSet);
              EXPECT_EQ(Text(c.m_strMouseCurDisable), "curdis");
              EXPECT_EQ(Text(c.m_strDisableModalDialog), "dlg");
@@ -298,7 +298,7 @@ std::vector<SKindCase> KindCases() {
         {"change property v3 has no inventory category", EGLEID_ChangePropertyEvent,
          [](RecordBuilder& b) { b.Int(3).Int(1).Int(64).Str(u"").Str(u"").Str(u"").Str(u"en").Str(u"a").Str(u"b"); },
          [](CGEvent& e) {
-             auto& c = As<CGChangePropertyEvent>(e);
+             auto& c = EventRecordAs<CGChangePropertyEvent>(e);
              EXPECT_EQ(Text(c.m_strEnableModalDialog), "en");
              EXPECT_EQ(Text(c.m_strDisableModalDlgOnCloseVarName), "b");
              EXPECT_EQ(c.m_nInventoryCategory, 0);
@@ -306,14 +306,14 @@ std::vector<SKindCase> KindCases() {
         {"change property v4 has no sounds", EGLEID_ChangePropertyEvent,
          [](RecordBuilder& b) { b.Int(4).Int(1).Int(64).Str(u"").Str(u"").Str(u"").Str(u"").Str(u"").Str(u"").Int(5); },
          [](CGEvent& e) {
-             auto& c = As<CGChangePropertyEvent>(e);
+             auto& c = EventRecordAs<CGChangePropertyEvent>(e);
              EXPECT_EQ(c.m_nInventoryCategory, 5);
              EXPECT_EQ(c.m_strEnableSound.GetLength() + c.m_strDisableSound.GetLength(), 0);
          }},
         {"colour list", EGLEID_ColorEvent,
          [](RecordBuilder& b) { b.Int(1).Int(1).Int(1).Int(4).Int(static_cast<int32_t>(0x80FF0000u)).Str(u"Font color"); },
          [](CGEvent& e) {
-             auto& c = As<CGColorEvent>(e);
+             auto& c = EventRecordAs<CGColorEvent>(e);
              ASSERT_EQ(c.m_arrColors.GetCount(), 1);
              const CGColorEvent::Element* element = c.m_arrColors.GetItems()[0];
              EXPECT_EQ(element->m_nPropertyType, CGColorEvent::Element::kPropertyName);

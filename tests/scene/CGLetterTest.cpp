@@ -21,22 +21,22 @@ namespace {
 using eventtest::Held;
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
-using LetterPtr = std::unique_ptr<CGLetter>;
+using LetterLetterPtr = std::unique_ptr<CGLetter>;
 
-LetterPtr Simple(const char16_t* name) {
+LetterLetterPtr LetterSimple(const char16_t* name) {
     auto letter = std::make_unique<CGSimpleLetter>();
     if (name) letter->m_strName.Assign(name);
     return letter;
 }
 
-LetterPtr Set(const char16_t* label, std::initializer_list<const char16_t*> names) {
+LetterLetterPtr LetterSet(const char16_t* label, std::initializer_list<const char16_t*> names) {
     auto letter = std::make_unique<CGSetLetter>();
     letter->m_strLabel.Assign(label);
     for (const char16_t* name : names) letter->AddName(name);
     return letter;
 }
 
-LetterPtr ISpy(const char16_t* label, std::initializer_list<const char16_t*> subset,
+LetterLetterPtr ISpy(const char16_t* label, std::initializer_list<const char16_t*> subset,
                std::initializer_list<const char16_t*> full) {
     auto letter = std::make_unique<CGISpyLetter>();
     letter->m_strLabel.Assign(label);
@@ -55,10 +55,10 @@ std::vector<uint8_t> Bytes(CGLetter& letter) {
     return testing_support::RecordBytes([&](CGFile& file) { return letter.Write(&file); });
 }
 
-LetterPtr FromBytes(const std::vector<uint8_t>& bytes) {
+LetterLetterPtr FromBytes(const std::vector<uint8_t>& bytes) {
     CGMemFile file(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(file, bytes, bytes.size());
-    return LetterPtr(CGLetter::ReadFromFile(&file));
+    return LetterLetterPtr(CGLetter::ReadFromFile(&file));
 }
 
 std::string Names(const CGLetter& letter) {
@@ -77,7 +77,7 @@ TEST(CGLetterTest, KindTableMakesTheThreeLetters) {
                     [](CGLetter* letter) { return letter->GetKind(); });
     const bool reserved[] = {false, true, true};
     for (int32_t kind = 1; kind <= 3; ++kind) {
-        LetterPtr letter(CGLetter::CreateByKind(kind));
+        LetterLetterPtr letter(CGLetter::CreateByKind(kind));
         EXPECT_EQ(letter->m_blReserved, reserved[kind - 1]) << kind;
         EXPECT_FALSE(letter->m_blNot);
         EXPECT_FALSE(letter->m_blHintMark);
@@ -85,12 +85,12 @@ TEST(CGLetterTest, KindTableMakesTheThreeLetters) {
 }
 
 TEST(CGLetterTest, SetsKeepTheirNamesSortedAndUnique) {
-    auto set = Set(u"fruit", {u"pear", u"apple", u"pear", u"Zed"});
+    auto set = LetterSet(u"fruit", {u"pear", u"apple", u"pear", u"Zed"});
     EXPECT_EQ(Names(*set), "Zed;apple;pear;");  // ordinal: upper case first
     EXPECT_EQ(set->GetNameAt(3), nullptr);
     EXPECT_EQ(set->GetNameAt(-1), nullptr);
     EXPECT_EQ(Narrow(set->GetName()), "fruit");
-    auto simple = Simple(u"door");
+    auto simple = LetterSimple(u"door");
     EXPECT_EQ(simple->GetNameCount(), 1);
     EXPECT_EQ(Narrow(simple->GetNameAt(0)), "door");
     EXPECT_EQ(simple->GetNameAt(1), nullptr);
@@ -99,20 +99,20 @@ TEST(CGLetterTest, SetsKeepTheirNamesSortedAndUnique) {
 TEST(CGLetterTest, Matches) {
     struct Case {
         const char* what;
-        LetterPtr letter;
+        LetterLetterPtr letter;
         const char16_t* name;
         bool matches;
     };
     Case cases[] = {
-        {"simple, equal", Simple(u"door"), u"door", true},
-        {"simple, other", Simple(u"door"), u"Door", false},
-        {"simple without name", Simple(nullptr), u"anything", true},
-        {"simple, no name asked", Simple(u"door"), nullptr, true},
-        {"set, member", Set(u"f", {u"apple", u"pear"}), u"pear", true},
-        {"set, label is no member", Set(u"f", {u"apple", u"pear"}), u"f", false},
+        {"simple, equal", LetterSimple(u"door"), u"door", true},
+        {"simple, other", LetterSimple(u"door"), u"Door", false},
+        {"simple without name", LetterSimple(nullptr), u"anything", true},
+        {"simple, no name asked", LetterSimple(u"door"), nullptr, true},
+        {"set, member", LetterSet(u"f", {u"apple", u"pear"}), u"pear", true},
+        {"set, label is no member", LetterSet(u"f", {u"apple", u"pear"}), u"f", false},
         // A missing text compares equal to any other.
-        {"set, no name asked", Set(u"f", {u"apple"}), nullptr, true},
-        {"empty set, no name asked", Set(u"f", {}), nullptr, false},
+        {"set, no name asked", LetterSet(u"f", {u"apple"}), nullptr, true},
+        {"empty set, no name asked", LetterSet(u"f", {}), nullptr, false},
         {"I-spy before any draw", ISpy(u"i", {}, {u"cup_1"}), u"cup_1", false},
         {"I-spy, drawn", ISpy(u"i", {u"cup_1"}, {u"cup_1", u"key_1"}), u"cup_1", true},
     };
@@ -121,15 +121,15 @@ TEST(CGLetterTest, Matches) {
 
 TEST(CGLetterTest, ReadableForms) {
     struct Case {
-        LetterPtr letter;
+        LetterLetterPtr letter;
         bool negated;
         const char* form;
     };
     Case cases[] = {
-        {Simple(u"door"), false, "door"},
-        {Simple(u"door"), true, " NOT door"},
-        {Set(u"fruit", {u"pear", u"apple"}), false, "<fruit> one of { apple, pear }"},
-        {Set(u"fruit", {}), true, " NOT <fruit> one of {  }"},
+        {LetterSimple(u"door"), false, "door"},
+        {LetterSimple(u"door"), true, " NOT door"},
+        {LetterSet(u"fruit", {u"pear", u"apple"}), false, "<fruit> one of { apple, pear }"},
+        {LetterSet(u"fruit", {}), true, " NOT <fruit> one of {  }"},
         {ISpy(u"items", {u"key_1", u"cup_2"}, {u"ring", u"cup_2", u"key_1"}), false,
          "<items> one of { cup_2, key_1 }; full set is [ cup_2, key_1, ring ]"},
     };
@@ -137,7 +137,7 @@ TEST(CGLetterTest, ReadableForms) {
         c.letter->m_blNot = c.negated;
         EXPECT_EQ(Form(*c.letter), c.form);
     }
-    EXPECT_FALSE(Simple(u"door")->ToString(nullptr));
+    EXPECT_FALSE(LetterSimple(u"door")->ToString(nullptr));
 }
 
 TEST(CGLetterTest, CopiesTakeMarksAlwaysAndNamesFromKnownKinds) {
@@ -146,18 +146,18 @@ TEST(CGLetterTest, CopiesTakeMarksAlwaysAndNamesFromKnownKinds) {
     source->m_blHintMark = true;
     source->m_blReserved = false;
 
-    auto set = Set(u"old", {u"x"});
+    auto set = LetterSet(u"old", {u"x"});
     set->CopyFrom(source.get());
     EXPECT_EQ(Form(*set), " NOT <items> one of { cup_1 }");
     EXPECT_TRUE(set->m_blHintMark);
     EXPECT_FALSE(set->m_blReserved);
 
-    auto simple = Simple(u"door");
+    auto simple = LetterSimple(u"door");
     simple->CopyFrom(source.get());  // a set letter has no simple name to give
     EXPECT_EQ(Form(*simple), " NOT door");
 
     auto ispy = ISpy(u"keep", {}, {u"ring"});
-    ispy->CopyFrom(Set(u"fruit", {u"apple"}).get());  // a set letter has no full set
+    ispy->CopyFrom(LetterSet(u"fruit", {u"apple"}).get());  // a set letter has no full set
     EXPECT_EQ(Form(*ispy), "<fruit> one of { apple }; full set is [ ring ]");
     ispy->CopyFrom(nullptr);
     EXPECT_EQ(Form(*ispy), "<fruit> one of { apple }; full set is [ ring ]");
@@ -174,7 +174,7 @@ TEST(CGLetterTest, BindingHoldsOneReferenceAndClonesAreUnbound) {
         EXPECT_TRUE(letter->IsBoundToObject());
         EXPECT_EQ(object->GetRefCount(), objectRefs + 1);
 
-        LetterPtr clone(letter->Clone());
+        LetterLetterPtr clone(letter->Clone());
         ASSERT_NE(clone, nullptr);
         EXPECT_EQ(clone->GetKind(), CGLetter::kISpy);
         EXPECT_FALSE(clone->IsBound());
@@ -194,19 +194,19 @@ TEST(CGLetterTest, BindingHoldsOneReferenceAndClonesAreUnbound) {
 }
 
 TEST(CGLetterTest, RecordsRoundTripAndRefuseEveryCut) {
-    LetterPtr letters[] = {Simple(u"door"), Set(u"fruit", {u"pear", u"apple"}),
+    LetterLetterPtr letters[] = {LetterSimple(u"door"), LetterSet(u"fruit", {u"pear", u"apple"}),
                            ISpy(u"items", {u"cup_1"}, {u"cup_1", u"cup_2", u"ring"})};
-    for (LetterPtr& letter : letters) {
+    for (LetterLetterPtr& letter : letters) {
         SCOPED_TRACE(letter->GetKind());
         letter->m_blNot = true;
         letter->m_blHintMark = true;
         testing_support::ExpectRecordRoundTrip([&](CGFile& file) { return letter->Write(&file); },
                                                [](CGFile& in, CGFile& out) {
-                                                   LetterPtr read(CGLetter::ReadFromFile(&in));
+                                                   LetterLetterPtr read(CGLetter::ReadFromFile(&in));
                                                    return read && read->Write(&out);
                                                });
         testing_support::ExpectEveryTruncationFails(Bytes(*letter), [](CGFile& file) {
-            return LetterPtr(CGLetter::ReadFromFile(&file)) != nullptr;
+            return LetterLetterPtr(CGLetter::ReadFromFile(&file)) != nullptr;
         });
         auto read = FromBytes(Bytes(*letter));
         ASSERT_NE(read, nullptr);
@@ -250,7 +250,7 @@ TEST(CGLetterTest, BadRecordsGiveNoLetterAndLeaveALetterAsItWas) {
     huge.Int(CGLetter::kSet).Int(3).Int(1).Int(0).Int(0).Int(1).Str(u"f").Int(0x7FFFFFFF);
     EXPECT_EQ(FromBytes(huge.Bytes()), nullptr);
 
-    auto letter = Set(u"keep", {u"a"});
+    auto letter = LetterSet(u"keep", {u"a"});
     CGMemFile file(256, eventtest::kReadWrite);
     const std::vector<uint8_t> cut = {3, 0, 0, 0, 1, 0, 0, 0};  // version 3, then the record ends
     testing_support::RecordKitFill(file, cut, cut.size());

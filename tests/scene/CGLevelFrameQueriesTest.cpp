@@ -53,7 +53,7 @@ struct Scene {
     CGLevelFrame frame;
 };
 
-std::vector<std::u16string> Names(const CGLevelObjectList& list) {
+std::vector<std::u16string> LevelFrameQueriesNames(const CGLevelObjectList& list) {
     std::vector<std::u16string> names;
     for (const CGCountedRef<CGLevelObject>& object : list) names.emplace_back(object->GetName());
     return names;
@@ -108,10 +108,10 @@ TEST(CGLevelFrameQueriesTest, CollectionsSortNearestFirst) {
     off->AddChild(hidden.get());
     CGLevelObjectList list;
     EXPECT_EQ(scene.frame.CollectObjectsAt(list, 0.0f, 0.0f, EGLevObjFlags_Enable), 3);
-    EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"shallow", u"middle", u"deep"}));
+    EXPECT_EQ(LevelFrameQueriesNames(list), (std::vector<std::u16string>{u"shallow", u"middle", u"deep"}));
     list.clear();
     EXPECT_EQ(scene.frame.CollectObjects(list, 0), 4);
-    EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"away", u"shallow", u"middle", u"deep"}));
+    EXPECT_EQ(LevelFrameQueriesNames(list), (std::vector<std::u16string>{u"away", u"shallow", u"middle", u"deep"}));
     shallow->m_nFlags = EGLevObjFlags_Enable;
     list.clear();
     EXPECT_EQ(scene.frame.CollectObjectsOfClass(list, 1), 2);

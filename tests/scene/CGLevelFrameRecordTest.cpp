@@ -77,7 +77,7 @@ void Fill(CGLevelFrame& root) {
     AddChild(root, u"Attic");
 }
 
-std::vector<uint8_t> Bytes(CGLevelFrame& frame) {
+std::vector<uint8_t> LevelFrameRecordBytes(CGLevelFrame& frame) {
     return testing_support::RecordBytes([&](CGFile& file) { return frame.Write(&file); });
 }
 
@@ -96,7 +96,7 @@ TEST(CGLevelFrameRecordTest, TreeRoundTripsAndCountsProgress) {
                                                return copy->Read(&in, nullptr, nullptr) && copy->Write(&out);
                                            });
     Frame copy;
-    ASSERT_TRUE(ReadInto(*copy.frame, Bytes(*root.frame)));
+    ASSERT_TRUE(ReadInto(*copy.frame, LevelFrameRecordBytes(*root.frame)));
     EXPECT_EQ(copy->m_nFlags, 0x80000009u);
     EXPECT_EQ(copy->m_blVisible, 0);
     EXPECT_EQ(copy->m_nFrameType, EGFrameType_HO);
@@ -118,7 +118,7 @@ TEST(CGLevelFrameRecordTest, TreeRoundTripsAndCountsProgress) {
         ASSERT_TRUE(root->Write(&file, &done));
         EXPECT_EQ(done, start + 4 * 4);
     }
-    testing_support::ExpectEveryTruncationFails(Bytes(*root.frame), [](CGFile& file) {
+    testing_support::ExpectEveryTruncationFails(LevelFrameRecordBytes(*root.frame), [](CGFile& file) {
         Frame frame;
         return frame->Read(&file, nullptr, nullptr);
     });
@@ -188,7 +188,7 @@ TEST(CGLevelFrameRecordTest, ResourcesLoadAtOnceOnlyWithoutOnDemandLoading) {
         Frame source;
         source->m_blOnDemandLoading = onDemand ? 1 : 0;
         LoadingFrame frame;
-        ASSERT_TRUE(ReadInto(frame, Bytes(*source.frame)));
+        ASSERT_TRUE(ReadInto(frame, LevelFrameRecordBytes(*source.frame)));
         EXPECT_EQ(frame.loads, onDemand ? 0 : 1);
         EXPECT_EQ(frame.m_blResourcesPending, onDemand ? 1 : 0);
     }

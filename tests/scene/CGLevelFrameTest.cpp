@@ -28,7 +28,7 @@ namespace {
 using objtest::Held;
 using objtest::NamedObject;
 
-Held<NamedObject> Named(const char16_t* name, int32_t order = -1) {
+Held<NamedObject> LevelFrameNamed(const char16_t* name, int32_t order = -1) {
     Held<NamedObject> object(new NamedObject(name));
     object->m_nInventoryOrder = order;
     return object;
@@ -41,7 +41,7 @@ Held<CGBasicLogicVariable> Variable(const char16_t* name, bool value) {
     return variable;
 }
 
-Held<CGNamespace> Namespace(const char16_t* name, bool enabled) {
+Held<CGNamespace> LevelFrameNamespace(const char16_t* name, bool enabled) {
     Held<CGNamespace> ns(new CGNamespace());
     ns->m_strID.Assign(name);
     ns->SetEnabled(enabled);
@@ -182,7 +182,7 @@ TEST(CGLevelFrameTest, ObjectListOrdersAndListeners) {
     const Case cases[] = {{300, -1, 299}, {-1, -1, -1}, {300, 2, 199}, {-1, 0, -1}, {500, 4, 399}};
     std::vector<Held<NamedObject>> objects;
     for (const Case& c : cases) {
-        objects.push_back(Named(u"o", c.order));
+        objects.push_back(LevelFrameNamed(u"o", c.order));
         NamedObject* object = objects.back().get();
         ASSERT_TRUE(c.insertAt < 0 ? frame.AddChild(object) : frame.InsertChild(c.insertAt, object));
         EXPECT_EQ(object->m_nInventoryOrder, c.expected) << c.order << " at " << c.insertAt;
@@ -217,13 +217,13 @@ TEST(CGLevelFrameTest, ObjectListOrdersAndListeners) {
 
 TEST(CGLevelFrameTest, NamespacesTakeRemovalsAndReturnedObjects) {
     CGLevelFrame frame;
-    Held<CGNamespace> off = Namespace(u"off", false);
-    Held<CGNamespace> on = Namespace(u"on", true);
+    Held<CGNamespace> off = LevelFrameNamespace(u"off", false);
+    Held<CGNamespace> on = LevelFrameNamespace(u"on", true);
     ASSERT_TRUE(frame.AddNamespace(off.get()));
     ASSERT_TRUE(frame.AddNamespace(on.get()));
     EXPECT_EQ(off->PeekOwnerFrame(), &frame);
-    Held<NamedObject> hidden = Named(u"cup");
-    Held<NamedObject> shown = Named(u"cup");
+    Held<NamedObject> hidden = LevelFrameNamed(u"cup");
+    Held<NamedObject> shown = LevelFrameNamed(u"cup");
     off->AddChild(hidden.get());
     on->AddChild(shown.get());
     EXPECT_EQ(Held<CGLevelObject>(frame.FindChildByName(u"cup")).get(), shown.get());
@@ -241,7 +241,7 @@ TEST(CGLevelFrameTest, NamespacesTakeRemovalsAndReturnedObjects) {
     };
     const Case cases[] = {{u"off", true, off.get()}, {u"", true, nullptr}, {u"gone", false, nullptr}};
     for (const Case& c : cases) {
-        Held<NamedObject> object = Named(u"key", 100);
+        Held<NamedObject> object = LevelFrameNamed(u"key", 100);
         object->m_strNamespaceID.Assign(c.remembered);
         EXPECT_EQ(frame.ReturnObject(object.get()), c.ok);
         if (!c.ok) continue;
@@ -253,7 +253,7 @@ TEST(CGLevelFrameTest, NamespacesTakeRemovalsAndReturnedObjects) {
 
     // InsertChild through a namespace does not remember it: the object comes
     // back to the frame's own list.
-    Held<NamedObject> inserted = Named(u"ring");
+    Held<NamedObject> inserted = LevelFrameNamed(u"ring");
     on->InsertChild(0, inserted.get());
     on->RemoveChild(inserted.get());
     ASSERT_TRUE(frame.ReturnObject(inserted.get()));
@@ -317,8 +317,8 @@ TEST(CGLevelFrameTest, ChildFramesPathsAndCounts) {
 
 TEST(CGLevelFrameTest, VariablesAndProductionsAskEnabledNamespacesFirst) {
     CGLevelFrame frame;
-    Held<CGNamespace> off = Namespace(u"off", false);
-    Held<CGNamespace> on = Namespace(u"on", true);
+    Held<CGNamespace> off = LevelFrameNamespace(u"off", false);
+    Held<CGNamespace> on = LevelFrameNamespace(u"on", true);
     frame.AddNamespace(off.get());
     frame.AddNamespace(on.get());
     Held<CGBasicLogicVariable> own = Variable(u"lit", false);
@@ -376,10 +376,10 @@ TEST(CGLevelFrameTest, VariablesAndProductionsAskEnabledNamespacesFirst) {
 TEST(CGLevelFrameTest, LettersBindThroughTheFrameAndItsParents) {
     Tree tree(u"Root");
     CGLevelFrame* hall = tree.Child(tree.root.get(), u"Hall");
-    Held<NamedObject> rootDoor = Named(u"door");
+    Held<NamedObject> rootDoor = LevelFrameNamed(u"door");
     rootDoor->m_nFlags = EGLevObjFlags_Enable;
     tree.root->AddChild(rootDoor.get());
-    Held<NamedObject> hallKey = Named(u"key");
+    Held<NamedObject> hallKey = LevelFrameNamed(u"key");
     hallKey->m_nFlags = EGLevObjFlags_Enable;
     hall->AddChild(hallKey.get());
 
@@ -399,7 +399,7 @@ TEST(CGLevelFrameTest, LettersBindThroughTheFrameAndItsParents) {
     // A letter without a name binds the nearest frame's first named object
     // that suits the mask, before any variable; nameless objects are never
     // found.
-    Held<NamedObject> nameless = Named(u"");
+    Held<NamedObject> nameless = LevelFrameNamed(u"");
     nameless->m_nFlags = EGLevObjFlags_Enable;
     hall->InsertChild(0, nameless.get());
     hall->AddVariable(Variable(u"lit", true).get());
@@ -418,7 +418,7 @@ constexpr uint32_t kEnable = EGLevObjFlags_Enable;
 constexpr uint32_t kVisible = EGLevObjFlags_Visible;
 
 Held<NamedObject> Flagged(const char16_t* name, uint32_t flags) {
-    Held<NamedObject> object = Named(name);
+    Held<NamedObject> object = LevelFrameNamed(name);
     object->m_nFlags = flags;
     return object;
 }
@@ -545,14 +545,14 @@ TEST_F(NameSearchTest, IndexedSearchesFollowEveryChangeOfTheLists) {
 
 TEST(CGLevelFrameTest, CleanUpLogsObjectsHeldElsewhere) {
     LogCapture log;
-    Held<NamedObject> kept = Named(u"vase");
+    Held<NamedObject> kept = LevelFrameNamed(u"vase");
     kept->m_nCLSID = 1;
     {
         CGLevelFrame frame;
         frame.SetName(u"Hall");
         frame.AddChild(kept.get());
-        frame.AddChild(Named(u"plate").get());  // held by the frame alone
-        Held<CGNamespace> ns = Namespace(u"ns", true);
+        frame.AddChild(LevelFrameNamed(u"plate").get());  // held by the frame alone
+        Held<CGNamespace> ns = LevelFrameNamespace(u"ns", true);
         frame.AddNamespace(ns.get());
         frame.CleanUp();
         EXPECT_EQ(frame.GetChildCount(), 0);

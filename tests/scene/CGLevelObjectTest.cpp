@@ -22,12 +22,12 @@ using eventtest::Narrow;
 using objtest::FakeFrame;
 using objtest::NamedObject;
 
-constexpr uint32_t kVisible = EGLevObjFlags_Visible;
-constexpr uint32_t kEnable = EGLevObjFlags_Enable;
-constexpr uint32_t kAlphaIn = EGLevObjFlags_AlphaFadeIn;
-constexpr uint32_t kAlphaOut = EGLevObjFlags_AlphaFadeOut;
-constexpr uint32_t kScaleIn = EGLevObjFlags_ScaleFadeIn;
-constexpr uint32_t kScaleOut = EGLevObjFlags_ScaleFadeOut;
+constexpr uint32_t kLevelObjectVisible = EGLevObjFlags_Visible;
+constexpr uint32_t kLevelObjectEnable = EGLevObjFlags_Enable;
+constexpr uint32_t kLevelObjectAlphaIn = EGLevObjFlags_AlphaFadeIn;
+constexpr uint32_t kLevelObjectAlphaOut = EGLevObjFlags_AlphaFadeOut;
+constexpr uint32_t kLevelObjectScaleIn = EGLevObjFlags_ScaleFadeIn;
+constexpr uint32_t kLevelObjectScaleOut = EGLevObjFlags_ScaleFadeOut;
 
 // Records what OnFlagsChanged is told.
 class Recorder : public CGLevelObject {
@@ -47,7 +47,7 @@ TEST(CGLevelObjectTest, NewObjectHasTheBaseDefaults) {
     Held<CGLevelObject> object(new CGLevelObject());
     EXPECT_EQ(object->GetRefCount(), 1);
     EXPECT_EQ(object->m_nFlags, 0u);
-    EXPECT_EQ(object->m_nAvailableFlags, kVisible | kEnable);
+    EXPECT_EQ(object->m_nAvailableFlags, kLevelObjectVisible | kLevelObjectEnable);
     EXPECT_EQ(object->GetCLSID(), 0);
     EXPECT_EQ(object->GetClassID(), 0x43C);
     EXPECT_EQ(object->GetName(), nullptr);
@@ -75,15 +75,15 @@ struct SFlagCase {
 
 TEST(CGLevelObjectTest, SetFlagsSwitchesOnlyAvailableBitsAndNotifiesTheChanges) {
     const SFlagCase cases[] = {
-        {"Click is not available", kVisible | kEnable, 0, EGLevObjFlags_Click, 0, 0, 0, 0},
-        {"showing without fades", kVisible | kEnable, 0, kVisible | kEnable, 0, kVisible | kEnable,
-         kVisible | kEnable, 0},
-        {"a bit already set is not newly set", kVisible | kEnable, kEnable, kEnable | kVisible, 0,
-         kEnable | kVisible, kVisible, 0},
-        {"clearing an unavailable bit keeps it", kVisible, EGLevObjFlags_Click | kVisible, 0,
-         EGLevObjFlags_Click | kVisible, EGLevObjFlags_Click, 0, kVisible},
-        {"clearing a clear bit notifies nothing", kVisible | kEnable, kVisible, 0, kEnable, kVisible, 0, 0},
-        {"set and clear of one bit clears it", kEnable, kEnable, kEnable, kEnable, 0, 0, kEnable},
+        {"Click is not available", kLevelObjectVisible | kLevelObjectEnable, 0, EGLevObjFlags_Click, 0, 0, 0, 0},
+        {"showing without fades", kLevelObjectVisible | kLevelObjectEnable, 0, kLevelObjectVisible | kLevelObjectEnable, 0, kLevelObjectVisible | kLevelObjectEnable,
+         kLevelObjectVisible | kLevelObjectEnable, 0},
+        {"a bit already set is not newly set", kLevelObjectVisible | kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable | kLevelObjectVisible, 0,
+         kLevelObjectEnable | kLevelObjectVisible, kLevelObjectVisible, 0},
+        {"clearing an unavailable bit keeps it", kLevelObjectVisible, EGLevObjFlags_Click | kLevelObjectVisible, 0,
+         EGLevObjFlags_Click | kLevelObjectVisible, EGLevObjFlags_Click, 0, kLevelObjectVisible},
+        {"clearing a clear bit notifies nothing", kLevelObjectVisible | kLevelObjectEnable, kLevelObjectVisible, 0, kLevelObjectEnable, kLevelObjectVisible, 0, 0},
+        {"set and clear of one bit clears it", kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable, 0, 0, kLevelObjectEnable},
     };
     for (const SFlagCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -113,28 +113,28 @@ struct SFadeCase {
 
 // Alpha 0.5 between the bounds 0.2 and 0.9, fade scale 0.7, no pulse.
 TEST(CGLevelObjectTest, ShowingAndHidingStartTheAvailableFades) {
-    const uint32_t base = kVisible | kEnable;
+    const uint32_t base = kLevelObjectVisible | kLevelObjectEnable;
     const SFadeCase cases[] = {
-        {"show without fades takes the top alpha and ends a fade-out", base, false, kAlphaOut, true, kVisible,
+        {"show without fades takes the top alpha and ends a fade-out", base, false, kLevelObjectAlphaOut, true, kLevelObjectVisible,
          0.9f, 0.7f, 0, true},
-        {"show with AlphaFadeIn starts at the bottom alpha", base | kAlphaIn, false, 0, true, kVisible | kAlphaIn,
+        {"show with AlphaFadeIn starts at the bottom alpha", base | kLevelObjectAlphaIn, false, 0, true, kLevelObjectVisible | kLevelObjectAlphaIn,
          0.2f, 0.7f, 0, true},
-        {"show with ScaleFadeIn ends a scale fade-out and starts the pulse", base | kScaleIn, false, kScaleOut, true,
-         kVisible | kScaleIn, 0.9f, 1.0f, 6, true},
+        {"show with ScaleFadeIn ends a scale fade-out and starts the pulse", base | kLevelObjectScaleIn, false, kLevelObjectScaleOut, true,
+         kLevelObjectVisible | kLevelObjectScaleIn, 0.9f, 1.0f, 6, true},
         // The forced update finds a scale fade-out with no pulse left: it ends
         // the pulse at scale 1; the bits are not available, so they stay.
-        {"show without ScaleFadeIn leaves a scale fade-out", base, false, kScaleOut, true, kVisible | kScaleOut,
+        {"show without ScaleFadeIn leaves a scale fade-out", base, false, kLevelObjectScaleOut, true, kLevelObjectVisible | kLevelObjectScaleOut,
          0.9f, 1.0f, 0, true},
-        {"show with a standard scale fade grows from 0", base | kScaleIn, true, 0, true, kVisible | kScaleIn, 0.9f,
+        {"show with a standard scale fade grows from 0", base | kLevelObjectScaleIn, true, 0, true, kLevelObjectVisible | kLevelObjectScaleIn, 0.9f,
          0.0f, 0, true},
-        {"hide without fades ends a fade-in", base, false, kVisible | kAlphaIn, false, 0, 0.9f, 0.7f, 0, false},
-        {"hide with AlphaFadeOut stays shown", base | kAlphaOut, false, kVisible, false, kAlphaOut, 0.9f, 0.7f, 0,
+        {"hide without fades ends a fade-in", base, false, kLevelObjectVisible | kLevelObjectAlphaIn, false, 0, 0.9f, 0.7f, 0, false},
+        {"hide with AlphaFadeOut stays shown", base | kLevelObjectAlphaOut, false, kLevelObjectVisible, false, kLevelObjectAlphaOut, 0.9f, 0.7f, 0,
          true},
-        {"hide with ScaleFadeOut ends a scale fade-in and pulses", base | kScaleOut, false, kVisible | kScaleIn,
-         false, kScaleOut, 0.9f, 1.0f, 6, true},
-        {"hide with a standard scale fade keeps the scale", base | kScaleOut, true, kVisible, false, kScaleOut,
+        {"hide with ScaleFadeOut ends a scale fade-in and pulses", base | kLevelObjectScaleOut, false, kLevelObjectVisible | kLevelObjectScaleIn,
+         false, kLevelObjectScaleOut, 0.9f, 1.0f, 6, true},
+        {"hide with a standard scale fade keeps the scale", base | kLevelObjectScaleOut, true, kLevelObjectVisible, false, kLevelObjectScaleOut,
          0.9f, 0.7f, 0, true},
-        {"Enable alone starts nothing", base | kAlphaIn, false, 0, true, kEnable, 0.5f, 0.7f, 0, false},
+        {"Enable alone starts nothing", base | kLevelObjectAlphaIn, false, 0, true, kLevelObjectEnable, 0.5f, 0.7f, 0, false},
     };
     for (const SFadeCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -146,11 +146,11 @@ TEST(CGLevelObjectTest, ShowingAndHidingStartTheAvailableFades) {
         object->m_fCurAlpha = 0.5f;
         object->m_fFadeScale = 0.7f;
         object->m_nFlags = c.before;
-        const bool enableOnly = c.after == kEnable;
+        const bool enableOnly = c.after == kLevelObjectEnable;
         if (c.show) {
-            object->SetFlags(enableOnly ? kEnable : kVisible, 0);
+            object->SetFlags(enableOnly ? kLevelObjectEnable : kLevelObjectVisible, 0);
         } else {
-            object->SetFlags(0, kVisible);
+            object->SetFlags(0, kLevelObjectVisible);
         }
         EXPECT_EQ(object->m_nFlags, c.after);
         EXPECT_FLOAT_EQ(object->m_fCurAlpha, c.alpha);
@@ -164,9 +164,9 @@ TEST(CGLevelObjectTest, OnFlagsChangedForcesOneUpdateWithAnotherFrameId) {
     Held<CGLevelObject> object(new CGLevelObject());
     ASSERT_FALSE(object->Update(7, 0.1f));
     EXPECT_TRUE(object->Update(7, 0.1f));
-    object->SetFlags(kEnable, 0);
+    object->SetFlags(kLevelObjectEnable, 0);
     EXPECT_EQ(object->m_nLastUpdateID, 7) << "no Visible change, no update";
-    object->SetFlags(kVisible, 0);
+    object->SetFlags(kLevelObjectVisible, 0);
     EXPECT_EQ(object->m_nLastUpdateID, 5);
 }
 
@@ -202,16 +202,16 @@ TEST(CGLevelObjectTest, ShownDependsOnFlagsReplacedAndTheLevelsGameMode) {
         bool shown;
     };
     const SCase cases[] = {
-        {"hidden", kEnable, 0x7FFFFFFF, -2, false},
-        {"visible without frame in any mode", kVisible, 1, -2, true},
-        {"a fade bit alone counts", kScaleIn, 0x7FFFFFFF, -2, true},
-        {"Replaced hides a visible object", kVisible | EGLevObjFlags_Replaced, 0x7FFFFFFF, -2, false},
-        {"frame without level", kVisible, 1, -1, true},
-        {"Adv Norm in mode 2", kVisible, 2, 2, true},
-        {"Adv Norm in mode 1", kVisible, 2, 1, true},
-        {"Adv Norm not in mode 3", kVisible, 2, 3, false},
-        {"All in mode 3", kVisible, 0x7FFFFFFF, 3, true},
-        {"modes compare signed", kVisible, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u), true},
+        {"hidden", kLevelObjectEnable, 0x7FFFFFFF, -2, false},
+        {"visible without frame in any mode", kLevelObjectVisible, 1, -2, true},
+        {"a fade bit alone counts", kLevelObjectScaleIn, 0x7FFFFFFF, -2, true},
+        {"Replaced hides a visible object", kLevelObjectVisible | EGLevObjFlags_Replaced, 0x7FFFFFFF, -2, false},
+        {"frame without level", kLevelObjectVisible, 1, -1, true},
+        {"Adv Norm in mode 2", kLevelObjectVisible, 2, 2, true},
+        {"Adv Norm in mode 1", kLevelObjectVisible, 2, 1, true},
+        {"Adv Norm not in mode 3", kLevelObjectVisible, 2, 3, false},
+        {"All in mode 3", kLevelObjectVisible, 0x7FFFFFFF, 3, true},
+        {"modes compare signed", kLevelObjectVisible, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u), true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -278,19 +278,19 @@ TEST(CGNamespaceTest, RecordRoundTripsAndObjectsRememberTheNamespace) {
     });
 }
 
-struct StateBytes {
+struct NamespaceStateBytes {
     std::vector<uint8_t> structure;
     std::vector<uint8_t> state;
 };
 
-StateBytes SaveStateBytes(CGNamespace& ns) {
+NamespaceStateBytes SaveStateBytes(CGNamespace& ns) {
     CGMemFile structure(256, eventtest::kReadWrite);
     CGMemFile state(256, eventtest::kReadWrite);
     EXPECT_TRUE(ns.SaveState(&structure, &state));
     return {testing_support::RecordKitBytes(structure), testing_support::RecordKitBytes(state)};
 }
 
-bool LoadStateInto(CGNamespace& ns, const StateBytes& bytes) {
+bool LoadStateInto(CGNamespace& ns, const NamespaceStateBytes& bytes) {
     CGMemFile structure(256, eventtest::kReadWrite);
     CGMemFile state(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(structure, bytes.structure, bytes.structure.size());
@@ -304,7 +304,7 @@ bool LoadStateInto(CGNamespace& ns, const StateBytes& bytes) {
 TEST(CGNamespaceTest, StateRoundTripsWithBothStreams) {
     CGNamespace source;
     Fill(source);
-    const StateBytes first = SaveStateBytes(source);
+    const NamespaceStateBytes first = SaveStateBytes(source);
     CGNamespace copy;
     ASSERT_TRUE(LoadStateInto(copy, first));
     EXPECT_EQ(std::u16string(copy.GetName()), u"rooms");
@@ -318,10 +318,10 @@ TEST(CGNamespaceTest, StateRoundTripsWithBothStreams) {
     EXPECT_EQ(copy.GetProductionCount(), 1);
     // Objects stamp where their state sits in the second stream, so the
     // saved form is stable from the first reload on.
-    const StateBytes saved = SaveStateBytes(copy);
+    const NamespaceStateBytes saved = SaveStateBytes(copy);
     CGNamespace again;
     ASSERT_TRUE(LoadStateInto(again, saved));
-    const StateBytes resaved = SaveStateBytes(again);
+    const NamespaceStateBytes resaved = SaveStateBytes(again);
     EXPECT_EQ(resaved.structure, saved.structure);
     EXPECT_EQ(resaved.state, saved.state);
 

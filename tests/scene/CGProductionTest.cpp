@@ -37,7 +37,7 @@ CGLetter* Set(const char16_t* label, std::initializer_list<const char16_t*> name
 
 // left: door (hint), <fruit> { apple, pear }, key (hint); right: nameless,
 // opened; one command event.
-void Fill(CGProduction& production) {
+void ProductionFill(CGProduction& production) {
     production.m_strName.Assign(u"open_door");
     production.AddLeftLetter(Simple(u"door", true));
     production.AddLeftLetter(Set(u"fruit", {u"pear", u"apple"}));
@@ -48,11 +48,11 @@ void Fill(CGProduction& production) {
     production.AddEvent(event.get());
 }
 
-std::vector<uint8_t> Bytes(CGProduction& production) {
+std::vector<uint8_t> ProductionBytes(CGProduction& production) {
     return testing_support::RecordBytes([&](CGFile& file) { return production.Write(&file); });
 }
 
-bool ReadInto(CGProduction& production, const std::vector<uint8_t>& bytes) {
+bool ProductionReadInto(CGProduction& production, const std::vector<uint8_t>& bytes) {
     CGMemFile file(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(file, bytes, bytes.size());
     return production.Read(&file);
@@ -73,7 +73,7 @@ TEST(CGProductionTest, FlagsKeepTheSkipBitThroughEnableAndHint) {
 
 TEST(CGProductionTest, LetterLookUps) {
     CGProduction production;
-    Fill(production);
+    ProductionFill(production);
     CGLetter* door = production.GetLeftLetter(0);
     CGLetter* fruit = production.GetLeftLetter(1);
     struct Case {
@@ -98,7 +98,7 @@ TEST(CGProductionTest, LetterLookUps) {
 
 TEST(CGProductionTest, HintTargetsAreMarkedLettersBoundToObjects) {
     CGProduction production;
-    Fill(production);
+    ProductionFill(production);
     Held<CGLevelObject> object(CGLevelObject::Kinds().Create(EGLevObjCLSID_Base));
     EXPECT_EQ(production.CountHintTargets(), 0);
     production.GetLeftLetter(0)->BindObject(object.get());  // marked
@@ -113,19 +113,19 @@ TEST(CGProductionTest, HintTargetsAreMarkedLettersBoundToObjects) {
 
 TEST(CGProductionTest, RecordRoundTripsAndRefusesEveryCut) {
     CGProduction production;
-    Fill(production);
+    ProductionFill(production);
     production.SetFlags(CGProduction::kHint | CGProduction::kSkipped, CGProduction::kEnable);
     testing_support::ExpectRecordRoundTrip([&](CGFile& file) { return production.Write(&file); },
                                            [](CGFile& in, CGFile& out) {
                                                CGProduction read;
                                                return read.Read(&in) && read.Write(&out);
                                            });
-    testing_support::ExpectEveryTruncationFails(Bytes(production), [](CGFile& file) {
+    testing_support::ExpectEveryTruncationFails(ProductionBytes(production), [](CGFile& file) {
         CGProduction read;
         return read.Read(&file);
     });
     CGProduction read;
-    ASSERT_TRUE(ReadInto(read, Bytes(production)));
+    ASSERT_TRUE(ProductionReadInto(read, ProductionBytes(production)));
     EXPECT_EQ(read.GetFlags(), 0x9);
     EXPECT_EQ(Narrow(read.m_strName.GetText()), "open_door");
     EXPECT_EQ(read.GetLeftCount(), 3);
@@ -133,7 +133,7 @@ TEST(CGProductionTest, RecordRoundTripsAndRefusesEveryCut) {
     ASSERT_EQ(read.GetEventCount(), 1);
     EXPECT_EQ(read.GetEvent(0)->GetKind(), EGLEID_CmdEvent);
     // Read appends.
-    ASSERT_TRUE(ReadInto(read, Bytes(production)));
+    ASSERT_TRUE(ProductionReadInto(read, ProductionBytes(production)));
     EXPECT_EQ(read.GetLeftCount(), 6);
     EXPECT_EQ(read.GetEventCount(), 2);
 }
@@ -154,7 +154,7 @@ TEST(CGProductionTest, VersionsBeforeThreeLoadEnabled) {
         record.Int(0).Int(0).Int(0);
         CGProduction production;
         production.SetFlags(0, CGProduction::kEnable);
-        ASSERT_TRUE(ReadInto(production, record.Bytes()));
+        ASSERT_TRUE(ProductionReadInto(production, record.Bytes()));
         EXPECT_EQ(production.GetFlags(), c.flags);
     }
 }
@@ -177,10 +177,10 @@ TEST(CGProductionTest, BadChildRecordsFailTheProductionAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CGProduction production;
-        Fill(production);
-        const std::vector<uint8_t> before = Bytes(production);
-        EXPECT_FALSE(ReadInto(production, c.bytes));
-        EXPECT_EQ(Bytes(production), before);
+        ProductionFill(production);
+        const std::vector<uint8_t> before = ProductionBytes(production);
+        EXPECT_FALSE(ProductionReadInto(production, c.bytes));
+        EXPECT_EQ(ProductionBytes(production), before);
     }
     CGProduction production;
     EXPECT_FALSE(production.Read(nullptr));
@@ -189,7 +189,7 @@ TEST(CGProductionTest, BadChildRecordsFailTheProductionAndChangeNothing) {
 
 TEST(CGProductionTest, EventsNeedAMachine) {
     CGProduction production;
-    Fill(production);
+    ProductionFill(production);
     Held<CGEvent> event(CGEvent::CreateByKind(EGLEID_CmdEvent));
     EXPECT_FALSE(production.OnEvent(nullptr, event.get()));
     EXPECT_FALSE(production.OnEvent(nullptr, nullptr));

@@ -16,11 +16,12 @@
 #include "scene/CGEvent.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3 {
 namespace eventtest {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 // The kinds this library builds a class for: every kind.
 inline const std::vector<int32_t>& BuiltKinds() {
@@ -29,8 +30,7 @@ inline const std::vector<int32_t>& BuiltKinds() {
     return kinds;
 }
 
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 inline Held<CGEvent> Make(int32_t kind) { return Held<CGEvent>(CGEvent::CreateByKind(kind)); }
 

@@ -18,8 +18,7 @@
 namespace KV3 {
 namespace objtest {
 
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 // A frame with a name, an optional level game mode and a world position,
 // matrix and alpha set by the test; it lends the test's renderer, records

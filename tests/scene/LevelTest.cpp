@@ -26,8 +26,8 @@ using leveltest::TestLevel;
 using leveltest::Text;
 using vmtest::Joined;
 
-constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-constexpr uint32_t kTimed = kShown | EGLevObjFlags_WantTU;
+constexpr uint32_t kLevelShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kTimed = kLevelShown | EGLevObjFlags_WantTU;
 
 // A command of the name whose one event goes to the user handler.
 Held<CGSysCommand> UserCommand(const char16_t* name, uint32_t flags) {
@@ -123,14 +123,14 @@ TEST(LevelTest, RenderDrawsActiveModalFadingThenOverGUIPass) {
     t->SetActiveFrame(t.zoom);
     CGLevelFrame* note = AddFrame(*t.root, u"Note", EGFrameType_Note);
     t->SetModalFrame(note);
-    AddTraced(*t.hall, u"clock", t.journal, kShown);
-    AddTraced(*t.zoom, u"lens", t.journal, kShown);
-    AddTraced(*t.zoom, u"badge", t.journal, kShown | EGLevObjFlags_DrawOverGUI);
+    AddTraced(*t.hall, u"clock", t.journal, kLevelShown);
+    AddTraced(*t.zoom, u"lens", t.journal, kLevelShown);
+    AddTraced(*t.zoom, u"badge", t.journal, kLevelShown | EGLevObjFlags_DrawOverGUI);
     AddTraced(*t.zoom, u"gone", t.journal, EGLevObjFlags_Enable);
-    AddTraced(*note, u"letter", t.journal, kShown);
-    AddTraced(*FadingFrame(t, u"Attic"), u"dust", t.journal, kShown);
-    AddTraced(*t.root, u"key", t.journal, kShown);
-    AddTraced(*t.root, u"coin", t.journal, kShown | EGLevObjFlags_DrawOverGUI);
+    AddTraced(*note, u"letter", t.journal, kLevelShown);
+    AddTraced(*FadingFrame(t, u"Attic"), u"dust", t.journal, kLevelShown);
+    AddTraced(*t.root, u"key", t.journal, kLevelShown);
+    AddTraced(*t.root, u"coin", t.journal, kLevelShown | EGLevObjFlags_DrawOverGUI);
     for (CGLevelFrame* frame : {t.root, t.hall, t.zoom, note}) frame->m_blResourcesPending = 0;
     t.journal.clear();
 
@@ -153,9 +153,9 @@ TEST(LevelTest, VisibilityModeFollowsTheGameMode) {
     };
     for (const Case& c : {Case{1, true, true}, Case{2, true, false}, Case{3, false, false}}) {
         TestLevel t;
-        AddTraced(*t.hall, u"adv", t.journal, kShown)->m_nVisibilityMode = EGLevObjVisibilityMode_AdvNorm;
-        AddTraced(*t.hall, u"norm", t.journal, kShown)->m_nVisibilityMode = EGLevObjVisibilityMode_NormOnly;
-        AddTraced(*t.hall, u"all", t.journal, kShown);
+        AddTraced(*t.hall, u"adv", t.journal, kLevelShown)->m_nVisibilityMode = EGLevObjVisibilityMode_AdvNorm;
+        AddTraced(*t.hall, u"norm", t.journal, kLevelShown)->m_nVisibilityMode = EGLevObjVisibilityMode_NormOnly;
+        AddTraced(*t.hall, u"all", t.journal, kLevelShown);
         t->SetGameMode(c.gameMode);
         t->Render(nullptr);
         std::string expected = c.advNormShown ? "render:adv " : "";
@@ -401,8 +401,8 @@ TEST(LevelTest, TreeNoticesReachEveryFrame) {
     TestLevel t(&gui);
     t.zoom->m_blOnDemandLoading = 0;
     t.templates->m_blOnDemandLoading = 0;
-    AddTraced(*t.zoom, u"lens", t.journal, kShown);
-    AddTraced(*t.templates, u"tpl", t.journal, kShown);
+    AddTraced(*t.zoom, u"lens", t.journal, kLevelShown);
+    AddTraced(*t.templates, u"tpl", t.journal, kLevelShown);
     Held<CGTargetString> target(new CGTargetString(u"goal"));
     t->AddTargetString(target.get(), false);
     t->Pause();

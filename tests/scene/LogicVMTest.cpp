@@ -263,14 +263,14 @@ TEST(LogicVMTest, AutoHintTimerWaitsItsDelaysAndStopsInAdvancedMode) {
     EXPECT_FLOAT_EQ(rig.vm->GetAutoHintTimer(), 0.0f) << "advanced mode: the timer does not move";
 }
 
-class ListenerLog final : public IGCmdListener {
+class LogicVMListenerLog final : public IGCmdListener {
 public:
     void OnCmd(int32_t command, void* data) override { m_Commands.emplace_back(command, data); }
     std::vector<std::pair<int32_t, void*>> m_Commands;
 };
 
 TEST(LogicVMTest, UpdateInventoryMarksMissingSilhouettesAndTellsOfFoundOnes) {
-    ListenerLog listener;  // outlives the rig, whose clean-up may still notify
+    LogicVMListenerLog listener;  // outlives the rig, whose clean-up may still notify
     Rig rig;
     rig.root->AddCmdListener(&listener);
     JournalObject* item = rig.AddObject(*rig.root, u"key_inv");
@@ -314,7 +314,7 @@ private:
 };
 
 TEST(LogicVMTest, AppearingInventoryObjectsTellTheInventory) {
-    ListenerLog listener;
+    LogicVMListenerLog listener;
     Rig rig;
     rig.root->AddCmdListener(&listener);
     Held<objtest::NamedObject> inInventory(new objtest::NamedObject(u"item"));

@@ -27,8 +27,7 @@
 namespace KV3 {
 namespace vmtest {
 
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 using Journal = std::vector<std::string>;
 
 inline std::string Text(const char16_t* text) { return eventtest::Narrow(text); }

@@ -59,4 +59,10 @@ public:
     }
 };
 
+// The short names the test folders hold their objects by.
+template <class T>
+using Held = Counted<T>;
+template <class T>
+using Root = CountedTree<T>;
+
 }  // namespace kv3test

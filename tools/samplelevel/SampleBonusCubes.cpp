@@ -22,7 +22,7 @@ namespace {
 
 using namespace KV3;
 
-void Quad(TVFG& mesh, float left, float top, float right, float bottom, uint32_t colour) {
+void BonusCubesQuad(TVFG& mesh, float left, float top, float right, float bottom, uint32_t colour) {
     const CVertexCT1 a{left, top, 0, colour, 0, 0}, b{right, top, 0, colour, 1, 0};
     const CVertexCT1 c{right, bottom, 0, colour, 1, 1}, d{left, bottom, 0, colour, 0, 1};
     mesh.GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
@@ -36,11 +36,11 @@ CGExpSimpleGeometryR* Face(CGERenderer& renderer, int32_t face) {
                                              0xFFD9A520u, 0xFFEFEFEFu, 0xFF7A4AB0u};
     const float h = kSampleBonusFaceSize / 2.0f;
     auto* mesh = new TVFG();
-    Quad(*mesh, -h, -h, h, h, kColours[face]);
+    BonusCubesQuad(*mesh, -h, -h, h, h, kColours[face]);
     const float pitch = kSampleBonusFaceSize / 7.0f;
     for (int32_t bar = 0; bar <= face; ++bar) {
         const float left = -h + pitch * (0.5f + static_cast<float>(bar));
-        Quad(*mesh, left, -h / 2.0f, left + pitch / 2.0f, h / 2.0f, 0xFF202020u);
+        BonusCubesQuad(*mesh, left, -h / 2.0f, left + pitch / 2.0f, h / 2.0f, 0xFF202020u);
     }
     return SampleScenes_ColouredGeometry(renderer, u"bonus_face", mesh);
 }
@@ -54,13 +54,13 @@ CGLevelFrame* BonusOf(CGLevelFrame& hub) {
     return nullptr;
 }
 
-CGSimpleLetter* Letter(const char16_t* name) {
+CGSimpleLetter* BonusCubesLetter(const char16_t* name) {
     auto* letter = new CGSimpleLetter();
     letter->m_strName.Assign(name);
     return letter;
 }
 
-void AddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
+void BonusCubesAddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* game = new CGGameRollingCubesLevelObject();
     game->SetName(kSampleBonusCubes);
     const float half = 1.5f * kSampleBonusCubesCell;
@@ -83,7 +83,7 @@ void SampleBonusCubes_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     CGLevelFrame* bonus = BonusOf(hub);
     if (!bonus) return;
     CellGrids_RegisterKinds();
-    AddGame(renderer, *bonus);
+    BonusCubesAddGame(renderer, *bonus);
     auto* solved = new CGLogicVariable();
     solved->m_strName.Assign(kSampleBonusCubesSolved);
     bonus->AddVariable(solved);
@@ -92,8 +92,8 @@ void SampleBonusCubes_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     production->m_strName.Assign(u"bonus_cubes_done");
     const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
     production->SetFlags(flags, ~flags);
-    production->AddLeftLetter(Letter(kSampleBonusCubes));
-    production->AddRightLetter(Letter(kSampleBonusCubesSolved));
+    production->AddLeftLetter(BonusCubesLetter(kSampleBonusCubes));
+    production->AddRightLetter(BonusCubesLetter(kSampleBonusCubesSolved));
     bonus->AddProduction(production);
     bonus->Release();
 }

@@ -28,7 +28,7 @@ namespace {
 using namespace KV3;
 
 // A geometry of the faces about its own origin, with a plain material.
-CGExpSimpleGeometryR* Geometry(CGERenderer& renderer, TVFG* mesh) {
+CGExpSimpleGeometryR* BonusPuzzlesGeometry(CGERenderer& renderer, TVFG* mesh) {
     return SampleScenes_ColouredGeometry(renderer, u"bonus_puzzle", mesh);
 }
 
@@ -44,10 +44,10 @@ CGExpSimpleGeometryR* Polygon(CGERenderer& renderer, int32_t corners, float radi
         const CVertexCT1 q{x + radius * std::sin(b), y - radius * std::cos(b), 0, colour, 1, 0};
         mesh->GetFaces().AppendValue(CTVFGFace_{{centre, p, q}});
     }
-    return Geometry(renderer, mesh);
+    return BonusPuzzlesGeometry(renderer, mesh);
 }
 
-CGSimpleLetter* Letter(const char16_t* name) {
+CGSimpleLetter* BonusPuzzlesLetter(const char16_t* name) {
     auto* letter = new CGSimpleLetter();
     letter->m_strName.Assign(name);
     return letter;
@@ -63,8 +63,8 @@ void AddSolvedRule(CGLevelFrame& bonus, const char16_t* puzzle, const char16_t* 
     production->m_strName.Assign(variable);
     const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
     production->SetFlags(flags, ~flags);
-    production->AddLeftLetter(Letter(puzzle));
-    production->AddRightLetter(Letter(variable));
+    production->AddLeftLetter(BonusPuzzlesLetter(puzzle));
+    production->AddRightLetter(BonusPuzzlesLetter(variable));
     bonus.AddProduction(production);
 }
 
@@ -164,7 +164,7 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->Release();
 }
 
-CGLevelFrame* BonusOf(CGLevelFrame& hub) {
+CGLevelFrame* BonusPuzzlesBonusOf(CGLevelFrame& hub) {
     for (int32_t i = 0; i < hub.GetChildFrameCount(); ++i) {
         CGLevelFrame* frame = hub.GetChildFrame(i);
         if (Str_Compare(frame->GetName(), u"Bonus") == 0) return frame;
@@ -176,7 +176,7 @@ CGLevelFrame* BonusOf(CGLevelFrame& hub) {
 }  // namespace
 
 void SampleBonusPuzzles_Add(CGERenderer& renderer, CGLevelFrame& hub) {
-    CGLevelFrame* bonus = BonusOf(hub);
+    CGLevelFrame* bonus = BonusPuzzlesBonusOf(hub);
     if (!bonus) return;
     TileGrids_RegisterKinds();
     FreeForm_RegisterKinds();

@@ -24,7 +24,7 @@ namespace {
 
 using namespace KV3;
 
-constexpr uint32_t kClickable = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_UILogicClick;
+constexpr uint32_t kBonusSceneClickable = EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_UILogicClick;
 // The seed the pieces are turned with, so the file comes out the same on
 // every build.
 constexpr uint32_t kBonusSeed = 1;
@@ -70,19 +70,19 @@ void AddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
     game->Release();
 }
 
-CGSimpleLetter* Letter(const char16_t* name) {
+CGSimpleLetter* BonusSceneLetter(const char16_t* name) {
     auto* letter = new CGSimpleLetter();
     letter->m_strName.Assign(name);
     return letter;
 }
 
-CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, const char16_t* left, const char16_t* right,
+CGProduction* BonusSceneAddRule(CGLevelFrame& frame, const char16_t* name, const char16_t* left, const char16_t* right,
                       int32_t flags) {
     auto* production = new CGProduction();
     production->m_strName.Assign(name);
     production->SetFlags(flags, ~flags);
-    production->AddLeftLetter(Letter(left));
-    if (right) production->AddRightLetter(Letter(right));
+    production->AddLeftLetter(BonusSceneLetter(left));
+    if (right) production->AddRightLetter(BonusSceneLetter(right));
     frame.AddProduction(production);
     return production;
 }
@@ -96,12 +96,12 @@ void AddEvent(CGProduction& rule, int32_t command, const char16_t* frame, int32_
     event->Release();
 }
 
-void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
+void BonusSceneAddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect) {
     auto* area = new CGActiveRectLevelObject();
     area->SetName(name);
     area->m_rcActiveRect = rect;
-    area->m_nAvailableFlags |= kClickable;
-    area->m_nFlags = kClickable;
+    area->m_nAvailableFlags |= kBonusSceneClickable;
+    area->m_nFlags = kBonusSceneClickable;
     frame.AddChild(area);
     area->Release();
 }
@@ -110,15 +110,15 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
     bonus.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
     SampleScenes_AddPicture(renderer, bonus, u"bonus_table", kSampleBonusPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             EGLevObjFlags_Visible | EGLevObjFlags_Enable);
-    AddArea(bonus, u"bonus_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
-    CGProduction* close = AddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
+    BonusSceneAddArea(bonus, u"bonus_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
+    CGProduction* close = BonusSceneAddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
     AddEvent(*close, EGCEC_CloseFrame, u"", EGFrameAddr_Active, EGEventHandler_Frame);
     AddGame(renderer, bonus);
     auto* solved = new CGLogicVariable();
     solved->m_strName.Assign(kSampleBonusSolved);
     bonus.AddVariable(solved);
     solved->Release();
-    AddRule(bonus, u"bonus_pipe_done", kSampleBonusGame, kSampleBonusSolved,
+    BonusSceneAddRule(bonus, u"bonus_pipe_done", kSampleBonusGame, kSampleBonusSolved,
             CGProduction::kEnable | CGProduction::kOneTime);
 }
 
@@ -126,10 +126,10 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
 
 void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     Placement_RegisterKinds();
-    AddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
+    BonusSceneAddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
     // The opening and closing areas are named on their rules' right sides
     // as well, so firing gives them back and the scene opens every time.
-    CGProduction* open = AddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);
+    CGProduction* open = BonusSceneAddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);
     AddEvent(*open, EGCEC_SetActiveFrame, kSampleBonusFrame, EGFrameAddr_System, EGEventHandler_System);
     auto* bonus = new CGLevelFrame();
     bonus->SetName(u"Bonus");

@@ -42,8 +42,8 @@ namespace {
 
 using namespace KV3;
 
-constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-constexpr uint32_t kClickable = kShown | EGLevObjFlags_UILogicClick | EGLevObjFlags_Click;
+constexpr uint32_t kHiddenObjectSceneShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+constexpr uint32_t kHiddenObjectSceneClickable = kHiddenObjectSceneShown | EGLevObjFlags_UILogicClick | EGLevObjFlags_Click;
 constexpr int32_t kTextItems = 1;
 constexpr int32_t kInventoryItems = 2;
 constexpr int32_t kObjectsToFind = 3;
@@ -71,7 +71,7 @@ constexpr SObject kHidden[kObjectsToFind] = {
 static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
 
 // A picture of one colour, w x h from its position, for the renderer.
-CGExpSimpleGeometryR* Quad(CGERenderer& renderer, const char16_t* name, float w, float h, uint32_t colour) {
+CGExpSimpleGeometryR* HiddenObjectSceneQuad(CGERenderer& renderer, const char16_t* name, float w, float h, uint32_t colour) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{0, 0, 0, colour, 0, 0}, b{w, 0, 0, colour, 1, 0};
     const CVertexCT1 c{w, h, 0, colour, 1, 1}, d{0, h, 0, colour, 0, 1};
@@ -82,7 +82,7 @@ CGExpSimpleGeometryR* Quad(CGERenderer& renderer, const char16_t* name, float w,
 
 CGStaticLevelObject* NewPicture(CGERenderer& renderer, const SObject& look, float z, uint32_t flags) {
     auto* picture = new CGStaticLevelObject();
-    CGExpSimpleGeometryR* geometry = Quad(renderer, look.name, look.w, look.h, look.colour);
+    CGExpSimpleGeometryR* geometry = HiddenObjectSceneQuad(renderer, look.name, look.w, look.h, look.colour);
     picture->SetGeometry(geometry);
     if (geometry) geometry->Release();
     picture->SetName(look.name);
@@ -97,7 +97,7 @@ void AddChild(IGLVCAPI& parent, CGLevelObject* child) {
     child->Release();
 }
 
-void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect, uint32_t flags) {
+void HiddenObjectSceneAddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect, uint32_t flags) {
     auto* area = new CGActiveRectLevelObject();
     area->SetName(name);
     area->m_rcActiveRect = rect;
@@ -106,7 +106,7 @@ void AddArea(CGLevelFrame& frame, const char16_t* name, const CGRect& rect, uint
     AddChild(frame, area);
 }
 
-void AddVariable(CGLevelFrame& frame, CGBasicLogicVariable* variable, const char16_t* name) {
+void HiddenObjectSceneAddVariable(CGLevelFrame& frame, CGBasicLogicVariable* variable, const char16_t* name) {
     variable->m_strName.Assign(name);
     frame.AddVariable(variable);
     variable->Release();
@@ -116,23 +116,23 @@ void AddVariable(CGLevelFrame& frame, CGBasicLogicVariable* variable, const char
 void AddCounter(CGLevelFrame& frame, const char16_t* name, int32_t trueFrom) {
     auto* counter = new CGRefCounterLogicVariable();
     counter->AddInterval(trueFrom, 0x7FFFFFFF);
-    AddVariable(frame, counter, name);
+    HiddenObjectSceneAddVariable(frame, counter, name);
 }
 
-CGSimpleLetter* Letter(const char16_t* name, bool hintMark = false) {
+CGSimpleLetter* HiddenObjectSceneLetter(const char16_t* name, bool hintMark = false) {
     auto* letter = new CGSimpleLetter();
     letter->m_strName.Assign(name);
     letter->m_blHintMark = hintMark;
     return letter;
 }
 
-CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<CGSimpleLetter*> left,
+CGProduction* HiddenObjectSceneAddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<CGSimpleLetter*> left,
                       std::initializer_list<const char16_t*> right, int32_t flags) {
     auto* rule = new CGProduction();
     rule->m_strName.Assign(name);
     rule->SetFlags(flags, ~flags);
     for (CGSimpleLetter* letter : left) rule->AddLeftLetter(letter);
-    for (const char16_t* letter : right) rule->AddRightLetter(Letter(letter));
+    for (const char16_t* letter : right) rule->AddRightLetter(HiddenObjectSceneLetter(letter));
     frame.AddProduction(rule);
     return rule;
 }
@@ -142,7 +142,7 @@ void Add(CGProduction& rule, CGEvent* event) {
     event->Release();
 }
 
-CGCmdEvent* Command(int32_t id, const char16_t* frame = u"", const char16_t* object = u"") {
+CGCmdEvent* HiddenObjectSceneCommand(int32_t id, const char16_t* frame = u"", const char16_t* object = u"") {
     auto* event = new CGCmdEvent();
     event->m_nCmdID = id;
     event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
@@ -202,7 +202,7 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     if (root) item.Adopt(root->FindChildByName(kSampleKeyItem));
     if (!item) return;
     item->m_nInventoryCategory = kInventoryItems;
-    item->m_nAvailableFlags |= kShown | EGLevObjFlags_DragAndDrop;
+    item->m_nAvailableFlags |= kHiddenObjectSceneShown | EGLevObjFlags_DragAndDrop;
     item->m_nFlags = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop;
     CGProduction* take = manor.FindProduction(u"take_key");
     if (!take) return;
@@ -217,13 +217,13 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
 // click on it then opens the study. The door is named on the right sides
 // too, so it stays in play.
 void AddStudyDoor(CGLevelFrame& manor) {
-    AddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2}, kClickable | EGLevObjFlags_DragPair);
-    AddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
-    AddRule(manor, u"unlock_study", {Letter(kSampleStudyDoor), Letter(kSampleKeyItem)},
+    HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2}, kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
+    HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
+    HiddenObjectSceneAddRule(manor, u"unlock_study", {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleKeyItem)},
             {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
-    CGProduction* enter = AddRule(manor, u"go_to_study", {Letter(kSampleStudyDoor), Letter(kSampleStudyUnlocked)},
+    CGProduction* enter = HiddenObjectSceneAddRule(manor, u"go_to_study", {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleStudyUnlocked)},
                                   {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kEnable);
-    Add(*enter, Command(EGCEC_SetActiveFrame, kSampleStudyFrame));
+    Add(*enter, HiddenObjectSceneCommand(EGCEC_SetActiveFrame, kSampleStudyFrame));
     Add(*enter, ShowHiddenObjectList(true));
     Add(*enter, Message(u"ispy_enable"));
 }
@@ -233,9 +233,9 @@ void AddStudyDoor(CGLevelFrame& manor) {
 // Each thing to find fires its own hint rule: it flies to its text line
 // (a counted entry of the border's list) and counts as found.
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
-    SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h, kClickable);
+    SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h, kHiddenObjectSceneClickable);
     const std::u16string rule = std::u16string(u"find_") + look.name;
-    CGProduction* find = AddRule(study, rule.c_str(), {Letter(look.name, true)}, {},
+    CGProduction* find = HiddenObjectSceneAddRule(study, rule.c_str(), {HiddenObjectSceneLetter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
     auto* fly = new CGAutoReplaceLOEvent();
     fly->SetAddress(EGFrameAddr_System, EGEventHandler_System, look.name);
@@ -251,19 +251,19 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768, kShown);
+    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768, kHiddenObjectSceneShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
     AddCounter(study, kSampleStudyFound, kObjectsToFind);
     AddCounter(study, kSampleStudyHints, 1);
-    AddVariable(study, new CGLogicVariable(), kSampleStudySolved);
-    CGProduction* done = AddRule(study, u"study_done", {Letter(kSampleStudyFound)}, {kSampleStudySolved},
+    HiddenObjectSceneAddVariable(study, new CGLogicVariable(), kSampleStudySolved);
+    CGProduction* done = HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)}, {kSampleStudySolved},
                                  CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
-    Add(*done, Command(EGCEC_DelTarget, u"", kSampleStudyTarget));
-    AddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0}, kClickable);
-    CGProduction* close = AddRule(study, u"close_study", {Letter(u"study_close")}, {u"study_close"},
+    Add(*done, HiddenObjectSceneCommand(EGCEC_DelTarget, u"", kSampleStudyTarget));
+    HiddenObjectSceneAddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0}, kHiddenObjectSceneClickable);
+    CGProduction* close = HiddenObjectSceneAddRule(study, u"close_study", {HiddenObjectSceneLetter(u"study_close")}, {u"study_close"},
                                   CGProduction::kEnable);
-    CGCmdEvent* back = Command(EGCEC_CloseFrame);
+    CGCmdEvent* back = HiddenObjectSceneCommand(EGCEC_CloseFrame);
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
     Add(*close, back);
     Add(*close, ShowHiddenObjectList(false));
@@ -276,8 +276,8 @@ void AddTextItems(CGLevelFrame& root) {
     auto* items = new CGContainerLevelObject();
     items->SetName(kSampleHiddenItems);
     items->m_nInventoryCategory = kTextItems;
-    items->m_nAvailableFlags |= kShown;
-    items->m_nFlags |= kShown;
+    items->m_nAvailableFlags |= kHiddenObjectSceneShown;
+    items->m_nFlags |= kHiddenObjectSceneShown;
     for (const SObject& look : kHidden) {
         std::u16string name(look.name);
         name.replace(name.rfind(u'_'), std::u16string::npos, u"_i");
@@ -286,8 +286,8 @@ void AddTextItems(CGLevelFrame& root) {
         line->m_strFontName.Assign(u"Font_system");
         line->SetLook(120.0f, 0xFFF0E8D8u, 0xFF707070u, 0);
         line->m_nInventoryCategory = kTextItems;
-        line->m_nAvailableFlags |= kShown;
-        line->m_nFlags |= kShown;
+        line->m_nAvailableFlags |= kHiddenObjectSceneShown;
+        line->m_nFlags |= kHiddenObjectSceneShown;
         AddChild(*items, line);
     }
     AddChild(root, items);
@@ -304,7 +304,7 @@ void AddTemplates(CGERenderer& renderer, CGLevelFrame& templates) {
     auto* hint = new CGHintLevelObject();
     hint->SetName(u"hint_asked");
     hint->m_nMinLettersCount = 1;
-    AddChild(*hint, NewPicture(renderer, {u"hint_glow", -8, -8, 112, 112, 0x60FFF0A0u}, -1, kShown));
+    AddChild(*hint, NewPicture(renderer, {u"hint_glow", -8, -8, 112, 112, 0x60FFF0A0u}, -1, kHiddenObjectSceneShown));
     CGCounterEvent* counted = CountInStudy(kSampleStudyHints);
     hint->OnActivateEventsCommon().Add(counted);
     counted->Release();
@@ -316,7 +316,7 @@ void AddHintCommand(CGLevel& level) {
     auto* command = new CGSysCommand();
     command->m_strCmdID.Assign(kHintCommand);
     command->m_pEventsArray.Adopt(new CGEventArray());
-    CGCmdEvent* hint = Command(EGCEC_DoHint);
+    CGCmdEvent* hint = HiddenObjectSceneCommand(EGCEC_DoHint);
     command->m_pEventsArray->Add(hint);
     hint->Release();
     level.AddSysCommand(command);

@@ -246,7 +246,7 @@ plat::gfx::Image DeskTop() {
     return c.Take();
 }
 
-plat::gfx::Image Letter() {
+plat::gfx::Image ScenePicturesLetter() {
     SampleCanvas c(160, 120);
     c.Rect(2, 2, 158, 118, 0xFFB8A070u);
     c.Rect(4, 4, 156, 116, [](float x, float y) {
@@ -511,7 +511,7 @@ std::vector<SamplePicture> SampleScenes_Pictures() {
     pictures.push_back({u"manor_key.png", HubKey()});
     pictures.push_back({u"key_inv.png", InventoryKey()});
     pictures.push_back({u"desk_top.png", DeskTop()});
-    pictures.push_back({u"desk_letter.png", Letter()});
+    pictures.push_back({u"desk_letter.png", ScenePicturesLetter()});
     pictures.push_back({kSampleStudyPicture, StudyRoom()});
     pictures.push_back({kSampleHiddenPictures[0], Coin()});
     pictures.push_back({kSampleHiddenPictures[1], Quill()});

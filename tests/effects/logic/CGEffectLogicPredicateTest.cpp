@@ -51,14 +51,14 @@ struct ChangeLog {
     }
 };
 
-CGSimpleEffectLetter* Simple(const char16_t* name, bool negated = false) {
+CGSimpleEffectLetter* EffectLogicPredicateSimple(const char16_t* name, bool negated = false) {
     auto* letter = new CGSimpleEffectLetter();
     letter->SetName(name);
     letter->SetNegated(negated);
     return letter;
 }
 
-CGSetEffectLetter* Set(const char16_t* label, std::vector<const char16_t*> names) {
+CGSetEffectLetter* EffectLogicPredicateSet(const char16_t* label, std::vector<const char16_t*> names) {
     auto* letter = new CGSetEffectLetter();
     letter->SetLabel(label);
     for (const char16_t* name : names) letter->AddName(name);
@@ -119,8 +119,8 @@ TEST_F(PredicateTest, OneShotFiresOnceUntilReset) {
 TEST_F(PredicateTest, ConditionsAreConsumedWhenItFires) {
     AddVariable(Vars(), u"a", true);
     AddVariable(Vars(), u"b", false);
-    predicate.AddCondition(Simple(u"a"));
-    predicate.AddCondition(Simple(u"b", true));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"a"));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"b", true));
     ASSERT_TRUE(Execute());
     EXPECT_EQ(ValueOf(Vars(), u"a"), 0);
     EXPECT_EQ(ValueOf(Vars(), u"b"), 0);
@@ -130,9 +130,9 @@ TEST_F(PredicateTest, ConditionsAreConsumedWhenItFires) {
 
 TEST_F(PredicateTest, AFailingConditionChangesNothing) {
     AddVariable(Vars(), u"a", true);
-    predicate.AddCondition(Simple(u"a"));
-    predicate.AddCondition(Simple(u"missing"));
-    predicate.AddAction(Simple(u"made"));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"a"));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"missing"));
+    predicate.AddAction(EffectLogicPredicateSimple(u"made"));
     auto* event = NewCommand(CGCmdEffectEvent::kCmdShow);
     predicate.AddEvent(event);
     event->Release();
@@ -146,11 +146,11 @@ TEST_F(PredicateTest, AFailingConditionChangesNothing) {
 TEST_F(PredicateTest, AnActionNamedLikeAConditionUsesThatCondition) {
     AddVariable(Vars(), u"keep", true);
     AddVariable(Vars(), u"off", false);
-    predicate.AddCondition(Simple(u"keep"));
-    predicate.AddCondition(Simple(u"off", true));
-    predicate.AddAction(Simple(u"keep"));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"keep"));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"off", true));
+    predicate.AddAction(EffectLogicPredicateSimple(u"keep"));
     // The condition's negation decides: "off" stays false.
-    predicate.AddAction(Simple(u"off"));
+    predicate.AddAction(EffectLogicPredicateSimple(u"off"));
     ASSERT_TRUE(Execute());
     EXPECT_EQ(ValueOf(Vars(), u"keep"), 1);
     EXPECT_EQ(ValueOf(Vars(), u"off"), 0);
@@ -160,8 +160,8 @@ TEST_F(PredicateTest, AnActionNamedLikeAConditionUsesThatCondition) {
 TEST_F(PredicateTest, ActionsSetTheVariablesTheyFindAnywhereInTheChain) {
     AddVariable(root->GetLogicVariables(), u"up", false);
     AddVariable(Vars(), u"down", true);
-    predicate.AddAction(Simple(u"up"));
-    predicate.AddAction(Simple(u"down", true));
+    predicate.AddAction(EffectLogicPredicateSimple(u"up"));
+    predicate.AddAction(EffectLogicPredicateSimple(u"down", true));
     ASSERT_TRUE(Execute());
     EXPECT_EQ(ValueOf(root->GetLogicVariables(), u"up"), 1);
     EXPECT_EQ(ValueOf(Vars(), u"down"), 0);
@@ -170,8 +170,8 @@ TEST_F(PredicateTest, ActionsSetTheVariablesTheyFindAnywhereInTheChain) {
 
 TEST_F(PredicateTest, AnActionNamingNothingMakesATrueVariableInTheEffect) {
     CGEffectLogicVariableList locals{8};
-    predicate.AddAction(Simple(u"fresh"));
-    predicate.AddAction(Set(u"label", {u"nowhere"}));
+    predicate.AddAction(EffectLogicPredicateSimple(u"fresh"));
+    predicate.AddAction(EffectLogicPredicateSet(u"label", {u"nowhere"}));
     ASSERT_TRUE(Execute(&locals));
     EXPECT_EQ(locals.GetCount(), 0);
     ASSERT_EQ(Vars().GetCount(), 1);
@@ -189,7 +189,7 @@ TEST_F(PredicateTest, AnActionNamingNothingMakesATrueVariableInTheEffect) {
 
 TEST_F(PredicateTest, ExternalVariablesReportTheirChangeOnce) {
     AddVariable(Vars(), u"ext", false, CGBasicEffectLogicVariable::kFlagExternal);
-    predicate.AddAction(Simple(u"ext"));
+    predicate.AddAction(EffectLogicPredicateSimple(u"ext"));
     ASSERT_TRUE(Execute());
     ASSERT_TRUE(Execute());
     ASSERT_EQ(log.calls.size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(PredicateTest, LocalVariablesAreLookedAtFirst) {
     CGEffectLogicVariableList locals{8};
     AddVariable(locals, u"a", true);
     AddVariable(Vars(), u"a", true);
-    predicate.AddCondition(Simple(u"a"));
+    predicate.AddCondition(EffectLogicPredicateSimple(u"a"));
     ASSERT_TRUE(Execute(&locals));
     EXPECT_EQ(ValueOf(locals, u"a"), 0);
     EXPECT_EQ(ValueOf(Vars(), u"a"), 1);
@@ -242,9 +242,9 @@ void Fill(CGEffectLogicPredicate& p) {
     p.SetName(u"rule");
     p.SetInitFlags(3);
     p.SetFlags(1);
-    p.AddCondition(Simple(u"a"));
-    p.AddCondition(Set(u"S", {u"y", u"x"}));
-    p.AddAction(Simple(u"b", true));
+    p.AddCondition(EffectLogicPredicateSimple(u"a"));
+    p.AddCondition(EffectLogicPredicateSet(u"S", {u"y", u"x"}));
+    p.AddAction(EffectLogicPredicateSimple(u"b", true));
     auto* show = NewCommand(CGCmdEffectEvent::kCmdExecHandler, CGEffectEvent::kAddrToParent,
                             CGEffectEvent::kHandlerToObject, u"OnReset");
     p.AddEvent(show);
@@ -321,7 +321,7 @@ TEST(CGEffectLogicPredicateRecordTest, AnUnreadableLetterOrEventFailsThePredicat
     // version = 24 bytes; then the condition count at 24 and the first
     // letter's kind at 28.
     CGEffectLogicPredicate withLetter;
-    withLetter.AddCondition(Simple(u"a"));
+    withLetter.AddCondition(EffectLogicPredicateSimple(u"a"));
     std::vector<uint8_t> bytes = Saved(withLetter);
     SetWordAt(bytes, 28, 9);
     CGMemFile file(64, kReadWrite);

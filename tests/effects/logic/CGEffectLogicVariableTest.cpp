@@ -33,10 +33,10 @@ using logictest::U;
 using Variable = CGBasicEffectLogicVariable;
 
 // Every change report a variable makes.
-struct ChangeLog {
+struct EffectLogicVariableChangeLog {
     std::vector<std::pair<std::u16string, int>> calls;
     static void Record(const char16_t* name, void* user, uint8_t value) {
-        static_cast<ChangeLog*>(user)->calls.emplace_back(name ? name : u"(null)", value);
+        static_cast<EffectLogicVariableChangeLog*>(user)->calls.emplace_back(name ? name : u"(null)", value);
     }
 };
 using Calls = std::vector<std::pair<std::u16string, int>>;
@@ -88,13 +88,13 @@ TEST(CGEffectLogicVariableTest, ExternalVariablesReportEachChangeOnce) {
             SetFloat(*variable.get(), u"m_fDelayMin", 0.0f);
             SetFloat(*variable.get(), u"m_fDelayMax", 0.0f);
         }
-        ChangeLog log;
-        variable->SetValue(true, ChangeLog::Record, &log);
-        variable->SetValue(true, ChangeLog::Record, &log);
+        EffectLogicVariableChangeLog log;
+        variable->SetValue(true, EffectLogicVariableChangeLog::Record, &log);
+        variable->SetValue(true, EffectLogicVariableChangeLog::Record, &log);
         EXPECT_EQ(log.calls, (Calls{{u"door", 1}}));
-        variable->SetValue(false, ChangeLog::Record, &log);
+        variable->SetValue(false, EffectLogicVariableChangeLog::Record, &log);
         EXPECT_EQ(log.calls, (Calls{{u"door", 1}, {u"door", 0}}));
-        EXPECT_TRUE(variable->Toggle(ChangeLog::Record, &log));
+        EXPECT_TRUE(variable->Toggle(EffectLogicVariableChangeLog::Record, &log));
         EXPECT_EQ(log.calls.size(), 3u);
         // No callback: the change happens, nothing is reported.
         variable->SetValue(false, nullptr, &log);
@@ -105,8 +105,8 @@ TEST(CGEffectLogicVariableTest, ExternalVariablesReportEachChangeOnce) {
 
 TEST(CGEffectLogicVariableTest, InternalVariablesReportNothing) {
     Held<Variable> variable(Make(0, 0));
-    ChangeLog log;
-    variable->SetValue(true, ChangeLog::Record, &log);
+    EffectLogicVariableChangeLog log;
+    variable->SetValue(true, EffectLogicVariableChangeLog::Record, &log);
     EXPECT_TRUE(variable->GetValue());
     EXPECT_TRUE(log.calls.empty());
 }
@@ -116,11 +116,11 @@ TEST(CGEffectLogicVariableTest, ConstantKeepsItsValueThroughSetAndReset) {
         SCOPED_TRACE(kind);
         Held<Variable> variable(Make(kind, Variable::kFlagConstant | Variable::kFlagExternal));
         SetBool(*variable.get(), u"m_blInitValue", true);
-        ChangeLog log;
-        variable->SetValue(true, ChangeLog::Record, &log);
-        variable->Reset(ChangeLog::Record, &log);
+        EffectLogicVariableChangeLog log;
+        variable->SetValue(true, EffectLogicVariableChangeLog::Record, &log);
+        variable->Reset(EffectLogicVariableChangeLog::Record, &log);
         EXPECT_FALSE(Get(*variable.get(), u"m_blValue").m_blValue);
-        EXPECT_FALSE(variable->Toggle(ChangeLog::Record, &log));
+        EXPECT_FALSE(variable->Toggle(EffectLogicVariableChangeLog::Record, &log));
         EXPECT_TRUE(log.calls.empty());
     }
 }
@@ -128,8 +128,8 @@ TEST(CGEffectLogicVariableTest, ConstantKeepsItsValueThroughSetAndReset) {
 TEST(CGEffectLogicVariableTest, ResetRestoresTheInitialValueAndReportsIt) {
     Held<Variable> variable(Make(0, Variable::kFlagExternal));
     SetBool(*variable.get(), u"m_blInitValue", true);
-    ChangeLog log;
-    variable->Reset(ChangeLog::Record, &log);
+    EffectLogicVariableChangeLog log;
+    variable->Reset(EffectLogicVariableChangeLog::Record, &log);
     EXPECT_TRUE(variable->GetValue());
     EXPECT_EQ(log.calls, (Calls{{u"var", 1}}));
 }
@@ -177,8 +177,8 @@ TEST(CGEffectLogicVariableTest, TimerReportsItsEffectiveValue) {
         Held<CGTimeredEffectLogicVariable> timer(FixedTimer(delay));
         timer->SetName(u"t");
         timer->SetFlags(Variable::kFlagExternal | Variable::kFlagWantTU);
-        ChangeLog log;
-        timer->SetValue(true, ChangeLog::Record, &log);
+        EffectLogicVariableChangeLog log;
+        timer->SetValue(true, EffectLogicVariableChangeLog::Record, &log);
         EXPECT_EQ(log.calls, (Calls{{u"t", delay == 0.0f ? 1 : 0}}));
         // The delay running out is not reported.
         timer->Tick(3.0f);

@@ -11,6 +11,7 @@
 #include "foundation/CGMemFile.h"
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/MemFileKit.h"
 
 // Helpers of the effect-logic and dynamic-parameter tests.
 namespace KV3::logictest {
@@ -21,11 +22,7 @@ using particletest::kReadWrite;
 using particletest::Rewind;
 using particletest::U;
 
-// The bytes written to a memory file.
-inline std::vector<uint8_t> Bytes(CGMemFile& file) {
-    const uint8_t* data = file.GetData();
-    return std::vector<uint8_t>(data, data + file.GetSize(false));
-}
+using testing_support::Bytes;
 
 // A readable memory file holding the bytes, positioned at its start.
 inline void Fill(CGMemFile& file, const std::vector<uint8_t>& bytes) {

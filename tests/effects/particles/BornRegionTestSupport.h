@@ -13,6 +13,7 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3::regiontest {
 
@@ -66,11 +67,7 @@ inline CGVector3 PointOf(const Triangle& t, int drawA, int drawB) {
     return {t[0] + a * (t[2] - t[0]) + b * (t[4] - t[0]), t[1] + a * (t[3] - t[1]) + b * (t[5] - t[1]), 0.0f};
 }
 
-// The bytes of a memory file.
-inline std::vector<uint8_t> Bytes(CGMemFile& file) {
-    const uint32_t size = file.GetSize(false);
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + size);
-}
+using testing_support::Bytes;
 
 // A memory file holding the first `count` bytes, at its start.
 inline void FillPrefix(CGMemFile& file, const std::vector<uint8_t>& bytes, size_t count) {

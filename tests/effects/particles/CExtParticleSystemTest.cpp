@@ -24,7 +24,7 @@ const CGColor kClear{0.0f, 0.0f, 0.0f, 0.0f};
 using ExtParticleTest = ParticleSystemTest<CExtParticleSystem>;
 
 // Every parameter away from its default, the colour line with two keys.
-void ChangeParams(SExtParticleParams& p) {
+void ChangeExtParams(SExtParticleParams& p) {
     ChangeSharedParams(p);
     p.m_vColorLine.Insert(0.0f, CGColor{0.5f, 0.25f, 0.125f, 1.0f});
     p.m_vColorLine.Insert(1.0f, CGColor{0.0f, 1.0f, 0.0f, 0.5f});
@@ -38,7 +38,7 @@ void ExpectSameTrack(const CGKeyTrack& a, const CGKeyTrack& b) {
     }
 }
 
-void ExpectSameParams(const SExtParticleParams& a, const SExtParticleParams& b) {
+void ExpectSameExtParams(const SExtParticleParams& a, const SExtParticleParams& b) {
     EXPECT_EQ(a.m_nParticlesCount, b.m_nParticlesCount);
     EXPECT_EQ(a.m_fLifeTime, b.m_fLifeTime);
     EXPECT_EQ(a.m_fBornWaiting, b.m_fBornWaiting);
@@ -239,7 +239,7 @@ protected:
         FileScramble_SetVersion();
         ASSERT_TRUE(FileScramble_InitKey());
         ASSERT_TRUE(FileScramble_InitSignature());
-        ChangeParams(system->m_Params);
+        ChangeExtParams(system->m_Params);
         system->m_fULeft = 0.125f;
         system->m_fVBottom = 0.5f;
     }
@@ -259,7 +259,7 @@ protected:
         ASSERT_NE(loaded, nullptr);
         ASSERT_EQ(loaded->GetKind(), 2);
         auto* e = static_cast<CExtParticleSystem*>(loaded);
-        ExpectSameParams(e->m_Params, system->m_Params);
+        ExpectSameExtParams(e->m_Params, system->m_Params);
         EXPECT_EQ(e->m_fULeft, 0.125f);
         EXPECT_EQ(e->m_fURight, 1.0f);
         EXPECT_EQ(e->m_fVBottom, 0.5f);
@@ -317,13 +317,13 @@ TEST_F(ExtParticleFileTest, CutOrAbsurdRecordsDoNotLoad) {
 }
 
 TEST_F(ExtParticleTest, CloneCopiesEverything) {
-    ChangeParams(system->m_Params);
+    ChangeExtParams(system->m_Params);
     system->m_fURight = 0.5f;
     system->m_vColor = {0.5f, 0.5f, 0.5f, 0.25f};
     system->m_nMaxBornParticlesCount = 7;
     Held<CEditParams> copy(system->Clone());
     auto* e = static_cast<CExtParticleSystem*>(copy.get());
-    ExpectSameParams(e->m_Params, system->m_Params);
+    ExpectSameExtParams(e->m_Params, system->m_Params);
     EXPECT_EQ(e->m_fURight, 0.5f);
     EXPECT_EQ(e->m_vColor, system->m_vColor);
     EXPECT_EQ(e->m_nMaxBornParticlesCount, 7);

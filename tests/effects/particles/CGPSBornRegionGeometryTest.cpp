@@ -12,14 +12,14 @@ namespace {
 using namespace regiontest;
 
 // Areas 1 and 3, far apart so a point tells its triangle.
-constexpr Triangle kSmall{0, 0, 2, 0, 0, 1};
-constexpr Triangle kLarge{10, 0, 13, 0, 10, 2};
+constexpr Triangle kPSBornRegionGeometrySmall{0, 0, 2, 0, 0, 1};
+constexpr Triangle kPSBornRegionGeometryLarge{10, 0, 13, 0, 10, 2};
 
 class GeometryRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderer.p = new CGERenderer();
-        mesh.p = MakeTriangles(renderer.get(), u"two", {kSmall, kLarge});
+        mesh.p = MakeTriangles(renderer.get(), u"two", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge});
         region.SetGeometry(mesh.get());
     }
     Held<CGERenderer> renderer;
@@ -70,7 +70,7 @@ TEST_F(GeometryRegionTest, BirthsAreWeightedByTriangleArea) {
 TEST_F(GeometryRegionTest, SeededPointFollowsTheDocumentedDraws) {
     CGMatrix world;
     world.SetTranslation(5.0f, 6.0f, 0.0f);
-    Held<CGExpSimpleGeometryR> moved(MakeTriangles(renderer.get(), u"moved", {kSmall, kLarge}, world));
+    Held<CGExpSimpleGeometryR> moved(MakeTriangles(renderer.get(), u"moved", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge}, world));
     region.SetGeometry(moved.get());
     region.SetScale({2.0f, 2.0f, 1.0f});
     region.SetPos({100.0f, 0.0f, 3.0f});
@@ -79,7 +79,7 @@ TEST_F(GeometryRegionTest, SeededPointFollowsTheDocumentedDraws) {
         const uint32_t seed = i * 0x9E3779B9u;  // spread: neighbouring seeds start alike
         const std::vector<int> d = Draws(seed, 3);
         const float r = static_cast<float>(U(d[0])) * 4.0f;
-        const Triangle& chosen = r <= 1.0f ? kSmall : kLarge;
+        const Triangle& chosen = r <= 1.0f ? kPSBornRegionGeometrySmall : kPSBornRegionGeometryLarge;
         (r <= 1.0f ? sawSmall : sawLarge) = true;
         const CGVector3 p = PointOf(chosen, d[1], d[2]);
         plat::Random::Seed(seed);
@@ -124,7 +124,7 @@ TEST_F(GeometryRegionTest, GeometryPropertyTakesGeometriesOnly) {
 class GeometryRegionDrawTest : public kv3test::MaterialTest {};
 
 TEST_F(GeometryRegionDrawTest, RenderDebugDrawsAGreenWireframeInsideTheRegionMatrix) {
-    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"two", {kSmall, kLarge}));
+    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"two", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge}));
     CGGeometryPSBornRegion region;
     EXPECT_FALSE(region.RenderDebug(renderer.get())) << "no geometry";
     region.SetGeometry(mesh.get());

@@ -19,8 +19,8 @@ namespace {
 using namespace regiontest;
 using particletest::EventLog;
 
-constexpr Triangle kSmall{0, 0, 2, 0, 0, 1};
-constexpr Triangle kLarge{10, 0, 13, 0, 10, 2};
+constexpr Triangle kPSBornRegionParticleSmall{0, 0, 2, 0, 0, 1};
+constexpr Triangle kPSBornRegionParticleLarge{10, 0, 13, 0, 10, 2};
 // The base record up to the region's present flag: kind, version, forced
 // time, the two counts and the delay pair.
 constexpr size_t kRegionFlagAt = 28;
@@ -29,7 +29,7 @@ class ParticleRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderer.p = new CGERenderer();
-        mesh.p = MakeTriangles(renderer.get(), u"two", {kSmall, kLarge});
+        mesh.p = MakeTriangles(renderer.get(), u"two", {kPSBornRegionParticleSmall, kPSBornRegionParticleLarge});
     }
     // A system of the kind (count 1) with a region of the region kind.
     CParticleSystem* Make(int32_t kind, int32_t regionKind) {
@@ -112,7 +112,7 @@ TEST_F(ParticleRegionTest, BirthsTakeTheRegionPointPlusTheEmitterPosition) {
             ASSERT_EQ(log.Count(kParticleBorn), 1) << kind;
             const std::vector<int> d = Draws(seed, 7);
             const float r = static_cast<float>(U(d[1])) * 4.0f;
-            const CGVector3 p = PointOf(r <= 1.0f ? kSmall : kLarge, d[2], d[3]);
+            const CGVector3 p = PointOf(r <= 1.0f ? kPSBornRegionParticleSmall : kPSBornRegionParticleLarge, d[2], d[3]);
             const SParticleEvent& born = log.events.front();
             EXPECT_FLOAT_EQ(born.x, p.x + 100.0f) << kind << " " << seed;
             EXPECT_FLOAT_EQ(born.y, p.y + 200.0f) << kind << " " << seed;
@@ -301,7 +301,7 @@ TEST_F(ParticleRegionTest, StepsAdvanceAndResetsRewindAnAnimationRegion) {
 class ParticleRegionDrawTest : public kv3test::MaterialTest {};
 
 TEST_F(ParticleRegionDrawTest, RenderDrawsTheRegionFirstWhenItsDrawingFlagIsSet) {
-    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"two", {kSmall, kLarge}));
+    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"two", {kPSBornRegionParticleSmall, kPSBornRegionParticleLarge}));
     for (int32_t kind : {0, 1}) {
         Held<CParticleSystem> system(CParticleSystem::CreateByKind(kind, renderer.get()));
         ASSERT_TRUE(system->CreatePropertyObject(u"m_pBornRegion", CGPSBornRegion::kKindGeometry));

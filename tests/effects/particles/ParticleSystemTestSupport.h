@@ -15,14 +15,14 @@
 #include "tests/foundation/LogCapture.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3::particletest {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 // Releases a counted object at the end of a scope.
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 // The engine generator's sequence after a seed, worked out from its formula.
 inline std::vector<int> Draws(uint32_t seed, int count) {

@@ -16,14 +16,14 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "tests/support/Counted.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3::spritetest {
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 // Releases a counted object at the end of a scope.
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 // Appends a frame of that delay (and marker id, when given) with no layers.
 inline CGSpriteAnimFrame* AddFrame(CGSpriteAnimation& animation, float delay, const char16_t* marker = nullptr) {
@@ -116,10 +116,6 @@ inline void Fill(CGMemFile& file, const std::vector<uint8_t>& bytes) {
     file.Seek(0, FILE_BEGIN);
 }
 
-// The bytes of a memory file.
-inline std::vector<uint8_t> Bytes(CGMemFile& file) {
-    const uint32_t size = file.GetSize(false);
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + size);
-}
+using testing_support::Bytes;
 
 }  // namespace KV3::spritetest

@@ -10,7 +10,7 @@ namespace {
 // Contents: three chapters; "Second" has no chapter element, "First" two
 // pages (the second with two pictures), "Third" one page; "Thirdx" matches
 // no contents line.
-const std::u16string kGuide =
+const std::u16string kStrategyGuideXMLGuide =
     u"\xFEFF<toc name=\"contents\"><h2>Walkthrough</h2><ul><li>First</li><li>Second</li><li>Third</li></ul></toc>"
     u"<guide version=\"2\">"
     u"<chapter id=\"1\"><h2>First</h2>"
@@ -31,7 +31,7 @@ std::u16string Text(const char16_t* text) { return text ? text : u"(null)"; }
 
 TEST(CGStrategyGuideXML, ReadsContentsChaptersPagesImagesAndTexts) {
     CGStrategyGuideXML guide;
-    guide.Parse(kGuide);
+    guide.Parse(kStrategyGuideXMLGuide);
     ASSERT_EQ(guide.GetChapterCount(), 3);
     EXPECT_EQ(Text(guide.GetContentsTitle()), u"Walkthrough");
     EXPECT_EQ(Text(guide.GetAttributes().GetString(u"name")), u"contents");
@@ -84,9 +84,9 @@ TEST(CGStrategyGuideXML, DamagedOrEmptyDocuments) {
         EXPECT_EQ(guide.GetPageCount(0), c.firstPages);
     }
     // Every cut of the sample parses without a fault.
-    for (size_t cut = 0; cut < kGuide.size(); ++cut) {
+    for (size_t cut = 0; cut < kStrategyGuideXMLGuide.size(); ++cut) {
         CGStrategyGuideXML guide;
-        guide.Parse(kGuide.substr(0, cut));
+        guide.Parse(kStrategyGuideXMLGuide.substr(0, cut));
         ASSERT_LE(guide.GetChapterCount(), 3);
     }
 }
@@ -112,7 +112,7 @@ TEST(CGStrategyGuideXML, SetPositionClamps) {
         {{1, 0}, {1, -1}}, {{-1, 5}, {-1, 5}}, {{-4, -2}, {-4, -2}},
     };
     for (const Case& c : cases) {
-        const auto guide = Parsed(kGuide);
+        const auto guide = Parsed(kStrategyGuideXMLGuide);
         EXPECT_EQ(guide->GetPosition(), (CGSGPosition{-1, 0}));
         guide->SetPosition(c.in);
         EXPECT_EQ(guide->GetPosition(), c.out) << c.in.m_nChapter << "," << c.in.m_nPage;
@@ -123,7 +123,7 @@ TEST(CGStrategyGuideXML, SetPositionClamps) {
 }
 
 TEST(CGStrategyGuideXML, TurnsPagesAcrossChaptersWithPages) {
-    const auto parsed = Parsed(kGuide);
+    const auto parsed = Parsed(kStrategyGuideXMLGuide);
     CGStrategyGuideXML& guide = *parsed;
     guide.SetPosition({0, 0});
     EXPECT_FALSE(guide.HasPrevPage());

@@ -22,10 +22,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::darkmazetest {
 namespace {
 
-using namespace darkmazetest;
 using eventtest::RecordBuilder;
 
 constexpr int32_t kKind = Maze::kKind;
@@ -406,4 +405,4 @@ TEST(DarkMazeRecords, AGameSavedDuringAStepGoesOnFromTheStepsCell) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::darkmazetest

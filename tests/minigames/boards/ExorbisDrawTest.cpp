@@ -11,10 +11,8 @@
 #include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace KV3 {
+namespace KV3::exorbistest {
 namespace {
-
-using namespace exorbistest;
 
 class ExorbisDrawTest : public kv3test::MiniGameDrawTest {};
 
@@ -61,4 +59,4 @@ TEST_F(ExorbisDrawTest, PassesInOrderAndEndsInTheLookOfTheirMarks) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::exorbistest

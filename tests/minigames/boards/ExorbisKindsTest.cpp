@@ -12,10 +12,8 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace KV3 {
+namespace KV3::exorbistest {
 namespace {
-
-using namespace exorbistest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -139,4 +137,4 @@ TEST(ExorbisKinds, BarProperties) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::exorbistest

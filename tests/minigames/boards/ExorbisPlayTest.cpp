@@ -8,10 +8,8 @@
 
 #include "tests/minigames/boards/ExorbisTestSupport.h"
 
-namespace KV3 {
+namespace KV3::exorbistest {
 namespace {
-
-using namespace exorbistest;
 
 TEST(ExorbisPlay, ABarPushesTheBallInFrontAndCarriesItsInterior) {
     struct Case {
@@ -350,4 +348,4 @@ TEST(ExorbisPlay, PlayThroughAndSkip) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::exorbistest

@@ -15,10 +15,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::exorbistest {
 namespace {
 
-using namespace exorbistest;
 using eventtest::RecordBuilder;
 
 // A board with looks on every geometry, a sound name, two bars (one moved)
@@ -183,4 +182,4 @@ TEST(ExorbisRecords, AStateSavedDuringTheWinningMoveCompletesOnLoad) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::exorbistest

@@ -24,10 +24,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::klarblestest {
 namespace {
 
-using namespace klarblestest;
 using eventtest::Narrow;
 
 std::vector<std::pair<int32_t, int32_t>> Cells(MiniGameDriver& play) {
@@ -276,4 +275,4 @@ TEST(KlarblesRecords, RecordAndStateRoundTripsCutsAndRestart) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::klarblestest

@@ -8,10 +8,8 @@
 
 #include "tests/minigames/boards/LinePuzzleTestSupport.h"
 
-namespace KV3 {
+namespace KV3::linetest {
 namespace {
-
-using namespace linetest;
 
 TEST(LinePuzzlePlay, AnLOfThreeSlidesIntoTheFourthCellOfItsSquare) {
     MiniGameDriver play = Board({"0.", "00"});
@@ -174,4 +172,4 @@ TEST(LinePuzzlePlay, BoardsWithoutCellsHitNothing) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::linetest

@@ -18,10 +18,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::linetest {
 namespace {
 
-using namespace linetest;
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
 
@@ -227,4 +226,4 @@ TEST(LinePuzzleRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::linetest

@@ -20,10 +20,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::multiorboxtest {
 namespace {
 
-using namespace multiorboxtest;
 using eventtest::Narrow;
 
 TEST(MultiOrboxPlay, TheFourByFourExampleSlidesToTheEdgeAndCompletes) {
@@ -222,4 +221,4 @@ TEST(MultiOrboxRecords, RecordAndStateRoundTripsCutsAndRestart) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::multiorboxtest

@@ -9,10 +9,8 @@
 
 #include "tests/minigames/boards/RotateMatchTestSupport.h"
 
-namespace KV3 {
+namespace KV3::matchtest {
 namespace {
-
-using namespace matchtest;
 
 TEST(RotateMatchPlay, QuarterTurnIndexMaps) {
     for (int32_t n : {1, 2, 3, 4, 5}) {
@@ -259,4 +257,4 @@ TEST(RotateMatchPlay, PlayThroughAndSkip) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::matchtest

@@ -19,10 +19,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::matchtest {
 namespace {
 
-using namespace matchtest;
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
 
@@ -245,4 +244,4 @@ TEST(RotateMatchRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::matchtest

@@ -22,10 +22,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::twistrixtest {
 namespace {
-
-using namespace twistrixtest;
 
 constexpr int32_t kKind = Twistrix::kKind;
 
@@ -317,4 +315,4 @@ TEST(TwistrixRecords, TheStateGoesToTwoStreamsWithoutTheSolvedFlag) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::twistrixtest

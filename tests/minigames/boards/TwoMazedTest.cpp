@@ -24,19 +24,18 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::twomazedtest {
 namespace {
 
-using namespace twomazedtest;
 using eventtest::RecordBuilder;
 
-constexpr int32_t kKind = Maze::kKind;
+constexpr int32_t kTwoMazedKind = Maze::kKind;
 
 TEST(TwoMazed, TheFactoryMakesTheMazeWithItsDefaultsAndRows) {
-    const auto* entry = CGLevelObject::Kinds().Find(kKind);
+    const auto* entry = CGLevelObject::Kinds().Find(kTwoMazedKind);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(eventtest::Narrow(entry->name), "Game Two Mazed");
-    MiniGameDriver play(kKind);
+    MiniGameDriver play(kTwoMazedKind);
     ASSERT_TRUE(play);
     Maze& maze = Of(play);
     EXPECT_EQ(play->GetClassID(), 0);
@@ -68,7 +67,7 @@ TEST(TwoMazed, TheFactoryMakesTheMazeWithItsDefaultsAndRows) {
 }
 
 TEST(TwoMazed, SettingASizeBuildsTheDefaultGridAndRefusesOversizes) {
-    MiniGameDriver play(kKind);
+    MiniGameDriver play(kTwoMazedKind);
     Maze& maze = Of(play);
     ASSERT_TRUE(play.Set(u"m_nRows", kv3test::IntValue(3)));
     ASSERT_TRUE(play.Set(u"m_nCols", kv3test::IntValue(4)));
@@ -301,7 +300,7 @@ TEST(TwoMazed, TheRecordRoundTripsHoldsFiguresFromVersionTwoAndEveryCutFails) {
 template <class Tail>
 std::vector<uint8_t> LevelRecord(int32_t version, int32_t rows, Tail&& tail) {
     RecordBuilder b;
-    b.Int(kKind);
+    b.Int(kTwoMazedKind);
     objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
     b.Int(version).Str(u"maze").Str(u"").Vec({1.0f, 2.0f, 3.0f});
     b.Float(-10.0f).Float(-10.0f).Float(10.0f).Float(10.0f).Float(0.0f);
@@ -358,7 +357,7 @@ TEST(TwoMazed, RefusedRecordsFailWhole) {
     }
     // A geometry of kind 2 in place of the first figure geometry.
     RecordBuilder b;
-    b.Int(kKind);
+    b.Int(kTwoMazedKind);
     objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
     b.Int(2).Str(u"maze").Str(u"").Vec({1.0f, 2.0f, 3.0f});
     b.Float(-10.0f).Float(-10.0f).Float(10.0f).Float(10.0f).Float(0.0f);
@@ -370,8 +369,8 @@ TEST(TwoMazed, RefusedRecordsFailWhole) {
 TEST(TwoMazed, TheStateGoesToTwoStreams) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
-    kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
+    kv3test::ExpectGameStateChecks(play, kTwoMazedKind, kv3test::DevicelessRenderer());
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::twomazedtest

@@ -9,11 +9,10 @@
 #include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 
-namespace KV3 {
+namespace KV3::chaintest {
 namespace {
 
 using celltest::Held;
-using namespace chaintest;
 
 bool Checked(MiniGameDriver& game, int32_t cell) {
     return game.As<Game>()->m_arrPuzzle.GetItems()[cell]->m_blChecked;
@@ -209,4 +208,4 @@ TEST(ChainReaction, BadCountsSidesAndCellRecordsRefuseTheRecord) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::chaintest

@@ -14,10 +14,9 @@
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/DisjointLinesTestSupport.h"
 
-namespace KV3 {
+namespace KV3::disjointtest {
 namespace {
 
-using namespace disjointtest;
 using eventtest::RecordBuilder;
 
 // Presses and releases the direction button of the selected control, then
@@ -305,4 +304,4 @@ TEST(DisjointLines, TheHoveredControlOutlivesItsRemoval) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::disjointtest

@@ -16,12 +16,10 @@
 #include "tests/minigames/cellgrids/EulerGraphTestSupport.h"
 #include "tests/render/MaterialTestSupport.h"
 
-namespace KV3 {
+namespace KV3::eulertest {
 namespace {
 
-using namespace eulertest;
 using Edges = std::vector<std::pair<int32_t, int32_t>>;
-
 
 Edges EdgesOf(const Game& graph) {
     Edges edges;
@@ -342,9 +340,9 @@ TEST(EulerGraph, EdgeRecordsAreTwelveBytesAndBadCountsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::eulertest
 
-namespace KV3 {
+namespace KV3::eulertest {
 namespace {
 
 // The graph drawn on the null backend: bands and pictures by their colours.
@@ -401,4 +399,4 @@ TEST_F(EulerGraphDrawTest, EdgesStrokeBandAndNodePictures) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::eulertest

@@ -17,11 +17,8 @@
 #include "tests/minigames/cellgrids/NumberPipesTestSupport.h"
 #include "tests/render/MaterialTestSupport.h"
 
-namespace KV3 {
+namespace KV3::pipestest {
 namespace {
-
-using namespace pipestest;
-
 
 // Lays segments directly: (column, row, side) each, both cells kept equal.
 void Lay(MiniGameDriver& game, const std::vector<std::array<int32_t, 3>>& segments) {
@@ -387,4 +384,4 @@ TEST_F(NumberPipesDrawTest, EachSegmentOnceAndJointsByTheirConditions) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pipestest

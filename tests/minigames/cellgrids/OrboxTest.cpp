@@ -16,11 +16,8 @@
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/OrboxTestSupport.h"
 
-namespace KV3 {
+namespace KV3::orboxtest {
 namespace {
-
-using namespace orboxtest;
-
 
 // The test's own model of the board: whether the side of `cell` toward
 // `direction` is closed, by a border on this cell or on the neighbour.
@@ -210,4 +207,4 @@ TEST(Orbox, RecordsAndStatesReadBackAndBadCountsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::orboxtest

@@ -13,11 +13,8 @@
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/ReleaseBrickTestSupport.h"
 
-namespace KV3 {
+namespace KV3::bricktest {
 namespace {
-
-using namespace bricktest;
-
 
 // ---- The test's own search over brick positions ----
 
@@ -197,4 +194,4 @@ TEST(ReleaseBrick, BadCountsAndSidesRefuseTheRecord) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::bricktest

@@ -10,10 +10,8 @@
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/RollingCubesTestSupport.h"
 
-namespace KV3 {
+namespace KV3::cubestest {
 namespace {
-
-using namespace cubestest;
 
 TEST(RollingCubes, TheFirstRollFromEachSideShowsItsFace) {
     struct Case {
@@ -146,4 +144,4 @@ TEST(RollingCubes, SidesOtherThanThreeAndBrokenSavedBoardsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::cubestest

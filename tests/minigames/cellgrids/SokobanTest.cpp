@@ -13,11 +13,8 @@
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/SokobanTestSupport.h"
 
-namespace KV3 {
+namespace KV3::sokobantest {
 namespace {
-
-using namespace sokobantest;
-
 
 std::vector<int32_t> Cells(MiniGameDriver& game) {
     const auto& cells = game.As<Game>()->m_arrCells;
@@ -246,4 +243,4 @@ TEST(Sokoban, RecordsKeepGeometryRolesAndBadCellCountsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::sokobantest

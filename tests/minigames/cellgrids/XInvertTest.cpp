@@ -10,11 +10,10 @@
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/XInvertTestSupport.h"
 
-namespace KV3 {
+namespace KV3::xinverttest {
 namespace {
 
 using celltest::Held;
-using namespace xinverttest;
 
 TEST(XInvert, ACrossInvertsThreeFourOrFiveCellsAndTwoClicksRestore) {
     struct Case {
@@ -169,4 +168,4 @@ TEST(XInvert, RecordsOfBothVersionsAndStatesReadBackAndCutsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::xinverttest

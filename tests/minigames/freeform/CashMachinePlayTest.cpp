@@ -11,10 +11,9 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/PuzzleFrameKit.h"
 
-namespace KV3 {
+namespace KV3::cashtest {
 namespace {
 
-using namespace cashtest;
 using eventtest::Narrow;
 
 TEST(CashMachinePlay, TwoFivesAndThreeTwosFillANine) {
@@ -119,4 +118,4 @@ TEST(CashMachinePlay, SkipCompletesAFreshDeal) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::cashtest

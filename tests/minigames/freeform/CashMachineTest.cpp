@@ -28,10 +28,9 @@
 #include "tests/support/RendererTest.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::cashtest {
 namespace {
 
-using namespace cashtest;
 using eventtest::Narrow;
 
 // Three random entries of values 1, 10 and 100 and `receivers` receivers.
@@ -654,4 +653,4 @@ TEST(CashMachine, BadCountsAreRefused) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::cashtest

@@ -13,7 +13,7 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace cashtest {
+namespace KV3::cashtest {
 
 using Cash = KV3::CGGameCashMachineLevelObject;
 using Element = KV3::CGGameCashMachineElement;
@@ -99,4 +99,4 @@ inline void Drop(MiniGameDriver& play, int32_t entry, const KV3::CGVector3& box)
     EXPECT_EQ(cash.CarriedPiece(), -1);
 }
 
-}  // namespace cashtest
+}  // namespace KV3::cashtest

@@ -16,10 +16,8 @@
 #include "tests/minigames/freeform/ConstellationTestSupport.h"
 #include "tests/support/MiniGameDrawKit.h"
 
-namespace KV3 {
+namespace KV3::constellationtest {
 namespace {
-
-using namespace constellationtest;
 
 constexpr uint32_t kEdgeColour = 0xFFFF0000u;
 constexpr uint32_t kMarkerColour = 0xFF00FF00u;
@@ -213,4 +211,4 @@ TEST_F(ConstellationDrawTest, TheBackgroundFadesInDuringTheFirstSecond) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::constellationtest

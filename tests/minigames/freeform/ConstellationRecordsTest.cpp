@@ -18,10 +18,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::constellationtest {
 namespace {
 
-using namespace constellationtest;
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
 
@@ -302,4 +301,4 @@ TEST(ConstellationRecords, ARestoredSkyStartsItsGameAtTheFirstUpdate) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::constellationtest

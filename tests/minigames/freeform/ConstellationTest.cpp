@@ -13,10 +13,9 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace KV3 {
+namespace KV3::constellationtest {
 namespace {
 
-using namespace constellationtest;
 using eventtest::Narrow;
 using Edges = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -377,4 +376,4 @@ TEST(Constellation, EdgeModeEditsTheDesignedEdgesWithTheSameGestures) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::constellationtest

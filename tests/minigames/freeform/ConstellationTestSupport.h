@@ -10,7 +10,7 @@
 #include "minigames/freeform/CGGameConsellationLevelObject.h"
 #include "tests/support/MiniGameDriver.h"
 
-namespace constellationtest {
+namespace KV3::constellationtest {
 
 using Sky = KV3::CGGameConsellationLevelObject;
 using kv3test::MiniGameDriver;
@@ -76,4 +76,4 @@ inline std::vector<std::pair<int32_t, int32_t>> Pairs(const std::vector<Sky::SEd
     return pairs;
 }
 
-}  // namespace constellationtest
+}  // namespace KV3::constellationtest

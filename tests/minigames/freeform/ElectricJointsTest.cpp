@@ -26,10 +26,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::jointstest {
 namespace {
-
-using namespace jointstest;
 
 // A frame counting the right and wrong clicks of the puzzle.
 struct Counting {
@@ -454,4 +452,4 @@ TEST_F(ElectricJointsDrawTest, LightningKeepsItsKinksWithinAHundredthOfASecond) 
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::jointstest

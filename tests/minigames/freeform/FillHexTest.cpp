@@ -23,10 +23,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::fillhextest {
 namespace {
-
-using namespace fillhextest;
 
 TEST(FillHex, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -312,4 +310,4 @@ TEST(FillHex, TheStateGoesToTwoStreamsAndKeepsASolvedPuzzleSolved) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::fillhextest

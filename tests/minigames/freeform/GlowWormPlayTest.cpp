@@ -13,10 +13,8 @@
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace KV3 {
+namespace KV3::glowwormtest {
 namespace {
-
-using namespace glowwormtest;
 
 std::vector<int32_t> Lit(MiniGameDriver& play) {
     std::vector<int32_t> lit;
@@ -347,4 +345,4 @@ TEST(GlowWormPlay, TheRectangleAndHitsAreAboutTheRectanglesCentre) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::glowwormtest

@@ -21,10 +21,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::needleworktest {
 namespace {
-
-using namespace needleworktest;
 
 TEST(Needlework, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -288,4 +286,4 @@ TEST(Needlework, TheStateGoesToTwoStreamsAndKeepsThePattern) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::needleworktest

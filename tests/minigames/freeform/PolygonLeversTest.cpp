@@ -21,10 +21,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::leverstest {
 namespace {
-
-using namespace leverstest;
 
 TEST(PolygonLevers, TheFactoryMakesThePuzzleWithItsDefaultsAndRows) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -209,4 +207,4 @@ TEST(PolygonLevers, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::leverstest

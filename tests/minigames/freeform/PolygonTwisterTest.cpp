@@ -21,10 +21,8 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::twistertest {
 namespace {
-
-using namespace twistertest;
 
 TEST(PolygonTwister, TheFactoryMakesTheSolvedBoardInEditMode) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -218,4 +216,4 @@ TEST(PolygonTwister, TheStateGoesToTwoStreamsAndKeepsATurnUnderWay) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::twistertest

@@ -22,20 +22,19 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::rotatekeystest {
 namespace {
 
-using namespace rotatekeystest;
 using eventtest::RecordBuilder;
 
-constexpr int32_t kKind = Keys::kKind;
+constexpr int32_t kRotateKeysKind = Keys::kKind;
 constexpr float kPi = 3.14159265f;
 
 TEST(RotateKeys, TheFactoryMakesThePuzzleWithItsDefaultsAndRows) {
-    const auto* entry = CGLevelObject::Kinds().Find(kKind);
+    const auto* entry = CGLevelObject::Kinds().Find(kRotateKeysKind);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(eventtest::Narrow(entry->name), "Game Rotate Keys");
-    MiniGameDriver play(kKind);
+    MiniGameDriver play(kRotateKeysKind);
     ASSERT_TRUE(play);
     Keys& keys = Of(play);
     EXPECT_EQ(play->GetClassID(), 0);
@@ -265,7 +264,7 @@ TEST(RotateKeys, TheRecordRoundTripsAndALoadResets) {
 // later versions as the version has them.
 std::vector<uint8_t> Versioned(int32_t version, int32_t holes = 1, int32_t ratios = 0) {
     RecordBuilder b;
-    b.Int(kKind);
+    b.Int(kRotateKeysKind);
     objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
     b.Int(version).Str(u"keys").Vec({1.0f, 2.0f, 3.0f});
     b.Float(-10.0f).Float(-10.0f).Float(10.0f).Float(10.0f).Float(0.0f);
@@ -311,7 +310,7 @@ TEST(RotateKeys, TheStateGoesToTwoStreamsAndHidesTheKeysOfFilledHoles) {
                                                    CGFile& secondOut) {
         int32_t kind = 0;
         stateIn.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
+        MiniGameDriver copy(kRotateKeysKind);
         const bool read = copy->LoadState(&stateIn, &secondIn, kv3test::DevicelessRenderer(), nullptr, false);
         EXPECT_TRUE(read && !Key(copy, 0).m_blVisible && Hole(copy, 0).m_blInserted);
         EXPECT_TRUE(read && Hole(copy, 0).m_Geometry[Keys::kNormal]) << "the geometry from the second stream";
@@ -321,7 +320,7 @@ TEST(RotateKeys, TheStateGoesToTwoStreamsAndHidesTheKeysOfFilledHoles) {
     testing_support::ExpectEveryStateCutFails(bytes.first, bytes.second, [](CGFile& state, CGFile& second) {
         int32_t kind = 0;
         state.Read(&kind, 4);
-        MiniGameDriver copy(kKind);
+        MiniGameDriver copy(kRotateKeysKind);
         return copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false);
     });
 }
@@ -337,7 +336,7 @@ TEST(RotateKeys, ALoadedStateKeepsTheTurnedAngles) {
         ASSERT_GT(std::fabs(Hole(play, 1).m_fAngle - Hole(play, 1).m_fStartAngle), 0.1f);
         const testing_support::StateBytes saved = testing_support::StateRecordBytes(
             [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
-        MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+        MiniGameDriver copy = kv3test::GameFromState(saved, kRotateKeysKind, kv3test::DevicelessRenderer());
         ASSERT_TRUE(copy);
         for (int32_t i = 0; i < 2; ++i) {
             EXPECT_FLOAT_EQ(Hole(copy, i).m_fAngle, Hole(play, i).m_fAngle) << i;
@@ -350,4 +349,4 @@ TEST(RotateKeys, ALoadedStateKeepsTheTurnedAngles) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::rotatekeystest

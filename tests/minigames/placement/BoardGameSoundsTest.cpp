@@ -65,7 +65,7 @@ MiniGameDriver WithSound(int32_t kind, CGSndManager* sound) {
     return game;
 }
 
-MiniGameDriver TokenRow(CGSndManager* sound) {
+MiniGameDriver SoundedTokenRow(CGSndManager* sound) {
     MiniGameDriver game = WithSound(CGGameTripletsExtLevelObject::kKind, sound);
     game.Set(u"m_rcGame", kv3test::RectValue({0, 0, 360, 60, 0}));
     game.Set(u"m_fTileMargin", kv3test::FloatValue(40.0f));
@@ -161,13 +161,13 @@ using Mouse = CGGameMouseHoleLevelObject;
 using Labyrinth = CGGameLabyrinthLevelObject;
 
 const SoundCase kCases[] = {
-    {"a tile moved", &TokenRow, u"m_strSndFilename", u"m_strWrongActionSndFilename",
+    {"a tile moved", &SoundedTokenRow, u"m_strSndFilename", u"m_strWrongActionSndFilename",
      [](MiniGameDriver& g) { ClickPlace(g, 2); }, &SoundOf<Row, &Row::m_pEffectSound>,
      &SoundOf<Row, &Row::m_pWrongSound>, true, false},
-    {"a tile three places away", &TokenRow, u"m_strSndFilename", u"m_strWrongActionSndFilename",
+    {"a tile three places away", &SoundedTokenRow, u"m_strSndFilename", u"m_strWrongActionSndFilename",
      [](MiniGameDriver& g) { ClickPlace(g, 1); }, &SoundOf<Row, &Row::m_pEffectSound>,
      &SoundOf<Row, &Row::m_pWrongSound>, false, true},
-    {"the token row's skip", &TokenRow, u"m_strSndFilename", u"m_strWrongActionSndFilename",
+    {"the token row's skip", &SoundedTokenRow, u"m_strSndFilename", u"m_strWrongActionSndFilename",
      [](MiniGameDriver& g) { g.Command(13); }, &SoundOf<Row, &Row::m_pEffectSound>,
      &SoundOf<Row, &Row::m_pWrongSound>, true, false},
     {"a token stepped", [](CGSndManager* s) { return WithSound(Direct::kKind, s); }, u"m_strSndFilename",

@@ -22,10 +22,10 @@ using kv3test::MiniGameDriver;
 using placetest::Held;
 using placetest::RecordBuilder;
 
-constexpr int32_t kLogic = CGLogicPuzzleLevelObject::kKind;
-constexpr int32_t kConstruct = CGGameConstructLevelObject::kKind;
-constexpr int32_t kPainting = CGGamePaintingLevelObject::kKind;
-constexpr int32_t kNumbers = CGFourNumbersPuzzleLevelObject::kKind;
+constexpr int32_t kCarryGameRecordsLogic = CGLogicPuzzleLevelObject::kKind;
+constexpr int32_t kCarryGameRecordsConstruct = CGGameConstructLevelObject::kKind;
+constexpr int32_t kCarryGameRecordsPainting = CGGamePaintingLevelObject::kKind;
+constexpr int32_t kCarryGameRecordsNumbers = CGFourNumbersPuzzleLevelObject::kKind;
 
 MiniGameDriver Read(const std::vector<uint8_t>& bytes) {
     return MiniGameDriver::FromRecord(bytes, placetest::GeometryRenderer());
@@ -40,7 +40,7 @@ void GiveEffect(MiniGameDriver& game) {
 // Each game with a template, a sound name, elements in several states and
 // one without a picture, as the editor and play leave it.
 MiniGameDriver PlayedLogicPuzzle() {
-    MiniGameDriver game = carrytest::PlacedGame(kLogic);
+    MiniGameDriver game = carrytest::PlacedGame(kCarryGameRecordsLogic);
     GiveEffect(game);
     game.Set(u"m_strSndFilename", kv3test::FileValue(u"drop.ogg"));
     for (int32_t i = 0; i < 3; ++i) {
@@ -58,7 +58,7 @@ MiniGameDriver PlayedLogicPuzzle() {
 }
 
 MiniGameDriver PlayedConstruct() {
-    MiniGameDriver game = carrytest::PlacedGame(kConstruct);
+    MiniGameDriver game = carrytest::PlacedGame(kCarryGameRecordsConstruct);
     GiveEffect(game);
     game.Set(u"m_strDragTileCursor", kv3test::StringValue(u"hand"));
     game.Set(u"m_blShowSlot", kv3test::BoolValue(true));
@@ -77,7 +77,7 @@ MiniGameDriver PlayedConstruct() {
 }
 
 MiniGameDriver PlayedPainting() {
-    MiniGameDriver game = carrytest::PlacedGame(kPainting);
+    MiniGameDriver game = carrytest::PlacedGame(kCarryGameRecordsPainting);
     GiveEffect(game);
     for (int32_t i = 0; i < 2; ++i) {
         game.AddElement(u"m_arrElements");
@@ -97,7 +97,7 @@ MiniGameDriver PlayedPainting() {
 }
 
 MiniGameDriver PlayedNumbers() {
-    MiniGameDriver game = carrytest::PlacedGame(kNumbers);
+    MiniGameDriver game = carrytest::PlacedGame(kCarryGameRecordsNumbers);
     GiveEffect(game);
     game.Set(u"m_rcCellMatrix", kv3test::RectValue({0.0f, 0.0f, 300.0f, 200.0f, 0.0f}));
     game.Set(u"m_dwNumColumns", kv3test::IntValue(3));
@@ -149,7 +149,7 @@ void LogicHead(RecordBuilder& b) {
 TEST(CarryGameRecords, ALogicPieceWithoutGeometryIsDroppedWithItsProgressAndStoredIndexesAreKept) {
     auto piece = Box(40.0f, 40.0f, 20.0f, 20.0f);
     auto record = [&](bool withBare) {
-        return placetest::LevelRecord(kLogic, [&](RecordBuilder& b) {
+        return placetest::LevelRecord(kCarryGameRecordsLogic, [&](RecordBuilder& b) {
             LogicHead(b);
             b.Int(withBare ? 2 : 1);
             placetest::WriteGeometry(b, *piece);
@@ -188,7 +188,7 @@ TEST(CarryGameRecords, ALogicPieceWithoutGeometryIsDroppedWithItsProgressAndStor
 // built; the cursor name and show-slot byte as the version holds them.
 std::vector<uint8_t> ConstructRecord(int32_t version, CGExpSimpleGeometryR& source, const char16_t* cursor,
                                      bool showSlot) {
-    return placetest::LevelRecord(kConstruct, [&](RecordBuilder& b) {
+    return placetest::LevelRecord(kCarryGameRecordsConstruct, [&](RecordBuilder& b) {
         b.Int(version).Str(u"construct_").Vec({1.0f, 2.0f, 0.0f});
         b.Float(0.0f).Float(0.0f).Float(300.0f).Float(200.0f).Float(0.0f);
         b.Str(u"build.ogg");
@@ -230,7 +230,7 @@ TEST(CarryGameRecords, ConstructRecordsOfEveryVersionReadWithTheirGatedFields) {
 // version given (2 adds the cursor geometry's present word).
 std::vector<uint8_t> PaintingRecord(int32_t paintVersion, CGExpSimpleGeometryR& shape, int32_t regions = 1,
                                     int32_t paints = 1) {
-    return placetest::LevelRecord(kPainting, [&](RecordBuilder& b) {
+    return placetest::LevelRecord(kCarryGameRecordsPainting, [&](RecordBuilder& b) {
         b.Int(1).Str(u"game_painting_").Vec({1.0f, 2.0f, 0.0f});
         b.Float(0.0f).Float(0.0f).Float(300.0f).Float(200.0f).Float(0.0f);
         b.Int(static_cast<int32_t>(0xFF808080u)).Int(1).Int(0).Str(u"");
@@ -284,7 +284,7 @@ std::vector<uint8_t> NumbersRecord(int32_t cellCount, uint32_t columns, uint32_t
         b.Int(0x00320031).Int(0x00340033);  // numbers '1', '2', '3', '4' as uint16s
         b.Vec({5.0f, 6.0f, 0.0f}).Int(0);
     };
-    return placetest::LevelRecord(kNumbers, [&](RecordBuilder& b) {
+    return placetest::LevelRecord(kCarryGameRecordsNumbers, [&](RecordBuilder& b) {
         b.Int(1).Str(u"fournumbers_").Vec({}).Float(0.0f).Float(0.0f).Float(300.0f).Float(300.0f).Float(0.0f);
         b.Float(10.0f).Int(1);
         for (int32_t i = 0; i < 4; ++i) b.Vec({static_cast<float>(i), 0.0f, 0.0f});
@@ -339,7 +339,7 @@ TEST(CarryGameRecords, EdgeMatchingRecordsKeepTheirTileRecordsAndRefuseGridsThat
 }
 
 TEST(CarryGameRecords, GridSidesAboveTheBoundAreRefusedBySetters) {
-    MiniGameDriver game(kNumbers);
+    MiniGameDriver game(kCarryGameRecordsNumbers);
     EXPECT_TRUE(game.Set(u"m_dwNumColumns", kv3test::IntValue(256)));
     for (int32_t side : {257, 300, -1}) {
         EXPECT_FALSE(game.Set(u"m_dwNumColumns", kv3test::IntValue(side))) << side;
@@ -352,7 +352,7 @@ TEST(CarryGameRecords, GridSidesAboveTheBoundAreRefusedBySetters) {
 
 TEST(CarryGameRecords, AParticleRecordOfAnUnknownKindOrAGeometryOfAnotherKindFailsTheRecord) {
     auto piece = Box(40.0f, 40.0f, 20.0f, 20.0f);
-    const std::vector<uint8_t> unknownEffect = placetest::LevelRecord(kLogic, [&](RecordBuilder& b) {
+    const std::vector<uint8_t> unknownEffect = placetest::LevelRecord(kCarryGameRecordsLogic, [&](RecordBuilder& b) {
         b.Int(1).Str(u"logicpuzzle_").Vec({});
         b.Float(0.0f).Float(0.0f).Float(400.0f).Float(300.0f).Float(0.0f);
         b.Int(-1).Int(-1).Float(10.0f).Int(2);
@@ -360,14 +360,14 @@ TEST(CarryGameRecords, AParticleRecordOfAnUnknownKindOrAGeometryOfAnotherKindFai
         for (int32_t i = 0; i < 32; ++i) b.Int(0);
     });
     EXPECT_FALSE(Read(unknownEffect));
-    const std::vector<uint8_t> otherGeometry = placetest::LevelRecord(kLogic, [&](RecordBuilder& b) {
+    const std::vector<uint8_t> otherGeometry = placetest::LevelRecord(kCarryGameRecordsLogic, [&](RecordBuilder& b) {
         LogicHead(b);
         b.Int(1).Int(1).Int(2);
         for (int32_t i = 0; i < 32; ++i) b.Int(0);
     });
     EXPECT_FALSE(Read(otherGeometry));
     for (int32_t count : {-1, 65537, 2147483647}) {
-        const std::vector<uint8_t> bytes = placetest::LevelRecord(kLogic, [&](RecordBuilder& b) {
+        const std::vector<uint8_t> bytes = placetest::LevelRecord(kCarryGameRecordsLogic, [&](RecordBuilder& b) {
             LogicHead(b);
             b.Int(count);
             for (int32_t i = 0; i < (count == 65537 ? 65537 * 7 : 16); ++i) b.Int(0);

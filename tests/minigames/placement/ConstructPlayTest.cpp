@@ -9,10 +9,8 @@
 #include "tests/minigames/placement/CarryTestSupport.h"
 #include "tests/minigames/placement/ConstructTestSupport.h"
 
-namespace KV3 {
+namespace KV3::constructtest {
 namespace {
-
-using namespace constructtest;
 
 TEST(ConstructPlay, EachPartCarriedOverItsSlotIsBuiltAndTheLastCompletes) {
     MiniGameDriver game = Construct({0.0f, 0.0f, 0.0f});
@@ -146,4 +144,4 @@ TEST(ConstructPlay, APartWithoutCollisionPictureCannotBePickedNorOneWithoutSlotB
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::constructtest

@@ -17,10 +17,8 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/RecordKit.h"
 
-namespace KV3 {
+namespace KV3::ringstest {
 namespace {
-
-using namespace ringstest;
 
 TEST(DependentRingsGame, AClickTurnsOnlyTheRingUnderItAndADragTurnsItsDependentsToo) {
     MiniGameDriver game = ThreeRings({{1, 0.5f}, {99, 1.0f}, {-1, 1.0f}});
@@ -262,4 +260,4 @@ TEST(DependentRingsGame, BadCountsRefuseTheRecordAndBadClickAnglesKeepTheDefault
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::ringstest

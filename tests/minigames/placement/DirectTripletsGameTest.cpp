@@ -12,10 +12,8 @@
 #include "tests/minigames/placement/DirectTripletsTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 
-namespace KV3 {
+namespace KV3::directtripletstest {
 namespace {
-
-using namespace directtripletstest;
 
 TEST(DirectTripletsGame, TheSearchFindsSeventyTwoLayoutsThirteenDeadEndsAndFifteenMoves) {
     const Search s = Explore();
@@ -105,4 +103,4 @@ TEST(DirectTripletsGame, SkipJumpsToTheGoalAndResetBringsBackTheStart) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::directtripletstest

@@ -11,10 +11,8 @@
 #include "tests/minigames/placement/CarryTestSupport.h"
 #include "tests/minigames/placement/FourNumbersTestSupport.h"
 
-namespace KV3 {
+namespace KV3::fournumberstest {
 namespace {
-
-using namespace fournumberstest;
 
 TEST(FourNumbersPlay, ASeededNewGameDrawsTheNumbersShufflesAndFixesTheTileOfCellFive) {
     // 3 x 2 cells, symbols '1' to '4', six tiles and one beyond the grid.
@@ -242,4 +240,4 @@ TEST(FourNumbersPlay, AnEmptySymbolRangeOrGridLeavesTheNumbersAndEditingMovesSta
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::fournumberstest

@@ -9,10 +9,8 @@
 #include "tests/minigames/placement/CarryTestSupport.h"
 #include "tests/minigames/placement/LogicPuzzleTestSupport.h"
 
-namespace KV3 {
+namespace KV3::logicpuzzletest {
 namespace {
-
-using namespace logicpuzzletest;
 
 TEST(LogicPuzzlePlay, TheDesignersLayoutIsWonByCarryingEachPieceHome) {
     const PieceSpec specs[] = {{40.0f, 40.0f, {0.0f, 100.0f, 0.0f}},
@@ -207,4 +205,4 @@ TEST(LogicPuzzlePlay, LeavingDropsACarriedPieceBackUnlessItIsOverASlot) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::logicpuzzletest

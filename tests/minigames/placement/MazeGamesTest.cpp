@@ -20,10 +20,9 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
 
-namespace KV3 {
+namespace KV3::mazegamestest {
 namespace {
 
-using namespace mazegamestest;
 using placetest::Held;
 
 int32_t MouseColumn(MiniGameDriver& game) { return game.As<Mouse>()->m_nMouseCol; }
@@ -356,4 +355,4 @@ TEST(MazeGames, EditingClicksToggleCellsAndPicksOffTheGridFindNone) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::mazegamestest

@@ -14,10 +14,8 @@
 #include "tests/minigames/placement/PlacementTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 
-namespace KV3 {
+namespace KV3::nodeboardtest {
 namespace {
-
-using namespace nodeboardtest;
 
 TEST(NodeBoardGame, SeedOneShufflesSevenNodesToAnExactBoard) {
     MiniGameDriver game = Board(Forward(7), 6);
@@ -217,4 +215,4 @@ TEST(NodeBoardGame, PicksGoThroughTheBoardMatrixAndAScaleOfZeroFindsNoNode) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::nodeboardtest

@@ -11,10 +11,8 @@
 #include "tests/minigames/placement/PaintingTestSupport.h"
 #include "tests/support/MiniGameStateKit.h"
 
-namespace KV3 {
+namespace KV3::paintingtest {
 namespace {
-
-using namespace paintingtest;
 
 TEST(PaintingPlay, ThePictureIsPaintedByPaintAndTheLastClickCompletesWhileItsFadeRuns) {
     MiniGameDriver game = Painting({1, 1, 2}, {{1, kRed}, {2, kBlue}});
@@ -202,4 +200,4 @@ TEST(PaintingPlay, ASavedStateKeepsTheSelectedPaintAndAnOlderStateSelectsTheFirs
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::paintingtest

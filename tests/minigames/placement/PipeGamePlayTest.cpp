@@ -10,13 +10,12 @@
 #include "tests/minigames/placement/PlacementTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 
-namespace KV3 {
+namespace KV3::pipetest {
 namespace {
 
 using kv3test::MiniGameDriver;
 using placetest::Held;
 using placetest::Piece;
-using namespace pipetest;
 
 TEST(PipeGamePlay, SeedOneIsWonBySixClicksAndTheLastLetsTheMouseGo) {
     MiniGameDriver game = PipeGame({0.0f, 0.0f, 0.0f, 0.0f});
@@ -197,4 +196,4 @@ TEST(PipeGamePlay, APipeRecordWithFewerThanTwoSectorsLeavesThePiecesAtInitAndWra
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pipetest

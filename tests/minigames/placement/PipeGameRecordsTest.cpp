@@ -20,8 +20,8 @@ using placetest::Held;
 using placetest::Piece;
 using placetest::RecordBuilder;
 
-constexpr int32_t kPipe = CGGamePipeLevelObject::kKind;
-constexpr int32_t kPipeExt = CGGamePipeExtLevelObject::kKind;
+constexpr int32_t kPipeGameRecordsPipe = CGGamePipeLevelObject::kKind;
+constexpr int32_t kPipeGameRecordsPipeExt = CGGamePipeExtLevelObject::kKind;
 
 // The two streams of a saved state; the second left out when `second` is
 // false.
@@ -47,7 +47,7 @@ MiniGameDriver FromState(const SavedState& saved, bool second) {
 
 // A two-piece pipe record: one piece at sector 3, one at sector 0.
 std::vector<uint8_t> TwoPiecePipe(CGExpSimpleGeometryR& a, CGExpSimpleGeometryR& b, int32_t open = 1) {
-    return placetest::LevelRecord(kPipe, [&](RecordBuilder& r) {
+    return placetest::LevelRecord(kPipeGameRecordsPipe, [&](RecordBuilder& r) {
         placetest::WritePipeHead(r, 4, open, 2);
         placetest::WriteGeometry(r, a);
         r.Int(3).Float(1.5707964f);
@@ -85,7 +85,7 @@ TEST(PipeGameRecords, TheOpenCountIsCountedAgainFromThePiecesKept) {
 
 TEST(PipeGameRecords, APipeEntryWithoutGeometryIsDroppedAnExtendedOneKept) {
     Held<CGExpSimpleGeometryR> a = Piece(40.0f, 40.0f);
-    const std::vector<uint8_t> pipeBytes = placetest::LevelRecord(kPipe, [&](RecordBuilder& r) {
+    const std::vector<uint8_t> pipeBytes = placetest::LevelRecord(kPipeGameRecordsPipe, [&](RecordBuilder& r) {
         placetest::WritePipeHead(r, 4, 2, 2);
         r.Int(0);
         placetest::WriteGeometry(r, *a);
@@ -97,7 +97,7 @@ TEST(PipeGameRecords, APipeEntryWithoutGeometryIsDroppedAnExtendedOneKept) {
     EXPECT_EQ(pipe.As<CGGamePipeLevelObject>()->m_arrPieces[0].m_nSector, 2u);
     EXPECT_EQ(pipe.As<CGGamePipeLevelObject>()->m_nOpenCount, 1);
 
-    const std::vector<uint8_t> extBytes = placetest::LevelRecord(kPipeExt, [&](RecordBuilder& r) {
+    const std::vector<uint8_t> extBytes = placetest::LevelRecord(kPipeGameRecordsPipeExt, [&](RecordBuilder& r) {
         placetest::WritePipeExtHead(r, 1, 2);
         r.Int(0).Int(1).Byte(false);
         placetest::WriteGeometry(r, *a);
@@ -137,7 +137,7 @@ MiniGameDriver PlayedGame(int32_t kind) {
 }
 
 TEST(PipeGameRecords, RecordsCopyByteForByteAndEveryCutFails) {
-    for (int32_t kind : {kPipe, kPipeExt}) {
+    for (int32_t kind : {kPipeGameRecordsPipe, kPipeGameRecordsPipeExt}) {
         SCOPED_TRACE(kind);
         MiniGameDriver game = PlayedGame(kind);
         const std::vector<uint8_t> bytes = game.Record();
@@ -152,7 +152,7 @@ TEST(PipeGameRecords, RecordsCopyByteForByteAndEveryCutFails) {
 }
 
 TEST(PipeGameRecords, SavedStatesKeepTheGameWithAndWithoutTheResourceStream) {
-    for (int32_t kind : {kPipe, kPipeExt}) {
+    for (int32_t kind : {kPipeGameRecordsPipe, kPipeGameRecordsPipeExt}) {
         for (bool second : {true, false}) {
             SCOPED_TRACE(testing::Message() << kind << (second ? " with" : " without") << " resources");
             MiniGameDriver game = PlayedGame(kind);
@@ -189,9 +189,9 @@ TEST(PipeGameRecords, SavedStatesKeepTheGameWithAndWithoutTheResourceStream) {
 
 TEST(PipeGameRecords, CountsOutsideTheBoundsAndGeometriesOfAnotherKindFailTheRecord) {
     Held<CGExpSimpleGeometryR> a = Piece(40.0f, 40.0f);
-    for (int32_t kind : {kPipe, kPipeExt}) {
+    for (int32_t kind : {kPipeGameRecordsPipe, kPipeGameRecordsPipeExt}) {
         auto head = [&](RecordBuilder& r, int32_t count) {
-            if (kind == kPipe) {
+            if (kind == kPipeGameRecordsPipe) {
                 placetest::WritePipeHead(r, 4, 0, count);
             } else {
                 placetest::WritePipeExtHead(r, 0, count);
@@ -210,7 +210,7 @@ TEST(PipeGameRecords, CountsOutsideTheBoundsAndGeometriesOfAnotherKindFailTheRec
         const std::vector<uint8_t> bytes = placetest::LevelRecord(kind, [&](RecordBuilder& r) {
             head(r, 2);
             placetest::WriteGeometry(r, *a);
-            if (kind == kPipe) {
+            if (kind == kPipeGameRecordsPipe) {
                 r.Int(1).Float(1.0f);
             } else {
                 r.Int(1).Byte(false);
@@ -223,7 +223,7 @@ TEST(PipeGameRecords, CountsOutsideTheBoundsAndGeometriesOfAnotherKindFailTheRec
 }
 
 TEST(PipeGameRecords, AFailedLoadLeavesTheGameCleanedUpAndUsable) {
-    MiniGameDriver game = PlayedGame(kPipe);
+    MiniGameDriver game = PlayedGame(kPipeGameRecordsPipe);
     Held<CGExpSimpleGeometryR> a = Piece(40.0f, 40.0f);
     std::vector<uint8_t> bytes = TwoPiecePipe(*a, *a);
     bytes.resize(bytes.size() - 2);

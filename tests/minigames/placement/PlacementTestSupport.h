@@ -21,8 +21,7 @@
 namespace KV3 {
 namespace placetest {
 
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 using eventtest::RecordBuilder;
 
 // A renderer without a device that geometries are made for (they draw

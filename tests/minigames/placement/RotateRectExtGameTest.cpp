@@ -16,10 +16,8 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/RecordKit.h"
 
-namespace KV3 {
+namespace KV3::rotaterectexttest {
 namespace {
-
-using namespace rotaterectexttest;
 
 TEST(RotateRectExtGame, TheLayoutPutsEachSmallButtonAtACornerOfTheCentre) {
     MiniGameDriver game = Game();
@@ -210,4 +208,4 @@ TEST(RotateRectExtGame, SlotValuesGroupIdsAndButtonsOfAnotherKindRefuseTheRecord
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::rotaterectexttest

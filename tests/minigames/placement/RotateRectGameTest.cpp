@@ -15,10 +15,8 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/RecordKit.h"
 
-namespace KV3 {
+namespace KV3::rotaterecttest {
 namespace {
-
-using namespace rotaterecttest;
 
 TEST(RotateRectGame, SeedOneTurnsTheDocumentedCheckerboardBlocks) {
     MiniGameDriver game = Board(kRotate);
@@ -287,4 +285,4 @@ TEST(RotateRectGame, ARecordKeepsItsBoardAndRefusesBadLengthsAndSides) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::rotaterecttest

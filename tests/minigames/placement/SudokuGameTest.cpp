@@ -8,10 +8,8 @@
 #include "tests/minigames/placement/SudokuGameTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 
-namespace KV3 {
+namespace KV3::sudokutest {
 namespace {
-
-using namespace sudokutest;
 
 TEST(SudokuGame, TenSeededStepsSwapColumnsOrRowsOfAPairInThePuzzleItself) {
     int32_t stored[16];
@@ -191,4 +189,4 @@ TEST(SudokuGame, TheHitRectIsTheBlocksGrownByHalfTheDialog) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::sudokutest

@@ -11,10 +11,8 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
 
-namespace KV3 {
+namespace KV3::tokenrowtest {
 namespace {
-
-using namespace tokenrowtest;
 
 TEST(TokenRowGame, TheEmptyPlaceAndTheOpenCountComeFromTheStarts) {
     struct Case {
@@ -149,4 +147,4 @@ TEST(TokenRowGame, AGameSavedDuringTheWinningSlideCompletesAfterTheLoad) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tokenrowtest

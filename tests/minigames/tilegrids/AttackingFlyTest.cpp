@@ -12,10 +12,8 @@
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace KV3 {
+namespace KV3::flytest {
 namespace {
-
-using namespace flytest;
 
 constexpr float kHalfPi = 1.5707963f;
 const Fly::SBox kWide{{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
@@ -233,4 +231,4 @@ TEST(AttackingFly, TheCloneOfAnAttackingFly) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::flytest

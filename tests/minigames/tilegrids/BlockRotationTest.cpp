@@ -22,12 +22,10 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::rotatetest {
 namespace {
 
-using namespace rotatetest;
 using eventtest::Narrow;
-
 
 TEST(BlockRotation, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -342,4 +340,4 @@ TEST(BlockRotation, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::rotatetest

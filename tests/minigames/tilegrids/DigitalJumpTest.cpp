@@ -23,10 +23,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::jumptest {
 namespace {
 
-using namespace jumptest;
 using eventtest::RecordBuilder;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
@@ -382,4 +381,4 @@ TEST(DigitalJumpRecords, TheStateGoesToTwoStreamsWithTheButtonsAfterTheOwner) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::jumptest

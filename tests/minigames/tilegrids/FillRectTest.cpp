@@ -23,12 +23,10 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::filltest {
 namespace {
 
-using namespace filltest;
 using eventtest::Narrow;
-
 
 std::vector<int32_t> States(MiniGameDriver& play) {
     std::vector<int32_t> out;
@@ -278,4 +276,4 @@ TEST(FillRect, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::filltest

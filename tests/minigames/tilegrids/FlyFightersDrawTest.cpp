@@ -11,10 +11,8 @@
 #include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
 #include "tests/support/RendererTest.h"
 
-namespace KV3 {
+namespace KV3::flytest {
 namespace {
-
-using namespace flytest;
 
 class FlyFightersDrawTest : public kv3test::RendererTest {};
 
@@ -64,4 +62,4 @@ TEST_F(FlyFightersDrawTest, FliesFurtherAwayAreSmallerAtTheirOwnPlaces) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::flytest

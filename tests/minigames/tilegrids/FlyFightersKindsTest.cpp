@@ -15,10 +15,8 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
-namespace KV3 {
+namespace KV3::flytest {
 namespace {
-
-using namespace flytest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -255,4 +253,4 @@ TEST(FlyFightersKinds, CommandTable) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::flytest

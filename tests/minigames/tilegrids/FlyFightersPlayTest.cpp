@@ -11,10 +11,8 @@
 #include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
 #include "tests/support/PuzzleFrameKit.h"
 
-namespace KV3 {
+namespace KV3::flytest {
 namespace {
-
-using namespace flytest;
 
 constexpr float kPi = 3.14159265f;
 
@@ -266,4 +264,4 @@ TEST(FlyFightersPlay, PlayThroughAndSkip) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::flytest

@@ -23,10 +23,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::flytest {
 namespace {
 
-using namespace flytest;
 using eventtest::RecordBuilder;
 using Part = std::function<void(RecordBuilder&)>;
 
@@ -298,4 +297,4 @@ TEST(FlyFightersRecords, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::flytest

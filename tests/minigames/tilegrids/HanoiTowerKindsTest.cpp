@@ -10,10 +10,8 @@
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 
-namespace KV3 {
+namespace KV3::towertest {
 namespace {
-
-using namespace towertest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -142,4 +140,4 @@ TEST(HanoiTowerKinds, CommandTable) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::towertest

@@ -7,10 +7,9 @@
 
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
 
-namespace KV3 {
+namespace KV3::towertest {
 namespace {
 
-using namespace towertest;
 using Widths3 = std::vector<std::vector<float>>;
 
 Widths3 All(MiniGameDriver& play) {
@@ -167,4 +166,4 @@ TEST(HanoiTowerPlay, PlayThroughAndSkip) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::towertest

@@ -13,10 +13,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::towertest {
 namespace {
 
-using namespace towertest;
 using eventtest::RecordBuilder;
 
 // A level record, kind first: the settings, then `rest` (hand and towers).
@@ -140,4 +139,4 @@ TEST(HanoiTowerRecords, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::towertest

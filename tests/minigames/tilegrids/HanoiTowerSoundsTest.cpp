@@ -7,10 +7,8 @@
 #include "tests/minigames/tilegrids/HanoiTowerTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 
-namespace KV3 {
+namespace KV3::towertest {
 namespace {
-
-using namespace towertest;
 
 class HanoiTowerSoundsTest : public kv3test::OfflineSoundTest {
 protected:
@@ -61,4 +59,4 @@ TEST_F(HanoiTowerSoundsTest, MovesAndReturnsPlayTheirSounds) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::towertest

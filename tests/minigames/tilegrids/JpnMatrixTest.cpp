@@ -21,12 +21,10 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::matrixtest {
 namespace {
 
-using namespace matrixtest;
 using eventtest::Narrow;
-
 
 std::vector<int32_t> Cells(MiniGameDriver& play) {
     std::vector<int32_t> out;
@@ -316,4 +314,4 @@ TEST(JpnMatrix, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::matrixtest

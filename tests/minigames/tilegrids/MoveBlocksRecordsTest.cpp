@@ -13,10 +13,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::blockstest {
 namespace {
 
-using namespace blockstest;
 using eventtest::RecordBuilder;
 
 // A level record, kind first: the common part, version 1, name "blocks",
@@ -182,4 +181,4 @@ TEST(MoveBlocksRecords, TheStateGoesToTwoStreamsWithTheButtonsAfterTheOwner) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::blockstest

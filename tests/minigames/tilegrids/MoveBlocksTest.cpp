@@ -12,10 +12,8 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 
-namespace KV3 {
+namespace KV3::blockstest {
 namespace {
-
-using namespace blockstest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -282,4 +280,4 @@ TEST_F(MoveBlocksSound, APushThatCopiesPlaysTheMoveSoundEvenOverEmptyCells) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::blockstest

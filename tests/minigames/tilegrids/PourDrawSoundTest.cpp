@@ -13,10 +13,8 @@
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 
-namespace KV3 {
+namespace KV3::pourtest {
 namespace {
-
-using namespace pourtest;
 
 class PourDrawTest : public kv3test::MaterialTest {};
 
@@ -101,4 +99,4 @@ TEST_F(PourSoundTest, RefusalsAndPoursPlayTheirSounds) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pourtest

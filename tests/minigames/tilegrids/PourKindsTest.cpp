@@ -11,10 +11,8 @@
 #include "tests/minigames/tilegrids/PourTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 
-namespace KV3 {
+namespace KV3::pourtest {
 namespace {
-
-using namespace pourtest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -168,4 +166,4 @@ TEST(PourKinds, CommandTable) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pourtest

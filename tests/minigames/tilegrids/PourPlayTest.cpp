@@ -6,10 +6,8 @@
 
 #include "tests/minigames/tilegrids/PourTestSupport.h"
 
-namespace KV3 {
+namespace KV3::pourtest {
 namespace {
-
-using namespace pourtest;
 
 // What a sequence of clicks leaves: the roles and whether a pour started.
 TEST(PourPlay, ChoosingBottles) {
@@ -189,4 +187,4 @@ TEST(PourPlay, PlayThroughAndSkip) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pourtest

@@ -15,10 +15,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::pourtest {
 namespace {
 
-using namespace pourtest;
 using eventtest::RecordBuilder;
 
 // A level record of the puzzle, kind first: the common part, then the own
@@ -161,9 +160,9 @@ TEST(PourRecords, RefusedRecordsFailWhole) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pourtest
 
-namespace KV3 {
+namespace KV3::pourtest {
 namespace {
 
 // A state read without its second stream keeps the animations and gives
@@ -188,4 +187,4 @@ TEST(PourRecords, AStateWithoutTheSecondStreamKeepsTheLooks) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::pourtest

@@ -15,10 +15,8 @@
 #include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/OfflineSoundTest.h"
 
-namespace KV3 {
+namespace KV3::raystest {
 namespace {
-
-using namespace raystest;
 
 class RaysDrawTest : public kv3test::MiniGameDrawTest {};
 
@@ -130,4 +128,4 @@ TEST_F(RaysSoundTest, TurningSendingAndRunningPlayTheirSounds) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::raystest

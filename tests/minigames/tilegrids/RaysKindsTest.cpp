@@ -11,10 +11,8 @@
 #include "tests/minigames/tilegrids/RaysTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 
-namespace KV3 {
+namespace KV3::raystest {
 namespace {
-
-using namespace raystest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -222,4 +220,4 @@ TEST(RaysKinds, CommandTable) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::raystest

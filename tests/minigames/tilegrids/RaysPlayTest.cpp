@@ -10,10 +10,8 @@
 #include "tests/minigames/tilegrids/RaysTestSupport.h"
 #include "tests/support/PuzzleFrameKit.h"
 
-namespace KV3 {
+namespace KV3::raystest {
 namespace {
-
-using namespace raystest;
 
 // Palette indices of the reaction cases.
 enum : int32_t { kSource = 0, kSimple, kStone, kStonable, kDouble, kMirror, kXRay };
@@ -341,4 +339,4 @@ TEST(RaysPlay, PlayThroughAndSkip) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::raystest

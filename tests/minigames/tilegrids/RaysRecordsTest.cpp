@@ -18,10 +18,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::raystest {
 namespace {
 
-using namespace raystest;
 using eventtest::RecordBuilder;
 using Writer = std::function<void(RecordBuilder&)>;
 
@@ -240,4 +239,4 @@ TEST(RaysRecords, ABallOfNoPaletteEntry) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::raystest

@@ -13,10 +13,8 @@
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
 #include "tests/support/MiniGameDrawKit.h"
 
-namespace KV3 {
+namespace KV3::ballstest {
 namespace {
-
-using namespace ballstest;
 
 class RottaBallsDrawTest : public kv3test::MiniGameDrawTest {};
 
@@ -64,4 +62,4 @@ TEST_F(RottaBallsDrawTest, HolesThenBallsInTheLookOfTheirState) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::ballstest

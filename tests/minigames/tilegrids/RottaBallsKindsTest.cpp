@@ -11,10 +11,8 @@
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
 
-namespace KV3 {
+namespace KV3::ballstest {
 namespace {
-
-using namespace ballstest;
 
 std::string Narrow(const char16_t* text) { return eventtest::Narrow(text); }
 
@@ -189,4 +187,4 @@ TEST(RottaBallsKinds, CommandTable) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::ballstest

@@ -8,10 +8,8 @@
 
 #include "tests/minigames/tilegrids/RottaBallsTestSupport.h"
 
-namespace KV3 {
+namespace KV3::ballstest {
 namespace {
-
-using namespace ballstest;
 
 TEST(RottaBallsPlay, TheMiddleRowCountIsOddAtLeastFiveAndAtMost255) {
     struct Case {
@@ -296,4 +294,4 @@ TEST(RottaBallsPlay, RadiusAndMarginLayTheBoardOutAgain) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::ballstest

@@ -13,10 +13,9 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::ballstest {
 namespace {
 
-using namespace ballstest;
 using eventtest::RecordBuilder;
 
 // A level record of the puzzle, kind first: the common part, then `own`.
@@ -260,4 +259,4 @@ TEST(RottaBallsRecords, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::ballstest

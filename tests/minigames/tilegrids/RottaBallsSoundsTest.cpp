@@ -11,10 +11,8 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 
-namespace KV3 {
+namespace KV3::ballstest {
 namespace {
-
-using namespace ballstest;
 
 class RottaBallsSoundsTest : public kv3test::OfflineSoundTest {
 protected:
@@ -72,4 +70,4 @@ TEST_F(RottaBallsSoundsTest, TheSoundComesWithTheManagerAndNamesStayInTheAudioFo
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::ballstest

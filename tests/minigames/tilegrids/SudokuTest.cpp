@@ -22,12 +22,10 @@
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::sudokutest {
 namespace {
 
-using namespace sudokutest;
 using eventtest::Narrow;
-
 
 TEST(Sudoku, TheFactoryMakesThePuzzleWithItsDefaults) {
     const auto* entry = CGLevelObject::Kinds().Find(kKind);
@@ -216,4 +214,4 @@ TEST(Sudoku, TheStateGoesToTwoStreams) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::sudokutest

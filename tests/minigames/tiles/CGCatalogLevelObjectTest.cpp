@@ -11,10 +11,9 @@
 #include "tests/minigames/tiles/TilesTestSupport.h"
 #include "tests/render/TextureTestSupport.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
 
-using namespace tilestest;
 using CGRightTile = CGCatalogLevelObject::CGRightTile;
 
 void AddTile(CGCatalogLevelObject& game, int32_t row, int32_t col, const char16_t* variable) {
@@ -303,4 +302,4 @@ TEST(CGCatalogLevelObjectTest, PropertiesAndTheRightTileArray) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

@@ -10,10 +10,8 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/tiles/TilesTestSupport.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
-
-using namespace tilestest;
 
 // A 3 x 3 board over 90 x 90 units at the origin (cells of 30 units), the
 // empty tile at (2, 2).
@@ -216,7 +214,7 @@ TEST(CGGame15LevelObjectTest, SkipSolvesAndCompletesAtOnce) {
 
 // ---- Records ----
 
-Held<CGGame15LevelObject> Filled() {
+Held<CGGame15LevelObject> FilledGame15() {
     Held<CGGame15LevelObject> game = Board(2, 3);
     game->SetName(u"slider");
     game->m_vPos = {1.0f, 2.0f, 3.0f};
@@ -250,7 +248,7 @@ void ExpectSameGame(CGGame15LevelObject& a, CGGame15LevelObject& b) {
 }
 
 TEST(CGGame15LevelObjectTest, LevelRecordKeepsTheShuffledBoardAndResetReshuffles) {
-    Held<CGGame15LevelObject> game = Filled();
+    Held<CGGame15LevelObject> game = FilledGame15();
     Held<CGGame15LevelObject> back = ReadBack<CGGame15LevelObject>(objtest::SaveBytes(*game));
     ASSERT_NE(back, nullptr);
     ExpectSameGame(*back, *game);
@@ -338,7 +336,7 @@ TEST(CGGame15LevelObjectTest, RecordsWhoseBoardDoesNotFitAreRefused) {
 }
 
 TEST(CGGame15LevelObjectTest, SavedStateKeepsTheBoard) {
-    Held<CGGame15LevelObject> game = Filled();
+    Held<CGGame15LevelObject> game = FilledGame15();
     const SState state = SaveStateOf(*game);
     EXPECT_EQ(state.second, (std::vector<uint8_t>{1, 0, 0, 0}));
     Held<CGGame15LevelObject> back = FromState<CGGame15LevelObject>(state);
@@ -373,4 +371,4 @@ TEST(CGGame15LevelObjectTest, PropertiesFollowTheCommonOnes) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

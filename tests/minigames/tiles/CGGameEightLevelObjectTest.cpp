@@ -22,7 +22,7 @@ using eventtest::RecordBuilder;
 using mechtest::Held;
 using Ring = std::vector<int32_t>;
 
-constexpr uint32_t kBits = 0xC1;
+constexpr uint32_t kEightBits = 0xC1;
 constexpr float kStep10 = 6.2831855f / 10.0f;
 
 Ring Values(const CGArray<int32_t>& ring) { return Ring(ring.begin(), ring.end()); }
@@ -35,7 +35,7 @@ Held<CGGameEightLevelObject> SolvedGame() {
     game->m_vCircle1Pos = {200.0f, 150.0f, 0.0f};
     game->m_rcBall = {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f};
     game->Skip();
-    game->m_nFlags &= ~kBits;
+    game->m_nFlags &= ~kEightBits;
     return game;
 }
 
@@ -98,7 +98,7 @@ TEST(CGGameEightLevelObjectTest, InitScramblesTenFirstAndEightSecondColourBallsU
         EXPECT_LT(zeros, 10) << "ring 1 holds a ball of the second colour";
         for (int32_t i : {0, 2, 3, 4, 6, 7, 8, 9}) zeros += two[static_cast<size_t>(i)] == 0 ? 1 : 0;
         EXPECT_EQ(zeros, 10);
-        EXPECT_EQ(game->m_nFlags & kBits, 0u);
+        EXPECT_EQ(game->m_nFlags & kEightBits, 0u);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(CGGameEightLevelObjectTest, TurningRingTwoBringsItsBallsToTheSharedPlaces) 
     game->m_nTurn = CGGameEightLevelObject::kNoTurn;
     EXPECT_TRUE(mechtest::SendText(*game, u"circle2_right"));
     EXPECT_EQ(game->m_nFirstColorCount, 10);
-    EXPECT_EQ(game->m_nFlags & kBits, kBits);
+    EXPECT_EQ(game->m_nFlags & kEightBits, kEightBits);
 }
 
 TEST(CGGameEightLevelObjectTest, TurnsOfOneKindQueueWhileOthersAreRefused) {
@@ -178,12 +178,12 @@ TEST(CGGameEightLevelObjectTest, TheSkipSolvesTheBoardAndOtherCommandsAreOnlyPro
     game->Reset();
     EXPECT_TRUE(mechtest::SendText(*game, u"circle3_left"));
     EXPECT_TRUE(mechtest::SendCommand(*game, 12));
-    EXPECT_EQ(game->m_nFlags & kBits, 0u);
+    EXPECT_EQ(game->m_nFlags & kEightBits, 0u);
     EXPECT_TRUE(mechtest::SendCommand(*game, 13));
     EXPECT_EQ(Values(game->m_arrRing1), Ring(10, 0));
     EXPECT_EQ(Values(game->m_arrRing2), (Ring{1, 0, 1, 1, 1, 0, 1, 1, 1, 1}));
     EXPECT_EQ(game->m_nFirstColorCount, 10);
-    EXPECT_EQ(game->m_nFlags & kBits, kBits);
+    EXPECT_EQ(game->m_nFlags & kEightBits, kEightBits);
 }
 
 TEST(CGGameEightLevelObjectTest, TheAreaCoversBothRingsAtTheWorldPosition) {
@@ -311,7 +311,7 @@ TEST(CGGameEightLevelObjectTest, PropertiesListTheBallGameBlock) {
     EXPECT_EQ(value.m_nType, nEPT_FileName);
     value.SetInt(1);
     EXPECT_TRUE(game->SetProperty(u"m_btnSkip", value));
-    EXPECT_EQ(game->m_nFlags & kBits, kBits);
+    EXPECT_EQ(game->m_nFlags & kEightBits, kEightBits);
     testing_support::EditParamsConformanceOptions options;
     options.unknownCaptionIsName = true;
     testing_support::ExpectEditParamsConformance(*game, options);

@@ -18,15 +18,15 @@ namespace {
 using geomgame::As;
 using geomgame::Held;
 using geomgame::TimedParticles;
-using Game = CGGameMemorizerLevelObject;
+using MemorizerGame = CGGameMemorizerLevelObject;
 using Tile = CGMemorizerTile;
 
 class MemorizerTest : public geomgame::GeometryGameTest {
 protected:
     // A game at (100, 50) with one tile per face name, tile i over
     // (20 i, 0)-(20 i + 10, 10), started by Reset.
-    Held<Game> Board(std::initializer_list<const char16_t*> faces) {
-        Held<Game> game(new Game());
+    Held<MemorizerGame> Board(std::initializer_list<const char16_t*> faces) {
+        Held<MemorizerGame> game(new MemorizerGame());
         game->SetPosition({100.0f, 50.0f, 0.0f});
         float left = 0.0f;
         for (const char16_t* face : faces) {
@@ -42,17 +42,17 @@ protected:
     static constexpr float kY = 55.0f;
 
     // Opens two tiles and runs updates until the pair is judged.
-    static void PlayPair(Game& game, int32_t a, int32_t b) {
+    static void PlayPair(MemorizerGame& game, int32_t a, int32_t b) {
         game.OnMouseLBtnDown(X(a), kY, 0);
         game.OnMouseLBtnDown(X(b), kY, 0);
-        for (int32_t i = 0; i < 10 && game.m_nGameState == Game::kTwoOpen; ++i) game.Update(i + 1000, 0.3f);
+        for (int32_t i = 0; i < 10 && game.m_nGameState == MemorizerGame::kTwoOpen; ++i) game.Update(i + 1000, 0.3f);
     }
-    static std::vector<int32_t> States(const Game& game) {
+    static std::vector<int32_t> States(const MemorizerGame& game) {
         std::vector<int32_t> states;
         for (const Tile* tile : game.m_arrTiles) states.push_back(tile->m_nTileState);
         return states;
     }
-    static std::vector<int32_t> Partners(const Game& game) {
+    static std::vector<int32_t> Partners(const MemorizerGame& game) {
         return {game.m_arrPartners.begin(), game.m_arrPartners.end()};
     }
 };
@@ -73,7 +73,7 @@ TEST_F(MemorizerTest, TilesPairByTheStemBeforeTheLastUnderscore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(eventtest::Narrow(c.faces.front()));
-        Held<Game> game(new Game());
+        Held<MemorizerGame> game(new MemorizerGame());
         for (const char16_t* face : c.faces) {
             const int32_t index = game->AddNewArrayElement(u"m_arrTiles");
             game->PeekTile(index)->m_pGeom.Assign(Quad(face, 0.0f, 0.0f, 1.0f, 1.0f).get());
@@ -85,16 +85,16 @@ TEST_F(MemorizerTest, TilesPairByTheStemBeforeTheLastUnderscore) {
 }
 
 TEST_F(MemorizerTest, TwoPairsSolveTheGameAndTheUnpairedTileStaysOut) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b", u"bird"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b", u"bird"});
     EXPECT_TRUE(game->CapturesMouse());
     PlayPair(*game, 0, 1);
     EXPECT_EQ(States(*game), (std::vector<int32_t>{2, 2, 0, 0, 0}));
     EXPECT_EQ(game->m_nPairsLeft, 1);
-    EXPECT_EQ(game->m_nGameState, Game::kNoneOpen);
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kNoneOpen);
     EXPECT_EQ(game->m_nFlags & 0xC1u, 0u);
     PlayPair(*game, 3, 2);
     EXPECT_EQ(States(*game), (std::vector<int32_t>{2, 2, 2, 2, 0}));
-    EXPECT_EQ(game->m_nGameState, Game::kSolved);
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kSolved);
     EXPECT_EQ(game->m_nFlags & 0xC1u, 0xC1u) << "the last pair completes the game";
     EXPECT_FALSE(game->CapturesMouse());
     EXPECT_FALSE(game->OnMouseMove(X(4), kY, 0));
@@ -103,23 +103,23 @@ TEST_F(MemorizerTest, TwoPairsSolveTheGameAndTheUnpairedTileStaysOut) {
 }
 
 TEST_F(MemorizerTest, AWrongPairClosesBothAndClicksAreTakenAtOnce) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
     game->OnMouseLBtnDown(X(0), kY, 0);
     game->OnMouseLBtnDown(X(0), kY, 0);
-    EXPECT_EQ(game->m_nGameState, Game::kOneOpen) << "a click on the open tile does nothing";
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kOneOpen) << "a click on the open tile does nothing";
     game->OnMouseLBtnDown(X(2), kY, 0);
-    EXPECT_EQ(game->m_nGameState, Game::kTwoOpen);
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kTwoOpen);
     EXPECT_FALSE(game->OnMouseMove(X(1), kY, 0)) << "the mouse is refused while two tiles wait";
     game->OnMouseLBtnDown(X(1), kY, 0);
     EXPECT_EQ(game->PeekTile(1)->m_nTileState, Tile::kClosed);
     EXPECT_EQ(game->m_nPairsLeft, 2);
 
     game->Update(1, 0.3f);
-    EXPECT_EQ(game->m_nGameState, Game::kTwoOpen) << "the first judgement waits the constructor's 0.5 s";
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kTwoOpen) << "the first judgement waits the constructor's 0.5 s";
     game->Update(2, 0.3f);
     game->Update(3, 0.0f);
     EXPECT_EQ(States(*game), (std::vector<int32_t>{0, 0, 0, 0}));
-    EXPECT_EQ(game->m_nGameState, Game::kNoneOpen);
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kNoneOpen);
     EXPECT_EQ(game->m_nFirstTile, -1);
     EXPECT_TRUE(game->OnMouseMove(X(1), kY, 0));
     EXPECT_EQ(game->m_nOverTile, 1);
@@ -131,17 +131,17 @@ TEST_F(MemorizerTest, AWrongPairClosesBothAndClicksAreTakenAtOnce) {
 }
 
 TEST_F(MemorizerTest, BusyTilesHoldTheJudgementUnlessTheDelayIsZero) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
     Held<TimedParticles> appear(new TimedParticles(renderer.get(), 1.0f));
     game->m_pPSTileAppear.Assign(appear.get());
-    game->m_nGameFlags = Game::kWaitParticles;
+    game->m_nGameFlags = MemorizerGame::kWaitParticles;
     game->OnMouseLBtnDown(X(0), kY, 0);
     game->Update(1, 0.1f);
     EXPECT_TRUE(game->IsBusy(*game->PeekTile(0))) << "the opening tile is hidden while its particles run";
     game->OnMouseLBtnDown(X(1), kY, 0);
     for (int32_t frame = 2; frame < 8; ++frame) game->Update(frame, 0.1f);
     EXPECT_FLOAT_EQ(game->m_fResolveTimer, 0.5f) << "the countdown stands still while a tile is busy";
-    for (int32_t frame = 8; frame < 30 && game->m_nGameState == Game::kTwoOpen; ++frame) game->Update(frame, 0.1f);
+    for (int32_t frame = 8; frame < 30 && game->m_nGameState == MemorizerGame::kTwoOpen; ++frame) game->Update(frame, 0.1f);
     EXPECT_EQ(game->PeekTile(0)->m_nTileState, Tile::kMatched);
 
     // With no delay the next pair is judged at the next update, busy or not.
@@ -151,12 +151,12 @@ TEST_F(MemorizerTest, BusyTilesHoldTheJudgementUnlessTheDelayIsZero) {
     game->OnMouseLBtnDown(X(3), kY, 0);
     game->Update(100, 0.01f);
     EXPECT_TRUE(game->IsBusy(*game->PeekTile(3)));
-    EXPECT_EQ(game->m_nGameState, Game::kSolved);
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kSolved);
 }
 
 TEST_F(MemorizerTest, FadesRunOverTheTileFadeTimeAndWaitWhenAsked) {
-    Held<Game> game = Board({u"cat_1", u"cat_2"});
-    game->m_nGameFlags = Game::kAlphaFadeIn | Game::kAlphaFadeOut | Game::kWaitFade;
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2"});
+    game->m_nGameFlags = MemorizerGame::kAlphaFadeIn | MemorizerGame::kAlphaFadeOut | MemorizerGame::kWaitFade;
     game->OnMouseLBtnDown(X(0), kY, 0);
     const Tile& tile = *game->PeekTile(0);
     EXPECT_FLOAT_EQ(tile.m_fFadeTime, 0.5f);
@@ -172,18 +172,18 @@ TEST_F(MemorizerTest, FadesRunOverTheTileFadeTimeAndWaitWhenAsked) {
 }
 
 TEST_F(MemorizerTest, SkipOpensEveryTileAndCompletes) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a"});
     Held<CGCmdEvent> skip(new CGCmdEvent());
     skip->m_nCmdID = 13;
     game->ExecuteEvent(skip.get());
     EXPECT_EQ(States(*game), (std::vector<int32_t>{1, 1, 1}));
-    EXPECT_EQ(game->m_nGameState, Game::kSolved);
+    EXPECT_EQ(game->m_nGameState, MemorizerGame::kSolved);
     EXPECT_EQ(game->m_nPairsLeft, 0);
     EXPECT_EQ(game->m_nFlags & 0xC1u, 0xC1u);
 }
 
 TEST_F(MemorizerTest, HitsAndRectFollowTheFacesWhateverTheirState) {
-    Held<Game> game = Board({u"cat_1", u"cat_2"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2"});
     game->SetPosition({100.0f, 50.0f, 4.0f});
     game->Skip();
     float z = 0.0f;
@@ -198,7 +198,7 @@ TEST_F(MemorizerTest, HitsAndRectFollowTheFacesWhateverTheirState) {
 }
 
 TEST_F(MemorizerTest, LevelRecordRoundTripsWithTheRunState) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
     game->SetName(u"memo");
     game->m_pShirtGeometry.Assign(Quad(u"shirt", 0.0f, 0.0f, 10.0f, 10.0f).get());
     game->PeekTile(2)->m_pOverShirtGeom.Assign(Quad(u"over", 0.0f, 0.0f, 10.0f, 10.0f).get());
@@ -206,15 +206,15 @@ TEST_F(MemorizerTest, LevelRecordRoundTripsWithTheRunState) {
     game->m_pPSOpenPair.Assign(particles.get());
     Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
     game->m_pAnimTileDisappear.Assign(animation.get());
-    game->m_nGameFlags = Game::kAlphaFadeIn | Game::kWaitAnims;
+    game->m_nGameFlags = MemorizerGame::kAlphaFadeIn | MemorizerGame::kWaitAnims;
     game->m_strSndSelectTileFilename.Assign(u"select.ogg");
     game->OnMouseLBtnDown(X(0), kY, 0);
     ExpectRecordHolds(*game);
 
     Held<CGLevelObject> read = FromRecord(objtest::SaveBytes(*game));
-    Game* back = As<Game>(read);
+    MemorizerGame* back = As<MemorizerGame>(read);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->m_nGameState, Game::kOneOpen);
+    EXPECT_EQ(back->m_nGameState, MemorizerGame::kOneOpen);
     EXPECT_EQ(back->m_nFirstTile, 0);
     EXPECT_EQ(Partners(*back), (std::vector<int32_t>{1, 0, 3, 2}));
     EXPECT_EQ(back->m_nPairsLeft, 2);
@@ -260,14 +260,14 @@ TEST_F(MemorizerTest, LoadClearsShowTilesAndOlderRecordsKeepTheirGates) {
     for (const Case& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version) + " flags " + std::to_string(c.stored));
         Held<CGLevelObject> read = FromRecord(record(c.version, c.stored));
-        Game* game = As<Game>(read);
+        MemorizerGame* game = As<MemorizerGame>(read);
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->m_nGameFlags, c.loaded);
         EXPECT_EQ(game->m_dwSelectedTileColor, 0xFFFFFFFFu);
         EXPECT_EQ(game->m_nAnimOpenPairCycles, 4);
         EXPECT_EQ(eventtest::Narrow(game->m_strSndSelectTileFilename.GetText()), c.version >= 2 ? "select.ogg" : "");
         EXPECT_EQ(game->m_arrTiles.GetCount(), 1);
-        EXPECT_EQ(game->m_nGameState, c.version >= 3 ? Game::kOneOpen : Game::kNoneOpen);
+        EXPECT_EQ(game->m_nGameState, c.version >= 3 ? MemorizerGame::kOneOpen : MemorizerGame::kNoneOpen);
         EXPECT_EQ(game->m_arrPartners.GetCount(), c.version >= 3 ? 1 : 0) << "the constructor's empty partner list";
         EXPECT_FLOAT_EQ(game->m_fResolveTimer, c.version >= 3 ? 0.1f : 0.5f);
     }
@@ -276,20 +276,20 @@ TEST_F(MemorizerTest, LoadClearsShowTilesAndOlderRecordsKeepTheirGates) {
 TEST_F(MemorizerTest, RecordsWithStoredIndexesOutsideTheTilesAreRefused) {
     struct Case {
         const char* what;
-        void (*spoil)(Game&);
+        void (*spoil)(MemorizerGame&);
     };
     const Case cases[] = {
-        {"first tile -2", [](Game& g) { g.m_nFirstTile = -2; }},
-        {"second tile past the tiles", [](Game& g) { g.m_nSecondTile = 2; }},
-        {"game state 4", [](Game& g) { g.m_nGameState = 4; }},
-        {"partner -1", [](Game& g) { g.m_arrPartners.GetItems()[0] = -1; }},
-        {"partner past the tiles", [](Game& g) { g.m_arrPartners.GetItems()[1] = 5; }},
-        {"more partners than tiles", [](Game& g) { g.m_arrPartners.AppendValue(0); }},
-        {"tile state 3", [](Game& g) { g.PeekTile(0)->m_nTileState = 3; }},
+        {"first tile -2", [](MemorizerGame& g) { g.m_nFirstTile = -2; }},
+        {"second tile past the tiles", [](MemorizerGame& g) { g.m_nSecondTile = 2; }},
+        {"game state 4", [](MemorizerGame& g) { g.m_nGameState = 4; }},
+        {"partner -1", [](MemorizerGame& g) { g.m_arrPartners.GetItems()[0] = -1; }},
+        {"partner past the tiles", [](MemorizerGame& g) { g.m_arrPartners.GetItems()[1] = 5; }},
+        {"more partners than tiles", [](MemorizerGame& g) { g.m_arrPartners.AppendValue(0); }},
+        {"tile state 3", [](MemorizerGame& g) { g.PeekTile(0)->m_nTileState = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Held<Game> game = Board({u"cat_1", u"cat_2"});
+        Held<MemorizerGame> game = Board({u"cat_1", u"cat_2"});
         c.spoil(*game);
         EXPECT_EQ(FromRecord(objtest::SaveBytes(*game)), nullptr);
     }
@@ -328,14 +328,14 @@ TEST_F(MemorizerTest, UnreadableGeometriesEffectsAndAnimationsFailTheRecord) {
 }
 
 TEST_F(MemorizerTest, SavedStateCarriesTilesStatesFadesAndGeometries) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a"});
     game->m_pShirtGeometry.Assign(Quad(u"shirt", 0.0f, 0.0f, 10.0f, 10.0f).get());
     game->Reset();
-    game->m_nGameFlags = Game::kAlphaFadeIn;
+    game->m_nGameFlags = MemorizerGame::kAlphaFadeIn;
     game->OnMouseLBtnDown(X(2), kY, 0);
     game->Update(1, 0.1f);
     Held<CGLevelObject> read = FromState(*game);
-    Game* back = As<Game>(read);
+    MemorizerGame* back = As<MemorizerGame>(read);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->m_arrTiles.GetCount(), 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -355,7 +355,7 @@ TEST_F(MemorizerTest, SavedStateCarriesTilesStatesFadesAndGeometries) {
     EXPECT_EQ(Partners(*back), Partners(*game));
     EXPECT_EQ(back->m_nFirstTile, 2);
     EXPECT_EQ(back->m_nPairsLeft, 1);
-    EXPECT_EQ(back->m_nGameState, Game::kOneOpen);
+    EXPECT_EQ(back->m_nGameState, MemorizerGame::kOneOpen);
 
     const std::vector<uint8_t> bytes =
         testing_support::RecordBytes([&](CGFile& f) { return game->SaveState(&f, nullptr); });
@@ -366,7 +366,7 @@ TEST_F(MemorizerTest, SavedStateCarriesTilesStatesFadesAndGeometries) {
 // matched pairs count off, a tile left open closes, and the game is won by
 // the pair still to find.
 TEST_F(MemorizerTest, AVersionOneStateFindsItsPartnersAgainAndPlaysOn) {
-    Held<Game> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2", u"dog_a", u"dog_b"});
     PlayPair(*game, 0, 1);
     game->OnMouseLBtnDown(X(3), kY, 0);
     const gamerecords::SavedState saved = gamerecords::SaveStateOf(*game);
@@ -377,21 +377,21 @@ TEST_F(MemorizerTest, AVersionOneStateFindsItsPartnersAgainAndPlaysOn) {
     constexpr size_t kPlayBytes = 4 + 4 * 4 + 5 * 4;
     ASSERT_GT(saved.state.size(), base.size() + kPlayBytes);
     std::vector<uint8_t> old(saved.state.begin(), saved.state.end() - kPlayBytes);
-    ASSERT_EQ(old[base.size()], Game::kStateVersion);
+    ASSERT_EQ(old[base.size()], MemorizerGame::kStateVersion);
     old[base.size()] = 1;
-    Held<Game> back = mechtest::StateBack<Game>({old, saved.second}, renderer.get());
+    Held<MemorizerGame> back = mechtest::StateBack<Game>({old, saved.second}, renderer.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Partners(*back), (std::vector<int32_t>{1, 0, 3, 2}));
     EXPECT_EQ(States(*back), (std::vector<int32_t>{2, 2, 0, 0}));
     EXPECT_EQ(back->m_nPairsLeft, 1);
-    EXPECT_EQ(back->m_nGameState, Game::kNoneOpen);
+    EXPECT_EQ(back->m_nGameState, MemorizerGame::kNoneOpen);
     PlayPair(*back, 3, 2);
-    EXPECT_EQ(back->m_nGameState, Game::kSolved);
+    EXPECT_EQ(back->m_nGameState, MemorizerGame::kSolved);
     EXPECT_NE(back->m_nFlags & 0x1u, 0u);
 }
 
 TEST_F(MemorizerTest, PropertiesKeepTheRulesAndNameTheFlagsAndAnimations) {
-    Held<Game> game = Board({u"cat_1", u"cat_2"});
+    Held<MemorizerGame> game = Board({u"cat_1", u"cat_2"});
     testing_support::EditParamsConformanceOptions options;
     options.unknownCaptionIsName = true;
     ExpectEditParamsConformance(*game, options);
@@ -417,7 +417,7 @@ TEST_F(MemorizerTest, PropertiesKeepTheRulesAndNameTheFlagsAndAnimations) {
     value.SetObjectRef(game->PeekTile(0));
     EXPECT_FALSE(game->SetProperty(u"m_pAnimTileAppear", value)) << "a tile is no animation";
     EXPECT_EQ(game->m_pAnimTileAppear.Peek(), animation.get());
-    value.SetFileName(u"../x.ogg", Game::kSoundFilter, sizeof(Game::kSoundFilter));
+    value.SetFileName(u"../x.ogg", MemorizerGame::kSoundFilter, sizeof(MemorizerGame::kSoundFilter));
     ASSERT_TRUE(game->SetProperty(u"m_strSndOpenTilesFilename", value));
     ASSERT_TRUE(game->GetProperty(u"m_strSndOpenTilesFilename", value));
     EXPECT_EQ(value.m_strFilter.GetLength() * 2, 142);

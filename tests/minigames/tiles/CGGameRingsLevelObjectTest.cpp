@@ -17,18 +17,18 @@ namespace {
 
 using geomgame::As;
 using geomgame::Held;
-using Game = CGGameRingsLevelObject;
+using RingsGame = CGGameRingsLevelObject;
 
-constexpr float kDegree = Game::kPi / 180.0f;
+constexpr float kDegree = RingsGame::kPi / 180.0f;
 
 class RingsTest : public geomgame::GeometryGameTest {
 protected:
     // A game at (300, 300) with `count` rings over (-100, -100)-(100, 100).
-    Held<Game> Board(int32_t count) {
-        Held<Game> game(new Game());
+    Held<RingsGame> Board(int32_t count) {
+        Held<RingsGame> game(new RingsGame());
         game->SetPosition({300.0f, 300.0f, 0.0f});
         for (int32_t i = 0; i < count; ++i) {
-            Game::CRingEntry ring;
+            RingsGame::CRingEntry ring;
             ring.m_pGeometry.Assign(Quad(u"ring", -100.0f, -100.0f, 100.0f, 100.0f).get());
             game->m_arrRings.push_back(ring);
         }
@@ -36,7 +36,7 @@ protected:
         return game;
     }
     // Hover, press, move and (optionally) release.
-    static void Drag(Game& game, float x0, float y0, float x1, float y1, bool release) {
+    static void Drag(RingsGame& game, float x0, float y0, float x1, float y1, bool release) {
         game.OnMouseMove(x0, y0, 0);
         game.OnMouseLBtnDown(x0, y0, 0);
         game.OnMouseMove(x1, y1, 0);
@@ -45,14 +45,14 @@ protected:
 };
 
 TEST_F(RingsTest, ANewGamePutsEachRingOnAMultipleOfTheClickAngle) {
-    Held<Game> game = Board(6);
+    Held<RingsGame> game = Board(6);
     plat::Random::Seed(7);
     game->Reset();
     plat::Random::Seed(7);
-    for (const Game::CRingEntry& ring : game->m_arrRings) {
+    for (const RingsGame::CRingEntry& ring : game->m_arrRings) {
         const int32_t k = static_cast<int32_t>(plat::Random::NextUnit() * 20.0f);
-        EXPECT_EQ(ring.m_fRingAngle, static_cast<float>(k) * Game::kDefaultClickAngle);
-        EXPECT_LE(ring.m_fRingAngle, 19.0f * Game::kDefaultClickAngle);
+        EXPECT_EQ(ring.m_fRingAngle, static_cast<float>(k) * RingsGame::kDefaultClickAngle);
+        EXPECT_LE(ring.m_fRingAngle, 19.0f * RingsGame::kDefaultClickAngle);
     }
     EXPECT_FALSE(game->m_blSolved);
 }
@@ -71,24 +71,24 @@ TEST_F(RingsTest, RingsFitWithinTheToleranceOfZeroOrOfTheFirstRing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.degrees.size()) + " rings, first " +
                      std::to_string(c.degrees.empty() ? 0.0f : c.degrees.front()));
-        Held<Game> game = Board(static_cast<int32_t>(c.degrees.size()));
+        Held<RingsGame> game = Board(static_cast<int32_t>(c.degrees.size()));
         game->m_blFixedZeroAngle = c.fixedZero;
         for (size_t i = 0; i < c.degrees.size(); ++i) game->m_arrRings[i].m_fRingAngle = c.degrees[i] * kDegree;
         game->CheckSolved();
         EXPECT_EQ(game->m_blSolved, c.solved);
         EXPECT_EQ(game->m_nFlags & 0xC1u, c.solved ? 0xC1u : 0u);
         if (!c.solved) continue;
-        for (const Game::CRingEntry& ring : game->m_arrRings) EXPECT_EQ(ring.m_fRingAngle, 0.0f) << "snapped";
+        for (const RingsGame::CRingEntry& ring : game->m_arrRings) EXPECT_EQ(ring.m_fRingAngle, 0.0f) << "snapped";
     }
 }
 
 TEST_F(RingsTest, APressAndReleaseInPlaceTurnsByTheClickAngleAndAMoveMakesADrag) {
-    Held<Game> game = Board(1);
+    Held<RingsGame> game = Board(1);
     game->m_arrRings[0].m_fRingAngle = 90.0f * kDegree;
     game->OnMouseMove(310.0f, 310.0f, 0);
     game->OnMouseLBtnDown(310.0f, 310.0f, 0);
     game->OnMouseLBtnUp(310.0f, 310.0f, 0);
-    EXPECT_FLOAT_EQ(game->m_arrRings[0].m_fRingAngle, 90.0f * kDegree + Game::kDefaultClickAngle);
+    EXPECT_FLOAT_EQ(game->m_arrRings[0].m_fRingAngle, 90.0f * kDegree + RingsGame::kDefaultClickAngle);
     EXPECT_EQ(game->m_nSelRing, 0) << "hovered again after the release";
     const float before = game->m_arrRings[0].m_fRingAngle;
     game->OnMouseLBtnDown(310.0f, 310.0f, 0);
@@ -107,24 +107,24 @@ TEST_F(RingsTest, DragDirectionDependsOnTheSideOfTheCentre) {
         float turn;
     };
     const Case cases[] = {
-        {"right, above the centre", 300.0f, 250.0f, 400.0f, 250.0f, Game::kPi / 2.0f},
-        {"right, below the centre", 300.0f, 350.0f, 400.0f, 350.0f, -Game::kPi / 2.0f},
-        {"down, right of the centre", 350.0f, 300.0f, 350.0f, 400.0f, Game::kPi / 2.0f},
-        {"down, left of the centre", 250.0f, 300.0f, 250.0f, 400.0f, -Game::kPi / 2.0f},
-        {"left, above the centre", 300.0f, 250.0f, 250.0f, 250.0f, -Game::kPi / 4.0f},
+        {"right, above the centre", 300.0f, 250.0f, 400.0f, 250.0f, RingsGame::kPi / 2.0f},
+        {"right, below the centre", 300.0f, 350.0f, 400.0f, 350.0f, -RingsGame::kPi / 2.0f},
+        {"down, right of the centre", 350.0f, 300.0f, 350.0f, 400.0f, RingsGame::kPi / 2.0f},
+        {"down, left of the centre", 250.0f, 300.0f, 250.0f, 400.0f, -RingsGame::kPi / 2.0f},
+        {"left, above the centre", 300.0f, 250.0f, 250.0f, 250.0f, -RingsGame::kPi / 4.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Held<Game> game = Board(1);
-        game->m_arrRings[0].m_fRingAngle = Game::kPi;
+        Held<RingsGame> game = Board(1);
+        game->m_arrRings[0].m_fRingAngle = RingsGame::kPi;
         Drag(*game, c.x0, c.y0, c.x1, c.y1, false);
-        EXPECT_NEAR(game->m_arrRings[0].m_fRingAngle, Game::kPi + c.turn, 1e-5f);
+        EXPECT_NEAR(game->m_arrRings[0].m_fRingAngle, RingsGame::kPi + c.turn, 1e-5f);
     }
 }
 
 TEST_F(RingsTest, TheSolutionIsTestedOnTheReleaseNotDuringTheDrag) {
-    Held<Game> game = Board(1);
-    game->m_arrRings[0].m_fRingAngle = Game::kPi / 2.0f;
+    Held<RingsGame> game = Board(1);
+    game->m_arrRings[0].m_fRingAngle = RingsGame::kPi / 2.0f;
     Drag(*game, 300.0f, 250.0f, 200.0f, 250.0f, false);
     EXPECT_NEAR(game->m_arrRings[0].m_fRingAngle, 0.0f, 1e-5f);
     EXPECT_FALSE(game->m_blSolved) << "no test while dragging";
@@ -141,8 +141,8 @@ TEST_F(RingsTest, TheSolutionIsTestedOnTheReleaseNotDuringTheDrag) {
 }
 
 TEST_F(RingsTest, ARingWithoutWidthDoesNotTurnWhenDragged) {
-    Held<Game> game = Board(0);
-    Game::CRingEntry ring;
+    Held<RingsGame> game = Board(0);
+    RingsGame::CRingEntry ring;
     ring.m_pGeometry.Assign(Quad(u"flat", 0.0f, -50.0f, 0.0f, 50.0f).get());
     ring.m_fRingAngle = 1.0f;
     game->m_arrRings.push_back(ring);
@@ -153,14 +153,14 @@ TEST_F(RingsTest, ARingWithoutWidthDoesNotTurnWhenDragged) {
 }
 
 TEST_F(RingsTest, ClickAnglesOfZeroOrBelowOrNotFiniteAreRefused) {
-    Held<Game> game = Board(1);
+    Held<RingsGame> game = Board(1);
     for (float angle : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
                         std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(angle);
         CEditParamValue value;
         value.SetFloat(angle);
         EXPECT_FALSE(game->SetProperty(u"m_fClickAngle", value));
-        EXPECT_EQ(game->GetClickAngle(), Game::kDefaultClickAngle);
+        EXPECT_EQ(game->GetClickAngle(), RingsGame::kDefaultClickAngle);
     }
     // A tiny step gives more steps than an int holds: the start stays on the grid.
     CEditParamValue tiny;
@@ -177,9 +177,9 @@ TEST_F(RingsTest, ClickAnglesOfZeroOrBelowOrNotFiniteAreRefused) {
     WriteGeometry(b, quad.get());
     b.Int(0);
     Held<CGLevelObject> read = FromRecord(b.Bytes());
-    Game* back = As<Game>(read);
+    RingsGame* back = As<RingsGame>(read);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetClickAngle(), Game::kDefaultClickAngle);
+    EXPECT_EQ(back->GetClickAngle(), RingsGame::kDefaultClickAngle);
     plat::Random::Seed(1);
     back->Reset();
     EXPECT_TRUE(std::isfinite(back->m_arrRings[0].m_fRingAngle));
@@ -198,7 +198,7 @@ TEST_F(RingsTest, OlderRecordsTakeTheHitRectFromTheRingsAndDroppedRingsKeepTheAn
     b.Int(0);
     b.Float(0.1f).Float(0.2f).Float(0.3f).Int(1);
     Held<CGLevelObject> read = FromRecord(b.Bytes());
-    Game* game = As<Game>(read);
+    RingsGame* game = As<RingsGame>(read);
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->m_arrRings.size(), 2u);
     EXPECT_EQ(game->m_arrRings[0].m_fRingAngle, 0.1f);
@@ -213,14 +213,14 @@ TEST_F(RingsTest, OlderRecordsTakeTheHitRectFromTheRingsAndDroppedRingsKeepTheAn
 }
 
 TEST_F(RingsTest, RecordRoundTripsAndPropertiesKeepTheRules) {
-    Held<Game> game = Board(2);
+    Held<RingsGame> game = Board(2);
     game->SetName(u"rings");
     game->m_arrRings[1].m_pOverGeometry.Assign(Quad(u"over", -5.0f, -5.0f, 5.0f, 5.0f).get());
     game->m_arrRings[1].m_fRingAngle = 1.25f;
     game->m_rcCollizion = {-10.0f, -20.0f, 30.0f, 40.0f, 0.5f};
     ExpectRecordHolds(*game);
     Held<CGLevelObject> read = FromRecord(objtest::SaveBytes(*game));
-    Game* back = As<Game>(read);
+    RingsGame* back = As<RingsGame>(read);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_arrRings[1].m_fRingAngle, 1.25f);
     EXPECT_EQ(back->m_rcCollizion.top, -20.0f);
@@ -262,15 +262,15 @@ TEST_F(RingsTest, SavedStatesKeepTheRingsAndOlderStatesLeaveTheNextOneWhole) {
 }
 
 TEST_F(RingsTest, SortByNameOrdersTheRingsByTheirPictures) {
-    Held<Game> game = Board(0);
+    Held<RingsGame> game = Board(0);
     for (const char16_t* name : {u"ring_c", u"ring_a", u"ring_b"}) {
-        Game::CRingEntry ring;
+        RingsGame::CRingEntry ring;
         ring.m_pGeometry.Assign(Quad(name, 0.0f, 0.0f, 1.0f, 1.0f).get());
         game->m_arrRings.push_back(ring);
     }
     game->SortByName();
     std::vector<std::string> names;
-    for (const Game::CRingEntry& ring : game->m_arrRings) {
+    for (const RingsGame::CRingEntry& ring : game->m_arrRings) {
         names.push_back(eventtest::Narrow(ring.m_pGeometry->GetName().GetText()));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ring_a", "ring_b", "ring_c"}));

@@ -13,10 +13,8 @@
 #include "tests/minigames/tiles/TilesTestSupport.h"
 #include "tests/render/TextureTestSupport.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
-
-using namespace tilestest;
 
 // A 3 x 3 board at the origin, cells of 30 units, with the given tiles.
 Held<CGGameSimple15LevelObject> Board(const std::vector<uint32_t>& tiles) {
@@ -220,7 +218,7 @@ TEST_F(Simple15DrawTest, TexturePiecesFollowTheTextureGrid) {
 
 // ---- Records ----
 
-Held<CGGameSimple15LevelObject> Filled() {
+Held<CGGameSimple15LevelObject> FilledSimple15() {
     Held<CGGameSimple15LevelObject> game = Board({1, 0, 2, 3, 4, 5, 6, 8, 7});
     game->SetName(u"swap");
     game->m_vPos = {1.0f, 2.0f, 3.0f};
@@ -252,7 +250,7 @@ void ExpectSameGame(CGGameSimple15LevelObject& a, CGGameSimple15LevelObject& b) 
 }
 
 TEST(CGGameSimple15LevelObjectTest, LevelRecordAndSavedStateKeepThePlay) {
-    Held<CGGameSimple15LevelObject> game = Filled();
+    Held<CGGameSimple15LevelObject> game = FilledSimple15();
     ASSERT_EQ(game->m_nSelectedCell, 7);
     ExpectRecordAndStateKeepTheGame(*game, [](CGGameSimple15LevelObject& read, CGGameSimple15LevelObject& kept) { ExpectSameGame(read, kept); });
 }
@@ -336,4 +334,4 @@ TEST(CGGameSimple15LevelObjectTest, PropertiesFollowTheCommonOnes) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

@@ -12,47 +12,46 @@
 #include "tests/minigames/tiles/TilesTestSupport.h"
 #include "tests/render/TextureTestSupport.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
 
-using namespace tilestest;
-using Game = CGGameTripletsLevelObject;
+using TripletsGame = CGGameTripletsLevelObject;
 
 // Seven 10 x 10 places in a row at x = 0, 20, ... 120 around the origin.
-Held<Game> Row() {
-    Held<Game> game(new Game());
+Held<TripletsGame> Row() {
+    Held<TripletsGame> game(new TripletsGame());
     game->m_vPos = {};
-    for (int32_t i = 0; i < Game::kPlaces; ++i) {
+    for (int32_t i = 0; i < TripletsGame::kPlaces; ++i) {
         game->m_rcTile[i] = {20.0f * static_cast<float>(i), 0.0f, 20.0f * static_cast<float>(i) + 10.0f, 10.0f,
                              0.25f};
     }
     return game;
 }
 
-std::vector<int32_t> Tokens(const Game& game) {
+std::vector<int32_t> Tokens(const TripletsGame& game) {
     std::vector<int32_t> tokens;
-    for (const Game::SPlace& p : game.m_arrPlaces) tokens.push_back(p.token);
+    for (const TripletsGame::SPlace& p : game.m_arrPlaces) tokens.push_back(p.token);
     return tokens;
 }
 
 TEST(CGGameTripletsLevelObjectTest, FromTheStartOnlyTheTokensBesideTheGapMove) {
     const std::vector<int32_t> start = {1, 1, 1, 0, 2, 2, 2};
-    for (int32_t place = 0; place < Game::kPlaces; ++place) {
+    for (int32_t place = 0; place < TripletsGame::kPlaces; ++place) {
         SCOPED_TRACE(place);
-        Held<Game> game = Row();
+        Held<TripletsGame> game = Row();
         ASSERT_EQ(Tokens(*game), start) << "a new game holds the starting layout";
         game->ClickPlace(place);
         const bool moves = place == 1 || place == 2 || place == 4 || place == 5;
         EXPECT_EQ(Tokens(*game) != start, moves);
         if (moves) {
             EXPECT_EQ(game->m_arrPlaces[3].token, start[place]);
-            EXPECT_EQ(game->m_arrPlaces[place].token, Game::kEmpty);
+            EXPECT_EQ(game->m_arrPlaces[place].token, TripletsGame::kEmpty);
         }
     }
 }
 
 TEST(CGGameTripletsLevelObjectTest, AJumpLandsOnlyOnAnEmptyPlaceAtMostTwoAway) {
-    Held<Game> game = Row();
+    Held<TripletsGame> game = Row();
     game->ClickPlace(2);  // 1 1 0 1 2 2 2
     game->ClickPlace(4);  // 1 1 2 1 0 2 2: jumps over the first kind
     EXPECT_EQ(Tokens(*game), (std::vector<int32_t>{1, 1, 2, 1, 0, 2, 2}));
@@ -71,13 +70,13 @@ TEST(CGGameTripletsLevelObjectTest, AJumpLandsOnlyOnAnEmptyPlaceAtMostTwoAway) {
 constexpr int32_t kSolution[] = {2, 4, 5, 3, 1, 0, 2, 4, 6, 5, 3, 1, 2, 4, 3};
 
 TEST(CGGameTripletsLevelObjectTest, ReachingTheSwappedLayoutCompletesEveryTime) {
-    Held<Game> game = Row();
+    Held<TripletsGame> game = Row();
     for (int32_t place : kSolution) game->ClickPlace(place);
     ASSERT_EQ(Tokens(*game), (std::vector<int32_t>{2, 2, 2, 0, 1, 1, 1}));
     EXPECT_EQ(game->m_nFlags, 0x400000C7u);
-    game->m_nFlags = Game::kFlags;
+    game->m_nFlags = TripletsGame::kFlags;
     game->ClickPlace(2);
-    EXPECT_EQ(game->m_nFlags, Game::kFlags) << "leaving the layout does not complete";
+    EXPECT_EQ(game->m_nFlags, TripletsGame::kFlags) << "leaving the layout does not complete";
     game->ClickPlace(3);
     EXPECT_EQ(game->m_nFlags, 0x400000C7u) << "reaching it again does";
     EXPECT_TRUE(game->CapturesMouse()) << "the row always takes the mouse";
@@ -87,7 +86,7 @@ TEST(CGGameTripletsLevelObjectTest, ReachingTheSwappedLayoutCompletesEveryTime) 
 }
 
 TEST(CGGameTripletsLevelObjectTest, TheLowerPlaceTakesTheMouseWhereRectsOverlap) {
-    Held<Game> game = Row();
+    Held<TripletsGame> game = Row();
     game->m_vPos = {100.0f, 50.0f, 1.0f};
     game->m_rcTile[5] = {15.0f, 0.0f, 30.0f, 10.0f, 0.5f};  // over places 1 (20..30)
     struct SCase {
@@ -114,7 +113,7 @@ TEST(CGGameTripletsLevelObjectTest, TheLowerPlaceTakesTheMouseWhereRectsOverlap)
 }
 
 TEST(CGGameTripletsLevelObjectTest, SlidesRunBackToZeroAndStop) {
-    Held<Game> game = Row();
+    Held<TripletsGame> game = Row();
     game->m_fSpeed = 10.0f;
     game->m_arrPlaces[0].slide = 3.0f;
     game->m_arrPlaces[1].slide = -2.0f;
@@ -137,7 +136,7 @@ protected:
     }
 
     // The top-left and far vertices' texture coordinates of every draw.
-    std::vector<std::pair<CVertexCT1, CVertexCT1>> Render(Game& game) {
+    std::vector<std::pair<CVertexCT1, CVertexCT1>> Render(TripletsGame& game) {
         EXPECT_TRUE(renderer->BeginScene());
         Device().ClearRecord();
         EXPECT_TRUE(game.Render(renderer.get()));
@@ -154,7 +153,7 @@ protected:
 };
 
 TEST_F(TripletsDrawTest, TokensUseTheirLayoutsQuarterOrColumn) {
-    Held<Game> game = Row();
+    Held<TripletsGame> game = Row();
     game->SetResourceContext(renderer.get(), nullptr);
     game->m_strTexFilename.Assign(u"tokens.png");
     ASSERT_TRUE(game->LoadTexture());
@@ -168,7 +167,7 @@ TEST_F(TripletsDrawTest, TokensUseTheirLayoutsQuarterOrColumn) {
     EXPECT_EQ(draws[0].second.v, 0.5f);
     EXPECT_EQ(draws[2].first.u, 0.5f) << "hovered: the right half";
     EXPECT_EQ(draws[3].first.v, 0.5f) << "the second kind: the lower half";
-    game->m_nTexType = Game::kTexHorizontalLine;
+    game->m_nTexType = TripletsGame::kTexHorizontalLine;
     draws = Render(*game);
     EXPECT_EQ(draws[2].first.u, 0.25f);
     EXPECT_EQ(draws[2].second.u, 0.5f);
@@ -179,24 +178,24 @@ TEST_F(TripletsDrawTest, TokensUseTheirLayoutsQuarterOrColumn) {
 
 // ---- Records ----
 
-Held<Game> Filled() {
-    Held<Game> game = Row();
+Held<TripletsGame> FilledTriplets() {
+    Held<TripletsGame> game = Row();
     game->SetName(u"swap_row");
     game->m_vPos = {1.0f, 2.0f, 3.0f};
     game->m_fSpeed = 12.0f;
-    game->m_nTexType = Game::kTexHorizontalLine;
+    game->m_nTexType = TripletsGame::kTexHorizontalLine;
     game->m_strTexFilename.Assign(u"tokens.png");
     game->ClickPlace(2);
     game->m_arrPlaces[6].slide = 0.75f;
     return game;
 }
 
-void ExpectSameGame(Game& a, Game& b) {
+void ExpectSameGame(TripletsGame& a, TripletsGame& b) {
     EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
     EXPECT_EQ(a.m_vPos, b.m_vPos);
     EXPECT_EQ(a.m_fSpeed, b.m_fSpeed);
     EXPECT_EQ(a.m_nTexType, b.m_nTexType);
-    for (int32_t i = 0; i < Game::kPlaces; ++i) {
+    for (int32_t i = 0; i < TripletsGame::kPlaces; ++i) {
         EXPECT_EQ(a.m_rcTile[i], b.m_rcTile[i]);
         EXPECT_EQ(a.m_arrPlaces[i].slide, b.m_arrPlaces[i].slide);
     }
@@ -204,8 +203,8 @@ void ExpectSameGame(Game& a, Game& b) {
 }
 
 TEST(CGGameTripletsLevelObjectTest, LevelRecordAndSavedStateKeepThePlaces) {
-    Held<Game> game = Filled();
-    ExpectRecordAndStateKeepTheGame(*game, [](Game& read, Game& kept) { ExpectSameGame(read, kept); });
+    Held<TripletsGame> game = FilledTriplets();
+    ExpectRecordAndStateKeepTheGame(*game, [](TripletsGame& read, TripletsGame& kept) { ExpectSameGame(read, kept); });
 }
 
 TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
@@ -213,12 +212,12 @@ TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
         SCOPED_TRACE(version);
         const std::vector<uint8_t> bytes = LevelRecord(12, [&](RecordBuilder& b) {
             b.Int(version).Str(u"old").Vec({1.0f, 2.0f, 3.0f}).Float(7.0f);
-            for (int32_t i = 0; i < Game::kPlaces; ++i) b.Float(0.0f).Float(0.0f).Float(5.0f).Float(5.0f).Float(0.0f);
+            for (int32_t i = 0; i < TripletsGame::kPlaces; ++i) b.Float(0.0f).Float(0.0f).Float(5.0f).Float(5.0f).Float(0.0f);
             b.Str(u"t.png");
             if (version >= 2) b.Int(2);
-            for (int32_t i = 0; i < Game::kPlaces; ++i) b.Int(i % 3).Float(0.5f);
+            for (int32_t i = 0; i < TripletsGame::kPlaces; ++i) b.Int(i % 3).Float(0.5f);
         });
-        Held<Game> game = ReadBack<Game>(bytes);
+        Held<TripletsGame> game = ReadBack<TripletsGame>(bytes);
         if (version == 4) {
             EXPECT_EQ(game, nullptr) << "a version above the newest is refused";
             continue;
@@ -231,7 +230,7 @@ TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
 }
 
 TEST(CGGameTripletsLevelObjectTest, PropertiesAndTheLayoutEnumeration) {
-    Held<Game> game = Row();
+    Held<TripletsGame> game = Row();
     ASSERT_EQ(game->GetPropertyCount(), 42 + 14);
     EXPECT_EQ(Narrow(game->GetPropertyName(42 + 2)), "m_rcTile[0]");
     EXPECT_EQ(Narrow(game->GetPropertyCaption(u"m_rcTile[6]")), "Game Rect [6]");
@@ -253,4 +252,4 @@ TEST(CGGameTripletsLevelObjectTest, PropertiesAndTheLayoutEnumeration) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

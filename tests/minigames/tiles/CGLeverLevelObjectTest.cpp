@@ -24,7 +24,7 @@ using mechtest::RoutedEvents;
 using objtest::FakeFrame;
 using Texts = std::vector<std::string>;
 
-constexpr uint32_t kBits = 0xC1;
+constexpr uint32_t kLeverBits = 0xC1;
 
 // A lever of three states whose events are "s0", "s1", "s2", default
 // events "d", true state 2, with the completion bits available, in a frame.
@@ -34,7 +34,7 @@ struct LeverRig {
 
     explicit LeverRig(int32_t states = 3) {
         lever->SetFrame(frame.get());
-        lever->m_nAvailableFlags |= kBits;
+        lever->m_nAvailableFlags |= kLeverBits;
         lever->m_nTrueStateID = 2;
         const char16_t* names[] = {u"s0", u"s1", u"s2"};
         for (int32_t i = 0; i < states; ++i) {
@@ -46,7 +46,7 @@ struct LeverRig {
         mechtest::AddMarkers(lever->m_arrDefaultEvents, {u"d"});
     }
     ~LeverRig() { lever->CleanUp(); }
-    uint32_t Bits() const { return lever->m_nFlags & kBits; }
+    uint32_t Bits() const { return lever->m_nFlags & kLeverBits; }
 };
 
 TEST(CGLeverLevelObjectTest, ANewLeverIsNamedLeverWithoutCompletionBits) {
@@ -65,7 +65,7 @@ TEST(CGLeverLevelObjectTest, ANewLeverIsNamedLeverWithoutCompletionBits) {
 TEST(CGLeverLevelObjectTest, TwoClicksReachTheTrueStateAndTheThirdLeavesIt) {
     mechtest::RoutedEvents_Scope routed;
     LeverRig rig;
-    const uint32_t expected[] = {0, kBits, 0};
+    const uint32_t expected[] = {0, kLeverBits, 0};
     for (int32_t click = 0; click < 3; ++click) {
         EXPECT_TRUE(rig.lever->OnMouseLBtnDown(0.0f, 0.0f, 0));
         EXPECT_EQ(rig.lever->m_nCurrentState, (click + 1) % 3);
@@ -119,10 +119,10 @@ TEST(CGLeverLevelObjectTest, CommandsStepSetOrTestTheState) {
         mechtest::RoutedEvents_Scope routed;
         LeverRig rig;
         rig.lever->m_nCurrentState = c.from;
-        if (c.bitsBefore) rig.lever->m_nFlags |= kBits;
+        if (c.bitsBefore) rig.lever->m_nFlags |= kLeverBits;
         EXPECT_EQ(mechtest::SendText(*rig.lever, c.text), c.processed);
         EXPECT_EQ(rig.lever->m_nCurrentState, c.to);
-        EXPECT_EQ(rig.Bits(), c.bitsAfter ? kBits : 0u);
+        EXPECT_EQ(rig.Bits(), c.bitsAfter ? kLeverBits : 0u);
         EXPECT_EQ(RoutedEvents(), c.events);
     }
 }
@@ -131,11 +131,11 @@ TEST(CGLeverLevelObjectTest, TheTrueStateMinusOneLeavesNoStateUntilTheNextStep) 
     mechtest::RoutedEvents_Scope routed;
     LeverRig rig;
     rig.lever->m_nTrueStateID = -1;
-    rig.lever->m_nFlags |= kBits;
+    rig.lever->m_nFlags |= kLeverBits;
     EXPECT_TRUE(mechtest::SendText(*rig.lever, u"set_true_state"));
     EXPECT_EQ(rig.lever->m_nCurrentState, -1);
     EXPECT_EQ(rig.lever->StateAt(-1), nullptr);
-    EXPECT_EQ(rig.Bits(), kBits) << "no completion test without a true state";
+    EXPECT_EQ(rig.Bits(), kLeverBits) << "no completion test without a true state";
     EXPECT_EQ(RoutedEvents(), (Texts{"d"})) << "only the default events fire";
     EXPECT_TRUE(mechtest::SendText(*rig.lever, u"next_state"));
     EXPECT_EQ(rig.lever->m_nCurrentState, 0);

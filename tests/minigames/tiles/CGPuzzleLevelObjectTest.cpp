@@ -16,10 +16,9 @@
 #include "tests/render/MaterialTestSupport.h"
 #include "tests/support/RendererTest.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
 
-using namespace tilestest;
 using Piece = CGPuzzleLevelObject::CGPuzzleElement;
 
 // The renderer of the running test: geometries are built for one.
@@ -284,7 +283,7 @@ Held<CParticleSystem> Template() {
     return Held<CParticleSystem>(CParticleSystem::CreateByKind(CParticleSystem::kKindGeneral, s_renderer));
 }
 
-Held<CGPuzzleLevelObject> Filled() {
+Held<CGPuzzleLevelObject> FilledPuzzle() {
     Held<CGPuzzleLevelObject> game = OnePiece({20.0f, 10.0f, 0.0f}, 2);
     game->SetName(u"jigsaw");
     game->m_dwWrongElementColor = 0xFF102030u;
@@ -324,7 +323,7 @@ void ExpectSameGame(CGPuzzleLevelObject& a, CGPuzzleLevelObject& b, bool geometr
 }
 
 TEST_F(CGPuzzleLevelObjectTest, LevelRecordKeepsPiecesLayoutAndTemplate) {
-    Held<CGPuzzleLevelObject> game = Filled();
+    Held<CGPuzzleLevelObject> game = FilledPuzzle();
     ASSERT_NE(game->PeekParticleTemplate(), nullptr);
     Held<CGPuzzleLevelObject> back = ReadBack<CGPuzzleLevelObject>(objtest::SaveBytes(*game), s_renderer);
     ASSERT_NE(back, nullptr);
@@ -333,7 +332,7 @@ TEST_F(CGPuzzleLevelObjectTest, LevelRecordKeepsPiecesLayoutAndTemplate) {
 }
 
 TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecondStream) {
-    Held<CGPuzzleLevelObject> game = Filled();
+    Held<CGPuzzleLevelObject> game = FilledPuzzle();
     const SState state = SaveStateOf(*game);
     EXPECT_GT(state.second.size(), 100u) << "the geometries and the template";
     Held<CGPuzzleLevelObject> back = FromState<CGPuzzleLevelObject>(state, s_renderer);
@@ -400,7 +399,7 @@ TEST_F(CGPuzzleLevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
 }
 
 TEST_F(CGPuzzleLevelObjectTest, PropertiesPiecesAndTheTemplate) {
-    Held<CGPuzzleLevelObject> game = Filled();
+    Held<CGPuzzleLevelObject> game = FilledPuzzle();
     ASSERT_EQ(game->GetPropertyCount(), 42 + 17);
     EXPECT_EQ(Narrow(game->GetPropertyName(42 + 14)), "m_btnZoroDefPos");
     CEditParamValue value;
@@ -431,4 +430,4 @@ TEST_F(CGPuzzleLevelObjectTest, PropertiesPiecesAndTheTemplate) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

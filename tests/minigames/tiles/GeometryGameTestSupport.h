@@ -19,12 +19,12 @@
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/RendererTest.h"
+#include "tests/support/MemFileKit.h"
 
 namespace KV3 {
 namespace geomgame {
 
-template <class T>
-using Held = kv3test::Counted<T>;
+using kv3test::Held;
 
 // A drawable quad named `name` over (left, top)-(right, bottom) at depth z.
 inline Held<CGExpSimpleGeometryR> Quad(CGERenderer* renderer, const char16_t* name, float left, float top,
@@ -52,7 +52,7 @@ public:
     float m_fLife;
 };
 
-constexpr uint32_t kReadWrite = GENERIC_READ | GENERIC_WRITE;
+using testing_support::kReadWrite;
 
 // Geometries and effects need a renderer: the null backend's.
 class GeometryGameTest : public kv3test::RendererTest {

@@ -20,10 +20,8 @@
 #include "tests/minigames/tiles/TilesTestSupport.h"
 #include "tests/render/TextureTestSupport.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
-
-using namespace tilestest;
 
 struct SKind {
     int32_t kind;
@@ -383,4 +381,4 @@ TEST_F(MiniGameDrawTest, QuadsAreWhiteWithTheEffectiveAlpha) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

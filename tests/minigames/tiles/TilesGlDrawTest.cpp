@@ -16,10 +16,8 @@
 #include "tests/minigames/tiles/TilesTestSupport.h"
 #include "tests/render/MaterialTestSupport.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
-
-using namespace tilestest;
 
 constexpr int32_t kSize = 64;
 // The colour of "diffuse.png" of the material fixture.
@@ -143,4 +141,4 @@ TEST_F(TilesGlDrawTest, ASolvedJigsawShowsItsPiecesAtHomeInTheRightColour) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

@@ -11,10 +11,8 @@
 #include "tests/minigames/tiles/TilesTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 
-namespace KV3 {
+namespace KV3::tilestest {
 namespace {
-
-using namespace tilestest;
 
 constexpr size_t kSoundFrames = 100;
 
@@ -106,4 +104,4 @@ TEST_F(TilesSoundTest, SoundNamesThatLeaveTheAudioFolderGiveNoSound) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::tilestest

@@ -18,14 +18,14 @@ using kv3test::Fill;
 using kv3test::PixelQuad;
 using kv3test::Vertex;
 
-constexpr uint32_t kSize = 32;
-constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kGlEffectSize = 32;
+constexpr uint32_t kGlEffectBlack = 0xFF000000;
 
-int Channel(uint32_t color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
+int GlEffectChannel(uint32_t color, int shift) { return static_cast<int>((color >> shift) & 0xFF); }
 
 testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
     for (int shift : {0, 8, 16}) {
-        if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
+        if (std::abs(GlEffectChannel(actual, shift) - GlEffectChannel(expected, shift)) > tolerance) {
             return testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
         }
     }
@@ -44,7 +44,7 @@ protected:
     static void SetUpTestSuite() { OpenDriver(std::nullopt); }
 
     void SetUp() override {
-        StartDrawing(kSize, 0x4000);
+        StartDrawing(kGlEffectSize, 0x4000);
     }
 
     void TearDown() override {
@@ -58,7 +58,7 @@ protected:
         std::string errors;
         effect = kv3test::MakeEffect(*device, text, &errors);
         ASSERT_TRUE(effect) << errors;
-        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
                   Result::Ok);
     }
 
@@ -100,10 +100,10 @@ protected:
     std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(device->ReadBackBuffer(&pixels));
-        EXPECT_EQ(pixels.size(), size_t{kSize} * kSize);
+        EXPECT_EQ(pixels.size(), size_t{kGlEffectSize} * kGlEffectSize);
         return pixels;
     }
-    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kSize + x]; }
+    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kGlEffectSize + x]; }
 
     static uint32_t Texel(uint32_t x, uint32_t y) { return 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8 | 0x90u; }
 
@@ -124,18 +124,18 @@ TEST_F(GlEffectTest, TextQuadMatchesTheBuiltInProgramTexelForTexel) {
     for (uint32_t y = 0; y < 4; ++y) {
         for (uint32_t x = 0; x < 4; ++x) {
             const uint32_t texel = Texel(x, y);
-            const uint32_t expected = 0xFF000000u | ((Channel(texel, 16) * 0x80 + 127) / 255) << 16 |
-                                      ((Channel(texel, 8) * 0xC0 + 127) / 255) << 8 | Channel(texel, 0);
+            const uint32_t expected = 0xFF000000u | ((GlEffectChannel(texel, 16) * 0x80 + 127) / 255) << 16 |
+                                      ((GlEffectChannel(texel, 8) * 0xC0 + 127) / 255) << 8 | GlEffectChannel(texel, 0);
             EXPECT_TRUE(Near(At(pixels, 4 + x, 4 + y), expected)) << x << "," << y;
             EXPECT_TRUE(Near(At(pixels, 4 + x, 4 + y), At(pixels, 20 + x, 4 + y), 1)) << x << "," << y;
         }
     }
     // Nothing around the quad: the half-pixel convention holds.
     for (uint32_t i = 3; i <= 8; ++i) {
-        EXPECT_EQ(At(pixels, 3, i), kBlack) << i;
-        EXPECT_EQ(At(pixels, 8, i), kBlack) << i;
-        EXPECT_EQ(At(pixels, i, 3), kBlack) << i;
-        EXPECT_EQ(At(pixels, i, 8), kBlack) << i;
+        EXPECT_EQ(At(pixels, 3, i), kGlEffectBlack) << i;
+        EXPECT_EQ(At(pixels, 8, i), kGlEffectBlack) << i;
+        EXPECT_EQ(At(pixels, i, 3), kGlEffectBlack) << i;
+        EXPECT_EQ(At(pixels, i, 8), kGlEffectBlack) << i;
     }
 }
 
@@ -197,8 +197,8 @@ TEST_F(GlEffectTest, TheFilterFlagChoosesPointOrLinearSampling) {
     int linearGreys = 0;
     for (uint32_t y = 0; y < 8; ++y) {
         for (uint32_t x = 0; x < 8; ++x) {
-            const int point = Channel(At(pixels, x, y), 8);
-            const int linear = Channel(At(pixels, 16 + x, y), 8);
+            const int point = GlEffectChannel(At(pixels, x, y), 8);
+            const int linear = GlEffectChannel(At(pixels, 16 + x, y), 8);
             pointGreys += point > 2 && point < 253 ? 1 : 0;
             linearGreys += linear > 32 && linear < 223 ? 1 : 0;
         }
@@ -206,7 +206,7 @@ TEST_F(GlEffectTest, TheFilterFlagChoosesPointOrLinearSampling) {
     EXPECT_EQ(pointGreys, 0);
     EXPECT_GT(linearGreys, 16);
     EXPECT_EQ(At(pixels, 1, 1), 0xFFFFFFFFu);
-    EXPECT_EQ(At(pixels, 5, 1), kBlack);
+    EXPECT_EQ(At(pixels, 5, 1), kGlEffectBlack);
 }
 
 TEST_F(GlEffectTest, ValuesSetDuringAPassDrawOnlyAfterCommitChanges) {
@@ -225,7 +225,7 @@ TEST_F(GlEffectTest, ValuesSetDuringAPassDrawOnlyAfterCommitChanges) {
     std::string errors;
     effect = kv3test::MakeEffect(*device, text, &errors);
     ASSERT_TRUE(effect) << errors;
-    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
               Result::Ok);
     const EffectHandle colour = effect->GetParameterByName("g_vColour");
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -270,7 +270,7 @@ TEST_F(GlEffectTest, TextureParametersReachTheirOwnStages) {
     std::string errors;
     effect = kv3test::MakeEffect(*device, text, &errors);
     ASSERT_TRUE(effect) << errors;
-    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
               Result::Ok);
     std::unique_ptr<Texture> top = MakeTexture(2, 1, [](uint32_t, uint32_t) { return 0xFFFF0000u; });
     std::unique_ptr<Texture> mask = MakeTexture(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xFF000000u : 0u; });

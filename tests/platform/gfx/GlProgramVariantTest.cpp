@@ -19,9 +19,9 @@ using kv3test::Fill;
 using kv3test::PixelQuad;
 using kv3test::Vertex;
 
-constexpr uint32_t kSize = 16;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kGlProgramVariantSize = 16;
+constexpr uint32_t kGlProgramVariantBlack = 0xFF000000;
+constexpr uint32_t kGlProgramVariantWhite = 0xFFFFFFFF;
 // The colours the stage operations combine: texel, diffuse (the vertex
 // colour), texture factor and stage constant.
 constexpr uint32_t kTexel = 0x80FF8040;
@@ -29,7 +29,7 @@ constexpr uint32_t kDiffuse = 0x60808080;
 constexpr uint32_t kFactor = 0x40404040;
 constexpr uint32_t kConstant = 0x20202020;
 
-testing::AssertionResult Near(uint32_t actual, uint32_t expected) {
+testing::AssertionResult GlProgramVariantNear(uint32_t actual, uint32_t expected) {
     for (int shift : {0, 8, 16, 24}) {
         const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - e) > 1) {
@@ -59,7 +59,7 @@ protected:
     static void SetUpTestSuite() { OpenDriver(false); }
 
     void SetUp() override {
-        StartDrawing(kSize, 0x2000);
+        StartDrawing(kGlProgramVariantSize, 0x2000);
         if (IsSkipped() || HasFatalFailure()) return;
         texel = Texture1x1(kTexel);
     }
@@ -99,14 +99,14 @@ protected:
         std::string errors;
         effect = kv3test::MakeEffect(*device, kColourEffect, &errors);
         ASSERT_TRUE(effect) << errors;
-        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlProgramVariantSize, kGlProgramVariantSize)),
                   Result::Ok);
     }
 
     uint32_t PixelAt(uint32_t x, uint32_t y) {
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(device->ReadBackBuffer(&pixels));
-        return pixels.size() == size_t{kSize} * kSize ? pixels[y * kSize + x] : 0u;
+        return pixels.size() == size_t{kGlProgramVariantSize} * kGlProgramVariantSize ? pixels[y * kGlProgramVariantSize + x] : 0u;
     }
 
     void SetStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t alphaOp, uint32_t alphaArg1,
@@ -159,9 +159,9 @@ TEST_F(GlProgramVariantTest, EachStageCombinationGivesItsColour) {
         SCOPED_TRACE(c.name);
         SetStage(c.colorOp, c.colorArg1, c.colorArg2, c.alphaOp, c.alphaArg1, c.alphaArg2);
         ASSERT_EQ(device->SetTexture(0, c.texture ? texel.get() : nullptr), Result::Ok);
-        ASSERT_EQ(device->Clear(kClearTarget, kBlack, 1.0f, 0), Result::Ok);
+        ASSERT_EQ(device->Clear(kClearTarget, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
         Draw(0, 0, 4, 4, kDiffuse);
-        EXPECT_TRUE(Near(PixelAt(1, 1), c.expected));
+        EXPECT_TRUE(GlProgramVariantNear(PixelAt(1, 1), c.expected));
     }
 }
 
@@ -197,25 +197,25 @@ TEST_F(GlProgramVariantTest, AlphaTestAndClipPlaneCombinationsKeepTheRightPixels
             ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, c.alphaFunc), Result::Ok);
             ASSERT_EQ(device->SetRenderState(RenderState::AlphaRef, c.alphaRef), Result::Ok);
             ASSERT_EQ(device->SetRenderState(RenderState::ClipPlaneEnable, c.clip), Result::Ok);
-            ASSERT_EQ(device->Clear(kClearTarget, kBlack, 1.0f, 0), Result::Ok);
+            ASSERT_EQ(device->Clear(kClearTarget, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
             if (withEffect) {
-                DrawWithEffect(0, 0, kSize, kSize, 0x80FFFFFF);
+                DrawWithEffect(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, 0x80FFFFFF);
             } else {
-                Draw(0, 0, kSize, kSize, 0x80FFFFFF);
+                Draw(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, 0x80FFFFFF);
             }
-            EXPECT_EQ(PixelAt(2, 2), c.left ? 0x80FFFFFFu : kBlack);
-            EXPECT_EQ(PixelAt(12, 2), c.right ? 0x80FFFFFFu : kBlack);
+            EXPECT_EQ(PixelAt(2, 2), c.left ? 0x80FFFFFFu : kGlProgramVariantBlack);
+            EXPECT_EQ(PixelAt(12, 2), c.right ? 0x80FFFFFFu : kGlProgramVariantBlack);
         }
     }
 }
 
 TEST_F(GlProgramVariantTest, UnchangedStateIsNotSetAgain) {
-    other = Texture1x1(kWhite);
+    other = Texture1x1(kGlProgramVariantWhite);
     LoadEffect();
     ASSERT_EQ(device->SetTexture(0, texel.get()), Result::Ok);
-    Draw(0, 0, 4, 4, kWhite);
+    Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     const BackendCalls first = device->GetBackendCalls();
-    for (int i = 0; i < 5; ++i) Draw(0, 0, 4, 4, kWhite);
+    for (int i = 0; i < 5; ++i) Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     BackendCalls now = device->GetBackendCalls();
     EXPECT_EQ(now.programSwitches, first.programSwitches);
     EXPECT_EQ(now.textureBinds, first.textureBinds);
@@ -225,7 +225,7 @@ TEST_F(GlProgramVariantTest, UnchangedStateIsNotSetAgain) {
     // Two textures in turn: one bind a change, nothing else.
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(device->SetTexture(0, i % 2 == 0 ? other.get() : texel.get()), Result::Ok);
-        Draw(0, 0, 4, 4, kWhite);
+        Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     }
     const BackendCalls swapped = device->GetBackendCalls();
     EXPECT_EQ(swapped.textureBinds, now.textureBinds + 4);
@@ -236,25 +236,25 @@ TEST_F(GlProgramVariantTest, UnchangedStateIsNotSetAgain) {
     uint32_t passes = 0;
     ASSERT_EQ(effect->Begin(&passes, 0), Result::Ok);
     ASSERT_EQ(effect->BeginPass(0), Result::Ok);
-    for (int i = 0; i < 5; ++i) Draw(0, 0, 4, 4, kWhite);
+    for (int i = 0; i < 5; ++i) Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     ASSERT_EQ(effect->EndPass(), Result::Ok);
     ASSERT_EQ(effect->End(), Result::Ok);
     EXPECT_EQ(device->GetBackendCalls().programSwitches, swapped.programSwitches + 1);
-    Draw(0, 0, 4, 4, kWhite);
+    Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     EXPECT_EQ(device->GetBackendCalls().programSwitches, swapped.programSwitches + 2);
 }
 
 TEST_F(GlProgramVariantTest, EachCombinationIsBuiltOnceOnFirstUse) {
     ASSERT_EQ(device->SetTexture(0, texel.get()), Result::Ok);
-    Draw(0, 0, 4, 4, kWhite);
+    Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     const uint64_t built = device->GetBackendCalls().programsBuilt;
     ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, CompareGreater), Result::Ok);
-    Draw(0, 0, 4, 4, kWhite);
+    Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 1);
     for (uint32_t alphaTest : {0u, 1u, 0u, 1u}) {
         ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, alphaTest), Result::Ok);
-        Draw(0, 0, 4, 4, kWhite);
+        Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     }
     EXPECT_EQ(device->GetBackendCalls().programsBuilt, built + 1);
 }
@@ -278,21 +278,21 @@ std::string ScaleEffect(bool outputOnly) {
 // vertex colour, and each program is built once.
 TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
     std::unique_ptr<Texture> texture;
-    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Result::Ok);
+    ASSERT_EQ(device->CreateTexture(kGlProgramVariantSize, kGlProgramVariantSize, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Result::Ok);
     LockedRect locked;
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), Result::Ok);
-    for (uint32_t y = 0; y < kSize; ++y) {
-        for (uint32_t x = 0; x < kSize; ++x) {
+    for (uint32_t y = 0; y < kGlProgramVariantSize; ++y) {
+        for (uint32_t x = 0; x < kGlProgramVariantSize; ++x) {
             const uint32_t v = (x * 17 + y * 5) & 0xFF;
             static_cast<uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x] = (255 - v) << 24 | v << 16 | (v * 3 & 0xFF) << 8 | 0x7F;
         }
     }
     ASSERT_EQ(texture->UnlockRect(0), Result::Ok);
     // Colours differ at the corners, so every pixel meets another product.
-    const std::vector<Vertex> quad = {{-0.5f, kSize - 0.5f, 0.5f, 0x80FF4020, 0.0f, 1.0f},
+    const std::vector<Vertex> quad = {{-0.5f, kGlProgramVariantSize - 0.5f, 0.5f, 0x80FF4020, 0.0f, 1.0f},
                                       {-0.5f, -0.5f, 0.5f, 0xFF10E0C0, 0.0f, 0.0f},
-                                      {kSize - 0.5f, kSize - 0.5f, 0.5f, 0x20C0C0C0, 1.0f, 1.0f},
-                                      {kSize - 0.5f, -0.5f, 0.5f, 0xC0339966, 1.0f, 0.0f}};
+                                      {kGlProgramVariantSize - 0.5f, kGlProgramVariantSize - 0.5f, 0.5f, 0x20C0C0C0, 1.0f, 1.0f},
+                                      {kGlProgramVariantSize - 0.5f, -0.5f, 0.5f, 0xC0339966, 1.0f, 0.0f}};
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOff), Result::Ok);
     std::string errors;
     kv3test::EffectPtr outputOnly = kv3test::MakeEffect(*device, ScaleEffect(true), &errors);
@@ -300,14 +300,14 @@ TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
     kv3test::EffectPtr general = kv3test::MakeEffect(*device, ScaleEffect(false), &errors);
     ASSERT_TRUE(general) << errors;
     for (Effect* scaled : {outputOnly.get(), general.get()}) {
-        ASSERT_EQ(scaled->SetMatrix(scaled->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kSize, kSize)),
+        ASSERT_EQ(scaled->SetMatrix(scaled->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlProgramVariantSize, kGlProgramVariantSize)),
                   Result::Ok);
         ASSERT_EQ(scaled->SetTexture(scaled->GetParameterByName("g_tex"), texture.get()), Result::Ok);
     }
     const auto picture = [&](Effect* scaled, const float scale[4]) {
         std::vector<uint32_t> pixels;
         EXPECT_EQ(scaled->SetVector(scaled->GetParameterByName("g_vScale"), scale), Result::Ok);
-        EXPECT_EQ(device->Clear(kClearTarget, kBlack, 1.0f, 0), Result::Ok);
+        EXPECT_EQ(device->Clear(kClearTarget, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
         uint32_t passes = 0;
         EXPECT_EQ(scaled->Begin(&passes, 0), Result::Ok);
         EXPECT_EQ(scaled->BeginPass(0), Result::Ok);
@@ -321,7 +321,7 @@ TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
     const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const float almost[4] = {1.0f, 1.0f, 1.0f, 0.999f};
     const std::vector<uint32_t> reference = picture(general.get(), one);
-    ASSERT_EQ(reference.size(), size_t{kSize} * kSize);
+    ASSERT_EQ(reference.size(), size_t{kGlProgramVariantSize} * kGlProgramVariantSize);
     const std::vector<uint32_t> referenceAlmost = picture(general.get(), almost);
     EXPECT_NE(referenceAlmost, reference);
     // The general effect draws both values with one program; the
@@ -358,28 +358,28 @@ TEST_F(GlProgramVariantTest, ADepthTestThatPassesEverywhereIsLeftOutAndItsDepthS
         uint64_t replays;      // depth writes made afterwards
     };
     const Case cases[] = {
-        {"farther behind", 0.25f, 0.5f, CompareLessEqual, false, kWhite, kGreen, false, 1},
+        {"farther behind", 0.25f, 0.5f, CompareLessEqual, false, kGlProgramVariantWhite, kGreen, false, 1},
         {"nearer in front", 0.5f, 0.25f, CompareLessEqual, false, kGreen, kGreen, true, 0},
         {"equal passes less-equal", 0.25f, 0.25f, CompareLessEqual, false, kGreen, kGreen, true, 0},
-        {"equal fails less", 0.25f, 0.25f, CompareLess, false, kWhite, kGreen, false, 1},
-        {"greater than the clear fails", 0.5f, 0.75f, CompareGreater, false, kGreen, kBlack, false, 1},
+        {"equal fails less", 0.25f, 0.25f, CompareLess, false, kGlProgramVariantWhite, kGreen, false, 1},
+        {"greater than the clear fails", 0.5f, 0.75f, CompareGreater, false, kGreen, kGlProgramVariantBlack, false, 1},
         {"a whole clear drops the waiting depth", 0.25f, 0.5f, CompareLessEqual, true, kGreen, kGreen, true, 0},
     };
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::ZWriteEnable, 1), Result::Ok);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
+        ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
         ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
         const BackendCalls before = device->GetBackendCalls();
-        Fill(*buffer, PixelQuad(0, 0, kSize / 2, kSize, kWhite, c.first));
+        Fill(*buffer, PixelQuad(0, 0, kGlProgramVariantSize / 2, kGlProgramVariantSize, kGlProgramVariantWhite, c.first));
         ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
         EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before.depthTestsLeftOut + 1);
         if (c.clearBetween) {
             ASSERT_EQ(device->Clear(kClearZBuffer, 0, 1.0f, 0), Result::Ok);
         }
         ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, c.secondFunc), Result::Ok);
-        Fill(*buffer, PixelQuad(0, 0, kSize, kSize, kGreen, c.second));
+        Fill(*buffer, PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGreen, c.second));
         ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
         const BackendCalls after = device->GetBackendCalls();
         EXPECT_EQ(after.depthTestsLeftOut, before.depthTestsLeftOut + (c.secondLeftOut ? 2 : 1));
@@ -395,43 +395,43 @@ TEST_F(GlProgramVariantTest, SlopedOrAlphaTestedDrawsKeepTheirDepthTest) {
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
     const uint64_t before = device->GetBackendCalls().depthTestsLeftOut;
-    std::vector<Vertex> sloped = PixelQuad(0, 0, kSize, kSize, kWhite, 0.5f);
+    std::vector<Vertex> sloped = PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
     sloped[0].z = 0.25f;
     Fill(*buffer, sloped);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
     EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
     // A coordinate too large for x * 0 to stay 0 in depth.
-    std::vector<Vertex> huge = PixelQuad(0, 0, kSize, kSize, kWhite, 0.5f);
+    std::vector<Vertex> huge = PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
     huge[3].x = 1e30f;
     Fill(*buffer, huge);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
     EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
-    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::AlphaFunc, CompareGreater), Result::Ok);
-    Draw(0, 0, kSize, kSize, kWhite);
+    Draw(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite);
     EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
-    EXPECT_EQ(PixelAt(8, 8), kWhite);
+    EXPECT_EQ(PixelAt(8, 8), kGlProgramVariantWhite);
 }
 
 // A depth clear waits for a depth-tested draw; clears of two viewports both
 // arrive, each with its own value.
 TEST_F(GlProgramVariantTest, DepthClearsReachTheFirstDepthTestedDraw) {
-    ASSERT_EQ(device->SetViewport({0, 0, 8, kSize, 0.0f, 1.0f}), Result::Ok);
-    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 0.25f, 0), Result::Ok);
-    ASSERT_EQ(device->SetViewport({8, 0, 8, kSize, 0.0f, 1.0f}), Result::Ok);
-    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f, 0), Result::Ok);
-    ASSERT_EQ(device->SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->SetViewport({0, 0, 8, kGlProgramVariantSize, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kGlProgramVariantBlack, 0.25f, 0), Result::Ok);
+    ASSERT_EQ(device->SetViewport({8, 0, 8, kGlProgramVariantSize, 0.0f, 1.0f}), Result::Ok);
+    ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
+    ASSERT_EQ(device->SetViewport({0, 0, kGlProgramVariantSize, kGlProgramVariantSize, 0.0f, 1.0f}), Result::Ok);
     // Without the depth test the depth buffer is not looked at.
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOff), Result::Ok);
-    Draw(0, 0, 4, 4, kWhite);
+    Draw(0, 0, 4, 4, kGlProgramVariantWhite);
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLess), Result::Ok);
-    Fill(*buffer, PixelQuad(0, 8, kSize, kSize, kWhite, 0.5f));
+    Fill(*buffer, PixelQuad(0, 8, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f));
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
-    EXPECT_EQ(PixelAt(1, 1), kWhite);
-    EXPECT_EQ(PixelAt(2, 12), kBlack);
-    EXPECT_EQ(PixelAt(12, 12), kWhite);
+    EXPECT_EQ(PixelAt(1, 1), kGlProgramVariantWhite);
+    EXPECT_EQ(PixelAt(2, 12), kGlProgramVariantBlack);
+    EXPECT_EQ(PixelAt(12, 12), kGlProgramVariantWhite);
 }
 
 }  // namespace
