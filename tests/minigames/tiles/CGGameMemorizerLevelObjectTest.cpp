@@ -379,7 +379,7 @@ TEST_F(MemorizerTest, AVersionOneStateFindsItsPartnersAgainAndPlaysOn) {
     std::vector<uint8_t> old(saved.state.begin(), saved.state.end() - kPlayBytes);
     ASSERT_EQ(old[base.size()], MemorizerGame::kStateVersion);
     old[base.size()] = 1;
-    Held<MemorizerGame> back = mechtest::StateBack<Game>({old, saved.second}, renderer.get());
+    Held<MemorizerGame> back = mechtest::StateBack<MemorizerGame>({old, saved.second}, renderer.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Partners(*back), (std::vector<int32_t>{1, 0, 3, 2}));
     EXPECT_EQ(States(*back), (std::vector<int32_t>{2, 2, 0, 0}));
