@@ -24,7 +24,7 @@
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/StateKit.h"
 
-namespace KV3 {
+namespace KV3::glowwormrecordstest {
 namespace {
 
 using GlowWorm = CGGameGlowWormLevelObject;
@@ -347,4 +347,4 @@ TEST(GlowWormRecords, ScatteredGroupsInStepModeLogOneLineAtLoad) {
 }
 
 }  // namespace
-}  // namespace KV3
+}  // namespace KV3::glowwormrecordstest

@@ -338,7 +338,7 @@ SavedPlay DependentRings() {
 // each found by a click at its place; the last find starts the wait, the
 // flight and the finish that complete the game. Containers and their
 // children hold each other, so every game is cleaned up.
-SavedPlay Scanner() {
+SavedPlay TargetScanner() {
     using Game = CGGameScannerLevelObject;
     constexpr float kO = 512.0f;
     SavedPlay play;
@@ -371,7 +371,7 @@ TEST(PlacementSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {TokenRow(), MouseHole(), Labyrinth(), SmallSudoku(), Pipes(), PipesExtended(),
                                   DirectTriplets(), NodeBoard(), LogicPuzzle(), Construct(), Painting(),
                                   FourNumbers(), RotatingTiles(), SimpleRotatingTiles(), GroupedRotatingTiles(),
-                                  DependentRings(), Scanner()}) {
+                                  DependentRings(), TargetScanner()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }

@@ -240,7 +240,7 @@ TEST_F(RingsTest, RecordRoundTripsAndPropertiesKeepTheRules) {
 // alone, written before the rings kept their own, reads with no rings and
 // leaves the next object's state in the stream to its reader.
 TEST_F(RingsTest, SavedStatesKeepTheRingsAndOlderStatesLeaveTheNextOneWhole) {
-    Held<Game> game = Board(2);
+    Held<RingsGame> game = Board(2);
     game->m_arrRings[0].m_fRingAngle = 0.5f;
     game->m_arrRings[1].m_fRingAngle = 1.25f;
     CGMemFile state(256, geomgame::kReadWrite);
@@ -249,10 +249,10 @@ TEST_F(RingsTest, SavedStatesKeepTheRingsAndOlderStatesLeaveTheNextOneWhole) {
     const uint32_t end = state.Tell();
     state.Seek(0, FILE_BEGIN);
     Held<CGLevelObject> older(CGLevelObject::CreateFromStateFile(&state, nullptr, renderer.get(), nullptr, false));
-    ASSERT_NE(As<Game>(older), nullptr);
-    EXPECT_TRUE(As<Game>(older)->m_arrRings.empty());
+    ASSERT_NE(As<RingsGame>(older), nullptr);
+    EXPECT_TRUE(As<RingsGame>(older)->m_arrRings.empty());
     Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, nullptr, renderer.get(), nullptr, false));
-    Game* back = As<Game>(read);
+    RingsGame* back = As<RingsGame>(read);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(state.Tell(), end);
     ASSERT_EQ(back->m_arrRings.size(), 2u);
