@@ -56,7 +56,9 @@ TEST(CGERBatchLevels, EveryOverlappingPairKeepsItsOrder) {
     for (const CGRect& box : boxes) level.push_back(levels.Place(box));
     for (size_t j = 0; j < boxes.size(); ++j) {
         for (size_t i = 0; i < j; ++i) {
-            if (Overlap(boxes[i], boxes[j])) ASSERT_LT(level[i], level[j]) << i << " before " << j;
+            if (Overlap(boxes[i], boxes[j])) {
+                ASSERT_LT(level[i], level[j]) << i << " before " << j;
+            }
         }
     }
     EXPECT_LT(levels.GetLevelCount(), 40) << "sparse pieces make few levels";
