@@ -86,8 +86,9 @@ TEST_F(SampleScreensData, StoryAndKeys) {
     EXPECT_EQ(book.GetChapter(0).m_arrPages.size(), 2u);
     EXPECT_EQ(book.GetChapter(1).m_arrPages.front()->m_nNumber, 2);
     CStrLocTable strings;
-    ASSERT_TRUE(CStrLocTable::Load(exe.Sub16(std::string(kv3tools::kLanguageFolder) + "/strings.loc").c_str(), &strings,
-                                   false));
+    std::string stringsFile = kv3tools::kLanguageFolder;
+    stringsFile.append("/strings.loc");
+    ASSERT_TRUE(CStrLocTable::Load(exe.Sub16(stringsFile).c_str(), &strings, false));
     std::vector<std::u16string> keys = {u"WELCOME_GUEST", u"msgExitQuestion", u"UserMustExist", u"guimode_hard",
                                         u"MsgBoxCap_warning", u"msgLowResError", u"btn_caption_story"};
     // What the player reads of the book and of the sample level: titles,
