@@ -9,7 +9,9 @@
 // of them sliding. The cell look-ups of both boards: every cell of the
 // 64 x 64 board asked for its piece once per iteration, with 10, 100 and
 // 1,000 pieces, so the cost shows whether it grows with the pieces, beside
-// the same look-ups done by walking the piece list. Run with
+// the same look-ups done by walking the piece list. The turn-and-drop
+// matrix at n = 64 drawn frame by frame, a third of its cells fixed and a
+// third loose, each kind its own look. Run with
 // KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
@@ -162,6 +164,25 @@ void BoxFrames(benchmark::State& state) {
     host.RunFrames(state, step);
 }
 
+void MatchFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    auto* matrix = new Match();
+    host.game = matrix;
+    matrix->SetMatrixSize(64);
+    matrix->m_fTileW = matrix->m_fTileH = 9.0f;
+    for (const Match::EGeometry look : {Match::kGeomStatic, Match::kGeomMovable}) {
+        KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 8.0f);
+        matrix->m_Geometry[look].Assign(square);
+        square->Release();
+    }
+    constexpr uint8_t kKinds[] = {Match::kEmpty, Match::kFixed, Match::kLoose};
+    for (size_t i = 0; i < matrix->m_Cells.size(); ++i) matrix->m_Cells[i].kind = kKinds[i % 3];
+    int32_t frame = 0;
+    host.RunFrames(state, [&] { host.PlayFrame(*matrix, ++frame, 1.0f / 60.0f); });
+}
+
 // Asks every cell of the 64 x 64 board for its piece, once per iteration.
 template <class Find>
 void LookUpEveryCell(benchmark::State& state, const Find& find) {
@@ -243,6 +264,7 @@ BENCHMARK(BoxCellLookups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicros
 BENCHMARK(BoxCellLookupsByListWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoxFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatchFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fall)->Unit(benchmark::kMicrosecond);
