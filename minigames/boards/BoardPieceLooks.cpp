@@ -2,27 +2,34 @@
 
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGMatrix.h"
+#include "foundation/CGVector3.h"
+#include "minigames/boards/CSteppedBoardBatch.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
-bool BoardLooks_Render(CGERenderer* renderer, BoardLookSet& looks, int32_t look, float alpha, float scale,
-                       int32_t animationLook, CGSpriteAnimation* animation) {
+bool BoardLooks_Render(CSteppedBoardBatch& batch, CGERenderer* renderer, BoardLookSet& looks, int32_t look,
+                       float alpha, const CGVector3& at, int32_t animationLook, CGSpriteAnimation* animation) {
     if (!renderer) return false;
+    CGMatrix move;
+    move.SetTranslation(at.x, at.y, at.z);
     CGMatrix scaling;
-    scaling.SetScaling(scale, scale, scale);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(scaling);
-    if (look == animationLook) {
-        if (animation) {
-            animation->SetAlpha(alpha);
-            animation->Render(renderer);
-        }
-    } else if (look >= 0 && look < 4 && looks[look]) {
-        looks[look]->SetAlpha(alpha);
-        looks[look]->Render(renderer);
+    scaling.SetScaling(at.z, at.z, at.z);
+    if (look != animationLook) {
+        if (look < 0 || look >= 4 || !looks[look]) return true;
+        CGMatrix place;
+        scaling.Multiply(place, move);
+        batch.Add(renderer, looks[look].Peek(), alpha, place);
+        return true;
     }
+    if (!animation) return true;
+    batch.Flush(renderer);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(move);
+    renderer->MultiplyWorldMatrix(scaling);
+    animation->SetAlpha(alpha);
+    animation->Render(renderer);
     renderer->PopWorldMatrix();
     return true;
 }

@@ -22,15 +22,18 @@ class CGERenderer;
 class CGExpSimpleGeometryR;
 class CGMatrix;
 class CGSpriteAnimation;
+class CSteppedBoardBatch;
+struct CGVector3;
 
 // The four geometries of a piece look, by look number 0-3.
 using BoardLookSet = std::array<CGCountedRef<CGExpSimpleGeometryR>, 4>;
 
-// Draws look `look` scaled by `scale` about the current world matrix:
-// `animation` for `animationLook` (nothing when it is null), else the
-// geometry of that number when it exists.
-bool BoardLooks_Render(CGERenderer* renderer, BoardLookSet& looks, int32_t look, float alpha, float scale,
-                       int32_t animationLook, CGSpriteAnimation* animation);
+// Draws look `look` moved to `at` and scaled by `at.z` about the current
+// world matrix: `animation` for `animationLook` (nothing when it is null),
+// drawn at once after the pieces `batch` holds, else the geometry of that
+// number, when it exists, queued in `batch`.
+bool BoardLooks_Render(CSteppedBoardBatch& batch, CGERenderer* renderer, BoardLookSet& looks, int32_t look,
+                       float alpha, const CGVector3& at, int32_t animationLook, CGSpriteAnimation* animation);
 // Whether the geometry of look `look` exists and is hit at (x, y) under the matrix.
 bool BoardLooks_HitTest(BoardLookSet& looks, float x, float y, int32_t look, const CGMatrix& matrix);
 // Each geometry, then each animation that exists: pass 0 makes vertex

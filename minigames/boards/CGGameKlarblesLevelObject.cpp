@@ -92,8 +92,8 @@ void Static::SetAnimation(const CGCountedRef<CGSpriteAnimation>& animation) {
     if (m_pAnimation) m_pAnimation->SetFlags(m_pAnimation->GetFlags() & ~kLoopFlag);
 }
 
-bool Static::Render(CGERenderer* renderer, int32_t look, float alpha, float scale) {
-    return BoardLooks_Render(renderer, m_Look, look, alpha, scale, kDelete, m_pAnimation.Peek());
+bool Static::Render(CSteppedBoardBatch& batch, CGERenderer* renderer, int32_t look, float alpha, const CGVector3& at) {
+    return BoardLooks_Render(batch, renderer, m_Look, look, alpha, at, kDelete, m_pAnimation.Peek());
 }
 
 void Static::UpdateAnimation(float seconds) {
@@ -408,16 +408,6 @@ bool CGGameKlarblesLevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
-void CGGameKlarblesLevelObject::DrawAt(CGERenderer* renderer, Static& look, int32_t number, const CGVector3& at,
-                                       float alpha) {
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, at.z);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    look.Render(renderer, number, alpha, at.z);
-    renderer->PopWorldMatrix();
-}
-
 bool CGGameKlarblesLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     if (!m_Board.IsValid()) return true;
@@ -427,17 +417,18 @@ bool CGGameKlarblesLevelObject::Render(CGERenderer* renderer) {
     for (int32_t row = 0; row < m_Board.rows; ++row) {
         for (int32_t col = 0; col < m_Board.cols; ++col) {
             const CGVector3 p = m_Board.Project(m_Board.CellToBoard(col, row));
-            if (selected && col == m_nTargetCol && row == m_nTargetRow) DrawAt(renderer, *selected, kTarget, p, alpha);
+            if (selected && col == m_nTargetCol && row == m_nTargetRow) selected->Render(m_Batch, renderer, kTarget, alpha, p);
             const int32_t index = FindElementIndex(col, row);
             Static* look = StaticOf(index);
             if (!look || index == m_nSelected) continue;
             const int32_t number = index == m_nHover ? kOver : index == m_nRemoving ? kDelete : kNorm;
-            DrawAt(renderer, *look, number, p, alpha);
+            look->Render(m_Batch, renderer, number, alpha, p);
         }
     }
     if (selected) {
-        DrawAt(renderer, *selected, kMouse, {m_vMouse.x, m_vMouse.y, m_Board.ScaleAt(m_vMouse.y)}, alpha);
+        selected->Render(m_Batch, renderer, kMouse, alpha, {m_vMouse.x, m_vMouse.y, m_Board.ScaleAt(m_vMouse.y)});
     }
+    m_Batch.Flush(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CBoardCellIndex.h"
+#include "minigames/boards/CSteppedBoardBatch.h"
 #include "minigames/boards/CTiltedBoard.h"
 #include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
@@ -72,7 +73,9 @@ public:
         ~CKlarblesStatic() override;
         static CKlarblesStatic* Make();
         int32_t GetPropertyClassID(const char16_t* name) override;
-        bool Render(CGERenderer* renderer, int32_t look, float alpha, float scale);
+        // Queues look `look` in `batch` at `at` (z: the scale); the delete
+        // animation is drawn at once, after what the batch holds.
+        bool Render(CSteppedBoardBatch& batch, CGERenderer* renderer, int32_t look, float alpha, const CGVector3& at);
         void UpdateAnimation(float seconds);
         bool RewindAnimation();
         bool HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix);
@@ -138,7 +141,6 @@ private:
     IElementArray* FindElementArray(const char16_t* name);
     bool JumpTarget(int32_t col, int32_t row, int32_t& over) const;
     void RunEvents(CGEventArray* events);
-    void DrawAt(CGERenderer* renderer, CKlarblesStatic& look, int32_t number, const CGVector3& at, float alpha);
     bool TransferSettings(CRecordTransfer& t);
     void IndexCells() const;
     bool TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics, CGERenderer* renderer,
@@ -151,6 +153,8 @@ private:
     TElementArray<CKlarblesStatic, &CKlarblesStatic::Make> m_StaticArray{u"m_arrStaticTypes", m_arrStaticTypes};
     // Rebuilt on the first lookup after a marble moved or the list changed.
     mutable CBoardCellIndex m_Cells;
+    // The pieces of a frame, drawn a few batches at a time.
+    CSteppedBoardBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -83,8 +83,8 @@ CGSpriteAnimation* Look::TrueAnimation() const {
     return m_pInTrue.Peek();
 }
 
-bool Look::Render(CGERenderer* renderer, int32_t look, float alpha, float scale) {
-    return BoardLooks_Render(renderer, m_Look, look, alpha, scale, kTrueAnimation, TrueAnimation());
+bool Look::Render(CSteppedBoardBatch& batch, CGERenderer* renderer, int32_t look, float alpha, const CGVector3& at) {
+    return BoardLooks_Render(batch, renderer, m_Look, look, alpha, at, kTrueAnimation, TrueAnimation());
 }
 
 void Look::UpdateAnimation(float seconds) {
@@ -523,10 +523,7 @@ void CGGameMultiOrboxLevelObject::RenderArrows(CGERenderer* renderer, const Box&
         rotation.Multiply(scaled, scaling);
         CGMatrix placed;
         scaled.Multiply(placed, move);
-        PushMatrix(renderer, placed);
-        look->SetAlpha(alpha);
-        look->Render(renderer);
-        renderer->PopWorldMatrix();
+        m_Batch.Add(renderer, look, alpha, placed);
     }
 }
 
@@ -538,6 +535,8 @@ bool CGGameMultiOrboxLevelObject::Render(CGERenderer* renderer) {
     for (int32_t row = 0; row < m_Board.rows; ++row) {
         for (int32_t col = 0; col < m_Board.cols; ++col) {
             if (m_blEditMode) {
+                // The frame is drawn by itself, after the pieces before it.
+                m_Batch.Flush(renderer);
                 const CGVector3 c = Project(static_cast<float>(col), static_cast<float>(row));
                 CGMatrix move;
                 move.SetTranslation(c.x, c.y, c.z);
@@ -556,21 +555,18 @@ bool CGGameMultiOrboxLevelObject::Render(CGERenderer* renderer) {
             const Box& e = *m_arrElements.GetItems()[index];
             const CGVector3 t = Project(e.m_fX, e.m_fY);
             if (e.m_pStatic) {
-                CGMatrix move;
-                move.SetTranslation(t.x, t.y, t.z);
-                PushMatrix(renderer, move);
                 if (e.IsAtTrue()) {
-                    e.m_pStatic->Render(renderer, kTrue, alpha, t.z);
-                    e.m_pStatic->Render(renderer, kTrueAnimation, alpha, t.z);
+                    e.m_pStatic->Render(m_Batch, renderer, kTrue, alpha, t);
+                    e.m_pStatic->Render(m_Batch, renderer, kTrueAnimation, alpha, t);
                 } else {
                     const int32_t number = index == m_nHover ? kOver : index == m_nSelected ? kPress : kNorm;
-                    e.m_pStatic->Render(renderer, number, alpha, t.z);
+                    e.m_pStatic->Render(m_Batch, renderer, number, alpha, t);
                 }
-                renderer->PopWorldMatrix();
             }
             if (m_nState == kSelected && index == m_nSelected) RenderArrows(renderer, e, t, alpha);
         }
     }
+    m_Batch.Flush(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CBoardCellIndex.h"
+#include "minigames/boards/CSteppedBoardBatch.h"
 #include "minigames/boards/CTiltedBoard.h"
 #include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
@@ -62,7 +63,9 @@ public:
         ~CMultiOrboxStatic() override;
         static CMultiOrboxStatic* Make();
         int32_t GetPropertyClassID(const char16_t* name) override;
-        bool Render(CGERenderer* renderer, int32_t look, float alpha, float scale);
+        // Queues look `look` in `batch` at `at` (z: the scale); the true
+        // animation is drawn at once, after what the batch holds.
+        bool Render(CSteppedBoardBatch& batch, CGERenderer* renderer, int32_t look, float alpha, const CGVector3& at);
         void UpdateAnimation(float seconds);
         void RewindAnimations();
         bool HitTestTransformed(float x, float y, int32_t look, const CGMatrix& matrix);
@@ -171,6 +174,8 @@ private:
     TElementArray<CMultiOrboxElement, &CMultiOrboxElement::Make> m_ElementArray{u"m_arrElements", m_arrElements};
     // Rebuilt on the first lookup after an element moved or the list changed.
     mutable CBoardCellIndex m_Cells;
+    // The pieces and arrows of a frame, drawn a few batches at a time.
+    CSteppedBoardBatch m_Batch;
 };
 
 }  // namespace KV3

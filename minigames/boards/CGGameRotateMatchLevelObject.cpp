@@ -426,6 +426,8 @@ void CGGameRotateMatchLevelObject::RenderCells(CGERenderer* renderer, float alph
             const SCell& cell = m_Cells[index];
             const CGVector2 centre = CellCentre(row, col);
             if (cell.kind == kBlocked && m_blEditMode) {
+                // The square is drawn by itself, after the tiles before it.
+                m_Batch.Flush(renderer);
                 renderer->ApplyTransforms();
                 const CGRect rect{centre.x - m_fTileW / 2.0f, centre.y - m_fTileH / 2.0f, centre.x + m_fTileW / 2.0f,
                                   centre.y + m_fTileH / 2.0f, 0.0f};
@@ -440,11 +442,10 @@ void CGGameRotateMatchLevelObject::RenderCells(CGERenderer* renderer, float alph
             const float dy = cell.kind == kLoose ? cell.dy : 0.0f;
             CGMatrix move;
             move.SetTranslation(centre.x + dx, centre.y + dy, 0.0f);
-            PushMatchMatrix(renderer, move);
-            DrawGeometry(look, renderer, alpha);
-            renderer->PopWorldMatrix();
+            m_Batch.Add(renderer, look, alpha, move);
         }
     }
+    m_Batch.Flush(renderer);
 }
 
 bool CGGameRotateMatchLevelObject::Render(CGERenderer* renderer) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
+#include "minigames/boards/CSteppedBoardBatch.h"
 #include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 
@@ -156,6 +157,8 @@ private:
     CGERenderer* m_pGeometryRenderer = nullptr;
     std::vector<std::pair<int32_t, int32_t>> m_Stack;
     std::vector<std::pair<int32_t, int32_t>> m_Group;
+    // The tiles of a frame, drawn a few batches at a time.
+    CSteppedBoardBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -1,0 +1,155 @@
+#include "minigames/boards/CSteppedBoardBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "foundation/CGVector3.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+
+namespace KV3 {
+namespace {
+
+// How far a box reaches past its piece on every side: boxes that touch
+// count as overlapping, even after rounding.
+constexpr float kBoxMargin = 1.0f / 64.0f;
+
+// The box of `box` carried through the affine `place`, with the margin.
+CGRect PlacedBox(const CGRect& box, const CGMatrix& place) {
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    CGRect out{kHuge, kHuge, -kHuge, -kHuge, 0.0f};
+    for (const float x : {box.left, box.right}) {
+        for (const float y : {box.top, box.bottom}) {
+            const float px = x * place.m[0][0] + y * place.m[1][0] + place.m[3][0];
+            const float py = x * place.m[0][1] + y * place.m[1][1] + place.m[3][1];
+            out = {std::min(out.left, px), std::min(out.top, py), std::max(out.right, px), std::max(out.bottom, py),
+                   0.0f};
+        }
+    }
+    return {out.left - kBoxMargin, out.top - kBoxMargin, out.right + kBoxMargin, out.bottom + kBoxMargin, 0.0f};
+}
+
+bool Overlap(const CGRect& a, const CGRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
+void CSteppedBoardBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* look, float alpha, const CGMatrix& place) {
+    if (renderer == nullptr || look == nullptr) return;
+    CGRect extent;
+    if (!CGERGeometryBatch::GetExtent(*look, &extent)) {
+        Flush(renderer);
+        look->SetAlpha(alpha);
+        m_batch.Add(renderer, look, place);
+        return;
+    }
+    m_pieces.push_back({look, alpha, place, PlacedBox(extent, place), 0});
+}
+
+void CSteppedBoardBatch::BeginGrid() {
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    m_bounds = {kHuge, kHuge, -kHuge, -kHuge, 0.0f};
+    float reach = 0.0f;
+    for (const SPiece& piece : m_pieces) {
+        const CGRect& box = piece.box;
+        m_bounds = {std::min(m_bounds.left, box.left), std::min(m_bounds.top, box.top),
+                    std::max(m_bounds.right, box.right), std::max(m_bounds.bottom, box.bottom), 0.0f};
+        reach = std::max({reach, box.right - box.left, box.bottom - box.top});
+    }
+    const float width = m_bounds.right - m_bounds.left;
+    const float height = m_bounds.bottom - m_bounds.top;
+    // Cells no smaller than a box, so a box covers at most 2 x 2 of them.
+    m_fCell = std::max({reach, width / kMaxCells, height / kMaxCells});
+    const auto along = [this](float extent) {
+        const float cells = std::ceil(extent / m_fCell);
+        if (!(cells >= 1.0f)) return 1;  // also NaN
+        return cells >= kMaxCells ? kMaxCells : static_cast<int32_t>(cells);
+    };
+    if (!std::isfinite(m_fCell) || !std::isfinite(width) || !std::isfinite(height) || m_fCell <= 0.0f) {
+        // Unusable boxes: one cell, so overlap is assumed everywhere.
+        m_fCell = 1.0f;
+        m_nCols = m_nRows = 1;
+    } else {
+        m_nCols = along(width);
+        m_nRows = along(height);
+    }
+    m_heads.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), -1);
+    m_links.clear();
+    m_nLevels = 0;
+}
+
+int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) const {
+    const float at = std::floor((value - origin) / m_fCell);
+    if (!(at >= 0.0f)) return 0;  // also NaN
+    return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
+}
+
+int32_t CSteppedBoardBatch::LevelOf(const SPiece& piece, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const {
+    int32_t level = 0;
+    for (int32_t r = r0; r <= r1; ++r) {
+        for (int32_t c = c0; c <= c1; ++c) {
+            for (int32_t at = m_heads[static_cast<size_t>(r * m_nCols + c)]; at >= 0;) {
+                const SLink& link = m_links[static_cast<size_t>(at)];
+                at = link.next;
+                const SPiece& earlier = m_pieces[link.piece];
+                if (!Overlap(earlier.box, piece.box)) continue;
+                const bool sameLook = earlier.look == piece.look && earlier.alpha == piece.alpha;
+                level = std::max(level, sameLook ? earlier.level : earlier.level + 1);
+            }
+        }
+    }
+    return level;
+}
+
+void CSteppedBoardBatch::PlaceInLevels() {
+    BeginGrid();
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        SPiece& piece = m_pieces[i];
+        const int32_t c0 = GridCell(piece.box.left, m_bounds.left, m_nCols);
+        const int32_t c1 = GridCell(piece.box.right, m_bounds.left, m_nCols);
+        const int32_t r0 = GridCell(piece.box.top, m_bounds.top, m_nRows);
+        const int32_t r1 = GridCell(piece.box.bottom, m_bounds.top, m_nRows);
+        piece.level = LevelOf(piece, c0, c1, r0, r1);
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t c = c0; c <= c1; ++c) {
+                int32_t& head = m_heads[static_cast<size_t>(r * m_nCols + c)];
+                m_links.push_back({static_cast<uint32_t>(i), head});
+                head = static_cast<int32_t>(m_links.size() - 1);
+            }
+        }
+        m_nLevels = std::max(m_nLevels, piece.level + 1);
+    }
+    // Counting sort by level, pieces of a level in queue order.
+    m_levelEnds.assign(static_cast<size_t>(m_nLevels), 0);
+    for (const SPiece& piece : m_pieces) ++m_levelEnds[static_cast<size_t>(piece.level)];
+    uint32_t start = 0;
+    for (uint32_t& end : m_levelEnds) {
+        const uint32_t count = end;
+        end = start;  // the level's next free slot while filling
+        start += count;
+    }
+    m_order.resize(m_pieces.size());
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        m_order[m_levelEnds[static_cast<size_t>(m_pieces[i].level)]++] = static_cast<uint32_t>(i);
+    }
+}
+
+void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
+    if (m_pieces.empty()) return;
+    PlaceInLevels();
+    uint32_t begin = 0;
+    for (const uint32_t end : m_levelEnds) {
+        for (uint32_t i = begin; i < end; ++i) {
+            const SPiece& piece = m_pieces[m_order[i]];
+            piece.look->SetAlpha(piece.alpha);
+            m_batch.Add(renderer, piece.look, piece.place);
+        }
+        m_batch.Draw(renderer);
+        begin = end;
+    }
+    m_pieces.clear();
+}
+
+}  // namespace KV3

@@ -1,0 +1,305 @@
+// The marble, box and turn-and-drop boards drawn for real on OpenGL into a
+// 128 x 128 target: their pieces, whose looks reach over the neighbouring
+// cells, drawn a few batches at a time give the pixels of every piece drawn
+// by itself in the board's order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "minigames/boards/CGGameKlarblesLevelObject.h"
+#include "minigames/boards/CGGameMultiOrboxLevelObject.h"
+#include "minigames/boards/CGGameRotateMatchLevelObject.h"
+#include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "tests/render/GlPixelTestSupport.h"
+
+namespace KV3::steppedboardstest {
+
+using Marbles = CGGameKlarblesLevelObject;
+using Boxes = CGGameMultiOrboxLevelObject;
+using Match = CGGameRotateMatchLevelObject;
+using kv3test::Counted;
+
+constexpr int32_t kSize = 128;
+constexpr int32_t kSide = 6;
+
+// One piece in drawing order: a look moved and then scaled, or something
+// the board draws by itself (`direct`).
+struct SPiece {
+    CGExpSimpleGeometryR* look = nullptr;
+    CGMatrix move;
+    CGMatrix scale;
+    std::function<void()> direct;
+};
+
+// What the one-by-one drawing needs of a board: its origin, the turn the
+// pieces are drawn under, its alpha and its pieces in order.
+struct SBoardPieces {
+    CGVector3 origin;
+    CGMatrix turn = CGMatrix::Identity();
+    float alpha = 1.0f;
+    std::vector<SPiece> pieces;
+};
+
+SPiece Placed(CGExpSimpleGeometryR* look, const CGVector3& at, float scale) {
+    SPiece piece;
+    piece.look = look;
+    piece.move.SetTranslation(at.x, at.y, at.z);
+    piece.scale.SetScaling(scale, scale, scale);
+    return piece;
+}
+
+class SteppedBoardsGlDrawTest : public kv3test::GlPixelTest<kSize> {
+protected:
+    void SetUp() override {
+        GlPixelTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // Translucent looks wider than a cell, so neighbours overlap.
+        m_looks.push_back(SquareLook(u"top.png", 11.0f, 0xA0FFFFFFu));
+        m_looks.push_back(SquareLook(u"noise.png", 11.0f, 0xC0FF8080u));
+        m_looks.push_back(SquareLook(u"bottom.png", 9.0f, 0x80FFFFFFu));
+        m_looks.push_back(SquareLook(u"noise.png", 10.0f, 0x8080FF80u));
+        for (const auto& look : m_looks) ASSERT_TRUE(look);
+    }
+
+    CGExpSimpleGeometryR* Look(int32_t i) { return m_looks[static_cast<size_t>(i)].get(); }
+
+    // A 6 x 6 board of 16 x 16 cells tilted by half a radian at the middle of
+    // the target, its state set up by the case.
+    template <class Board>
+    void TiltBoard(Board& board) {
+        board.m_vPos = {64.0f, 64.0f, 0.0f};
+        board.m_rcGame = {-48.0f, -48.0f, 48.0f, 48.0f, 0.0f};
+        board.m_Board.rows = board.m_Board.cols = kSide;
+        board.m_Board.angle = 0.5f;
+        board.m_fAlphaMul = 0.75f;
+    }
+
+    // Marbles on two cells of three, one hovered and one held, whose target
+    // and mouse looks join the board.
+    SBoardPieces MarbleBoard(Marbles& m) {
+        TiltBoard(m);
+        m.AddNewArrayElement(u"m_arrStaticTypes");
+        for (int32_t look = 0; look < 4; ++look) m.m_arrStaticTypes.GetItems()[0]->m_Look[look].Assign(Look(look));
+        for (int32_t cell = 0; cell < kSide * kSide; ++cell) {
+            if (cell % 3 == 0) continue;
+            m.AddNewArrayElement(u"m_arrInit");
+            auto* marble = m.m_arrInit.GetItems()[m.m_arrInit.GetCount() - 1];
+            marble->m_nStaticType = 0;
+            marble->m_nX = cell % kSide;
+            marble->m_nY = cell / kSide;
+        }
+        m.Init();
+        m.m_nHover = 7;
+        m.m_nSelected = 12;
+        m.m_nTargetCol = 3;
+        m.m_nTargetRow = 2;
+        m.m_vMouse = {5.0f, 3.0f};
+        SBoardPieces out;
+        out.origin = m.Origin();
+        out.alpha = m.GetEffectiveAlpha();
+        auto& looks = m.m_arrStaticTypes.GetItems()[0]->m_Look;
+        for (int32_t row = 0; row < kSide; ++row) {
+            for (int32_t col = 0; col < kSide; ++col) {
+                const CGVector3 p = m.m_Board.Project(m.m_Board.CellToBoard(col, row));
+                if (col == m.m_nTargetCol && row == m.m_nTargetRow) {
+                    out.pieces.push_back(Placed(looks[Marbles::kTarget].Peek(), p, p.z));
+                }
+                const int32_t index = m.FindElementIndex(col, row);
+                if (index < 0 || index == m.m_nSelected) continue;
+                const int32_t number = index == m.m_nHover ? Marbles::kOver : Marbles::kNorm;
+                out.pieces.push_back(Placed(looks[number].Peek(), p, p.z));
+            }
+        }
+        const float scale = m.m_Board.ScaleAt(m.m_vMouse.y);
+        out.pieces.push_back(Placed(looks[Marbles::kMouse].Peek(), {m.m_vMouse.x, m.m_vMouse.y, scale}, scale));
+        return out;
+    }
+
+    // Boxes on two cells of three, one at its true cell, one hovered, one
+    // pressed and one half-way to the next cell; in edit mode each cell's
+    // frame is drawn before its box.
+    SBoardPieces BoxBoard(Boxes& b, bool edit) {
+        TiltBoard(b);
+        for (int32_t cell = 0; cell < kSide * kSide; ++cell) {
+            if (cell % 3 == 0) continue;
+            b.AddNewArrayElement(u"m_arrElements");
+            auto* box = b.m_arrElements.GetItems()[b.m_arrElements.GetCount() - 1];
+            box->m_nInitX = cell % kSide;
+            box->m_nInitY = cell / kSide;
+            // Only the box of cell 8 starts at its true cell.
+            box->m_nTrueX = cell == 8 ? cell % kSide : 0;
+            box->m_nTrueY = cell == 8 ? cell / kSide : 0;
+            box->SetUseStatic(true);
+            for (int32_t look = 0; look < 4; ++look) box->m_pStatic->m_Look[look].Assign(Look(look));
+        }
+        b.Init();
+        b.m_arrElements.GetItems()[10]->StartMove(3, 2, 1.0f);  // from (4, 2)
+        b.Update(1, 0.5f);
+        b.m_nHover = 3;
+        b.m_nSelected = 14;
+        b.m_blEditMode = edit;
+        SBoardPieces out;
+        out.origin = b.Origin();
+        out.alpha = b.GetEffectiveAlpha();
+        for (int32_t row = 0; row < kSide; ++row) {
+            for (int32_t col = 0; col < kSide; ++col) {
+                if (edit) out.pieces.push_back(EditFrame(b.Project(static_cast<float>(col), static_cast<float>(row))));
+                const int32_t index = b.FindElementAt(col, row);
+                if (index < 0) continue;
+                const Boxes::CMultiOrboxElement& e = *b.m_arrElements.GetItems()[index];
+                const CGVector3 t = b.Project(e.m_fX, e.m_fY);
+                const int32_t number = e.IsAtTrue()            ? Boxes::kTrue
+                                       : index == b.m_nHover    ? Boxes::kOver
+                                       : index == b.m_nSelected ? Boxes::kPress
+                                                                : Boxes::kNorm;
+                out.pieces.push_back(Placed(e.m_pStatic->m_Look[number].Peek(), t, t.z));
+            }
+        }
+        return out;
+    }
+
+    // The red frame the box board draws about a cell in edit mode.
+    SPiece EditFrame(const CGVector3& at) {
+        SPiece frame;
+        frame.direct = [this, at] {
+            CGMatrix move;
+            move.SetTranslation(at.x, at.y, at.z);
+            renderer->PushWorldMatrix();
+            renderer->MultiplyWorldMatrix(move);
+            renderer->ApplyTransforms();
+            renderer->DrawRectFrame(0xFFFF0000u, {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f});
+            renderer->PopWorldMatrix();
+        };
+        return frame;
+    }
+
+    // A 6 x 6 matrix of 14 x 14 tiles in the middle of a left turn: fixed
+    // and loose tiles, some loose ones dropping; in edit mode the blocked
+    // cells show as squares.
+    SBoardPieces MatchBoard(Match& m, bool edit) {
+        m.m_vPos = {64.0f, 64.0f, 0.0f};
+        m.m_fAlphaMul = 0.75f;
+        m.SetMatrixSize(kSide);
+        m.m_fTileW = m.m_fTileH = 14.0f;
+        m.m_Geometry[Match::kGeomStatic].Assign(Look(0));
+        m.m_Geometry[Match::kGeomMovable].Assign(Look(1));
+        constexpr uint8_t kKinds[] = {Match::kFixed, Match::kLoose, Match::kBlocked, Match::kLoose, Match::kEmpty};
+        for (size_t i = 0; i < m.m_Cells.size(); ++i) {
+            m.m_Cells[i].kind = kKinds[i % 5];
+            m.m_Cells[i].dy = i % 4 == 1 ? -6.0f : 0.0f;
+        }
+        m.m_nState = Match::kTurnLeft;
+        m.m_fRotateTime = 0.8f;
+        m.m_fElapsed = 0.3f;
+        m.m_blEditMode = edit;
+        SBoardPieces out;
+        out.origin = m.m_vPos;
+        out.alpha = m.GetEffectiveAlpha();
+        out.turn.SetRotationZ(-Match::kQuarterTurn * (0.3f / 0.8f));
+        for (int32_t row = 0; row < kSide; ++row) {
+            for (int32_t col = 0; col < kSide; ++col) {
+                const Match::SCell& cell = m.m_Cells[static_cast<size_t>(m.Cell(row, col))];
+                const CGVector2 c = m.CellCentre(row, col);
+                if (cell.kind == Match::kBlocked && edit) {
+                    SPiece square;
+                    square.direct = [this, c] {
+                        renderer->ApplyTransforms();
+                        renderer->DrawTexturedRect(nullptr, {c.x - 7.0f, c.y - 7.0f, c.x + 7.0f, c.y + 7.0f, 0.0f},
+                                                   0x8000FF80u, 0.0f, 0.0f, 1.0f, 1.0f);
+                    };
+                    out.pieces.push_back(square);
+                    continue;
+                }
+                if (cell.kind != Match::kFixed && cell.kind != Match::kLoose) continue;
+                const bool loose = cell.kind == Match::kLoose;
+                out.pieces.push_back(Placed(Look(loose ? 1 : 0), {c.x + (loose ? cell.dx : 0.0f),
+                                                                  c.y + (loose ? cell.dy : 0.0f), 0.0f},
+                                            1.0f));
+            }
+        }
+        return out;
+    }
+
+    // The pieces drawn one by one, each under its own matrices; with
+    // `byLook`, every piece of the first look first, then of the next.
+    void DrawOneByOne(const SBoardPieces& board, bool byLook) {
+        std::vector<SPiece> order = board.pieces;
+        if (byLook) {
+            std::vector<CGExpSimpleGeometryR*> seen;
+            for (const SPiece& piece : order) {
+                if (std::find(seen.begin(), seen.end(), piece.look) == seen.end()) seen.push_back(piece.look);
+            }
+            std::stable_sort(order.begin(), order.end(), [&](const SPiece& a, const SPiece& b) {
+                return std::find(seen.begin(), seen.end(), a.look) < std::find(seen.begin(), seen.end(), b.look);
+            });
+        }
+        CGMatrix origin;
+        origin.SetTranslationV(board.origin);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(origin);
+        renderer->ApplyTransforms();
+        renderer->MultiplyWorldMatrix(board.turn);
+        for (const SPiece& piece : order) {
+            if (piece.direct) {
+                piece.direct();
+                continue;
+            }
+            renderer->PushWorldMatrix();
+            renderer->MultiplyWorldMatrix(piece.move);
+            renderer->MultiplyWorldMatrix(piece.scale);
+            piece.look->SetAlpha(board.alpha);
+            piece.look->Render(renderer.get());
+            renderer->PopWorldMatrix();
+        }
+        renderer->PopWorldMatrix();
+        renderer->ApplyTransforms();
+    }
+
+    std::vector<Counted<CGExpSimpleGeometryR>> m_looks;
+};
+
+TEST_F(SteppedBoardsGlDrawTest, BatchedBoardsDrawThePixelsOfEachPieceByItself) {
+    struct Case {
+        const char* what;
+        bool edit;
+        // Fewest pieces drawn per draw of the batched board.
+        uint64_t piecesPerDraw;
+    };
+    const Case cases[] = {{"marbles", false, 4}, {"boxes", false, 4},       {"boxes in edit mode", true, 1},
+                          {"turning matrix", false, 2}, {"matrix in edit mode", true, 1}};
+    uint64_t none = 0;
+    const std::vector<uint32_t> cleared = Frame([] {}, &none);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Counted<Marbles> marbles(new Marbles());
+        Counted<Boxes> boxes(new Boxes());
+        Counted<Match> match(new Match());
+        CGPuzzleGameLevelObject* board = i == 0 ? static_cast<CGPuzzleGameLevelObject*>(marbles.get())
+                                         : i < 3 ? static_cast<CGPuzzleGameLevelObject*>(boxes.get())
+                                                 : static_cast<CGPuzzleGameLevelObject*>(match.get());
+        const SBoardPieces pieces = i == 0 ? MarbleBoard(*marbles) : i < 3 ? BoxBoard(*boxes, c.edit)
+                                                                           : MatchBoard(*match, c.edit);
+        uint64_t batchDraws = 0, singleDraws = 0, byLookDraws = 0;
+        const std::vector<uint32_t> batched = Frame([&] { EXPECT_TRUE(board->Render(renderer.get())); }, &batchDraws);
+        const std::vector<uint32_t> single = Frame([&] { DrawOneByOne(pieces, false); }, &singleDraws);
+        ASSERT_EQ(batched.size(), single.size()) << c.what;
+        EXPECT_EQ(batched, single) << c.what;
+        size_t drawnPixels = 0;
+        for (size_t p = 0; p < single.size(); ++p) drawnPixels += single[p] != cleared[p];
+        EXPECT_GT(drawnPixels, single.size() / 8) << c.what << ": the board drew its pieces";
+        EXPECT_EQ(singleDraws, pieces.pieces.size()) << c.what;
+        EXPECT_LE(batchDraws * c.piecesPerDraw, singleDraws) << c.what;
+        if (!c.edit) {
+            const std::vector<uint32_t> byLook = Frame([&] { DrawOneByOne(pieces, true); }, &byLookDraws);
+            EXPECT_NE(byLook, single) << c.what << ": pieces of different looks overlap, so the order shows";
+        }
+        board->CleanUp();
+    }
+}
+
+}  // namespace KV3::steppedboardstest
