@@ -77,7 +77,6 @@ void CSteppedBoardBatch::BeginGrid() {
     }
     m_heads.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), -1);
     m_links.clear();
-    m_nLevels = 0;
 }
 
 int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) const {
@@ -119,36 +118,32 @@ void CSteppedBoardBatch::PlaceInLevels() {
                 head = static_cast<int32_t>(m_links.size() - 1);
             }
         }
-        m_nLevels = std::max(m_nLevels, piece.level + 1);
     }
-    // Counting sort by level, pieces of a level in queue order.
-    m_levelEnds.assign(static_cast<size_t>(m_nLevels), 0);
-    for (const SPiece& piece : m_pieces) ++m_levelEnds[static_cast<size_t>(piece.level)];
-    uint32_t start = 0;
-    for (uint32_t& end : m_levelEnds) {
-        const uint32_t count = end;
-        end = start;  // the level's next free slot while filling
-        start += count;
-    }
+    // Level by level, pieces of a level in queue order (std::sort does not
+    // allocate, unlike a stable sort).
     m_order.resize(m_pieces.size());
-    for (size_t i = 0; i < m_pieces.size(); ++i) {
-        m_order[m_levelEnds[static_cast<size_t>(m_pieces[i].level)]++] = static_cast<uint32_t>(i);
-    }
+    for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<uint32_t>(i);
+    std::sort(m_order.begin(), m_order.end(), [this](uint32_t a, uint32_t b) {
+        const int32_t la = m_pieces[a].level;
+        const int32_t lb = m_pieces[b].level;
+        return la != lb ? la < lb : a < b;
+    });
 }
 
 void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
     if (m_pieces.empty()) return;
     PlaceInLevels();
-    uint32_t begin = 0;
-    for (const uint32_t end : m_levelEnds) {
-        for (uint32_t i = begin; i < end; ++i) {
-            const SPiece& piece = m_pieces[m_order[i]];
-            piece.look->SetAlpha(piece.alpha);
-            m_batch.Add(renderer, piece.look, piece.place);
+    int32_t level = 0;
+    for (const uint32_t i : m_order) {
+        const SPiece& piece = m_pieces[i];
+        if (piece.level != level) {
+            m_batch.Draw(renderer);
+            level = piece.level;
         }
-        m_batch.Draw(renderer);
-        begin = end;
+        piece.look->SetAlpha(piece.alpha);
+        m_batch.Add(renderer, piece.look, piece.place);
     }
+    m_batch.Draw(renderer);
     m_pieces.clear();
 }
 

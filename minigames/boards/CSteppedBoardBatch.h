@@ -49,7 +49,7 @@ private:
         int32_t next;
     };
     // Gives each piece its level; m_order then lists the pieces level by
-    // level and m_levelEnds where each level's run ends.
+    // level.
     void PlaceInLevels();
     void BeginGrid();
     int32_t GridCell(float value, float origin, int32_t count) const;
@@ -62,12 +62,10 @@ private:
     std::vector<int32_t> m_heads;
     std::vector<SLink> m_links;
     std::vector<uint32_t> m_order;
-    std::vector<uint32_t> m_levelEnds;
     CGRect m_bounds;
     float m_fCell = 1.0f;
     int32_t m_nCols = 1;
     int32_t m_nRows = 1;
-    int32_t m_nLevels = 0;
     CGERGeometryBatch m_batch;
 };
 
