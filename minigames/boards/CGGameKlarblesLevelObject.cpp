@@ -417,7 +417,9 @@ bool CGGameKlarblesLevelObject::Render(CGERenderer* renderer) {
     for (int32_t row = 0; row < m_Board.rows; ++row) {
         for (int32_t col = 0; col < m_Board.cols; ++col) {
             const CGVector3 p = m_Board.Project(m_Board.CellToBoard(col, row));
-            if (selected && col == m_nTargetCol && row == m_nTargetRow) selected->Render(m_Batch, renderer, kTarget, alpha, p);
+            if (selected && col == m_nTargetCol && row == m_nTargetRow) {
+                selected->Render(m_Batch, renderer, kTarget, alpha, p);
+            }
             const int32_t index = FindElementIndex(col, row);
             Static* look = StaticOf(index);
             if (!look || index == m_nSelected) continue;
