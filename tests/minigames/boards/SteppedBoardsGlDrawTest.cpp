@@ -267,22 +267,30 @@ TEST_F(SteppedBoardsGlDrawTest, BatchedBoardsDrawThePixelsOfEachPieceByItself) {
     struct Case {
         const char* what;
         bool edit;
+        // The hover look drawn as a wireframe, which no batch carries.
+        bool wireframeHover;
         // Fewest pieces drawn per draw of the batched board.
         uint64_t piecesPerDraw;
     };
-    const Case cases[] = {{"marbles", false, 4}, {"boxes", false, 4},       {"boxes in edit mode", true, 1},
-                          {"turning matrix", false, 2}, {"matrix in edit mode", true, 1}};
+    const Case cases[] = {{"marbles", false, false, 4},
+                          {"boxes", false, false, 4},
+                          {"boxes in edit mode", true, false, 1},
+                          {"turning matrix", false, false, 2},
+                          {"matrix in edit mode", true, false, 1},
+                          {"marbles, the hovered one in wireframe", false, true, 2}};
     uint64_t none = 0;
     const std::vector<uint32_t> cleared = Frame([] {}, &none);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
+        Look(1)->m_blForceDrawWireframe = c.wireframeHover;
         Counted<Marbles> marbles(new Marbles());
         Counted<Boxes> boxes(new Boxes());
         Counted<Match> match(new Match());
-        CGPuzzleGameLevelObject* board = i == 0 ? static_cast<CGPuzzleGameLevelObject*>(marbles.get())
+        const bool marble = i == 0 || c.wireframeHover;
+        CGPuzzleGameLevelObject* board = marble ? static_cast<CGPuzzleGameLevelObject*>(marbles.get())
                                          : i < 3 ? static_cast<CGPuzzleGameLevelObject*>(boxes.get())
                                                  : static_cast<CGPuzzleGameLevelObject*>(match.get());
-        const SBoardPieces pieces = i == 0 ? MarbleBoard(*marbles) : i < 3 ? BoxBoard(*boxes, c.edit)
+        const SBoardPieces pieces = marble ? MarbleBoard(*marbles) : i < 3 ? BoxBoard(*boxes, c.edit)
                                                                            : MatchBoard(*match, c.edit);
         uint64_t batchDraws = 0, singleDraws = 0, byLookDraws = 0;
         const std::vector<uint32_t> batched = Frame([&] { EXPECT_TRUE(board->Render(renderer.get())); }, &batchDraws);
@@ -292,9 +300,9 @@ TEST_F(SteppedBoardsGlDrawTest, BatchedBoardsDrawThePixelsOfEachPieceByItself) {
         size_t drawnPixels = 0;
         for (size_t p = 0; p < single.size(); ++p) drawnPixels += single[p] != cleared[p];
         EXPECT_GT(drawnPixels, single.size() / 8) << c.what << ": the board drew its pieces";
-        EXPECT_EQ(singleDraws, pieces.pieces.size()) << c.what;
+        EXPECT_GE(singleDraws, pieces.pieces.size()) << c.what << ": a draw or more per piece";
         EXPECT_LE(batchDraws * c.piecesPerDraw, singleDraws) << c.what;
-        if (!c.edit) {
+        if (!c.edit && !c.wireframeHover) {
             const std::vector<uint32_t> byLook = Frame([&] { DrawOneByOne(pieces, true); }, &byLookDraws);
             EXPECT_NE(byLook, single) << c.what << ": pieces of different looks overlap, so the order shows";
         }
