@@ -481,13 +481,6 @@ private:
     CGMatrix m_mtrxWVP;
 };
 
-// The four corners CGERenderer::DrawTexturedLine draws for the band of
-// `width` from `from` to `to`, in its strip order, on whole pixels minus
-// half a pixel; the texture runs along the band over its squared length
-// divided by `lengthDivisor` (0 counts as 1).
-void TexturedLineCorners(const CGVector2& from, const CGVector2& to, uint32_t color, float width, float lengthDivisor,
-                         CVertexCT1 out[4]);
-
 // Makes a renderer and initialises it; null (the renderer released) when
 // Initialize fails.
 CGERenderer* GERender_CreateGERenderer(IGERenderCallback* callback, void* instance, plat::Window* window,

@@ -10,6 +10,7 @@
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERRectBatch.h"
+#include "render/CGERTexturedLineCorners.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGImgRect.h"

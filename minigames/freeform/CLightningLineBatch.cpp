@@ -1,6 +1,7 @@
 #include "minigames/freeform/CLightningLineBatch.h"
 
 #include "platform/gfx/Device.h"
+#include "render/CGERTexturedLineCorners.h"
 #include "render/CGERenderer.h"
 
 namespace KV3 {
