@@ -10,6 +10,7 @@
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERRectBatch.h"
+#include "render/CGERTexturedLineCorners.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGImgRect.h"
@@ -218,12 +219,8 @@ bool CGERenderer::DrawLine(const CGVector3& from, const CGVector3& to, uint32_t 
     return DrawImmediate(u"DrawLine", PrimitiveType::LineList, 1, vertices, 2);
 }
 
-bool CGERenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, const CGVector2& to,
-                                    uint32_t color, float width, float lengthDivisor) {
-    if (!m_pDevice) {
-        NoteDrawFailure(u"DrawTexturedLine", u"no device");
-        return false;
-    }
+void TexturedLineCorners(const CGVector2& from, const CGVector2& to, uint32_t color, float width, float lengthDivisor,
+                         CVertexCT1 out[4]) {
     const CGVector2 d = to - from;
     // A divisor of 0 would make the texture run to infinity: it counts as 1.
     const float divisor = lengthDivisor != 0.0f ? lengthDivisor : 1.0f;
@@ -239,9 +236,20 @@ bool CGERenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, 
         corner->x -= 0.5f;
         corner->y -= 0.5f;
     }
-    const CVertexCT1 vertices[4] = {Vertex(e.x, e.y, 0.0f, color, 0.0f, 1.0f), Vertex(a.x, a.y, 0.0f, color, 0.0f, 0.0f),
-                                    Vertex(c.x, c.y, 0.0f, color, length, 1.0f),
-                                    Vertex(b.x, b.y, 0.0f, color, length, 0.0f)};
+    out[0] = Vertex(e.x, e.y, 0.0f, color, 0.0f, 1.0f);
+    out[1] = Vertex(a.x, a.y, 0.0f, color, 0.0f, 0.0f);
+    out[2] = Vertex(c.x, c.y, 0.0f, color, length, 1.0f);
+    out[3] = Vertex(b.x, b.y, 0.0f, color, length, 0.0f);
+}
+
+bool CGERenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, const CGVector2& to,
+                                    uint32_t color, float width, float lengthDivisor) {
+    if (!m_pDevice) {
+        NoteDrawFailure(u"DrawTexturedLine", u"no device");
+        return false;
+    }
+    CVertexCT1 vertices[4];
+    TexturedLineCorners(from, to, color, width, lengthDivisor, vertices);
     SetTexturedStates(true);
     m_pDevice->SetTexture(0, PrepareTexture(texture));
     // The strip turns against the rects' winding for every direction of the

@@ -72,19 +72,6 @@ bool TransferList(CRecordTransfer& t, std::vector<T>& items, Entry&& entry) {
     return t.Ok();
 }
 
-void DrawGeometry(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, float alpha) {
-    if (!geometry) return;
-    geometry->SetAlpha(alpha);
-    geometry->Render(renderer);
-}
-
-void PushTranslation(CGERenderer* renderer, float x, float y) {
-    CGMatrix move;
-    move.SetTranslation(x, y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-}
-
 void MultiplyTurn(CGERenderer* renderer, float inverseAngle) {
     CGMatrix turn;
     turn.SetRotationZInverse(inverseAngle);
@@ -453,15 +440,15 @@ void CGGameConsellationLevelObject::RenderEdges(CGERenderer* renderer) {
         const SStar& a = stars[static_cast<size_t>(e.a)];
         const SStar& b = stars[static_cast<size_t>(e.b)];
         const bool marked = static_cast<int32_t>(i) == m_nHoveredEdge && m_pTexMarker;
-        renderer->DrawTexturedLine(marked ? m_pTexMarker.Peek() : m_pTexEdge.Peek(), {a.x, a.y}, {b.x, b.y},
-                                   m_oEdgeColor.ToARGB(), m_fEdgeWidth, 1.0f);
+        m_Edges.Add(renderer, marked ? m_pTexMarker.Peek() : m_pTexEdge.Peek(), {a.x, a.y}, {b.x, b.y},
+                    m_oEdgeColor.ToARGB(), m_fEdgeWidth, 1.0f);
     }
     const std::vector<SStar>& from = m_blEditMode || m_blEdgeMode ? m_arrStars : m_arrPlayStars;
     if (Holds(from, m_nSelected) && !m_blSolved && m_nPhase == kPlaying && m_pTexMarker) {
         const SStar& s = from[static_cast<size_t>(m_nSelected)];
-        renderer->DrawTexturedLine(m_pTexMarker.Peek(), {s.x, s.y}, m_vMouse, m_oMarkerColor.ToARGB(), m_fMarkerWidth,
-                                   1.0f);
+        m_Edges.Add(renderer, m_pTexMarker.Peek(), {s.x, s.y}, m_vMouse, m_oMarkerColor.ToARGB(), m_fMarkerWidth, 1.0f);
     }
+    m_Edges.Draw(renderer);
     renderer->PopWorldMatrix();
 }
 
@@ -472,23 +459,20 @@ void CGGameConsellationLevelObject::RenderStars(CGERenderer* renderer, float alp
     const std::vector<SStar>& stars = DrawnStars();
     for (size_t i = 0; i < stars.size(); ++i) {
         const SStar& star = stars[i];
-        PushTranslation(renderer, star.x, star.y);
-        if (type && star.kind == kPlayStar) {
-            if (type->m_pTexWave) {
-                const float r = type->m_fWaveSpeed * star.timer;
-                const float fade = r < type->m_fWaveDistance ? 1.0f - r / type->m_fWaveDistance : 0.0f;
-                const CGRect ring{star.x - r, star.y - r, star.x + r, star.y + r, 0.0f};
-                renderer->DrawTexturedRect(type->m_pTexWave.Peek(), ring, WithAlpha(type->m_oWaveColor, fade), 0.0f,
-                                           0.0f, 1.0f, 1.0f);
-            }
-            const auto index = static_cast<int32_t>(i);
-            CGExpSimpleGeometryR* look = index == m_nSelected  ? type->m_pGeomPress.Peek()
-                                         : index == m_nHovered ? type->m_pGeomOver.Peek()
-                                                               : type->m_pGeomNorm.Peek();
-            DrawGeometry(look, renderer, alpha);
+        if (!type || star.kind != kPlayStar) continue;
+        if (type->m_pTexWave) {
+            const float r = type->m_fWaveSpeed * star.timer;
+            const float fade = r < type->m_fWaveDistance ? 1.0f - r / type->m_fWaveDistance : 0.0f;
+            const CGRect ring{star.x - r, star.y - r, star.x + r, star.y + r, 0.0f};
+            m_PlayStars.AddRect(type->m_pTexWave.Peek(), ring, WithAlpha(type->m_oWaveColor, fade));
         }
-        renderer->PopWorldMatrix();
+        const auto index = static_cast<int32_t>(i);
+        CGExpSimpleGeometryR* look = index == m_nSelected  ? type->m_pGeomPress.Peek()
+                                     : index == m_nHovered ? type->m_pGeomOver.Peek()
+                                                           : type->m_pGeomNorm.Peek();
+        m_PlayStars.AddGeometryAt(look, star.x, star.y, alpha);
     }
+    m_PlayStars.Draw(renderer);
 }
 
 bool CGGameConsellationLevelObject::Render(CGERenderer* renderer) {

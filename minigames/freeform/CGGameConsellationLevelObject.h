@@ -6,6 +6,8 @@
 #include "foundation/CGColor.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/CTurnedPiecesBatch.h"
+#include "minigames/freeform/CLightningLineBatch.h"
 #include "minigames/freeform/CStarFieldBatch.h"
 
 namespace KV3 {
@@ -266,6 +268,9 @@ private:
 
     // The background stars and their twinkles, drawn in batches.
     CStarFieldBatch m_BackgroundStars;
+    // The play stars (each its wave square, then its look) and the edges.
+    CTurnedPiecesBatch m_PlayStars;
+    CLightningLineBatch m_Edges;
 };
 
 }  // namespace KV3

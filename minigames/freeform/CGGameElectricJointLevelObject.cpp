@@ -79,11 +79,8 @@ CGExpSimpleGeometryR* JointStatic::GetGeometry(int32_t index) {
     return m_Geometry[index].Peek();
 }
 
-bool JointStatic::Render(CGERenderer* renderer, int32_t index, float alpha) {
-    if (!renderer) return false;
-    if (index < 0 || index >= 3 || !m_Geometry[index]) return true;
-    m_Geometry[index]->SetAlpha(alpha);
-    return m_Geometry[index]->Render(renderer);
+CGExpSimpleGeometryR* JointStatic::PeekGeometry(int32_t index) const {
+    return index >= 0 && index < 3 ? m_Geometry[index].Peek() : nullptr;
 }
 
 bool JointStatic::HitTest(float x, float y, int32_t index) {
@@ -422,7 +419,7 @@ const std::vector<CGVector2>& CGGameElectricJointLevelObject::ArcPoints(const CG
 void CGGameElectricJointLevelObject::DrawArc(CGERenderer* renderer, const SSegment& segment, uint32_t color) {
     const std::vector<CGVector2>& points = ArcPoints(segment.start, segment.end);
     for (size_t i = 1; i < points.size(); ++i) {
-        renderer->DrawTexturedLine(m_pEdgeTexture.Peek(), points[i - 1], points[i], color, m_fEdgeWidth, 1.0f);
+        m_Arcs.Add(renderer, m_pEdgeTexture.Peek(), points[i - 1], points[i], color, m_fEdgeWidth, 1.0f);
     }
 }
 
@@ -430,26 +427,21 @@ bool CGGameElectricJointLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, Origin(), false);
     const float alpha = GetEffectiveAlpha();
-    renderer->PushWorldMatrix();
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
         const JointElement& e = *m_arrElements.GetItems()[i];
         JointStatic* look = StaticOf(e);
         if (!look) continue;
         const int32_t index = i == m_nHover ? kOver : (!e.m_blEntered && !e.m_blLeft) ? kNormal : kPress;
-        CGMatrix move;
-        move.SetTranslation(e.m_v2Pos.x, e.m_v2Pos.y, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(move);
-        look->Render(renderer, index, alpha);
-        renderer->PopWorldMatrix();
+        m_Joints.AddGeometryAt(look->PeekGeometry(index), e.m_v2Pos.x, e.m_v2Pos.y, alpha);
     }
-    renderer->PopWorldMatrix();
+    m_Joints.Draw(renderer);
     renderer->ApplyTransforms();
     // The lightning keeps its kinks within one hundredth of a second.
     plat::Random::Seed(static_cast<uint32_t>(Math_TruncToInt(m_fArcClock)));
     if (m_pEdgeTexture) {
         const uint32_t color = m_clrEdge.ToARGB();
         for (const SSegment& segment : m_arrPath) DrawArc(renderer, segment, color);
+        m_Arcs.Draw(renderer);
     }
     PopOrigin(renderer);
     return true;

@@ -10,7 +10,9 @@
 #include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/CTurnedPiecesBatch.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/freeform/CLightningLineBatch.h"
 
 namespace KV3 {
 
@@ -89,8 +91,8 @@ public:
         void SetGeometry(int32_t index, CGExpSimpleGeometryR* geometry);
         // The geometry with its count raised (the caller releases it), or null.
         CGExpSimpleGeometryR* GetGeometry(int32_t index);
-        // Draws geometry `index` with the alpha; false without a renderer.
-        bool Render(CGERenderer* renderer, int32_t index, float alpha);
+        // Geometry `index` without its count raised, or null.
+        CGExpSimpleGeometryR* PeekGeometry(int32_t index) const;
         bool HitTest(float x, float y, int32_t index);
         bool HitTestTransformed(float x, float y, int32_t index, const CGMatrix& matrix);
         // Version 1, then the three geometry fields.
@@ -201,6 +203,9 @@ private:
                                                                                        m_arrElements};
     // The corners of the arc being drawn, kept so frames allocate nothing.
     mutable std::vector<CGVector2> m_arrArcPoints;
+    // The joints and the arcs of a frame, drawn a few batches at a time.
+    CTurnedPiecesBatch m_Joints;
+    CLightningLineBatch m_Arcs;
 };
 
 }  // namespace KV3

@@ -455,24 +455,22 @@ bool CGGamePolygonTwisterLevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
-void CGGamePolygonTwisterLevelObject::DrawButton(CGERenderer* renderer, int32_t index, const CGVector2& at,
-                                                 float alpha) {
-    DrawAt(Env(index), renderer, at, alpha);
-    DrawAt(index == m_nHover ? m_pGeomButtonOver.Peek() : m_pGeomButtonNormal.Peek(), renderer, at, alpha);
+void CGGamePolygonTwisterLevelObject::DrawButton(int32_t index, const CGVector2& at, float alpha) {
+    m_Batch.AddGeometryAt(Env(index), at.x, at.y, alpha);
+    m_Batch.AddGeometryAt(index == m_nHover ? m_pGeomButtonOver.Peek() : m_pGeomButtonNormal.Peek(), at.x, at.y, alpha);
 }
 
 bool CGGamePolygonTwisterLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushTurnedOrigin(renderer);
     const float alpha = GetEffectiveAlpha();
-    for (int32_t i = 0; i < m_arrGroups.GetCount(); ++i) {
-        DrawButton(renderer, i, m_arrGroups.GetItems()[i]->m_vCentre, alpha);
-    }
-    DrawButton(renderer, m_nGroupCount, {0.0f, 0.0f}, alpha);
+    for (int32_t i = 0; i < m_arrGroups.GetCount(); ++i) DrawButton(i, m_arrGroups.GetItems()[i]->m_vCentre, alpha);
+    DrawButton(m_nGroupCount, {0.0f, 0.0f}, alpha);
     for (const SPiece& piece : m_arrPieces) {
         if (piece.type < 0 || piece.type >= static_cast<int32_t>(m_arrStaticTypes.size())) continue;
-        DrawAt(m_arrStaticTypes[piece.type].Peek(), renderer, piece.pos, alpha);
+        m_Batch.AddGeometryAt(m_arrStaticTypes[piece.type].Peek(), piece.pos.x, piece.pos.y, alpha);
     }
+    m_Batch.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

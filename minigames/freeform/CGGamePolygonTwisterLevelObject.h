@@ -5,6 +5,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/CTurnedPiecesBatch.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/freeform/CGIndexListElement.h"
 #include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
@@ -134,9 +135,11 @@ private:
     void RestorePlay(CGGamePolygonTwisterLevelObject& read);
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
-    void DrawButton(CGERenderer* renderer, int32_t index, const CGVector2& at, float alpha);
+    void DrawButton(int32_t index, const CGVector2& at, float alpha);
 
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The buttons and pieces of a frame, drawn a few batches at a time.
+    CTurnedPiecesBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -49,23 +49,16 @@ bool TransferList(CRecordTransfer& t, CGRefArray<T>& items, CGRefArray<T>& read,
     return t.Ok();
 }
 
-// Draws a geometry with the alpha.
-void Draw(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, float alpha) {
-    if (!geometry) return;
-    geometry->SetAlpha(alpha);
-    geometry->Render(renderer);
-}
-
-// Moves the world matrix to (x, y) turned by `angle` and draws there.
-void PushAt(CGERenderer* renderer, const CGVector2& at, float angle) {
+// The placement at (x, y) turned by `angle`: turned first, then moved.
+CGMatrix Placement(const CGVector2& at, float angle) {
     CGMatrix move;
     move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    if (angle == 0.0f) return;
+    if (angle == 0.0f) return move;
     CGMatrix turn;
     turn.SetRotationZ(angle);
-    renderer->MultiplyWorldMatrix(turn);
+    CGMatrix place;
+    turn.Multiply(place, move);
+    return place;
 }
 
 bool HitsGeometry(CGExpSimpleGeometryR* geometry, float x, float y) {
@@ -488,30 +481,28 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
-void CGGameRotateKeysLevelObject::RenderHole(CGERenderer* renderer, CKeyHole& hole, int32_t index, float alpha) {
-    PushAt(renderer, hole.m_vPos, hole.m_fShown);
-    Draw(hole.m_Geometry[kNormal].Peek(), renderer, alpha);
+void CGGameRotateKeysLevelObject::RenderHole(CKeyHole& hole, int32_t index, float alpha) {
+    const CGMatrix place = Placement(hole.m_vPos, hole.m_fShown);
+    m_Batch.AddGeometry(hole.m_Geometry[kNormal].Peek(), place, alpha);
     const bool open = m_blEditingMode || m_nPhase == kRotating || (m_nPhase == kPlacing && !hole.m_blInserted);
-    if (index == m_nHoverHole && open) Draw(hole.m_Geometry[kOver].Peek(), renderer, alpha);
-    if (hole.m_blInserted) Draw(hole.m_Geometry[kThird].Peek(), renderer, alpha);
-    renderer->PopWorldMatrix();
+    if (index == m_nHoverHole && open) m_Batch.AddGeometry(hole.m_Geometry[kOver].Peek(), place, alpha);
+    if (hole.m_blInserted) m_Batch.AddGeometry(hole.m_Geometry[kThird].Peek(), place, alpha);
 }
 
-void CGGameRotateKeysLevelObject::RenderKey(CGERenderer* renderer, CKeys& key, int32_t index, float alpha) {
+void CGGameRotateKeysLevelObject::RenderKey(CKeys& key, int32_t index, float alpha) {
     if (!key.m_blVisible) return;
     const bool carried = index != m_nHoverKey && index == m_nCarriedKey;
-    PushAt(renderer, carried ? key.m_vCarry : key.m_vPos, 0.0f);
     const int32_t look = index == m_nHoverKey ? kOver : (carried ? kThird : kNormal);
-    Draw(key.m_Geometry[look].Peek(), renderer, alpha);
-    renderer->PopWorldMatrix();
+    m_Batch.AddGeometry(key.m_Geometry[look].Peek(), Placement(carried ? key.m_vCarry : key.m_vPos, 0.0f), alpha);
 }
 
 bool CGGameRotateKeysLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, false);
     const float alpha = GetEffectiveAlpha();
-    for (int32_t i = 0; i < m_arrHoles.GetCount(); ++i) RenderHole(renderer, *m_arrHoles.GetItems()[i], i, alpha);
-    for (int32_t i = 0; i < m_arrKeys.GetCount(); ++i) RenderKey(renderer, *m_arrKeys.GetItems()[i], i, alpha);
+    for (int32_t i = 0; i < m_arrHoles.GetCount(); ++i) RenderHole(*m_arrHoles.GetItems()[i], i, alpha);
+    for (int32_t i = 0; i < m_arrKeys.GetCount(); ++i) RenderKey(*m_arrKeys.GetItems()[i], i, alpha);
+    m_Batch.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/CTurnedPiecesBatch.h"
 #include "minigames/common/TElementArray.h"
 
 namespace KV3 {
@@ -180,10 +181,12 @@ private:
     void TakeSettings(const CGGameRotateKeysLevelObject& read);
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
-    void RenderHole(CGERenderer* renderer, CKeyHole& hole, int32_t index, float alpha);
-    void RenderKey(CGERenderer* renderer, CKeys& key, int32_t index, float alpha);
+    void RenderHole(CKeyHole& hole, int32_t index, float alpha);
+    void RenderKey(CKeys& key, int32_t index, float alpha);
 
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The holes and keys of a frame, drawn a few batches at a time.
+    CTurnedPiecesBatch m_Batch;
     TElementArray<CKeyHole, &CKeyHole::Make> m_HoleArray{u"m_arrHoles", m_arrHoles};
     TElementArray<CKeys, &CKeys::Make> m_KeyArray{u"m_arrKeys", m_arrKeys};
 };

@@ -238,8 +238,17 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
     }
     m_Batch.Draw(renderer);
     for (auto& list : m_Buttons) {
-        for (auto& button : list) button->Render(renderer, alpha);
+        for (auto& button : list) {
+            // The button's current look at its position, as CGButton::Render draws it.
+            CGExpSimpleGeometryR* look = button->GetStateGeometry(button->m_nState);
+            if (!look) continue;
+            CGMatrix place;
+            place.SetTranslationV(button->m_vPos);
+            m_ButtonBatch.AddGeometry(look, place, alpha);
+            look->Release();  // the button keeps its own reference
+        }
     }
+    m_ButtonBatch.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
+#include "minigames/common/CTurnedPiecesBatch.h"
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERGeometryBatch.h"
@@ -118,6 +119,8 @@ private:
 
     // The cells' looks, queued while drawing.
     CGERGeometryBatch m_Batch;
+    // The arrow buttons, drawn after the cells in a few batches.
+    CTurnedPiecesBatch m_ButtonBatch;
 };
 
 }  // namespace KV3

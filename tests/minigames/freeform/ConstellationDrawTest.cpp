@@ -81,13 +81,20 @@ protected:
             std::vector<CVertexCT1> v(count);
             std::memcpy(v.data(), draw.vertices.data(), count * sizeof(CVertexCT1));
             const auto& m = draw.state.Get(plat::gfx::TransformKind::Projection).m;
-            CGVector2 sum;
-            for (const CVertexCT1& p : v) {
-                sum.x += p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
-                sum.y += p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+            // A batch of bands, squares or looks is taken apart into its
+            // pieces of two triangles each.
+            const size_t piece = count > 6 && count % 6 == 0 ? 6 : count;
+            for (size_t first = 0; first < count; first += piece) {
+                CGVector2 sum;
+                for (size_t i = first; i < first + piece; ++i) {
+                    const CVertexCT1& p = v[i];
+                    sum.x += p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+                    sum.y += p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+                }
+                const float n = static_cast<float>(piece);
+                drawn.push_back({v[first].color, {sum.x / n, sum.y / n}, static_cast<uint32_t>(piece)});
             }
-            const float n = static_cast<float>(count);
-            drawn.push_back({v.empty() ? 0u : v[0].color, {sum.x / n, sum.y / n}, static_cast<uint32_t>(count)});
+            if (count == 0) drawn.push_back({0u, {}, 0u});
         }
         return drawn;
     }
@@ -147,8 +154,10 @@ TEST_F(ConstellationDrawTest, PlayDrawsThePlayersEdgesTheMarkerAndTheLooksOfHove
     play.PressAt(kOx + 100.0f, kOy);
     play.MoveTo(kOx + 30.0f, kOy + 80.0f, kv3test::kLeftButton);
     const std::vector<SDrawn> drawn = Drawn(play);
+    // The stars apart, so their looks go one batch per look, in the order
+    // each look first comes: both normal stars, then the pressed one.
     EXPECT_EQ(Colours(drawn),
-              (std::vector<uint32_t>{kEdgeColour, kMarkerColour, 0xFF110000u, 0xFF130000u, 0xFF110000u}));
+              (std::vector<uint32_t>{kEdgeColour, kMarkerColour, 0xFF110000u, 0xFF110000u, 0xFF130000u}));
     ASSERT_EQ(drawn.size(), 5u);
     EXPECT_NEAR(drawn[1].centre.x, kOx + 65.0f, kPixel) << "from the selected star to the mouse";
     EXPECT_NEAR(drawn[1].centre.y, kOy + 40.0f, kPixel);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -409,7 +410,8 @@ TEST(ElectricJointsRecords, StateRoundTripsOverTwoStreams) {
 // The arcs drawn on the null backend with the texture "diffuse.png".
 class ElectricJointsDrawTest : public kv3test::MaterialTest {
 protected:
-    // The corners of every band one render draws.
+    // The corners of every band one render draws (bands of one texture go
+    // in one draw, two triangles each).
     std::vector<std::vector<uint8_t>> Bands(MiniGameDriver& play) {
         EXPECT_TRUE(renderer->BeginScene());
         Device().ClearRecord();
@@ -417,7 +419,14 @@ protected:
         EXPECT_TRUE(renderer->EndScene());
         EXPECT_EQ(renderer->GetWorldStack().GetDepth(), 0);
         std::vector<std::vector<uint8_t>> bands;
-        for (const auto& draw : Draws()) bands.push_back(draw.vertices);
+        constexpr size_t kBand = 6 * sizeof(CVertexCT1);
+        for (const auto& draw : Draws()) {
+            EXPECT_EQ(draw.vertices.size() % kBand, 0u);
+            for (size_t at = 0; at + kBand <= draw.vertices.size(); at += kBand) {
+                bands.emplace_back(draw.vertices.begin() + static_cast<std::ptrdiff_t>(at),
+                                   draw.vertices.begin() + static_cast<std::ptrdiff_t>(at + kBand));
+            }
+        }
         return bands;
     }
     // An arc of 300 units from the first element, following the pointer.

@@ -71,8 +71,9 @@ TEST_F(RotationDrawTest, KeysDrawHolesWithInsertedKeysThenVisibleKeys) {
     play.Click(0.0f, 0.0f);    // into hole 0
     play.Click(100.0f, 100.0f);
     play.MoveTo(100.0f, 0.0f);  // key 1 carried over hole 1
-    // Hole 0 with its key; hole 1 lit (no key yet); key 0 hidden, key 1 carried.
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x000011u, 0x000013u, 0x000011u, 0x000012u, 0x002300u}));
+    // Both holes in one draw of their look; over them hole 0's key and hole
+    // 1 lit (no key yet); key 0 hidden, key 1 carried.
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x000011u, 0x000013u, 0x000012u, 0x002300u}));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST_F(ArrowGridsDrawTest, BlocksByValueThenTheButtons) {
     play.Set(u"m_nCols", kv3test::IntValue(4));
     const int32_t values[4] = {2, 0, 1, 7};
     for (int32_t i = 0; i < 4; ++i) blocks.m_arrCells[i].m_nCurrent = values[i];
-    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x220000u, 0x110000u, 0x33u, 0x33u, 0x33u, 0x33u}))
-        << "a movable and a static block, nothing for 0 and 7, then the four Up buttons";
+    EXPECT_EQ(Drawn(play), (std::vector<uint32_t>{0x220000u, 0x110000u, 0x33u}))
+        << "a movable and a static block, nothing for 0 and 7, then the four Up buttons, apart, in one draw";
 }
 
 // Looks inside their tiles cannot overlap, so the blocks go in one draw per
