@@ -110,7 +110,8 @@ TEST_F(VideoClipPlayTest, FarBehindItHalvesThroughKeyFrames) {
 // time is decoded (none skipped through key frames, so the picture is
 // whole), the timer holds the time exactly, loop count and end flag are the
 // saved ones; past the end of a clip that does not loop the last frame is
-// shown. A loop count at the top of the range wraps on the next rewind.
+// shown (a time from damaged data included). A loop count at the top of
+// the range wraps on the next rewind.
 TEST_F(VideoClipPlayTest, ARestoredPositionShowsTheFrameOfItsTime) {
     const struct {
         bool loop;
@@ -123,6 +124,8 @@ TEST_F(VideoClipPlayTest, ARestoredPositionShowsTheFrameOfItsTime) {
         {false, 2.85f, 0, false, 28},
         {false, 4.0f, 0, true, 29},
         {true, 2.95f, 3, false, 29},
+        {false, -1.0f, 0, false, 0},
+        {false, 1e30f, 0, true, 29},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.loop ? "looping, " : "") << c.time << " s");
