@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,14 +60,10 @@ const Kind kKinds[] = {
 // pictures inside the clip are compared).
 constexpr float kCuts[] = {0.0f, 1.0f, 1.25f, 2.0f, 3.25f};
 
-class VideoSavedPlay : public kv3test::RendererTest {
+class VideoSavedPlay : public kv3test::VideoObjectTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
-        ASSERT_TRUE(files.Ok());
-        ASSERT_TRUE(Create());
-        Movie_RegisterKinds();
-        files.Write("clip.ogv");
+        VideoObjectTest::SetUp();
         for (const char16_t* probe : {u"a", u"b", u"end"}) rig.AddObject(*rig.hall, probe);
         ended->m_strName.Assign(u"clip.OnVideoEnd");
         rig.hall->AddVariable(ended.get());
@@ -136,10 +131,20 @@ protected:
         }
     }
 
-    // The object the state of `video` (both streams) loads into.
-    CGVideoLevelObject* FromState(CGVideoLevelObject& video) {
-        const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+    // The designed object played from its beginning for `seconds`.
+    CGVideoLevelObject* PlayedFor(const Kind& kind, float seconds, Tally& tally) {
+        CGVideoLevelObject* video = MakePlaying(kind);
+        if (video) Run(*video, seconds, tally);
+        return video;
+    }
+
+    // The saved state of `video` (both streams) and the object it loads into.
+    static testing_support::StateBytes SavedState(CGVideoLevelObject& video) {
+        return testing_support::StateRecordBytes(
             [&](CGFile& state, CGFile& second) { return video.SaveState(&state, &second); });
+    }
+    CGVideoLevelObject* FromState(CGVideoLevelObject& video) {
+        const testing_support::StateBytes saved = SavedState(video);
         return LoadState(saved.first, saved.second);
     }
     CGVideoLevelObject* LoadState(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
@@ -165,7 +170,6 @@ protected:
         return {bits, bits + 3};
     }
 
-    kv3test::ClipFolder files;
     vmtest::Rig rig;
     Counted<CGLogicVariable> ended{new CGLogicVariable()};
     std::vector<Counted<CGLevelObject>> made;
@@ -178,18 +182,15 @@ TEST_F(VideoSavedPlay, SavedAnywhereTheClipGoesOnAndRunsEveryEventOnce) {
     for (const Kind& kind : kKinds) {
         {
             SCOPED_TRACE(kind.name);
-            CGVideoLevelObject* whole = MakePlaying(kind);
-            ASSERT_NE(whole, nullptr);
             Tally tally;
-            Run(*whole, kRunOn, tally);
+            ASSERT_NE(PlayedFor(kind, kRunOn, tally), nullptr);
             ASSERT_EQ(tally, kind.once) << "the unsaved play";
         }
         for (const float cut : kCuts) {
             SCOPED_TRACE(testing::Message() << kind.name << ", saved after " << cut << " s");
-            CGVideoLevelObject* played = MakePlaying(kind);
-            ASSERT_NE(played, nullptr);
             Tally before;
-            Run(*played, cut, before);
+            CGVideoLevelObject* played = PlayedFor(kind, cut, before);
+            ASSERT_NE(played, nullptr);
 
             CGVideoLevelObject* state = FromState(*played);
             ASSERT_NE(state, nullptr) << "the saved state was refused";
@@ -220,12 +221,10 @@ TEST_F(VideoSavedPlay, SavedAnywhereTheClipGoesOnAndRunsEveryEventOnce) {
 TEST_F(VideoSavedPlay, AnOlderStateStartsAgainAndAnUnknownOneIsRefused) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
-        CGVideoLevelObject* played = MakePlaying(kind);
-        ASSERT_NE(played, nullptr);
         Tally before;
-        Run(*played, 2.0f, before);
-        const testing_support::StateBytes saved = testing_support::StateRecordBytes(
-            [&](CGFile& state, CGFile& second) { return played->SaveState(&state, &second); });
+        CGVideoLevelObject* played = PlayedFor(kind, 2.0f, before);
+        ASSERT_NE(played, nullptr);
+        const testing_support::StateBytes saved = SavedState(*played);
         const testing_support::StateBytes common = testing_support::StateRecordBytes(
             [&](CGFile& state, CGFile& second) { return played->CGLevelObject::SaveState(&state, &second); });
         // Time, loop count, two flags; then the two marker sets' pending
