@@ -336,13 +336,35 @@ void CGVideo2Clip::Update(float dt) {
     if (!m_pTimer || !IsOpen()) return;
     m_pTimer->Advance(dt);
     if (m_pTimer->GetTime() >= m_fDuration && m_blLoop) Rewind();
+    CatchUp(true);
+}
+
+void CGVideo2Clip::CatchUp(bool throughKeyFrames) {
     if (m_fDuration == 0.0f) return;
     const int32_t target =
         Math_TruncToInt(m_pTimer->GetTime() * static_cast<float>(m_nFrameCount) / m_fDuration);
     if (target < 0 || target <= m_nCurrentFrame) return;
-    SkipToFrame(target);
+    SkipToFrame(target, throughKeyFrames);
     DecodeFrame();
     m_nCurrentFrame = target;
+}
+
+void CGVideo2Clip::RestorePosition(float time, int32_t loopCount, bool end) {
+    if (!m_pTimer || !IsOpen()) return;
+    Rewind();
+    if (time < m_fDuration) {
+        m_pTimer->SetTime(time);
+        CatchUp(false);
+    } else if (!m_blLoop && m_nFrameCount > 0) {
+        // Past the end of a clip that does not loop its last frame is shown:
+        // decoded at the middle of its time.
+        const float frames = static_cast<float>(m_nFrameCount);
+        m_pTimer->SetTime(m_fDuration * (frames - 0.5f) / frames);
+        CatchUp(false);
+    }
+    m_pTimer->SetTime(time);
+    m_nLoopCount = loopCount;
+    m_blEnd = end;
 }
 
 bool CGVideo2Clip::Play() {
@@ -367,7 +389,7 @@ bool CGVideo2Clip::Rewind() {
     ogg_sync_reset(&s.sync);
     m_pSource->Seek(0);
     m_pTimer->SetTime(0.0f);
-    ++m_nLoopCount;
+    m_nLoopCount = Math_AddWrapped(m_nLoopCount, 1);
     m_blEnd = false;
     m_nCurrentFrame = 0;
     m_blRewinding = true;
@@ -445,17 +467,17 @@ void CGVideo2Clip::NoteFrameTime(int64_t granule, double* time, int64_t* frame) 
     if (*time > m_fDuration) m_fDuration = static_cast<float>(*time);
 }
 
-// Catching up without converting: far behind, the distance is halved
-// repeatedly and only key frames are fed meanwhile; then frame by frame up
-// to the frame before the target.
-void CGVideo2Clip::SkipToFrame(int32_t target) {
+// Catching up without converting: far behind (and when allowed), the
+// distance is halved repeatedly and only key frames are fed meanwhile; then
+// frame by frame up to the frame before the target.
+void CGVideo2Clip::SkipToFrame(int32_t target, bool throughKeyFrames) {
     if (m_blEnd || !CanDecode()) return;
     VideoDecodingState& s = *m_pState;
     int64_t decoded = m_nCurrentFrame;
     double time = 0.0;
     int64_t frame = 0;
     int64_t n = int64_t{target} - m_nCurrentFrame;
-    if (n > 8) {
+    if (throughKeyFrames && n > 8) {
         while (n > 4) {
             n /= 2;
             for (int64_t i = 0; i < n; ++i) {

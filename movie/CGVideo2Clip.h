@@ -57,6 +57,13 @@ public:
     bool Rewind();
     bool Stop();
     bool SetTime(float time);
+    // Puts the clip where a saved game left it: rewound, then decoded
+    // packet by packet (none skipped, only the last frame converted) up to
+    // the frame of `time` (the last frame at or past the end of a clip that
+    // does not loop), and the timer then holds `time` exactly; the loop count
+    // and the end flag are the given ones. A looping clip at or past its
+    // duration waits for the next Update to rewind, as it would have.
+    void RestorePosition(float time, int32_t loopCount, bool end);
     bool DecodeNextFrame();
     void AllocFrameBuffer();
     // Lets the frame buffer go (a hidden owner keeps no pixels).
@@ -105,7 +112,10 @@ private:
     // frame's granule position into `granule` when given.
     int FeedPacket(int64_t* granule);
     void NoteFrameTime(int64_t granule, double* time, int64_t* frame);
-    void SkipToFrame(int32_t target);
+    // Decodes forward to the frame of the timer's time and converts it;
+    // far behind, only key frames are fed on the way when `throughKeyFrames`.
+    void CatchUp(bool throughKeyFrames);
+    void SkipToFrame(int32_t target, bool throughKeyFrames);
     void DecodeFrame();
     void ConvertFrame();
     bool CanDecode() const;

@@ -52,6 +52,8 @@ int32_t CGVideo2EventMarkers::TakePassed(float time) {
     return passed;
 }
 
+bool CGVideo2EventMarkers::TransferPending(CRecordTransfer& t) { return t.ValueList(m_arrPending); }
+
 bool CGVideo2EventMarkers::Write(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);

@@ -10,6 +10,7 @@ namespace KV3 {
 
 class CGEventArray;
 class CGFile;
+class CRecordTransfer;
 
 // One set of time markers of a video object sharing one event array: each
 // time (seconds of the clip's timer) passed in the current cycle runs the
@@ -36,6 +37,9 @@ public:
     // Takes the pending times not later than `time` out of the list; how
     // many there were.
     int32_t TakePassed(float time);
+    // The pending list as a counted list of floats: a saved state keeps
+    // which times of the cycle have not run yet.
+    bool TransferPending(CRecordTransfer& t);
     bool Write(CGFile* file);
     // False, with the set unchanged past what was read, on a short or
     // damaged record.

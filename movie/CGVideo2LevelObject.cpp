@@ -297,14 +297,23 @@ bool CGVideo2LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     return true;
 }
 
+bool CGVideo2LevelObject::TransferProgress(CRecordTransfer& t, SPlayPosition& position) {
+    if (!TransferPlayPosition(t, position)) return false;
+    for (int32_t i = 0; i < m_arrEventMarkers.GetCount(); ++i) {
+        if (!PeekMarkers(i)->TransferPending(t)) return false;
+    }
+    return true;
+}
+
 bool CGVideo2LevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state);
-    int32_t one = 1;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     bool paused = !m_pClip || (m_pClip->GetTimer() && m_pClip->GetTimer()->IsPaused());
-    if (!(t.Int32(one) && TransferOwn(t, paused, false))) return false;
+    SPlayPosition position = GetPlayPosition();
+    if (!(t.Version() && TransferOwn(t, paused, false) && TransferProgress(t, position))) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Writer(*second);
+    int32_t one = 1;
     return s.Int32(one);
 }
 
@@ -312,14 +321,17 @@ bool CGVideo2LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
                                     bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     bool paused = false;
+    bool positioned = false;
+    SPlayPosition position;
     if (IsOpen(state)) {
         SetResourceContext(renderer, sound);
         m_arrEventMarkers.RemoveAll();
         m_pEventsOnCicleEnd->RemoveAll();
         m_pEventsOnClipEnd->RemoveAll();
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        int32_t version = 0;
-        if (!(t.Int32(version) && TransferOwn(t, paused, false))) return false;
+        if (!(ReadStateVersion(t, u"CGVideo2LevelObject") && TransferOwn(t, paused, false))) return false;
+        positioned = t.From(2);
+        if (positioned && !TransferProgress(t, position)) return false;
     }
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
@@ -327,6 +339,7 @@ bool CGVideo2LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!s.Int32(word)) return false;
     OpenVideo(true);
     if (!paused) PlayVideo();
+    if (positioned) GoToPlayPosition(position);
     return true;
 }
 

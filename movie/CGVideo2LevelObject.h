@@ -26,8 +26,12 @@ class CGVideo2EventMarkers;
 // caching byte, then from version 2 the marker sets (int32 count, each
 // set's record), from version 3 the loop-end and clip-end event arrays
 // (int32 present flag and record each) and the left, bottom and right
-// borders. The saved state holds int32 1 and the same fields ungated; the
-// second stream an int32 1.
+// borders. A loaded record starts the clip from its beginning. The saved
+// state holds int32 version 2, the same fields ungated, where the clip had
+// got to (the base's SPlayPosition, its end flag being the end-reached
+// flag) and each marker set's pending times, so a video saved mid-play goes
+// on from there, running no marker or end event twice; a version-1 state
+// (without them) starts the clip again. The second stream holds an int32 1.
 class CGVideo2LevelObject : public CGVideoLevelObject, public IGVideoPlayback {
     KV3_PROPERTY_INTERFACE(CGVideoLevelObject)
 public:
@@ -111,6 +115,8 @@ private:
     struct Rows;
     bool TransferOwn(CRecordTransfer& t, bool& paused, bool gated);
     bool TransferEvents(CRecordTransfer& t, CGEventArray* events);
+    // The play position, then each marker set's pending times.
+    bool TransferProgress(CRecordTransfer& t, SPlayPosition& position);
     void RunMarkers(CGLevelFrame* frame);
     void RunEvents(CGEventArray* events, CGLevelFrame* frame);
 

@@ -413,14 +413,45 @@ bool CGVideoLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager*
     return true;
 }
 
+CGVideoLevelObject::SPlayPosition CGVideoLevelObject::GetPlayPosition() const {
+    SPlayPosition position;
+    position.endSignalled = m_blEndSignalled;
+    if (!m_pClip) return position;
+    position.time = m_pClip->GetTimer() ? m_pClip->GetTimer()->GetTime() : 0.0f;
+    position.loops = m_pClip->GetLoopCount();
+    position.clipEnd = m_pClip->IsEnd();
+    return position;
+}
+
+bool CGVideoLevelObject::TransferPlayPosition(CRecordTransfer& t, SPlayPosition& position) {
+    return t.Float(position.time) && t.Int32(position.loops) && t.Bool(position.clipEnd) &&
+           t.Bool(position.endSignalled);
+}
+
+void CGVideoLevelObject::GoToPlayPosition(const SPlayPosition& position) {
+    m_blEndSignalled = position.endSignalled;
+    if (!IsVideoOpen()) return;
+    m_pClip->RestorePosition(position.time, position.loops, position.clipEnd);
+    m_nLoopCountBefore = m_pClip->GetLoopCount();
+    UploadFrame();
+}
+
+bool CGVideoLevelObject::ReadStateVersion(CRecordTransfer& t, const char16_t* kind) {
+    if (!t.Version()) return false;
+    if (t.GetVersion() == 1 || t.GetVersion() == kStateVersion) return true;
+    GLog_Write(nullptr, u"%s::LoadState() ->> unknown state version %d", kind, t.GetVersion());
+    return false;
+}
+
 bool CGVideoLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state);
-    int32_t one = 1;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     bool paused = IsVideoPaused();
-    if (!(t.Int32(one) && TransferFields(t, paused, true))) return false;
+    SPlayPosition position = GetPlayPosition();
+    if (!(t.Version() && TransferFields(t, paused, true) && TransferPlayPosition(t, position))) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Writer(*second);
+    int32_t one = 1;
     return s.Int32(one);
 }
 
@@ -428,11 +459,14 @@ bool CGVideoLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
                                    bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     bool paused = false;
+    bool positioned = false;
+    SPlayPosition position;
     if (IsOpen(state)) {
         SetResourceContext(renderer, sound);
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        int32_t version = 0;
-        if (!(t.Int32(version) && TransferFields(t, paused, true))) return false;
+        if (!(ReadStateVersion(t, u"CGVideoLevelObject") && TransferFields(t, paused, true))) return false;
+        positioned = t.From(2);
+        if (positioned && !TransferPlayPosition(t, position)) return false;
     }
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
@@ -440,6 +474,7 @@ bool CGVideoLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
     if (!s.Int32(word)) return false;
     OpenVideo(loadResources);
     if (!paused) PlayVideo();
+    if (positioned) GoToPlayPosition(position);
     return true;
 }
 

@@ -29,13 +29,17 @@ class CGVideo2Clip;
 // angle (radians), colour, video-alpha byte, loop byte, float speed,
 // separate-alpha byte, alpha-below byte, output rect (five floats), frame
 // rect (four int32), video file, paused byte (version 2 and above; a
-// version-1 record counts as paused). The saved state holds int32 1 and the
-// same fields from the name on; the second stream an int32 1.
+// version-1 record counts as paused); a loaded record starts the clip from
+// its beginning. The saved state holds int32 version 2, the same fields
+// from the name on and where the clip had got to (SPlayPosition), so a
+// video saved mid-play goes on from there; a version-1 state (without the
+// position) starts the clip again. The second stream holds an int32 1.
 class CGVideoLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 public:
     static constexpr int32_t kClassID = 1052;
     static constexpr int32_t kOwnVersion = 2;
+    static constexpr int32_t kStateVersion = 2;
 
     CGVideoLevelObject();
     ~CGVideoLevelObject() override;
@@ -125,6 +129,22 @@ protected:
     void EnsureTextures();
     void ResumeWithBuffer();
     void CopyVideoFieldsTo(CGVideoLevelObject& copy);
+
+    // Where the clip had got to: its timer's time, its loop count, its end
+    // flag, and whether the object has signalled (or reached) the end.
+    struct SPlayPosition {
+        float time = 0.0f;
+        int32_t loops = 0;
+        bool clipEnd = false;
+        bool endSignalled = false;
+    };
+    SPlayPosition GetPlayPosition() const;
+    static bool TransferPlayPosition(CRecordTransfer& t, SPlayPosition& position);
+    // Puts the open clip at the position and uploads the frame shown there.
+    void GoToPlayPosition(const SPlayPosition& position);
+    // Reads the state's version word: 1, or kStateVersion with the play
+    // position; another is refused with a log line naming `kind`.
+    bool ReadStateVersion(CRecordTransfer& t, const char16_t* kind);
 
     CGString m_strName{u"video_"};
     bool m_blEndSignalled = false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "movie/CGVideo2Clip.h"
 #include "movie/CGVideo2Timer.h"
 #include "movie/VideoQuality.h"
@@ -101,6 +104,50 @@ TEST_F(VideoClipPlayTest, FarBehindItHalvesThroughKeyFrames) {
     ASSERT_TRUE(clip->SetTime(2.95f));
     EXPECT_EQ(Step(*clip, 0.0f), 29);
     EXPECT_EQ(clip->GetFedPacketCount() - before, 11);
+}
+
+// A saved game puts the clip back: every packet up to the frame of the
+// time is decoded (none skipped through key frames, so the picture is
+// whole), the timer holds the time exactly, loop count and end flag are the
+// saved ones; past the end of a clip that does not loop the last frame is
+// shown (a time from damaged data included). A loop count at the top of
+// the range wraps on the next rewind.
+TEST_F(VideoClipPlayTest, ARestoredPositionShowsTheFrameOfItsTime) {
+    const struct {
+        bool loop;
+        float time;
+        int32_t loops;
+        bool end;
+        int32_t frame;
+    } cases[] = {
+        {false, 1.05f, 0, false, 10},
+        {false, 2.85f, 0, false, 28},
+        {false, 4.0f, 0, true, 29},
+        {true, 2.95f, 3, false, 29},
+        {false, -1.0f, 0, false, 0},
+        {false, 1e30f, 0, true, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.loop ? "looping, " : "") << c.time << " s");
+        Counted<CGVideo2Clip> clip(new CGVideo2Clip());
+        clip->Open(u"clip.ogv", VPF_YUV, true);
+        clip->SetLoop(c.loop);
+        ASSERT_EQ(Step(*clip, 0.55f), 5);
+        const int64_t before = clip->GetFedPacketCount();
+        clip->RestorePosition(c.time, c.loops, c.end);
+        EXPECT_EQ(ShownFrame(*clip), c.frame);
+        EXPECT_EQ(clip->GetFedPacketCount() - before, clip->GetHeaderCount() + c.frame + 1)
+            << "the rewound headers, then frames 0 to the shown one, each once";
+        EXPECT_EQ(clip->GetTimer()->GetTime(), c.time);
+        EXPECT_EQ(clip->GetLoopCount(), c.loops);
+        EXPECT_EQ(clip->IsEnd(), c.end);
+    }
+    Counted<CGVideo2Clip> clip(new CGVideo2Clip());
+    clip->Open(u"clip.ogv", VPF_YUV, true);
+    clip->SetLoop(true);
+    clip->RestorePosition(2.95f, std::numeric_limits<int32_t>::max(), false);
+    EXPECT_EQ(Step(*clip, 0.1f), 0);
+    EXPECT_EQ(clip->GetLoopCount(), std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(VideoClipPlayTest, AnEndingClipKeepsItsLastFrameAndItsTimerRuns) {

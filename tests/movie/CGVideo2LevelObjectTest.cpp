@@ -37,14 +37,10 @@ namespace {
 
 using kv3test::Counted;
 
-class Video2Object : public kv3test::RendererTest {
+class Video2Object : public kv3test::VideoObjectTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
-        ASSERT_TRUE(files.Ok());
-        ASSERT_TRUE(Create());
-        Movie_RegisterKinds();
-        files.Write("clip.ogv");
+        VideoObjectTest::SetUp();
         rig.AddObject(*rig.hall, u"probe");
         rig.Activate(rig.hall.get());
     }
@@ -86,7 +82,6 @@ protected:
         return static_cast<int32_t>(std::count(rig.journal.begin(), rig.journal.end(), "Hall:probe"));
     }
 
-    kv3test::ClipFolder files;
     vmtest::Rig rig;
     Counted<CGVideo2LevelObject> video;
 

@@ -34,15 +34,8 @@ namespace {
 
 using kv3test::Counted;
 
-class VideoObject : public kv3test::RendererTest {
+class VideoObject : public kv3test::VideoObjectTest {
 protected:
-    void SetUp() override {
-        RendererTest::SetUp();
-        ASSERT_TRUE(files.Ok());
-        ASSERT_TRUE(Create());
-        Movie_RegisterKinds();
-        files.Write("clip.ogv");
-    }
     void TearDown() override {
         if (object) object->CleanUp();
         object.reset();
@@ -71,7 +64,6 @@ protected:
         return texel;
     }
 
-    kv3test::ClipFolder files;
     Counted<CGVideoLevelObject> object;
 };
 

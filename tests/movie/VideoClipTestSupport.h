@@ -5,6 +5,8 @@
 
 #include "foundation/SearchFolders.h"
 #include "movie/CGVideo2Clip.h"
+#include "movie/MovieKinds.h"
+#include "tests/support/RendererTest.h"
 #include "tests/support/TempFolder.h"
 #include "tools/testclip/TestClip.h"
 
@@ -66,6 +68,21 @@ private:
 
 protected:
     TempFolder& folder = m_files.folder;
+};
+
+// The video objects' tests: a renderer, the movie kinds registered and the
+// default 3 s clip written as "clip.ogv".
+class VideoObjectTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        ASSERT_TRUE(files.Ok());
+        ASSERT_TRUE(Create());
+        KV3::Movie_RegisterKinds();
+        files.Write("clip.ogv");
+    }
+
+    ClipFolder files;
 };
 
 }  // namespace kv3test
