@@ -336,9 +336,9 @@ bool CGGameGraphLevelObject::Render(CGERenderer* renderer) {
                                                         0.0f);
         const auto t = static_cast<float>(node->m_nTile);
         const float top = i == m_nHoverNode && !sliding ? th / h : 0.0f;
-        renderer->DrawTexturedRect(m_pTexture.Peek(), rect, color, t * tw / w, top, (t + 1.0f) * tw / w,
-                                   top + th / h);
+        m_Tiles.Add(rect, color, t * tw / w, top, (t + 1.0f) * tw / w, top + th / h);
     }
+    m_Tiles.Draw(renderer, m_pTexture.Peek());
     renderer->PopWorldMatrix();
     renderer->ApplyTransforms();
     return false;

@@ -5,6 +5,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -160,6 +161,9 @@ private:
     void Shuffle();
     bool TransferScalars(CRecordTransfer& t);
     bool TransferNodes(CRecordTransfer& t);
+
+    // The tiles of a frame, drawn as one batch in node order.
+    CGERRectBatch m_Tiles;
 };
 
 }  // namespace KV3

@@ -121,8 +121,9 @@ bool CGGamePipeExtLevelObject::Render(CGERenderer* renderer) {
     PushOrigin(renderer, BoardOrigin(), true);
     for (CGPipeElement* piece : m_arrPuzzle) {
         if (!piece->m_pGeometry) continue;
-        Placement_RenderTurned(*piece->m_pGeometry.Peek(), static_cast<float>(piece->m_nTurn) * kHalfPi, renderer);
+        m_Pieces.AddTurned(renderer, *piece->m_pGeometry.Peek(), static_cast<float>(piece->m_nTurn) * kHalfPi);
     }
+    m_Pieces.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

@@ -84,8 +84,9 @@ bool CGGamePipeLevelObject::Render(CGERenderer* renderer) {
     for (CPipePiece& piece : m_arrPieces) {
         if (!piece.m_pGeometry) continue;
         piece.m_pGeometry->SetAlpha(alpha);
-        Placement_RenderTurned(*piece.m_pGeometry.Peek(), piece.Turn(), renderer);
+        m_Pieces.AddTurned(renderer, *piece.m_pGeometry.Peek(), piece.Turn());
     }
+    m_Pieces.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

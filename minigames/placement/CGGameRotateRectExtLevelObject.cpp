@@ -316,12 +316,10 @@ void CGGameRotateRectExtLevelObject::DrawTiles(CGERenderer* renderer) {
             if (tile < 0 || tile >= m_arrElements.GetCount()) continue;
             CGMatrix move;
             move.SetTranslation(at.x, at.y, 0.0f);
-            renderer->PushWorldMatrix();
-            renderer->MultiplyWorldMatrix(move);
-            m_arrElements.GetItems()[tile]->Render(renderer);
-            renderer->PopWorldMatrix();
+            m_Tiles.AddPlaced(renderer, *m_arrElements.GetItems()[tile], move);
         }
     }
+    m_Tiles.Draw(renderer);
 }
 
 bool CGGameRotateRectExtLevelObject::Render(CGERenderer* renderer) {

@@ -6,6 +6,7 @@
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CNullOutsideArray.h"
+#include "minigames/placement/CPlacementPieceRuns.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -129,6 +130,8 @@ private:
                                                                                               m_arrElements};
     CNullOutsideArray m_ElementSlots{m_Elements, true};
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The tiles of a frame, drawn in runs of tiles that look alike.
+    CPlacementPieceRuns m_Tiles;
 };
 
 }  // namespace KV3

@@ -192,7 +192,7 @@ bool CGGameRotateRectLevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
-void CGGameRotateRectLevelObject::DrawTile(CGERenderer* renderer, int32_t cell, uint32_t color, float w, float h) {
+void CGGameRotateRectLevelObject::AddTile(int32_t cell, uint32_t color, float w, float h) {
     const int32_t tile = m_arrBoard.GetItems()[cell];
     const int32_t col = cell % m_nCols;
     const int32_t row = cell / m_nCols;
@@ -210,8 +210,8 @@ void CGGameRotateRectLevelObject::DrawTile(CGERenderer* renderer, int32_t cell, 
         if (cell == block + m_nCols) left += back * w;
     }
     const CGRect rect{left, top, left + w, top + h, 0.0f};
-    renderer->DrawTexturedRect(m_pGameTexture.Peek(), rect, color, u0 / m_vTextureSize.x, v0 / m_vTextureSize.y,
-                               (u0 + m_fTileWidth) / m_vTextureSize.x, (v0 + m_fTileHeight) / m_vTextureSize.y);
+    m_Tiles.Add(rect, color, u0 / m_vTextureSize.x, v0 / m_vTextureSize.y, (u0 + m_fTileWidth) / m_vTextureSize.x,
+                (v0 + m_fTileHeight) / m_vTextureSize.y);
 }
 
 bool CGGameRotateRectLevelObject::Render(CGERenderer* renderer) {
@@ -221,7 +221,8 @@ bool CGGameRotateRectLevelObject::Render(CGERenderer* renderer) {
     const float w = (m_rcGame.right - m_rcGame.left) / static_cast<float>(m_nCols);
     const float h = (m_rcGame.bottom - m_rcGame.top) / static_cast<float>(m_nRows);
     const bool drawable = m_pGameTexture && m_nCols > 0 && m_nTexCols > 0 && m_nRows > 0;
-    for (int32_t cell = 0; drawable && cell < m_arrBoard.GetCount(); ++cell) DrawTile(renderer, cell, color, w, h);
+    for (int32_t cell = 0; drawable && cell < m_arrBoard.GetCount(); ++cell) AddTile(cell, color, w, h);
+    m_Tiles.Draw(renderer, m_pGameTexture.Peek());
     if (m_pOverTexture && m_nMisplaced != 0 && m_nHovered >= 0 && m_fTurnTimer == 0.0f && m_nCols > 0) {
         const int32_t row = m_nHovered / m_nCols;
         const int32_t col = m_nHovered % m_nCols;

@@ -4,6 +4,7 @@
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -119,7 +120,10 @@ protected:
 private:
     bool TransferFields(CRecordTransfer& t);
     bool ReadFields(CRecordTransfer& t);
-    void DrawTile(CGERenderer* renderer, int32_t cell, uint32_t color, float w, float h);
+    void AddTile(int32_t cell, uint32_t color, float w, float h);
+
+    // The tiles of a frame, drawn as one batch in cell order.
+    CGERRectBatch m_Tiles;
 };
 
 // Factory id 49: the simple variant. Every 2 x 2 block turns, a point

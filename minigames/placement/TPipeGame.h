@@ -6,6 +6,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/placement/CPlacementPieceRuns.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -123,6 +124,8 @@ protected:
     }
 
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The pieces of a frame, drawn in runs of pieces that look alike.
+    CPlacementPieceRuns m_Pieces;
 
 private:
     Game& Self() { return static_cast<Game&>(*this); }

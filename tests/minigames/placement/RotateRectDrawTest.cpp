@@ -37,7 +37,9 @@ protected:
         value.SetFileName(name, nullptr, 0);
         return value;
     }
-    // The first vertices of every draw of one render.
+    // The four corners of every rectangle of one render, in strip order:
+    // a strip draw is one rectangle, a triangle-list draw holds one
+    // rectangle per six vertices (triangles 0 1 2 and 2 1 3).
     std::vector<std::vector<CVertexCT1>> Render() {
         Device().ClearRecord();
         EXPECT_TRUE(renderer->BeginScene());
@@ -47,7 +49,10 @@ protected:
         for (const plat::gfx::cmd::Draw& draw : Draws()) {
             std::vector<CVertexCT1> vertices(draw.vertices.size() / sizeof(CVertexCT1));
             std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(CVertexCT1));
-            quads.push_back(vertices);
+            if (vertices.size() == 4) quads.push_back(vertices);
+            for (size_t i = 0; vertices.size() % 6 == 0 && i < vertices.size(); i += 6) {
+                quads.push_back({vertices[i], vertices[i + 1], vertices[i + 2], vertices[i + 5]});
+            }
         }
         return quads;
     }
