@@ -582,10 +582,7 @@ bool CGGameRotateMatchLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     std::vector<SCell> cells;
     const bool read = t.Version() && TransferSettings(t) &&
                       TransferLooks(t, geometry, cursor, renderer, sound, loadResources) && TransferCells(t, cells);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = geometry;
     m_Cursor = cursor;
     m_Cells = std::move(cells);
@@ -622,10 +619,7 @@ bool CGGameRotateMatchLevelObject::LoadState(CGFile* state, CGFile* second, CGER
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferLooks(r, geometry, cursor, renderer, sound, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = geometry;
     m_Cursor = cursor;
     m_Cells = std::move(cells);

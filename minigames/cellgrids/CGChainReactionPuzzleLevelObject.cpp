@@ -227,16 +227,6 @@ int32_t CGChainReactionPuzzleLevelObject::GetPropertyClassID(const char16_t* nam
     return Str_Compare(name, u"m_pMarkerGeometry") == 0 ? CGExpSimpleGeometryR::kClassID : 0;
 }
 
-void CGChainReactionPuzzleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    FetchSounds();
-}
-
-void CGChainReactionPuzzleLevelObject::FetchSounds() {
-    LoadSound(m_pEffectSound, m_strSndFilename);
-    LoadSound(m_pResetSound, m_strSndResetFilename);
-}
-
 CGChainReactionPuzzleElement* CGChainReactionPuzzleLevelObject::CellOf(uint32_t index) const {
     return index < static_cast<uint32_t>(m_arrPuzzle.GetCount()) ? m_arrPuzzle.GetItems()[index] : nullptr;
 }
@@ -441,10 +431,7 @@ bool CGChainReactionPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer,
         cell.Adopt(MakeCell());
         read = cell->Transfer(t, renderer, sound, loadResources) && m_arrPuzzle.Add(cell.Peek());
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     InitGame();
     return true;
@@ -517,10 +504,7 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
     // The chain's end from version 2 on; older states start it at cell 0.
     uint32_t current = 0;
     if (read && t.From(2)) read = t.UInt32(current);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_nCheckedCount = 0;
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) m_nCheckedCount += cell->m_blChecked ? 1 : 0;
     const CGChainReactionPuzzleElement* end = CellOf(current);

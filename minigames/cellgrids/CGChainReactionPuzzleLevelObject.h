@@ -88,6 +88,7 @@ public:
     ~CGChainReactionPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
     void Reset() override { InitGame(); }
@@ -108,7 +109,6 @@ public:
     int32_t CellAt(float x, float y);
     // Without completion: the reset sound, then InitGame.
     void ResetGame();
-    void FetchSounds();
     // Stores a grid side of 0 .. 256 and lays out; others refused.
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);
@@ -120,12 +120,7 @@ public:
     CGString m_strSndFilename;
     CGString m_strSndResetFilename;
     CGRect m_rcCellMatrix;
-    uint32_t m_dwNumColumns = 0;
-    uint32_t m_dwNumRows = 0;
-    float m_fMarginH = 0.0f;
-    float m_fMarginV = 0.0f;
-    float m_fCellSizeX = 0.0f;
-    float m_fCellSizeY = 0.0f;
+    KV3_CELL_GRID_LAYOUT_FIELDS
     bool m_blDrawRect = false;
     bool m_blSolved = false;
     uint32_t m_nCurrentCell = 0;

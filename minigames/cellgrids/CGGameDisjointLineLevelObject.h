@@ -6,6 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGVector2.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 
 namespace KV3 {
@@ -117,10 +118,7 @@ public:
     CGGameDisjointLineLevelObject();
     ~CGGameDisjointLineLevelObject() override;
 
-    int32_t GetClassID() override { return 0; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
-    void ExecuteEvent(CGEvent* event) override;
+    KV3_CELL_GRID_GAME_SLOTS
     CGVector3 GetWorldPosition() override { return m_vPos; }
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
@@ -135,15 +133,8 @@ public:
     void OnLoadResources() override;
     KV3_LEVEL_OBJECT_RECORDS
 
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    // Appends a new node (id: the last id plus 1) or control; 1, or 0.
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    // Adding appends a new node (id: the last id plus 1) or control; 1, or 0.
+    KV3_CELL_GRID_NODE_ARRAY_SLOTS
 
     // Controls back on their start nodes, lines, occupancy and marks cleared.
     void Init();

@@ -532,10 +532,7 @@ bool CGGameEulerGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     if (read && (t.GetVersion() == 2 || t.From(kRecordVersionWithMouse))) {
         read = Placement_GeometryEntry(t, m_pGeomMouse, renderer, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     if (loadResources) LoadTextures();
     LoadSounds();
@@ -573,10 +570,7 @@ bool CGGameEulerGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferGeometries(r, renderer, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     BuildEdges();
     MarkStroke();

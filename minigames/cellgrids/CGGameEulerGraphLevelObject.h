@@ -86,6 +86,7 @@ public:
     ~CGGameEulerGraphLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     CGVector3 GetScale() override { return m_vScale; }
@@ -102,15 +103,8 @@ public:
     void OnLoadResources() override;
     KV3_LEVEL_OBJECT_RECORDS
 
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    // Appends a new node; 1, or 0 when none can be added.
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    // Adding appends a new node; 1, or 0 when none can be added.
+    KV3_CELL_GRID_NODE_ARRAY_SLOTS
 
     bool LoadTextures();
     bool LoadSounds();

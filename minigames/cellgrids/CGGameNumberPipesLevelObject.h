@@ -84,6 +84,7 @@ public:
     ~CGGameNumberPipesLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void OnLanguageChanged() override { LoadFont(); }
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
@@ -115,12 +116,7 @@ public:
     // Every number met and the segments one closed loop.
     bool IsSolved();
 
-    uint32_t m_dwNumColumns = 0;
-    uint32_t m_dwNumRows = 0;
-    float m_fMarginH = 0.0f;
-    float m_fMarginV = 0.0f;
-    float m_fCellSizeX = 0.0f;
-    float m_fCellSizeY = 0.0f;
+    KV3_CELL_GRID_LAYOUT_FIELDS
     bool m_blDrawRect = false;
     bool m_blCompleted = false;
     CGRefArray<Cell> m_arrPuzzle;

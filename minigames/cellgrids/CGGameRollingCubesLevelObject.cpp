@@ -41,16 +41,6 @@ int32_t CGGameRollingCubesLevelObject::GetPropertyClassID(const char16_t* name) 
     return CellGrid_IsEffectName(name) ? 1 : 0;
 }
 
-void CGGameRollingCubesLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    FetchSounds();
-}
-
-void CGGameRollingCubesLevelObject::FetchSounds() {
-    LoadSound(m_pRollSound, m_strSndFilename);
-    LoadSound(m_pResetSound, m_strSndResetFilename);
-}
-
 void CGGameRollingCubesLevelObject::ComputeCellSize() {
     m_fCellSizeX = (m_rcGame.right - m_rcGame.left - m_fMarginH) / static_cast<float>(kSide);
     m_fCellSizeY = (m_rcGame.bottom - m_rcGame.top - m_fMarginV) / static_cast<float>(kSide);
@@ -226,10 +216,7 @@ bool CGGameRollingCubesLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
                       EnvGeometry_TransferList(t, m_arrGeometry, renderer, loadResources) &&
                       TransferParticles(t, loadResources) && t.String(m_strSndFilename) &&
                       t.String(m_strSndResetFilename);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     Init();
     return true;
@@ -268,10 +255,7 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
                                              loadResources);
     }
     // Without a resource stream the board read stays: it must hold.
-    if (!ReadIntact(read && (resources || BoardIsValid()))) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read && (resources || BoardIsValid()))) return false;
     // The saved board is the game as it stood; only one that does not hold
     // starts again.
     ComputeCellSize();

@@ -47,6 +47,7 @@ public:
     ~CGGameRollingCubesLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    KV3_CELL_GRID_SOUNDS(m_pRollSound)
     bool OnMouseMove(float, float, uint32_t) override { return true; }
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
@@ -62,7 +63,6 @@ public:
     void Init();
     // Without completion: the reset sound, then Init.
     void ResetGame();
-    void FetchSounds();
     void ComputeCellSize();
     // The cell (row x 3 + column) under a scene point, or -1.
     int32_t CellAt(float x, float y);

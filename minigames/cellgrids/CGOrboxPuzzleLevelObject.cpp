@@ -442,10 +442,7 @@ bool CGOrboxPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferResources(t, loadResources) &&
                       t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     Init();
     return true;
@@ -495,10 +492,7 @@ bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
         read = r.Version() && TransferResources(r, loadResources);
         if (read) FetchSounds();
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     return true;
 }
 

@@ -62,6 +62,7 @@ public:
     ~CGOrboxPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
@@ -92,12 +93,7 @@ public:
     bool SetRows(int32_t rows);
     IElementArray* FindElementArray(const char16_t* name) { return m_Cells.Names(name) ? &m_Cells : nullptr; }
 
-    uint32_t m_dwNumColumns = 0;
-    uint32_t m_dwNumRows = 0;
-    float m_fMarginH = 0.0f;
-    float m_fMarginV = 0.0f;
-    float m_fCellSizeX = 0.0f;
-    float m_fCellSizeY = 0.0f;
+    KV3_CELL_GRID_LAYOUT_FIELDS
     CGColor m_vColorArrowInactive{1.0f, 1.0f, 1.0f, 1.0f};
     CGColor m_vColorArrowActive{1.0f, 1.0f, 1.0f, 1.0f};
     int32_t m_nStartPointID = 0;

@@ -111,16 +111,6 @@ IElementArray* CGReleaseBrickLevelObject::FindElementArray(const char16_t* name)
     return m_Bricks.Names(name) ? &m_Bricks : nullptr;
 }
 
-void CGReleaseBrickLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    FetchSounds();
-}
-
-void CGReleaseBrickLevelObject::FetchSounds() {
-    LoadSound(m_pSlideSound, m_strSndFilename);
-    LoadSound(m_pResetSound, m_strSndResetFilename);
-}
-
 void CGReleaseBrickLevelObject::ComputeCellSize() {
     if (m_dwNumColumns == 0 || m_dwNumRows == 0) return;
     m_fCellSizeX = (m_rcGame.right - m_rcGame.left) / static_cast<float>(m_dwNumColumns);
@@ -471,10 +461,7 @@ bool CGReleaseBrickLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
                m_arrBickPalette.Add(type.Peek());
     }
     read = read && TransferBricks(t, t.From(2));
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     Init();
     return true;
@@ -519,10 +506,7 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
             read = read && Placement_GeometryEntry(r, type->m_pGeom, renderer, loadResources);
         }
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     if (!resources) return true;
     // The state holds the bricks as played: the layout is made again, but
     // every brick stays where it was moved and a solved puzzle stays solved.

@@ -4,6 +4,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 
@@ -77,7 +78,7 @@ public:
     int32_t GetClassID() override { return 0; }
     void CleanUp() override;
     void ExecuteEvent(CGEvent* event) override;
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CELL_GRID_SOUNDS(m_pSlideSound)
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
@@ -100,7 +101,6 @@ public:
     void ResetGame();
     void SaveInitData();
     void SaveTrueData();
-    void FetchSounds();
     void ComputeCellSize();
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);

@@ -75,16 +75,6 @@ int32_t CGSokobanPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
     return CellGrid_IsEffectName(name) ? 1 : 0;
 }
 
-void CGSokobanPuzzleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    FetchSounds();
-}
-
-void CGSokobanPuzzleLevelObject::FetchSounds() {
-    LoadSound(m_pEffectSound, m_strSndFilename);
-    LoadSound(m_pResetSound, m_strSndResetFilename);
-}
-
 // ---- Board ----
 
 void CGSokobanPuzzleLevelObject::Layout() {
@@ -383,10 +373,7 @@ bool CGSokobanPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
                       EnvGeometry_TransferList(t, m_arrGeometries, renderer, loadResources) &&
                       TransferParticles(t, loadResources) && t.String(m_strSndFilename) &&
                       t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     Init();
     return true;
@@ -443,10 +430,7 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, renderer,
                                              loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     if (played) {
         Layout();
         m_blArrowMoving = m_blMoving;

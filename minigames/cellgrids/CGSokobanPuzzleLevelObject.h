@@ -44,6 +44,7 @@ public:
     ~CGSokobanPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
@@ -59,7 +60,6 @@ public:
     void Init();
     // Without completion: the reset sound, then Init.
     void ResetGame();
-    void FetchSounds();
     // Cell sizes from the rect, the margins and the board size.
     void Layout();
     // New board size (0 .. 256 each): a changed pair walls a new board.

@@ -67,16 +67,6 @@ int32_t CGXInvertPuzzleLevelObject::GetPropertyClassID(const char16_t* name) {
     return CellGrid_NameIs(name, {u"m_pAnimationNorm", u"m_pAnimationPop"}) ? CGSpriteAnimation::kClassID : 0;
 }
 
-void CGXInvertPuzzleLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    FetchSounds();
-}
-
-void CGXInvertPuzzleLevelObject::FetchSounds() {
-    LoadSound(m_pEffectSound, m_strSndFilename);
-    LoadSound(m_pResetSound, m_strSndResetFilename);
-}
-
 // ---- Board ----
 
 bool CGXInvertPuzzleLevelObject::CellsFit() const {
@@ -365,10 +355,7 @@ bool CGXInvertPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
         read = t.Bool(m_blUseAnimations) && TransferAnimations(t, sound, loadResources) &&
                Placement_GeometryEntry(t, m_pGeomNormTile, renderer, loadResources);
     }
-    if (!ReadIntact(read && CellsFit())) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read && CellsFit())) return false;
     FetchSounds();
     Init();
     return true;
@@ -425,10 +412,7 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
             read = CGSpriteAnimation::LoadState(state, animations[i]->Peek(), second, renderer, sound, loadResources);
         }
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     // The saved cells are the game as it stood: no Init.
     ComputePitch();
     return true;

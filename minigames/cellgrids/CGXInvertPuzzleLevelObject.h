@@ -45,6 +45,7 @@ public:
     ~CGXInvertPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
+    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
@@ -69,7 +70,6 @@ public:
     // pair changes; the pitch recomputed in every case.
     bool Resize(int32_t columns, int32_t rows);
     void ComputePitch();
-    void FetchSounds();
     // The cell under a scene point, or -1.
     int32_t CellAt(float x, float y);
     // The cross of a cell: up, left, centre, right, down, -1 where none.
@@ -78,12 +78,7 @@ public:
 
     CGString m_strSndFilename;
     CGString m_strSndResetFilename;
-    uint32_t m_dwNumColumns = 0;
-    uint32_t m_dwNumRows = 0;
-    float m_fMarginH = 0.0f;
-    float m_fMarginV = 0.0f;
-    float m_fCellSizeX = 0.0f;
-    float m_fCellSizeY = 0.0f;
+    KV3_CELL_GRID_LAYOUT_FIELDS
     bool m_blDrawRect = false;
     bool m_blSolved = false;
     bool m_blEditMode = false;

@@ -1,6 +1,6 @@
 #pragma once
 // What the cell-grid games share for their pieces and slots: one resource pass over looks, scenery,
-// effects and animations (with the slots that run it), the common slots, and a state's scenery.
+// effects and animations (with the slots that run it), the common slots and sounds, a state's scenery.
 #include <cstdint>
 #include <initializer_list>
 
@@ -35,13 +35,47 @@ void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t ty
 }
 
 // The slots every cell-grid game declares: no class id of its own, property
-// classes, clean-up, events and the resource context.
+// classes, clean-up and events.
 #define KV3_CELL_GRID_GAME_SLOTS                                                                        \
     int32_t GetClassID() override { return 0; }                                                         \
     int32_t GetPropertyClassID(const char16_t* name) override;                                          \
     void CleanUp() override;                                                                            \
-    void ExecuteEvent(CGEvent* event) override;                                                         \
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
+    void ExecuteEvent(CGEvent* event) override;
+
+// The effect and reset sounds of a cell-grid game, fetched again from
+// m_strSndFilename and m_strSndResetFilename whenever the resource context
+// is set.
+#define KV3_CELL_GRID_SOUNDS(effectSound)                                                               \
+    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override {                      \
+        CGMiniGameLevelObject::SetResourceContext(renderer, sound);                                     \
+        FetchSounds();                                                                                  \
+    }                                                                                                   \
+    void FetchSounds() {                                                                                \
+        LoadSound(effectSound, m_strSndFilename);                                                       \
+        LoadSound(m_pResetSound, m_strSndResetFilename);                                                \
+    }
+
+// The array slots of the node-graph games: their lists as editor arrays that
+// take insertions, read and set as whole elements.
+#define KV3_CELL_GRID_NODE_ARRAY_SLOTS                                                                  \
+    int32_t GetArrayElementType(const char16_t* name) override;                                         \
+    int32_t GetArraySize(const char16_t* name) override;                                                \
+    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;         \
+    int32_t AddNewArrayElement(const char16_t* name) override;                                          \
+    bool InsertNewArrayElement(const char16_t* name, int32_t index) override;                           \
+    bool RemoveArrayElement(const char16_t* name, int32_t index) override;                              \
+    bool ClearArray(const char16_t* name) override;                                                     \
+    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+
+// The grid's size, margins and cell sizes that a game lays its cells out
+// from, under the names its property rows and records use.
+#define KV3_CELL_GRID_LAYOUT_FIELDS                                                                     \
+    uint32_t m_dwNumColumns = 0;                                                                        \
+    uint32_t m_dwNumRows = 0;                                                                           \
+    float m_fMarginH = 0.0f;                                                                            \
+    float m_fMarginV = 0.0f;                                                                            \
+    float m_fCellSizeX = 0.0f;                                                                          \
+    float m_fCellSizeY = 0.0f;
 
 // A drawn cell-grid game's frame slots: Render and Update declared, and the
 // three resource passes defined over the listed pieces, in order.

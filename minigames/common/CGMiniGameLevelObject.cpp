@@ -191,6 +191,12 @@ bool CGMiniGameLevelObject::ReadIntact(bool read) {
     return read;
 }
 
+bool CGMiniGameLevelObject::ReadIntactOrCleanUp(bool read) {
+    if (ReadIntact(read)) return true;
+    CleanUp();
+    return false;
+}
+
 bool CGMiniGameLevelObject::RecordVersionRefused(CRecordTransfer& t, int32_t newest) {
     if (!t.Version() || (t.GetVersion() >= 1 && t.GetVersion() <= newest)) return false;
     LogRefused(u"unknown version");

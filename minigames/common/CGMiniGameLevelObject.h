@@ -168,6 +168,16 @@ protected:
     // the word is cut).
     static bool WriteSecondStreamWord(CGFile* second, int32_t version);
     static bool ReadSecondStreamWord(CGFile& second);
+    // The end of such a game's LoadState: true without a second stream; with
+    // one, false when its word is cut, else `loadTextures()` runs when
+    // resources are to be made, and true.
+    template <class LoadTextures>
+    static bool ReadSecondStreamAndTextures(CGFile* second, bool loadResources, LoadTextures&& loadTextures) {
+        if (!IsOpen(second)) return true;
+        if (!ReadSecondStreamWord(*second)) return false;
+        if (loadResources) loadTextures();
+        return true;
+    }
 
     // Board helpers of the grid games. The cell (row by row) of a board
     // point on a grid of rows x columns cells over width x height: -1 left
@@ -194,6 +204,9 @@ protected:
     // Passes `read` on; a record that was not read whole is logged as
     // refused, cut or unreadable.
     bool ReadIntact(bool read);
+    // ReadIntact, and a record not read whole also cleans the object up, so
+    // no half-read field stays behind.
+    bool ReadIntactOrCleanUp(bool read);
     // Reads a level record's version word: true (and logged as an unknown
     // version) when it was read and lies outside 1 .. newest. A word that
     // cannot be read is left to the transfer's own failure.

@@ -221,10 +221,7 @@ bool GlowWorm::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bo
                     read.TransferCreatures(t, read.m_arrElements, true, renderer, sound, loadResources) &&
                     read.TransferSettings(t) && GameFields_Geometry(t, read.m_pGeomTongue, renderer, loadResources) &&
                     read.TransferTail(t);
-    if (!ReadIntact(ok)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(ok)) return false;
     TakeSettings(read);
     if (loadResources) LoadTongueTexture();
     CheckGroupOrder();
@@ -283,10 +280,7 @@ bool GlowWorm::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, C
         }
     }
     if (ok && withPlay) ok = read.TransferPlay(t, read.m_arrElements);
-    if (!ReadIntact(ok)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(ok)) return false;
     TakeSettings(read);
     if (loadResources) LoadTongueTexture();
     if (!withPlay) {

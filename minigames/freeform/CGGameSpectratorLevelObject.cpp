@@ -128,10 +128,7 @@ bool CGGameSpectratorLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     const bool ok = t.Version() && read.TransferSettings(t) && GameFields_Geometry(t, pupil, renderer, loadResources) &&
                     t.Float(read.m_fEyeRadius) && t.Float(read.m_v2EyeCenterPos.x) &&
                     t.Float(read.m_v2EyeCenterPos.y);
-    if (!ReadIntact(ok)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(ok)) return false;
     m_vPos = read.m_vPos;
     m_rcGame = read.m_rcGame;
     m_strName = read.m_strName;
@@ -176,10 +173,7 @@ bool CGGameSpectratorLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         ok = r.Version() && GameFields_Geometry(r, pupil, renderer, loadResources);
     }
-    if (!ReadIntact(ok)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(ok)) return false;
     if (withState) {
         m_vPos = read.m_vPos;
         m_rcGame = read.m_rcGame;

@@ -639,10 +639,7 @@ bool CGFourNumbersPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, C
                       GameFields_Particles(t, m_Effects.m_pTemplate, renderer, loadResources) &&
                       t.String(m_strSndFilename) && TransferTiles(t) &&
                       EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, loadResources);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     FindFont();
     return true;
@@ -681,10 +678,7 @@ bool CGFourNumbersPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CG
                EnvGeometry_TransferList(r, m_arrEnvGeometry, renderer, loadResources);
         if (read) ReloadSound();
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     return true;
 }
 

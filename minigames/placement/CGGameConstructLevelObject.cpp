@@ -377,10 +377,7 @@ bool CGGameConstructLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
                       GameFields_Particles(t, m_Effects.m_pTemplate, renderer, loadResources) &&
                       t.Count(count, kPartBytes) && t.Check(Placement_ListCountFits(count)) &&
                       TransferParts(t, nullptr, count, loadResources);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     SetResourceContext(renderer, sound);
     ReloadSound();
     return true;
@@ -421,10 +418,7 @@ bool CGGameConstructLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     } else if (read) {
         read = TransferParts(t, nullptr, count, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     return true;
 }
 

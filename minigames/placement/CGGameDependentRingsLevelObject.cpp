@@ -404,8 +404,11 @@ void CGGameDependentRingsLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-void CGGameDependentRingsLevelObject::TakeClickAngle(float angle) {
-    if (angle != m_fClickAngle) SetClickAngle(angle);
+void CGGameDependentRingsLevelObject::TakeRead(float clickAngle, const CGRefArray<CGRingElement>& rings) {
+    if (clickAngle != m_fClickAngle) SetClickAngle(clickAngle);
+    m_arrRings.Free();
+    for (Ring* ring : rings) m_arrRings.Add(ring);
+    m_nHovered = -1;
 }
 
 // Name to fixed-zero byte; the click angle goes through `clickAngle`.
@@ -471,14 +474,8 @@ bool CGGameDependentRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, 
         rings.Add(ring.Peek());
     }
     read = read && t.Rect(m_rcCollizion) && t.Bool(m_blSolved);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    TakeClickAngle(click);
-    m_arrRings.Free();
-    for (Ring* ring : rings) m_arrRings.Add(ring);
-    m_nHovered = -1;
+    if (!ReadIntactOrCleanUp(read)) return false;
+    TakeRead(click, rings);
     m_blDragging = false;
     m_blDragged = false;
     Bounds();
@@ -524,14 +521,8 @@ bool CGGameDependentRingsLevelObject::LoadState(CGFile* state, CGFile* second, C
         read = TransferStateRing(t, resources ? &r : nullptr, *ring.Peek(), loadResources);
         rings.Add(ring.Peek());
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
-    TakeClickAngle(click);
-    m_arrRings.Free();
-    for (Ring* ring : rings) m_arrRings.Add(ring);
-    m_nHovered = -1;
+    if (!ReadIntactOrCleanUp(read)) return false;
+    TakeRead(click, rings);
     if (resources) Bounds();
     return true;
 }

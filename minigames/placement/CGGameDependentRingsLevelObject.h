@@ -142,7 +142,9 @@ private:
     bool TransferScalars(CRecordTransfer& t, float& clickAngle);
     bool TransferRing(CRecordTransfer& t, CGRingElement& ring, bool loadResources);
     bool TransferStateRing(CRecordTransfer& t, CRecordTransfer* resources, CGRingElement& ring, bool loadResources);
-    void TakeClickAngle(float angle);
+    // Takes what a record brought: the click angle and the rings; no ring
+    // stays hovered.
+    void TakeRead(float clickAngle, const CGRefArray<CGRingElement>& rings);
 
     TElementArray<CGRingElement, &CGGameDependentRingsLevelObject::MakeRing> m_Rings{u"m_arrRings", m_arrRings};
     CNullOutsideArray m_RingsSlots{m_Rings, true};

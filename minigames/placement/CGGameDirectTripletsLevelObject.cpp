@@ -17,10 +17,6 @@ namespace {
 
 using DirectTripletsGame = CGGameDirectTripletsLevelObject;
 
-constexpr const char16_t* kTexTypeNames[] = {u"Square", u"Horizontal Line"};
-constexpr int32_t kTexTypeValues[] = {DirectTripletsGame::kTexSquare, DirectTripletsGame::kTexHorizontalLine};
-constexpr SEditChoices kEnums[] = {EditChoices(u"m_nTexType", kTexTypeNames, kTexTypeValues)};
-
 constexpr const char16_t* kCommandTexts[] = {u"skip_btn", u"reset"};
 constexpr SCommandTexts kCommands{kCommandTexts, 2, false, u"skip_btn"};
 
@@ -268,10 +264,7 @@ bool CGGameDirectTripletsLevelObject::LoadState(CGFile* state, CGFile* second, C
     t.SetVersion(kRecordVersion);
     bool read = Transfer(t, renderer, sound, false);
     if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     if (IsOpen(second) && loadResources) LoadTexture();
     return true;
 }
@@ -279,7 +272,7 @@ bool CGGameDirectTripletsLevelObject::LoadState(CGFile* state, CGFile* second, C
 // ---- Properties ----
 
 const SEditChoices* CGGameDirectTripletsLevelObject::FindEnum(const char16_t* name) {
-    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    const SEditChoices* own = EditChoices_Find(kTripletsTexTypeChoices, name);
     return own ? own : CGLevelObject::FindEnum(name);
 }
 

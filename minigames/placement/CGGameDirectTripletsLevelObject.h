@@ -3,6 +3,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TripletsPlaces.h"
 
 namespace KV3 {
 
@@ -26,7 +27,7 @@ class CRecordTransfer;
 // the state and the offset (int32, float), then the effect and
 // wrong-action sound names. The saved state holds version 1 and every
 // field; its second stream a version word.
-class CGGameDirectTripletsLevelObject : public CGMiniGameLevelObject {
+class CGGameDirectTripletsLevelObject : public CGMiniGameLevelObject, public STripletsPlaces {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -36,13 +37,6 @@ public:
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x400000C7;
     static constexpr uint32_t kCleanFlags = 0x40000006;
-    static constexpr int32_t kPlaces = 7;
-    static constexpr int32_t kEmpty = 0;
-    static constexpr int32_t kFirstKind = 1;
-    static constexpr int32_t kSecondKind = 2;
-    // Texture layouts: a two-by-two sheet, or a strip of four cells.
-    static constexpr int32_t kTexSquare = 1;
-    static constexpr int32_t kTexHorizontalLine = 2;
 
     struct SPlace {
         int32_t state = kEmpty;

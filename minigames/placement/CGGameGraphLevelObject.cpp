@@ -505,10 +505,7 @@ bool CGGameGraphLevelObject::Save(CGFile* file) {
 bool CGGameGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (!ReadIntact(t.Version() && TransferScalars(t) && TransferNodes(t))) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(t.Version() && TransferScalars(t) && TransferNodes(t))) return false;
     SetResourceContext(renderer, sound);
     if (loadResources) LoadTexture();
     ReloadSounds();
@@ -533,10 +530,7 @@ bool CGGameGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     t.SetVersion(kRecordVersion);
     bool read = TransferScalars(t) && TransferNodes(t);
     if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     SetResourceContext(renderer, sound);
     ReloadSounds();
     if (IsOpen(second) && loadResources) LoadTexture();

@@ -542,10 +542,7 @@ bool CGGamePaintingLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
                          [&](CGPaintingElement& e) { TransferElement(t, e, loadResources); });
     read = read && t.Count(paints, kPaintBytes) && t.Check(Placement_ListCountFits(paints)) &&
            ReadList(t, paints, &MakePaint, m_arrPaints, [&](CGPaintData& p) { TransferPaint(t, p, loadResources); });
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     AfterRead(renderer, sound, true);
     return true;
 }
@@ -598,10 +595,7 @@ bool CGGamePaintingLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     // From version 2 the state ends with the paint the player had selected.
     int32_t selected = -1;
     if (read && t.From(2)) read = t.Int32(selected);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     const bool kept = selected >= 0 && selected < m_arrPaints.GetCount();
     AfterRead(renderer, sound, resources && !kept);
     if (kept) SelectPaint(selected);

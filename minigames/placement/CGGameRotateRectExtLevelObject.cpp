@@ -464,10 +464,7 @@ bool CGGameRotateRectExtLevelObject::Load(CGFile* file, CGERenderer* renderer, C
         m_arrElements = std::move(tiles);
         read = CheckGroups(t);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     SetResourceContext(renderer, sound);
     ReloadSound();
     m_nHovered = -1;
@@ -527,10 +524,7 @@ bool CGGameRotateRectExtLevelObject::LoadState(CGFile* state, CGFile* second, CG
     }
     read = read && ReadButtonState(*state, second, centre, m_pCenterBtn, renderer, sound, loadResources) &&
            ReadButtonState(*state, second, small, m_pSmallBtn, renderer, sound, loadResources) && CheckGroups(t);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     SetResourceContext(renderer, sound);
     ReloadSound();
     m_nHovered = -1;

@@ -313,10 +313,7 @@ bool CGGameRotateRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                                        bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (!ReadIntact(t.Version() && ReadFields(t))) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(t.Version() && ReadFields(t))) return false;
     SetResourceContext(renderer, sound);
     if (loadResources) LoadTextures();
     ReloadSound();
@@ -342,10 +339,7 @@ bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     const bool read = t.Version() && ReadFields(t) && (!IsOpen(second) || ReadSecondStreamWord(*second));
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     SetResourceContext(renderer, sound);
     ReloadSound();
     if (IsOpen(second) && loadResources) LoadTextures();

@@ -559,42 +559,39 @@ void CGGameScannerLevelObject::Resume() {
     }
 }
 
+// One resource step over the pieces that exist: the four animations, the
+// scanner rect, then the five particle systems.
+template <class OnAnimation, class OnGeometry, class OnParticles>
+void CGGameScannerLevelObject::ForEachPiece(OnAnimation&& animation, OnGeometry&& geometry, OnParticles&& particles) {
+    for (auto* held : {&m_pAnimScanner, &m_pAnimScannerBeep, &m_pAnimScannerDistance, &m_pAnimScannerFound}) {
+        if (*held) animation(*held->Peek());
+    }
+    if (m_pScannerRectGeom) geometry(*m_pScannerRectGeom.Peek());
+    for (auto* held : {&m_pScannerBeepPS, &m_pFoundPS, &m_pCompletePS, &m_pPreCompleteActivatePS, &m_pTargetPointPS}) {
+        if (*held) particles(*held->Peek());
+    }
+}
+
 void CGGameScannerLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (auto* animation : {&m_pAnimScanner, &m_pAnimScannerBeep, &m_pAnimScannerDistance, &m_pAnimScannerFound}) {
-        if (*animation) (*animation)->OnCreateResources(renderer, type);
-    }
-    if (m_pScannerRectGeom) m_pScannerRectGeom->OnCreateResources(renderer, type);
-    for (auto* system : {&m_pScannerBeepPS, &m_pFoundPS, &m_pCompletePS, &m_pPreCompleteActivatePS,
-                         &m_pTargetPointPS}) {
-        if (*system) (*system)->OnCreateResources(type);
-    }
+    ForEachPiece([&](CGSpriteAnimation& a) { a.OnCreateResources(renderer, type); },
+                 [&](CGExpSimpleGeometryR& g) { g.OnCreateResources(renderer, type); },
+                 [&](CParticleSystem& p) { p.OnCreateResources(type); });
     m_Bursts.OnCreateResources(type);
     CGContainerLevelObject::OnRecreateResources(renderer, type);
 }
 
 void CGGameScannerLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (auto* animation : {&m_pAnimScanner, &m_pAnimScannerBeep, &m_pAnimScannerDistance, &m_pAnimScannerFound}) {
-        if (*animation) (*animation)->OnReleaseResources(renderer, type);
-    }
-    if (m_pScannerRectGeom) m_pScannerRectGeom->OnReleaseResources(renderer, type);
-    for (auto* system : {&m_pScannerBeepPS, &m_pFoundPS, &m_pCompletePS, &m_pPreCompleteActivatePS,
-                         &m_pTargetPointPS}) {
-        if (*system) (*system)->OnReleaseResources(type);
-    }
+    ForEachPiece([&](CGSpriteAnimation& a) { a.OnReleaseResources(renderer, type); },
+                 [&](CGExpSimpleGeometryR& g) { g.OnReleaseResources(renderer, type); },
+                 [&](CParticleSystem& p) { p.OnReleaseResources(type); });
     m_Bursts.OnReleaseResources(type);
     CGContainerLevelObject::OnFreeResources(renderer, type);
 }
 
 void CGGameScannerLevelObject::OnLoadResources() {
     CGERenderer* renderer = m_pLoadRenderer;
-    for (auto* animation : {&m_pAnimScanner, &m_pAnimScannerBeep, &m_pAnimScannerDistance, &m_pAnimScannerFound}) {
-        if (*animation) (*animation)->CreateVBs(renderer);
-    }
-    if (m_pScannerRectGeom) m_pScannerRectGeom->CreateVB(renderer);
-    for (auto* system : {&m_pScannerBeepPS, &m_pFoundPS, &m_pCompletePS, &m_pPreCompleteActivatePS,
-                         &m_pTargetPointPS}) {
-        if (*system) (*system)->CreateVBs();
-    }
+    ForEachPiece([&](CGSpriteAnimation& a) { a.CreateVBs(renderer); },
+                 [&](CGExpSimpleGeometryR& g) { g.CreateVB(renderer); }, [](CParticleSystem& p) { p.CreateVBs(); });
     m_Bursts.RecreateMaterials();
     CGContainerLevelObject::OnLoadResources();
 }

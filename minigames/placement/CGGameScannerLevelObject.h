@@ -142,6 +142,8 @@ public:
     bool m_blCursorInside = true;
 
 private:
+    template <class OnAnimation, class OnGeometry, class OnParticles>
+    void ForEachPiece(OnAnimation&& animation, OnGeometry&& geometry, OnParticles&& particles);
     bool IsActive() const { return m_nState == kScanning || m_nState == kDelay; }
     void TakePoint(float x, float y);
     void Find();

@@ -479,10 +479,7 @@ bool CGGameSudoku4x4LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     }
     if (t.From(3)) TransferPlay(t);
     if (t.From(4)) t.Bool(m_blEnableWrongColor);
-    if (!ReadIntact(t.Ok())) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(t.Ok())) return false;
     CheckSelected();
     return true;
 }
@@ -523,10 +520,7 @@ bool CGGameSudoku4x4LevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         GameFields_Particles(t, m_Effects.m_pTemplate, renderer, loadResources);
         if (t.Ok() && loadResources) LoadTextures();
     }
-    if (!ReadIntact(t.Ok())) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(t.Ok())) return false;
     CheckSelected();
     return true;
 }

@@ -332,10 +332,7 @@ bool CGGameTripletsExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     int32_t count = 0;
     const bool read = t.Version() && TransferScalars(t) && t.Count(count, kTripletsExtTileBytes) &&
                       t.Check(Placement_ListCountFits(count)) && TransferTiles(t, nullptr, count, true, loadResources);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSounds();
     return true;
 }
@@ -368,10 +365,7 @@ bool CGGameTripletsExtLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     } else if (read) {
         read = TransferTiles(t, nullptr, count, false, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSounds();
     // A state saved during the winning slide holds a row with nothing open
     // that play moved away from its start: that slide ends at the next frame

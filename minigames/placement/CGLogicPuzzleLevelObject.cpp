@@ -451,10 +451,7 @@ bool CGLogicPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
                       t.String(m_strSndFilename) && t.Count(count, kPieceBytes) &&
                       t.Check(Placement_ListCountFits(count)) && ReadRecordPieces(t, count, loadResources) &&
                       TransferPlaces(t) && t.Int32(m_nOpenCount);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     return true;
 }
@@ -529,10 +526,7 @@ bool CGLogicPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     } else if (read) {
         read = ReadStatePieces(t, nullptr, count, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     return true;
 }

@@ -329,10 +329,7 @@ bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     std::vector<CPoint> solution;
     const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) &&
                       TransferCells(t, cells) && TransferPoints(t, stroke) && TransferPoints(t, solution);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
     m_arrCells = std::move(cells);
     m_arrStroke = std::move(stroke);
@@ -379,10 +376,7 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
     if (withState) {
         m_arrCells = std::move(cells);

@@ -326,10 +326,7 @@ bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     if (read && t.From(2)) read = CGFly::TransferParticles(t, appear, renderer, loadResources);
     CGRefArray<CGFly> flies;
     if (read && t.From(3)) read = TransferFlies(t, flies, model ? model.Peek() : m_pFlyTemplate.Peek());
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     if (model) {
         if (m_pFlyTemplate) model->m_blDrawCollisRect = m_pFlyTemplate->m_blDrawCollisRect;
         model->SetRenderer(renderer);
@@ -405,10 +402,7 @@ bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGER
         CRecordTransfer tail = CRecordTransfer::Reader(*state);
         read = TransferFlies(tail, flies, model.Peek());
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     if (model) model->SetRenderer(renderer);
     m_pFlyTemplate = model;
     m_pOnFlyClickEvents = click;

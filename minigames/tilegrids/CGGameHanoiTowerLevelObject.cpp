@@ -426,10 +426,7 @@ bool CGGameHanoiTowerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
             read = ring->Transfer(t, renderer, loadResources) && rings.Add(ring.Peek());
         }
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_blSolved = solved;
     m_pDraggedRing = in.dragged;
     m_nSourceTower = in.source;
@@ -508,10 +505,7 @@ bool CGGameHanoiTowerLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
             read = readRing(*rings.GetItems()[i], old);
         }
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_blSolved = solved;
     m_pDraggedRing = in.dragged;
     m_nSourceTower = in.source;

@@ -297,10 +297,7 @@ bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     std::vector<CItem> items;
     const bool read =
         t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) && TransferItems(t, items);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
     m_arrMatrix = std::move(items);
     ClearHover();
@@ -341,10 +338,7 @@ bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
     if (withState) {
         m_arrMatrix = std::move(items);

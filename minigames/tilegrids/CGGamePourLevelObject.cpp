@@ -486,10 +486,7 @@ bool CGGamePourLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
         bottle.Adopt(CBottle::Make());
         read = bottle->Transfer(t, renderer, loadResources) && bottles.Add(bottle.Peek());
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     TakeLoaded(bottles, intake, outtake, solved);
     return true;
 }
@@ -545,10 +542,7 @@ bool CGGamePourLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
         if (read && !r && i < m_arrBottles.GetCount()) bottle->m_pGeom = m_arrBottles.GetItems()[i]->m_pGeom;
         read = read && bottles.Add(bottle.Peek());
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     TakeLoaded(bottles, intake, outtake, solved);
     return true;
 }

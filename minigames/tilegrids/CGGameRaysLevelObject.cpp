@@ -595,10 +595,7 @@ bool CGGameRaysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     read = read && TransferBalls(t, loaded.balls);
     if (read && t.From(2)) read = TransferMarkers(t);
     if (read && t.From(3)) read = TransferSounds(t);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     TakeLoaded(loaded);
     return true;
 }
@@ -657,10 +654,7 @@ bool CGGameRaysLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
         if (read && r) read = r->Int32(version) && entry->TransferLooks(*r, renderer, loadResources);
         read = read && loaded.palette.Add(entry.Peek());
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     TakeLoaded(loaded);
     RunAgain(runSource);
     return true;

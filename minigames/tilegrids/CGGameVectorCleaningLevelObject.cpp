@@ -329,10 +329,7 @@ bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, 
                       GameFields_Particles(t, effect, renderer, true) && TransferCursor(t) &&
                       GameFields_Geometry(t, picture, renderer, true) &&
                       (!t.From(2) || TransferProgress(t, underway, share, alphas)) && t.Bool32(solved);
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     m_pEffectPS = effect;
     m_pGeom = picture;
     LoadCursor();
@@ -389,10 +386,7 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferLooks(r, effect, picture, renderer, true);
     }
-    if (!ReadIntact(read)) {
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     m_pEffectPS = effect;
     m_pGeom = picture;

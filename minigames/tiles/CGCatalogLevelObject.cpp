@@ -326,10 +326,7 @@ bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
     if (TransferSounds(t)) LoadSounds();
     TransferCells(t, true);
     if (!AfterRead(t, true)) return false;
-    if (!IsOpen(second)) return true;
-    if (!ReadSecondStreamWord(*second)) return false;
-    if (loadResources) LoadTextures();
-    return true;
+    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTextures(); });
 }
 
 // ---- Properties ----

@@ -275,10 +275,7 @@ bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     TransferTail(t);
     TransferBoard(t, true);
     if (!AfterRead(t, true)) return false;
-    if (!IsOpen(second)) return true;
-    if (!ReadSecondStreamWord(*second)) return false;
-    if (loadResources) LoadTextures();
-    return true;
+    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTextures(); });
 }
 
 // ---- Properties ----

@@ -335,10 +335,7 @@ bool CGGameDiceLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     if (TransferSettings(t)) SetResourceContext(renderer, sound);
     TransferPlay(t);
     if (!CheckRead(t.Ok())) return false;
-    if (!IsOpen(second)) return true;
-    if (!ReadSecondStreamWord(*second)) return false;
-    if (loadResources) LoadTexture();
-    return true;
+    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTexture(); });
 }
 
 // ---- Properties ----

@@ -403,10 +403,7 @@ bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     const bool read = TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t);
     if (!CheckRead(read)) return false;
     SetResourceContext(renderer, sound);
-    if (!IsOpen(second)) return true;
-    if (!ReadSecondStreamWord(*second)) return false;
-    if (loadResources) LoadTexture();
-    return true;
+    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTexture(); });
 }
 
 // ---- Properties ----

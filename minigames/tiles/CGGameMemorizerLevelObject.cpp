@@ -14,6 +14,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tiles/TFaceTileLists.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
@@ -92,8 +93,7 @@ bool CGGameMemorizerLevelObject::LoadSounds() {
 }
 
 CGMemorizerTile* CGGameMemorizerLevelObject::PeekTile(int32_t index) const {
-    if (index < 0 || index >= m_arrTiles.GetCount()) return nullptr;
-    return m_arrTiles.GetItems()[index];
+    return FaceTiles_Peek(m_arrTiles, index);
 }
 
 const SEditChoices* CGGameMemorizerLevelObject::FindFlags(const char16_t* name) {
@@ -125,11 +125,7 @@ void CGGameMemorizerLevelObject::Init() {
 
 // The last unmatched tile pairs with the first one of the same stem.
 void CGGameMemorizerLevelObject::PairTiles() {
-    std::vector<std::pair<CGString, int32_t>> work;
-    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
-        CGExpSimpleGeometryR* face = m_arrTiles.GetItems()[i]->m_pGeom.Peek();
-        if (GameFields_HasName(face)) work.emplace_back(GameFields_Stem(face), i);
-    }
+    auto work = FaceTiles_NamedStems(m_arrTiles, &CGMemorizerTile::m_pGeom);
     m_nPairsLeft = 0;
     while (!work.empty()) {
         const auto last = std::move(work.back());

@@ -4,6 +4,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
+#include "minigames/tiles/TFaceTileLists.h"
 
 namespace KV3 {
 namespace {
@@ -227,24 +228,20 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         TransferEffects(s, renderer, sound, loadResources);
     }
     CGRefArray<CGMemorizerTile> read;
-    for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
-        CGCountedRef<CGMemorizerTile> tile;
-        tile.Adopt(new CGMemorizerTile());
+    const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGMemorizerTile& tile) {
         TransferVersionWord(t, 1);
-        t.Int32(tile->m_nTileState);
-        t.UInt32(tile->m_dwTileFlags);
-        t.Float(tile->m_fFadeTime);
-        t.Float(tile->m_fFadeLength);
-        t.Check(tile->m_nTileState >= CGMemorizerTile::kClosed && tile->m_nTileState <= CGMemorizerTile::kMatched);
-        if (resources) {
-            TransferVersionWord(s, 1);
-            GameFields_Geometry(s, tile->m_pGeom, renderer, loadResources);
-            GameFields_Geometry(s, tile->m_pOverShirtGeom, renderer, true);
-            GameFields_Geometry(s, tile->m_pShirtGeom, renderer, true);
-        }
-        read.Add(tile.Peek());
-    }
-    if (!ReadIntact(t.Ok() && s.Ok())) return false;
+        t.Int32(tile.m_nTileState);
+        t.UInt32(tile.m_dwTileFlags);
+        t.Float(tile.m_fFadeTime);
+        t.Float(tile.m_fFadeLength);
+        t.Check(tile.m_nTileState >= CGMemorizerTile::kClosed && tile.m_nTileState <= CGMemorizerTile::kMatched);
+        if (!resources) return;
+        TransferVersionWord(s, 1);
+        GameFields_Geometry(s, tile.m_pGeom, renderer, loadResources);
+        GameFields_Geometry(s, tile.m_pOverShirtGeom, renderer, true);
+        GameFields_Geometry(s, tile.m_pShirtGeom, renderer, true);
+    });
+    if (!ReadIntact(tilesRead)) return false;
     m_arrTiles = std::move(read);
     if (stateVersion == 1) {
         RecoverPlay();

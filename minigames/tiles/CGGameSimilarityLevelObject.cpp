@@ -16,6 +16,7 @@
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TGameArrayOps.h"
+#include "minigames/tiles/TFaceTileLists.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGLevelFrame.h"
@@ -95,8 +96,7 @@ bool CGGameSimilarityLevelObject::LoadSounds() {
 }
 
 CGSimilarityTile* CGGameSimilarityLevelObject::PeekTile(int32_t index) const {
-    if (index < 0 || index >= m_arrTiles.GetCount()) return nullptr;
-    return m_arrTiles.GetItems()[index];
+    return FaceTiles_Peek(m_arrTiles, index);
 }
 
 // ---- Groups and selection ----
@@ -104,11 +104,7 @@ CGSimilarityTile* CGGameSimilarityLevelObject::PeekTile(int32_t index) const {
 // Groups are numbered from the end of the list: the last named tile and
 // every earlier tile of its stem make group 0, and so on.
 void CGGameSimilarityLevelObject::BuildGroups() {
-    std::vector<std::pair<CGString, int32_t>> work;
-    for (int32_t i = 0; i < m_arrTiles.GetCount(); ++i) {
-        CGExpSimpleGeometryR* geometry = m_arrTiles.GetItems()[i]->m_pNormGeometry.Peek();
-        if (GameFields_HasName(geometry)) work.emplace_back(GameFields_Stem(geometry), i);
-    }
+    auto work = FaceTiles_NamedStems(m_arrTiles, &CGSimilarityTile::m_pNormGeometry);
     m_nOpenGroups = 0;
     m_arrGroupSizes.Reset();
     int32_t group = 0;
@@ -560,20 +556,16 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         GameFields_Particles(s, m_pPSSelectedTile, renderer, loadResources);
     }
     CGRefArray<CGSimilarityTile> read;
-    for (int32_t i = 0; i < count && t.Ok() && s.Ok(); ++i) {
-        CGCountedRef<CGSimilarityTile> tile;
-        tile.Adopt(new CGSimilarityTile());
-        t.Int32(tile->m_nTileState);
-        t.Int32(tile->m_nGroupId);
-        t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal && tile->m_nTileState <= CGSimilarityTile::kRemoved);
-        if (resources) {
-            GameFields_Geometry(s, tile->m_pNormGeometry, renderer, loadResources);
-            GameFields_Geometry(s, tile->m_pOverGeometry, renderer, loadResources);
-            GameFields_Geometry(s, tile->m_pSelectGeometry, renderer, loadResources);
-        }
-        read.Add(tile.Peek());
-    }
-    if (!ReadIntact(t.Ok() && s.Ok())) return false;
+    const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGSimilarityTile& tile) {
+        t.Int32(tile.m_nTileState);
+        t.Int32(tile.m_nGroupId);
+        t.Check(tile.m_nTileState >= CGSimilarityTile::kNormal && tile.m_nTileState <= CGSimilarityTile::kRemoved);
+        if (!resources) return;
+        GameFields_Geometry(s, tile.m_pNormGeometry, renderer, loadResources);
+        GameFields_Geometry(s, tile.m_pOverGeometry, renderer, loadResources);
+        GameFields_Geometry(s, tile.m_pSelectGeometry, renderer, loadResources);
+    });
+    if (!ReadIntact(tilesRead)) return false;
     m_arrTiles = std::move(read);
     return true;
 }

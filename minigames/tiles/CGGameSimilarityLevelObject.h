@@ -8,6 +8,7 @@
 #include "foundation/CGStringArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TElementArray.h"
 
 namespace KV3 {
 
@@ -75,14 +76,7 @@ public:
     ~CGGameSimilarityLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_ARRAY_SLOT_DECLARATIONS
     void CleanUp() override;
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nOpenGroups != 0; }

@@ -291,10 +291,7 @@ bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     TransferSounds(t);
     if (!AfterRead(t, true)) return false;
     LoadSounds();
-    if (!IsOpen(second)) return true;
-    if (!ReadSecondStreamWord(*second)) return false;
-    if (loadResources) LoadTextures();
-    return true;
+    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTextures(); });
 }
 
 // ---- Properties ----

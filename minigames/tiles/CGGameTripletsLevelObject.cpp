@@ -13,11 +13,6 @@
 namespace KV3 {
 namespace {
 
-constexpr const char16_t* kTexTypeNames[] = {u"Square", u"Horizontal Line"};
-constexpr int32_t kTexTypeValues[] = {CGGameTripletsLevelObject::kTexSquare,
-                                      CGGameTripletsLevelObject::kTexHorizontalLine};
-constexpr SEditChoices kEnums[] = {EditChoices(u"m_nTexType", kTexTypeNames, kTexTypeValues)};
-
 bool Contains(const CGRect& r, const CGVector3& at, float x, float y) {
     return x >= at.x + r.left && x <= at.x + r.right && y >= at.y + r.top && y <= at.y + r.bottom;
 }
@@ -213,16 +208,13 @@ bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     // Every field is there, the texture layout included.
     t.SetVersion(kRecordVersion);
     if (!ReadIntact(Transfer(t, renderer, false))) return false;
-    if (!IsOpen(second)) return true;
-    if (!ReadSecondStreamWord(*second)) return false;
-    if (loadResources) LoadTexture();
-    return true;
+    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTexture(); });
 }
 
 // ---- Properties ----
 
 const SEditChoices* CGGameTripletsLevelObject::FindEnum(const char16_t* name) {
-    const SEditChoices* own = EditChoices_Find(kEnums, name);
+    const SEditChoices* own = EditChoices_Find(kTripletsTexTypeChoices, name);
     return own ? own : CGLevelObject::FindEnum(name);
 }
 

@@ -3,6 +3,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TripletsPlaces.h"
 
 namespace KV3 {
 
@@ -20,7 +21,7 @@ class CRecordTransfer;
 // position, token speed, the seven place rects, the texture name; from 2
 // the texture layout (int32); then per place the token (int32) and its
 // slide value (float). The saved state holds version 1 and the same fields.
-class CGGameTripletsLevelObject : public CGMiniGameLevelObject {
+class CGGameTripletsLevelObject : public CGMiniGameLevelObject, public STripletsPlaces {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -30,13 +31,6 @@ public:
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x400000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x40000006;
-    static constexpr int32_t kPlaces = 7;
-    static constexpr int32_t kEmpty = 0;
-    static constexpr int32_t kFirstKind = 1;
-    static constexpr int32_t kSecondKind = 2;
-    // Texture layouts: tokens in the four quarters, or in four columns.
-    static constexpr int32_t kTexSquare = 1;
-    static constexpr int32_t kTexHorizontalLine = 2;
 
     struct SPlace {
         int32_t token = kEmpty;
