@@ -6,6 +6,7 @@
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "effects/sprites/SpriteLayerTint.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -37,19 +38,6 @@ int32_t CellsAlong(float extent, float cell) {
     return cells >= 64.0f ? 64 : static_cast<int32_t>(cells);
 }
 
-// A layer's colour tinted by the animation's colour, channel by channel.
-uint32_t TintedLayerColor(uint32_t layerColor, uint32_t animationColor) {
-    CGColor color;
-    CGColor tint;
-    CGColor::FromARGB(color, layerColor);
-    CGColor::FromARGB(tint, animationColor);
-    color.r *= tint.r;
-    color.g *= tint.g;
-    color.b *= tint.b;
-    color.a *= tint.a;
-    return color.ToARGB();
-}
-
 }  // namespace
 
 void CCellJigsawBatch::Begin(const CGRect& bounds, float grain) {
@@ -66,8 +54,19 @@ void CCellJigsawBatch::Begin(const CGRect& bounds, float grain) {
         m_nCols = CellsAlong(width, m_fCell);
         m_nRows = CellsAlong(height, m_fCell);
     }
-    m_slots.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), Slot{});
+    const size_t slots = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
+    // A grid nothing was placed on since it was cleared is clear already.
+    if (m_nLevels > 0 || m_slots.size() != slots) m_slots.assign(slots, Slot{});
+    m_looks.clear();
     m_nLevels = 0;
+}
+
+int32_t CCellJigsawBatch::LookIndex(CGERMaterial* material, const CGColor& color) {
+    for (size_t i = m_looks.size(); i-- > 0;) {
+        if (m_looks[i].material == material && m_looks[i].color == color) return static_cast<int32_t>(i);
+    }
+    m_looks.push_back({material, color});
+    return static_cast<int32_t>(m_looks.size() - 1);
 }
 
 int32_t CCellJigsawBatch::Cell(float value, float origin, int32_t count) const {
@@ -76,24 +75,22 @@ int32_t CCellJigsawBatch::Cell(float value, float origin, int32_t count) const {
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
-int32_t CCellJigsawBatch::Place(const CGRect& box, CGERMaterial* material, const CGColor& color) {
-    if (m_slots.empty()) Begin(m_rcBounds, m_fGrain);
+int32_t CCellJigsawBatch::Place(const CGRect& box, int32_t look) {
     const int32_t c0 = Cell(box.left, m_rcBounds.left, m_nCols);
     const int32_t c1 = Cell(box.right, m_rcBounds.left, m_nCols);
     const int32_t r0 = Cell(box.top, m_rcBounds.top, m_nRows);
     const int32_t r1 = Cell(box.bottom, m_rcBounds.top, m_nRows);
-    auto sameLook = [&](const Slot& slot) { return slot.material == material && slot.color == color; };
     int32_t level = 0;
     for (int32_t r = r0; r <= r1; ++r) {
         for (int32_t c = c0; c <= c1; ++c) {
             const Slot& slot = m_slots[static_cast<size_t>(r * m_nCols + c)];
-            if (slot.top > 0) level = std::max(level, sameLook(slot) ? slot.top - 1 : slot.top);
+            if (slot.top > 0) level = std::max(level, slot.look == look ? slot.top - 1 : slot.top);
         }
     }
     // Every covered cell now tops out at this level: the cells already there
     // hold this look only, the others are raised to it.
     for (int32_t r = r0; r <= r1; ++r) {
-        for (int32_t c = c0; c <= c1; ++c) m_slots[static_cast<size_t>(r * m_nCols + c)] = {level + 1, material, color};
+        for (int32_t c = c0; c <= c1; ++c) m_slots[static_cast<size_t>(r * m_nCols + c)] = {level + 1, look};
     }
     m_nLevels = std::max(m_nLevels, level + 1);
     return level;
@@ -110,8 +107,10 @@ void CCellJigsawBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry
         renderer->PopWorldMatrix();
         return;
     }
+    if (m_slots.empty()) Begin(m_rcBounds, m_fGrain);
     CGERMaterial* material = geometry->PeekMesh()->PeekMaterial();
-    const auto level = static_cast<size_t>(Place(CarriedBox(box, place), material, material->m_vColor));
+    const int32_t look = LookIndex(material, material->m_vColor);
+    const auto level = static_cast<size_t>(Place(CarriedBox(box, place), look));
     if (level >= m_batches.size()) m_batches.resize(level + 1);
     m_batches[level].Add(renderer, geometry, place);
 }
@@ -129,12 +128,14 @@ bool CCellJigsawBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* an
     if (frame == nullptr) return false;
     CGMatrix framePlace;
     frame->BuildMatrix().Multiply(framePlace, place);
+    CGColor tint;
+    CGColor::FromARGB(tint, animation->GetColor());
     for (int32_t i = 0; i < frame->GetLayerCount(); ++i) {
         const CGSpriteAnimFrameLayer* layer = frame->PeekLayer(i);
         if (!layer->IsDrawn()) continue;
         CGExpSimpleGeometryR* geometry = layer->PeekGeometry();
         geometry->SetAlpha(layer->m_fAlpha * animation->GetAlpha());
-        geometry->SetColor(TintedLayerColor(layer->m_dwColor, animation->GetColor()));
+        geometry->SetColor(SpriteAnim_TintLayer(layer->m_dwColor, tint));
         CGMatrix layerPlace;
         layer->BuildMatrix().Multiply(layerPlace, framePlace);
         Add(renderer, geometry, layerPlace);

@@ -56,16 +56,23 @@ private:
     // there (0 for none), and the look of the copies at that level.
     struct Slot {
         int32_t top = 0;
+        int32_t look = -1;
+    };
+    struct Look {
         CGERMaterial* material = nullptr;
         CGColor color;
     };
+    // The index of the look in m_looks, added when new.
+    int32_t LookIndex(CGERMaterial* material, const CGColor& color);
     // The level of the next copy, whose box is `box`.
-    int32_t Place(const CGRect& box, CGERMaterial* material, const CGColor& color);
+    int32_t Place(const CGRect& box, int32_t look);
     // The grid cell of a coordinate, clamped onto the grid.
     int32_t Cell(float value, float origin, int32_t count) const;
 
     static constexpr int32_t kMaxCells = 64;
     std::vector<Slot> m_slots;
+    // The looks placed since Begin.
+    std::vector<Look> m_looks;
     // One batch per level; those above the levels in use keep their storage.
     std::vector<CGERGeometryBatch> m_batches;
     CGRect m_rcBounds;
