@@ -54,7 +54,7 @@ void Cell::ApplyDrawFiltered() {
     if (m_pUncheckedAnim) m_pUncheckedAnim->SetDrawFiltered(m_blDrawFiltered);
 }
 
-bool Cell::Queue(CCellJigsawBatch& batch, CGERenderer* renderer, float alpha) {
+bool Cell::Queue(CCellGridBatch& batch, CGERenderer* renderer, float alpha) {
     CGSpriteAnimation* animation = m_blChecked ? m_pCheckedAnim.Peek() : m_pUncheckedAnim.Peek();
     if (!renderer || !animation) return false;
     const CGVector3& offset = m_blChecked ? m_vCheckedAnimPos : m_vUncheckedAnimPos;

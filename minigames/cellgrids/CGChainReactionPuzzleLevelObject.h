@@ -4,7 +4,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CCellJigsawBatch.h"
+#include "minigames/cellgrids/CCellGridBatch.h"
 #include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -41,7 +41,7 @@ public:
     // Queues the animation of its state at its place (plus the state's
     // offset) with the alpha; false without a renderer or an animation, or
     // when the animation has nothing to draw.
-    bool Queue(CCellJigsawBatch& batch, CGERenderer* renderer, float alpha);
+    bool Queue(CCellGridBatch& batch, CGERenderer* renderer, float alpha);
     // Both animations advanced by dt times the time factor.
     void Update(float dt);
     void CreateVBs(CGERenderer* renderer);
@@ -147,7 +147,7 @@ private:
         u"m_arrPuzzle", m_arrPuzzle};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_EnvArray{u"m_arrEnvGeometry", m_arrEnvGeometry};
     // The cells' animations of a frame, one draw per look and level.
-    CCellJigsawBatch m_Batch;
+    CCellGridBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -3,7 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CCellJigsawBatch.h"
+#include "minigames/cellgrids/CCellGridBatch.h"
 #include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -186,7 +186,7 @@ private:
     TElementArray<Cell, &CGGameNumberPipesLevelObject::MakeCell> m_CellArray{u"m_arrPuzzle", m_arrPuzzle};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_PipesArray{u"m_arrPipesGeometry", m_arrPipesGeometry};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_EnvArray{u"m_arrEnvGeometry", m_arrEnvGeometry};
-    CCellJigsawBatch m_Batch;
+    CCellGridBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -377,22 +377,17 @@ bool CGPuzzleLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, BoardOrigin(), true);
     const float alpha = GetEffectiveAlpha();
-    // Scattered pieces lie inside the game rect and may overlap anywhere:
-    // the finest grid the batch allows.
-    m_Batch.Begin({0.0f, 0.0f, m_rcGame.right - m_rcGame.left, m_rcGame.bottom - m_rcGame.top, 0.0f}, 0.0f);
     for (CGPuzzleElement* piece : m_arrPuzzle) {
         CGExpSimpleGeometryR* geometry = piece->m_pGeometry.Peek();
         if (piece == m_pHover.Peek() && piece->m_pOverGeometry) geometry = piece->m_pOverGeometry.Peek();
         if (!geometry) continue;
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(Translation(piece->m_vOffset));
         geometry->SetAlpha(alpha);
         geometry->SetColor(piece->m_blHome || m_blEditingMode ? m_dwOnOwnPlaceElementColor : m_dwWrongElementColor);
-        const CGMatrix place = Translation(piece->m_vOffset);
-        piece->WithTurns(geometry, m_blRotate, [&](CGExpSimpleGeometryR* g) {
-            m_Batch.Add(renderer, g, place);
-            return true;
-        });
+        piece->WithTurns(geometry, m_blRotate, [renderer](CGExpSimpleGeometryR* g) { return g->Render(renderer); });
+        renderer->PopWorldMatrix();
     }
-    m_Batch.Draw(renderer);
     PopOrigin(renderer);
     m_arrParticles.Render(renderer, alpha);
     return true;

@@ -6,7 +6,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CCellJigsawBatch.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 
@@ -166,8 +165,6 @@ private:
     CGPSEntryArray m_arrParticles;
     // The renderer the last Load or LoadState was given, for geometries.
     CGERenderer* m_pGeometryRenderer = nullptr;
-    // The pieces of a frame, one draw per look and level.
-    CCellJigsawBatch m_Batch;
 };
 
 }  // namespace KV3

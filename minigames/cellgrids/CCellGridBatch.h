@@ -1,7 +1,6 @@
 #pragma once
-// The batched drawing of the cell-grid boards and the jigsaw: pieces queued
-// in their drawing order and drawn level by level, each level in one batch
-// per look.
+// The cell-grid boards' batched drawing: pieces queued in their drawing
+// order and drawn level by level, each level in one batch per look.
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +31,7 @@ class CGSpriteAnimation;
 // drawn at once, after all that was queued before it. The grid and the
 // batches keep their storage, so a board drawn every frame allocates
 // nothing once its first frame is drawn.
-class CCellJigsawBatch {
+class CCellGridBatch {
 public:
     // Starts over for copies whose boxes lie inside `bounds` (in the space
     // the places are given in); `grain` is the side of a grid cell, raised

@@ -1,4 +1,4 @@
-#include "minigames/common/CCellJigsawBatch.h"
+#include "minigames/cellgrids/CCellGridBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ int32_t CellsAlong(float extent, float cell) {
 
 }  // namespace
 
-void CCellJigsawBatch::Begin(const CGRect& bounds, float grain) {
+void CCellGridBatch::Begin(const CGRect& bounds, float grain) {
     m_rcBounds = bounds;
     m_fGrain = grain;
     const float width = bounds.right - bounds.left;
@@ -61,7 +61,7 @@ void CCellJigsawBatch::Begin(const CGRect& bounds, float grain) {
     m_nLevels = 0;
 }
 
-int32_t CCellJigsawBatch::LookIndex(CGERMaterial* material, const CGColor& color) {
+int32_t CCellGridBatch::LookIndex(CGERMaterial* material, const CGColor& color) {
     for (size_t i = m_looks.size(); i-- > 0;) {
         if (m_looks[i].material == material && m_looks[i].color == color) return static_cast<int32_t>(i);
     }
@@ -69,13 +69,13 @@ int32_t CCellJigsawBatch::LookIndex(CGERMaterial* material, const CGColor& color
     return static_cast<int32_t>(m_looks.size() - 1);
 }
 
-int32_t CCellJigsawBatch::Cell(float value, float origin, int32_t count) const {
+int32_t CCellGridBatch::Cell(float value, float origin, int32_t count) const {
     const float at = std::floor((value - origin) / m_fCell);
     if (!(at >= 0.0f)) return 0;  // also NaN
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
-int32_t CCellJigsawBatch::Place(const CGRect& box, int32_t look) {
+int32_t CCellGridBatch::Place(const CGRect& box, int32_t look) {
     const int32_t c0 = Cell(box.left, m_rcBounds.left, m_nCols);
     const int32_t c1 = Cell(box.right, m_rcBounds.left, m_nCols);
     const int32_t r0 = Cell(box.top, m_rcBounds.top, m_nRows);
@@ -96,7 +96,7 @@ int32_t CCellJigsawBatch::Place(const CGRect& box, int32_t look) {
     return level;
 }
 
-void CCellJigsawBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
+void CCellGridBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
     if (renderer == nullptr || geometry == nullptr) return;
     CGRect box;
     if (!CGERGeometryBatch::GetExtent(*geometry, &box)) {
@@ -115,13 +115,13 @@ void CCellJigsawBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry
     m_batches[level].Add(renderer, geometry, place);
 }
 
-void CCellJigsawBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector3& at) {
+void CCellGridBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector3& at) {
     CGMatrix place;
     place.SetTranslationV(at);
     Add(renderer, geometry, place);
 }
 
-bool CCellJigsawBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGMatrix& place) {
+bool CCellGridBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGMatrix& place) {
     if (renderer == nullptr || animation == nullptr || !animation->IsReady()) return false;
     const int32_t current = animation->GetCurrentFrameIndex();
     const CGSpriteAnimFrame* frame = current >= 0 ? animation->PeekFrame(current) : nullptr;
@@ -143,7 +143,7 @@ bool CCellJigsawBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* an
     return true;
 }
 
-void CCellJigsawBatch::Draw(CGERenderer* renderer) {
+void CCellGridBatch::Draw(CGERenderer* renderer) {
     const auto levels = static_cast<size_t>(m_nLevels);
     for (size_t i = 0; i < levels && i < m_batches.size(); ++i) m_batches[i].Draw(renderer);
     if (m_nLevels > 0) Begin(m_rcBounds, m_fGrain);
