@@ -5,6 +5,7 @@
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "effects/sprites/SpriteLayerTint.h"
 #include "foundation/CGColor.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
@@ -24,16 +25,6 @@ void Unite(CGRect& rect, const CGRect& part, bool& any) {
     rect.top = std::min(rect.top, part.top);
     rect.right = std::max(rect.right, part.right);
     rect.bottom = std::max(rect.bottom, part.bottom);
-}
-
-uint32_t TintLayer(uint32_t layerColor, const CGColor& tint) {
-    CGColor color;
-    CGColor::FromARGB(color, layerColor);
-    color.r *= tint.r;
-    color.g *= tint.g;
-    color.b *= tint.b;
-    color.a *= tint.a;
-    return color.ToARGB();
 }
 
 }  // namespace
@@ -122,7 +113,7 @@ bool CGSpriteAnimation::RenderLayers(CGERenderer* renderer, bool outline) {
         if (!layer->IsDrawn()) continue;
         CGExpSimpleGeometryR* geometry = layer->PeekGeometry();
         geometry->SetAlpha(layer->m_fAlpha * m_fAlpha);
-        geometry->SetColor(TintLayer(layer->m_dwColor, tint));
+        geometry->SetColor(SpriteAnim_TintLayer(layer->m_dwColor, tint));
         CGMatrix layerWorld;
         layer->BuildMatrix().Multiply(layerWorld, frameWorld);
         renderer->SetWorldMatrix(layerWorld);

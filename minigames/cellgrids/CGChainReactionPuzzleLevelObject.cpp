@@ -1,6 +1,8 @@
 // The chain-reaction puzzle: one chain through every cell of a grid.
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 
+#include <algorithm>
+
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -30,14 +32,6 @@ bool IsAnimation(const char16_t* name) {
     return name && (Str_Compare(name, u"m_pCheckedAnim") == 0 || Str_Compare(name, u"m_pUncheckedAnim") == 0);
 }
 
-void DrawAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGVector3& offset, float alpha,
-                   bool& drawn) {
-    CellGrid_DrawAt(renderer, offset, 0.0f, [&] {
-        animation->SetAlpha(alpha);
-        drawn = animation->Render(renderer);
-    });
-}
-
 }  // namespace
 
 // ---- Cell ----
@@ -60,15 +54,18 @@ void Cell::ApplyDrawFiltered() {
     if (m_pUncheckedAnim) m_pUncheckedAnim->SetDrawFiltered(m_blDrawFiltered);
 }
 
-bool Cell::Render(CGERenderer* renderer, float alpha) {
-    if (!renderer) return false;
+bool Cell::Queue(CCellGridBatch& batch, CGERenderer* renderer, float alpha) {
     CGSpriteAnimation* animation = m_blChecked ? m_pCheckedAnim.Peek() : m_pUncheckedAnim.Peek();
+    if (!renderer || !animation) return false;
     const CGVector3& offset = m_blChecked ? m_vCheckedAnimPos : m_vUncheckedAnimPos;
-    bool drawn = false;
-    CellGrid_DrawAt(renderer, m_vPos, 0.0f, [&] {
-        if (animation) DrawAnimation(renderer, animation, offset, alpha, drawn);
-    });
-    return drawn;
+    CGMatrix cell;
+    cell.SetTranslationV(m_vPos);
+    CGMatrix shift;
+    shift.SetTranslationV(offset);
+    CGMatrix place;
+    shift.Multiply(place, cell);
+    animation->SetAlpha(alpha);
+    return batch.AddAnimation(renderer, animation, place);
 }
 
 void Cell::Update(float dt) {
@@ -325,12 +322,18 @@ bool CGChainReactionPuzzleLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, BoardOrigin(), true);
     const float alpha = GetEffectiveAlpha();
+    // Cells lie at their places inside the matrix rect; a grain of half a
+    // cell tells pieces of neighbouring cells apart.
+    m_Batch.Begin({0.0f, 0.0f, m_rcCellMatrix.right - m_rcCellMatrix.left, m_rcCellMatrix.bottom - m_rcCellMatrix.top,
+                   0.0f},
+                  0.5f * std::min(m_fCellSizeX, m_fCellSizeY));
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) {
-        if (cell->m_blChecked) cell->Render(renderer, alpha);
+        if (cell->m_blChecked) cell->Queue(m_Batch, renderer, alpha);
     }
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) {
-        if (!cell->m_blChecked) cell->Render(renderer, alpha);
+        if (!cell->m_blChecked) cell->Queue(m_Batch, renderer, alpha);
     }
+    m_Batch.Draw(renderer);
     if (const Cell* current = CellOf(m_nCurrentCell)) {
         CellGrid_DrawAt(renderer, current->m_vPos, 0.0f, [&] {
             if (m_pMarkerGeometry) m_pMarkerGeometry->Render(renderer);

@@ -4,6 +4,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CCellGridBatch.h"
 #include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -37,9 +38,10 @@ public:
     const char16_t* const* GetFlagNames(const char16_t* name) override;
     const int32_t* GetFlagValues(const char16_t* name) override;
 
-    // The animation of its state drawn at its place (plus the state's
-    // offset) with the alpha; false without a renderer or an animation.
-    bool Render(CGERenderer* renderer, float alpha);
+    // Queues the animation of its state at its place (plus the state's
+    // offset) with the alpha; false without a renderer or an animation, or
+    // when the animation has nothing to draw.
+    bool Queue(CCellGridBatch& batch, CGERenderer* renderer, float alpha);
     // Both animations advanced by dt times the time factor.
     void Update(float dt);
     void CreateVBs(CGERenderer* renderer);
@@ -139,6 +141,8 @@ private:
     TElementArray<CGChainReactionPuzzleElement, &CGChainReactionPuzzleLevelObject::MakeCell> m_CellArray{
         u"m_arrPuzzle", m_arrPuzzle};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_EnvArray{u"m_arrEnvGeometry", m_arrEnvGeometry};
+    // The cells' animations of a frame, one draw per look and level.
+    CCellGridBatch m_Batch;
 };
 
 }  // namespace KV3

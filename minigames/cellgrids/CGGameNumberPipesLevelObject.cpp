@@ -1,6 +1,7 @@
 // Number pipes: segments on cell sides forming one loop that meets every number.
 #include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/CGBassSound.h"
@@ -386,22 +387,18 @@ bool CGGameNumberPipesLevelObject::GetRect(CGRect& out, bool world) {
 
 // ---- Drawing ----
 
-void CGGameNumberPipesLevelObject::DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at,
-                                             float alpha) const {
+void CGGameNumberPipesLevelObject::DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at, float alpha) {
     if (piece >= m_arrPipesGeometry.GetCount()) return;
     CGExpSimpleGeometryR* geometry = m_arrPipesGeometry.GetItems()[piece]->m_pGeometry.Peek();
     if (!geometry) return;
-    renderer->PushWorldMatrix();
-    CGMatrix move;
-    move.SetTranslationV(at);
-    renderer->MultiplyWorldMatrix(move);
     geometry->SetAlpha(alpha);
-    geometry->Render(renderer);
-    renderer->PopWorldMatrix();
+    m_Batch.AddAt(renderer, geometry, at);
 }
 
 void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const PipeCell& cell, bool met, float alpha) {
     if (!m_pFont) return;
+    // The text lies over the pieces queued before it.
+    m_Batch.Draw(renderer);
     CGString text;
     text.AppendInt(cell.m_nCellMetric);
     renderer->PushWorldMatrix();
@@ -431,7 +428,7 @@ void CGGameNumberPipesLevelObject::DrawCell(CGERenderer* renderer, int32_t index
     if (cell.m_blSide[PipeCell::kUp] && row == 0) DrawPiece(renderer, kHorizontal, {c.x, c.y - HalfY(), c.z}, alpha);
 }
 
-void CGGameNumberPipesLevelObject::DrawJoints(CGERenderer* renderer, int32_t index, float alpha) const {
+void CGGameNumberPipesLevelObject::DrawJoints(CGERenderer* renderer, int32_t index, float alpha) {
     const PipeCell& cell = *m_arrPuzzle.GetItems()[index];
     const auto i = static_cast<uint32_t>(index);
     const auto column = static_cast<int32_t>(i % m_dwNumColumns);
@@ -469,6 +466,10 @@ bool CGGameNumberPipesLevelObject::Render(CGERenderer* renderer) {
                               : nullptr;
     const bool horizontal = m_nHoverSide == PipeCell::kUp || m_nHoverSide == PipeCell::kDown;
     const bool cellsDrawn = HasLayout();
+    // Pieces lie about their cells inside the game rect; a grain of half a
+    // pitch tells pieces of neighbouring cells apart.
+    m_Batch.Begin({0.0f, 0.0f, m_rcGame.right - m_rcGame.left, m_rcGame.bottom - m_rcGame.top, 0.0f},
+                  0.5f * std::min(PitchX(), PitchY()));
     if (hovered && !hovered->m_blSide[m_nHoverSide]) {
         DrawPiece(renderer, horizontal ? kAddHorizontal : kAddVertical, m_vHoverMarker, alpha);
     }
@@ -477,6 +478,7 @@ bool CGGameNumberPipesLevelObject::Render(CGERenderer* renderer) {
         DrawPiece(renderer, horizontal ? kRemoveHorizontal : kRemoveVertical, m_vHoverMarker, alpha);
     }
     for (int32_t i = 0; cellsDrawn && i < m_arrPuzzle.GetCount(); ++i) DrawJoints(renderer, i, alpha);
+    m_Batch.Draw(renderer);
     EnvGeometry_RenderList(m_arrEnvGeometry, renderer, alpha);
     if (m_blDrawRect) {
         renderer->ApplyTransforms();

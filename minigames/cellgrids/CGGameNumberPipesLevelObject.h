@@ -3,6 +3,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/cellgrids/CCellGridBatch.h"
 #include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
@@ -170,16 +171,18 @@ private:
     bool TransferResources(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
     bool TransferSettings(CRecordTransfer& t);
     void AfterLoad(CGERenderer* renderer, CGSndManager* sound);
-    // Drawing of the board.
-    void DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at, float alpha) const;
+    // Drawing of the board: pieces are queued in m_Batch, which a number's
+    // text flushes before it is drawn.
+    void DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at, float alpha);
     void DrawCell(CGERenderer* renderer, int32_t index, float alpha);
-    void DrawJoints(CGERenderer* renderer, int32_t index, float alpha) const;
+    void DrawJoints(CGERenderer* renderer, int32_t index, float alpha);
     void DrawNumber(CGERenderer* renderer, const Cell& cell, bool met, float alpha);
 
     static Cell* MakeCell() { return new Cell(); }
     TElementArray<Cell, &CGGameNumberPipesLevelObject::MakeCell> m_CellArray{u"m_arrPuzzle", m_arrPuzzle};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_PipesArray{u"m_arrPipesGeometry", m_arrPipesGeometry};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_EnvArray{u"m_arrEnvGeometry", m_arrEnvGeometry};
+    CCellGridBatch m_Batch;
 };
 
 }  // namespace KV3

@@ -297,11 +297,18 @@ bool CGSokobanPuzzleLevelObject::Render(CGERenderer* renderer) {
     const CGVector3 corner{m_rcGame.left, m_rcGame.top, 0.0f};
     auto at = [&](const CGVector3& p) { return CGVector3{corner.x + p.x, corner.y + p.y, p.z}; };
     if (CGExpSimpleGeometryR* box = Geometry(0)) {
+        // Boxes share one look, so one batch keeps their order.
+        auto addBox = [&](const CGVector3& p) {
+            CGMatrix place;
+            place.SetTranslationV(at(p));
+            m_Boxes.Add(renderer, box, place);
+        };
         for (int32_t i = 0; i < m_arrCells.GetCount(); ++i) {
             if ((m_arrCells.GetItems()[i] & kBox) == 0 || i == m_nPushedBoxCell) continue;
-            CellGrid_DrawAt(renderer, at(CellCentre(i)), 0.0f, [&] { box->Render(renderer); });
+            addBox(CellCentre(i));
         }
-        if (m_nPushedBoxCell != -1) CellGrid_DrawAt(renderer, at(m_vPushedBox), 0.0f, [&] { box->Render(renderer); });
+        if (m_nPushedBoxCell != -1) addBox(m_vPushedBox);
+        m_Boxes.Draw(renderer);
     }
     CGExpSimpleGeometryR* player = Geometry(1);
     if (m_blShowPlayer && player) {
@@ -320,8 +327,9 @@ bool CGSokobanPuzzleLevelObject::Render(CGERenderer* renderer) {
             const CGVector3 c = at(CellCentre(i));
             const CGRect rect{c.x - m_fCellSizeX * 0.5f, c.y - m_fCellSizeY * 0.5f, c.x + m_fCellSizeX * 0.5f,
                               c.y + m_fCellSizeY * 0.5f, 0.0f};
-            renderer->DrawTexturedRect(nullptr, rect, ColorARGB_ScaleAlpha(color, alpha), 0.0f, 0.0f, 1.0f, 1.0f);
+            m_EditCells.Add(rect, ColorARGB_ScaleAlpha(color, alpha), 0.0f, 0.0f, 1.0f, 1.0f);
         }
+        m_EditCells.Draw(renderer, nullptr);
     }
     PopOrigin(renderer);
     return false;

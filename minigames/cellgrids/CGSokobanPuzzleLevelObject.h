@@ -8,6 +8,8 @@
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
+#include "render/CGERGeometryBatch.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -121,6 +123,10 @@ private:
     void DrawArrows(CGERenderer* renderer);
 
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_Geometries{u"m_arrGeometries", m_arrGeometries};
+    // The boxes of a frame in one draw, and the edit mode's wall and
+    // target cells in another.
+    CGERGeometryBatch m_Boxes;
+    CGERRectBatch m_EditCells;
 };
 
 }  // namespace KV3

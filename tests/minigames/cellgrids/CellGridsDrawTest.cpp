@@ -91,9 +91,11 @@ TEST_F(CellGridsDrawTest, CubesAndBoxesDrawEachPieceOnce) {
         boxes->m_arrGeometries.GetItems()[role]->m_pGeometry.Assign(Square(u"top.png").get());
     }
     boxes->Reset();
-    EXPECT_EQ(Drawn(*boxes.get()).size(), 2u) << "two boxes; the player is hidden";
+    const auto boxDraws = Drawn(*boxes.get());
+    ASSERT_EQ(boxDraws.size(), 1u) << "the boxes in one draw; the player is hidden";
+    EXPECT_EQ(boxDraws[0].vertices.size(), 2u * 6u * sizeof(CVertexCT1)) << "two boxes of two triangles";
     boxes->m_blShowPlayer = true;
-    EXPECT_EQ(Drawn(*boxes.get()).size(), 2u + 1u + 4u) << "the player and one arrow per side";
+    EXPECT_EQ(Drawn(*boxes.get()).size(), 1u + 1u + 4u) << "the player and one arrow per side";
     boxes->m_arrGeometries.GetItems()[0]->m_pGeometry.Release();
     EXPECT_EQ(Drawn(*boxes.get()).size(), 5u) << "a role without geometry draws nothing";
 

@@ -318,18 +318,23 @@ protected:
             game.SetElement(u"m_arrPipesGeometry", at, u"m_pGeometry", kv3test::ObjectValue(geometry.get()));
         }
     }
-    // How many times each piece was drawn in one render.
+    // How many times each piece was drawn in one render: a piece is two
+    // triangles (six vertices) in a draw of its own or batched with others.
     std::map<int32_t, int32_t> Drawn(CGLevelObject& game) {
         EXPECT_TRUE(renderer->BeginScene());
         Device().ClearRecord();
         EXPECT_TRUE(renderer->ApplyTransforms());
         EXPECT_FALSE(game.Render(renderer.get()));
         EXPECT_TRUE(renderer->EndScene());
+        constexpr size_t kPieceBytes = 6 * sizeof(CVertexCT1);
         std::map<int32_t, int32_t> pieces;
         for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            ++pieces[static_cast<int32_t>(first.color & 0xFFFFFFu) - 1];
+            EXPECT_EQ(draw.vertices.size() % kPieceBytes, 0u);
+            for (size_t at = 0; at + kPieceBytes <= draw.vertices.size(); at += kPieceBytes) {
+                CVertexCT1 first{};
+                std::memcpy(&first, draw.vertices.data() + at, sizeof first);
+                ++pieces[static_cast<int32_t>(first.color & 0xFFFFFFu) - 1];
+            }
         }
         return pieces;
     }
