@@ -344,6 +344,9 @@ public:
     bool DrawLine(const CGVector3& from, const CGVector3& to, uint32_t color);
     bool DrawTexturedLine(CGERTexture* texture, const CGVector2& from, const CGVector2& to, uint32_t color,
                           float width, float lengthDivisor);
+    // Bands whose corners TexturedLineCorners made, two triangles each, drawn
+    // in one call with the states and culling of DrawTexturedLine.
+    bool DrawTexturedBands(CGERTexture* texture, int32_t triangles, const CVertexCT1* vertices);
     bool DrawRectFrame(uint32_t color, const CGRect& rect);
     bool DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor);
     bool DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor, uint32_t middleColor);

@@ -261,6 +261,20 @@ bool CGERenderer::DrawTexturedLine(CGERTexture* texture, const CGVector2& from, 
     return drawn;
 }
 
+bool CGERenderer::DrawTexturedBands(CGERTexture* texture, int32_t triangles, const CVertexCT1* vertices) {
+    if (!m_pDevice) {
+        // Reported as a single band would be.
+        NoteDrawFailure(u"DrawTexturedLine", u"no device");
+        return false;
+    }
+    SetTexturedDrawStates(texture);
+    const uint32_t cull = m_pDevice->State().Get(RenderState::CullMode);
+    m_pDevice->SetRenderState(RenderState::CullMode, plat::gfx::CullNone);
+    const bool drawn = DrawTriangles(triangles, vertices);
+    m_pDevice->SetRenderState(RenderState::CullMode, cull);
+    return drawn;
+}
+
 bool CGERenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {
     if (!m_pDevice || m_arrDynamicVB[0] == nullptr) {
         NoteDrawFailure(u"DrawRectFrame", u"no device or vertex buffer");

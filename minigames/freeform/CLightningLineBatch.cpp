@@ -1,6 +1,5 @@
 #include "minigames/freeform/CLightningLineBatch.h"
 
-#include "platform/gfx/Device.h"
 #include "render/CGERTexturedLineCorners.h"
 #include "render/CGERenderer.h"
 
@@ -18,19 +17,9 @@ void CLightningLineBatch::Add(CGERenderer* renderer, CGERTexture* texture, const
 
 bool CLightningLineBatch::Draw(CGERenderer* renderer) {
     if (m_triangles.empty()) return true;
-    bool drawn = false;
-    if (renderer != nullptr && renderer->GetDevice() == nullptr) {
-        // The renderer reports the missing device as for a single band.
-        renderer->DrawTexturedLine(m_pTexture, {}, {}, 0, 0.0f, 1.0f);
-    } else if (renderer != nullptr) {
-        renderer->SetTexturedDrawStates(m_pTexture);
-        plat::gfx::Device& device = *renderer->GetDevice();
-        // The bands turn either way: drawn without culling, which is then restored.
-        const uint32_t cull = device.State().Get(plat::gfx::RenderState::CullMode);
-        device.SetRenderState(plat::gfx::RenderState::CullMode, plat::gfx::CullNone);
-        drawn = renderer->DrawTriangles(static_cast<int32_t>(m_triangles.size() / 3), m_triangles.data());
-        device.SetRenderState(plat::gfx::RenderState::CullMode, cull);
-    }
+    const bool drawn = renderer != nullptr &&
+                       renderer->DrawTexturedBands(m_pTexture, static_cast<int32_t>(m_triangles.size() / 3),
+                                                   m_triangles.data());
     m_triangles.clear();
     return drawn;
 }
