@@ -3,6 +3,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUISilhouetteInventory3.h"
+#include "gamegui/Inventory3Choices.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/GUIPropertyRows.h"
 #include "scene/CGUIMessageArray.h"
@@ -10,19 +11,6 @@
 
 namespace KV3 {
 namespace {
-
-constexpr const char16_t* kCategoryNames[] = {
-    u"Default",          u"Text Items",          u"Inventory Items",   u"Silhouette Items",
-    u"No Arrangeable Items", u"Initial Place Items", u"Character Items", u"Placeable Inventory Items",
-};
-constexpr int32_t kCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr const char16_t* kPlacementNames[] = {u"Top", u"Bottom"};
-constexpr int32_t kPlacementValues[] = {1, 2};
-
-constexpr SEditChoices kEnums[] = {
-    EditChoices(u"m_nInventoryCategory", kCategoryNames, kCategoryValues),
-    EditChoices(u"m_nToolTipPlacement", kPlacementNames, kPlacementValues),
-};
 
 constexpr const char16_t* kGeometries[] = {u"m_pItemBackGeometry", u"m_pItemSilBackGeometry", u"m_pItemLockGeometry"};
 constexpr const char16_t* kLists[] = {
@@ -162,6 +150,6 @@ int32_t CGUIInventory3::GetPropertyClassID(const char16_t* name) {
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
-KV3_CONTROL_ENUM_DEFINITIONS(CGUIInventory3, CGUIBaseInventory3, kEnums)
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIInventory3, CGUIBaseInventory3, kInventory3Enums)
 
 }  // namespace KV3

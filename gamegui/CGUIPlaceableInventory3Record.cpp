@@ -6,6 +6,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
+#include "gamegui/Inventory3Choices.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -18,17 +19,6 @@ namespace {
 using CElement = CGUIPlaceableInventory3::CInventoryElement;
 
 constexpr const char16_t* kElements = u"m_arrElementPositions";
-constexpr const char16_t* kUIPlaceableInventory3RecordCategoryNames[] = {
-    u"Default",          u"Text Items",          u"Inventory Items",   u"Silhouette Items",
-    u"No Arrangeable Items", u"Initial Place Items", u"Character Items", u"Placeable Inventory Items",
-};
-constexpr int32_t kUIPlaceableInventory3RecordCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
-constexpr const char16_t* kUIPlaceableInventory3RecordPlacementNames[] = {u"Top", u"Bottom"};
-constexpr int32_t kUIPlaceableInventory3RecordPlacementValues[] = {1, 2};
-constexpr SEditChoices kUIPlaceableInventory3RecordEnums[] = {
-    EditChoices(u"m_nInventoryCategory", kUIPlaceableInventory3RecordCategoryNames, kUIPlaceableInventory3RecordCategoryValues),
-    EditChoices(u"m_nToolTipPlacement", kUIPlaceableInventory3RecordPlacementNames, kUIPlaceableInventory3RecordPlacementValues),
-};
 constexpr const char16_t* kUIPlaceableInventory3RecordLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
                                       u"m_pOnDelElemCmdMsgArray"};
 
@@ -209,7 +199,7 @@ int32_t CGUIPlaceableInventory3::GetPropertyClassID(const char16_t* name) {
     return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
-KV3_CONTROL_ENUM_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, kUIPlaceableInventory3RecordEnums)
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, kInventory3Enums)
 
 int32_t CGUIPlaceableInventory3::GetArrayElementType(const char16_t* name) {
     return IsElements(name) ? nEPT_Object : CGUIBaseInventory3::GetArrayElementType(name);
