@@ -124,7 +124,7 @@ bool CGVideo2LevelObject::Update(int32_t frameId, float seconds) {
     frame.Adopt(GetFrameRef());
     if (frame) RunMarkers(frame.Peek());
     const int32_t loops = m_pClip->GetLoopCount();
-    m_pClip->Update(seconds);
+    AdvanceClip(seconds);
     UploadFrame();
     if (!frame) return false;
     if (m_pClip->GetLoopCount() != loops) RunEvents(m_pEventsOnCicleEnd, frame.Peek());
@@ -216,8 +216,14 @@ bool CGVideo2LevelObject::Render(CGERenderer* renderer) {
     return drawn;
 }
 
+// A clip that a load has just put where a saved game left it keeps its
+// textures and the frame of that time; any other shows its next frame.
 void CGVideo2LevelObject::OnLoadResources() {
     if (!IsVideoOpen()) OpenVideo(true);
+    if (TakeRestoredMark()) {
+        EnsureTextures();
+        return;
+    }
     CreateTextures();
     if (!m_pClip) return;
     m_pClip->DecodeNextFrame();
@@ -281,9 +287,11 @@ bool CGVideo2LevelObject::TransferOwn(CRecordTransfer& t, bool& paused, bool gat
 
 bool CGVideo2LevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    SPlayPosition position = GetPlayPosition();
+    CRecordTransfer t = CRecordTransfer::Writer(*file, position.IsUnderWay() ? kUnderWayVersion : kOwnVersion);
     bool paused = !m_pClip || (m_pClip->GetTimer() && m_pClip->GetTimer()->IsPaused());
-    return t.Version() && TransferOwn(t, paused, true);
+    return t.Version() && TransferOwn(t, paused, true) &&
+           (!t.From(kUnderWayVersion) || TransferProgress(t, position));
 }
 
 bool CGVideo2LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -291,9 +299,14 @@ bool CGVideo2LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool paused = true;
-    if (!(t.Version() && TransferOwn(t, paused, true))) return false;
+    SPlayPosition position;
+    if (!(ReadVersion(t, kUnderWayVersion, u"CGVideo2LevelObject::Load()", u"record") &&
+          TransferOwn(t, paused, true) && (!t.From(kUnderWayVersion) || TransferProgress(t, position)))) {
+        return false;
+    }
     if (loadResources) OpenVideo(true);
     if (!paused) PlayVideo();
+    if (t.From(kUnderWayVersion)) RestorePlayPosition(position);
     return true;
 }
 
@@ -329,17 +342,21 @@ bool CGVideo2LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
         m_pEventsOnCicleEnd->RemoveAll();
         m_pEventsOnClipEnd->RemoveAll();
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        if (!(ReadStateVersion(t, u"CGVideo2LevelObject") && TransferOwn(t, paused, false))) return false;
+        if (!(ReadVersion(t, kStateVersion, u"CGVideo2LevelObject::LoadState()", u"state") &&
+              TransferOwn(t, paused, false))) {
+            return false;
+        }
         positioned = t.From(2);
         if (positioned && !TransferProgress(t, position)) return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
-    OpenVideo(true);
-    if (!paused) PlayVideo();
-    if (positioned) GoToPlayPosition(position);
+    if (IsOpen(second)) {
+        CRecordTransfer s = CRecordTransfer::Reader(*second);
+        int32_t word = 0;
+        if (!s.Int32(word)) return false;
+        OpenVideo(true);
+        if (!paused) PlayVideo();
+    }
+    if (positioned) RestorePlayPosition(position);
     return true;
 }
 

@@ -26,17 +26,21 @@ class CGVideo2EventMarkers;
 // caching byte, then from version 2 the marker sets (int32 count, each
 // set's record), from version 3 the loop-end and clip-end event arrays
 // (int32 present flag and record each) and the left, bottom and right
-// borders. A loaded record starts the clip from its beginning. The saved
-// state holds int32 version 2, the same fields ungated, where the clip had
-// got to (the base's SPlayPosition, its end flag being the end-reached
-// flag) and each marker set's pending times, so a video saved mid-play goes
-// on from there, running no marker or end event twice; a version-1 state
-// (without them) starts the clip again. The second stream holds an int32 1.
+// borders. A clip under way (moved from its start) is written as version
+// 4: the version-3 record followed by where the clip had got to (the base's
+// SPlayPosition, its end flag being the end-reached flag) and each marker
+// set's pending times (int32 count, floats), so a level saved mid-play goes
+// on from there, running no marker or end event twice; a record of an
+// earlier version starts the clip from its beginning. The saved state holds
+// int32 version 2, the same fields ungated, the play position and the
+// pending times likewise; a version-1 state (without them) starts the clip
+// again. The second stream holds an int32 1.
 class CGVideo2LevelObject : public CGVideoLevelObject, public IGVideoPlayback {
     KV3_PROPERTY_INTERFACE(CGVideoLevelObject)
 public:
     static constexpr int32_t kClassID = 1054;
     static constexpr int32_t kOwnVersion = 3;
+    static constexpr int32_t kUnderWayVersion = 4;
     static constexpr float kDefaultBorder = 10.0f;
     // Counted marker sets of a record at most (their records take at
     // least 16 bytes each; the count is also checked against the bytes left).

@@ -71,6 +71,7 @@ void CGVideoLevelObject::CloseVideo() {
     ReleaseTextures();
     m_pClip.Release();
     m_blEndSignalled = false;
+    m_blRestored = false;
 }
 
 bool CGVideoLevelObject::OpenVideo(bool createTextures) {
@@ -86,6 +87,7 @@ bool CGVideoLevelObject::OpenVideo(bool createTextures) {
     if (createTextures) CreateTextures();
     ApplyPlaybackSettings();
     UploadFrame();
+    ApplyPendingPosition();
     return true;
 }
 
@@ -271,7 +273,7 @@ bool CGVideoLevelObject::Update(int32_t frameId, float seconds) {
         return false;
     }
     m_nLoopCountBefore = m_pClip->GetLoopCount();
-    m_pClip->Update(seconds);
+    AdvanceClip(seconds);
     UploadFrame();
     if (IsVideoEnd()) SignalEnd();
     m_nLoopCountBefore = m_pClip->GetLoopCount();
@@ -325,8 +327,10 @@ void CGVideoLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager*
     m_pSound.Assign(sound);
 }
 
+// An open clip is opened again, paused and without textures, unless a load
+// has just put it where a saved game left it.
 void CGVideoLevelObject::OnLoadResources() {
-    if (IsVideoOpen()) {
+    if (IsVideoOpen() && !TakeRestoredMark()) {
         OpenVideo(false);
         return;
     }
@@ -353,6 +357,7 @@ void CGVideoLevelObject::CleanUp() {
     std::fill(std::begin(m_rcFrameRGB), std::end(m_rcFrameRGB), 0);
     m_nFlags |= EGLevObjFlags_Visible;
     CloseVideo();
+    m_PendingPosition.reset();
     m_pRenderer.Release();
     m_pSound.Release();
     CGLevelObject::CleanUp();
@@ -397,9 +402,11 @@ bool CGVideoLevelObject::TransferFields(CRecordTransfer& t, bool& paused, bool w
 
 bool CGVideoLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    SPlayPosition position = GetPlayPosition();
+    CRecordTransfer t = CRecordTransfer::Writer(*file, position.IsUnderWay() ? kUnderWayVersion : kOwnVersion);
     bool paused = IsVideoPaused();
-    return t.Version() && TransferFields(t, paused, true);
+    return t.Version() && TransferFields(t, paused, true) &&
+           (!t.From(kUnderWayVersion) || TransferPlayPosition(t, position));
 }
 
 bool CGVideoLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -407,13 +414,19 @@ bool CGVideoLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager*
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool paused = true;
-    if (!(t.Version() && TransferFields(t, paused, t.From(2)))) return false;
+    SPlayPosition position;
+    if (!(ReadVersion(t, kUnderWayVersion, u"CGVideoLevelObject::Load()", u"record") &&
+          TransferFields(t, paused, t.From(2)) && (!t.From(kUnderWayVersion) || TransferPlayPosition(t, position)))) {
+        return false;
+    }
     OpenVideo(loadResources);
     if (!paused) PlayVideo();
+    if (t.From(kUnderWayVersion)) RestorePlayPosition(position);
     return true;
 }
 
 CGVideoLevelObject::SPlayPosition CGVideoLevelObject::GetPlayPosition() const {
+    if (m_PendingPosition) return *m_PendingPosition;
     SPlayPosition position;
     position.endSignalled = m_blEndSignalled;
     if (!m_pClip) return position;
@@ -430,16 +443,32 @@ bool CGVideoLevelObject::TransferPlayPosition(CRecordTransfer& t, SPlayPosition&
 
 void CGVideoLevelObject::GoToPlayPosition(const SPlayPosition& position) {
     m_blEndSignalled = position.endSignalled;
-    if (!IsVideoOpen()) return;
     m_pClip->RestorePosition(position.time, position.loops, position.clipEnd);
     m_nLoopCountBefore = m_pClip->GetLoopCount();
+    m_blRestored = true;
     UploadFrame();
 }
 
-bool CGVideoLevelObject::ReadStateVersion(CRecordTransfer& t, const char16_t* kind) {
+void CGVideoLevelObject::ApplyPendingPosition() {
+    if (!m_PendingPosition || !IsVideoOpen()) return;
+    GoToPlayPosition(*m_PendingPosition);
+    m_PendingPosition.reset();
+}
+
+void CGVideoLevelObject::RestorePlayPosition(const SPlayPosition& position) {
+    m_PendingPosition = position;
+    ApplyPendingPosition();
+}
+
+void CGVideoLevelObject::AdvanceClip(float seconds) {
+    m_blRestored = false;
+    m_pClip->Update(seconds);
+}
+
+bool CGVideoLevelObject::ReadVersion(CRecordTransfer& t, int32_t last, const char16_t* where, const char16_t* what) {
     if (!t.Version()) return false;
-    if (t.GetVersion() == 1 || t.GetVersion() == kStateVersion) return true;
-    GLog_Write(nullptr, u"%s::LoadState() ->> unknown state version %d", kind, t.GetVersion());
+    if (t.GetVersion() >= 1 && t.GetVersion() <= last) return true;
+    GLog_Write(nullptr, u"%s ->> unknown %s version %d", where, what, t.GetVersion());
     return false;
 }
 
@@ -464,17 +493,21 @@ bool CGVideoLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
     if (IsOpen(state)) {
         SetResourceContext(renderer, sound);
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        if (!(ReadStateVersion(t, u"CGVideoLevelObject") && TransferFields(t, paused, true))) return false;
+        if (!(ReadVersion(t, kStateVersion, u"CGVideoLevelObject::LoadState()", u"state") &&
+              TransferFields(t, paused, true))) {
+            return false;
+        }
         positioned = t.From(2);
         if (positioned && !TransferPlayPosition(t, position)) return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    int32_t word = 0;
-    if (!s.Int32(word)) return false;
-    OpenVideo(loadResources);
-    if (!paused) PlayVideo();
-    if (positioned) GoToPlayPosition(position);
+    if (IsOpen(second)) {
+        CRecordTransfer s = CRecordTransfer::Reader(*second);
+        int32_t word = 0;
+        if (!s.Int32(word)) return false;
+        OpenVideo(loadResources);
+        if (!paused) PlayVideo();
+    }
+    if (positioned) RestorePlayPosition(position);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGString.h"
@@ -29,16 +31,22 @@ class CGVideo2Clip;
 // angle (radians), colour, video-alpha byte, loop byte, float speed,
 // separate-alpha byte, alpha-below byte, output rect (five floats), frame
 // rect (four int32), video file, paused byte (version 2 and above; a
-// version-1 record counts as paused); a loaded record starts the clip from
-// its beginning. The saved state holds int32 version 2, the same fields
-// from the name on and where the clip had got to (SPlayPosition), so a
-// video saved mid-play goes on from there; a version-1 state (without the
-// position) starts the clip again. The second stream holds an int32 1.
+// version-1 record counts as paused). A clip under way (moved from its
+// start: a level saved in the middle of a game) is written as version 3,
+// the version-2 record followed by where the clip had got to
+// (SPlayPosition); any other clip keeps the version-2 record, which starts
+// the clip from its beginning. The saved state holds int32 version 2, the
+// same fields from the name on and the play position, so a video saved
+// mid-play goes on from there; a version-1 state (without the position)
+// starts the clip again. The second stream holds an int32 1. A position
+// read while the clip is not open waits for it to open, and the resource
+// pass that follows a load keeps the clip where it was put.
 class CGVideoLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 public:
     static constexpr int32_t kClassID = 1052;
     static constexpr int32_t kOwnVersion = 2;
+    static constexpr int32_t kUnderWayVersion = 3;
     static constexpr int32_t kStateVersion = 2;
 
     CGVideoLevelObject();
@@ -137,14 +145,23 @@ protected:
         int32_t loops = 0;
         bool clipEnd = false;
         bool endSignalled = false;
+        // Moved from the start of a clip never played.
+        bool IsUnderWay() const { return time != 0.0f || loops != 0 || clipEnd || endSignalled; }
     };
+    // The open clip's position, or the one waiting for the clip to open.
     SPlayPosition GetPlayPosition() const;
     static bool TransferPlayPosition(CRecordTransfer& t, SPlayPosition& position);
-    // Puts the open clip at the position and uploads the frame shown there.
-    void GoToPlayPosition(const SPlayPosition& position);
-    // Reads the state's version word: 1, or kStateVersion with the play
-    // position; another is refused with a log line naming `kind`.
-    bool ReadStateVersion(CRecordTransfer& t, const char16_t* kind);
+    // Puts the clip at the position now when it is open, else as soon as it
+    // opens; the next resource pass then keeps it there.
+    void RestorePlayPosition(const SPlayPosition& position);
+    // Reads a version word from 1 to `last`; another is refused with the log
+    // line "<where> ->> unknown <what> version N".
+    static bool ReadVersion(CRecordTransfer& t, int32_t last, const char16_t* where, const char16_t* what);
+    // For the resource pass: whether the clip stands where a load put it
+    // (not moved since), which the pass keeps; the mark is cleared.
+    bool TakeRestoredMark() { return std::exchange(m_blRestored, false); }
+    // The open clip's Update: the clip moves on from where it stood.
+    void AdvanceClip(float seconds);
 
     CGString m_strName{u"video_"};
     bool m_blEndSignalled = false;
@@ -162,6 +179,14 @@ private:
     // The frame rect with its alpha block inside the frame and the texture.
     bool SplitAlphaFits(int32_t frameWidth, int32_t frameHeight) const;
     void SignalEnd();
+    // Puts the open clip at the position and uploads the frame shown there.
+    void GoToPlayPosition(const SPlayPosition& position);
+    void ApplyPendingPosition();
+
+    // A position read while the clip was not open.
+    std::optional<SPlayPosition> m_PendingPosition;
+    // The clip stands where a load put it and has not moved since.
+    bool m_blRestored = false;
 };
 
 }  // namespace KV3

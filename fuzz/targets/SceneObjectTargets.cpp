@@ -95,6 +95,43 @@ CGEventArray* EventsOfKind(int32_t kind) {
     return array;
 }
 
+// A video object as a saved game leaves it: kTime into the second pass of
+// its clip with its end signalled, the position waiting for the clip to
+// open, so its record is the one of a clip under way.
+template <class Video>
+class VideoUnderWay : public Video {
+public:
+    static constexpr float kTime = 1.25f;
+    VideoUnderWay() { this->RestorePlayPosition({kTime, 1, false, true}); }
+};
+
+CGLevelObject* SeparateAlphaVideo(CGVideoLevelObject* video) {
+    video->m_strVideoFile.Assign(u"loop.ogv");
+    video->m_blSeparateAlpha = true;
+    video->m_rcFrameRGB[2] = 320;
+    video->m_rcFrameRGB[3] = 240;
+    return video;
+}
+
+// Markers at 1.0 and 2.5 s running a logic event (those not passed by
+// `played` seconds pending), and a command at the clip's end.
+CGLevelObject* ScriptedVideo(CGVideo2LevelObject* scripted, float played) {
+    scripted->m_strVideoFile.Assign(u"talk.ogv");
+    auto* markers = new CGVideo2EventMarkers();
+    markers->m_arrTimeMarkers.AppendValue(1.0f);
+    markers->m_arrTimeMarkers.AppendValue(2.5f);
+    if (played > 0.0f) markers->ResetPending(played);
+    CGEventArray* logic = EventsOfKind(EGLEID_LogicEvent);
+    markers->PeekEvents()->AppendCopies(logic);
+    logic->Release();
+    scripted->AddMarkers(markers);
+    markers->Release();
+    CGEventArray* command = EventsOfKind(EGLEID_CmdEvent);
+    scripted->PeekClipEndEvents()->AppendCopies(command);
+    command->Release();
+    return scripted;
+}
+
 // A drawing active rect away from its defaults.
 CGLevelObject* FilledRect() {
     auto* rect = new CGActiveRectLevelObject();
@@ -255,26 +292,12 @@ void WriteObjectSeeds(Seeds& seeds) {
         AddObjectSeedsAndRelease(seeds, object);
     }
     // Video objects (their clips are not opened without a renderer): a
-    // separate-alpha one, and a scripted one with a marker set and end events.
-    auto* video = new CGVideoLevelObject();
-    video->m_strVideoFile.Assign(u"loop.ogv");
-    video->m_blSeparateAlpha = true;
-    video->m_rcFrameRGB[2] = 320;
-    video->m_rcFrameRGB[3] = 240;
-    auto* scripted = new CGVideo2LevelObject();
-    scripted->m_strVideoFile.Assign(u"talk.ogv");
-    auto* markers = new CGVideo2EventMarkers();
-    markers->m_arrTimeMarkers.AppendValue(1.0f);
-    markers->m_arrTimeMarkers.AppendValue(2.5f);
-    CGEventArray* logic = EventsOfKind(EGLEID_LogicEvent);
-    markers->PeekEvents()->AppendCopies(logic);
-    logic->Release();
-    scripted->AddMarkers(markers);
-    markers->Release();
-    CGEventArray* command = EventsOfKind(EGLEID_CmdEvent);
-    scripted->PeekClipEndEvents()->AppendCopies(command);
-    command->Release();
-    for (CGLevelObject* object : {static_cast<CGLevelObject*>(video), static_cast<CGLevelObject*>(scripted)}) {
+    // separate-alpha one, and a scripted one with a marker set and end
+    // events; both also as a saved game leaves them, their clips under way.
+    for (CGLevelObject* object :
+         {SeparateAlphaVideo(new CGVideoLevelObject()), ScriptedVideo(new CGVideo2LevelObject(), 0.0f),
+          SeparateAlphaVideo(new VideoUnderWay<CGVideoLevelObject>()),
+          ScriptedVideo(new VideoUnderWay<CGVideo2LevelObject>(), VideoUnderWay<CGVideo2LevelObject>::kTime)}) {
         AddObjectSeedsAndRelease(seeds, object);
     }
     // A dialog player with a string that has a voice, a video and end events.

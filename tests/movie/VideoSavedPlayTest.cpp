@@ -1,15 +1,17 @@
 // The video objects keep the saved-game rule of the scene objects with
-// running actions: saved at any moment of the clip, the saved state loads
-// into a fresh object that goes on from where the clip was (its time, its
-// picture), so every time marker and the end run exactly once in all; a
-// loaded level record starts the clip from its beginning and runs each of
-// them once. An older state starts the clip again; an unknown one is
-// refused.
+// running actions: saved at any moment of the clip, the saved state and the
+// level record (what a saved game holds) load into a fresh object that goes
+// on from where the clip was (its time, its picture), so every time marker
+// and the end run exactly once in all. The resource pass after a load keeps
+// a restored clip where it is; a state read without its second stream puts
+// the clip there now or when it opens. An older state or record starts the
+// clip again; an unknown one is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +61,17 @@ const Kind kKinds[] = {
 // the picture shown depends on the updates that reached the end, so only
 // pictures inside the clip are compared).
 constexpr float kCuts[] = {0.0f, 1.0f, 1.25f, 2.0f, 3.25f};
+
+// What a saved position adds to a record or a state, saved between 1.0
+// and 2.5 s: time, loop count and two flags; video 2 then has the pending
+// lists of its two marker sets ("a" still waits for 2.5, "b" has run).
+size_t PositionBytes(const Kind& kind) { return kind.clsid == EGLevObjCLSID_Video2 ? 10 + (4 + 4) + 4 : 10; }
+int32_t RecordVersion(const Kind& kind, bool underWay) {
+    if (kind.clsid == EGLevObjCLSID_Video2) {
+        return underWay ? CGVideo2LevelObject::kUnderWayVersion : CGVideo2LevelObject::kOwnVersion;
+    }
+    return underWay ? CGVideoLevelObject::kUnderWayVersion : CGVideoLevelObject::kOwnVersion;
+}
 
 class VideoSavedPlay : public kv3test::VideoObjectTest {
 protected:
@@ -155,12 +168,52 @@ protected:
         CGLevelObject* read = CGLevelObject::CreateFromStateFile(&state, &resources, renderer.get(), nullptr, false);
         return read ? Place(read) : nullptr;
     }
-    CGVideoLevelObject* FromRecord(CGVideoLevelObject& video) {
-        const std::vector<uint8_t> bytes = testing_support::RecordBytes([&](CGFile& f) { return video.Save(&f); });
+    static std::vector<uint8_t> Record(CGLevelObject& object) {
+        return testing_support::RecordBytes([&](CGFile& f) { return object.Save(&f); });
+    }
+    // The object read from level-record bytes as a frame reads its objects.
+    CGVideoLevelObject* LoadRecord(const std::vector<uint8_t>& bytes) {
         CGMemFile file(256, testing_support::kRecordKitAccess);
         testing_support::RecordKitFill(file, bytes, bytes.size());
         CGLevelObject* read = CGLevelObject::CreateFromFile(&file, renderer.get(), nullptr, false);
         return read ? Place(read) : nullptr;
+    }
+    // What a frame does for each object once it has read them all.
+    void ResourcePass(CGLevelObject& object) {
+        object.SetResourceContext(renderer.get(), nullptr);
+        object.OnLoadResources();
+    }
+    // The level a saved game holds, loaded: the record, then the resource pass.
+    CGVideoLevelObject* FromLevel(const std::vector<uint8_t>& bytes) {
+        CGVideoLevelObject* read = LoadRecord(bytes);
+        if (read) ResourcePass(*read);
+        return read;
+    }
+    // A state read into `video` without the second stream, as a namespace
+    // reads the states of objects it holds.
+    bool LoadStateInto(CGVideoLevelObject& video, const std::vector<uint8_t>& bytes) {
+        CGMemFile state(256, testing_support::kRecordKitAccess);
+        testing_support::RecordKitFill(state, bytes, bytes.size());
+        int32_t kind = 0;  // the factory id, which the factory would read
+        return state.Read(&kind, 4) == 4 && video.LoadState(&state, nullptr, renderer.get(), nullptr, false);
+    }
+
+    // `loaded` stands where `played` was (time, loop count, end flag and,
+    // inside the clip, the picture) and, run on, makes `before` the tally of
+    // one whole play.
+    void ExpectGoesOn(CGVideoLevelObject& played, CGVideoLevelObject& loaded, float cut, const Tally& before,
+                      const Kind& kind) {
+        ASSERT_TRUE(loaded.IsVideoOpen());
+        EXPECT_FALSE(loaded.IsVideoPaused());
+        EXPECT_EQ(TimeOf(loaded), TimeOf(played)) << "the clip goes on from its time";
+        EXPECT_EQ(loaded.PeekClip()->GetLoopCount(), played.PeekClip()->GetLoopCount());
+        EXPECT_EQ(loaded.PeekClip()->IsEnd(), played.PeekClip()->IsEnd());
+        if (cut > 0.0f && cut < kClipSeconds) {
+            EXPECT_EQ(Shown(loaded), Shown(played)) << "the picture of that time";
+        }
+        Tally all = before;
+        Run(loaded, kRunOn, all);
+        EXPECT_EQ(all, kind.once) << "before the save and after the load, each exactly once";
     }
 
     static float TimeOf(const CGVideoLevelObject& video) { return video.PeekClip()->GetTimer()->GetTime(); }
@@ -194,60 +247,169 @@ TEST_F(VideoSavedPlay, SavedAnywhereTheClipGoesOnAndRunsEveryEventOnce) {
 
             CGVideoLevelObject* state = FromState(*played);
             ASSERT_NE(state, nullptr) << "the saved state was refused";
-            ASSERT_TRUE(state->IsVideoOpen());
-            EXPECT_EQ(TimeOf(*state), TimeOf(*played)) << "the clip goes on from its time";
-            EXPECT_EQ(state->PeekClip()->GetLoopCount(), played->PeekClip()->GetLoopCount());
-            EXPECT_EQ(state->PeekClip()->IsEnd(), played->PeekClip()->IsEnd());
-            if (cut > 0.0f && cut < kClipSeconds) {
-                EXPECT_EQ(Shown(*state), Shown(*played)) << "the picture of that time";
-            }
-            Tally all = before;
-            Run(*state, kRunOn, all);
-            EXPECT_EQ(all, kind.once) << "before the save and after the load, each exactly once";
+            ExpectGoesOn(*played, *state, cut, before, kind);
 
-            CGVideoLevelObject* record = FromRecord(*played);
-            ASSERT_NE(record, nullptr) << "the level record was refused";
-            EXPECT_EQ(TimeOf(*record), 0.0f) << "a loaded level starts the clip";
-            Tally anew;
-            Run(*record, kRunOn, anew);
-            EXPECT_EQ(anew, kind.once) << "the clip started from the level record";
+            // The record keeps its earlier version for a clip at its start
+            // and reads back to the same bytes.
+            const std::vector<uint8_t> bytes = Record(*played);
+            const bool underWay = cut > 0.0f;
+            const size_t common =
+                testing_support::RecordBytes([&](CGFile& f) { return played->CGLevelObject::Save(&f); }).size();
+            ASSERT_GT(bytes.size(), common + 4);
+            int32_t version = 0;
+            std::memcpy(&version, bytes.data() + common, 4);
+            EXPECT_EQ(version, RecordVersion(kind, underWay));
+            CGVideoLevelObject* level = FromLevel(bytes);
+            ASSERT_NE(level, nullptr) << "the level record was refused";
+            if (!underWay) {
+                // The level's logic plays a clip it finds at its start (video
+                // opens it paused in the resource pass).
+                level->PlayVideo();
+            } else {
+                EXPECT_EQ(Record(*level), bytes);
+            }
+            ExpectGoesOn(*played, *level, cut, before, kind);
+            if (underWay) {
+                testing_support::ExpectEveryTruncationFails(bytes, [&](CGFile& file) {
+                    Counted<CGLevelObject> read(CGLevelObject::CreateFromFile(&file, renderer.get(), nullptr, false));
+                    if (read) read->CleanUp();
+                    return static_cast<bool>(read);
+                });
+            }
         }
     }
 }
 
-// The state as written before the position was kept (version word 1, the
-// position and pending lists left out) starts the clip again; an unknown
-// version word is refused with a log line.
-TEST_F(VideoSavedPlay, AnOlderStateStartsAgainAndAnUnknownOneIsRefused) {
+// The resource pass that follows a load keeps a clip the load put at its
+// saved position: at that time, playing, the same frame decoded. A clip
+// never restored, or one that has moved on since, gets the pass as before:
+// video opens it again, paused at its start; video 2 decodes its next frame.
+TEST_F(VideoSavedPlay, TheResourcePassKeepsOnlyAClipJustRestored) {
+    const struct {
+        bool restored;
+        bool movedSince;
+    } cases[] = {{true, false}, {false, false}, {true, true}};
     for (const Kind& kind : kKinds) {
-        SCOPED_TRACE(kind.name);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << kind.name << (c.restored ? ", restored" : ", never restored")
+                                            << (c.movedSince ? ", moved since" : ""));
+            Tally before;
+            CGVideoLevelObject* played = PlayedFor(kind, 1.25f, before);
+            ASSERT_NE(played, nullptr);
+            CGVideoLevelObject* video = c.restored ? FromState(*played) : played;
+            ASSERT_NE(video, nullptr);
+            if (c.movedSince) Run(*video, kStep, before);
+            const float time = TimeOf(*video);
+            const int32_t frame = video->PeekClip()->GetCurrentFrame();
+            ResourcePass(*video);
+            const bool kept = c.restored && !c.movedSince;
+            if (kept || kind.clsid == EGLevObjCLSID_Video2) {
+                EXPECT_EQ(TimeOf(*video), time);
+                EXPECT_FALSE(video->IsVideoPaused());
+                if (kept) {
+                    EXPECT_EQ(video->PeekClip()->GetCurrentFrame(), frame) << "the frame of its time";
+                } else {
+                    EXPECT_GT(video->PeekClip()->GetCurrentFrame(), frame) << "a frame decoded further";
+                }
+            } else {
+                EXPECT_EQ(TimeOf(*video), 0.0f) << "opened again at the start";
+                EXPECT_TRUE(video->IsVideoPaused());
+            }
+        }
+    }
+}
+
+// A state read without its second stream (the clip is not reopened) puts an
+// open clip at the saved position at once; an object whose clip is not open
+// keeps the position, writes it into its record meanwhile, and goes there
+// when the clip opens (here on a play command).
+TEST_F(VideoSavedPlay, AStateWithoutItsSecondStreamPositionsTheClipNowOrWhenItOpens) {
+    for (const Kind& kind : kKinds) {
+        for (const bool open : {true, false}) {
+            SCOPED_TRACE(testing::Message() << kind.name << (open ? ", open" : ", not open"));
+            Tally before;
+            CGVideoLevelObject* played = PlayedFor(kind, 1.25f, before);
+            ASSERT_NE(played, nullptr);
+            CGVideoLevelObject* video = nullptr;
+            if (open) {
+                video = MakePlaying(kind);
+            } else {
+                video = Place(CGLevelObject::CreateByClassID(kind.clsid));
+                ASSERT_NE(video, nullptr);
+                video->SetResourceContext(renderer.get(), nullptr);
+            }
+            ASSERT_NE(video, nullptr);
+            ASSERT_TRUE(LoadStateInto(*video, SavedState(*played).first));
+            if (!open) {
+                EXPECT_FALSE(video->IsVideoOpen());
+                const std::vector<uint8_t> waiting = Record(*video);
+                const std::vector<uint8_t> position = Record(*played);
+                ASSERT_GT(waiting.size(), PositionBytes(kind));
+                EXPECT_TRUE(std::equal(waiting.end() - static_cast<ptrdiff_t>(PositionBytes(kind)), waiting.end(),
+                                       position.end() - static_cast<ptrdiff_t>(PositionBytes(kind))))
+                    << "the record keeps the position waiting for the clip";
+                video->PlayVideo();
+            }
+            ExpectGoesOn(*played, *video, 1.25f, before, kind);
+        }
+    }
+}
+
+// The state and the record as written before the position was kept (state
+// version 1; record version 2 of video, 3 of video 2; both without the
+// position and the pending lists) start the clip again, the record reading
+// back to the same bytes; an unknown version word is refused with a log line.
+TEST_F(VideoSavedPlay, AnOlderStateOrRecordStartsAgainAndAnUnknownOneIsRefused) {
+    for (const Kind& kind : kKinds) {
         Tally before;
         CGVideoLevelObject* played = PlayedFor(kind, 2.0f, before);
         ASSERT_NE(played, nullptr);
         const testing_support::StateBytes saved = SavedState(*played);
-        const testing_support::StateBytes common = testing_support::StateRecordBytes(
-            [&](CGFile& state, CGFile& second) { return played->CGLevelObject::SaveState(&state, &second); });
-        // Time, loop count, two flags; then the two marker sets' pending
-        // lists: "a" still waits for 2.5, "b" has run.
-        const size_t added = kind.clsid == EGLevObjCLSID_Video2 ? 10 + (4 + 4) + 4 : 10;
-        ASSERT_GT(saved.first.size(), common.first.size() + 4 + added);
+        const struct Form {
+            const char* name;
+            std::vector<uint8_t> bytes;
+            // Where the object's own version word stands (after the common part).
+            size_t own;
+            int32_t older;
+            // Whether the older form is also what a clip at its start writes.
+            bool writtenAtStart;
+            int32_t unknown;
+            std::string refusal;
+            std::function<CGVideoLevelObject*(const std::vector<uint8_t>&)> load;
+        } forms[] = {
+            {"state", saved.first,
+             testing_support::StateRecordBytes([&](CGFile& state, CGFile& second) {
+                 return played->CGLevelObject::SaveState(&state, &second);
+             }).first.size(),
+             1, false, 3, "LoadState() ->> unknown state version 3",
+             [&](const std::vector<uint8_t>& bytes) { return LoadState(bytes, saved.second); }},
+            {"record", Record(*played),
+             testing_support::RecordBytes([&](CGFile& f) { return played->CGLevelObject::Save(&f); }).size(),
+             RecordVersion(kind, false), true, RecordVersion(kind, true) + 1,
+             "Load() ->> unknown record version " + std::to_string(RecordVersion(kind, true) + 1),
+             [&](const std::vector<uint8_t>& bytes) { return LoadRecord(bytes); }},
+        };
+        for (const Form& form : forms) {
+            SCOPED_TRACE(testing::Message() << kind.name << ", " << form.name);
+            ASSERT_GT(form.bytes.size(), form.own + 4 + PositionBytes(kind));
+            std::vector<uint8_t> older = form.bytes;
+            std::memcpy(older.data() + form.own, &form.older, 4);
+            older.resize(older.size() - PositionBytes(kind));
+            CGVideoLevelObject* restarted = form.load(older);
+            ASSERT_NE(restarted, nullptr) << "the older form still loads";
+            EXPECT_LT(TimeOf(*restarted), 0.5f) << "and starts the clip again";
+            if (form.writtenAtStart) {
+                EXPECT_EQ(Record(*restarted), older) << "and is written again byte for byte";
+            }
+            Tally again;
+            Run(*restarted, kRunOn, again);
+            EXPECT_EQ(again, kind.once);
 
-        std::vector<uint8_t> older = saved.first;
-        const int32_t one = 1;
-        std::memcpy(older.data() + common.first.size(), &one, 4);
-        older.resize(older.size() - added);
-        CGVideoLevelObject* restarted = LoadState(older, saved.second);
-        ASSERT_NE(restarted, nullptr) << "a version-1 state still loads";
-        EXPECT_LT(TimeOf(*restarted), 0.5f) << "and starts the clip again";
-        Tally again;
-        Run(*restarted, kRunOn, again);
-        EXPECT_EQ(again, kind.once);
-
-        std::vector<uint8_t> unknown = saved.first;
-        const int32_t three = 3;
-        std::memcpy(unknown.data() + common.first.size(), &three, 4);
-        EXPECT_EQ(LoadState(unknown, saved.second), nullptr);
-        EXPECT_NE(log.Text().find("LoadState() ->> unknown state version 3"), std::string::npos);
+            std::vector<uint8_t> unknown = form.bytes;
+            std::memcpy(unknown.data() + form.own, &form.unknown, 4);
+            EXPECT_EQ(form.load(unknown), nullptr);
+            EXPECT_NE(log.Text().find(form.refusal), std::string::npos);
+        }
     }
 }
 
