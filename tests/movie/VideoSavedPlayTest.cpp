@@ -217,8 +217,10 @@ protected:
     }
 
     static float TimeOf(const CGVideoLevelObject& video) { return video.PeekClip()->GetTimer()->GetTime(); }
-    // The first texel's bytes of the shown picture (every frame is flat).
+    // The first texel's bytes of the shown picture (every frame is flat);
+    // none without a texture.
     static std::vector<uint8_t> Shown(const CGVideoLevelObject& video) {
+        if (!video.PeekOutputTexture()) return {};
         const uint8_t* bits = video.PeekOutputTexture()->GetD3DTexture()->LevelBits(0);
         return {bits, bits + 3};
     }
