@@ -349,15 +349,7 @@ bool CGVideo2LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
         positioned = t.From(2);
         if (positioned && !TransferProgress(t, position)) return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        int32_t word = 0;
-        if (!s.Int32(word)) return false;
-        OpenVideo(true);
-        if (!paused) PlayVideo();
-    }
-    if (positioned) RestorePlayPosition(position);
-    return true;
+    return ResumeFromState(second, true, paused, positioned ? &position : nullptr);
 }
 
 // ---- properties ----

@@ -500,14 +500,19 @@ bool CGVideoLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* r
         positioned = t.From(2);
         if (positioned && !TransferPlayPosition(t, position)) return false;
     }
+    return ResumeFromState(second, loadResources, paused, positioned ? &position : nullptr);
+}
+
+bool CGVideoLevelObject::ResumeFromState(CGFile* second, bool createTextures, bool paused,
+                                         const SPlayPosition* position) {
     if (IsOpen(second)) {
         CRecordTransfer s = CRecordTransfer::Reader(*second);
         int32_t word = 0;
         if (!s.Int32(word)) return false;
-        OpenVideo(loadResources);
+        OpenVideo(createTextures);
         if (!paused) PlayVideo();
     }
-    if (positioned) RestorePlayPosition(position);
+    if (position) RestorePlayPosition(*position);
     return true;
 }
 

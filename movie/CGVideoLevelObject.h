@@ -157,6 +157,10 @@ protected:
     // Reads a version word from 1 to `last`; another is refused with the log
     // line "<where> ->> unknown <what> version N".
     static bool ReadVersion(CRecordTransfer& t, int32_t last, const char16_t* where, const char16_t* what);
+    // The end of LoadState: with the second stream, its word read and the
+    // clip opened (playing unless saved paused); then the position, when the
+    // state held one.
+    bool ResumeFromState(CGFile* second, bool createTextures, bool paused, const SPlayPosition* position);
     // For the resource pass: whether the clip stands where a load put it
     // (not moved since), which the pass keeps; the mark is cleared.
     bool TakeRestoredMark() { return std::exchange(m_blRestored, false); }

@@ -251,8 +251,9 @@ TEST_F(VideoSavedPlay, SavedAnywhereTheClipGoesOnAndRunsEveryEventOnce) {
             ASSERT_NE(state, nullptr) << "the saved state was refused";
             ExpectGoesOn(*played, *state, cut, before, kind);
 
-            // The record keeps its earlier version for a clip at its start
-            // and reads back to the same bytes.
+            // The level record keeps its earlier version for a clip at its
+            // start; one under way reads back to the same bytes, and none of
+            // its cuts is accepted.
             const std::vector<uint8_t> bytes = Record(*played);
             const bool underWay = cut > 0.0f;
             const size_t common =
