@@ -109,7 +109,6 @@ private:
     void PlayClick(int32_t row, int32_t column);
     void RenderCell(CGERenderer* renderer, int32_t row, int32_t column, const CCell& cell);
 
-    bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
 };
 

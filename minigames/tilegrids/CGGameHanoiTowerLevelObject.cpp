@@ -383,6 +383,30 @@ bool ReadCount(CRecordTransfer& t, int32_t& count, uint32_t minBytes) {
     return t.Count(count, minBytes) && t.Check(count <= IElementArray::kMaxElements);
 }
 
+// What both records hold after the settings: the held word, then the source
+// tower, then each tower's count and rings. `readRing` reads what the record
+// keeps of a ring (the held one and each one on a tower), which takes at
+// least `ringBytes`.
+template <class ReadRing>
+bool ReadHandAndTowers(CRecordTransfer& t, SRead& in, uint32_t ringBytes, ReadRing&& readRing) {
+    int32_t held = 0;
+    bool read = t.Int32(held);
+    if (read && held != 0) {
+        in.dragged.Adopt(Ring::Make());
+        read = t.Int32(in.source) && readRing(*in.dragged.Peek());
+    }
+    for (auto& rings : in.towers) {
+        int32_t count = 0;
+        read = read && ReadCount(t, count, ringBytes);
+        for (int32_t i = 0; read && i < count; ++i) {
+            CGCountedRef<Ring> ring;
+            ring.Adopt(Ring::Make());
+            read = readRing(*ring.Peek()) && rings.Add(ring.Peek());
+        }
+    }
+    return read;
+}
+
 }  // namespace
 
 bool CGGameHanoiTowerLevelObject::Save(CGFile* file) {
@@ -411,21 +435,9 @@ bool CGGameHanoiTowerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool solved = false;
     SRead in;
-    int32_t held = 0;
-    bool read = t.Version() && TransferSettings(t, solved) && t.Int32(held);
-    if (read && held != 0) {
-        in.dragged.Adopt(CRing::Make());
-        read = t.Int32(in.source) && in.dragged->Transfer(t, renderer, loadResources);
-    }
-    for (auto& rings : in.towers) {
-        int32_t count = 0;
-        read = read && ReadCount(t, count, CRing::kRecordBytes);
-        for (int32_t i = 0; read && i < count; ++i) {
-            CGCountedRef<CRing> ring;
-            ring.Adopt(CRing::Make());
-            read = ring->Transfer(t, renderer, loadResources) && rings.Add(ring.Peek());
-        }
-    }
+    const bool read = t.Version() && TransferSettings(t, solved) &&
+                      ReadHandAndTowers(t, in, CRing::kRecordBytes,
+                                        [&](CRing& ring) { return ring.Transfer(t, renderer, loadResources); });
     if (!ReadIntactOrCleanUp(read)) return false;
     m_blSolved = solved;
     m_pDraggedRing = in.dragged;
@@ -466,22 +478,9 @@ bool CGGameHanoiTowerLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool solved = false;
     SRead in;
-    int32_t held = 0;
-    bool read = t.Version() && TransferSettings(t, solved) && t.Int32(held);
-    if (read && held != 0) {
-        in.dragged.Adopt(CRing::Make());
-        read = t.Int32(in.source);
-    }
-    for (auto& rings : in.towers) {
-        int32_t count = 0;
-        // A ring's state takes 21 bytes of the first stream.
-        read = read && ReadCount(t, count, 21);
-        for (int32_t i = 0; read && i < count; ++i) {
-            CGCountedRef<CRing> ring;
-            ring.Adopt(CRing::Make());
-            read = rings.Add(ring.Peek());
-        }
-    }
+    // A ring's state takes 21 bytes of the first stream, read below.
+    bool read = t.Version() && TransferSettings(t, solved) &&
+                ReadHandAndTowers(t, in, 21, [](CRing&) { return true; });
     std::optional<CRecordTransfer> r;
     if (read && IsOpen(second)) {
         r.emplace(CRecordTransfer::Reader(*second));
