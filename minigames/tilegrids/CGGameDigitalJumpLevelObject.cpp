@@ -80,6 +80,12 @@ Jump::CCell* CGGameDigitalJumpLevelObject::CellAtPoint(float x, float y, int32_t
     return Cell(row, column);
 }
 
+Jump::CCell* CGGameDigitalJumpLevelObject::PlayedCellAt(float x, float y, int32_t& row, int32_t& column) {
+    ClearHover();
+    CCell* cell = CellAtPoint(x, y, row, column);
+    return m_blSolved ? nullptr : cell;
+}
+
 void CGGameDigitalJumpLevelObject::ClearTargets() {
     for (CCell& cell : m_arrCells) cell.m_nFlags &= ~kTarget;
 }
@@ -162,11 +168,10 @@ bool CGGameDigitalJumpLevelObject::OnMouseLeave(float, float, uint32_t) {
 }
 
 bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    ClearHover();
     int32_t row = 0;
     int32_t column = 0;
-    CCell* cell = CellAtPoint(x, y, row, column);
-    if (m_blSolved || !cell) return true;
+    CCell* cell = PlayedCellAt(x, y, row, column);
+    if (!cell) return true;
     bool hover = IsActive(*cell);
     if (m_blEditMode) {
         hover = true;
@@ -180,11 +185,10 @@ bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
 }
 
 bool CGGameDigitalJumpLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
-    ClearHover();
     int32_t row = 0;
     int32_t column = 0;
-    CCell* cell = CellAtPoint(x, y, row, column);
-    if (m_blSolved || !cell) return true;
+    CCell* cell = PlayedCellAt(x, y, row, column);
+    if (!cell) return true;
     m_nHoverRow = row;
     m_nHoverCol = column;
     if (m_blEditMode) {

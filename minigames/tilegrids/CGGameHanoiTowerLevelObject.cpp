@@ -372,23 +372,15 @@ bool CGGameHanoiTowerLevelObject::TransferSettings(CRecordTransfer& t, bool& sol
 
 namespace {
 
-// The hand and the towers as read, taken over only once the whole record read.
-struct SRead {
-    CGCountedRef<Ring> dragged;
-    int32_t source = Towers::kNoTower;
-    std::array<CGRefArray<Ring>, Towers::kTowers> towers;
-};
-
 bool ReadCount(CRecordTransfer& t, int32_t& count, uint32_t minBytes) {
     return t.Count(count, minBytes) && t.Check(count <= IElementArray::kMaxElements);
 }
 
-// What both records hold after the settings: the held word, then the source
-// tower, then each tower's count and rings. `readRing` reads what the record
-// keeps of a ring (the held one and each one on a tower), which takes at
-// least `ringBytes`.
+}  // namespace
+
 template <class ReadRing>
-bool ReadHandAndTowers(CRecordTransfer& t, SRead& in, uint32_t ringBytes, ReadRing&& readRing) {
+bool CGGameHanoiTowerLevelObject::ReadHandAndTowers(CRecordTransfer& t, SRead& in, uint32_t ringBytes,
+                                                    ReadRing&& readRing) {
     int32_t held = 0;
     bool read = t.Int32(held);
     if (read && held != 0) {
@@ -406,8 +398,6 @@ bool ReadHandAndTowers(CRecordTransfer& t, SRead& in, uint32_t ringBytes, ReadRi
     }
     return read;
 }
-
-}  // namespace
 
 bool CGGameHanoiTowerLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
@@ -438,6 +428,10 @@ bool CGGameHanoiTowerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     const bool read = t.Version() && TransferSettings(t, solved) &&
                       ReadHandAndTowers(t, in, CRing::kRecordBytes,
                                         [&](CRing& ring) { return ring.Transfer(t, renderer, loadResources); });
+    return TakeRead(read, solved, in);
+}
+
+bool CGGameHanoiTowerLevelObject::TakeRead(bool read, bool solved, SRead& in) {
     if (!ReadIntactOrCleanUp(read)) return false;
     m_blSolved = solved;
     m_pDraggedRing = in.dragged;
@@ -504,13 +498,7 @@ bool CGGameHanoiTowerLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
             read = readRing(*rings.GetItems()[i], old);
         }
     }
-    if (!ReadIntactOrCleanUp(read)) return false;
-    m_blSolved = solved;
-    m_pDraggedRing = in.dragged;
-    m_nSourceTower = in.source;
-    for (int32_t tower = 0; tower < kTowers; ++tower) m_arrTowers[tower] = std::move(in.towers[tower]);
-    ReloadSounds();
-    return true;
+    return TakeRead(read, solved, in);
 }
 
 // ---- Properties ----
