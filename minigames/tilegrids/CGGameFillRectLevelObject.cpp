@@ -42,7 +42,9 @@ CGGameFillRectLevelObject::CGGameFillRectLevelObject()
 
 CGGameFillRectLevelObject::~CGGameFillRectLevelObject() { CGGameFillRectLevelObject::CleanUp(); }
 
-int32_t CGGameFillRectLevelObject::GetPropertyClassID(const char16_t* name) { return LookClassID(name, kGeometryNames); }
+int32_t CGGameFillRectLevelObject::GetPropertyClassID(const char16_t* name) {
+    return LookClassID(name, kGeometryNames);
+}
 
 const SPuzzleCommands& CGGameFillRectLevelObject::Commands() const {
     static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};

@@ -42,7 +42,9 @@ CGGameJpnMtrxBWLevelObject::CGGameJpnMtrxBWLevelObject()
 
 CGGameJpnMtrxBWLevelObject::~CGGameJpnMtrxBWLevelObject() { CGGameJpnMtrxBWLevelObject::CleanUp(); }
 
-int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) { return LookClassID(name, kJpnMtrxBWGeometryNames); }
+int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) {
+    return LookClassID(name, kJpnMtrxBWGeometryNames);
+}
 
 const SPuzzleCommands& CGGameJpnMtrxBWLevelObject::Commands() const {
     static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
