@@ -458,24 +458,8 @@ bool CGGameFillHEXLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameFillHEXLevelObject::TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout) {
-    t.Bool(solved);
-    int32_t count = static_cast<int32_t>(layout.size());
-    if (!t.Count(count, kFillHEXEntryBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsWriting()) {
-        for (int32_t& value : layout) {
-            int32_t present = 1;
-            t.Int32(present);
-            t.Int32(value);
-        }
-        return t.Ok();
-    }
-    layout.clear();
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        int32_t present = 0;
-        int32_t value = 0;
-        if (t.Int32(present) && present != 0 && t.Int32(value)) layout.push_back(value);
-    }
-    return t.Ok();
+    return BoardLooks_TransferBoard(t, solved, layout, kFillHEXEntryBytes,
+                                    [](CRecordTransfer& r, int32_t& value) { return r.Int32(value); });
 }
 
 bool CGGameFillHEXLevelObject::Save(CGFile* file) { return Records::Save(*this, file); }

@@ -235,24 +235,8 @@ bool CGGameNeedleworkLevelObject::TransferSettings(CRecordTransfer& t) {
 }
 
 bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern) {
-    t.Bool(solved);
-    int32_t count = static_cast<int32_t>(pattern.size());
-    if (!t.Count(count, kCellBytes) || !t.Check(count <= kMaxCells)) return false;
-    if (t.IsWriting()) {
-        for (uint8_t& cell : pattern) {
-            int32_t present = 1;
-            t.Int32(present);
-            t.Bool(cell);
-        }
-        return t.Ok();
-    }
-    pattern.clear();
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        int32_t present = 0;
-        uint8_t cell = 0;
-        if (t.Int32(present) && present != 0 && t.Bool(cell)) pattern.push_back(cell);
-    }
-    return t.Ok();
+    return BoardLooks_TransferBoard(t, solved, pattern, kCellBytes,
+                                    [](CRecordTransfer& r, uint8_t& cell) { return r.Bool(cell); });
 }
 
 bool CGGameNeedleworkLevelObject::Save(CGFile* file) { return Records::Save(*this, file); }

@@ -1,15 +1,43 @@
-// Shared by the fill-hex and needlework puzzles: the level record and the
-// saved state of a game made of settings, an array of looks and one board.
+// Shared by the fill-hex and needlework puzzles: the level record and the saved state of a game
+// made of settings, an array of looks and one board, and the board's own transfer.
 #pragma once
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/GeometryGameFields.h"
 
 namespace KV3 {
+
+// A board as the records keep it: the solved byte, a count (an entry takes
+// at least `entryBytes`), then per entry a present word (written 1) and the
+// entry by `entry(t, value)`; entries marked absent are skipped on reading.
+template <class Value, class Entry>
+bool BoardLooks_TransferBoard(CRecordTransfer& t, bool& solved, std::vector<Value>& board, uint32_t entryBytes,
+                              Entry&& entry) {
+    t.Bool(solved);
+    int32_t count = static_cast<int32_t>(board.size());
+    if (!t.Count(count, entryBytes) || !t.Check(count <= CGMiniGameLevelObject::kMaxCells)) return false;
+    if (t.IsWriting()) {
+        for (Value& value : board) {
+            int32_t present = 1;
+            t.Int32(present);
+            entry(t, value);
+        }
+        return t.Ok();
+    }
+    board.clear();
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        int32_t present = 0;
+        Value value = 0;
+        if (t.Int32(present) && present != 0 && entry(t, value)) board.push_back(value);
+    }
+    return t.Ok();
+}
 
 // The record: version, settings, looks, then the board (its solved flag
 // first). The state: version, settings, the solved flag, the board, then

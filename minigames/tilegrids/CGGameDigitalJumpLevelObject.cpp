@@ -35,10 +35,7 @@ CGGameDigitalJumpLevelObject::CGGameDigitalJumpLevelObject()
 CGGameDigitalJumpLevelObject::~CGGameDigitalJumpLevelObject() { CGGameDigitalJumpLevelObject::CleanUp(); }
 
 int32_t CGGameDigitalJumpLevelObject::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* button : kButtonNames) {
-        if (name && Str_Compare(name, button) == 0) return CGExpSimpleGeometryR::kClassID;
-    }
-    return CGLevelObject::GetPropertyClassID(name);
+    return LookClassID(name, kButtonNames);
 }
 
 const SPuzzleCommands& CGGameDigitalJumpLevelObject::Commands() const {
@@ -54,11 +51,7 @@ void CGGameDigitalJumpLevelObject::CleanUp() {
     DropSound(m_pMoveSound);
     DropSound(m_pClickSound);
     m_arrCells.clear();
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_pGeometryRenderer = nullptr;
+    CleanUpGrid(kFlags, kCleanAvailableFlags);
 }
 
 void CGGameDigitalJumpLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
@@ -85,6 +78,12 @@ Jump::CCell* CGGameDigitalJumpLevelObject::Cell(int32_t row, int32_t column) {
 Jump::CCell* CGGameDigitalJumpLevelObject::CellAtPoint(float x, float y, int32_t& row, int32_t& column) {
     CellOfPoint(x, y, row, column);
     return Cell(row, column);
+}
+
+Jump::CCell* CGGameDigitalJumpLevelObject::PlayedCellAt(float x, float y, int32_t& row, int32_t& column) {
+    ClearHover();
+    CCell* cell = CellAtPoint(x, y, row, column);
+    return m_blSolved ? nullptr : cell;
 }
 
 void CGGameDigitalJumpLevelObject::ClearTargets() {
@@ -169,11 +168,10 @@ bool CGGameDigitalJumpLevelObject::OnMouseLeave(float, float, uint32_t) {
 }
 
 bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    ClearHover();
     int32_t row = 0;
     int32_t column = 0;
-    CCell* cell = CellAtPoint(x, y, row, column);
-    if (m_blSolved || !cell) return true;
+    CCell* cell = PlayedCellAt(x, y, row, column);
+    if (!cell) return true;
     bool hover = IsActive(*cell);
     if (m_blEditMode) {
         hover = true;
@@ -187,11 +185,10 @@ bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
 }
 
 bool CGGameDigitalJumpLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
-    ClearHover();
     int32_t row = 0;
     int32_t column = 0;
-    CCell* cell = CellAtPoint(x, y, row, column);
-    if (m_blSolved || !cell) return true;
+    CCell* cell = PlayedCellAt(x, y, row, column);
+    if (!cell) return true;
     m_nHoverRow = row;
     m_nHoverCol = column;
     if (m_blEditMode) {
@@ -268,11 +265,6 @@ void CGGameDigitalJumpLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-bool CGGameDigitalJumpLevelObject::TransferSettings(CRecordTransfer& t) {
-    TransferGridHead(t, m_strSndMoveFilename);
-    return CheckSides(t);
-}
-
 bool CGGameDigitalJumpLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
     return GameRecord_Vector(t, cells, kCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nNumber);
@@ -282,33 +274,30 @@ bool CGGameDigitalJumpLevelObject::TransferCells(CRecordTransfer& t, std::vector
 }
 
 bool CGGameDigitalJumpLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    ButtonGrid_TransferButtons(t, m_Buttons, nullptr, nullptr, false);
-    TransferCells(t, m_arrCells);
-    t.String(m_strSndClickFilename);
-    return t.Ok();
+    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
+               TransferCheckedHead(t, m_strSndMoveFilename);
+               ButtonGrid_TransferButtons(t, m_Buttons, nullptr, nullptr, false);
+               TransferCells(t, m_arrCells);
+               return t.String(m_strSndClickFilename);
+           });
 }
 
 bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
                                         bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
     const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
     const CGString keptClick = m_strSndClickFilename;
     std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
     std::vector<CCell> cells;
     m_strSndClickFilename.Assign(u"");
-    bool read = t.Version() && TransferSettings(t) &&
-                ButtonGrid_TransferButtons(t, buttons, renderer, sound, loadResources) && TransferCells(t, cells);
-    if (read && t.From(2)) read = t.String(m_strSndClickFilename);
-    if (!ReadIntact(read)) {
-        PutGridHead(kept, m_strSndMoveFilename);
+    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+        return TransferCheckedHead(t, m_strSndMoveFilename) &&
+               ButtonGrid_TransferButtons(t, buttons, renderer, sound, loadResources) && TransferCells(t, cells) &&
+               (!t.From(2) || t.String(m_strSndClickFilename));
+    });
+    if (!ReadIntactOrPutBack(read, kept, m_strSndMoveFilename)) {
         m_strSndClickFilename = keptClick;
-        CleanUp();
         return false;
     }
     m_Buttons = buttons;
@@ -321,25 +310,16 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
 
 bool CGGameDigitalJumpLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = false;
-    bool ok = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
-        TransferSettings(t);
+    const bool ok = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
+        TransferCheckedHead(t, m_strSndMoveFilename);
         std::array<bool, kButtonCount> present{};
         ButtonGrid_TransferPresence(t, m_Buttons, present);
         TransferCells(t, m_arrCells);
-        t.String(m_strSndClickFilename);
-        ok = t.Ok();
-        written = true;
-    }
-    if (IsOpen(second)) {
-        ok = WriteSecondStreamWord(second, kStateVersion) && ok;
-        written = true;
-    }
-    ok = ButtonGrid_SaveStates(m_Buttons, state, second) && ok;
-    return written && ok;
+        return t.String(m_strSndClickFilename);
+    });
+    const bool word = WriteSecondStreamWord(second, kStateVersion);
+    const bool buttons = ButtonGrid_SaveStates(m_Buttons, state, second);
+    return (IsOpen(state) || IsOpen(second)) && ok && word && buttons;
 }
 
 bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -350,20 +330,16 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     const CGString keptClick = m_strSndClickFilename;
     std::array<bool, kButtonCount> present{};
     std::vector<CCell> cells;
-    bool read = true;
     const bool first = IsOpen(state);
-    if (first) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && ButtonGrid_TransferPresence(t, m_Buttons, present) &&
+    bool read = !first || ReadStream(*state, [&](CRecordTransfer& t) {
+        return TransferCheckedHead(t, m_strSndMoveFilename) && ButtonGrid_TransferPresence(t, m_Buttons, present) &&
                TransferCells(t, cells) && t.String(m_strSndClickFilename);
-    }
+    });
     if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
     std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
     read = read && ButtonGrid_LoadStates(buttons, present, state, second, renderer, sound, loadResources);
-    if (!ReadIntact(read)) {
-        PutGridHead(kept, m_strSndMoveFilename);
+    if (!ReadIntactOrPutBack(read, kept, m_strSndMoveFilename)) {
         m_strSndClickFilename = keptClick;
-        CleanUp();
         return false;
     }
     m_Buttons = buttons;
@@ -376,37 +352,15 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
 
 // ---- Properties ----
 
-namespace {
-
-template <int32_t Index>
-bool GetButton(Jump& o, CEditParamValue& value) {
-    value.SetObjectRef(o.m_Buttons[Index].Peek());
-    return true;
-}
-bool SetNothing(Jump&, const CEditParamValue&) { return false; }
-
-template <int32_t Index>
-constexpr SPropertyRow ButtonRow(const char16_t* caption) {
-    return TMiniGameRows<Jump>::Custom<nEPT_Object, &GetButton<Index>, &SetNothing>(kButtonNames[Index], caption);
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameDigitalJumpLevelObject::GetPropertyRows() {
     using O = CGGameDigitalJumpLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Digital Jump"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
-        R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Columns Count"),
-        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
-        ButtonRow<0>(u"Button 1"),
-        ButtonRow<1>(u"Button 2"),
-        ButtonRow<2>(u"Button 3"),
-        ButtonRow<3>(u"Button 4"),
-        ButtonRow<kPlaceButton>(u"Button cursor"),
+    static constexpr SPropertyRow kOwnRows[] = {
+        ButtonRow<&O::m_Buttons, 0>(kButtonNames[0], u"Button 1"),
+        ButtonRow<&O::m_Buttons, 1>(kButtonNames[1], u"Button 2"),
+        ButtonRow<&O::m_Buttons, 2>(kButtonNames[2], u"Button 3"),
+        ButtonRow<&O::m_Buttons, 3>(kButtonNames[3], u"Button 4"),
+        ButtonRow<&O::m_Buttons, kPlaceButton>(kButtonNames[kPlaceButton], u"Button cursor"),
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSounds>(u"m_strSndMoveFilename", u"Snd MOVE"),
         R::SoundFile<&O::m_strSndClickFilename, &O::ReloadSounds>(u"m_strSndClickFilename", u"Snd CLICK"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
@@ -415,6 +369,7 @@ const CPropertyRowTable& CGGameDigitalJumpLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__Game Digital Jump"),
     };
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Digital Jump"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -101,6 +101,9 @@ protected:
 private:
     // The cell under a scene point, with its row and column; null off the grid.
     CCell* CellAtPoint(float x, float y, int32_t& row, int32_t& column);
+    // Clears the hover; then the cell under a scene point while unsolved,
+    // else null.
+    CCell* PlayedCellAt(float x, float y, int32_t& row, int32_t& column);
     void ClearHover() { m_nHoverRow = m_nHoverCol = -1; }
     void ClearSelection() { m_nSelRow = m_nSelCol = -1; }
     void Select(int32_t row, int32_t column);
@@ -109,7 +112,6 @@ private:
     void PlayClick(int32_t row, int32_t column);
     void RenderCell(CGERenderer* renderer, int32_t row, int32_t column, const CCell& cell);
 
-    bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
 };
 

@@ -43,10 +43,7 @@ CGGameFillRectLevelObject::CGGameFillRectLevelObject()
 CGGameFillRectLevelObject::~CGGameFillRectLevelObject() { CGGameFillRectLevelObject::CleanUp(); }
 
 int32_t CGGameFillRectLevelObject::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* geometry : kGeometryNames) {
-        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
-    }
-    return CGLevelObject::GetPropertyClassID(name);
+    return LookClassID(name, kGeometryNames);
 }
 
 const SPuzzleCommands& CGGameFillRectLevelObject::Commands() const {
@@ -63,9 +60,7 @@ void CGGameFillRectLevelObject::CleanUp() {
     m_arrCells.clear();
     m_arrStroke.clear();
     m_arrSolution.clear();
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_pGeometryRenderer = nullptr;
+    CleanUpGrid();
 }
 
 void CGGameFillRectLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
@@ -301,34 +296,27 @@ bool CGGameFillRectLevelObject::TransferPoints(CRecordTransfer& t, std::vector<C
     });
 }
 
-bool CGGameFillRectLevelObject::TransferLooks(CRecordTransfer& t,
-                                              std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                                              CGERenderer* renderer, bool loadResources) {
-    return GameFields_Geometries(t, looks, renderer, loadResources);
-}
-
 bool CGGameFillRectLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    TransferLooks(t, m_Geometry, nullptr, false);
-    TransferCells(t, m_arrCells);
-    TransferPoints(t, m_arrStroke);
-    TransferPoints(t, m_arrSolution);
-    return t.Ok();
+    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
+               TransferSettings(t);
+               GameFields_Geometries(t, m_Geometry, nullptr, false);
+               TransferCells(t, m_arrCells);
+               TransferPoints(t, m_arrStroke);
+               return TransferPoints(t, m_arrSolution);
+           });
 }
 
 bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
     std::vector<CCell> cells;
     std::vector<CPoint> stroke;
     std::vector<CPoint> solution;
-    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) &&
-                      TransferCells(t, cells) && TransferPoints(t, stroke) && TransferPoints(t, solution);
+    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+        return TransferSettings(t) && GameFields_Geometries(t, looks, renderer, loadResources) &&
+               TransferCells(t, cells) && TransferPoints(t, stroke) && TransferPoints(t, solution);
+    });
     if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
     m_arrCells = std::move(cells);
@@ -342,19 +330,14 @@ bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 
 bool CGGameFillRectLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
+    const bool written = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
         TransferSettings(t);
         TransferCells(t, m_arrCells);
         TransferPoints(t, m_arrStroke);
-        written = TransferPoints(t, m_arrSolution);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+        return TransferPoints(t, m_arrSolution);
+    });
+    const auto looks = [this](CRecordTransfer& r) { return GameFields_Geometries(r, m_Geometry, nullptr, false); };
+    return WriteStream(second, kStateVersion, looks) && written;
 }
 
 bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -364,17 +347,16 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     std::vector<CCell> cells;
     std::vector<CPoint> stroke;
     std::vector<CPoint> solution;
-    bool read = true;
     const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && TransferCells(t, cells) && TransferPoints(t, stroke) &&
+    bool read = !withState || ReadStream(*state, [&](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferCells(t, cells) && TransferPoints(t, stroke) &&
                TransferPoints(t, solution);
-    }
+    });
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
     if (read && IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
+        read = ReadStream(*second, [&](CRecordTransfer& r) {
+            return GameFields_Geometries(r, looks, renderer, loadResources);
+        });
     }
     if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
@@ -394,13 +376,7 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 const CPropertyRowTable& CGGameFillRectLevelObject::GetPropertyRows() {
     using O = CGGameFillRectLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"GameFillRect Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
-        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
-        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Field<nEPT_Float, &O::m_fPathLineWidth>(u"m_fPathLineWidth", u"Path Line Width"),
         R::ImageFile<&O::m_strTexPathLineFilename, &O::ReloadTexture>(u"m_strTexPathLineFilename",
                                                                       u"Tex PathLine Filename"),
@@ -420,6 +396,7 @@ const CPropertyRowTable& CGGameFillRectLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameFillRect Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"GameFillRect Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -111,8 +111,6 @@ private:
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
     static bool TransferPoints(CRecordTransfer& t, std::vector<CPoint>& points);
-    bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                       CGERenderer* renderer, bool loadResources);
 };
 
 }  // namespace KV3

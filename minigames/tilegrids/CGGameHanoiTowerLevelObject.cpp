@@ -372,18 +372,32 @@ bool CGGameHanoiTowerLevelObject::TransferSettings(CRecordTransfer& t, bool& sol
 
 namespace {
 
-// The hand and the towers as read, taken over only once the whole record read.
-struct SRead {
-    CGCountedRef<Ring> dragged;
-    int32_t source = Towers::kNoTower;
-    std::array<CGRefArray<Ring>, Towers::kTowers> towers;
-};
-
 bool ReadCount(CRecordTransfer& t, int32_t& count, uint32_t minBytes) {
     return t.Count(count, minBytes) && t.Check(count <= IElementArray::kMaxElements);
 }
 
 }  // namespace
+
+template <class ReadRing>
+bool CGGameHanoiTowerLevelObject::ReadHandAndTowers(CRecordTransfer& t, SRead& in, uint32_t ringBytes,
+                                                    ReadRing&& readRing) {
+    int32_t held = 0;
+    bool read = t.Int32(held);
+    if (read && held != 0) {
+        in.dragged.Adopt(Ring::Make());
+        read = t.Int32(in.source) && readRing(*in.dragged.Peek());
+    }
+    for (auto& rings : in.towers) {
+        int32_t count = 0;
+        read = read && ReadCount(t, count, ringBytes);
+        for (int32_t i = 0; read && i < count; ++i) {
+            CGCountedRef<Ring> ring;
+            ring.Adopt(Ring::Make());
+            read = readRing(*ring.Peek()) && rings.Add(ring.Peek());
+        }
+    }
+    return read;
+}
 
 bool CGGameHanoiTowerLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
@@ -411,21 +425,13 @@ bool CGGameHanoiTowerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool solved = false;
     SRead in;
-    int32_t held = 0;
-    bool read = t.Version() && TransferSettings(t, solved) && t.Int32(held);
-    if (read && held != 0) {
-        in.dragged.Adopt(CRing::Make());
-        read = t.Int32(in.source) && in.dragged->Transfer(t, renderer, loadResources);
-    }
-    for (auto& rings : in.towers) {
-        int32_t count = 0;
-        read = read && ReadCount(t, count, CRing::kRecordBytes);
-        for (int32_t i = 0; read && i < count; ++i) {
-            CGCountedRef<CRing> ring;
-            ring.Adopt(CRing::Make());
-            read = ring->Transfer(t, renderer, loadResources) && rings.Add(ring.Peek());
-        }
-    }
+    const bool read = t.Version() && TransferSettings(t, solved) &&
+                      ReadHandAndTowers(t, in, CRing::kRecordBytes,
+                                        [&](CRing& ring) { return ring.Transfer(t, renderer, loadResources); });
+    return TakeRead(read, solved, in);
+}
+
+bool CGGameHanoiTowerLevelObject::TakeRead(bool read, bool solved, SRead& in) {
     if (!ReadIntactOrCleanUp(read)) return false;
     m_blSolved = solved;
     m_pDraggedRing = in.dragged;
@@ -466,22 +472,9 @@ bool CGGameHanoiTowerLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool solved = false;
     SRead in;
-    int32_t held = 0;
-    bool read = t.Version() && TransferSettings(t, solved) && t.Int32(held);
-    if (read && held != 0) {
-        in.dragged.Adopt(CRing::Make());
-        read = t.Int32(in.source);
-    }
-    for (auto& rings : in.towers) {
-        int32_t count = 0;
-        // A ring's state takes 21 bytes of the first stream.
-        read = read && ReadCount(t, count, 21);
-        for (int32_t i = 0; read && i < count; ++i) {
-            CGCountedRef<CRing> ring;
-            ring.Adopt(CRing::Make());
-            read = rings.Add(ring.Peek());
-        }
-    }
+    // A ring's state takes 21 bytes of the first stream, read below.
+    bool read = t.Version() && TransferSettings(t, solved) &&
+                ReadHandAndTowers(t, in, 21, [](CRing&) { return true; });
     std::optional<CRecordTransfer> r;
     if (read && IsOpen(second)) {
         r.emplace(CRecordTransfer::Reader(*second));
@@ -505,13 +498,7 @@ bool CGGameHanoiTowerLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
             read = readRing(*rings.GetItems()[i], old);
         }
     }
-    if (!ReadIntactOrCleanUp(read)) return false;
-    m_blSolved = solved;
-    m_pDraggedRing = in.dragged;
-    m_nSourceTower = in.source;
-    for (int32_t tower = 0; tower < kTowers; ++tower) m_arrTowers[tower] = std::move(in.towers[tower]);
-    ReloadSounds();
-    return true;
+    return TakeRead(read, solved, in);
 }
 
 // ---- Properties ----

@@ -124,6 +124,21 @@ private:
     void Gather(int32_t tower, int32_t firstOther, int32_t secondOther);
     void ForEachRing(void (*pass)(CRing&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
     bool TransferSettings(CRecordTransfer& t, bool& solved);
+    // The hand and the towers as read, taken over only once the whole record read.
+    struct SRead {
+        CGCountedRef<CRing> dragged;
+        int32_t source = kNoTower;
+        std::array<CGRefArray<CRing>, kTowers> towers;
+    };
+    // ReadIntactOrCleanUp; a record read whole is taken over with its
+    // solved flag and the sounds are fetched again.
+    bool TakeRead(bool read, bool solved, SRead& in);
+    // What both records hold after the settings: the held word, then the
+    // source tower, then each tower's count and rings. `readRing` reads what
+    // the record keeps of a ring (the held one and each one on a tower),
+    // which takes at least `ringBytes`.
+    template <class ReadRing>
+    static bool ReadHandAndTowers(CRecordTransfer& t, SRead& in, uint32_t ringBytes, ReadRing&& readRing);
 
     std::array<CGRect*, kTowers> m_pTowerRects{&m_rcTowerStart, &m_rcTowerMiddle, &m_rcTowerTarget};
     CGERenderer* m_pGeometryRenderer = nullptr;

@@ -43,10 +43,7 @@ CGGameJpnMtrxBWLevelObject::CGGameJpnMtrxBWLevelObject()
 CGGameJpnMtrxBWLevelObject::~CGGameJpnMtrxBWLevelObject() { CGGameJpnMtrxBWLevelObject::CleanUp(); }
 
 int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* geometry : kJpnMtrxBWGeometryNames) {
-        if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
-    }
-    return CGLevelObject::GetPropertyClassID(name);
+    return LookClassID(name, kJpnMtrxBWGeometryNames);
 }
 
 const SPuzzleCommands& CGGameJpnMtrxBWLevelObject::Commands() const {
@@ -66,11 +63,7 @@ void CGGameJpnMtrxBWLevelObject::CleanUp() {
     m_pFont.Release();
     m_arrMatrix.clear();
     ClearHover();
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_pGeometryRenderer = nullptr;
+    CleanUpGrid(kFlags, kCleanAvailableFlags);
 }
 
 void CGGameJpnMtrxBWLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
@@ -273,30 +266,23 @@ bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<C
     });
 }
 
-bool CGGameJpnMtrxBWLevelObject::TransferLooks(CRecordTransfer& t,
-                                               std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                                               CGERenderer* renderer, bool loadResources) {
-    return GameFields_Geometries(t, looks, renderer, loadResources);
-}
-
 bool CGGameJpnMtrxBWLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    TransferLooks(t, m_Geometry, nullptr, false);
-    TransferItems(t, m_arrMatrix);
-    return t.Ok();
+    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
+               TransferSettings(t);
+               GameFields_Geometries(t, m_Geometry, nullptr, false);
+               return TransferItems(t, m_arrMatrix);
+           });
 }
 
 bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
     std::vector<CItem> items;
-    const bool read =
-        t.Version() && TransferSettings(t) && TransferLooks(t, looks, renderer, loadResources) && TransferItems(t, items);
+    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+        return TransferSettings(t) && GameFields_Geometries(t, looks, renderer, loadResources) &&
+               TransferItems(t, items);
+    });
     if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
     m_arrMatrix = std::move(items);
@@ -309,17 +295,12 @@ bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
 
 bool CGGameJpnMtrxBWLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
+    const bool written = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
         TransferSettings(t);
-        written = TransferItems(t, m_arrMatrix);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    return TransferLooks(r, m_Geometry, nullptr, false) && written;
+        return TransferItems(t, m_arrMatrix);
+    });
+    const auto looks = [this](CRecordTransfer& r) { return GameFields_Geometries(r, m_Geometry, nullptr, false); };
+    return WriteStream(second, kStateVersion, looks) && written;
 }
 
 bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -327,16 +308,15 @@ bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     std::vector<CItem> items;
-    bool read = true;
     const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && TransferItems(t, items);
-    }
+    bool read = !withState || ReadStream(*state, [&](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferItems(t, items);
+    });
     std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
     if (read && IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, looks, renderer, loadResources);
+        read = ReadStream(*second, [&](CRecordTransfer& r) {
+            return GameFields_Geometries(r, looks, renderer, loadResources);
+        });
     }
     if (!ReadIntactOrCleanUp(read)) return false;
     m_Geometry = looks;
@@ -356,13 +336,7 @@ const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
     using O = CGGameJpnMtrxBWLevelObject;
     using R = TMiniGameRows<O>;
     using T = TTextKindRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Japan Matrix BW"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
-        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
-        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+    static constexpr SPropertyRow kOwnRows[] = {
         MatrixRows::Look<kCell>(u"Geometry Cell"),
         MatrixRows::Look<kCellOver>(u"Geometry Cell Over"),
         MatrixRows::Look<kFull>(u"Geometry FullCell"),
@@ -379,6 +353,7 @@ const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__Game Japan Matrix BW"),
     };
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Japan Matrix BW"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

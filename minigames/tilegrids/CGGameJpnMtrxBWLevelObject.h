@@ -107,8 +107,6 @@ private:
     void ClearHover();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferItems(CRecordTransfer& t, std::vector<CItem>& items);
-    bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
-                       CGERenderer* renderer, bool loadResources);
     // Queues the piece at `at` in the frame's batch.
     void AddPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector2& at, float alpha);
     void DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number, uint32_t color);

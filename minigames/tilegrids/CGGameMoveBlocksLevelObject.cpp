@@ -15,8 +15,6 @@
 namespace KV3 {
 namespace {
 
-using Blocks = CGGameMoveBlocksLevelObject;
-
 // Bytes of one cell in the records.
 constexpr uint32_t kMoveBlocksCellBytes = 12;
 
@@ -32,10 +30,8 @@ CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
 CGGameMoveBlocksLevelObject::~CGGameMoveBlocksLevelObject() { CGGameMoveBlocksLevelObject::CleanUp(); }
 
 int32_t CGGameMoveBlocksLevelObject::GetPropertyClassID(const char16_t* name) {
-    if (name && (Str_Compare(name, u"m_pGeomCellStatic") == 0 || Str_Compare(name, u"m_pGeomCellMovable") == 0)) {
-        return CGExpSimpleGeometryR::kClassID;
-    }
-    return CGLevelObject::GetPropertyClassID(name);
+    static constexpr const char16_t* kLooks[] = {u"m_pGeomCellStatic", u"m_pGeomCellMovable"};
+    return LookClassID(name, kLooks);
 }
 
 const SPuzzleCommands& CGGameMoveBlocksLevelObject::Commands() const {
@@ -53,11 +49,7 @@ void CGGameMoveBlocksLevelObject::CleanUp() {
     DropSound(m_pMoveSound);
     m_arrCells.clear();
     EmptyButtonLists();
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_nFlags = kFlags;
-    m_nAvailableFlags = kCleanAvailableFlags;
-    m_pGeometryRenderer = nullptr;
+    CleanUpGrid(kFlags, kCleanAvailableFlags);
 }
 
 void CGGameMoveBlocksLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) {
@@ -291,11 +283,6 @@ void CGGameMoveBlocksLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-bool CGGameMoveBlocksLevelObject::TransferSettings(CRecordTransfer& t) {
-    TransferGridHead(t, m_strSndMoveFilename);
-    return CheckSides(t);
-}
-
 bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
     return GameRecord_Vector(t, cells, kMoveBlocksCellBytes, kMaxCells, [&](CCell& cell) {
         t.Int32(cell.m_nCurrent);
@@ -312,33 +299,29 @@ bool CGGameMoveBlocksLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef
 }
 
 bool CGGameMoveBlocksLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    TransferLooks(t, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
-    ButtonGrid_TransferButtons(t, m_Models, nullptr, nullptr, false);
-    TransferCells(t, m_arrCells);
-    return t.Ok();
+    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
+               TransferCheckedHead(t, m_strSndMoveFilename);
+               TransferLooks(t, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
+               ButtonGrid_TransferButtons(t, m_Models, nullptr, nullptr, false);
+               return TransferCells(t, m_arrCells);
+           });
 }
 
 bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
                                        bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
     CGCountedRef<CGExpSimpleGeometryR> still;
     CGCountedRef<CGExpSimpleGeometryR> movable;
     std::array<CGCountedRef<CGButton>, kPushCount> models;
     std::vector<CCell> cells;
     const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
-    const bool read = t.Version() && TransferSettings(t) && TransferLooks(t, still, movable, renderer, loadResources) &&
-                      ButtonGrid_TransferButtons(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
-    if (!ReadIntact(read)) {
-        PutGridHead(kept, m_strSndMoveFilename);
-        CleanUp();
-        return false;
-    }
+    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+        return TransferCheckedHead(t, m_strSndMoveFilename) &&
+               TransferLooks(t, still, movable, renderer, loadResources) &&
+               ButtonGrid_TransferButtons(t, models, renderer, sound, loadResources) && TransferCells(t, cells);
+    });
+    if (!ReadIntactOrPutBack(read, kept, m_strSndMoveFilename)) return false;
     m_pGeomCellStatic = still;
     m_pGeomCellMovable = movable;
     for (int32_t i = 0; i < kPushCount; ++i) {
@@ -354,27 +337,17 @@ bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGameMoveBlocksLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = false;
-    bool ok = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
-        TransferSettings(t);
+    const bool ok = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
+        TransferCheckedHead(t, m_strSndMoveFilename);
         std::array<bool, kPushCount> present{};
         ButtonGrid_TransferPresence(t, m_Models, present);
-        TransferCells(t, m_arrCells);
-        ok = t.Ok();
-        written = true;
-    }
-    if (IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-        r.Version();
-        TransferLooks(r, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
-        ok = ok && r.Ok();
-        written = true;
-    }
-    ok = ButtonGrid_SaveStates(m_Models, state, second) && ok;
-    return written && ok;
+        return TransferCells(t, m_arrCells);
+    });
+    const bool looks = WriteStream(second, kStateVersion, [this](CRecordTransfer& r) {
+        return TransferLooks(r, m_pGeomCellStatic, m_pGeomCellMovable, nullptr, false);
+    });
+    const bool buttons = ButtonGrid_SaveStates(m_Models, state, second);
+    return (IsOpen(state) || IsOpen(second)) && ok && looks && buttons;
 }
 
 bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -384,27 +357,22 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     std::array<bool, kPushCount> present{};
     std::vector<CCell> cells;
     const SGridHead kept = TakeGridHead(m_strSndMoveFilename);
-    bool read = true;
     const bool first = IsOpen(state);
-    if (first) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t);
-        read = read && ButtonGrid_TransferPresence(t, m_Models, present) && TransferCells(t, cells);
-    }
+    bool read = !first || ReadStream(*state, [&](CRecordTransfer& t) {
+        return TransferCheckedHead(t, m_strSndMoveFilename) && ButtonGrid_TransferPresence(t, m_Models, present) &&
+               TransferCells(t, cells);
+    });
     CGCountedRef<CGExpSimpleGeometryR> still = m_pGeomCellStatic;
     CGCountedRef<CGExpSimpleGeometryR> movable = m_pGeomCellMovable;
     const bool looks = read && IsOpen(second);
     if (looks) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, still, movable, renderer, loadResources);
+        read = ReadStream(*second, [&](CRecordTransfer& r) {
+            return TransferLooks(r, still, movable, renderer, loadResources);
+        });
     }
     std::array<CGCountedRef<CGButton>, kPushCount> models = m_Models;
     read = read && ButtonGrid_LoadStates(models, present, state, second, renderer, sound, loadResources);
-    if (!ReadIntact(read)) {
-        PutGridHead(kept, m_strSndMoveFilename);
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrPutBack(read, kept, m_strSndMoveFilename)) return false;
     m_Models = models;
     m_pGeomCellStatic = still;
     m_pGeomCellMovable = movable;
@@ -420,34 +388,17 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Properties ----
 
-namespace {
-
-template <int32_t Direction>
-bool GetModel(Blocks& o, CEditParamValue& value) {
-    value.SetObjectRef(o.m_Models[Direction].Peek());
-    return true;
-}
-bool SetBlocksNothing(Blocks&, const CEditParamValue&) { return false; }
-
-}  // namespace
-
 const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
     using O = CGGameMoveBlocksLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Move Blocks"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
-        R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Columns Count"),
-        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+    static constexpr SPropertyRow kOwnRows[] = {
         G::Geometry<&O::m_pGeomCellStatic>(u"m_pGeomCellStatic", u"Geometry Static"),
         G::Geometry<&O::m_pGeomCellMovable>(u"m_pGeomCellMovable", u"Geometry Movable"),
-        R::Custom<nEPT_Object, &GetModel<kLeft>, &SetBlocksNothing>(u"m_pBtnLeft", u"Button Left"),
-        R::Custom<nEPT_Object, &GetModel<kRight>, &SetBlocksNothing>(u"m_pBtnRight", u"Button Right"),
-        R::Custom<nEPT_Object, &GetModel<kUp>, &SetBlocksNothing>(u"m_pBtnUp", u"Button Up"),
-        R::Custom<nEPT_Object, &GetModel<kDown>, &SetBlocksNothing>(u"m_pBtnDown", u"Button Down"),
+        ButtonRow<&O::m_Models, kLeft>(u"m_pBtnLeft", u"Button Left"),
+        ButtonRow<&O::m_Models, kRight>(u"m_pBtnRight", u"Button Right"),
+        ButtonRow<&O::m_Models, kUp>(u"m_pBtnUp", u"Button Up"),
+        ButtonRow<&O::m_Models, kDown>(u"m_pBtnDown", u"Button Down"),
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init state"),
@@ -456,6 +407,7 @@ const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__Game Move Blocks"),
     };
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Move Blocks"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

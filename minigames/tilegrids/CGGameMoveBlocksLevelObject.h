@@ -112,7 +112,6 @@ private:
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
     void EmptyButtonLists();
 
-    bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
                        CGCountedRef<CGExpSimpleGeometryR>& movable, CGERenderer* renderer, bool loadResources);

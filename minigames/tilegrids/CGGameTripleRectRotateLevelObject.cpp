@@ -75,9 +75,7 @@ void CGGameTripleRectRotateLevelObject::CleanUp() {
     m_arrTileTypes.RemoveAll();
     m_fTurnTimer = 0.0f;
     ClearMouse();
-    CleanUpKeepingFlags();
-    DropContexts();
-    m_pGeometryRenderer = nullptr;
+    CleanUpGrid();
 }
 
 void CGGameTripleRectRotateLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
@@ -332,25 +330,24 @@ bool CGGameTripleRectRotateLevelObject::TransferLooks(CRecordTransfer& t, CGCoun
 }
 
 bool CGGameTripleRectRotateLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    TransferLooks(t, m_pGeomCursor, m_arrTileTypes, nullptr, false);
-    TransferTiles(t, m_arrTiles);
-    return t.Ok();
+    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
+               TransferSettings(t);
+               TransferLooks(t, m_pGeomCursor, m_arrTileTypes, nullptr, false);
+               return TransferTiles(t, m_arrTiles);
+           });
 }
 
 bool CGGameTripleRectRotateLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
                                              bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
     CGCountedRef<CGExpSimpleGeometryR> cursor;
     CGRefArray<CGExpSimpleGeometryR> types;
     std::vector<CTile> tiles;
-    const bool read = t.Version() && TransferSettings(t) &&
-                      TransferLooks(t, cursor, types, renderer, loadResources) && TransferTiles(t, tiles);
+    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferLooks(t, cursor, types, renderer, loadResources) &&
+               TransferTiles(t, tiles);
+    });
     if (!ReadIntact(read)) {
         types.Free();
         CleanUp();
@@ -370,17 +367,14 @@ bool CGGameTripleRectRotateLevelObject::Load(CGFile* file, CGERenderer* renderer
 
 bool CGGameTripleRectRotateLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
+    const bool written = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
         TransferSettings(t);
-        written = TransferTiles(t, m_arrTiles);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    return TransferLooks(r, m_pGeomCursor, m_arrTileTypes, nullptr, false) && written;
+        return TransferTiles(t, m_arrTiles);
+    });
+    const auto looks = [this](CRecordTransfer& r) {
+        return TransferLooks(r, m_pGeomCursor, m_arrTileTypes, nullptr, false);
+    };
+    return WriteStream(second, kStateVersion, looks) && written;
 }
 
 bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -388,18 +382,17 @@ bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second,
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     std::vector<CTile> tiles;
-    bool read = true;
     const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && TransferTiles(t, tiles);
-    }
+    bool read = !withState || ReadStream(*state, [&](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferTiles(t, tiles);
+    });
     CGCountedRef<CGExpSimpleGeometryR> cursor = m_pGeomCursor;
     CGRefArray<CGExpSimpleGeometryR> types;
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, cursor, types, renderer, loadResources);
+        read = ReadStream(*second, [&](CRecordTransfer& r) {
+            return TransferLooks(r, cursor, types, renderer, loadResources);
+        });
     }
     if (!ReadIntact(read)) {
         types.Free();
@@ -425,13 +418,7 @@ bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second,
 const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
     using O = CGGameTripleRectRotateLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"GameTripleRectRotate Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
-        R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
-        R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"Rotate time"),
         R::Field<nEPT_Int, &O::m_nGenerateTurnCount>(u"m_nGenerateTurnCount", u"GenerateTurn Count"),
         TGameObjectRows<O>::Geometry<&O::m_pGeomCursor>(u"m_pGeomCursor", u"Select Cursor"),
@@ -444,6 +431,7 @@ const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameTripleRectRotate Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"GameTripleRectRotate Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -1,13 +1,19 @@
-// What the square tile-grid games share: rows and columns of tiles centred on
-// the position, the size setters that remake the grid, the cell geometry and the record head.
+// What the square tile-grid games share: the grid centred on the position with its size setters, cell
+// geometry, record head and frame, the clean-up's end, and the property rows of the grid and model buttons.
 #pragma once
+#include <array>
 #include <cstdint>
 
+#include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/PropertyRows.h"
+#include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
@@ -50,8 +56,38 @@ public:
 
     CGVector2 m_vTileSize;
 
+    // The first rows of a grid game's table: its group, then position, game
+    // rect, rows and columns (set through the size setters) and tile size.
+    static constexpr std::array<SPropertyRow, 6> GridRows(const char16_t* group) {
+        using R = TMiniGameRows<Game>;
+        return {R::Group(group),
+                R::template Field<nEPT_Vector3, &Game::m_vPos>(u"m_vPos", u"Position"),
+                R::template Field<nEPT_Rect, &Game::m_rcGame>(u"m_rcGame", u"Game Rect"),
+                R::template CheckedInt<&Game::GetRows, &Game::SetRows>(u"m_nRows", u"Rows Count"),
+                R::template CheckedInt<&Game::GetColumns, &Game::SetColumns>(u"m_nCols", u"Columns Count"),
+                R::template Field<nEPT_Vector2, &Game::m_vTileSize>(u"m_vTileSize", u"Tile size")};
+    }
+
+    // A row listing the model button `Index` of the game's array `Buttons`;
+    // writes are refused.
+    template <auto Buttons, int32_t Index>
+    static constexpr SPropertyRow ButtonRow(const char16_t* name, const char16_t* caption) {
+        return TMiniGameRows<Game>::template Custom<nEPT_Object, &GetButton<Buttons, Index>, &SetNothing>(name,
+                                                                                                         caption);
+    }
+
 protected:
     static constexpr int32_t kLargestSide = 256;
+
+    // The geometry class id for the names of the game's looks (or model
+    // buttons), the base's answer for another name.
+    template <size_t N>
+    int32_t LookClassID(const char16_t* name, const char16_t* const (&looks)[N]) {
+        for (const char16_t* look : looks) {
+            if (name && Str_Compare(name, look) == 0) return CGExpSimpleGeometryR::kClassID;
+        }
+        return CGLevelObject::GetPropertyClassID(name);
+    }
 
     TTileGridGame(int32_t kind, const char16_t* name, uint32_t flags, uint32_t available, int32_t side, float tile)
         : CGPuzzleGameLevelObject(kind, name, flags, available, kOriginPosition),
@@ -70,6 +106,12 @@ protected:
         t.Int32(m_nCols);
         t.Vector2(m_vTileSize);
         return t.Bool(m_blSolved);
+    }
+    // The head, then the sides checked: the whole settings of a grid game
+    // without fields of its own there.
+    bool TransferCheckedHead(CRecordTransfer& t, CGString& sound) {
+        TransferGridHead(t, sound);
+        return CheckSides(t);
     }
     // After a record's fields: sides outside 0 .. 256 are logged and fail the transfer.
     bool CheckSides(CRecordTransfer& t) {
@@ -110,11 +152,59 @@ protected:
         m_blSolved = head.solved;
     }
 
+    // ReadIntact; a record not read whole puts the head back and cleans the
+    // object up.
+    bool ReadIntactOrPutBack(bool read, const SGridHead& head, CGString& sound) {
+        if (ReadIntact(read)) return true;
+        PutGridHead(head, sound);
+        CleanUp();
+        return false;
+    }
+
+    // A record of the grid games (the level record, a saved state's stream,
+    // the looks some keep in the state's second stream): true when the file
+    // is not open; else the version word, then `parts(t)`, whose answer is
+    // returned.
+    template <class Parts>
+    static bool WriteStream(CGFile* file, int32_t version, Parts&& parts) {
+        if (!IsOpen(file)) return true;
+        CRecordTransfer t = CRecordTransfer::Writer(*file, version);
+        t.Version();
+        return parts(t);
+    }
+    // Reads such a record back: the version word, then `parts(t)`.
+    template <class Parts>
+    static bool ReadStream(CGFile& file, Parts&& parts) {
+        CRecordTransfer t = CRecordTransfer::Reader(file);
+        return t.Version() && parts(t);
+    }
+
+    // The end of a grid game's clean-up: the common clean-up keeping the
+    // flags, the contexts and the geometry renderer dropped.
+    void CleanUpGrid() {
+        CleanUpKeepingFlags();
+        DropContexts();
+        m_pGeometryRenderer = nullptr;
+    }
+    // The same, the flags then set to the given clean ones.
+    void CleanUpGrid(uint32_t flags, uint32_t available) {
+        CleanUpGrid();
+        m_nFlags = flags;
+        m_nAvailableFlags = available;
+    }
+
     int32_t m_nRows;
     int32_t m_nCols;
     CGERenderer* m_pGeometryRenderer = nullptr;
 
 private:
+    template <auto Buttons, int32_t Index>
+    static bool GetButton(Game& game, CEditParamValue& value) {
+        value.SetObjectRef((game.*Buttons)[Index].Peek());
+        return true;
+    }
+    static bool SetNothing(Game&, const CEditParamValue&) { return false; }
+
     bool SetSide(int32_t& side, int32_t value, bool rows) {
         const bool taken = Refusal == ETileGridRefusal::kGridSide
                                ? TakeGridSide(side, value, rows)

@@ -10,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tiles/TPictureTiles.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -334,12 +335,7 @@ bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
 const CPropertyRowTable& CGCatalogLevelObject::GetPropertyRows() {
     using O = CGCatalogLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Catalog Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::ImageFile<&O::m_strStateTexFilename, &O::LoadTextures>(u"m_strStateTexFilename", u"State Texture"),
-        R::ImageFile<&O::m_strOverTexFilename, &O::LoadTextures>(u"m_strOverTexFilename", u"Over Texture"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::ImageFile<&O::m_strCheckTexFilename, &O::LoadTextures>(u"m_strCheckTexFilename", u"Check Texture"),
         R::Field<nEPT_Float, &O::m_fTexTileWidth>(u"m_fTexTileWidth", u"Tex Tile Width"),
         R::Field<nEPT_Float, &O::m_fTexTileHeight>(u"m_fTexTileHeight", u"Tex Tile Height"),
@@ -359,6 +355,7 @@ const CPropertyRowTable& CGCatalogLevelObject::GetPropertyRows() {
         R::Button<&O::ScrollRight>(u"m_btnRight", u"Right"),
         R::End(u"__Catalog Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PictureTiles_HeadRows<O>(u"Catalog Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -7,6 +7,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tiles/TPictureTiles.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -27,13 +28,7 @@ void CGGame15LevelObject::CleanUp() {
     m_pOverTex.Release();
     DropSound(m_pSndEffect);
     DropContexts();
-    m_nRows = 0;
-    m_nCols = 0;
-    m_arrBoard.Reset();
-    m_nHoverCell = -1;
-    m_fTileWidth = 64.0f;
-    m_fTileHeight = 64.0f;
-    m_vTexSize = {256.0f, 256.0f};
+    PictureTiles_ClearBoard(*this);
 }
 
 int32_t CGGame15LevelObject::CellAt(float x, float y) const {
@@ -283,12 +278,7 @@ bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
 const CPropertyRowTable& CGGame15LevelObject::GetPropertyRows() {
     using O = CGGame15LevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game15 Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::ImageFile<&O::m_strStateTexFilename, &O::LoadTextures>(u"m_strStateTexFilename", u"State Texture"),
-        R::ImageFile<&O::m_strOverTexFilename, &O::LoadTextures>(u"m_strOverTexFilename", u"Over Texture"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::UInt<&O::m_nRows>(u"m_nRows", u"Rows Count").Then(R::Run<&O::Reset>),
         R::UInt<&O::m_nCols>(u"m_nCols", u"Columns Count").Then(R::Run<&O::Reset>),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),
@@ -301,6 +291,7 @@ const CPropertyRowTable& CGGame15LevelObject::GetPropertyRows() {
         R::Button<&O::Reset>(u"m_btnReset", u"Init"),
         R::End(u"__Game15 Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PictureTiles_HeadRows<O>(u"Game15 Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

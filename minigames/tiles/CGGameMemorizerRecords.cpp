@@ -43,17 +43,9 @@ bool CGGameMemorizerLevelObject::TransferEffects(CRecordTransfer& t, CGERenderer
 
 // The tile count and each tile's face; a reader makes the tiles anew.
 bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNow) {
-    int32_t count = m_arrTiles.GetCount();
-    if (!t.Count(count, kFaceBytes)) return false;
-    CGRefArray<CGMemorizerTile> read;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<CGMemorizerTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
-        if (t.IsReading()) tile.Adopt(new CGMemorizerTile());
-        GameFields_Geometry(t, tile->m_pGeom, m_pGeometryRenderer, createNow);
-        if (t.IsReading()) read.Add(tile.Peek());
-    }
-    if (t.Ok() && t.IsReading()) m_arrTiles = std::move(read);
-    return t.Ok();
+    return FaceTiles_Transfer(t, m_arrTiles, kFaceBytes, [&](CGMemorizerTile& tile) {
+        GameFields_Geometry(t, tile.m_pGeom, m_pGeometryRenderer, createNow);
+    });
 }
 
 bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {

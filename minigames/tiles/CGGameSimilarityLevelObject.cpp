@@ -386,21 +386,12 @@ void CGGameSimilarityLevelObject::OnLoadResources() {
 // The tile count and each tile's geometries (the hover and selected ones
 // from 5); a reader makes the tiles anew.
 bool CGGameSimilarityLevelObject::TransferTiles(CRecordTransfer& t, bool createNow) {
-    int32_t count = m_arrTiles.GetCount();
-    if (!t.Count(count, kWordBytes)) return false;
-    CGRefArray<CGSimilarityTile> read;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<CGSimilarityTile> tile(t.IsWriting() ? m_arrTiles.GetItems()[i] : nullptr);
-        if (t.IsReading()) tile.Adopt(new CGSimilarityTile());
-        GameFields_Geometry(t, tile->m_pNormGeometry, m_pGeometryRenderer, createNow);
-        if (t.From(5)) {
-            GameFields_Geometry(t, tile->m_pOverGeometry, m_pGeometryRenderer, createNow);
-            GameFields_Geometry(t, tile->m_pSelectGeometry, m_pGeometryRenderer, createNow);
-        }
-        if (t.IsReading()) read.Add(tile.Peek());
-    }
-    if (t.Ok() && t.IsReading()) m_arrTiles = std::move(read);
-    return t.Ok();
+    return FaceTiles_Transfer(t, m_arrTiles, kWordBytes, [&](CGSimilarityTile& tile) {
+        GameFields_Geometry(t, tile.m_pNormGeometry, m_pGeometryRenderer, createNow);
+        if (!t.From(5)) return;
+        GameFields_Geometry(t, tile.m_pOverGeometry, m_pGeometryRenderer, createNow);
+        GameFields_Geometry(t, tile.m_pSelectGeometry, m_pGeometryRenderer, createNow);
+    });
 }
 
 // The group sizes, the completed switch, the current group, the selected

@@ -7,6 +7,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tiles/TPictureTiles.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -28,13 +29,7 @@ void CGGameSimple15LevelObject::CleanUp() {
     DropSound(m_pSelectSnd);
     DropSound(m_pMoveSnd);
     DropContexts();
-    m_nRows = 0;
-    m_nCols = 0;
-    m_arrBoard.Reset();
-    m_nHoverCell = -1;
-    m_fTileWidth = 64.0f;
-    m_fTileHeight = 64.0f;
-    m_vTexSize = {256.0f, 256.0f};
+    PictureTiles_ClearBoard(*this);
 }
 
 CGVector2 CGGameSimple15LevelObject::CellSize() const {
@@ -299,12 +294,7 @@ bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 const CPropertyRowTable& CGGameSimple15LevelObject::GetPropertyRows() {
     using O = CGGameSimple15LevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"GameSimple15 Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::ImageFile<&O::m_strStateTexFilename, &O::LoadTextures>(u"m_strStateTexFilename", u"State Texture"),
-        R::ImageFile<&O::m_strOverTexFilename, &O::LoadTextures>(u"m_strOverTexFilename", u"Over Texture"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::ImageFile<&O::m_strSelectTexFilename, &O::LoadTextures>(u"m_strSelectTexFilename", u"Select Texture"),
         R::UInt<&O::m_nRows>(u"m_nRows", u"Rows Count").Then(R::Run<&O::Reset>),
         R::UInt<&O::m_nCols>(u"m_nCols", u"Columns Count").Then(R::Run<&O::Reset>),
@@ -318,6 +308,7 @@ const CPropertyRowTable& CGGameSimple15LevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameSimple15 Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PictureTiles_HeadRows<O>(u"GameSimple15 Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the pairs memory and similar-tiles games share over their tile lists: a tile by index, the
-// stems of the tiles' named faces, and a saved state's tiles read whole or not at all.
+// stems of the tiles' named faces, and the record's and saved state's tiles read whole or not at all.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,6 +32,24 @@ std::vector<std::pair<CGString, int32_t>> FaceTiles_NamedStems(const CGRefArray<
         if (GameFields_HasName(geometry)) stems.emplace_back(GameFields_Stem(geometry), i);
     }
     return stems;
+}
+
+// The tile count (a tile taking at least `tileBytes`), then each tile's
+// geometries by `faces(tile)`; a reader makes the tiles anew and takes them
+// only when the whole list read.
+template <class Tile, class Faces>
+bool FaceTiles_Transfer(CRecordTransfer& t, CGRefArray<Tile>& tiles, uint32_t tileBytes, Faces&& faces) {
+    int32_t count = tiles.GetCount();
+    if (!t.Count(count, tileBytes)) return false;
+    CGRefArray<Tile> read;
+    for (int32_t i = 0; i < count && t.Ok(); ++i) {
+        CGCountedRef<Tile> tile(t.IsWriting() ? tiles.GetItems()[i] : nullptr);
+        if (t.IsReading()) tile.Adopt(new Tile());
+        faces(*tile.Peek());
+        if (t.IsReading()) read.Add(tile.Peek());
+    }
+    if (t.Ok() && t.IsReading()) tiles = std::move(read);
+    return t.Ok();
 }
 
 // Makes `count` new tiles into `read`, each filled by `readOne(tile)` from
