@@ -48,6 +48,19 @@ class CRecordTransfer;
     bool OnMouseMove(float x, float y, uint32_t keys) override;                                         \
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
 
+// The mouse slots of a game played by dragging with the left button:
+// KV3_LEVEL_OBJECT_MOUSE and the release.
+#define KV3_LEVEL_OBJECT_DRAG                                                                           \
+    KV3_LEVEL_OBJECT_MOUSE                                                                              \
+    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+
+// The kind slots of a game with a class id of its own (its kClassID), its
+// own property classes and its own clean-up.
+#define KV3_LEVEL_OBJECT_KIND                                                                           \
+    int32_t GetClassID() override { return kClassID; }                                                  \
+    int32_t GetPropertyClassID(const char16_t* name) override;                                          \
+    void CleanUp() override;
+
 // The hit test and rectangle of a game with a shape of its own.
 #define KV3_LEVEL_OBJECT_SHAPE                                                                          \
     bool HitTest(float x, float y, float* z) override;                                                  \
