@@ -5,6 +5,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/CGStringArray.h"
+#include "foundation/EditArraySlots.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
 #include "gamegui/ControlEnumSlots.h"
@@ -43,14 +44,8 @@ public:
     CGUICharacterBox3* Clone() override;
     int32_t GetPropertyClassID(const char16_t* name) override;
     KV3_CONTROL_ENUM_SLOTS
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
+    KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
     // Places the accepted objects at the box's centre and posts the content
     // messages when the signature changed; nothing without frame.
@@ -74,11 +69,7 @@ public:
     void RecalcRect() override { Rebuild(); }
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
     bool GetRect(CGRect& out, bool world) override;

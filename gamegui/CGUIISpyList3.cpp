@@ -398,23 +398,7 @@ bool CGUIISpyList3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* soun
     return true;
 }
 
-CGUIControlDataBlock* CGUIISpyList3::CreateDataBlock() {
-    auto* block = new CGUIISpyListDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUIISpyList3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIBaseInventory3::FillDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_ISpyList)) own->m_nSignature = m_nSignature;
-    return true;
-}
-
-bool CGUIISpyList3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIBaseInventory3::ApplyDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_ISpyList)) m_nSignature = own->m_nSignature;
-    return true;
-}
+KV3_SIGNATURE_BLOCK_DEFINITIONS(CGUIISpyList3, CGUIBaseInventory3, GUIBlock_ISpyList, m_nSignature)
 
 // ---- Properties ----
 

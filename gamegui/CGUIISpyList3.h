@@ -6,6 +6,8 @@
 #include "foundation/CGVector3.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
 
@@ -69,16 +71,10 @@ public:
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     bool Realign() override;
     void RecalcRect() override { Layout(); }
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_SIGNATURE_BLOCK_SLOTS
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
     bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
     bool GetRect(CGRect& out, bool world) override;
     void CopyFrom(CGUIControl3* other) override;

@@ -390,13 +390,7 @@ bool CGUIInteractiveMap3::GetRect(CGRect& out, bool world) {
         all.right = std::max(all.right, bounds.right);
         all.bottom = std::max(all.bottom, bounds.bottom);
     }
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, all, transform);
+    TransformedArea(all, out, world);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/CGRect.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
+#include "foundation/EditArraySlots.h"
+#include "gamegui/ControlEnumSlots.h"
 #include "gui/CGUIControl3.h"
 
 namespace KV3 {
@@ -55,14 +57,8 @@ public:
     int32_t GetClassID() override { return kClassID; }
     CGUIInteractiveMap3* Clone() override;
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
+    KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
     // Collects the level's pending paths with the separator and reads the
     // level through ApplyLevel; false without a level (the current

@@ -295,23 +295,7 @@ void CGUIInventory3::Update(float seconds) {
     CGUIBaseInventory3::Update(seconds);
 }
 
-CGUIControlDataBlock* CGUIInventory3::CreateDataBlock() {
-    auto* block = new CGUIInventoryDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUIInventory3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIBaseInventory3::FillDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_Inventory)) own->m_nSignature = m_nSignature;
-    return true;
-}
-
-bool CGUIInventory3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIBaseInventory3::ApplyDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_Inventory)) m_nSignature = own->m_nSignature;
-    return true;
-}
+KV3_SIGNATURE_BLOCK_DEFINITIONS(CGUIInventory3, CGUIBaseInventory3, GUIBlock_Inventory, m_nSignature)
 
 void CGUIInventory3::OnCreateResources(CGERenderer* renderer, int32_t type) {
     for (auto* geometry : {&m_pItemLockGeometry, &m_pItemBackGeometry, &m_pItemSilBackGeometry}) {

@@ -8,6 +8,7 @@
 #include "foundation/CGVector2.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
@@ -112,9 +113,7 @@ public:
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     bool Realign() override;
     void RecalcRect() override { Rebuild(); }
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_SIGNATURE_BLOCK_SLOTS
     // The base attach, then the level's root frame is drawn and clicked
     // through the bar.
     void AttachLevel(CGLevelFrame* frame) override;
@@ -125,11 +124,7 @@ public:
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
     void OnStringsChanged() override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void Deactivate() override;

@@ -4,6 +4,7 @@
 
 #include "foundation/CGMatrix.h"
 #include "gamegui/CGUIInventory3.h"
+#include "gamegui/GameGuiFrameLinks.h"
 #include "gui/CGUIPSRect3.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -91,21 +92,8 @@ void CGUIInventory3::RenderItems(CGERenderer* renderer) {
 }
 
 bool CGUIInventory3::GetToolTipPane(CGRect& pane, CGVector2& point) {
-    if (!m_pToolTipFont || !m_strToolTipText.IsNotEmpty()) return false;
-    point = m_vToolTipPoint;
-    const int32_t textWidth = m_pToolTipFont->GetTextWidth(m_strToolTipText.GetText(), -1);
-    const float halfW = static_cast<float>(textWidth / 2 + m_nToolTipMarginW);
-    const float halfH = static_cast<float>(m_pToolTipFont->GetLineHeight() / 2 + m_nToolTipMarginH);
-    CGRect::FromCenter(pane, point, halfW, halfH, 0.0f);
-    CGRect screen;
-    GetRect(screen, true);
-    if (pane.left <= screen.left) {
-        const float push = screen.left - pane.left;
-        pane.left += push;
-        pane.right += push;
-        point.x += push;
-    }
-    return true;
+    return GameGui_ToolTipPane(*this, m_pToolTipFont.Peek(), m_strToolTipText, m_nToolTipMarginW, m_nToolTipMarginH,
+                               m_vToolTipPoint, pane, point);
 }
 
 void CGUIInventory3::RenderToolTip(CGERenderer* renderer) {

@@ -248,13 +248,7 @@ bool CGUIMap3::GetRect(CGRect& out, bool world) {
         CGRect rect;
         if (*held && (*held)->GetRect(rect, false)) Unite(all, any, rect);
     }
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, all, transform);
+    TransformedArea(all, out, world);
     return true;
 }
 

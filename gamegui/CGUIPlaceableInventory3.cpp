@@ -292,21 +292,8 @@ int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
 // ---- Drawing ----
 
 bool CGUIPlaceableInventory3::GetToolTipPane(CGRect& pane, CGVector2& point) {
-    if (!m_pToolTipFont || !m_strToolTipText.IsNotEmpty()) return false;
-    point = m_vToolTipPoint;
-    const int32_t textWidth = m_pToolTipFont->GetTextWidth(m_strToolTipText.GetText(), -1);
-    const float halfW = static_cast<float>(textWidth / 2 + m_nToolTipMarginW);
-    const float halfH = static_cast<float>(m_pToolTipFont->GetLineHeight() / 2 + m_nToolTipMarginH);
-    CGRect::FromCenter(pane, point, halfW, halfH, 0.0f);
-    CGRect area;
-    GetRect(area, true);
-    if (pane.left < area.left) {
-        const float push = area.left - pane.left;
-        pane.left += push;
-        pane.right += push;
-        point.x += push;
-    }
-    return true;
+    return GameGui_ToolTipPane(*this, m_pToolTipFont.Peek(), m_strToolTipText, m_nToolTipMarginW, m_nToolTipMarginH,
+                               m_vToolTipPoint, pane, point);
 }
 
 void CGUIPlaceableInventory3::RenderToolTip(CGERenderer* renderer) {
@@ -385,23 +372,7 @@ void CGUIPlaceableInventory3::LoadToolTipFont() {
 
 void CGUIPlaceableInventory3::SetToolTipFont(CGImgFontR* font) { m_pToolTipFont.Assign(font); }
 
-CGUIControlDataBlock* CGUIPlaceableInventory3::CreateDataBlock() {
-    auto* block = new CGUIInventoryDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUIPlaceableInventory3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIBaseInventory3::FillDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_Inventory)) own->m_nSignature = m_nSignature;
-    return true;
-}
-
-bool CGUIPlaceableInventory3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIBaseInventory3::ApplyDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_Inventory)) m_nSignature = own->m_nSignature;
-    return true;
-}
+KV3_SIGNATURE_BLOCK_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, GUIBlock_Inventory, m_nSignature)
 
 void CGUIPlaceableInventory3::SetPart(int32_t, CEditParams* object) {
     auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);

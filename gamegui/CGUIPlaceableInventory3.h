@@ -6,8 +6,10 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/CGVector2.h"
+#include "foundation/EditArraySlots.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
@@ -85,13 +87,7 @@ public:
     CGUIPlaceableInventory3* Clone() override;
     int32_t GetPropertyClassID(const char16_t* name) override;
     KV3_CONTROL_ENUM_SLOTS
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_EDIT_ARRAY_SLOTS
 
     // Puts the objects of the category on their places and posts the
     // content messages when the signature changed; nothing without frame.
@@ -121,9 +117,7 @@ public:
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     void RecalcRect() override { Arrange(); }
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_SIGNATURE_BLOCK_SLOTS
     // The base attach, then the level's root frame is drawn and clicked
     // through the control.
     void AttachLevel(CGLevelFrame* frame) override;
@@ -134,11 +128,7 @@ public:
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
     void OnStringsChanged() override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void SetPart(int32_t part, CEditParams* object) override;

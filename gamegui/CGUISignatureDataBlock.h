@@ -1,4 +1,6 @@
 #pragma once
+// The saved signature block of the controls that mirror scene content, with the three data-block
+// slots those controls declare and define alike over their own signature member.
 #include <cstdint>
 
 #include "gui/CGUIControlDataBlock.h"
@@ -37,3 +39,29 @@ using CGUITargetListDataBlock = TGUISignatureDataBlock<GUIBlock_TargetList>;
 CGUISignatureDataBlock* GUISignatureBlock_Of(CGUIControlDataBlock* block, int32_t type);
 
 }  // namespace KV3
+
+// The data-block slots of a control whose block is a signature block.
+#define KV3_SIGNATURE_BLOCK_SLOTS                                                                      \
+    CGUIControlDataBlock* CreateDataBlock() override;                                                  \
+    bool FillDataBlock(CGUIControlDataBlock* block) override;                                          \
+    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+
+// Their definitions in the class's .cpp: a block of type `Type` made and
+// filled; filling and applying run `Base`'s part first, then copy the
+// signature to or from the member `Signature`.
+#define KV3_SIGNATURE_BLOCK_DEFINITIONS(Class, Base, Type, Signature)                                  \
+    CGUIControlDataBlock* Class::CreateDataBlock() {                                                   \
+        auto* block = new TGUISignatureDataBlock<Type>();                                              \
+        FillDataBlock(block);                                                                          \
+        return block;                                                                                  \
+    }                                                                                                  \
+    bool Class::FillDataBlock(CGUIControlDataBlock* block) {                                           \
+        if (!Base::FillDataBlock(block)) return false;                                                 \
+        if (auto* own = GUISignatureBlock_Of(block, Type)) own->m_nSignature = Signature;              \
+        return true;                                                                                   \
+    }                                                                                                  \
+    bool Class::ApplyDataBlock(CGUIControlDataBlock* block) {                                          \
+        if (!Base::ApplyDataBlock(block)) return false;                                                \
+        if (auto* own = GUISignatureBlock_Of(block, Type)) Signature = own->m_nSignature;              \
+        return true;                                                                                   \
+    }

@@ -323,23 +323,7 @@ void CGUITargetList3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
 }
 
-CGUIControlDataBlock* CGUITargetList3::CreateDataBlock() {
-    auto* block = new CGUITargetListDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUITargetList3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::FillDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_TargetList)) own->m_nSignature = m_dwHashCode;
-    return true;
-}
-
-bool CGUITargetList3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (auto* own = GUISignatureBlock_Of(block, GUIBlock_TargetList)) m_dwHashCode = own->m_nSignature;
-    return true;
-}
+KV3_SIGNATURE_BLOCK_DEFINITIONS(CGUITargetList3, CGUIControl3, GUIBlock_TargetList, m_dwHashCode)
 
 bool CGUITargetList3::HitTest(float x, float y, float*, bool visibleOnly) {
     return InLocalRect(x, y, visibleOnly);

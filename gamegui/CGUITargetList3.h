@@ -6,6 +6,7 @@
 #include "foundation/CGRect.h"
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
+#include "gamegui/CGUISignatureDataBlock.h"
 #include "gui/CGUIControl3.h"
 #include "render/CGTextBlock.h"
 
@@ -109,9 +110,7 @@ public:
     void Clear() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_SIGNATURE_BLOCK_SLOTS
     // Binds the frame's level; a null frame changes nothing.
     void AttachLevel(CGLevelFrame* frame) override;
     void OnCreateResources(CGERenderer* renderer, int32_t type) override;

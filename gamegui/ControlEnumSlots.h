@@ -1,5 +1,5 @@
-// The enum answers the inventory controls share: the four enum slots
-// declared in the class and defined over the class's table of choices.
+// The slot blocks the inventory controls share: the four enum answers (declared, and defined over
+// the class's table of choices) and the mouse button slots.
 #pragma once
 
 #include "scene/EventEditTables.h"
@@ -29,3 +29,12 @@
         const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
         return choices ? choices->values : Base::GetEnumValues(name);                                  \
     }
+
+// The presses and releases of both buttons and the moves of the mouse over
+// a control.
+#define KV3_CONTROL_BUTTON_SLOTS                                                                       \
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;                                   \
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;                                     \
+    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;                                   \
+    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;                                     \
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;

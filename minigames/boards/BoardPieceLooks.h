@@ -1,6 +1,6 @@
 #pragma once
 // What the tilted boards (marbles, boxes) share for their pieces: four looks drawn, hit and kept
-// alike, the look and board-size rows, and counted piece lists read into freshly made pieces.
+// alike, the look, board-size and tilt rows, the board's record head, and counted piece lists.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -84,7 +84,7 @@ struct TBoardLookRows {
 
 // Rows over a board owner's `m_Board`: rows and columns up to the most a
 // board takes (a larger value is refused), the angle (the owner lays out
-// again) and the depth.
+// again) and the depth, and the row blocks the tilted boards list alike.
 template <class Owner>
 struct TTiltedBoardRows {
     static bool TakeSide(int32_t& side, int32_t value) {
@@ -103,7 +103,49 @@ struct TTiltedBoardRows {
     }
     static float Depth(Owner& o) { return o.m_Board.depth; }
     static void SetDepth(Owner& o, float value) { o.m_Board.depth = value; }
+
+    // The rows the tilted boards open with: position, game rect, rows and
+    // columns.
+    static constexpr std::array<SPropertyRow, 4> PlaceAndSides() {
+        using R = TMiniGameRows<Owner>;
+        return {R::template Field<nEPT_Vector3, &Owner::m_vPos>(u"m_vPos", u"Position"),
+                R::template Field<nEPT_Rect, &Owner::m_rcGame>(u"m_rcGame", u"Game Rect"),
+                R::template CheckedInt<&Rows, &SetRows>(u"m_nRowsCnt", u"Rows Count"),
+                R::template CheckedInt<&Cols, &SetCols>(u"m_nColsCnt", u"Cols Count")};
+    }
+    // The tilt: the angle and the depth.
+    static constexpr std::array<SPropertyRow, 2> Tilt() {
+        using R = TMiniGameRows<Owner>;
+        return {R::template Access<nEPT_Float, &Angle, &SetAngle>(u"m_fAngle", u"Angle"),
+                R::template Access<nEPT_Float, &Depth, &SetDepth>(u"m_fDepth", u"Depth")};
+    }
 };
+
+// The head of a tilted board's records: position, game rect, name, rows and
+// columns. Sides a reader finds beyond the most a board takes run
+// `refused()` (the owner's log line) and fail the transfer.
+template <class Owner, class Refused>
+bool TiltedBoard_TransferHead(CRecordTransfer& t, Owner& o, Refused&& refused) {
+    t.Vector3(o.m_vPos);
+    t.Rect(o.m_rcGame);
+    t.String(o.m_strName);
+    t.Int32(o.m_Board.rows);
+    t.Int32(o.m_Board.cols);
+    if (t.IsReading() && t.Ok() && !o.m_Board.SidesFit()) {
+        refused();
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
+// The list replaced by the pieces read apart: `pieces` takes its own
+// reference to each, `read` lets go of its references.
+template <class T>
+void BoardPieces_Replace(CGRefArray<T>& pieces, CGRefArray<T>& read) {
+    pieces.RemoveAll();
+    pieces.CopyFrom(read);
+    read.Free();
+}
 
 // `count` pieces with `part`: a writer writes each piece of the list, a
 // reader makes a new piece per record and adds the ones whose part read.

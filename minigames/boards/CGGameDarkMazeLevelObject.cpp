@@ -668,28 +668,18 @@ bool CGGameDarkMazeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 
 bool CGGameDarkMazeLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = false;
-    bool ok = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
-        TransferSettings(t);
-        TransferSpeed(t);
-        TransferEnables(t);
-        t.Float(m_fButtonsDeltaPos);
-        TransferCells(t, m_arrCells);
-        t.Float(m_fShadeWidth);
-        t.Float(m_fShadeHeight);
-        ok = t.Ok();
-        written = true;
-    }
-    if (IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-        r.Version();
-        ok = TransferResources(r, nullptr, nullptr, false, true) && ok;
-        written = true;
-    }
-    return written && ok;
+    return WriteOpenStreams(
+        state, second, kStateVersion,
+        [this](CRecordTransfer& t) {
+            TransferSettings(t);
+            TransferSpeed(t);
+            TransferEnables(t);
+            t.Float(m_fButtonsDeltaPos);
+            TransferCells(t, m_arrCells);
+            t.Float(m_fShadeWidth);
+            t.Float(m_fShadeHeight);
+        },
+        [this](CRecordTransfer& r) { TransferResources(r, nullptr, nullptr, false, true); });
 }
 
 bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

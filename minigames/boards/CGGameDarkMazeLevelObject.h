@@ -69,12 +69,9 @@ public:
     CGGameDarkMazeLevelObject();
     ~CGGameDarkMazeLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return m_blEditingMode || !m_blSolved; }
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;

@@ -652,9 +652,7 @@ bool CGGameExorbisLevelObject::TakeRead(bool read, CGCountedRef<CGExpSimpleGeome
     m_pGeomTarget = target;
     m_Board = std::move(board);
     m_Begin = std::move(begin);
-    m_arrControls.RemoveAll();
-    m_arrControls.CopyFrom(controls);
-    controls.Free();
+    BoardPieces_Replace(m_arrControls, controls);
     return true;
 }
 

@@ -98,9 +98,7 @@ public:
     CGGameExorbisLevelObject();
     ~CGGameExorbisLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;

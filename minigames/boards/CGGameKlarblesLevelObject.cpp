@@ -448,15 +448,7 @@ void CGGameKlarblesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t t
 // ---- Records ----
 
 bool CGGameKlarblesLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.String(m_strName);
-    t.Int32(m_Board.rows);
-    t.Int32(m_Board.cols);
-    if (t.IsReading() && t.Ok() && !m_Board.SidesFit()) {
-        LogRefused(u"more than 256 rows or columns");
-        t.Check(false);
-    }
+    TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"more than 256 rows or columns"); });
     t.Float(m_fDeleteDelay);
     t.Float(m_Board.angle);
     TransferEventList(t, m_pOnRightStep);
@@ -499,12 +491,8 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
         CleanUp();
         return false;
     }
-    m_arrStaticTypes.RemoveAll();
-    m_arrStaticTypes.CopyFrom(statics);
-    statics.Free();
-    m_arrInit.RemoveAll();
-    m_arrInit.CopyFrom(elements);
-    elements.Free();
+    BoardPieces_Replace(m_arrStaticTypes, statics);
+    BoardPieces_Replace(m_arrInit, elements);
     SetResourceContext(renderer, sound);
     Init();
     return true;
@@ -554,9 +542,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         CleanUp();
         return false;
     }
-    m_arrInit.RemoveAll();
-    m_arrInit.CopyFrom(elements);
-    elements.Free();
+    BoardPieces_Replace(m_arrInit, elements);
     if (withLooks) m_arrStaticTypes.CopyFrom(statics);
     statics.Free();
     SetResourceContext(renderer, sound);
@@ -604,16 +590,12 @@ const CPropertyRowTable& CGGameKlarblesLevelObject::GetPropertyRows() {
     using R = TMiniGameRows<O>;
     using B = TTiltedBoardRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Klarbles Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&B::Rows, &B::SetRows>(u"m_nRowsCnt", u"Rows Count"),
-        R::CheckedInt<&B::Cols, &B::SetCols>(u"m_nColsCnt", u"Cols Count"),
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Klarbles Level Object")};
+    static constexpr SPropertyRow kLists[] = {
         R::Plain(u"m_arrInit", nEPT_Array, u"Elements"),
         R::Plain(u"m_arrStaticTypes", nEPT_Array, u"Static Types"),
-        R::Access<nEPT_Float, &B::Angle, &B::SetAngle>(u"m_fAngle", u"Angle"),
-        R::Access<nEPT_Float, &B::Depth, &B::SetDepth>(u"m_fDepth", u"Depth"),
+    };
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Float, &O::m_fDeleteDelay>(u"m_fDeleteDelay", u"Delete Delay"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnRightStep>, &RefuseEventsRow>(
             u"m_pOnRightStep", u"Events on Right Step"),
@@ -623,6 +605,7 @@ const CPropertyRowTable& CGGameKlarblesLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__Klarbles Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kGroup, B::PlaceAndSides(), kLists, B::Tilt(), kPlay);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

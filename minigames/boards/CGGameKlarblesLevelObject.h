@@ -91,9 +91,7 @@ public:
     CGGameKlarblesLevelObject();
     ~CGGameKlarblesLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     bool CapturesMouse() override { return false; }
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;

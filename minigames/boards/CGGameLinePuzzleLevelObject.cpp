@@ -589,12 +589,8 @@ bool CGGameLinePuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
         CleanUp();
         return false;
     }
-    m_arrCellSamples.RemoveAll();
-    m_arrCellSamples.CopyFrom(cells);
-    cells.Free();
-    m_arrElementTypes.RemoveAll();
-    m_arrElementTypes.CopyFrom(elements);
-    elements.Free();
+    BoardPieces_Replace(m_arrCellSamples, cells);
+    BoardPieces_Replace(m_arrElementTypes, elements);
     for (int32_t kind = 0; kind < 3; ++kind) SetCellGeometry(looks[kind].Peek(), kind);
     for (int32_t which = 0; which < 2; ++which) SetArrowGeometry(looks[3 + which].Peek(), which);
     m_Board.RemoveAll();
@@ -647,9 +643,7 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         CleanUp();
         return false;
     }
-    m_arrCellSamples.RemoveAll();
-    m_arrCellSamples.CopyFrom(cells);
-    cells.Free();
+    BoardPieces_Replace(m_arrCellSamples, cells);
     if (withLooks) {
         m_arrElementTypes.RemoveAll();
         m_arrElementTypes.CopyFrom(elements);
@@ -657,9 +651,7 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         for (int32_t which = 0; which < 2; ++which) SetArrowGeometry(looks[3 + which].Peek(), which);
     }
     elements.Free();
-    m_Board.RemoveAll();
-    m_Board.CopyFrom(board);
-    board.Free();
+    BoardPieces_Replace(m_Board, board);
     m_blNeedsInit = !played;
     m_blSolved = played && solved;
     SetResourceContext(renderer, sound);

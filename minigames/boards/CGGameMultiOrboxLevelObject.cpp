@@ -598,15 +598,7 @@ void CGGameMultiOrboxLevelObject::OnFreeResources(CGERenderer* renderer, int32_t
 // ---- Records ----
 
 bool CGGameMultiOrboxLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.String(m_strName);
-    t.Int32(m_Board.rows);
-    t.Int32(m_Board.cols);
-    if (t.IsReading() && t.Ok() && !m_Board.SidesFit()) {
-        LogRefused(u"more than 256 rows or columns");
-        t.Check(false);
-    }
+    TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"more than 256 rows or columns"); });
     t.Float(m_fMovingTime);
     t.Float(m_Board.angle);
     return t.Ok();
@@ -645,9 +637,7 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
         CleanUp();
         return false;
     }
-    m_arrElements.RemoveAll();
-    m_arrElements.CopyFrom(boxes);
-    boxes.Free();
+    BoardPieces_Replace(m_arrElements, boxes);
     m_pArrowNormal = normal;
     m_pArrowOver = over;
     SetResourceContext(renderer, sound);
@@ -746,9 +736,7 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         CleanUp();
         return false;
     }
-    m_arrElements.RemoveAll();
-    m_arrElements.CopyFrom(boxes);
-    boxes.Free();
+    BoardPieces_Replace(m_arrElements, boxes);
     m_pArrowNormal = normal;
     m_pArrowOver = over;
     SetResourceContext(renderer, sound);
@@ -777,15 +765,9 @@ const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
     using B = TTiltedBoardRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"MultiOrbox Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&B::Rows, &B::SetRows>(u"m_nRowsCnt", u"Rows Count"),
-        R::CheckedInt<&B::Cols, &B::SetCols>(u"m_nColsCnt", u"Cols Count"),
-        R::Plain(u"m_arrElements", nEPT_Array, u"Elements"),
-        R::Access<nEPT_Float, &B::Angle, &B::SetAngle>(u"m_fAngle", u"Angle"),
-        R::Access<nEPT_Float, &B::Depth, &B::SetDepth>(u"m_fDepth", u"Depth"),
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"MultiOrbox Level Object")};
+    static constexpr SPropertyRow kLists[] = {R::Plain(u"m_arrElements", nEPT_Array, u"Elements")};
+    static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Float, &O::m_fMovingTime>(u"m_fMovingTime", u"Moving Time"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pArrowNormal>, &G::SetGeometry<&O::m_pArrowNormal>>(
             u"m_pArrowNormal", u"Arrow Normal"),
@@ -797,6 +779,7 @@ const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__MultiOrbox Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kGroup, B::PlaceAndSides(), kLists, B::Tilt(), kPlay);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

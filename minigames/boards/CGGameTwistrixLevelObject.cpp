@@ -748,9 +748,7 @@ bool CGGameTwistrixLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
         CleanUp();
         return false;
     }
-    m_arrBallType.RemoveAll();
-    m_arrBallType.CopyFrom(palette);
-    palette.Free();
+    BoardPieces_Replace(m_arrBallType, palette);
     m_arrCells = std::move(cells);
     AfterRead();
     ReloadSound();
@@ -759,27 +757,18 @@ bool CGGameTwistrixLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 
 bool CGGameTwistrixLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = false;
-    bool ok = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
-        TransferSettings(t);
-        std::array<bool, kButtonCount> present{};
-        ButtonGrid_TransferPresence(t, m_Buttons, present);
-        int32_t count = m_arrBallType.GetCount();
-        t.Int32(count);
-        TransferCells(t, m_arrCells);
-        ok = t.Ok();
-        written = true;
-    }
-    if (IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-        r.Version();
-        ok = TransferDecorations(r, nullptr, false) && ok;
-        written = true;
-    }
-    ok = ButtonGrid_SaveStates(m_Buttons, state, second) && ok;
+    const bool written = WriteOpenStreams(
+        state, second, kStateVersion,
+        [this](CRecordTransfer& t) {
+            TransferSettings(t);
+            std::array<bool, kButtonCount> present{};
+            ButtonGrid_TransferPresence(t, m_Buttons, present);
+            int32_t count = m_arrBallType.GetCount();
+            t.Int32(count);
+            TransferCells(t, m_arrCells);
+        },
+        [this](CRecordTransfer& r) { TransferDecorations(r, nullptr, false); });
+    bool ok = ButtonGrid_SaveStates(m_Buttons, state, second);
     for (BallType* entry : m_arrBallType) ok = entry->SaveState(state, second) && ok;
     return written && ok;
 }
@@ -820,9 +809,7 @@ bool CGGameTwistrixLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         return false;
     }
     m_Buttons = buttons;
-    m_arrBallType.RemoveAll();
-    m_arrBallType.CopyFrom(palette);
-    palette.Free();
+    BoardPieces_Replace(m_arrBallType, palette);
     m_arrCells = std::move(cells);
     AfterRead();
     ReloadSound();

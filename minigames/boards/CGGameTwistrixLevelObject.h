@@ -95,8 +95,7 @@ public:
     void CleanUp() override;
     // Keeps only the sound context, then fetches the move sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_DRAWN_GAME_SLOTS
 
     void Init() override;

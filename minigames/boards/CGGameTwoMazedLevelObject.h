@@ -64,13 +64,10 @@ public:
     CGGameTwoMazedLevelObject();
     ~CGGameTwoMazedLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     // Keeps only the sound context, then reloads the move sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_DRAWN_GAME_SLOTS
 
     void Init() override;

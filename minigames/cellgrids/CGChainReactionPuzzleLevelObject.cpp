@@ -307,13 +307,7 @@ void CGChainReactionPuzzleLevelObject::ResetGame() {
 }
 
 void CGChainReactionPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
-    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
-    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
-        if (i == 0) Skip();
-        if (i == 1) ResetGame();
-    });
-    if (!handled) CGLevelObject::ExecuteEvent(event);
+    if (!CellGrid_SkipOrReset(event, [this] { Skip(); }, [this] { ResetGame(); })) CGLevelObject::ExecuteEvent(event);
 }
 
 // ---- Drawing and resources ----
@@ -520,15 +514,9 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
 const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
     using O = CGChainReactionPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kHead[] = {
-        R::Group(u"Chain Reaction Puzzle Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Chain Reaction Puzzle Level Object")};
+    static constexpr SPropertyRow kMatrix[] = {
         R::Field<nEPT_Rect, &O::m_rcCellMatrix>(u"m_rcCellMatrix", u"Cell Matrix Rect").Then(R::template Run<&O::Layout>),
-        R::CheckedInt<&O::m_dwNumColumns, &O::SetColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::CheckedInt<&O::m_dwNumRows, &O::SetRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
     };
     static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
@@ -541,8 +529,9 @@ const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__Chain Reaction Puzzle Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
-                                                    R::template PlayButtons<&O::InitGame>(), kTail);
+    static constexpr auto kRows = PropertyRows_Join(
+        kGroup, R::Place(), kMatrix, R::template Sides<&O::SetColumns, &O::SetRows>(), R::template Margins<&O::Layout>(),
+        R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::InitGame>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -120,8 +120,7 @@ public:
 
     KV3_CELL_GRID_GAME_SLOTS
     CGVector3 GetWorldPosition() override { return m_vPos; }
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override;

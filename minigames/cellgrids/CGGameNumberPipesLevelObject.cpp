@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
@@ -11,6 +12,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -353,6 +355,14 @@ void CGGameNumberPipesLevelObject::ResetGame() {
     }
 }
 
+bool CGGameNumberPipesLevelObject::SetColumns(int32_t columns) {
+    return CellGrid_SetSide(*this, m_dwNumColumns, columns, &CGGameNumberPipesLevelObject::UpdateLayout);
+}
+
+bool CGGameNumberPipesLevelObject::SetRows(int32_t rows) {
+    return CellGrid_SetSide(*this, m_dwNumRows, rows, &CGGameNumberPipesLevelObject::UpdateLayout);
+}
+
 void CGGameNumberPipesLevelObject::SaveTrueState() { CopyCells(m_arrPuzzle, m_arrSolution); }
 
 bool CGGameNumberPipesLevelObject::Update(int32_t frameId, float seconds) {
@@ -360,13 +370,7 @@ bool CGGameNumberPipesLevelObject::Update(int32_t frameId, float seconds) {
 }
 
 void CGGameNumberPipesLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
-    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
-    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
-        if (i == 0) Skip();
-        if (i == 1) ResetGame();
-    });
-    if (!handled) CGLevelObject::ExecuteEvent(event);
+    if (!CellGrid_SkipOrReset(event, [this] { Skip(); }, [this] { ResetGame(); })) CGLevelObject::ExecuteEvent(event);
 }
 
 // ---- Place ----
@@ -528,17 +532,10 @@ bool CGGameNumberPipesLevelObject::TransferCells(CRecordTransfer& t, CGRefArray<
     return true;
 }
 
-// From the name to the text flags, without the particle system.
-bool CGGameNumberPipesLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Bool32(m_blDrawRect);
-    t.UInt32(m_dwNumColumns);
-    t.UInt32(m_dwNumRows);
-    t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
-    t.Float(m_fMarginH);
-    return t.Float(m_fMarginV);
+// The sound and font names, the font colours and the text flags.
+bool CGGameNumberPipesLevelObject::TransferNames(CRecordTransfer& t) {
+    return t.String(m_strSndFilename) && t.String(m_strSndResetFilename) && t.String(m_strFontName) &&
+           t.UInt32(m_dwFontColorCorrect) && t.UInt32(m_dwFontColorIncorrect) && t.UInt32(m_dwFontTextParams);
 }
 
 // The particle system and both geometry lists.
@@ -549,23 +546,19 @@ bool CGGameNumberPipesLevelObject::TransferResources(CRecordTransfer& t, CGERend
            EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, createNow);
 }
 
+// The level record after the base's: the frame, the effect, the names,
+// both geometry lists, the board and the solution.
+bool CGGameNumberPipesLevelObject::TransferRecord(CRecordTransfer& t, bool createNow) {
+    if (t.IsReading()) m_pPSEffect.Release();
+    return t.Version() && CellGrid_TransferFrame(t, *this, nullptr) &&
+           GameFields_Particles(t, m_pPSEffect, m_pRenderer, createNow) && TransferNames(t) &&
+           EnvGeometry_TransferList(t, m_arrPipesGeometry, m_pRenderer, createNow) &&
+           EnvGeometry_TransferList(t, m_arrEnvGeometry, m_pRenderer, createNow) && TransferCells(t, m_arrPuzzle) &&
+           TransferCells(t, m_arrSolution);
+}
+
 bool CGGameNumberPipesLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferSettings(t);
-    GameFields_Particles(t, m_pPSEffect, nullptr, false);
-    t.String(m_strSndFilename);
-    t.String(m_strSndResetFilename);
-    t.String(m_strFontName);
-    t.UInt32(m_dwFontColorCorrect);
-    t.UInt32(m_dwFontColorIncorrect);
-    t.UInt32(m_dwFontTextParams);
-    EnvGeometry_TransferList(t, m_arrPipesGeometry, nullptr, false);
-    EnvGeometry_TransferList(t, m_arrEnvGeometry, nullptr, false);
-    TransferCells(t, m_arrPuzzle);
-    TransferCells(t, m_arrSolution);
-    return t.Ok();
+    return SaveRecord(file, kRecordVersion, std::bind_front(&CGGameNumberPipesLevelObject::TransferRecord, this));
 }
 
 bool CGGameNumberPipesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -573,15 +566,7 @@ bool CGGameNumberPipesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    m_pPSEffect.Release();
-    const bool read = t.Version() && TransferSettings(t) &&
-                      GameFields_Particles(t, m_pPSEffect, renderer, loadResources) && t.String(m_strSndFilename) &&
-                      t.String(m_strSndResetFilename) && t.String(m_strFontName) && t.UInt32(m_dwFontColorCorrect) &&
-                      t.UInt32(m_dwFontColorIncorrect) && t.UInt32(m_dwFontTextParams) &&
-                      EnvGeometry_TransferList(t, m_arrPipesGeometry, renderer, loadResources) &&
-                      EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, loadResources) &&
-                      TransferCells(t, m_arrPuzzle) && TransferCells(t, m_arrSolution);
-    if (!ReadIntact(read)) {
+    if (!ReadIntact(TransferRecord(t, loadResources))) {
         CleanUp();
         m_arrSolution.Free();
         return false;
@@ -596,13 +581,8 @@ bool CGGameNumberPipesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kNumberPipesStateVersion);
     t.Version();
-    TransferSettings(t);
-    t.String(m_strSndFilename);
-    t.String(m_strSndResetFilename);
-    t.String(m_strFontName);
-    t.UInt32(m_dwFontColorCorrect);
-    t.UInt32(m_dwFontColorIncorrect);
-    t.UInt32(m_dwFontTextParams);
+    CellGrid_TransferFrame(t, *this, nullptr);
+    TransferNames(t);
     TransferCells(t, m_arrPuzzle);
     TransferCells(t, m_arrSolution);
     if (!IsOpen(second)) return t.Ok();
@@ -618,9 +598,8 @@ bool CGGameNumberPipesLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool read = t.Version();
     if (read) CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    read = read && TransferSettings(t) && t.String(m_strSndFilename) && t.String(m_strSndResetFilename) &&
-           t.String(m_strFontName) && t.UInt32(m_dwFontColorCorrect) && t.UInt32(m_dwFontColorIncorrect) &&
-           t.UInt32(m_dwFontTextParams) && TransferCells(t, m_arrPuzzle) && TransferCells(t, m_arrSolution);
+    read = read && CellGrid_TransferFrame(t, *this, nullptr) && TransferNames(t) && TransferCells(t, m_arrPuzzle) &&
+           TransferCells(t, m_arrSolution);
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -640,25 +619,6 @@ bool CGGameNumberPipesLevelObject::LoadState(CGFile* state, CGFile* second, CGER
 // ---- Properties ----
 
 namespace {
-
-bool GetSide(NumberPipesGame& o, CEditParamValue& value, uint32_t NumberPipesGame::*field) {
-    value.SetInt(static_cast<int32_t>(o.*field));
-    return true;
-}
-bool GetColumns(NumberPipesGame& o, CEditParamValue& value) { return GetSide(o, value, &NumberPipesGame::m_dwNumColumns); }
-bool GetRows(NumberPipesGame& o, CEditParamValue& value) { return GetSide(o, value, &NumberPipesGame::m_dwNumRows); }
-bool PutColumns(NumberPipesGame& o, const CEditParamValue& value) {
-    if (!CellGrid_SideFits(o, value.m_nValue)) return false;
-    o.m_dwNumColumns = static_cast<uint32_t>(value.m_nValue);
-    o.UpdateLayout();
-    return true;
-}
-bool PutRows(NumberPipesGame& o, const CEditParamValue& value) {
-    if (!CellGrid_SideFits(o, value.m_nValue)) return false;
-    o.m_dwNumRows = static_cast<uint32_t>(value.m_nValue);
-    o.UpdateLayout();
-    return true;
-}
 
 bool GetFontName(NumberPipesGame& o, CEditParamValue& value) {
     value.SetString(o.m_strFontName.GetText());
@@ -692,16 +652,8 @@ const SEditChoices* CGGameNumberPipesLevelObject::FindFlags(const char16_t* name
 const CPropertyRowTable& CGGameNumberPipesLevelObject::GetPropertyRows() {
     using O = CGGameNumberPipesLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Number Pipes Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetColumns, &PutColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &GetRows, &PutRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::UpdateLayout>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::UpdateLayout>),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Game Number Pipes Level Object")};
+    static constexpr SPropertyRow kDrawing[] = {
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
         R::Custom<nEPT_String, &GetFontName, &PutFontName>(u"m_strFontName", u"Font Name"),
         R::PackedColor<&O::m_dwFontColorCorrect>(u"m_dwFontColorCorrect", u"Font color correct"),
@@ -715,12 +667,14 @@ const CPropertyRowTable& CGGameNumberPipesLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Tiles Array"),
         R::Plain(u"m_arrPipesGeometry", nEPT_Array, u"Pipes Geometry Array"),
         R::Plain(u"m_arrEnvGeometry", nEPT_Array, u"Env Geometry Array"),
-        R::Button<&O::UpdateLayout>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::Button<&O::SaveTrueState>(u"m_btnSaveTrueState", u"Save True State"),
         R::End(u"__Game Number Pipes Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(
+        kGroup, R::Place(), R::template Sides<&O::SetColumns, &O::SetRows>(), R::template Margins<&O::UpdateLayout>(),
+        R::CellSizes(), kDrawing, R::template PlayButtons<&O::UpdateLayout>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

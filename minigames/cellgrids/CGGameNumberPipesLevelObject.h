@@ -103,6 +103,10 @@ public:
     // Cell sizes and centres from the rect, the margins and the grid; with
     // 0 columns or rows nothing is laid out.
     void UpdateLayout();
+    // A grid side of 0 .. 256 taken, then the layout; false (nothing
+    // changed) for another.
+    bool SetColumns(int32_t columns);
+    bool SetRows(int32_t rows);
     bool LoadSounds();
     void LoadFont();
     void ResetGame();
@@ -169,8 +173,8 @@ private:
     static void CopyCells(const CGRefArray<Cell>& from, CGRefArray<Cell>& to);
     bool TransferCells(CRecordTransfer& t, CGRefArray<Cell>& cells);
     bool TransferResources(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
-    bool TransferSettings(CRecordTransfer& t);
-    void AfterLoad(CGERenderer* renderer, CGSndManager* sound);
+    bool TransferNames(CRecordTransfer& t);
+    bool TransferRecord(CRecordTransfer& t, bool createNow);
     // Drawing of the board: pieces are queued in m_Batch, which a number's
     // text flushes before it is drawn.
     void DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at, float alpha);

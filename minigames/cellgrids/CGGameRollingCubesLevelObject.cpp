@@ -2,6 +2,7 @@
 #include "minigames/cellgrids/CGGameRollingCubesLevelObject.h"
 
 #include <cmath>
+#include <functional>
 
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
@@ -9,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridPieces.h"
+#include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -131,13 +133,7 @@ bool CGGameRollingCubesLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) 
 }
 
 void CGGameRollingCubesLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
-    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
-    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
-        if (i == 0) Skip();
-        if (i == 1) ResetGame();
-    });
-    if (!handled) CGLevelObject::ExecuteEvent(event);
+    if (!CellGrid_SkipOrReset(event, [this] { Skip(); }, [this] { ResetGame(); })) CGLevelObject::ExecuteEvent(event);
 }
 
 bool CGGameRollingCubesLevelObject::Update(int32_t frameId, float seconds) {
@@ -174,16 +170,8 @@ bool CGGameRollingCubesLevelObject::Render(CGERenderer* renderer) {
 // The fields from the name through the board. A board of another size than
 // 3 x 3 fails the transfer.
 bool CGGameRollingCubesLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Bool32(m_blDrawRect);
-    t.Bool32(m_blCompleted);
-    t.Int32(m_dwNumColumns);
-    t.Int32(m_dwNumRows);
-    t.Check(m_dwNumColumns == kSide && m_dwNumRows == kSide);
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    CellGrid_TransferFrame(t, *this, &m_blCompleted,
+                           [](int32_t columns, int32_t rows) { return columns == kSide && rows == kSide; });
     t.Float(m_fSpeed);
     t.Int32(m_nEmptyColumn);
     t.Int32(m_nEmptyRow);
@@ -191,32 +179,22 @@ bool CGGameRollingCubesLevelObject::TransferScalars(CRecordTransfer& t) {
     return t.Ok();
 }
 
-bool CGGameRollingCubesLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
-    return GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow);
+// The level record after the base's: the scalars, the face palette, the
+// effects and the sound names.
+bool CGGameRollingCubesLevelObject::TransferRecord(CRecordTransfer& t, bool createNow) {
+    return t.Version() && TransferScalars(t) && EnvGeometry_TransferList(t, m_arrGeometry, m_pRenderer, createNow) &&
+           GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow) &&
+           t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
 }
 
 bool CGGameRollingCubesLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferScalars(t);
-    EnvGeometry_TransferList(t, m_arrGeometry, nullptr, false);
-    TransferParticles(t, false);
-    t.String(m_strSndFilename);
-    t.String(m_strSndResetFilename);
-    return t.Ok();
+    return SaveRecord(file, kRecordVersion, std::bind_front(&CGGameRollingCubesLevelObject::TransferRecord, this));
 }
 
 bool CGGameRollingCubesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
                                          bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    const bool read = t.Version() && TransferScalars(t) &&
-                      EnvGeometry_TransferList(t, m_arrGeometry, renderer, loadResources) &&
-                      TransferParticles(t, loadResources) && t.String(m_strSndFilename) &&
-                      t.String(m_strSndResetFilename);
-    if (!ReadIntactOrCleanUp(read)) return false;
+    const RecordPart part = std::bind_front(&CGGameRollingCubesLevelObject::TransferRecord, this);
+    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
     FetchSounds();
     Init();
     return true;
@@ -268,28 +246,21 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
 const CPropertyRowTable& CGGameRollingCubesLevelObject::GetPropertyRows() {
     using O = CGGameRollingCubesLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kHead[] = {
-        R::Group(u"Rolling Cubes Puzzle Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Rolling Cubes Puzzle Level Object")};
+    static constexpr SPropertyRow kSides[] = {
         R::ReadOnly<nEPT_Int, &O::m_dwNumColumns>(u"m_dwNumColumns", u"Num Columns in Matrix [read only]"),
         R::ReadOnly<nEPT_Int, &O::m_dwNumRows>(u"m_dwNumRows", u"Num Rows in Matrix [read only]"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputeCellSize>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::ComputeCellSize>),
     };
-    static constexpr SPropertyRow kPlay[] = {
-        R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
-        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
-        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
-    };
+    static constexpr SPropertyRow kSpeed[] = {R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed")};
     static constexpr SPropertyRow kLooks[] = {
         R::Plain(u"m_arrGeometry", nEPT_Array, u"Geometries"),
     };
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__Rolling Cubes Puzzle Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
-                                                    R::template PlayButtons<&O::Init>(), kTail);
+    static constexpr auto kRows =
+        PropertyRows_Join(kGroup, R::Place(), kSides, R::template Margins<&O::ComputeCellSize>(), R::CellSizes(), kSpeed,
+                          R::DrawAndEdit(), R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -99,7 +99,7 @@ public:
 
 private:
     bool TransferScalars(CRecordTransfer& t);
-    bool TransferParticles(CRecordTransfer& t, bool createNow);
+    bool TransferRecord(CRecordTransfer& t, bool createNow);
     // The board of every cube on one face, the centre empty.
     void FillBoard(int32_t face);
 

@@ -2,6 +2,7 @@
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 
 #include <cmath>
+#include <functional>
 
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
@@ -10,6 +11,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridPieces.h"
+#include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -292,13 +294,7 @@ bool CGOrboxPuzzleLevelObject::Update(int32_t frameId, float seconds) {
 }
 
 void CGOrboxPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
-    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
-    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
-        if (i == 0) Skip();
-        if (i == 1) ResetGame();
-    });
-    if (!handled) CGLevelObject::ExecuteEvent(event);
+    if (!CellGrid_SkipOrReset(event, [this] { Skip(); }, [this] { ResetGame(); })) CGLevelObject::ExecuteEvent(event);
 }
 
 // ---- Drawing and resources ----
@@ -382,16 +378,7 @@ bool CGOrboxPuzzleLevelObject::Render(CGERenderer* renderer) {
 
 // The level record's rows from the name through the cells.
 bool CGOrboxPuzzleLevelObject::TransferHead(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Bool32(m_blDrawRect);
-    t.Bool32(m_blCompleted);
-    t.UInt32(m_dwNumColumns);
-    t.UInt32(m_dwNumRows);
-    t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    CellGrid_TransferFrame(t, *this, &m_blCompleted);
     t.Color(m_vColorArrowInactive);
     t.Color(m_vColorArrowActive);
     t.Int32(m_nStartPointID);
@@ -425,24 +412,20 @@ bool CGOrboxPuzzleLevelObject::TransferResources(CRecordTransfer& t, bool create
     return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
 }
 
+// The level record after the base's: the head, the looks and effects, the
+// sound names.
+bool CGOrboxPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createNow) {
+    return t.Version() && TransferHead(t) && TransferResources(t, createNow) && t.String(m_strSndFilename) &&
+           t.String(m_strSndResetFilename);
+}
+
 bool CGOrboxPuzzleLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferHead(t);
-    TransferResources(t, false);
-    t.String(m_strSndFilename);
-    t.String(m_strSndResetFilename);
-    return t.Ok();
+    return SaveRecord(file, kRecordVersion, std::bind_front(&CGOrboxPuzzleLevelObject::TransferRecord, this));
 }
 
 bool CGOrboxPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    const bool read = t.Version() && TransferHead(t) && TransferResources(t, loadResources) &&
-                      t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
-    if (!ReadIntactOrCleanUp(read)) return false;
+    const RecordPart part = std::bind_front(&CGOrboxPuzzleLevelObject::TransferRecord, this);
+    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
     FetchSounds();
     Init();
     return true;
@@ -501,23 +484,13 @@ bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
 const CPropertyRowTable& CGOrboxPuzzleLevelObject::GetPropertyRows() {
     using O = CGOrboxPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kHead[] = {
-        R::Group(u"Orbox Puzzle Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::CheckedInt<&O::m_dwNumColumns, &O::SetColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::CheckedInt<&O::m_dwNumRows, &O::SetRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
-    };
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Orbox Puzzle Level Object")};
     static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Color, &O::m_vColorArrowInactive>(u"m_vColorArrowInactive", u"Color arrow inactive"),
         R::Field<nEPT_Color, &O::m_vColorArrowActive>(u"m_vColorArrowActive", u"Color arrow active"),
         R::Field<nEPT_Int, &O::m_nStartPointID>(u"m_nStartPointID", u"Start point ID").Then(R::template Run<&O::Init>),
         R::Field<nEPT_Int, &O::m_nEndPointID>(u"m_nEndPointID", u"End point ID").Then(R::template Run<&O::Init>),
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
-        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
-        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
     };
     static constexpr SPropertyRow kLooks[] = {
         R::Geometry<&O::m_pGeomMarker>(u"m_pGeomMarker", u"Marker geom"),
@@ -529,8 +502,10 @@ const CPropertyRowTable& CGOrboxPuzzleLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__Orbox Puzzle Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
-                                                    R::template PlayButtons<&O::Init>(), kTail);
+    static constexpr auto kRows = PropertyRows_Join(
+        kGroup, R::Place(), R::template Sides<&O::SetColumns, &O::SetRows>(), R::template Margins<&O::Layout>(),
+        R::CellSizes(), kPlay, R::DrawAndEdit(), R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::Init>(),
+        kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

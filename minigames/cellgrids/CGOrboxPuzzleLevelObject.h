@@ -125,6 +125,7 @@ private:
     bool TransferHead(CRecordTransfer& t);
     bool TransferPlay(CRecordTransfer& t);
     bool TransferResources(CRecordTransfer& t, bool createNow);
+    bool TransferRecord(CRecordTransfer& t, bool createNow);
     // One frame of the slide; true when it ended.
     bool MoveMarker(float step);
     void EndSlide();

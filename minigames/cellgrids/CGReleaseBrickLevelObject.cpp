@@ -526,8 +526,6 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 
 namespace {
 
-bool PutBrickColumns(ReleaseBrickGame& o, const CEditParamValue& value) { return o.SetColumns(value.m_nValue); }
-bool PutBrickRows(ReleaseBrickGame& o, const CEditParamValue& value) { return o.SetRows(value.m_nValue); }
 bool GetInfo(ReleaseBrickGame&, CEditParamValue& value) {
     value.SetText(ReleaseBrickGame::kHelpText);
     return true;
@@ -538,20 +536,12 @@ bool GetInfo(ReleaseBrickGame&, CEditParamValue& value) {
 const CPropertyRowTable& CGReleaseBrickLevelObject::GetPropertyRows() {
     using O = CGReleaseBrickLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Release Brick Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumColumns>, &PutBrickColumns>(
-            u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumRows>, &PutBrickRows>(u"m_dwNumRows",
-                                                                                       u"Num Rows in Matrix"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),
-        R::ReadOnly<nEPT_Float, &O::m_fCellSizeY>(u"m_fCellSizeY", u"Cell Size Y [read only]"),
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Release Brick Level Object")};
+    static constexpr SPropertyRow kFinish[] = {
         R::Field<nEPT_Int, &O::m_nFinishCellX>(u"m_nFinishCellX", u"Finish CellX"),
         R::Field<nEPT_Int, &O::m_nFinishCellY>(u"m_nFinishCellY", u"Finish CellY"),
-        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
-        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
+    };
+    static constexpr SPropertyRow kRest[] = {
         R::SoundFile<&O::m_strSndFilename, &O::FetchSounds>(u"m_strSndFilename", u"Effect sound"),
         R::SoundFile<&O::m_strSndResetFilename, &O::FetchSounds>(u"m_strSndResetFilename", u"Reset Effect sound"),
         R::Plain(u"m_arrBickPalette", nEPT_Array, u"Brick Palette"),
@@ -563,6 +553,8 @@ const CPropertyRowTable& CGReleaseBrickLevelObject::GetPropertyRows() {
         R::Custom<nEPT_HelpText, &GetInfo>(u"m_btnHelp", u"Info"),
         R::End(u"__Release Brick Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kGroup, R::Place(), R::template Sides<&O::SetColumns, &O::SetRows>(),
+                                                    R::CellSizes(), kFinish, R::DrawAndEdit(), kRest);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

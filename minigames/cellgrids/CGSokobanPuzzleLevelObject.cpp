@@ -2,6 +2,7 @@
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
 
 #include <cmath>
+#include <functional>
 
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
@@ -10,6 +11,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridPieces.h"
+#include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -18,8 +20,6 @@
 
 namespace KV3 {
 namespace {
-
-using Game = CGSokobanPuzzleLevelObject;
 
 constexpr int32_t kDirections[] = {ECellDirection_Up, ECellDirection_Down, ECellDirection_Left, ECellDirection_Right};
 
@@ -340,48 +340,28 @@ bool CGSokobanPuzzleLevelObject::Render(CGERenderer* renderer) {
 // The fields from the name through the cells. A cell count other than
 // columns x rows fails the transfer.
 bool CGSokobanPuzzleLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Bool32(m_blDrawRect);
-    t.Bool32(m_blSolved);
-    t.Int32(m_dwNumColumns);
-    t.Int32(m_dwNumRows);
-    t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    CellGrid_TransferFrame(t, *this, &m_blSolved);
     t.Int32(m_nStartPointID);
     t.Float(m_fSpeed);
     t.ValueList(m_arrCells);
     return t.Check(m_arrCells.GetCount() == int64_t{m_dwNumColumns} * m_dwNumRows);
 }
 
-bool CGSokobanPuzzleLevelObject::TransferParticles(CRecordTransfer& t, bool createNow) {
-    return GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow);
+// The level record after the base's: the scalars, the palette, the
+// effects, the sound names and, from version 2, whether the player shows.
+bool CGSokobanPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createNow) {
+    return t.Version() && TransferScalars(t) && EnvGeometry_TransferList(t, m_arrGeometries, m_pRenderer, createNow) &&
+           GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow) &&
+           t.String(m_strSndFilename) && t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
 }
 
 bool CGSokobanPuzzleLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferScalars(t);
-    EnvGeometry_TransferList(t, m_arrGeometries, nullptr, false);
-    TransferParticles(t, false);
-    t.String(m_strSndFilename);
-    t.String(m_strSndResetFilename);
-    t.Bool(m_blShowPlayer);
-    return t.Ok();
+    return SaveRecord(file, kRecordVersion, std::bind_front(&CGSokobanPuzzleLevelObject::TransferRecord, this));
 }
 
 bool CGSokobanPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    const bool read = t.Version() && TransferScalars(t) &&
-                      EnvGeometry_TransferList(t, m_arrGeometries, renderer, loadResources) &&
-                      TransferParticles(t, loadResources) && t.String(m_strSndFilename) &&
-                      t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
-    if (!ReadIntactOrCleanUp(read)) return false;
+    const RecordPart part = std::bind_front(&CGSokobanPuzzleLevelObject::TransferRecord, this);
+    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
     FetchSounds();
     Init();
     return true;
@@ -452,32 +432,13 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 
 // ---- Properties ----
 
-namespace {
-
-bool PutColumns(Game& o, const CEditParamValue& value) { return o.Resize(value.m_nValue, o.m_dwNumRows); }
-bool PutRows(Game& o, const CEditParamValue& value) { return o.Resize(o.m_dwNumColumns, value.m_nValue); }
-
-}  // namespace
-
 const CPropertyRowTable& CGSokobanPuzzleLevelObject::GetPropertyRows() {
     using O = CGSokobanPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kHead[] = {
-        R::Group(u"Sokoban Puzzle Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumColumns>, &PutColumns>(
-            u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &R::template GetField<nEPT_Int, &O::m_dwNumRows>, &PutRows>(u"m_dwNumRows",
-                                                                                       u"Num Rows in Matrix"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::Layout>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::Layout>),
-    };
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"Sokoban Puzzle Level Object")};
     static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Int, &O::m_nStartPointID>(u"m_nStartPointID", u"Start point ID").Then(R::template Run<&O::Init>),
         R::Field<nEPT_Float, &O::m_fSpeed>(u"m_fSpeed", u"Speed"),
-        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
-        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
     };
     static constexpr SPropertyRow kLooks[] = {
         R::Plain(u"m_arrGeometries", nEPT_Array, u"Geometries"),
@@ -485,8 +446,10 @@ const CPropertyRowTable& CGSokobanPuzzleLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__Sokoban Puzzle Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
-                                                    R::template PlayButtons<&O::Init>(), kTail);
+    static constexpr auto kRows =
+        PropertyRows_Join(kGroup, R::Place(), R::template ResizedSides<&O::Resize>(), R::template Margins<&O::Layout>(),
+                          R::CellSizes(), kPlay, R::DrawAndEdit(), R::EffectsAndSounds(), kLooks,
+                          R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -111,7 +111,7 @@ public:
 
 private:
     bool TransferScalars(CRecordTransfer& t);
-    bool TransferParticles(CRecordTransfer& t, bool createNow);
+    bool TransferRecord(CRecordTransfer& t, bool createNow);
     // The player to the start cell, pointing nowhere; every box taken off.
     void PlacePlayerAtStart();
     void TryStep(int32_t direction);

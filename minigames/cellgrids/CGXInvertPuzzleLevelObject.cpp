@@ -11,6 +11,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridPieces.h"
+#include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
 #include "minigames/placement/PlacementRules.h"
@@ -19,8 +20,6 @@
 
 namespace KV3 {
 namespace {
-
-using XInvertPuzzleGame = CGXInvertPuzzleLevelObject;
 
 // Whether an animation has stopped; an absent one counts as stopped.
 bool Stopped(const CGCountedRef<CGSpriteAnimation>& animation) {
@@ -199,13 +198,7 @@ bool CGXInvertPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
 }
 
 void CGXInvertPuzzleLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
-    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
-    const bool handled = CellGrid_Command(event, kAccepted, [this] { Skip(); }, [this](int32_t i) {
-        if (i == 0) Skip();
-        if (i == 1) ResetGame();
-    });
-    if (!handled) CGLevelObject::ExecuteEvent(event);
+    if (!CellGrid_SkipOrReset(event, [this] { Skip(); }, [this] { ResetGame(); })) CGLevelObject::ExecuteEvent(event);
 }
 
 bool CGXInvertPuzzleLevelObject::Update(int32_t frameId, float seconds) {
@@ -293,16 +286,7 @@ bool CGXInvertPuzzleLevelObject::TransferCells(CRecordTransfer& t, CCells& cells
 
 // The fields from the name to the margins, then both cell arrays.
 bool CGXInvertPuzzleLevelObject::TransferScalars(CRecordTransfer& t, bool stateLayout) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.Bool32(m_blDrawRect);
-    t.Bool32(m_blSolved);
-    t.UInt32(m_dwNumColumns);
-    t.UInt32(m_dwNumRows);
-    t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    CellGrid_TransferFrame(t, *this, &m_blSolved);
     if (!stateLayout) return t.Ok();
     return TransferCells(t, m_Cells) && TransferCells(t, m_InitCells);
 }
@@ -327,35 +311,28 @@ bool CGXInvertPuzzleLevelObject::TransferAnimations(CRecordTransfer& t, CGSndMan
     return t.Ok();
 }
 
+// The level record after the base's; from version 2 the animations and the
+// normal tile.
+bool CGXInvertPuzzleLevelObject::TransferRecord(CRecordTransfer& t, CGSndManager* sound, bool createNow) {
+    const bool read = t.Version() && TransferScalars(t, false) && TransferGeometries(t, createNow) &&
+                      TransferCells(t, m_Cells) && TransferCells(t, m_InitCells) && TransferParticles(t, createNow) &&
+                      t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
+    if (!read || !t.From(2)) return read;
+    return t.Bool(m_blUseAnimations) && TransferAnimations(t, sound, createNow) &&
+           Placement_GeometryEntry(t, m_pGeomNormTile, m_pRenderer, createNow);
+}
+
 bool CGXInvertPuzzleLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    TransferScalars(t, false);
-    TransferGeometries(t, false);
-    TransferCells(t, m_Cells);
-    TransferCells(t, m_InitCells);
-    TransferParticles(t, false);
-    t.String(m_strSndFilename);
-    t.String(m_strSndResetFilename);
-    t.Bool(m_blUseAnimations);
-    TransferAnimations(t, nullptr, false);
-    Placement_GeometryEntry(t, m_pGeomNormTile, nullptr, false);
-    return t.Ok();
+    return SaveRecord(file, kRecordVersion,
+                      [this](CRecordTransfer& t, bool createNow) { return TransferRecord(t, nullptr, createNow); });
 }
 
 bool CGXInvertPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
-    CRecordTransfer t = CRecordTransfer::Reader(*file);
-    bool read = t.Version() && TransferScalars(t, false) && TransferGeometries(t, loadResources) &&
-                TransferCells(t, m_Cells) && TransferCells(t, m_InitCells) && TransferParticles(t, loadResources) &&
-                t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
-    if (read && t.From(2)) {
-        read = t.Bool(m_blUseAnimations) && TransferAnimations(t, sound, loadResources) &&
-               Placement_GeometryEntry(t, m_pGeomNormTile, renderer, loadResources);
-    }
-    if (!ReadIntactOrCleanUp(read && CellsFit())) return false;
+    // Both cell arrays must match the grid read.
+    const RecordPart part = [this, sound](CRecordTransfer& t, bool createNow) {
+        return TransferRecord(t, sound, createNow) && CellsFit();
+    };
+    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
     FetchSounds();
     Init();
     return true;
@@ -420,43 +397,12 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 
 // ---- Properties ----
 
-namespace {
-
-bool GetColumns(XInvertPuzzleGame& o, CEditParamValue& value) {
-    value.SetInt(static_cast<int32_t>(o.m_dwNumColumns));
-    return true;
-}
-bool PutInvertColumns(XInvertPuzzleGame& o, const CEditParamValue& value) {
-    return o.Resize(value.m_nValue, static_cast<int32_t>(o.m_dwNumRows));
-}
-bool GetRows(XInvertPuzzleGame& o, CEditParamValue& value) {
-    value.SetInt(static_cast<int32_t>(o.m_dwNumRows));
-    return true;
-}
-bool PutInvertRows(XInvertPuzzleGame& o, const CEditParamValue& value) {
-    return o.Resize(static_cast<int32_t>(o.m_dwNumColumns), value.m_nValue);
-}
-
-}  // namespace
-
 const SEditChoices* CGXInvertPuzzleLevelObject::FindEnum(const char16_t*) { return nullptr; }
 
 const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
     using O = CGXInvertPuzzleLevelObject;
     using R = TCellGridRows<O>;
-    static constexpr SPropertyRow kHead[] = {
-        R::Group(u"X-Invert Puzzle Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_Int, &GetColumns, &PutInvertColumns>(u"m_dwNumColumns", u"Num Columns in Matrix"),
-        R::Custom<nEPT_Int, &GetRows, &PutInvertRows>(u"m_dwNumRows", u"Num Rows in Matrix"),
-        R::Field<nEPT_Float, &O::m_fMarginH>(u"m_fMarginH", u"Cell Margin H").Then(R::template Run<&O::ComputePitch>),
-        R::Field<nEPT_Float, &O::m_fMarginV>(u"m_fMarginV", u"Cell Margin V").Then(R::template Run<&O::ComputePitch>),
-    };
-    static constexpr SPropertyRow kPlay[] = {
-        R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
-        R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
-    };
+    static constexpr SPropertyRow kGroup[] = {R::Group(u"X-Invert Puzzle Level Object")};
     static constexpr SPropertyRow kLooks[] = {
         R::Geometry<&O::m_pGeomPopTile>(u"m_pGeomPopTile", u"Pop Tile"),
         R::Geometry<&O::m_pGeomNormTile>(u"m_pGeomNormTile", u"Norm Tile"),
@@ -470,8 +416,9 @@ const CPropertyRowTable& CGXInvertPuzzleLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__X-Invert Puzzle Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(kHead, R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
-                                                    R::template PlayButtons<&O::Init>(), kTail);
+    static constexpr auto kRows = PropertyRows_Join(
+        kGroup, R::Place(), R::template ResizedSides<&O::Resize>(), R::template Margins<&O::ComputePitch>(),
+        R::CellSizes(), R::DrawAndEdit(), R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

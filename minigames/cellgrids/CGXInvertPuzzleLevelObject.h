@@ -109,6 +109,7 @@ private:
     bool TransferGeometries(CRecordTransfer& t, bool createNow);
     bool TransferParticles(CRecordTransfer& t, bool createNow);
     bool TransferAnimations(CRecordTransfer& t, CGSndManager* sound, bool createNow);
+    bool TransferRecord(CRecordTransfer& t, CGSndManager* sound, bool createNow);
     bool CellsFit() const;
     // Where a cell is drawn, measured from the rect's centre.
     CGVector3 CellPoint(int32_t cell) const;

@@ -6,6 +6,7 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/CRefCounter.h"
+#include "foundation/EditArraySlots.h"
 
 namespace KV3 {
 
@@ -58,14 +59,8 @@ void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t ty
 // The array slots of the node-graph games: their lists as editor arrays that
 // take insertions, read and set as whole elements.
 #define KV3_CELL_GRID_NODE_ARRAY_SLOTS                                                                  \
-    int32_t GetArrayElementType(const char16_t* name) override;                                         \
-    int32_t GetArraySize(const char16_t* name) override;                                                \
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;         \
-    int32_t AddNewArrayElement(const char16_t* name) override;                                          \
-    bool InsertNewArrayElement(const char16_t* name, int32_t index) override;                           \
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;                              \
-    bool ClearArray(const char16_t* name) override;                                                     \
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_EDIT_ARRAY_SLOTS                                                                                \
+    bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
 
 // The grid's size, margins and cell sizes that a game lays its cells out
 // from, under the names its property rows and records use.

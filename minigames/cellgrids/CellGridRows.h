@@ -1,6 +1,6 @@
 #pragma once
 // The property rows the cell-grid games share: read-only members, counted looks, and the row
-// blocks most of them list alike (cell sizes, effects and sounds, the play buttons).
+// blocks most of them list alike (place, sides, margins, switches, cell sizes, effects and sounds, buttons).
 #include <array>
 #include <cstdint>
 
@@ -50,6 +50,49 @@ struct TCellGridRows : TMiniGameRows<Owner>, TGameObjectRows<Owner> {
                                                                                                                caption);
     }
 
+    // The position and the game rect.
+    static constexpr std::array<SPropertyRow, 2> Place() {
+        return {Base::template Field<nEPT_Vector3, &Owner::m_vPos>(u"m_vPos", u"Position"),
+                Base::template Field<nEPT_Rect, &Owner::m_rcGame>(u"m_rcGame", u"Game Rect")};
+    }
+    // The grid's sides, each written through a setter taking the side
+    // (false: refused).
+    template <auto SetColumns, auto SetRows>
+    static constexpr std::array<SPropertyRow, 2> Sides() {
+        return {Base::template CheckedInt<&Owner::m_dwNumColumns, SetColumns>(u"m_dwNumColumns",
+                                                                             u"Num Columns in Matrix"),
+                Base::template CheckedInt<&Owner::m_dwNumRows, SetRows>(u"m_dwNumRows", u"Num Rows in Matrix")};
+    }
+    template <auto Resize>
+    static bool ResizeColumns(Owner& owner, const CEditParamValue& value) {
+        return (owner.*Resize)(value.m_nValue, static_cast<int32_t>(owner.m_dwNumRows));
+    }
+    template <auto Resize>
+    static bool ResizeRows(Owner& owner, const CEditParamValue& value) {
+        return (owner.*Resize)(static_cast<int32_t>(owner.m_dwNumColumns), value.m_nValue);
+    }
+    // The grid's sides, each written through Resize(columns, rows) with the
+    // other side kept.
+    template <auto Resize>
+    static constexpr std::array<SPropertyRow, 2> ResizedSides() {
+        return {Base::template Custom<nEPT_Int, &Base::template GetCheckedInt<&Owner::m_dwNumColumns>,
+                                      &ResizeColumns<Resize>>(u"m_dwNumColumns", u"Num Columns in Matrix"),
+                Base::template Custom<nEPT_Int, &Base::template GetCheckedInt<&Owner::m_dwNumRows>,
+                                      &ResizeRows<Resize>>(u"m_dwNumRows", u"Num Rows in Matrix")};
+    }
+    // The cell margins; a change runs Layout.
+    template <auto Layout>
+    static constexpr std::array<SPropertyRow, 2> Margins() {
+        return {Base::template Field<nEPT_Float, &Owner::m_fMarginH>(u"m_fMarginH", u"Cell Margin H")
+                    .Then(Base::template Run<Layout>),
+                Base::template Field<nEPT_Float, &Owner::m_fMarginV>(u"m_fMarginV", u"Cell Margin V")
+                    .Then(Base::template Run<Layout>)};
+    }
+    // The switches of the outline and of the edit mode.
+    static constexpr std::array<SPropertyRow, 2> DrawAndEdit() {
+        return {Base::template Field<nEPT_Bool, &Owner::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
+                Base::template Field<nEPT_Bool, &Owner::m_blEditMode>(u"m_blEditMode", u"Edit mode")};
+    }
     // The cell sizes, shown read-only.
     static constexpr std::array<SPropertyRow, 2> CellSizes() {
         return {ReadOnly<nEPT_Float, &Owner::m_fCellSizeX>(u"m_fCellSizeX", u"Cell Size X [read only]"),

@@ -21,6 +21,15 @@ bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::
     return command.kind != SGameCommand::kNotCommand;
 }
 
+bool CellGrid_SkipOrReset(CGEvent* event, const std::function<void()>& skip, const std::function<void()>& reset) {
+    static constexpr const char16_t* kTexts[] = {u"skip_btn", u"reset"};
+    static constexpr SCommandTexts kAccepted{kTexts, 2, false, u"skip_btn"};
+    return CellGrid_Command(event, kAccepted, skip, [&](int32_t i) {
+        if (i == 0) skip();
+        if (i == 1) reset();
+    });
+}
+
 int32_t CellGrid_PointedDirection(float dx, float dy) {
     if (std::fabs(dx) > std::fabs(dy)) return dx >= 0.0f ? ECellDirection_Right : ECellDirection_Left;
     return dy >= 0.0f ? ECellDirection_Down : ECellDirection_Up;

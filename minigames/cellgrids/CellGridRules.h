@@ -26,6 +26,10 @@ struct SCommandTexts;
 bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::function<void()>& skip,
                       const std::function<void(int32_t)>& act);
 
+// CellGrid_Command for the games that take the texts "skip_btn" and
+// "reset" (an empty text skipping): skip() or reset() as named.
+bool CellGrid_SkipOrReset(CGEvent* event, const std::function<void()>& skip, const std::function<void()>& reset);
+
 // The direction bit a point (dx, dy) from a marker points to: right or
 // left when |dx| > |dy|, else down (dy >= 0) or up; ties go to the
 // vertical pair.

@@ -139,6 +139,39 @@ void CGMiniGameLevelObject::DropContexts() {
 
 bool CGMiniGameLevelObject::IsOpen(CGFile* file) { return file && file->IsOpen(); }
 
+bool CGMiniGameLevelObject::SaveRecord(CGFile* file, int32_t version, const RecordPart& transfer) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, version);
+    return transfer(t, false);
+}
+
+bool CGMiniGameLevelObject::LoadRecord(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources,
+                                       const RecordPart& transfer) {
+    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+    CGMiniGameLevelObject::SetResourceContext(renderer, sound);
+    CRecordTransfer t = CRecordTransfer::Reader(*file);
+    return ReadIntactOrCleanUp(transfer(t, loadResources));
+}
+
+bool CGMiniGameLevelObject::WriteOpenStreams(CGFile* state, CGFile* second, int32_t version,
+                                             const std::function<void(CRecordTransfer&)>& first,
+                                             const std::function<void(CRecordTransfer&)>& rest) {
+    bool ok = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, version);
+        t.Version();
+        first(t);
+        ok = t.Ok();
+    }
+    if (IsOpen(second)) {
+        CRecordTransfer r = CRecordTransfer::Writer(*second, version);
+        r.Version();
+        rest(r);
+        ok = r.Ok() && ok;
+    }
+    return (IsOpen(state) || IsOpen(second)) && ok;
+}
+
 bool CGMiniGameLevelObject::WriteSecondStreamWord(CGFile* second, int32_t version) {
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Writer(*second);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "foundation/CGArray.h"
 #include "foundation/CGRect.h"
@@ -46,6 +47,19 @@ class CRecordTransfer;
     bool OnMouseLeave(float x, float y, uint32_t keys) override;                                        \
     bool OnMouseMove(float x, float y, uint32_t keys) override;                                         \
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+
+// The mouse slots of a game played by dragging with the left button:
+// KV3_LEVEL_OBJECT_MOUSE and the release.
+#define KV3_LEVEL_OBJECT_DRAG                                                                           \
+    KV3_LEVEL_OBJECT_MOUSE                                                                              \
+    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+
+// The kind slots of a game with a class id of its own (its kClassID), its
+// own property classes and its own clean-up.
+#define KV3_LEVEL_OBJECT_KIND                                                                           \
+    int32_t GetClassID() override { return kClassID; }                                                  \
+    int32_t GetPropertyClassID(const char16_t* name) override;                                          \
+    void CleanUp() override;
 
 // The hit test and rectangle of a game with a shape of its own.
 #define KV3_LEVEL_OBJECT_SHAPE                                                                          \
@@ -162,11 +176,27 @@ protected:
     // the given ones, the name and the position emptied.
     void CleanUpResettingFlags(uint32_t flags, uint32_t available);
     static bool IsOpen(CGFile* file);
+    // The level record of a game whose own part is one field list for both
+    // directions, `transfer(t, createNow)`. Saving writes the base's record,
+    // then the part as `version`; loading reads the base's record, keeps
+    // the contexts, then reads the part, and a part not read whole is
+    // logged and cleans the object up (false).
+    using RecordPart = std::function<bool(CRecordTransfer&, bool)>;
+    bool SaveRecord(CGFile* file, int32_t version, const RecordPart& transfer);
+    bool LoadRecord(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources,
+                    const RecordPart& transfer);
     // The second stream of a saved state for the games that keep nothing
     // there but the state's version word: written when the stream is open
     // (true when it is not), and read back from an open stream (false when
     // the word is cut).
     static bool WriteSecondStreamWord(CGFile* second, int32_t version);
+    // A saved state written to whichever of its two streams is open, each
+    // as its version word (`version`) and its fields: `first` in the state,
+    // `rest` in the second stream. True when a stream was open and each one
+    // written went through.
+    static bool WriteOpenStreams(CGFile* state, CGFile* second, int32_t version,
+                                 const std::function<void(CRecordTransfer&)>& first,
+                                 const std::function<void(CRecordTransfer&)>& rest);
     static bool ReadSecondStreamWord(CGFile& second);
     // The end of such a game's LoadState: true without a second stream; with
     // one, false when its word is cut, else `loadTextures()` runs when

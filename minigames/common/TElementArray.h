@@ -5,6 +5,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/EditArraySlots.h"
 #include "foundation/StrFunctions.h"
 
 namespace KV3 {
@@ -159,13 +160,7 @@ private:
 // The declarations of the CEditParams array slots, setting an element
 // included, for a class that answers them itself in its .cpp.
 #define KV3_ARRAY_SLOT_DECLARATIONS                                                                        \
-    int32_t GetArrayElementType(const char16_t* name) override;                                            \
-    int32_t GetArraySize(const char16_t* name) override;                                                   \
-    bool GetArrayElement(const char16_t* name, int32_t index, ::KV3::CEditParamValue& value) override;     \
-    bool SetArrayElement(const char16_t* name, int32_t index, const ::KV3::CEditParamValue& value) override; \
-    int32_t AddNewArrayElement(const char16_t* name) override;                                             \
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;                                 \
-    bool ClearArray(const char16_t* name) override;                                                        \
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_EDIT_ARRAY_SLOTS                                                                                   \
+    bool SetArrayElement(const char16_t* name, int32_t index, const ::KV3::CEditParamValue& value) override;
 
 }  // namespace KV3

@@ -65,8 +65,7 @@ public:
     void CleanUp() override;
     // Keeps the sound context only and reloads the move sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_DRAWN_GAME_SLOTS
 
     // Clears completion and the solved flag, builds the default layout when

@@ -133,16 +133,13 @@ public:
     CGGameGlowWormLevelObject();
     ~CGGameGlowWormLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     bool CapturesMouse() override { return false; }
     bool HitTest(float x, float y, float* z) override;
     // The game rectangle moved by the origin, and by the parent's world
     // position when `world` is set.
     bool GetRect(CGRect& out, bool world) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }

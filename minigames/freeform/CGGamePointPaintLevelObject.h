@@ -66,8 +66,7 @@ public:
     void Skip() override { CompleteGame(true); }
     void CleanUp() override;
     bool CapturesMouse() override { return !m_blSolved; }
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool Update(int32_t frameId, float seconds) override;
     bool Render(CGERenderer* renderer) override;
     KV3_LEVEL_OBJECT_RESOURCES

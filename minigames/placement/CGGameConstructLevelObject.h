@@ -77,9 +77,7 @@ public:
     CGGameConstructLevelObject();
     ~CGGameConstructLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLeave(float, float, uint32_t) override { return true; }

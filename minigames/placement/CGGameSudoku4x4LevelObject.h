@@ -77,9 +77,7 @@ public:
     CGGameSudoku4x4LevelObject();
     ~CGGameSudoku4x4LevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseRBtnDown(float, float, uint32_t) override { return true; }
     bool CapturesMouse() override { return !m_blCompleted; }

@@ -92,9 +92,7 @@ public:
     CGLogicPuzzleLevelObject();
     ~CGLogicPuzzleLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;

@@ -56,9 +56,7 @@ public:
     CGGameDigitalJumpLevelObject();
     ~CGGameDigitalJumpLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     // Keeps only the sound context, then fetches both sounds again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE

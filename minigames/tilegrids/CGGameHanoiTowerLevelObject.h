@@ -81,8 +81,7 @@ public:
     void CleanUp() override;
     // Keeps only the sound context.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool Render(CGERenderer* renderer) override;
     KV3_LEVEL_OBJECT_BUFFERED
 

@@ -57,9 +57,7 @@ public:
     CGGameJpnMtrxBWLevelObject();
     ~CGGameJpnMtrxBWLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     // Keeps the sound context and fetches the click sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void OnLanguageChanged() override { RecreateFont(); }

@@ -62,13 +62,10 @@ public:
     CGGameMoveBlocksLevelObject();
     ~CGGameMoveBlocksLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     // Keeps only the sound context, then fetches the move sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool Render(CGERenderer* renderer) override;
     KV3_LEVEL_OBJECT_BUFFERED
 

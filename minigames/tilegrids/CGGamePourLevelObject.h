@@ -102,8 +102,7 @@ public:
     void CleanUp() override;
     // Keeps only the sound context, then reloads both sounds.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Clears completion, roles, display states and running pours; volumes stay.

@@ -71,8 +71,7 @@ public:
     int32_t GetClassID() override { return kClassID; }
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Hit counts cleared, Stonable balls turned to stone given their type

@@ -57,8 +57,7 @@ public:
     // Keeps both contexts.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void Reset() override {}
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Timers, rub counter and cleaned share to 0, the picture fully dirty;

@@ -38,9 +38,7 @@ public:
     CGGameClockLevelObject();
     ~CGGameClockLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override { return OnMouseLeave(x, y, keys); }
     bool CapturesMouse() override { return true; }

@@ -66,8 +66,7 @@ public:
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
     void OnPropertiesChanged() override { RecalcPositions(); }
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return !m_blSolved; }
     void Reset() override { Init(); }
     void Skip() override;

@@ -105,9 +105,7 @@ public:
     CGGameMemorizerLevelObject();
     ~CGGameMemorizerLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    KV3_LEVEL_OBJECT_KIND
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nGameState != kSolved; }
     // Keeps the sound context only: geometries are built for the renderer

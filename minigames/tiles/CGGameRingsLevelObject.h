@@ -49,8 +49,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return true; }
     void Reset() override { Init(); }
     void Skip() override { Solve(); }
