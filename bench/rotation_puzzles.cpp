@@ -54,17 +54,23 @@ void RotateKeysTurnFrames(benchmark::State& state) {
     keys->m_blStartFromRotate = true;
     keys->m_fRotateTime = 0.25f;
     keys->Init();
+    // The frames counted start after the first turn (16 frames), in which
+    // the batch that draws the keys makes room for a turning hole.
+    constexpr int kTurnFrames = 16;
     int32_t frame = 0;
     int32_t next = 0;
-    host.RunFrames(state, [&] {
-        ++frame;
-        if (keys->m_nPhase != Keys::kTurning) {
-            keys->TurnHole(next, Keys::kTurnStep);
-            keys->m_nPhase = Keys::kTurning;
-            next = (next + 1) % 64;
-        }
-        host.PlayFrame(*keys, frame, kFrameStep);
-    });
+    host.RunFrames(
+        state,
+        [&] {
+            ++frame;
+            if (keys->m_nPhase != Keys::kTurning) {
+                keys->TurnHole(next, Keys::kTurnStep);
+                keys->m_nPhase = Keys::kTurning;
+                next = (next + 1) % 64;
+            }
+            host.PlayFrame(*keys, frame, kFrameStep);
+        },
+        kTurnFrames);
 }
 BENCHMARK(RotateKeysTurnFrames)->Unit(benchmark::kMicrosecond);
 
