@@ -65,8 +65,8 @@ struct BenchRendererHost {
     // The benchmark's loop over frame(), reporting draw calls and
     // allocations per frame (see BenchRunFrames).
     template <class Frame>
-    void RunFrames(benchmark::State& state, Frame&& frame) {
-        BenchRunFrames(state, *renderer->GetDevice(), frame);
+    void RunFrames(benchmark::State& state, Frame&& frame, int warmUpFrames = 0) {
+        BenchRunFrames(state, *renderer->GetDevice(), frame, warmUpFrames);
     }
 
 private:

@@ -2,7 +2,8 @@
 // 1366 x 768 on OpenGL (llvmpipe without a GPU) and on the null backend:
 // 40 lines of 60 shadowed characters, one DrawText per line with its glyph
 // quads batched into one dynamic vertex buffer; and a text block of 5,000
-// glyphs wrapped to the screen and drawn with four-copy strokes.
+// glyphs wrapped to the screen and drawn with four-copy strokes. Each
+// reports its draw calls and allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/BenchDataFolder.h"
+#include "bench/support/BenchFrames.h"
 #include "bench/BenchRenderCallback.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/SearchFolders.h"
@@ -138,7 +140,7 @@ void TextFrames(benchmark::State& state, plat::gfx::Backend backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state) scene.Frame();
+    BenchRunFrames(state, *scene.renderer->GetDevice(), [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs_per_frame"] = kLines * kColumns;
 }
@@ -150,7 +152,7 @@ void StrokedBlockFrames(benchmark::State& state, plat::gfx::Backend backend) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state) scene.StrokedFrame();
+    BenchRunFrames(state, *scene.renderer->GetDevice(), [&] { scene.StrokedFrame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs_per_frame"] = kBlockGlyphs;
     state.counters["lines"] = scene.block.GetLineCount();

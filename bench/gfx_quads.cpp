@@ -1,7 +1,7 @@
 // Frames of 2,000 textured quads, each written into the next of four dynamic
 // vertex buffers with a discarding lock and drawn as a two-triangle strip,
 // at 1366 x 768: through OpenGL (offscreen, llvmpipe where there is no GPU)
-// and through the null device.
+// and through the null device, with the draw calls and allocations per frame.
 #include "platform/gfx/Driver.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "bench/support/BenchFrames.h"
 
 namespace {
 
@@ -112,8 +114,8 @@ void RunFrames(benchmark::State& state, Backend backend) {
         return;
     }
     uint32_t frame = 0;
-    for (auto _ : state) DrawFrame(scene, frame++);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
+    BenchRunFrames(state, *scene.device, [&] { DrawFrame(scene, frame++); });
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws_per_frame"] = kQuadsPerFrame;
 }
 

@@ -27,6 +27,10 @@ constexpr int kChildren = 10;
 constexpr int kHitObjects = 500;
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
+// Two whole fade cycles (a fade takes 36 frames at the default speed): by
+// then every picture has been drawn in every state it goes through, and the
+// device has built the programs those states need.
+constexpr int kWarmUpFrames = 150;
 constexpr uint32_t kFading = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable |
                              KV3::EGLevObjFlags_AlphaFadeIn | KV3::EGLevObjFlags_AlphaFadeOut;
 
@@ -101,7 +105,7 @@ void Frames(benchmark::State& state, plat::gfx::Backend backend) {
         return;
     }
     scene.MakeFrameScene();
-    scene.RunFrames(state, [&] { scene.Frame(); });
+    scene.RunFrames(state, [&] { scene.Frame(); }, kWarmUpFrames);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

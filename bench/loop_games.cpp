@@ -27,14 +27,14 @@ constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
 template <class Step>
-void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
+void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game, int warmUpFrames = 0) {
     int32_t frame = 0;
     const auto step = [&] {
         ++frame;
         game(frame);
         host.PlayFrame(*host.game, frame, kFrameStep);
     };
-    host.RunFrames(state, step);
+    host.RunFrames(state, step, warmUpFrames);
 }
 
 // Lays the border of the columns x rows board as one loop.
@@ -91,7 +91,9 @@ void NumberPipesFrames10x10(benchmark::State& state) {
 BENCHMARK(NumberPipesFrames10x10)->Unit(benchmark::kMicrosecond);
 
 // 20 controls on a 10 x 4 grid of nodes 60 apart; the first one moves right
-// and back along the top row, a move every 30 frames.
+// and back along the top row, a move every 30 frames. The frames counted
+// start after its first move out and back: the first step its line takes
+// gives the line its storage.
 void DisjointLinesFrames20Controls(benchmark::State& state) {
     MiniGameBenchHost host("kv3loops", kWidth, kHeight);
     if (!host.StartGames(state)) return;
@@ -137,7 +139,7 @@ void DisjointLinesFrames20Controls(benchmark::State& state) {
         if (frame % 30 != 0 || !game->m_pSelected) return;
         if (!game->CanMove(direction)) direction = 2 - direction;
         if (game->CanMove(direction)) game->Move(direction);
-    });
+    }, 60);
 }
 BENCHMARK(DisjointLinesFrames20Controls)->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,8 @@
 // iteration is the time of a frame, with its draw calls), and one frame of
 // a sound game playing back a sequence of 20 steps of short sounds on an
 // offline sound device (the frame mixes its 1/60 s of output, runs the
-// sound manager's update and the game's update).
+// sound manager's update and the game's update). Both report allocations
+// per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,12 +31,21 @@ constexpr int kRate = 44100;
 constexpr size_t kFrameSamples = kRate / 60;
 constexpr int kSteps = 20;
 
-void Send(KV3::CGLevelObject& game, const char16_t* text) {
-    auto* event = new KV3::CGCmdStringEvent();
-    event->m_strCmdID.Assign(text);
-    game.ExecuteEvent(event);
-    event->Release();
-}
+// A command the player's clicks would send, made once: the frames counted
+// make no events of their own.
+struct Command {
+    KV3::CGCmdStringEvent* event = new KV3::CGCmdStringEvent();
+
+    explicit Command(const char16_t* text) { event->m_strCmdID.Assign(text); }
+    ~Command() { event->Release(); }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    void SendTo(KV3::CGLevelObject& game) {
+        event->SetProcessed(false);
+        game.ExecuteEvent(event);
+    }
+};
 
 struct Host : MiniGameBenchHost {
     Host() : MiniGameBenchHost("kv3mech", 1366, 768) {}
@@ -59,10 +69,12 @@ void BallGameTurningFrame(benchmark::State& state) {
     game->Reset();
     int32_t frameId = 0;
     bool ringOne = true;
+    Command turnOne(u"circle1_left");
+    Command turnTwo(u"circle2_left");
     auto frame = [&] {
         // A new turn whenever the last one has been shown, ring by ring.
         if (game->m_nTurn == KV3::CGGameEightLevelObject::kNoTurn) {
-            Send(*game, ringOne ? u"circle1_left" : u"circle2_left");
+            (ringOne ? turnOne : turnTwo).SendTo(*game);
             ringOne = !ringOne;
         }
         game->Update(++frameId, kFrameStep);
@@ -122,9 +134,11 @@ void SoundGamePlaybackFrame(benchmark::State& state) {
     int32_t frameId = 0;
     int64_t frames = 0;
     int64_t playbacks = 0;
+    Command replay(u"replay");
+    const size_t allocationsBefore = g_allocations;
     for (auto _ : state) {
         if (game->m_nPlayState == KV3::CGGameSoundLevelObject::kListening) {
-            Send(*game, u"replay");
+            replay.SendTo(*game);
             ++playbacks;
         }
         device.Mix(out.data(), kFrameSamples);
@@ -132,6 +146,8 @@ void SoundGamePlaybackFrame(benchmark::State& state) {
         game->Update(++frameId, kFrameStep);
         ++frames;
     }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(g_allocations - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["frames_per_playback"] =
         playbacks > 0 ? static_cast<double>(frames) / static_cast<double>(playbacks) : 0.0;
     game->CleanUp();

@@ -7,9 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "bench/support/BenchAllocationCounter.h"
 #include "foundation/CGMemFile.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
@@ -20,20 +19,6 @@
 #include "movie/CGSndMovieLayer.h"
 #include "movie/MovieKinds.h"
 #include "render/CGERenderer.h"
-
-namespace {
-
-int64_t g_allocations = 0;
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -112,14 +97,14 @@ void BM_PlayFrames(benchmark::State& state) {
     movie->SelectChunk(0);
     movie->Play();
     for (int i = 0; i < 8; ++i) movie->Update(0.01f);
-    const int64_t before = g_allocations;
+    const size_t before = g_allocations;
     CGMovieChunk* chunk = movie->PeekChunk(0);
     for (auto _ : state) {
         // A finished chunk is seeked back (rarely: it runs 1e7 s).
         if (movie->Update(0.01f) == CGMovie::kEnded) chunk->SetTime(0.0f);
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
     movie->Clear();
     movie->Release();
     renderer->Release();

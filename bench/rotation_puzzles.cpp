@@ -54,17 +54,23 @@ void RotateKeysTurnFrames(benchmark::State& state) {
     keys->m_blStartFromRotate = true;
     keys->m_fRotateTime = 0.25f;
     keys->Init();
+    // The frames counted start after the first turn (16 frames), in which
+    // the batch that draws the keys makes room for a turning hole.
+    constexpr int kTurnFrames = 16;
     int32_t frame = 0;
     int32_t next = 0;
-    host.RunFrames(state, [&] {
-        ++frame;
-        if (keys->m_nPhase != Keys::kTurning) {
-            keys->TurnHole(next, Keys::kTurnStep);
-            keys->m_nPhase = Keys::kTurning;
-            next = (next + 1) % 64;
-        }
-        host.PlayFrame(*keys, frame, kFrameStep);
-    });
+    host.RunFrames(
+        state,
+        [&] {
+            ++frame;
+            if (keys->m_nPhase != Keys::kTurning) {
+                keys->TurnHole(next, Keys::kTurnStep);
+                keys->m_nPhase = Keys::kTurning;
+                next = (next + 1) % 64;
+            }
+            host.PlayFrame(*keys, frame, kFrameStep);
+        },
+        kTurnFrames);
 }
 BENCHMARK(RotateKeysTurnFrames)->Unit(benchmark::kMicrosecond);
 
@@ -86,12 +92,19 @@ void TwisterCentralTurnFrames(benchmark::State& state) {
     for (int32_t i = 0; i <= 16; ++i) twister->m_arrCenterEnvs.emplace_back().Assign(look);
     look->Release();
     twister->Init();  // edit mode stays on: a solved ring goes back to idle
+    // The frames counted start after a whole round of 16 central turns (16
+    // frames each) has brought every piece back: by then the batch that
+    // draws them has made room for every layout the turns show.
+    constexpr int kRoundFrames = 16 * 16;
     int32_t frame = 0;
-    host.RunFrames(state, [&] {
-        ++frame;
-        if (twister->m_nGameState == Twister::kIdle) twister->OnMouseLBtnDown(683.0f, 384.0f, 1);
-        host.PlayFrame(*twister, frame, kFrameStep);
-    });
+    host.RunFrames(
+        state,
+        [&] {
+            ++frame;
+            if (twister->m_nGameState == Twister::kIdle) twister->OnMouseLBtnDown(683.0f, 384.0f, 1);
+            host.PlayFrame(*twister, frame, kFrameStep);
+        },
+        kRoundFrames);
 }
 BENCHMARK(TwisterCentralTurnFrames)->Unit(benchmark::kMicrosecond);
 

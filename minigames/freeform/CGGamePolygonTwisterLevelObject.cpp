@@ -363,17 +363,16 @@ void CGGamePolygonTwisterLevelObject::SetEditMode(bool on) {
 }
 
 void CGGamePolygonTwisterLevelObject::CentralExchange() {
-    // Groups taking part: inside G with a first place.
-    std::vector<Group*> ring;
+    // Groups taking part: inside G with a first place. Each one's first
+    // piece starts from where it stands, then trades places with the first
+    // piece of the previous group taking part, so the firsts move on by one.
+    Group* previous = nullptr;
     for (int32_t i = 0; i < m_nGroupCount && i < m_arrGroups.GetCount(); ++i) {
         Group* group = m_arrGroups.GetItems()[i];
-        if (!group->m_arrElementIndexes.empty()) ring.push_back(group);
-    }
-    for (Group* group : ring) {
+        if (group->m_arrElementIndexes.empty()) continue;
         if (SPiece* piece = PieceAt(group->m_arrElementIndexes[0])) piece->start = piece->pos;
-    }
-    for (size_t i = 0; i + 1 < ring.size(); ++i) {
-        std::swap(ring[i]->m_arrElementIndexes[0], ring[i + 1]->m_arrElementIndexes[0]);
+        if (previous) std::swap(previous->m_arrElementIndexes[0], group->m_arrElementIndexes[0]);
+        previous = group;
     }
 }
 

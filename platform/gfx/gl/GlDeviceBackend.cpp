@@ -119,8 +119,7 @@ Result GlDeviceBackend::Configure(const PresentParameters& parameters) {
     m_streamLayoutValid = false;
     m_depthClearPending = false;
     m_depthModel.Forget();
-    m_depthReplays.clear();
-    m_depthReplayBytes = 0;
+    DropDepthReplays();
     m_clipping = -1;
     m_width = parameters.backBufferWidth;
     m_height = parameters.backBufferHeight;
@@ -200,9 +199,8 @@ void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t c
         const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.width == m_width && viewport.height == m_height;
         // Depth that draws left to be written is gone under a whole clear.
         if (whole) {
-            m_depthReplays.clear();
-            m_depthReplayBytes = 0;
-        } else if (!m_depthReplays.empty()) {
+            DropDepthReplays();
+        } else if (m_depthReplayCount != 0) {
             FlushDepth();
         }
         m_depthModel.Cleared(whole, z);
@@ -223,7 +221,7 @@ void GlDeviceBackend::FlushDepthClear() {
 
 void GlDeviceBackend::FlushDepth() {
     FlushDepthClear();
-    if (m_depthReplays.empty()) return;
+    if (m_depthReplayCount == 0) return;
     const GlFunctions& gl = m_context->Gl();
     // Every replayed fragment passed its test when it was drawn, so here
     // each simply writes its depth, and nothing else.
@@ -232,12 +230,16 @@ void GlDeviceBackend::FlushDepth() {
     gl.DepthMask(GL_TRUE);
     gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     gl.Disable(GL_BLEND);
-    for (const DepthReplay& replay : m_depthReplays) Replay(replay);
-    m_context->Bindings().Calls().depthReplays += m_depthReplays.size();
-    m_depthReplays.clear();
-    m_depthReplayBytes = 0;
+    for (size_t i = 0; i < m_depthReplayCount; ++i) Replay(m_depthReplays[i]);
+    m_context->Bindings().Calls().depthReplays += m_depthReplayCount;
+    DropDepthReplays();
     m_appliedValid = false;
     m_streamLayoutValid = false;
+}
+
+void GlDeviceBackend::DropDepthReplays() {
+    m_depthReplayCount = 0;
+    m_depthReplayBytes = 0;
 }
 
 void GlDeviceBackend::Replay(const DepthReplay& replay) {
@@ -276,7 +278,8 @@ bool GlDeviceBackend::SkipDepthTest(const PipelineState& state, const DrawInput&
     constexpr size_t kMostReplayBytes = 8u << 20;
     const size_t bytes = size_t{input.vertexCount} * input.stride;
     if (m_depthReplayBytes + bytes > kMostReplayBytes) FlushDepth();
-    DepthReplay replay;
+    if (m_depthReplayCount == m_depthReplays.size()) m_depthReplays.emplace_back();
+    DepthReplay& replay = m_depthReplays[m_depthReplayCount++];
     replay.key = key;
     replay.viewport = state.viewport;
     replay.cullMode = state.Get(RenderState::CullMode);
@@ -290,7 +293,6 @@ bool GlDeviceBackend::SkipDepthTest(const PipelineState& state, const DrawInput&
     replay.layout = *input.layout;
     const uint8_t* first = input.buffer->Bytes() + input.byteOffset;
     replay.vertices.assign(first, first + bytes);
-    m_depthReplays.push_back(std::move(replay));
     m_depthReplayBytes += bytes;
     m_depthModel.Wrote(*depth);
     return true;

@@ -82,6 +82,8 @@ private:
         std::vector<uint8_t> vertices;
     };
     void Replay(const DepthReplay& replay);
+    // Drops the waiting replays, keeping their storage.
+    void DropDepthReplays();
     void SetCulling(uint32_t cull);
     void SetFillMode(uint32_t fill);
 
@@ -109,7 +111,11 @@ private:
     Viewport m_depthClearViewport;
     float m_depthClearValue = 1.0f;
     GlDepthModel m_depthModel;
+    // The first m_depthReplayCount entries wait to be drawn; the ones after
+    // them keep their storage for later draws, so a frame's replays
+    // allocate nothing once the frames before have made room.
     std::vector<DepthReplay> m_depthReplays;
+    size_t m_depthReplayCount = 0;
     size_t m_depthReplayBytes = 0;
     // Whether the applied render states have the depth test left out.
     bool m_appliedSkipDepth = false;

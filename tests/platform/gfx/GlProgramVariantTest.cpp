@@ -359,6 +359,10 @@ TEST_F(GlProgramVariantTest, ADepthTestThatPassesEverywhereIsLeftOutAndItsDepthS
     };
     const Case cases[] = {
         {"farther behind", 0.25f, 0.5f, CompareLessEqual, false, kGlProgramVariantWhite, kGreen, false, 1},
+        // Replays keep their storage from case to case: this one must write
+        // 0.75, not the 0.25 left from the case before.
+        {"a replay writes its own draw's depth", 0.75f, 0.5f, CompareGreater, false, kGlProgramVariantWhite,
+         kGlProgramVariantBlack, false, 1},
         {"nearer in front", 0.5f, 0.25f, CompareLessEqual, false, kGreen, kGreen, true, 0},
         {"equal passes less-equal", 0.25f, 0.25f, CompareLessEqual, false, kGreen, kGreen, true, 0},
         {"equal fails less", 0.25f, 0.25f, CompareLess, false, kGlProgramVariantWhite, kGreen, false, 1},
