@@ -14,11 +14,18 @@ void Enclose(CGRect& box, const CGRect& other) {
     box.bottom = std::max(box.bottom, other.bottom);
 }
 
-bool Inside(const CGRect& box, const CGRect& cell) {
-    return box.left >= cell.left && box.right <= cell.right && box.top >= cell.top && box.bottom <= cell.bottom;
-}
-
 }  // namespace
+
+bool CFourNumbersTileBatch::KeepsToItsCell(const Piece& piece) {
+    const CGRect& cell = piece.cell;
+    const CGRect& tile = piece.tileBox;
+    const bool tileInside =
+        tile.left >= cell.left && tile.right <= cell.right && tile.top >= cell.top && tile.bottom <= cell.bottom;
+    // Left of and above the cell lie only cells drawn before it.
+    const bool symbolsBefore =
+        !piece.hasSymbols || (piece.symbolBox.right <= cell.right && piece.symbolBox.bottom <= cell.bottom);
+    return piece.hasCell && tileInside && symbolsBefore;
+}
 
 bool CFourNumbersTileBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR& tile, const CGVector3& at,
                                 const CGRect* cell) {
@@ -28,7 +35,9 @@ bool CFourNumbersTileBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR& til
     Piece& piece = m_pieces[m_nPieces++];
     piece.tile = &tile;
     piece.at = at;
-    piece.box = {extent.left + at.x, extent.top + at.y, extent.right + at.x, extent.bottom + at.y, 0.0f};
+    piece.tileBox = {extent.left + at.x, extent.top + at.y, extent.right + at.x, extent.bottom + at.y, 0.0f};
+    piece.box = piece.tileBox;
+    piece.hasSymbols = false;
     piece.hasCell = cell != nullptr;
     if (cell != nullptr) piece.cell = *cell;
     return true;
@@ -39,7 +48,11 @@ void CFourNumbersTileBatch::AddText(CGERenderer* renderer, CGImgFontR* font, con
     if (m_nPieces == 0) return;
     Piece& piece = m_pieces[m_nPieces - 1];
     CGRect box;
-    if (piece.symbols.Add(renderer, font, text, 0, at, color, flags, &box)) Enclose(piece.box, box);
+    if (!piece.symbols.Add(renderer, font, text, 0, at, color, flags, &box)) return;
+    if (!piece.hasSymbols) piece.symbolBox = box;
+    piece.hasSymbols = true;
+    Enclose(piece.symbolBox, box);
+    Enclose(piece.box, box);
 }
 
 void CFourNumbersTileBatch::PlacePieces() {
@@ -49,7 +62,7 @@ void CFourNumbersTileBatch::PlacePieces() {
     bool apart = true;
     for (size_t i = 0; i < m_nPieces; ++i) {
         const Piece& piece = m_pieces[i];
-        apart = apart && piece.hasCell && Inside(piece.box, piece.cell);
+        apart = apart && KeepsToItsCell(piece);
         Enclose(bounds, piece.box);
         reach = std::max({reach, piece.box.right - piece.box.left, piece.box.bottom - piece.box.top});
     }

@@ -20,9 +20,10 @@ class CGImgFontR;
 // and one of symbols per level instead of a draw per tile and per symbol. A
 // later tile may cover an earlier tile's symbols, so pieces are sorted into
 // levels (CGERBatchLevels): two pieces of a level never overlap, and of two
-// overlapping pieces the later one lies in a later level. When every piece
-// lies inside a cell of its own (cells that do not overlap, as the board's
-// grid cells), they all share one level.
+// overlapping pieces the later one lies in a later level. Grid pieces, queued
+// cell by cell row after row, all share one level when every tile stays
+// inside its cell and no symbol reaches right of or below its cell: then no
+// symbol lies under a tile drawn after it.
 //
 // The symbols of a piece share one font and one setting of the text effect
 // (a piece's symbols of another kind would be drawn at once); the fonts
@@ -31,10 +32,10 @@ class CGImgFontR;
 class CFourNumbersTileBatch {
 public:
     // Queues a piece: `tile` drawn at `at` with the forced colour its
-    // material has when Draw is called. `cell` is the rectangle the piece
-    // belongs in, which no other piece's cell of this run overlaps; null
-    // for none. False, with nothing queued, when a batch cannot carry the
-    // tile.
+    // material has when Draw is called. `cell` is the piece's grid cell
+    // (cells that do not overlap, queued row after row, left to right);
+    // null for a piece off the grid. False, with nothing queued, when a
+    // batch cannot carry the tile.
     bool Add(CGERenderer* renderer, CGExpSimpleGeometryR& tile, const CGVector3& at, const CGRect* cell);
     // Queues a symbol of the piece queued last, as font->DrawText(renderer,
     // text, 0, 0, 0, 0, color, flags) draws it under a translation by `at`.
@@ -48,7 +49,11 @@ private:
     struct Piece {
         CGExpSimpleGeometryR* tile = nullptr;
         CGVector3 at;
+        // The tile's box, the symbols' box and the box of both.
+        CGRect tileBox;
+        CGRect symbolBox;
         CGRect box;
+        bool hasSymbols = false;
         CGRect cell;
         bool hasCell = false;
         // The symbols, queued until the piece's level is known.
@@ -58,6 +63,8 @@ private:
         CGERGeometryBatch tiles;
         CGImgFontTextBatch symbols;
     };
+    // Whether the piece may share level 0 with the other grid pieces.
+    static bool KeepsToItsCell(const Piece& piece);
     // The level of each piece, into m_placed.
     void PlacePieces();
 

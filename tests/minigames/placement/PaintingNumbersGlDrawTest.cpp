@@ -158,22 +158,25 @@ void DrawTilesOneByOne(Numbers& game, CGImgFontR& font, CGERenderer* renderer, i
 
 // A 3 x 3 board of 16-pixel cells with tiles of 14 x 14 pixels and symbols
 // A and B at their edges, the fixed tile and six more in their cells, and
-// four in the tray, one of them carried. Inside: every symbol inside its
-// tile and the tray tiles apart: one level of grid pieces (tiles, symbols),
-// one of tray pieces. Reaching: the right symbol lies over the next cell,
-// the tray tiles are stacked and the carried one lies over the grid: the
-// pieces are sorted into levels, and drawing all tiles before all symbols
-// would change the picture.
+// four in the tray, one of them carried. Up: the top symbol reaches over
+// the tile and the bottom symbol of the cell above (drawn before it), the
+// others keep inside their tiles, and the tray tiles lie apart: one level
+// of grid pieces (a batch of tiles, one of symbols) and one of tray pieces.
+// Right: the right symbol lies over the next cell's tile, the tray tiles are
+// stacked and the carried one lies over the grid: the pieces are sorted
+// into levels, and drawing all tiles before all symbols would change the
+// picture.
 TEST_F(PaintingNumbersGlDrawTest, NumberTilesAndSymbolsInLevelsGiveThePixelsOfEachTileWithItsSymbols) {
     Counted<CGImgFontR> font = SmallFont();
     ASSERT_TRUE(font);
     struct Case {
         const char* name;
+        float topSymbolY;
         float rightSymbolX;
         bool stacked;
         uint64_t batchedDraws;
     };
-    for (const Case& c : {Case{"inside", 5.0f, false, 4u}, Case{"reaching", 12.0f, true, 0u}}) {
+    for (const Case& c : {Case{"up", -3.0f, 5.0f, false, 4u}, Case{"right", 1.0f, 12.0f, true, 0u}}) {
         SCOPED_TRACE(c.name);
         Counted<Numbers> game(new Numbers());
         game->m_rcCellMatrix = {0.0f, 0.0f, 48.0f, 48.0f, 0.0f};
@@ -181,14 +184,14 @@ TEST_F(PaintingNumbersGlDrawTest, NumberTilesAndSymbolsInLevelsGiveThePixelsOfEa
         game->m_chStartSymbol = u'A';
         game->m_chEndSymbol = u'B';
         game->m_vGlyphPosLeft = {-4.0f, 4.0f, 0.0f};
-        game->m_vGlyphPosTop = {0.0f, 1.0f, 0.0f};
+        game->m_vGlyphPosTop = {0.0f, c.topSymbolY, 0.0f};
         game->m_vGlyphPosRight = {c.rightSymbolX, 4.0f, 0.0f};
         game->m_vGlyphPosBottom = {0.0f, 8.0f, 0.0f};
         game->m_dwFontColor = 0xE0203080u;
         game->m_pFont.Assign(font.get());
         game->m_pTileGeometry.Adopt(SquareLook(u"tiles.png", 7.0f, 0xFFFFFFFFu).release());
         game->m_fCurAlpha = 0.8f;
-        const CGVector3 apart[] = {{72, 8, 0}, {104, 8, 0}, {72, 40, 0}, {104, 40, 0}};
+        const CGVector3 apart[] = {{72, 12, 0}, {108, 12, 0}, {72, 52, 0}, {108, 52, 0}};
         for (int32_t i = 0; i < 12; ++i) {
             ASSERT_EQ(game->AddNewArrayElement(u"m_arrPuzzle"), i);
             const auto step = static_cast<float>(i);
@@ -216,7 +219,7 @@ TEST_F(PaintingNumbersGlDrawTest, NumberTilesAndSymbolsInLevelsGiveThePixelsOfEa
         const CGVector3 from = game->m_arrPuzzle.GetItems()[0]->m_vPos;
         game->OnMouseLBtnDown(from.x, from.y, 0);
         ASSERT_NE(game->Carried(), nullptr);
-        const CGVector3 to = c.stacked ? CGVector3{44.0f, 36.0f, 0.0f} : CGVector3{104.0f, 72.0f, 0.0f};
+        const CGVector3 to = c.stacked ? CGVector3{44.0f, 36.0f, 0.0f} : CGVector3{108.0f, 92.0f, 0.0f};
         game->OnMouseMove(to.x, to.y, 0);
 
         ExpectSamePixels([&] { game->Render(renderer.get()); },
