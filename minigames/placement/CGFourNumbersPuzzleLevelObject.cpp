@@ -517,7 +517,8 @@ bool CGFourNumbersPuzzleLevelObject::Render(CGERenderer* renderer) {
     PushOrigin(renderer, BoardOrigin(), true);
     const float alpha = GetEffectiveAlpha();
     if (m_pTileGeometry) {
-        // Grid tiles each keep to their cell: one level, unless one reaches out.
+        // Grid tiles in cell order, then the tray's and the carried one, each
+        // run drawn as batches of tiles and of symbols.
         m_pTileGeometry->SetAlpha(alpha);
         for (size_t cell = 0; cell < m_arrGrid.size(); ++cell) {
             if (!m_arrGrid[cell]) continue;

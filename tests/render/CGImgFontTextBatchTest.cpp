@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "foundation/CGMatrix.h"
-#include "platform/gfx/Driver.h"
 #include "render/CGImgFontR.h"
 #include "render/CGImgFontTextBatch.h"
 #include "render/FontDraw.h"
 #include "tests/render/FontRendererTestSupport.h"
+#include "tests/render/GlPixelTestSupport.h"
 
 namespace KV3 {
 namespace fonttextbatchtest {
@@ -107,39 +106,27 @@ TEST_F(FontTextBatchTest, AddReportsTheBoxOfItsQuadsAndQueuesNothingAFontCannotD
     EXPECT_TRUE(batch.IsEmpty());
 }
 
-// The same on OpenGL into a 32 x 32 target.
-class FontTextBatchGlTest : public kv3test::FontRendererTest {
+// The same on OpenGL into a 32 x 32 target, under a world moved by (1, 2).
+class FontTextBatchGlTest : public kv3test::GlPixelTest<32> {
 protected:
-    static constexpr uint32_t kSide = 32;
-
-    void SetUp() override {
-        FontRendererTest::SetUp();
-        UseGlPixelWindow(kSide, kSide);
-        if (IsSkipped()) return;
-        ASSERT_TRUE(Create());
-    }
-
-    std::vector<uint32_t> Frame(const std::function<void()>& draw, uint64_t* draws) {
-        EXPECT_TRUE(renderer->ClearBackBuffer(1.0f));
-        EXPECT_TRUE(renderer->BeginScene());
-        CGMatrix origin;
-        origin.SetTranslation(1.0f, 2.0f, 0.0f);
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(origin);
-        EXPECT_TRUE(renderer->ApplyTransforms());
-        const uint64_t before = Device().DrawCount();
-        draw();
-        *draws = Device().DrawCount() - before;
-        renderer->PopWorldMatrix();
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
-        return pixels;
+    template <class Draw>
+    std::vector<uint32_t> MovedFrame(Draw&& draw, uint64_t* draws) {
+        return Frame(
+            [&] {
+                CGMatrix origin;
+                origin.SetTranslation(1.0f, 2.0f, 0.0f);
+                renderer->PushWorldMatrix();
+                renderer->MultiplyWorldMatrix(origin);
+                draw();
+                renderer->PopWorldMatrix();
+            },
+            draws);
     }
 };
 
 TEST_F(FontTextBatchGlTest, OverlappingTextsInOneDrawGiveThePixelsOfEachTextDrawnByItself) {
-    CGImgFontR* font = MakeFont();
+    kv3test::Counted<CGImgFontR> held(kv3test::NewDrawableFont(renderer.get()));
+    CGImgFontR* font = held.get();
     ASSERT_NE(font, nullptr);
     // Translucent texts over each other at whole, half and quarter pixels,
     // shadows falling on the texts before them.
@@ -152,14 +139,15 @@ TEST_F(FontTextBatchGlTest, OverlappingTextsInOneDrawGiveThePixelsOfEachTextDraw
     }
     uint64_t batchedDraws = 0;
     uint64_t singleDraws = 0;
-    const std::vector<uint32_t> batched = Frame([&] { DrawBatched(renderer.get(), font, texts); }, &batchedDraws);
-    const std::vector<uint32_t> single = Frame([&] { DrawEach(renderer.get(), font, texts); }, &singleDraws);
+    const std::vector<uint32_t> batched =
+        MovedFrame([&] { DrawBatched(renderer.get(), font, texts); }, &batchedDraws);
+    const std::vector<uint32_t> single = MovedFrame([&] { DrawEach(renderer.get(), font, texts); }, &singleDraws);
     EXPECT_EQ(batchedDraws, 1u);
     EXPECT_EQ(singleDraws, texts.size());
-    ASSERT_EQ(batched.size(), size_t{kSide} * kSide);
+    ASSERT_EQ(batched.size(), size_t{32} * 32);
     EXPECT_EQ(batched, single);
     std::vector<Text> reversed(texts.rbegin(), texts.rend());
-    EXPECT_NE(Frame([&] { DrawEach(renderer.get(), font, reversed); }, &singleDraws), single)
+    EXPECT_NE(MovedFrame([&] { DrawEach(renderer.get(), font, reversed); }, &singleDraws), single)
         << "the texts overlap, so their order shows";
 }
 

@@ -11,7 +11,6 @@
 #include "objects/ObjectMath.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
-#include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 #include "tests/render/FontRendererTestSupport.h"
 #include "tests/render/GlPixelTestSupport.h"
@@ -33,15 +32,6 @@ protected:
                               const uint32_t alpha = (x + y) % 3 == 0 ? 0x90u : 0xFFu;
                               return alpha << 24 | (x * 16u) << 16 | (y * 16u) << 8 | 0x40u;
                           }));
-    }
-
-    // The small font of the render tests (A and B drawn, C blank).
-    Counted<CGImgFontR> SmallFont() {
-        auto file = ::MakeReadBack(false, [](CGFile& f) { return ::WriteFontFile(f, kv3test::SmallFontFile()); });
-        Counted<CGImgFont> loaded(new CGImgFont());
-        Counted<CGImgFontR> font(new CGImgFontR());
-        if (!file || !loaded->Read(file.get()) || !font->Create(loaded.get(), renderer.get())) return {};
-        return font;
     }
 
     // Compares the batched frame with the reference frame; the batch must
@@ -167,7 +157,8 @@ void DrawTilesOneByOne(Numbers& game, CGImgFontR& font, CGERenderer* renderer, i
 // into levels, and drawing all tiles before all symbols would change the
 // picture.
 TEST_F(PaintingNumbersGlDrawTest, NumberTilesAndSymbolsInLevelsGiveThePixelsOfEachTileWithItsSymbols) {
-    Counted<CGImgFontR> font = SmallFont();
+    // The small font of the render tests: A and B drawn, C blank.
+    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get()));
     ASSERT_TRUE(font);
     struct Case {
         const char* name;
