@@ -1,5 +1,8 @@
 #include "render/CGImgFontR.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gfx/Effect.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERenderer.h"
@@ -116,51 +119,62 @@ void CGImgFontR::DrawBatch(CGERenderer* renderer, uint32_t quads) {
     m_pEffect->End();
 }
 
-int32_t CGImgFontR::DrawText(CGERenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
-                             uint32_t color, uint32_t flags) {
-    if (!renderer || !m_pMarkup || !m_pTexture || !text || !m_pEffect) return 0;
+int32_t CGImgFontR::AppendTextQuads(std::vector<CVertexCT1>& out, const char16_t* text, int32_t n, float x, float y,
+                                    float z, uint32_t color, uint32_t flags) const {
+    if (!text || !CanDraw()) return 0;
+    FontDraw_AlignOrigin(m_header, GetTextWidth(text, n), flags, x, y);
+    const uint32_t shadow = FontDraw_ShadowColour(color);
+    auto addQuad = [&](const CGImgRect& rect, float qx, float qy, float qz, uint32_t colour) {
+        const size_t at = out.size();
+        out.resize(at + 6);
+        CGERenderer::BuildGlyphQuad(&out[at], &out[at + 3], colour, m_fTextureWidth, m_fTextureHeight, &rect, qx, qy,
+                                    qz);
+    };
+    return m_pMarkup->WalkText(text, n, m_header.letterSpacing, [&](const CGFontGlyph& glyph, int32_t, int32_t pen) {
+        const CGImgRect rect{glyph.atlasX, glyph.atlasY, glyph.width, glyph.height};
+        const float penX = x + static_cast<float>(pen);
+        const float glyphY = y + static_cast<float>(glyph.yOffset);
+        if (flags & kFontDrawShadow) addQuad(rect, penX + 1.0f, glyphY + 1.0f, z + 1.0f, shadow);
+        addQuad(rect, penX, glyphY, z, color);
+    });
+}
+
+bool CGImgFontR::DrawQuads(CGERenderer* renderer, const CVertexCT1* vertices, uint32_t quads, uint32_t flags) {
+    if (!renderer || !CanDraw() || (quads > 0 && !vertices)) return false;
     CGERDynamicVB* buffer = renderer->GetNextDynamicVB();
-    if (!buffer) return 0;
+    if (!buffer) return false;
     const uint32_t slots = buffer->GetSize() / kQuadBytes;
     const uint32_t capacity = slots > 2 ? slots - 2 : 0;
+    // A glyph and its shadow go into one draw.
     const uint32_t perGlyph = (flags & kFontDrawShadow) ? 2 : 1;
     if (capacity < perGlyph) {
         buffer->Release();
-        return 0;
+        return false;
     }
-
-    FontDraw_AlignOrigin(m_header, GetTextWidth(text, n), flags, x, y);
+    const uint32_t batch = capacity - capacity % perGlyph;
     renderer->SetVertexFmt();
     renderer->SetStreamSourceVB(buffer);
     SetEffectParameters(renderer, flags);
-    const uint32_t shadow = FontDraw_ShadowColour(color);
-
-    auto* quads = static_cast<CVertexCT1*>(buffer->LockDiscard(capacity * kQuadBytes));
-    uint32_t count = 0;
-    auto addQuad = [&](const CGImgRect& rect, float qx, float qy, float qz, uint32_t colour) {
-        if (!quads) return;
-        CVertexCT1* quad = quads + count * 6;
-        CGERenderer::BuildGlyphQuad(quad, quad + 3, colour, m_fTextureWidth, m_fTextureHeight, &rect, qx, qy, qz);
-        ++count;
-    };
-    const int32_t advance = m_pMarkup->WalkText(
-        text, n, m_header.letterSpacing, [&](const CGFontGlyph& glyph, int32_t, int32_t pen) {
-            const CGImgRect rect{glyph.atlasX, glyph.atlasY, glyph.width, glyph.height};
-            const float penX = x + static_cast<float>(pen);
-            const float glyphY = y + static_cast<float>(glyph.yOffset);
-            if (flags & kFontDrawShadow) addQuad(rect, penX + 1.0f, glyphY + 1.0f, z + 1.0f, shadow);
-            addQuad(rect, penX, glyphY, z, color);
-            if (count + perGlyph <= capacity) return;
-            // The batch is full: draw it and start the next one.
-            buffer->Unlock();
-            if (quads) DrawBatch(renderer, count);
-            count = 0;
-            quads = static_cast<CVertexCT1*>(buffer->LockDiscard(capacity * kQuadBytes));
-        });
-    buffer->Unlock();
-    if (quads && count > 0) DrawBatch(renderer, count);
+    uint32_t done = 0;
+    do {
+        const uint32_t count = std::min(batch, quads - done);
+        void* locked = buffer->LockDiscard(capacity * kQuadBytes);
+        if (locked && count > 0) std::memcpy(locked, vertices + size_t{done} * 6, size_t{count} * kQuadBytes);
+        buffer->Unlock();
+        if (locked && count > 0) DrawBatch(renderer, count);
+        done += count;
+    } while (done < quads);
     buffer->Release();
-    return advance;
+    return true;
+}
+
+int32_t CGImgFontR::DrawText(CGERenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
+                             uint32_t color, uint32_t flags) {
+    if (!renderer || !text || !CanDraw()) return 0;
+    m_textQuads.clear();
+    const int32_t advance = AppendTextQuads(m_textQuads, text, n, x, y, z, color, flags);
+    const auto quads = static_cast<uint32_t>(m_textQuads.size() / 6);
+    return DrawQuads(renderer, m_textQuads.data(), quads, flags) ? advance : 0;
 }
 
 }  // namespace KV3

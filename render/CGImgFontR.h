@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
@@ -8,6 +9,7 @@
 #include "render/CGImg32.h"
 #include "render/CGImgFont.h"
 #include "render/CGERTexture.h"
+#include "render/CVertexCT1.h"
 #include "render/IGERSystemFont.h"
 #include "render/IGFontMetrics.h"
 
@@ -31,7 +33,9 @@ class CGERenderer;
 // Drawing places glyphs as the glyph tables walk them (CFontSymbolsMarkup::
 // WalkText), after moving the origin by the alignment flags (FontDraw.h), and
 // streams their quads through one dynamic vertex buffer in batches, one draw
-// call per batch, with the effect's parameters set once per text.
+// call per batch, with the effect's parameters set once per text. The quads
+// can also be had alone and drawn later, many texts together
+// (CGImgFontTextBatch).
 class CGImgFontR : public IGERSystemFont, public IGFontMetrics {
 public:
     // The text effect's file name.
@@ -70,6 +74,19 @@ public:
     // when nothing could be drawn.
     int32_t DrawText(CGERenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
                      uint32_t color, uint32_t flags) override;
+    // Whether drawing can draw: glyph tables, texture and effect are there.
+    bool CanDraw() const { return m_pMarkup && m_pTexture && m_pEffect; }
+    // Appends the glyph quads DrawText draws for the text (six drawing
+    // vertices a quad, a glyph's shadow before it) in the text's own space;
+    // returns the pen advance, 0 with nothing appended when the font cannot
+    // draw.
+    int32_t AppendTextQuads(std::vector<CVertexCT1>& out, const char16_t* text, int32_t n, float x, float y, float z,
+                            uint32_t color, uint32_t flags) const;
+    // Draws `quads` glyph quads (six vertices each) as DrawText draws its
+    // own: the effect set for `flags` under the renderer's WVP of this
+    // moment, one draw per buffer-full of one dynamic vertex buffer. False
+    // when the font cannot draw or no buffer can be had.
+    bool DrawQuads(CGERenderer* renderer, const CVertexCT1* vertices, uint32_t quads, uint32_t flags);
 
     const CGString& GetName() const { return m_strName; }
     const CGFontHeader& GetHeader() const { return m_header; }
@@ -100,6 +117,8 @@ private:
     float m_fTextureWidth = 1.0f;
     float m_fTextureHeight = 1.0f;
     CGCountedRef<CGImg32> m_pAtlas;
+    // DrawText's quads; the storage is kept from text to text.
+    std::vector<CVertexCT1> m_textQuads;
 };
 
 }  // namespace KV3

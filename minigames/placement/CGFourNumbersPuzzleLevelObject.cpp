@@ -486,14 +486,46 @@ void CGFourNumbersPuzzleLevelObject::DrawTile(Tile& tile, CGERenderer* renderer,
     renderer->PopWorldMatrix();
 }
 
+void CGFourNumbersPuzzleLevelObject::QueueTile(Tile& tile, CGERenderer* renderer, float alpha, const CGRect* cell) {
+    if (!m_Tiles.Add(renderer, *m_pTileGeometry.Peek(), tile.m_vPos, cell)) {
+        m_Tiles.Draw(renderer);
+        DrawTile(tile, renderer, alpha);
+        return;
+    }
+    if (!m_pFont) return;
+    const CGVector3* glyphs[] = {&m_vGlyphPosLeft, &m_vGlyphPosTop, &m_vGlyphPosRight, &m_vGlyphPosBottom};
+    const uint32_t color = ColorARGB_ScaleAlpha(m_dwFontColor, alpha);
+    for (int32_t edge = 0; edge < 4; ++edge) {
+        const char16_t text[] = {static_cast<char16_t>(tile.m_arrNumbers[edge]), 0};
+        const CGVector3 at{tile.m_vPos.x + glyphs[edge]->x, tile.m_vPos.y + glyphs[edge]->y,
+                           tile.m_vPos.z + glyphs[edge]->z};
+        m_Tiles.AddText(renderer, m_pFont.Peek(), text, at, color, m_dwFontTextParams);
+    }
+}
+
+CGRect CGFourNumbersPuzzleLevelObject::CellRect(int32_t cell) const {
+    const auto column = static_cast<float>(static_cast<uint32_t>(cell) % m_dwNumColumns);
+    const auto row = static_cast<float>(static_cast<uint32_t>(cell) / m_dwNumColumns);
+    const float left = m_rcCellMatrix.left;
+    const float top = m_rcCellMatrix.top;
+    return {left + column * m_fCellSizeX, top + row * m_fCellSizeY, left + (column + 1.0f) * m_fCellSizeX,
+            top + (row + 1.0f) * m_fCellSizeY, 0.0f};
+}
+
 bool CGFourNumbersPuzzleLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, BoardOrigin(), true);
     const float alpha = GetEffectiveAlpha();
     if (m_pTileGeometry) {
-        for (auto& cell : m_arrGrid) {
-            if (cell) DrawTile(*cell.Peek(), renderer, alpha);
+        // Grid tiles in cell order, then the tray's and the carried one, each
+        // run drawn as batches of tiles and of symbols.
+        m_pTileGeometry->SetAlpha(alpha);
+        for (size_t cell = 0; cell < m_arrGrid.size(); ++cell) {
+            if (!m_arrGrid[cell]) continue;
+            const CGRect rect = CellRect(static_cast<int32_t>(cell));
+            QueueTile(*m_arrGrid[cell].Peek(), renderer, alpha, &rect);
         }
+        m_Tiles.Draw(renderer);
         EnvGeometry_RenderList(m_arrEnvGeometry, renderer, alpha);
         if (m_blDrawRect) {
             renderer->ApplyTransforms();
@@ -501,9 +533,10 @@ bool CGFourNumbersPuzzleLevelObject::Render(CGERenderer* renderer) {
             renderer->DrawRectFrame((alphaByte << 24) | kRectColor, m_rcCellMatrix);
         }
         for (Tile* tile : m_arrPuzzle) {
-            if (tile != m_pCarried.Peek()) DrawTile(*tile, renderer, alpha);
+            if (tile != m_pCarried.Peek()) QueueTile(*tile, renderer, alpha, nullptr);
         }
-        if (m_pCarried) DrawTile(*m_pCarried.Peek(), renderer, alpha);
+        if (m_pCarried) QueueTile(*m_pCarried.Peek(), renderer, alpha, nullptr);
+        m_Tiles.Draw(renderer);
         m_Effects.Render(renderer, 1.0f);
     }
     PopOrigin(renderer);

@@ -7,6 +7,7 @@
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/placement/CGEnvGeometry.h"
+#include "minigames/placement/CFourNumbersTileBatch.h"
 #include "minigames/placement/CGameParticleEffects.h"
 
 namespace KV3 {
@@ -172,6 +173,12 @@ private:
     void EndCarry();
     void Drop();
     void DrawTile(Tile& tile, CGERenderer* renderer, float alpha);
+    // Queues the tile and its symbols in the batch (`cell`: its grid cell,
+    // null for a tray tile); a tile geometry a batch cannot carry draws the
+    // batch, then the tile by itself.
+    void QueueTile(Tile& tile, CGERenderer* renderer, float alpha, const CGRect* cell);
+    // The rectangle of a grid cell as CellAt divides the cell matrix.
+    CGRect CellRect(int32_t cell) const;
     void DrawNumbers(Tile& tile, CGERenderer* renderer, float alpha);
     int32_t TrayIndexOf(Tile* tile) const;
     bool TransferHead(CRecordTransfer& t, bool state);
@@ -185,6 +192,7 @@ private:
     int32_t m_nCarried = -1;
     CGVector3 m_vLastMouse;
     CGERenderer* m_pGeometryRenderer = nullptr;
+    CFourNumbersTileBatch m_Tiles;
 };
 
 }  // namespace KV3

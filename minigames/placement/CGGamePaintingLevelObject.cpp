@@ -325,18 +325,23 @@ bool CGGamePaintingLevelObject::Render(CGERenderer* renderer) {
     renderer->MultiplyWorldMatrix(game);
     renderer->ApplyTransforms();
     const float alpha = GetEffectiveAlpha();
+    // Regions, then swatches, in runs of pictures that draw alike.
+    const auto draw = [&](CGExpSimpleGeometryR& geometry) {
+        if (!m_Runs.Add(renderer, geometry)) geometry.Render(renderer);
+    };
     for (CGPaintingElement* element : m_arrElements) {
         if (!element->m_pGeometry) continue;
         element->m_pGeometry->SetAlpha(alpha);
         element->m_pGeometry->SetColor(element->m_dwDisplayedColor);
-        element->m_pGeometry->Render(renderer);
+        draw(*element->m_pGeometry.Peek());
     }
     for (CGPaintData* paint : m_arrPaints) {
         CGExpSimpleGeometryR* swatch = paint->Swatch();
         if (!swatch) continue;
         swatch->SetAlpha(alpha);
-        swatch->Render(renderer);
+        draw(*swatch);
     }
+    m_Runs.Draw(renderer);
     m_Bursts.Render(renderer, 1.0f);
     const bool cursor = m_blCursorInside && m_nSelectedSlot >= 0 && m_nSelectedSlot < m_arrPaints.GetCount();
     if (cursor) {

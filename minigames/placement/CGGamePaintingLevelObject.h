@@ -9,6 +9,7 @@
 #include "minigames/common/TElementArray.h"
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/placement/CGElementParams.h"
+#include "minigames/placement/CPaintingRegionRuns.h"
 
 namespace KV3 {
 
@@ -179,6 +180,7 @@ private:
     CGCountedRef<CGPaintData> m_pHovered;
     CGVector2 m_vCursor;
     CGERenderer* m_pGeometryRenderer = nullptr;
+    CPaintingRegionRuns m_Runs;
 };
 
 }  // namespace KV3

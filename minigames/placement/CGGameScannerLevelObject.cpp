@@ -83,7 +83,7 @@ void DrawDepthRect(CGERenderer* renderer, const CGRect& rect, uint32_t color) {
 }
 
 template <CGCountedRef<CGSpriteAnimation> ScannerGame::*Field>
-bool SetAnimation(ScannerGame& o, const CEditParamValue& value) {
+bool SetScannerAnimation(ScannerGame& o, const CEditParamValue& value) {
     if (o.*Field) (o.*Field)->Clear();
     return GameFields_TakeAnimation(value, o.*Field);
 }
@@ -818,16 +818,17 @@ const CPropertyRowTable& CGGameScannerLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fScanRadius>(u"m_fScanRadius", u"Scanner Radius"),
         R::Field<nEPT_Float, &O::m_fMinBeepRadius>(u"m_fMinBeepRadius", u"Scanner Beep Radius"),
         R::Field<nEPT_Float, &O::m_fDistanceDivider>(u"m_fDistanceDivider", u"Scanner Beep Distance Divider"),
-        R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pAnimScanner>, &SetAnimation<&O::m_pAnimScanner>>(
-            u"m_pAnimScanner", u"Anim Scanner"),
+        R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pAnimScanner>,
+                  &SetScannerAnimation<&O::m_pAnimScanner>>(u"m_pAnimScanner", u"Anim Scanner"),
         R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pAnimScannerBeep>,
-                  &SetAnimation<&O::m_pAnimScannerBeep>>(u"m_pAnimScannerBeep", u"Anim Beep"),
+                  &SetScannerAnimation<&O::m_pAnimScannerBeep>>(u"m_pAnimScannerBeep", u"Anim Beep"),
         R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pScannerBeepPS>,
                   &Objects::template SetParticles<&O::m_pScannerBeepPS>>(u"m_pScannerBeepPS", u"PS Beep"),
         R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pAnimScannerDistance>,
-                  &SetAnimation<&O::m_pAnimScannerDistance>>(u"m_pAnimScannerDistance", u"Anim Distance ID"),
+                  &SetScannerAnimation<&O::m_pAnimScannerDistance>>(u"m_pAnimScannerDistance",
+                                                                    u"Anim Distance ID"),
         R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pAnimScannerFound>,
-                  &SetAnimation<&O::m_pAnimScannerFound>>(u"m_pAnimScannerFound", u"Anim Found"),
+                  &SetScannerAnimation<&O::m_pAnimScannerFound>>(u"m_pAnimScannerFound", u"Anim Found"),
         R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pOnFoundEvents>>(u"m_pOnFoundEvents",
                                                                                    u"OnFound Events"),
         R::Custom<nEPT_Object, &Objects::template GetObject<&O::m_pFoundPS>,

@@ -66,6 +66,20 @@ inline std::vector<KV3::CVertexCT1> SmallFontQuad(char16_t unit, float x, float 
     return quad;
 }
 
+// A drawable font of the file for the renderer (count 1 for the caller), or
+// null when it cannot be read or made; the renderer's data folder must hold
+// the text effect.
+inline KV3::CGImgFontR* NewDrawableFont(KV3::CGERenderer* renderer, const TestFontFile& file = SmallFontFile()) {
+    auto mem = MakeReadBack(false, [&](KV3::CGFile& f) { return WriteFontFile(f, file); });
+    auto* loaded = new KV3::CGImgFont;
+    auto* font = new KV3::CGImgFontR;
+    const bool made = mem && loaded->Read(mem.get()) && font->Create(loaded, renderer);
+    loaded->Release();
+    if (made) return font;
+    font->Release();
+    return nullptr;
+}
+
 // A renderer over a data folder holding the text effect, and drawable fonts
 // made from font files written by the test writer.
 class FontRendererTest : public TextureTest {
