@@ -19,7 +19,7 @@
 #include "render/CGERenderer.h"
 #include "tests/render/GlPixelTestSupport.h"
 
-namespace KV3::flyglt {
+namespace KV3::flygltest {
 namespace {
 
 using kv3test::Counted;
@@ -54,10 +54,7 @@ protected:
     void SetUp() override {
         GlPixelTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        // 16 x 16 texels, every one of its own colour.
-        folder.WriteBytes("picture.png", kv3test::PngBytes(16, 16, [](uint32_t x, uint32_t y) {
-                              return 0xFF000000u | (x * 16u) << 16 | (y * 16u) << 8 | 0x40u;
-                          }));
+        WriteTexelPicture("picture.png");
         game.reset(new CGGameFlyFightersLevelObject());
         game->SetResourceContext(renderer.get(), nullptr);
         game->m_vPos = {32.0f, 32.0f, 0.0f};
@@ -186,13 +183,11 @@ TEST_F(FlyFightersGlDrawTest, RunsOfFliesThatLookAlikeGiveThePixelsOfEachFlyDraw
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
 
     uint64_t batchedDraws = 0;
-    const std::vector<uint32_t> batched = Frame([&] { EXPECT_TRUE(game->Render(renderer.get())); }, &batchedDraws);
     uint64_t singleDraws = 0;
-    const std::vector<uint32_t> single = Frame([&] { DrawOneByOne(order); }, &singleDraws);
+    const std::vector<uint32_t> single = ExpectSameFrame([&] { EXPECT_TRUE(game->Render(renderer.get())); },
+                                                         [&] { DrawOneByOne(order); }, &batchedDraws, &singleDraws);
     // The trail and the outline draw alike in both; the layers take a draw per run.
     EXPECT_EQ(singleDraws - batchedDraws, kLayers - kRuns);
-    ASSERT_EQ(batched.size(), single.size());
-    EXPECT_EQ(batched, single);
 
     // The fixture shows order and the trail: the flies the other way round,
     // or without the trail, give other pixels.
@@ -208,4 +203,4 @@ TEST_F(FlyFightersGlDrawTest, RunsOfFliesThatLookAlikeGiveThePixelsOfEachFlyDraw
 }
 
 }  // namespace
-}  // namespace KV3::flyglt
+}  // namespace KV3::flygltest

@@ -50,11 +50,7 @@ protected:
     void SetUp() override {
         GlPixelTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        // 16 x 16 texels, every one of its own colour: a wrong turn or a
-        // wrong texture coordinate shows.
-        folder.WriteBytes("picture.png", kv3test::PngBytes(16, 16, [](uint32_t x, uint32_t y) {
-                              return 0xFF000000u | (x * 16u) << 16 | (y * 16u) << 8 | 0x40u;
-                          }));
+        WriteTexelPicture("picture.png");
         game.reset(new CGPuzzleLevelObject());
         game->m_vPos = {3.0f, 2.0f, 0.0f};
         game->m_rcGame = {1.0f, 2.0f, 61.0f, 62.0f, 0.0f};
@@ -144,19 +140,16 @@ TEST_F(JigsawGlDrawTest, RunsOfPiecesThatLookAlikeGiveThePixelsOfEachPieceDrawnB
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
 
     uint64_t batchedDraws = 0;
-    const std::vector<uint32_t> batched = Frame([&] { EXPECT_TRUE(game->Render(renderer.get())); }, &batchedDraws);
     uint64_t singleDraws = 0;
-    const std::vector<uint32_t> single = Frame([&] { DrawOneByOne(order); }, &singleDraws);
+    const std::vector<uint32_t> single = ExpectSameFrame([&] { EXPECT_TRUE(game->Render(renderer.get())); },
+                                                         [&] { DrawOneByOne(order); }, &batchedDraws, &singleDraws);
     EXPECT_EQ(batchedDraws, kRuns);
     EXPECT_EQ(singleDraws, std::size(kPieces));
-    ASSERT_EQ(batched.size(), single.size());
-    EXPECT_EQ(batched, single);
 
     // The fixture shows order: the pieces drawn the other way round differ.
     std::reverse(order.begin(), order.end());
     uint64_t reversedDraws = 0;
     EXPECT_NE(Frame([&] { DrawOneByOne(order); }, &reversedDraws), single);
-    EXPECT_NE(single[20 * kSize + 20], single[0]) << "the board drew something";
 }
 
 }  // namespace

@@ -32,10 +32,7 @@ protected:
     void SetUp() override {
         GlPixelTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        // 16 x 16 texels, every one of its own colour.
-        folder.WriteBytes("picture.png", kv3test::PngBytes(16, 16, [](uint32_t x, uint32_t y) {
-                              return 0xFF000000u | (x * 16u) << 16 | (y * 16u) << 8 | 0x40u;
-                          }));
+        WriteTexelPicture("picture.png");
     }
 
     // Compares the board's frame with the reference frame of its tiles
@@ -43,14 +40,10 @@ protected:
     template <class Board, class Single>
     void ExpectSamePixels(Board&& board, Single&& single, uint64_t boardDraws, uint64_t singleDraws) {
         uint64_t drawn = 0;
-        const std::vector<uint32_t> fromBoard = Frame(board, &drawn);
-        EXPECT_EQ(drawn, boardDraws);
         uint64_t drawnOneByOne = 0;
-        const std::vector<uint32_t> fromSingle = Frame(single, &drawnOneByOne);
+        ExpectSameFrame(board, single, &drawn, &drawnOneByOne);
+        EXPECT_EQ(drawn, boardDraws);
         EXPECT_EQ(drawnOneByOne, singleDraws);
-        ASSERT_EQ(fromBoard.size(), fromSingle.size());
-        EXPECT_EQ(fromBoard, fromSingle);
-        EXPECT_NE(fromSingle[24 * kSize + 24], fromSingle[0]) << "the board drew something";
     }
 
     // One tile as the boards draw it: `texel` is the top-left corner of its
