@@ -1,5 +1,6 @@
 #include "render/CGERSimpleMaterial.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "foundation/CEditParamValue.h"
@@ -69,6 +70,16 @@ int32_t CGERSimpleMaterial::Begin() {
     SetColor(m_hParams[kForcedRGBA], m_vColor);
     SetInt(m_hParams[kTexFilter], m_pMaterial->m_blDrawFiltered ? 2 : 1);
     return BeginEffect();
+}
+
+bool CGERSimpleMaterial::DrawsLike(const CGERSimpleMaterial& other) const {
+    if (!m_pMaterial || !other.m_pMaterial || !m_pRenderer || m_pRenderer.Peek() != other.m_pRenderer.Peek()) {
+        return false;
+    }
+    if (PeekEffect() == nullptr || PeekEffect() != other.PeekEffect()) return false;
+    if (!std::equal(std::begin(m_hParams), std::end(m_hParams), std::begin(other.m_hParams))) return false;
+    if (m_Texture.IsEmpty() || m_Texture.Peek() != other.m_Texture.Peek()) return false;
+    return (m_pMaterial->m_blDrawFiltered != 0) == (other.m_pMaterial->m_blDrawFiltered != 0);
 }
 
 bool CGERSimpleMaterial::SaveExpMaterial(CGFile* file) {

@@ -41,6 +41,10 @@ public:
     const char16_t* GetEffectFileName() const override { return u"one_tex_common.fxo"; }
 
     CGERTexture* PeekTexture() const { return m_Texture.Peek(); }
+    // Whether `other` draws the same triangles the same way under the same
+    // forced colour: one renderer, effect and set of parameter handles, a
+    // record each, one loaded texture and one filter switch.
+    bool DrawsLike(const CGERSimpleMaterial& other) const;
 
     int32_t GetClassID() override { return kClassID; }
     bool SetProperty(const char16_t* name, const CEditParamValue& value) override;

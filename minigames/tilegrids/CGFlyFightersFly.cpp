@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "effects/particles/CParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "effects/sprites/SpriteLayerTint.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/RecordIO.h"
@@ -14,7 +17,9 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "render/CGERGeometryRuns.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
@@ -281,32 +286,57 @@ bool CGFlyFightersFly::HitTest(float x, float y, const CGMatrix& perspective) {
     return area.left <= x && x <= area.right && area.top <= y && y <= area.bottom;
 }
 
-bool CGFlyFightersFly::Render(CGERenderer* renderer, const CGMatrix& perspective, float alpha) {
+bool CGFlyFightersFly::Render(CGERenderer* renderer, const CGMatrix& perspective, float alpha,
+                              CGERGeometryRuns& runs) {
     if (!renderer) return false;
     const float shown = m_fAlpha * alpha;
     const CGMatrix place = DrawMatrix(perspective);
     if (m_pTrailPS) {
+        // The trail lies under this fly and over the flies queued before.
+        runs.Draw(renderer);
         renderer->PushWorldMatrix();
         if (!m_blTrailPS_MoveEmitterPos) renderer->MultiplyWorldMatrix(place);
         m_pTrailPS->SetAlpha(shown);
         m_pTrailPS->Render();
         renderer->PopWorldMatrix();
     }
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(place);
-    renderer->ApplyTransforms();
     CGSpriteAnimation* look = m_blStateAttack ? m_pAnimAttack.Peek() : m_pAnimNorm.Peek();
     if (look) {
         look->SetAlpha(shown);
-        look->Render(renderer);
+        QueueLook(renderer, *look, place, runs);
     }
-    if (m_blDrawCollisRect) {
-        renderer->ApplyTransforms();
-        renderer->DrawRectFrameOutlined(m_rcCollis, kOutlineInner, kOutlineOuter);
-    }
+    if (!m_blDrawCollisRect) return true;
+    runs.Draw(renderer);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(place);
+    renderer->ApplyTransforms();
+    renderer->DrawRectFrameOutlined(m_rcCollis, kOutlineInner, kOutlineOuter);
     renderer->PopWorldMatrix();
     renderer->ApplyTransforms();
     return true;
+}
+
+// The drawn layers of the animation's current frame, with the alpha and
+// colour its Render gives them, as it draws them under `place`.
+void CGFlyFightersFly::QueueLook(CGERenderer* renderer, CGSpriteAnimation& look, const CGMatrix& place,
+                                 CGERGeometryRuns& runs) {
+    const int32_t current = look.GetCurrentFrameIndex();
+    const CGSpriteAnimFrame* frame = look.IsReady() && current >= 0 ? look.PeekFrame(current) : nullptr;
+    if (frame == nullptr) return;
+    CGMatrix framePlace;
+    frame->BuildMatrix().Multiply(framePlace, place);
+    CGColor tint;
+    CGColor::FromARGB(tint, look.GetColor());
+    for (int32_t i = 0; i < frame->GetLayerCount(); ++i) {
+        const CGSpriteAnimFrameLayer* layer = frame->PeekLayer(i);
+        if (!layer->IsDrawn()) continue;
+        CGExpSimpleGeometryR* geometry = layer->PeekGeometry();
+        geometry->SetAlpha(layer->m_fAlpha * look.GetAlpha());
+        geometry->SetColor(SpriteAnim_TintLayer(layer->m_dwColor, tint));
+        CGMatrix layerPlace;
+        layer->BuildMatrix().Multiply(layerPlace, framePlace);
+        runs.AddPlaced(renderer, *geometry, layerPlace);
+    }
 }
 
 void CGFlyFightersFly::OnCreateResources(CGERenderer* renderer, int32_t type) {

@@ -9,6 +9,7 @@
 
 namespace KV3 {
 
+class CGERGeometryRuns;
 class CGERenderer;
 class CGEventArray;
 class CGFile;
@@ -75,8 +76,9 @@ public:
     CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
 
     // Draws with the perspective matrix and the owner's alpha; false
-    // without a renderer.
-    bool Render(CGERenderer* renderer, const CGMatrix& perspective, float alpha);
+    // without a renderer. The animation's layers join `runs` (drawn by the
+    // caller's Draw); the trail and the outline first draw what is queued.
+    bool Render(CGERenderer* renderer, const CGMatrix& perspective, float alpha, CGERGeometryRuns& runs);
     // One step; true when an attack has just ended (a kick).
     bool Update(float seconds, const SBox& wait, const SBox& area, bool over, CGLevelFrame* frame);
     // Whether (x, y), in the owner's frame, lies in the click area carried
@@ -161,6 +163,8 @@ private:
     bool Attack(float seconds, bool over);
     void Hover(float seconds, const SBox& wait, bool over, CGLevelFrame* frame);
     void RunStartAttackEvents(CGLevelFrame* frame);
+    static void QueueLook(CGERenderer* renderer, CGSpriteAnimation& look, const CGMatrix& place,
+                          CGERGeometryRuns& runs);
     // The two animations and the trail (fields 22 to 24).
     bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
 

@@ -233,13 +233,16 @@ bool CGGameFlyFightersLevelObject::Render(CGERenderer* renderer) {
     PushOrigin(renderer, m_vPos, false);
     const float alpha = GetEffectiveAlpha();
     m_arrEffects.Render(renderer, alpha);
+    // Flies overlap in drawing order; runs of flies that look alike are
+    // drawn as one batch each.
     if (m_blEditMode) {
-        if (m_pFlyTemplate) m_pFlyTemplate->Render(renderer, Perspective(*m_pFlyTemplate.Peek()), alpha);
+        if (m_pFlyTemplate) m_pFlyTemplate->Render(renderer, Perspective(*m_pFlyTemplate.Peek()), alpha, m_flyRuns);
     } else {
         for (CGFly* fly : m_arrFlies) {
-            if (fly->m_blVisible) fly->Render(renderer, Perspective(*fly), alpha);
+            if (fly->m_blVisible) fly->Render(renderer, Perspective(*fly), alpha, m_flyRuns);
         }
     }
+    m_flyRuns.Draw(renderer);
     PopOrigin(renderer);
     return true;
 }

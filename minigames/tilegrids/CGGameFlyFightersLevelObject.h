@@ -9,6 +9,7 @@
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/CGFlyFightersFly.h"
+#include "render/CGERGeometryRuns.h"
 
 namespace KV3 {
 
@@ -125,6 +126,8 @@ private:
     // Set by Load and LoadState, cleared by Init: the next update starts a
     // game first (unless over).
     bool m_blInitPending = false;
+    // The flies' drawing, kept between frames for its storage.
+    CGERGeometryRuns m_flyRuns;
 };
 
 }  // namespace KV3

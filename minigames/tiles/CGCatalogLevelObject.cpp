@@ -184,6 +184,8 @@ bool CGCatalogLevelObject::Render(CGERenderer* renderer) {
     const float w = m_fRealTileWidth;
     const float h = m_fRealTileHeight;
     // Only window cells over the catalogue are drawn; the others stay empty.
+    // The tiles lie side by side: the plain ones go in one batch, the
+    // hovered one is drawn by itself.
     const int64_t firstRow = std::max<int64_t>(0, -int64_t{m_nRowScroll});
     const int64_t firstColumn = std::max<int64_t>(0, -int64_t{m_nColScroll});
     const int64_t rows = std::min<int64_t>(m_nShowRows, int64_t{m_nRealRows} - m_nRowScroll);
@@ -193,22 +195,33 @@ bool CGCatalogLevelObject::Render(CGERenderer* renderer) {
             const int64_t r = m_nRowScroll + wr;
             const int64_t c = m_nColScroll + wc;
             const int64_t cell = r * m_nRealCols + c;
-            CGERTexture* texture = cell == m_nHoverCell ? m_pOverTex.Peek() : m_pStateTex.Peek();
+            const bool hovered = cell == m_nHoverCell;
+            CGERTexture* texture = hovered ? m_pOverTex.Peek() : m_pStateTex.Peek();
             if (!texture) continue;
             const auto fc = static_cast<float>(wc);
             const auto fr = static_cast<float>(wr);
             const CGRect rect{fc * w, fr * h, (fc + 1.0f) * w, (fr + 1.0f) * h, 0.0f};
             const auto u = static_cast<float>(c) * m_fTexTileWidth;
             const auto v = static_cast<float>(r) * m_fTexTileHeight;
-            renderer->DrawTexturedRect(texture, rect, color, u / m_vTexSize.x, v / m_vTexSize.y,
-                                       (u + m_fTexTileWidth) / m_vTexSize.x, (v + m_fTexTileHeight) / m_vTexSize.y);
+            const float uL = u / m_vTexSize.x;
+            const float vT = v / m_vTexSize.y;
+            const float uR = (u + m_fTexTileWidth) / m_vTexSize.x;
+            const float vB = (v + m_fTexTileHeight) / m_vTexSize.y;
+            if (hovered) {
+                renderer->DrawTexturedRect(texture, rect, color, uL, vT, uR, vB);
+            } else {
+                m_Tiles.Add(rect, color, uL, vT, uR, vB);
+            }
             const int32_t state = cell < m_arrCellStates.GetCount() ? m_arrCellStates.GetItems()[cell] : kCellOpen;
             if (!m_pCheckTex || (state != kCellRight && state != kCellWrong)) continue;
             const float half = m_vCheckExtent.x / 2.0f;
             const float left = state == kCellRight ? 0.0f : half;
-            renderer->DrawTexturedRect(m_pCheckTex.Peek(), rect, color, left, 0.0f, left + half, m_vCheckExtent.y);
+            m_Checks.Add(rect, color, left, 0.0f, left + half, m_vCheckExtent.y);
         }
     }
+    // Each mark lies over its own tile only: all tiles first, then all marks.
+    m_Tiles.Draw(renderer, m_pStateTex.Peek());
+    m_Checks.Draw(renderer, m_pCheckTex.Peek());
     PopOrigin(renderer);
     return true;
 }

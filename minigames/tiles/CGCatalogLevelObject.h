@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -133,6 +134,10 @@ private:
     bool TransferCells(CRecordTransfer& t, bool counted);
     bool AfterRead(CRecordTransfer& t, bool counted);
     void ClickCell(int32_t cell);
+
+    // The plain tiles' and the marks' drawing, kept between frames for their storage.
+    CGERRectBatch m_Tiles;
+    CGERRectBatch m_Checks;
 };
 
 }  // namespace KV3

@@ -151,25 +151,29 @@ bool CGGame15LevelObject::Render(CGERenderer* renderer) {
     const uint32_t color = QuadColor();
     const float w = (m_rcGame.right - m_rcGame.left) / static_cast<float>(m_nCols);
     const float h = (m_rcGame.bottom - m_rcGame.top) / static_cast<float>(m_nRows);
+    // The tiles lie side by side: the plain ones go in one batch, the
+    // hovered one is drawn by itself.
     for (int32_t c = 0; c < n; ++c) {
-        CGERTexture* texture = m_pStateTex.Peek();
-        if (c == m_nHoverCell) {
-            texture = m_pOverTex.Peek();
-        } else if (c == m_nEmptyCell) {
-            texture = nullptr;
-        }
-        if (!texture) continue;
+        const bool hovered = c == m_nHoverCell;
+        CGERTexture* texture = hovered ? m_pOverTex.Peek() : m_pStateTex.Peek();
+        if (!texture || (!hovered && c == m_nEmptyCell)) continue;
         const uint32_t t = m_arrBoard.GetItems()[c];
         const float column = static_cast<float>(static_cast<uint32_t>(c) % m_nCols);
         const float row = static_cast<float>(static_cast<uint32_t>(c) / m_nCols);
         const float tileColumn = static_cast<float>(t % m_nCols);
         const float tileRow = static_cast<float>(t / m_nCols);
         const CGRect rect{column * w, row * h, (column + 1.0f) * w, (row + 1.0f) * h, 0.0f};
-        renderer->DrawTexturedRect(texture, rect, color, tileColumn * m_fTileWidth / m_vTexSize.x,
-                                   tileRow * m_fTileHeight / m_vTexSize.y,
-                                   (tileColumn + 1.0f) * m_fTileWidth / m_vTexSize.x,
-                                   (tileRow + 1.0f) * m_fTileHeight / m_vTexSize.y);
+        const float uL = tileColumn * m_fTileWidth / m_vTexSize.x;
+        const float vT = tileRow * m_fTileHeight / m_vTexSize.y;
+        const float uR = (tileColumn + 1.0f) * m_fTileWidth / m_vTexSize.x;
+        const float vB = (tileRow + 1.0f) * m_fTileHeight / m_vTexSize.y;
+        if (hovered) {
+            renderer->DrawTexturedRect(texture, rect, color, uL, vT, uR, vB);
+        } else {
+            m_Tiles.Add(rect, color, uL, vT, uR, vB);
+        }
     }
+    m_Tiles.Draw(renderer, m_pStateTex.Peek());
     PopOrigin(renderer);
     return true;
 }

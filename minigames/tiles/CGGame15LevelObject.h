@@ -4,6 +4,7 @@
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -97,6 +98,9 @@ private:
     void ShufflePass(int64_t n);
     void RecountMisplaced();
     void SwapCells(int32_t a, int32_t b);
+
+    // The plain tiles' drawing, kept between frames for its storage.
+    CGERRectBatch m_Tiles;
 };
 
 }  // namespace KV3

@@ -149,10 +149,20 @@ void CGGameSimple15LevelObject::DrawTile(CGERenderer* renderer, CGERTexture* tex
     const float u = static_cast<float>(t % m_nTexCols) * m_fTileWidth;
     const float v = static_cast<float>(t / m_nTexCols) * m_fTileHeight;
     const CGRect rect{at.x + shift.x, at.y + shift.y, at.x + size.x + shift.x, at.y + size.y + shift.y, 0.0f};
-    renderer->DrawTexturedRect(texture, rect, color, u / m_vTexSize.x, v / m_vTexSize.y,
-                               (u + m_fTileWidth) / m_vTexSize.x, (v + m_fTileHeight) / m_vTexSize.y);
+    const float uL = u / m_vTexSize.x;
+    const float vT = v / m_vTexSize.y;
+    const float uR = (u + m_fTileWidth) / m_vTexSize.x;
+    const float vB = (v + m_fTileHeight) / m_vTexSize.y;
+    if (texture == m_pStateTex.Peek()) {
+        m_Tiles.Add(rect, color, uL, vT, uR, vB);
+    } else {
+        renderer->DrawTexturedRect(texture, rect, color, uL, vT, uR, vB);
+    }
 }
 
+// The resting tiles lie side by side: the selected and hovered ones are
+// drawn by themselves, the plain ones go in one batch, and the two sliding
+// tiles, which cross their neighbours, join the batch after them.
 bool CGGameSimple15LevelObject::Render(CGERenderer* renderer) {
     const int32_t n = m_arrBoard.GetCount();
     if (!renderer || n == 0 || m_nRows == 0 || m_nCols == 0) return false;
@@ -174,6 +184,7 @@ bool CGGameSimple15LevelObject::Render(CGERenderer* renderer) {
     }
     if (m_nSlideCellA >= 0 && m_nSlideCellA < n) DrawTile(renderer, m_pStateTex.Peek(), m_nSlideCellA, shiftA, color);
     if (m_nSlideCellB >= 0 && m_nSlideCellB < n) DrawTile(renderer, m_pStateTex.Peek(), m_nSlideCellB, shiftB, color);
+    m_Tiles.Draw(renderer, m_pStateTex.Peek());
     PopOrigin(renderer);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "render/CGERRectBatch.h"
 
 namespace KV3 {
 
@@ -98,7 +99,12 @@ private:
     void Shuffle(int64_t n);
     CGVector2 CellSize() const;
     CGVector2 CellPos(int32_t cell) const;
+    // Queues a tile of the state picture on m_Tiles; one of another picture
+    // is drawn at once.
     void DrawTile(CGERenderer* renderer, CGERTexture* texture, int32_t cell, const CGVector2& shift, uint32_t color);
+
+    // The plain tiles' drawing, kept between frames for its storage.
+    CGERRectBatch m_Tiles;
 };
 
 }  // namespace KV3

@@ -377,17 +377,20 @@ bool CGPuzzleLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, BoardOrigin(), true);
     const float alpha = GetEffectiveAlpha();
+    // The pieces overlap in drawing order; runs of pieces that look alike
+    // (one picture, one colour) are drawn as one batch each.
     for (CGPuzzleElement* piece : m_arrPuzzle) {
         CGExpSimpleGeometryR* geometry = piece->m_pGeometry.Peek();
         if (piece == m_pHover.Peek() && piece->m_pOverGeometry) geometry = piece->m_pOverGeometry.Peek();
         if (!geometry) continue;
-        renderer->PushWorldMatrix();
-        renderer->MultiplyWorldMatrix(Translation(piece->m_vOffset));
         geometry->SetAlpha(alpha);
         geometry->SetColor(piece->m_blHome || m_blEditingMode ? m_dwOnOwnPlaceElementColor : m_dwWrongElementColor);
-        piece->WithTurns(geometry, m_blRotate, [renderer](CGExpSimpleGeometryR* g) { return g->Render(renderer); });
-        renderer->PopWorldMatrix();
+        piece->WithTurns(geometry, m_blRotate, [&](CGExpSimpleGeometryR* g) {
+            m_pieceRuns.AddPlaced(renderer, *g, Translation(piece->m_vOffset));
+            return true;
+        });
     }
+    m_pieceRuns.Draw(renderer);
     PopOrigin(renderer);
     m_arrParticles.Render(renderer, alpha);
     return true;

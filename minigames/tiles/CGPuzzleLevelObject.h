@@ -8,6 +8,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "render/CGERGeometryRuns.h"
 
 namespace KV3 {
 
@@ -165,6 +166,8 @@ private:
     CGPSEntryArray m_arrParticles;
     // The renderer the last Load or LoadState was given, for geometries.
     CGERenderer* m_pGeometryRenderer = nullptr;
+    // The pieces' drawing, kept between frames for its storage.
+    CGERGeometryRuns m_pieceRuns;
 };
 
 }  // namespace KV3

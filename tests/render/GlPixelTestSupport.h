@@ -2,6 +2,7 @@
 // A material test that draws for real on OpenGL into a square target and
 // reads the pixels back: for comparing a batched drawing with the same
 // pieces drawn one by one.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,14 @@ protected:
             KV3::CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
     }
 
+    // Writes a 16 x 16 picture, every texel of its own colour: a wrong turn
+    // or a wrong texture coordinate shows.
+    void WriteTexelPicture(const char* name) {
+        folder.WriteBytes(name, PngBytes(16, 16, [](uint32_t x, uint32_t y) {
+                              return 0xFF000000u | (x * 16u) << 16 | (y * 16u) << 8 | 0x40u;
+                          }));
+    }
+
     // The pixels after `draw` on a cleared target; `draws` counts the draws.
     template <class Draw>
     std::vector<uint32_t> Frame(Draw&& draw, uint64_t* draws) {
@@ -53,6 +62,22 @@ protected:
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(Device().ReadBackBuffer(&pixels));
         return pixels;
+    }
+
+    // Expects the frame of `batched` to equal the frame of `single` (the
+    // same pieces drawn one by one), and `single` to have drawn something;
+    // the draws of each go to `batchedDraws` and `singleDraws`. The frame of
+    // `single`, for further checks.
+    template <class Batched, class Single>
+    std::vector<uint32_t> ExpectSameFrame(Batched&& batched, Single&& single, uint64_t* batchedDraws,
+                                          uint64_t* singleDraws) {
+        const std::vector<uint32_t> fromBatch = Frame(batched, batchedDraws);
+        const std::vector<uint32_t> fromSingle = Frame(single, singleDraws);
+        EXPECT_EQ(fromBatch.size(), fromSingle.size());
+        EXPECT_EQ(fromBatch, fromSingle);
+        EXPECT_TRUE(std::any_of(fromSingle.begin(), fromSingle.end(), [&](uint32_t p) { return p != fromSingle[0]; }))
+            << "the pieces drew something beside the top-left pixel";
+        return fromSingle;
     }
 };
 

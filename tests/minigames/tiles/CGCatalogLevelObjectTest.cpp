@@ -168,8 +168,12 @@ TEST_F(CatalogDrawTest, OnlyCatalogueCellsAreDrawnWithTheirMarks) {
     Device().ClearRecord();
     EXPECT_TRUE(game->Render(renderer.get()));
     ASSERT_TRUE(renderer->EndScene());
-    // Two catalogue columns remain in view over two rows, plus two marks.
-    EXPECT_EQ(Draws().size(), 6u);
+    // Two catalogue columns remain in view over two rows, plus two marks:
+    // the tiles in one batch, the marks in another (two triangles each).
+    std::vector<plat::gfx::cmd::Draw> draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].primitiveCount, 2u * 4u);
+    EXPECT_EQ(draws[1].primitiveCount, 2u * 2u);
     // A window far larger than the catalogue, scrolled before its first row:
     // only the catalogue's own cells are drawn.
     game->m_nShowRows = 0x7FFFFFFF;
@@ -180,7 +184,10 @@ TEST_F(CatalogDrawTest, OnlyCatalogueCellsAreDrawnWithTheirMarks) {
     Device().ClearRecord();
     EXPECT_TRUE(game->Render(renderer.get()));
     ASSERT_TRUE(renderer->EndScene());
-    EXPECT_EQ(Draws().size(), 8u + 2u) << "two rows of four columns and the two marks";
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].primitiveCount, 2u * 8u) << "two rows of four columns";
+    EXPECT_EQ(draws[1].primitiveCount, 2u * 2u) << "the two marks";
 }
 
 // ---- Records ----

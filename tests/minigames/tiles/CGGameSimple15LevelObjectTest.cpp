@@ -142,7 +142,10 @@ protected:
         folder.WriteBytes("select.png", kv3test::PngBytes(16, 16, kv3test::Pattern));
     }
 
-    // The textures bound and the top-left vertex of every draw.
+    // The texture bound and the top-left and bottom-right vertices of every
+    // tile drawn, in drawing order: a tile drawn by itself is a strip of
+    // four vertices, a batch a list of six per tile (the same corners at 1
+    // and 2).
     struct SDraw {
         uint32_t texture;
         CVertexCT1 corner;
@@ -155,10 +158,15 @@ protected:
         EXPECT_TRUE(renderer->EndScene());
         std::vector<SDraw> out;
         for (const auto& draw : Draws()) {
-            SDraw d{draw.state.textures[0], {}, {}};
-            std::memcpy(&d.corner, draw.vertices.data() + sizeof(CVertexCT1), sizeof(CVertexCT1));
-            std::memcpy(&d.far, draw.vertices.data() + 2 * sizeof(CVertexCT1), sizeof(CVertexCT1));
-            out.push_back(d);
+            const size_t stride = draw.primitive == plat::gfx::PrimitiveType::TriangleList ? 6 : 4;
+            const size_t tiles = draw.vertices.size() / (stride * sizeof(CVertexCT1));
+            for (size_t t = 0; t < tiles; ++t) {
+                SDraw d{draw.state.textures[0], {}, {}};
+                const uint8_t* first = draw.vertices.data() + t * stride * sizeof(CVertexCT1);
+                std::memcpy(&d.corner, first + sizeof(CVertexCT1), sizeof(CVertexCT1));
+                std::memcpy(&d.far, first + 2 * sizeof(CVertexCT1), sizeof(CVertexCT1));
+                out.push_back(d);
+            }
         }
         return out;
     }

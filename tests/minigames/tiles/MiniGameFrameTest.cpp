@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMatrix.h"
@@ -370,13 +371,11 @@ TEST_F(MiniGameDrawTest, QuadsAreWhiteWithTheEffectiveAlpha) {
         game->m_fCurAlpha = alpha;
         DrawTransform(*game);
         const auto draws = Draws();
-        ASSERT_EQ(draws.size(), 8u) << "eight tiles; the empty cell draws nothing";
-        for (const auto& draw : draws) {
-            ASSERT_GE(draw.vertices.size(), sizeof(CVertexCT1));
-            CVertexCT1 first;
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            EXPECT_EQ(first.color, ColorARGB_ScaleAlpha(0xFFFFFFFFu, alpha));
-        }
+        ASSERT_EQ(draws.size(), 1u) << "the tiles in one batch";
+        EXPECT_EQ(draws[0].primitiveCount, 2u * 8u) << "eight tiles; the empty cell draws nothing";
+        std::vector<CVertexCT1> vertices(draws[0].vertices.size() / sizeof(CVertexCT1));
+        std::memcpy(vertices.data(), draws[0].vertices.data(), vertices.size() * sizeof(CVertexCT1));
+        for (const CVertexCT1& vertex : vertices) EXPECT_EQ(vertex.color, ColorARGB_ScaleAlpha(0xFFFFFFFFu, alpha));
     }
 }
 
