@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/CGVector3.h"
-#include "minigames/placement/CPlacementPieceRuns.h"
+#include "render/CGERGeometryRuns.h"
 #include "render/CGERGeometryBatch.h"
 #include "render/CGERSimpleMaterial.h"
 #include "render/CGERenderer.h"
@@ -25,10 +25,6 @@ int32_t ExactByte(float component) {
 }
 
 bool IsSimple(CGERMaterial& material) { return material.GetClassID() == CGERSimpleMaterial::kClassID; }
-
-bool DrawsAlike(CGERMaterial& a, CGERMaterial& b) {
-    return &a == &b || (IsSimple(a) && IsSimple(b) && CPlacementPieceRuns::DrawAlike(a, b));
-}
 
 // The red, green and blue bytes the white vertices of the mesh take in place
 // of the simple material's forced colour; white (the vertices keep their
@@ -64,7 +60,9 @@ bool CPaintingRegionRuns::Add(CGERenderer* renderer, CGExpSimpleGeometryR& geome
     const TVFG& mesh = *drawn->PeekMesh();
     const int64_t folded = FoldedRGB(*material, mesh);
     const CGColor color = folded >= 0 ? CGColor{1.0f, 1.0f, 1.0f, material->m_vColor.a} : material->m_vColor;
-    if (m_pLook != nullptr && (!(m_color == color) || !DrawsAlike(*m_pLook, *material))) Draw(renderer);
+    if (m_pLook != nullptr && (!(m_color == color) || !CGERGeometryRuns::DrawAlike(*m_pLook, *material))) {
+        Draw(renderer);
+    }
     if (m_pLook == nullptr) {
         m_pLook = material;
         m_color = color;
