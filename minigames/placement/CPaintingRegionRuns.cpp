@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "foundation/CGVector3.h"
-#include "render/CGERGeometryRuns.h"
 #include "render/CGERGeometryBatch.h"
+#include "render/CGERGeometryRuns.h"
 #include "render/CGERSimpleMaterial.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
