@@ -30,6 +30,7 @@ void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
         m_nCols = CellsAlong(width, m_fCell);
         m_nRows = CellsAlong(height, m_fCell);
     }
+    m_cells.reserve(size_t{kMaxCells} * kMaxCells);
     m_cells.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), 0);
     m_nLevels = 0;
 }

@@ -74,6 +74,7 @@ void CTurnedPiecesBatch::PlaceInLevels(size_t begin, size_t end) {
     m_levels.Begin(bounds, reach);
     for (size_t i = begin; i < end; ++i) m_pieces[i].level = m_levels.Place(m_boxes[i - begin]);
     // Counting sort by level, pieces of a level in queue order.
+    m_levelEnds.reserve(end - begin);
     m_levelEnds.assign(static_cast<size_t>(m_levels.GetLevelCount()), 0);
     for (size_t i = begin; i < end; ++i) ++m_levelEnds[static_cast<size_t>(m_pieces[i].level)];
     uint32_t start = 0;

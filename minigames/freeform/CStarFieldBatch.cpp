@@ -50,6 +50,7 @@ void CStarFieldBatch::PlaceInLevels(CGExpSimpleGeometryR* look, bool twinkles) {
     m_levels.Begin(bounds, reach);
     for (size_t i = 0; i < m_stars.size(); ++i) m_stars[i].level = m_levels.Place(m_boxes[i]);
     // Counting sort by level, stars of a level in queue order.
+    m_levelEnds.reserve(m_stars.size());
     m_levelEnds.assign(static_cast<size_t>(m_levels.GetLevelCount()), 0);
     for (const SStar& star : m_stars) ++m_levelEnds[static_cast<size_t>(star.level)];
     uint32_t start = 0;
