@@ -59,14 +59,18 @@ void CGERGeometryRuns::AddPlaced(CGERenderer* renderer, CGExpSimpleGeometryR& ge
     renderer->PopWorldMatrix();
 }
 
+void CGERGeometryRuns::DrawInColor(CGERenderer* renderer, CGERMaterial* look, const CGColor& color,
+                                   const std::vector<CVertexCT1>& vertices) {
+    if (look == nullptr || renderer == nullptr || vertices.empty()) return;
+    const CGColor kept = look->m_vColor;
+    look->m_vColor = color;
+    renderer->DrawTrianglesWithMaterial(look, static_cast<int32_t>(vertices.size() / 3), vertices.data());
+    look->m_vColor = kept;
+}
+
 void CGERGeometryRuns::Draw(CGERenderer* renderer) {
-    if (m_pLook != nullptr && renderer != nullptr && !m_vertices.empty()) {
-        // The run's first material draws the run, in the colour the run was queued with.
-        const CGColor kept = m_pLook->m_vColor;
-        m_pLook->m_vColor = m_color;
-        renderer->DrawTrianglesWithMaterial(m_pLook, static_cast<int32_t>(m_vertices.size() / 3), m_vertices.data());
-        m_pLook->m_vColor = kept;
-    }
+    // The run's first material draws the run, in the colour the run was queued with.
+    DrawInColor(renderer, m_pLook, m_color, m_vertices);
     m_vertices.clear();
     m_pLook = nullptr;
 }

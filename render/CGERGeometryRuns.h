@@ -43,6 +43,10 @@ public:
     // forced colour: one material, or two simple materials that draw alike
     // (CGERSimpleMaterial::DrawsLike).
     static bool DrawAlike(CGERMaterial& a, CGERMaterial& b);
+    // Draws `vertices` (whole triangles) with `look` in `color`, giving the
+    // material its own colour back after.
+    static void DrawInColor(CGERenderer* renderer, CGERMaterial* look, const CGColor& color,
+                            const std::vector<CVertexCT1>& vertices);
 
 private:
     CGERMaterial* m_pLook = nullptr;

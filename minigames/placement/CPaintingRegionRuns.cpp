@@ -83,13 +83,8 @@ bool CPaintingRegionRuns::Add(CGERenderer* renderer, CGExpSimpleGeometryR& geome
 }
 
 void CPaintingRegionRuns::Draw(CGERenderer* renderer) {
-    if (m_pLook != nullptr && renderer != nullptr && !m_vertices.empty()) {
-        // The run's first material draws the run, in the colour the run keeps.
-        const CGColor kept = m_pLook->m_vColor;
-        m_pLook->m_vColor = m_color;
-        renderer->DrawTrianglesWithMaterial(m_pLook, static_cast<int32_t>(m_vertices.size() / 3), m_vertices.data());
-        m_pLook->m_vColor = kept;
-    }
+    // The run's first material draws the run, in the colour the run keeps.
+    CGERGeometryRuns::DrawInColor(renderer, m_pLook, m_color, m_vertices);
     m_vertices.clear();
     m_pLook = nullptr;
 }
