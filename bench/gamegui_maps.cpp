@@ -74,12 +74,12 @@ void InteractiveMapUpdate(benchmark::State& state) {
     CGLevelFrame* deepest = nullptr;
     for (int32_t hub = 0; hub < 20; ++hub) {
         auto* frame = new CGLevelFrame();
-        frame->SetName(Text("H" + std::to_string(hub)).c_str());
+        frame->SetName(Text(std::string("H").append(std::to_string(hub))).c_str());
         frame->m_nFlags |= KV3::EGFrameFlags_Discovered;
         root->AddChildFrame(frame);
         for (int32_t i = 0; i < 9; ++i) {
             auto* child = new CGLevelFrame();
-            child->SetName(Text("S" + std::to_string(i)).c_str());
+            child->SetName(Text(std::string("S").append(std::to_string(i))).c_str());
             frame->AddChildFrame(child);
             deepest = child;
             child->Release();
