@@ -400,13 +400,17 @@ bool Mixer::RemoveSync(Handle handle, Handle sync) {
 
 void Mixer::Post(const Channel& channel, SyncKind kind, uint64_t offset) {
     for (const Sync& sync : channel.syncs) {
-        if (sync.kind == kind) pending_.push_back({offset, {sync.handle, channel.handle}});
+        if (sync.kind == kind) pending_.push_back({offset, pending_.size(), {sync.handle, channel.handle}});
     }
 }
 
+// Events of one frame keep the order they were posted in. A plain sort with
+// the posting order as tie-break does what a stable sort would without the
+// stable sort's scratch buffer: nothing is allocated on the mixing thread.
 void Mixer::FlushEvents() {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const PendingEvent& a, const PendingEvent& b) { return a.offset < b.offset; });
+    std::sort(pending_.begin(), pending_.end(), [](const PendingEvent& a, const PendingEvent& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+    });
     for (const PendingEvent& pending : pending_) {
         if (!events_.Push(pending.event)) dropped_.fetch_add(1, std::memory_order_relaxed);
     }

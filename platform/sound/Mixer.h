@@ -147,6 +147,7 @@ private:
     };
     struct PendingEvent {
         uint64_t offset;  // frames into the current mix
+        size_t order;     // posted as the order-th of this mix
         Event event;
     };
 
