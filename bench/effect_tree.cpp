@@ -3,9 +3,11 @@
 // each with ten logic variables and ten predicates run every tick ("All
 // proc"). Predicate i of an effect turns its variable i into variable
 // i + 1 (mod 10); one variable starts true, so every tick one predicate per
-// effect fires and the other nine evaluate and refuse.
+// effect fires and the other nine evaluate and refuse. Also reports the
+// allocations per tick after a first tick.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchAllocationCounter.h"
 #include "effects/CGEffectContainer.h"
 #include "effects/logic/CGEffectLetter.h"
 #include "effects/logic/CGEffectLogicPredicate.h"
@@ -80,7 +82,11 @@ KV3::CGEffectContainer* MakeTree() {
 
 void EffectTreeTick(benchmark::State& state) {
     KV3::CGEffectContainer* tree = MakeTree();
+    tree->Tick(kFrameStep);
+    const size_t before = g_allocations;
     for (auto _ : state) tree->Tick(kFrameStep);
+    state.counters["allocations_per_tick"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
     state.counters["ticks_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["effects"] = kEffects;

@@ -3,11 +3,13 @@
 // drawing writes into the dynamic vertex buffer, for 1 and 16 systems of
 // 32, 512 and 4,096 particles of the three-state and extended kinds; then a
 // composite system whose particles each carry a nested three-state system
-// that follows them. Times are per frame of 1/60 s.
+// that follows them. Times are per frame of 1/60 s; the updates also report
+// allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/support/BenchAllocationCounter.h"
 #include "effects/particles/C3StateParticleSystem.h"
 #include "effects/particles/CExtParticleSystem.h"
 #include "effects/particles/CGCompositeParticleSystem.h"
@@ -20,6 +22,15 @@ namespace {
 constexpr float kFrameStep = 1.0f / 60.0f;
 // Frames run before measuring, so most particles are alive.
 constexpr int kWarmUpFrames = 120;
+
+// Runs update() as the benchmark's loop and reports "allocations_per_frame".
+template <class Update>
+void CountedFrames(benchmark::State& state, Update&& update) {
+    const size_t before = g_allocations;
+    for (auto _ : state) update();
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
 
 // Systems of one kind on a renderer without a device; particles are born at
 // once and live one to two seconds, so births and deaths go on all the time.
@@ -51,7 +62,7 @@ struct Systems {
 template <class Kind>
 void BM_Update(benchmark::State& state) {
     Systems<Kind> scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) scene.Update();
+    CountedFrames(state, [&] { scene.Update(); });
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
@@ -118,7 +129,7 @@ struct Composite {
 
 void BM_CompositeUpdate(benchmark::State& state) {
     Composite scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) scene.system->Update(kFrameStep, nullptr, nullptr);
+    CountedFrames(state, [&] { scene.system->Update(kFrameStep, nullptr, nullptr); });
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 

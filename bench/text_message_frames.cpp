@@ -124,6 +124,8 @@ void TextMessageLayout(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    // The first pass fills the kept buffers; the loop counts the passes after it.
+    scene.Layout();
     const size_t before = g_allocations;
     for (auto _ : state) scene.Layout();
     const double allocations = static_cast<double>(g_allocations - before);

@@ -25,6 +25,20 @@ float Clamp(float value, float low, float high) {
 
 uint64_t StepFor(int rate) { return (static_cast<uint64_t>(rate) << kFracBits) / kOutputRate; }
 
+// Where a channel with this handle is or would go.
+template <typename Channels>
+auto ChannelSlot(Channels& channels, Handle handle) {
+    return std::lower_bound(channels.begin(), channels.end(), handle,
+                            [](const auto& channel, Handle h) { return channel->handle < h; });
+}
+
+// The channel with this handle, or the end.
+template <typename Channels>
+auto ChannelAt(Channels& channels, Handle handle) {
+    const auto it = ChannelSlot(channels, handle);
+    return it != channels.end() && (*it)->handle == handle ? it : channels.end();
+}
+
 }  // namespace
 
 struct Mixer::Sample {
@@ -62,9 +76,27 @@ struct Mixer::Channel {
     float pan = 0;
     bool loop = false;
     Slide slide;
-    std::vector<Handle> syncs;
+    std::vector<Sync> syncs;  // in the order they were set
 
     float CurrentVolume() const { return slide.active ? slide.ValueAt(slide.done) : volume; }
+
+    // Starts over as a new playback of the same data under a fresh handle;
+    // the syncs go, their room stays.
+    void Renew(Handle fresh) {
+        handle = fresh;
+        position = 0;
+        state = ChannelState::Stopped;
+        volume = 1;
+        pan = 0;
+        loop = false;
+        slide = {};
+        syncs.clear();
+    }
+
+    const Sync* FindSync(Handle sync) const {
+        const auto it = std::find_if(syncs.begin(), syncs.end(), [&](const Sync& s) { return s.handle == sync; });
+        return it == syncs.end() ? nullptr : &*it;
+    }
 
     FrameWindow At(uint64_t frame) {
         if (frame >= frames) return {};
@@ -85,8 +117,15 @@ Handle Mixer::NewHandle() {
 }
 
 Mixer::Channel* Mixer::Find(Handle channel) const {
-    const auto it = channels_.find(channel);
-    return it == channels_.end() ? nullptr : it->second.get();
+    const auto it = ChannelAt(channels_, channel);
+    return it == channels_.end() ? nullptr : it->get();
+}
+
+// Handles only grow, so a channel normally goes to the end.
+Mixer::Channel* Mixer::Insert(std::unique_ptr<Channel> channel) {
+    Channel* result = channel.get();
+    channels_.insert(ChannelSlot(channels_, result->handle), std::move(channel));
+    return result;
 }
 
 Mixer::Channel* Mixer::AddChannel(Handle sample, std::shared_ptr<const PcmData> pcm) {
@@ -98,16 +137,22 @@ Mixer::Channel* Mixer::AddChannel(Handle sample, std::shared_ptr<const PcmData> 
     channel->frames = pcm->frames;
     channel->step = StepFor(pcm->rate);
     channel->pcm = std::move(pcm);
-    Channel* result = channel.get();
-    channels_.emplace(result->handle, std::move(channel));
-    return result;
+    return Insert(std::move(channel));
+}
+
+// The channel moves to its fresh handle's place, which keeps the mixing
+// order that of the handles.
+Mixer::Channel* Mixer::RenewChannel(Handle handle) {
+    const auto it = ChannelAt(channels_, handle);
+    std::unique_ptr<Channel> channel = std::move(*it);
+    channels_.erase(it);
+    channel->Renew(NewHandle());
+    return Insert(std::move(channel));
 }
 
 void Mixer::RemoveChannel(Handle handle) {
-    Channel* channel = Find(handle);
-    if (!channel) return;
-    for (Handle sync : channel->syncs) syncs_.erase(sync);
-    channels_.erase(handle);
+    const auto it = ChannelAt(channels_, handle);
+    if (it != channels_.end()) channels_.erase(it);
 }
 
 int Mixer::RateOf(Handle handle) const {
@@ -157,8 +202,7 @@ Handle Mixer::SampleChannel(Handle handle) {
             return Find(a)->position < Find(b)->position;
         });
     }
-    RemoveChannel(*reuse);
-    *reuse = AddChannel(handle, sample.pcm)->handle;
+    *reuse = RenewChannel(*reuse)->handle;
     return *reuse;
 }
 
@@ -175,9 +219,7 @@ Handle Mixer::CreateStream(const void* bytes, size_t size) {
     channel->stream = std::move(source);
     std::lock_guard lock(mutex_);
     channel->handle = NewHandle();
-    const Handle handle = channel->handle;
-    channels_.emplace(handle, std::move(channel));
-    return handle;
+    return Insert(std::move(channel))->handle;
 }
 
 bool Mixer::FreeStream(Handle handle) {
@@ -192,7 +234,6 @@ void Mixer::FreeAll() {
     std::lock_guard lock(mutex_);
     channels_.clear();
     samples_.clear();
-    syncs_.clear();
 }
 
 // Channel control ----------------------------------------------------------
@@ -347,30 +388,29 @@ Handle Mixer::SetSync(Handle handle, SyncKind kind, SyncProc proc, void* user) {
     Channel* channel = Find(handle);
     if (!channel || !proc) return 0;
     const Handle sync = NewHandle();
-    syncs_.emplace(sync, Sync{handle, kind, proc, user});
-    channel->syncs.push_back(sync);
+    channel->syncs.push_back(Sync{sync, kind, proc, user});
     return sync;
 }
 
 bool Mixer::RemoveSync(Handle handle, Handle sync) {
     std::lock_guard lock(mutex_);
-    const auto it = syncs_.find(sync);
-    if (it == syncs_.end() || it->second.channel != handle) return false;
-    syncs_.erase(it);
     Channel* channel = Find(handle);
-    std::erase(channel->syncs, sync);
-    return true;
+    return channel && std::erase_if(channel->syncs, [&](const Sync& s) { return s.handle == sync; }) > 0;
 }
 
 void Mixer::Post(const Channel& channel, SyncKind kind, uint64_t offset) {
-    for (Handle sync : channel.syncs) {
-        if (syncs_.at(sync).kind == kind) pending_.push_back({offset, {sync, channel.handle}});
+    for (const Sync& sync : channel.syncs) {
+        if (sync.kind == kind) pending_.push_back({offset, pending_.size(), {sync.handle, channel.handle}});
     }
 }
 
+// Events of one frame keep the order they were posted in. A plain sort with
+// the posting order as tie-break does what a stable sort would without the
+// stable sort's scratch buffer: nothing is allocated on the mixing thread.
 void Mixer::FlushEvents() {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const PendingEvent& a, const PendingEvent& b) { return a.offset < b.offset; });
+    std::sort(pending_.begin(), pending_.end(), [](const PendingEvent& a, const PendingEvent& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+    });
     for (const PendingEvent& pending : pending_) {
         if (!events_.Push(pending.event)) dropped_.fetch_add(1, std::memory_order_relaxed);
     }
@@ -386,9 +426,10 @@ size_t Mixer::DispatchEvents() {
         Sync sync{};
         {
             std::lock_guard lock(mutex_);
-            const auto it = syncs_.find(event.sync);
-            if (it == syncs_.end()) continue;
-            sync = it->second;
+            const Channel* channel = Find(event.channel);
+            const Sync* found = channel ? channel->FindSync(event.sync) : nullptr;
+            if (!found) continue;
+            sync = *found;
         }
         sync.proc(event.channel, sync.user);
         ++called;
@@ -424,8 +465,8 @@ void Mixer::Mix(float* out, size_t frames) {
     std::lock_guard lock(mutex_);
     std::fill(out, out + frames * 2, 0.0f);
     if (paused_ || frames == 0) return;
-    for (auto& entry : channels_) {
-        Channel& channel = *entry.second;
+    for (const auto& entry : channels_) {
+        Channel& channel = *entry;
         if (channel.state == ChannelState::Playing) {
             MixChannel(channel, out, frames);
         } else {

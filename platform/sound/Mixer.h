@@ -49,8 +49,11 @@ public:
     // pan 0, no loop and no syncs. A stopped channel of the sample is
     // recycled first; else a new one is made while fewer than maxPlaybacks
     // exist; else the playing or paused channel furthest along is taken
-    // over. A recycled or taken-over channel's old handle stops working
-    // (its syncs are removed). 0 for an unknown sample.
+    // over. A recycled or taken-over channel gets a fresh handle and its old
+    // handle stops working (its syncs are removed). Recycling keeps the
+    // channel's storage, so a sample played over and over allocates nothing
+    // once it has as many channels as it plays at once. 0 for an unknown
+    // sample.
     Handle SampleChannel(Handle sample);
 
     // Streams: the bytes are copied; 0 when they do not decode.
@@ -133,7 +136,7 @@ private:
     struct Channel;
     struct Sample;
     struct Sync {
-        Handle channel;
+        Handle handle;
         SyncKind kind;
         SyncProc proc;
         void* user;
@@ -144,12 +147,15 @@ private:
     };
     struct PendingEvent {
         uint64_t offset;  // frames into the current mix
+        size_t order;     // posted as the order-th of this mix
         Event event;
     };
 
     Handle NewHandle();
     Channel* Find(Handle channel) const;
+    Channel* Insert(std::unique_ptr<Channel> channel);
     Channel* AddChannel(Handle sample, std::shared_ptr<const PcmData> pcm);
+    Channel* RenewChannel(Handle channel);
     void RemoveChannel(Handle channel);
     int RateOf(Handle handle) const;
 
@@ -165,8 +171,10 @@ private:
     mutable std::mutex mutex_;
     Handle lastHandle_ = 0;
     std::map<Handle, std::unique_ptr<Sample>> samples_;
-    std::map<Handle, std::unique_ptr<Channel>> channels_;
-    std::map<Handle, Sync> syncs_;
+    // Sorted by handle, which is also the order channels are mixed in; a
+    // vector keeps its room when channels come and go. Each channel holds
+    // its own syncs.
+    std::vector<std::unique_ptr<Channel>> channels_;
     bool paused_ = false;
     uint64_t clock_ = 0;
     std::vector<PendingEvent> pending_;

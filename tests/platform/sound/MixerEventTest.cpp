@@ -44,6 +44,32 @@ TEST(MixerEvents, DispatchRunsHandlersInMixerClockOrderAcrossChannels) {
     EXPECT_EQ(mixer.DispatchEvents(), 0u);
 }
 
+TEST(MixerEvents, EventsOfOneFrameKeepTheOrderOfTheirChannels) {
+    // Twenty long and twenty short playbacks made alternately, all started
+    // together: the short ones end first, each group in the order made.
+    Mixer mixer;
+    const auto longWav = MakeWav(44100, 1, Constant(100, 100));
+    const auto shortWav = MakeWav(44100, 1, Constant(50, 100));
+    const Handle longSample = mixer.LoadSample(longWav.data(), longWav.size(), 20);
+    const Handle shortSample = mixer.LoadSample(shortWav.data(), shortWav.size(), 20);
+    EventLog log;
+    std::vector<Handle> longs;
+    std::vector<Handle> shorts;
+    for (int i = 0; i < 20; ++i) {
+        for (Handle sample : {longSample, shortSample}) {
+            const Handle channel = mixer.SampleChannel(sample);
+            mixer.SetSync(channel, SyncKind::End, &EventLog::Proc, &log);
+            mixer.Play(channel);
+            (sample == longSample ? longs : shorts).push_back(channel);
+        }
+    }
+    MixFrames(mixer, 200);
+    EXPECT_EQ(mixer.DispatchEvents(), 40u);
+    std::vector<Handle> expected = shorts;
+    expected.insert(expected.end(), longs.begin(), longs.end());
+    EXPECT_EQ(log.channels, expected);
+}
+
 TEST(MixerEvents, HandlersMayCallTheMixer) {
     Mixer mixer;
     const Handle channel = ChannelOf(mixer, 100);
