@@ -1,12 +1,13 @@
 // Loop and graph games at 1366 x 768 on the null backend, one update and
 // one render per frame: a 10 x 10 number-pipes board with all fourteen
-// pieces, numbers on every cell and its hover moving; disjoint lines with
-// 20 controls on a grid of nodes, one of them stepping back and forth; and
-// the solved test of number pipes on a 128 x 128 board holding one long
-// loop (per click that toggles a segment off and on again). Run with
-// KV3_TEST_DATA naming the sample data folder.
+// pieces, numbers on every cell (without a font and drawn with one) and its
+// hover moving; disjoint lines with 20 controls on a grid of nodes, one of
+// them stepping back and forth; and the solved test of number pipes on a
+// 128 x 128 board holding one long loop (per click that toggles a segment
+// off and on again). Run with KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTextFont.h"
 #include "bench/MiniGameBenchHost.h"
 #include "bench/support/BenchPictureSquare.h"
 #include "minigames/boards/CGButton.h"
@@ -16,6 +17,7 @@
 #include "minigames/placement/CGEnvGeometry.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/FontDraw.h"
 
 namespace {
 
@@ -68,10 +70,16 @@ Pipes* PipesBoard(int32_t side, float cell) {
 }
 
 // 10 x 10 cells of 60: the border loop, every cell numbered, all fourteen
-// pieces; the mouse moves over a new side every frame.
-void NumberPipesFrames10x10(benchmark::State& state) {
+// pieces; the mouse moves over a new side every frame. With a font the
+// numbers are drawn too, centred on their cells.
+void RunNumberPipesFrames10x10(benchmark::State& state, bool withFont) {
     MiniGameBenchHost host("kv3loops", kWidth, kHeight);
     if (!host.StartGames(state)) return;
+    bench_text::FontFrame fonts;
+    if (withFont && !fonts.Start(host.renderer)) {
+        state.SkipWithError("the font cannot be made");
+        return;
+    }
     KV3::CellGrids_RegisterKinds();
     Pipes* game = PipesBoard(10, 60.0f);
     host.game = game;
@@ -83,12 +91,23 @@ void NumberPipesFrames10x10(benchmark::State& state) {
     square->Release();
     for (KV3::CGGameNumberPipesElement* cell : game->m_arrPuzzle) cell->m_nCellMetric = 2;
     LayBorder(*game);
+    if (withFont) {
+        game->m_pFont.Assign(fonts.font);
+        game->m_dwFontColorCorrect = 0xFF40C040u;
+        game->m_dwFontColorIncorrect = 0xFFC04040u;
+        game->m_dwFontTextParams = KV3::kFontDrawCenterX | KV3::kFontDrawMiddleY;
+    }
     RunFrames(state, host, [&](int32_t frame) {
         const auto at = static_cast<float>(frame % 600);
         game->OnMouseMove(20.0f + at, 20.0f + at * 0.5f, 0);
     });
 }
+
+void NumberPipesFrames10x10(benchmark::State& state) { RunNumberPipesFrames10x10(state, false); }
 BENCHMARK(NumberPipesFrames10x10)->Unit(benchmark::kMicrosecond);
+
+void NumberPipesFrames10x10Numbers(benchmark::State& state) { RunNumberPipesFrames10x10(state, true); }
+BENCHMARK(NumberPipesFrames10x10Numbers)->Unit(benchmark::kMicrosecond);
 
 // 20 controls on a 10 x 4 grid of nodes 60 apart; the first one moves right
 // and back along the top row, a move every 30 frames. The frames counted
