@@ -61,12 +61,28 @@ void CCellGridBatch::Begin(const CGRect& bounds, float grain) {
     m_nLevels = 0;
 }
 
-int32_t CCellGridBatch::LookIndex(CGERMaterial* material, const CGColor& color) {
+int32_t CCellGridBatch::LookIndex(const Look& look) {
     for (size_t i = m_looks.size(); i-- > 0;) {
-        if (m_looks[i].material == material && m_looks[i].color == color) return static_cast<int32_t>(i);
+        if (m_looks[i] == look) return static_cast<int32_t>(i);
     }
-    m_looks.push_back({material, color});
+    m_looks.push_back(look);
     return static_cast<int32_t>(m_looks.size() - 1);
+}
+
+CCellGridBatch::Level& CCellGridBatch::LevelAt(int32_t level) {
+    const auto at = static_cast<size_t>(level);
+    if (at >= m_levels.size()) m_levels.resize(at + 1);
+    return m_levels[at];
+}
+
+CGImgFontTextBatch& CCellGridBatch::TextsOf(Level& level, int32_t look) {
+    for (size_t i = 0; i < level.used; ++i) {
+        if (level.texts[i].look == look) return level.texts[i].batch;
+    }
+    if (level.used == level.texts.size()) level.texts.emplace_back();
+    Texts& texts = level.texts[level.used++];
+    texts.look = look;
+    return texts.batch;
 }
 
 int32_t CCellGridBatch::Cell(float value, float origin, int32_t count) const {
@@ -109,10 +125,8 @@ void CCellGridBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, 
     }
     if (m_slots.empty()) Begin(m_rcBounds, m_fGrain);
     CGERMaterial* material = geometry->PeekMesh()->PeekMaterial();
-    const int32_t look = LookIndex(material, material->m_vColor);
-    const auto level = static_cast<size_t>(Place(CarriedBox(box, place), look));
-    if (level >= m_batches.size()) m_batches.resize(level + 1);
-    m_batches[level].Add(renderer, geometry, place);
+    const int32_t look = LookIndex({material, material->m_vColor});
+    LevelAt(Place(CarriedBox(box, place), look)).pieces.Add(renderer, geometry, place);
 }
 
 void CCellGridBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector3& at) {
@@ -143,9 +157,24 @@ bool CCellGridBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* anim
     return true;
 }
 
+bool CCellGridBatch::AddText(CGERenderer* renderer, CGImgFontR* font, const char16_t* text, int32_t n,
+                             const CGVector3& at, uint32_t color, uint32_t flags) {
+    CGRect box;
+    if (!m_text.Add(renderer, font, text, n, at, color, flags, &box)) return false;
+    if (m_slots.empty()) Begin(m_rcBounds, m_fGrain);
+    const int32_t look = LookIndex({nullptr, CGColor(), font, flags});
+    TextsOf(LevelAt(Place(box, look)), look).Take(renderer, m_text);
+    return true;
+}
+
 void CCellGridBatch::Draw(CGERenderer* renderer) {
-    const auto levels = static_cast<size_t>(m_nLevels);
-    for (size_t i = 0; i < levels && i < m_batches.size(); ++i) m_batches[i].Draw(renderer);
+    const auto levels = std::min(static_cast<size_t>(m_nLevels), m_levels.size());
+    for (size_t i = 0; i < levels; ++i) {
+        Level& level = m_levels[i];
+        level.pieces.Draw(renderer);
+        for (size_t t = 0; t < level.used; ++t) level.texts[t].batch.Draw(renderer);
+        level.used = 0;
+    }
     if (m_nLevels > 0) Begin(m_rcBounds, m_fGrain);
 }
 

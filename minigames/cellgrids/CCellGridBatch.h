@@ -1,6 +1,6 @@
 #pragma once
-// The cell-grid boards' batched drawing: pieces queued in their drawing
-// order and drawn level by level, each level in one batch per look.
+// The cell-grid boards' batched drawing: pieces and texts queued in their
+// drawing order and drawn level by level, each level in one batch per look.
 #include <cstdint>
 #include <vector>
 
@@ -8,12 +8,14 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRect.h"
 #include "render/CGERGeometryBatch.h"
+#include "render/CGImgFontTextBatch.h"
 
 namespace KV3 {
 
 class CGERMaterial;
 class CGERenderer;
 class CGExpSimpleGeometryR;
+class CGImgFontR;
 class CGSpriteAnimation;
 
 // Copies of simple geometries drawn in a fixed order, as one draw per look
@@ -23,7 +25,9 @@ class CGSpriteAnimation;
 // earlier copy of its own look it may overlap: copies of one look keep
 // their order inside their batch, and of two overlapping copies of
 // different looks the later one is drawn in a later level. A look is a
-// material with the forced colour it has when the copy is queued.
+// material with the forced colour it has when the copy is queued. Texts
+// of a bitmap font are queued the same way, a look being a font with its
+// drawing flags, so numbers written over a board's pieces share its levels.
 //
 // Overlap is judged on a coarse grid over the bounds given to Begin (at
 // most 64 x 64 cells): boxes sharing a cell count as overlapping, which may
@@ -46,8 +50,13 @@ public:
     // with the alpha and colour its Render gives them; false when its
     // Render would draw nothing.
     bool AddAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGMatrix& place);
-    // Draws what is queued, level after level, and starts over inside the
-    // same bounds.
+    // Queues the text as font->DrawText(renderer, text, n, 0, 0, 0, color,
+    // flags) draws it under a further translation by `at`; false, with
+    // nothing queued, when the font draws nothing.
+    bool AddText(CGERenderer* renderer, CGImgFontR* font, const char16_t* text, int32_t n, const CGVector3& at,
+                 uint32_t color, uint32_t flags);
+    // Draws what is queued, level after level (in a level the pieces, then
+    // the texts), and starts over inside the same bounds.
     void Draw(CGERenderer* renderer);
 
 private:
@@ -57,12 +66,32 @@ private:
         int32_t top = 0;
         int32_t look = -1;
     };
+    // A piece's look has a material, a text's a font.
     struct Look {
         CGERMaterial* material = nullptr;
         CGColor color;
+        CGImgFontR* font = nullptr;
+        uint32_t flags = 0;
+        bool operator==(const Look&) const = default;
+    };
+    // The texts of one look in a level.
+    struct Texts {
+        int32_t look = -1;
+        CGImgFontTextBatch batch;
+    };
+    // What a level draws: its pieces, then its texts by look.
+    struct Level {
+        CGERGeometryBatch pieces;
+        // Those past `used` keep their storage.
+        std::vector<Texts> texts;
+        size_t used = 0;
     };
     // The index of the look in m_looks, added when new.
-    int32_t LookIndex(CGERMaterial* material, const CGColor& color);
+    int32_t LookIndex(const Look& look);
+    // The level, made when new.
+    Level& LevelAt(int32_t level);
+    // The batch of the level's texts of the look, taken into use when new.
+    static CGImgFontTextBatch& TextsOf(Level& level, int32_t look);
     // The level of the next copy, whose box is `box`.
     int32_t Place(const CGRect& box, int32_t look);
     // The grid cell of a coordinate, clamped onto the grid.
@@ -72,8 +101,10 @@ private:
     std::vector<Slot> m_slots;
     // The looks placed since Begin.
     std::vector<Look> m_looks;
-    // One batch per level; those above the levels in use keep their storage.
-    std::vector<CGERGeometryBatch> m_batches;
+    // The levels; those above the ones in use keep their storage.
+    std::vector<Level> m_levels;
+    // A text on its way into its level.
+    CGImgFontTextBatch m_text;
     CGRect m_rcBounds;
     float m_fGrain = 1.0f;
     float m_fCell = 1.0f;

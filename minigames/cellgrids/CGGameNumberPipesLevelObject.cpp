@@ -9,7 +9,6 @@
 #include "effects/particles/CParticleSystem.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridRecords.h"
@@ -401,17 +400,11 @@ void CGGameNumberPipesLevelObject::DrawPiece(CGERenderer* renderer, int32_t piec
 
 void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const PipeCell& cell, bool met, float alpha) {
     if (!m_pFont) return;
-    // The text lies over the pieces queued before it.
-    m_Batch.Draw(renderer);
     CGString text;
     text.AppendInt(cell.m_nCellMetric);
-    renderer->PushWorldMatrix();
-    CGMatrix move;
-    move.SetTranslationV(cell.m_vPos);
-    renderer->MultiplyWorldMatrix(move);
     const uint32_t color = ColorARGB_ScaleAlpha(met ? m_dwFontColorCorrect : m_dwFontColorIncorrect, alpha);
-    m_pFont->DrawText(renderer, text.GetText(), text.GetLength(), 0.0f, 0.0f, 0.0f, color, m_dwFontTextParams);
-    renderer->PopWorldMatrix();
+    m_Batch.AddText(renderer, m_pFont.Peek(), text.GetText(), text.GetLength(), cell.m_vPos, color,
+                    m_dwFontTextParams);
 }
 
 void CGGameNumberPipesLevelObject::DrawCell(CGERenderer* renderer, int32_t index, float alpha) {

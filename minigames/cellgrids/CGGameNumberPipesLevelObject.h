@@ -175,8 +175,8 @@ private:
     bool TransferResources(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
     bool TransferNames(CRecordTransfer& t);
     bool TransferRecord(CRecordTransfer& t, bool createNow);
-    // Drawing of the board: pieces are queued in m_Batch, which a number's
-    // text flushes before it is drawn.
+    // Drawing of the board: pieces and the numbers' texts are queued in
+    // m_Batch in their drawing order.
     void DrawPiece(CGERenderer* renderer, int32_t piece, const CGVector3& at, float alpha);
     void DrawCell(CGERenderer* renderer, int32_t index, float alpha);
     void DrawJoints(CGERenderer* renderer, int32_t index, float alpha);
