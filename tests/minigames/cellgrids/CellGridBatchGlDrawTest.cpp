@@ -1,8 +1,9 @@
-// Box pushing, number pipes and the chain-reaction board drawn for real on
-// OpenGL into a 32 x 32 target: their pieces, drawn in one batch per look
-// and level, give the pixels of every piece drawn by itself. Pieces of
-// different looks overlap their neighbours, so a batch that broke the
-// drawing order shows in the pixels.
+// Box pushing, number pipes (with and without its numbers) and the
+// chain-reaction board drawn for real on OpenGL into a 32 x 32 target:
+// their pieces and texts, drawn in one batch per look and level, give the
+// pixels of every piece and text drawn by itself. Pieces of different looks
+// overlap their neighbours, so a batch that broke the drawing order shows
+// in the pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,10 +12,14 @@
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "minigames/cellgrids/CCellGridBatch.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
+#include "render/CGImgFontR.h"
+#include "render/FontDraw.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
+#include "tests/render/FontRendererTestSupport.h"
 #include "tests/render/GlPixelTestSupport.h"
 
 namespace KV3::cellbatchtest {
@@ -40,6 +45,16 @@ protected:
         renderer->PushWorldMatrix();
         renderer->MultiplyWorldMatrix(move);
         EXPECT_TRUE(look->Render(renderer.get()));
+        renderer->PopWorldMatrix();
+    }
+
+    // A text drawn by itself at `at`, as font->DrawText draws it there.
+    void DrawTextAt(CGImgFontR* font, const CGString& text, const CGVector3& at, uint32_t color, uint32_t flags) {
+        CGMatrix move;
+        move.SetTranslationV(at);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        EXPECT_GT(font->DrawText(renderer.get(), text.GetText(), text.GetLength(), 0.0f, 0.0f, 0.0f, color, flags), 0);
         renderer->PopWorldMatrix();
     }
 
@@ -87,114 +102,243 @@ TEST_F(CellGridBatchGlDrawTest, BatchedBoxesGiveThePixelsOfEachBoxDrawnByItself)
     game->CleanUp();
 }
 
-TEST_F(CellGridBatchGlDrawTest, BatchedPipesGiveThePixelsOfEachPieceDrawnByItself) {
-    // 3 x 3 cells of 10 from the target's corner: the border loop, numbers
-    // on the corners, the middle and the second cell, the mouse over the
-    // open top of the middle cell. Backgrounds, pipes, joints and turns of different looks
-    // overlap one another.
+// A font of the digits, glyph i (5 x 6) at atlas x = i so every digit
+// reads other texels; the texels' colours and alphas vary, so a glyph drawn
+// with the wrong texture coordinates or blended in the wrong order shows.
+TestFontFile DigitFontFile() {
+    TestFontFile font;
+    font.header = CGFontHeader{6, 0, 0, 1};
+    TestGlyphGroup group;
+    group.first = u'0';
+    group.last = u'9';
+    for (int32_t i = 0; i < 10; ++i) group.glyphs.push_back(CGFontGlyph{i, 0, 5, 6, 0, 0, 0});
+    font.groups = {group};
+    font.hasAtlas = true;
+    font.atlas.width = 16;
+    font.atlas.height = 8;
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            const uint32_t alpha = (x + y) % 3 == 0 ? 0x60u : 0xFFu;
+            font.atlas.pixels.push_back(alpha << 24 | (x * 16u) << 16 | (y * 32u) << 8 | 0x80u);
+        }
+    }
+    return font;
+}
+
+// Three rows of three spots, each a translucent tile and a digit over it,
+// the digits in two looks by turns (plain and doubled colour) and reaching
+// over the next spot's tile: a row climbs three levels of tiles and three of
+// digits, which the other rows share, and a digit drawn after the tile that
+// covers it shows.
+TEST_F(CellGridBatchGlDrawTest, TextsOfTwoLooksAmongPiecesGiveThePixelsOfEachDrawnByItself) {
+    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get(), DigitFontFile()));
+    ASSERT_TRUE(font);
+    CGExpSimpleGeometryR* tile = Look(u"top.png", 4.0f, 0xC0FFFFFFu);
+    struct Spot {
+        CGVector3 tile;
+        CGVector3 text;
+        CGString digit;
+        uint32_t flags;
+    };
+    std::vector<Spot> spots;
+    for (int32_t i = 0; i < 9; ++i) {
+        const CGVector3 at{6.0f + 10.0f * static_cast<float>(i % 3), 6.0f + 11.0f * static_cast<float>(i / 3), 0.0f};
+        Spot spot{at, {at.x + 5.0f, at.y + 1.0f, 0.0f}, CGString(), kFontDrawCenterX | kFontDrawMiddleY};
+        spot.digit.AppendInt(i);
+        if (i % 2 != 0) spot.flags |= kFontDrawModulate2x;
+        spots.push_back(spot);
+    }
+    constexpr uint32_t kColor = 0xA0C06030u;
+    CCellGridBatch batch;
+    const auto batched = [&] {
+        batch.Begin({0.0f, 0.0f, 32.0f, 32.0f, 0.0f}, 4.0f);
+        for (const Spot& spot : spots) {
+            batch.AddAt(renderer.get(), tile, spot.tile);
+            EXPECT_TRUE(batch.AddText(renderer.get(), font.get(), spot.digit.GetText(), spot.digit.GetLength(),
+                                      spot.text, kColor, spot.flags));
+        }
+        batch.Draw(renderer.get());
+    };
+    const auto oneByOne = [&] {
+        for (const Spot& spot : spots) {
+            DrawPiece(tile, spot.tile);
+            DrawTextAt(font.get(), spot.digit, spot.text, kColor, spot.flags);
+        }
+    };
+    uint64_t batchedDraws = 0;
+    uint64_t singleDraws = 0;
+    ExpectSameFrame(batched, oneByOne, &batchedDraws, &singleDraws);
+    EXPECT_EQ(singleDraws, 18u);
+    EXPECT_LE(batchedDraws, 3u + 3u * 2u) << "a draw per level of tiles and per look in a level of digits";
+    const auto digitsFirst = [&] {
+        for (const Spot& spot : spots) DrawTextAt(font.get(), spot.digit, spot.text, kColor, spot.flags);
+        for (const Spot& spot : spots) DrawPiece(tile, spot.tile);
+    };
+    EXPECT_NE(Frame(digitsFirst, &singleDraws), Frame(oneByOne, &singleDraws)) << "tiles cover the digits before them";
+}
+
+// 3 x 3 cells of 10 from the target's corner: the border loop, numbers on
+// the corners, the middle and the second cell, the mouse over the open top
+// of the middle cell. Backgrounds, pipes, joints and turns of different
+// looks overlap one another; a number lies over its background and under
+// the pipes and turns about its cell.
+class PipesBatchGlDrawTest : public CellGridBatchGlDrawTest {
+protected:
     using Pipes = CGGameNumberPipesLevelObject;
     using PipeCell = CGGameNumberPipesElement;
-    Counted<Pipes> game(new Pipes());
-    game->m_rcGame = {0.0f, 0.0f, 30.0f, 30.0f, 0.0f};
-    game->m_dwNumColumns = 3;
-    game->m_dwNumRows = 3;
-    for (int32_t i = 0; i < 9; ++i) game->AddNewArrayElement(u"m_arrPuzzle");
-    game->Reset();
-    auto lay = [&](int32_t cell, int32_t side) {
+
+    void SetUp() override {
+        CellGridBatchGlDrawTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        game.reset(new Pipes());
+        game->m_rcGame = {0.0f, 0.0f, 30.0f, 30.0f, 0.0f};
+        game->m_dwNumColumns = 3;
+        game->m_dwNumRows = 3;
+        for (int32_t i = 0; i < 9; ++i) game->AddNewArrayElement(u"m_arrPuzzle");
+        game->Reset();
+        for (int32_t i = 0; i < 3; ++i) {
+            Lay(i, PipeCell::kUp);
+            Lay(6 + i, PipeCell::kDown);
+            Lay(3 * i, PipeCell::kLeft);
+            Lay(3 * i + 2, PipeCell::kRight);
+        }
+        // A wall between the first two cells, both numbers met: the second
+        // background lies over the first cell's pipe.
+        Lay(0, PipeCell::kRight);
+        Lay(1, PipeCell::kLeft);
+        for (const int32_t numbered : {0, 1, 2, 4, 6, 8}) {
+            PipeCell* cell = game->m_arrPuzzle.GetItems()[numbered];
+            cell->m_nCellMetric = numbered < 2 ? cell->m_nEdgeCount : 2;
+        }
+        game->m_nHoverCell = 4;
+        game->m_nHoverSide = PipeCell::kUp;
+        game->m_vHoverMarker = {15.0f, 10.0f, 0.0f};
+        open = Look(u"top.png", 4.0f, 0xFFFFFFFFu);
+        met = Look(u"top.png", 4.0f, 0xC0FFFFFFu);
+        pipe = Look(u"bottom.png", 3.0f, 0xFFFFFFFFu);
+        joint = Look(u"noise.png", 2.0f, 0xFFFFFFFFu);
+        turn = Look(u"top.png", 2.0f, 0x80FFFFFFu);
+        CGExpSimpleGeometryR* marker = Look(u"noise.png", 4.0f, 0xC0FFFFFFu);
+        CGExpSimpleGeometryR* palette[14] = {marker, marker, pipe, pipe,  joint, joint, turn,
+                                             turn,   turn,   turn, open, met,   marker, marker};
+        for (CGExpSimpleGeometryR* look : palette) {
+            const int32_t at = game->AddNewArrayElement(u"m_arrPipesGeometry");
+            game->m_arrPipesGeometry.GetItems()[at]->m_pGeometry.Assign(look);
+        }
+        game->m_fAlphaMul = 0.75f;
+        for (const auto& look : looks) look->SetAlpha(game->GetEffectiveAlpha());
+    }
+    void TearDown() override {
+        if (game) game->CleanUp();
+        game.reset();
+        CellGridBatchGlDrawTest::TearDown();
+    }
+
+    void Lay(int32_t cell, int32_t side) {
         PipeCell* c = game->m_arrPuzzle.GetItems()[cell];
         c->m_blSide[side] = true;
         ++c->m_nEdgeCount;
-    };
-    for (int32_t i = 0; i < 3; ++i) {
-        lay(i, PipeCell::kUp);
-        lay(6 + i, PipeCell::kDown);
-        lay(3 * i, PipeCell::kLeft);
-        lay(3 * i + 2, PipeCell::kRight);
     }
-    // A wall between the first two cells, both numbers met: the second
-    // background lies over the first cell's pipe.
-    lay(0, PipeCell::kRight);
-    lay(1, PipeCell::kLeft);
-    for (const int32_t numbered : {0, 1, 2, 4, 6, 8}) {
-        PipeCell* cell = game->m_arrPuzzle.GetItems()[numbered];
-        cell->m_nCellMetric = numbered < 2 ? cell->m_nEdgeCount : 2;
+    bool Side(int32_t cell, int32_t side) const { return game->m_arrPuzzle.GetItems()[cell]->m_blSide[side]; }
+    CGVector3 At(int32_t cell, float dx, float dy) const {
+        const CGVector3 c = game->m_arrPuzzle.GetItems()[cell]->m_vPos;
+        return {c.x + dx, c.y + dy, c.z};
     }
-    game->m_nHoverCell = 4;
-    game->m_nHoverSide = PipeCell::kUp;
-    game->m_vHoverMarker = {15.0f, 10.0f, 0.0f};
-    CGExpSimpleGeometryR* open = Look(u"top.png", 4.0f, 0xFFFFFFFFu);
-    CGExpSimpleGeometryR* met = Look(u"top.png", 4.0f, 0xC0FFFFFFu);
-    CGExpSimpleGeometryR* pipe = Look(u"bottom.png", 3.0f, 0xFFFFFFFFu);
-    CGExpSimpleGeometryR* joint = Look(u"noise.png", 2.0f, 0xFFFFFFFFu);
-    CGExpSimpleGeometryR* turn = Look(u"top.png", 2.0f, 0x80FFFFFFu);
-    CGExpSimpleGeometryR* marker = Look(u"noise.png", 4.0f, 0xC0FFFFFFu);
-    CGExpSimpleGeometryR* palette[14] = {marker, marker, pipe, pipe,  joint, joint, turn,
-                                         turn,   turn,   turn, open, met,   marker, marker};
-    for (CGExpSimpleGeometryR* look : palette) {
-        const int32_t at = game->AddNewArrayElement(u"m_arrPipesGeometry");
-        game->m_arrPipesGeometry.GetItems()[at]->m_pGeometry.Assign(look);
+
+    // A cell's number drawn by itself with the board's font, as it was
+    // drawn before the board queued its texts.
+    void DrawNumber(const PipeCell& cell) {
+        const bool isMet = cell.m_nEdgeCount == cell.m_nCellMetric;
+        CGString text;
+        text.AppendInt(cell.m_nCellMetric);
+        const uint32_t color = ColorARGB_ScaleAlpha(isMet ? game->m_dwFontColorCorrect : game->m_dwFontColorIncorrect,
+                                                    game->GetEffectiveAlpha());
+        DrawTextAt(game->m_pFont.Peek(), text, cell.m_vPos, color, game->m_dwFontTextParams);
     }
-    game->m_fAlphaMul = 0.75f;
-    const float alpha = game->GetEffectiveAlpha();
-    for (const auto& look : looks) look->SetAlpha(alpha);
-    // The board's order: the add marker, then per cell its number's
-    // background and the pipes on its sides (the left and top ones on the
-    // first column and row only), then per cell the joints and turns.
-    auto side = [&](int32_t cell, int32_t s) { return game->m_arrPuzzle.GetItems()[cell]->m_blSide[s]; };
-    auto centre = [&](int32_t cell) { return game->m_arrPuzzle.GetItems()[cell]->m_vPos; };
-    auto at = [&](int32_t cell, float dx, float dy) {
-        const CGVector3 c = centre(cell);
-        return CGVector3{c.x + dx, c.y + dy, c.z};
-    };
-    ExpectPixelsOfPiecesByThemselves(
-        *game.get(),
-        [&] {
-            DrawPiece(palette[Pipes::kAddHorizontal], game->m_vHoverMarker);
-            for (int32_t i = 0; i < 9; ++i) {
-                const PipeCell& cell = *game->m_arrPuzzle.GetItems()[i];
-                const bool firstColumn = i % 3 == 0;
-                const bool firstRow = i < 3;
-                if (cell.m_nCellMetric >= 0) {
-                    DrawPiece(cell.m_nEdgeCount == cell.m_nCellMetric ? met : open, centre(i));
-                }
-                if (side(i, PipeCell::kRight)) DrawPiece(pipe, at(i, 5.0f, 0.0f));
-                if (side(i, PipeCell::kLeft) && firstColumn) DrawPiece(pipe, at(i, -5.0f, 0.0f));
-                if (side(i, PipeCell::kDown)) DrawPiece(pipe, at(i, 0.0f, 5.0f));
-                if (side(i, PipeCell::kUp) && firstRow) DrawPiece(pipe, at(i, 0.0f, -5.0f));
+
+    // The board's order, every piece and number drawn by itself: the add
+    // marker, then per cell its number's background, its number and the
+    // pipes on its sides (the left and top ones on the first column and row
+    // only), then per cell the joints and turns. `pieces` and `numbers`
+    // leave out the one or the other.
+    void DrawOneByOne(bool pieces, bool numbers) {
+        if (pieces) DrawPiece(game->m_arrPipesGeometry.GetItems()[Pipes::kAddHorizontal]->m_pGeometry.Peek(),
+                              game->m_vHoverMarker);
+        for (int32_t i = 0; i < 9; ++i) {
+            const PipeCell& cell = *game->m_arrPuzzle.GetItems()[i];
+            const bool firstColumn = i % 3 == 0;
+            const bool firstRow = i < 3;
+            if (cell.m_nCellMetric >= 0 && pieces) {
+                DrawPiece(cell.m_nEdgeCount == cell.m_nCellMetric ? met : open, cell.m_vPos);
             }
-            for (int32_t i = 0; i < 9; ++i) {
-                const int32_t column = i % 3;
-                const int32_t row = i / 3;
-                const bool right = column < 2;
-                const bool below = row < 2;
-                if (right && side(i, PipeCell::kDown) && side(i + 1, PipeCell::kDown)) {
-                    DrawPiece(joint, at(i, 5.0f, 5.0f));
-                }
-                if (right && row == 0 && side(i, PipeCell::kUp) && side(i + 1, PipeCell::kUp)) {
-                    DrawPiece(joint, at(i, 5.0f, -5.0f));
-                }
-                if (below && side(i, PipeCell::kRight) && side(i + 3, PipeCell::kRight)) {
-                    DrawPiece(joint, at(i, 5.0f, 5.0f));
-                }
-                if (below && column == 0 && side(i, PipeCell::kLeft) && side(i + 3, PipeCell::kLeft)) {
-                    DrawPiece(joint, at(i, -5.0f, 5.0f));
-                }
-                const struct {
-                    int32_t a, b;
-                    float dx, dy;
-                } turns[] = {{PipeCell::kLeft, PipeCell::kUp, -5.0f, -5.0f},
-                             {PipeCell::kRight, PipeCell::kUp, 5.0f, -5.0f},
-                             {PipeCell::kLeft, PipeCell::kDown, -5.0f, 5.0f},
-                             {PipeCell::kRight, PipeCell::kDown, 5.0f, 5.0f}};
-                for (const auto& t : turns) {
-                    if (side(i, t.a) && side(i, t.b)) DrawPiece(turn, at(i, t.dx, t.dy));
-                }
-            }
-        },
-        // The add marker, six backgrounds, thirteen pipes, eight joints
-        // along the border and six turns.
-        1 + 6 + 13 + 8 + 6, 12);
-    game->CleanUp();
+            if (cell.m_nCellMetric >= 0 && numbers && game->m_pFont) DrawNumber(cell);
+            if (!pieces) continue;
+            if (Side(i, PipeCell::kRight)) DrawPiece(pipe, At(i, 5.0f, 0.0f));
+            if (Side(i, PipeCell::kLeft) && firstColumn) DrawPiece(pipe, At(i, -5.0f, 0.0f));
+            if (Side(i, PipeCell::kDown)) DrawPiece(pipe, At(i, 0.0f, 5.0f));
+            if (Side(i, PipeCell::kUp) && firstRow) DrawPiece(pipe, At(i, 0.0f, -5.0f));
+        }
+        for (int32_t i = 0; i < 9 && pieces; ++i) DrawJointsOf(i);
+    }
+    void DrawJointsOf(int32_t i) {
+        const int32_t column = i % 3;
+        const int32_t row = i / 3;
+        const bool right = column < 2;
+        const bool below = row < 2;
+        if (right && Side(i, PipeCell::kDown) && Side(i + 1, PipeCell::kDown)) DrawPiece(joint, At(i, 5.0f, 5.0f));
+        if (right && row == 0 && Side(i, PipeCell::kUp) && Side(i + 1, PipeCell::kUp)) {
+            DrawPiece(joint, At(i, 5.0f, -5.0f));
+        }
+        if (below && Side(i, PipeCell::kRight) && Side(i + 3, PipeCell::kRight)) DrawPiece(joint, At(i, 5.0f, 5.0f));
+        if (below && column == 0 && Side(i, PipeCell::kLeft) && Side(i + 3, PipeCell::kLeft)) {
+            DrawPiece(joint, At(i, -5.0f, 5.0f));
+        }
+        const struct {
+            int32_t a, b;
+            float dx, dy;
+        } turns[] = {{PipeCell::kLeft, PipeCell::kUp, -5.0f, -5.0f},
+                     {PipeCell::kRight, PipeCell::kUp, 5.0f, -5.0f},
+                     {PipeCell::kLeft, PipeCell::kDown, -5.0f, 5.0f},
+                     {PipeCell::kRight, PipeCell::kDown, 5.0f, 5.0f}};
+        for (const auto& t : turns) {
+            if (Side(i, t.a) && Side(i, t.b)) DrawPiece(turn, At(i, t.dx, t.dy));
+        }
+    }
+
+    Counted<Pipes> game;
+    CGExpSimpleGeometryR* open = nullptr;
+    CGExpSimpleGeometryR* met = nullptr;
+    CGExpSimpleGeometryR* pipe = nullptr;
+    CGExpSimpleGeometryR* joint = nullptr;
+    CGExpSimpleGeometryR* turn = nullptr;
+};
+
+// The add marker, six backgrounds, thirteen pipes, eight joints along the
+// border and six turns.
+constexpr uint64_t kPipePieces = 1 + 6 + 13 + 8 + 6;
+
+TEST_F(PipesBatchGlDrawTest, BatchedPipesGiveThePixelsOfEachPieceDrawnByItself) {
+    ExpectPixelsOfPiecesByThemselves(*game.get(), [&] { DrawOneByOne(true, false); }, kPipePieces, 12);
+}
+
+TEST_F(PipesBatchGlDrawTest, NumbersQueuedWithThePipesGiveThePixelsOfEachPieceAndNumberDrawnByItself) {
+    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get(), DigitFontFile()));
+    ASSERT_TRUE(font);
+    game->m_pFont.Assign(font.get());
+    game->m_dwFontColorCorrect = 0xE040FF80u;
+    game->m_dwFontColorIncorrect = 0xB0FF4020u;
+    game->m_dwFontTextParams = kFontDrawCenterX | kFontDrawMiddleY;
+    // The numbers take the levels of the pieces about them: a draw or two
+    // more than the pieces alone, where a draw per number flushed the
+    // pieces queued before it.
+    ExpectPixelsOfPiecesByThemselves(*game.get(), [&] { DrawOneByOne(true, true); }, kPipePieces + 6, 14);
+    const auto numbersLast = [&] {
+        DrawOneByOne(true, false);
+        DrawOneByOne(false, true);
+    };
+    uint64_t draws = 0;
+    EXPECT_NE(Frame(numbersLast, &draws), Frame([&] { DrawOneByOne(true, true); }, &draws))
+        << "pipes and turns cover numbers drawn before them";
 }
 
 // A one-frame animation whose layer, moved, stretched, tinted and faded,
