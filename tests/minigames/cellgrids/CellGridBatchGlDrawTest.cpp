@@ -106,21 +106,19 @@ TEST_F(CellGridBatchGlDrawTest, BatchedBoxesGiveThePixelsOfEachBoxDrawnByItself)
 // reads other texels; the texels' colours and alphas vary, so a glyph drawn
 // with the wrong texture coordinates or blended in the wrong order shows.
 TestFontFile DigitFontFile() {
-    TestFontFile font;
+    // The small font's 16 x 8 atlas with other glyphs and texels.
+    TestFontFile font = kv3test::SmallFontFile();
     font.header = CGFontHeader{6, 0, 0, 1};
-    TestGlyphGroup group;
+    TestGlyphGroup& group = font.groups.at(0);
     group.first = u'0';
     group.last = u'9';
+    group.glyphs.clear();
     for (int32_t i = 0; i < 10; ++i) group.glyphs.push_back(CGFontGlyph{i, 0, 5, 6, 0, 0, 0});
-    font.groups = {group};
-    font.hasAtlas = true;
-    font.atlas.width = 16;
-    font.atlas.height = 8;
-    for (uint32_t y = 0; y < 8; ++y) {
-        for (uint32_t x = 0; x < 16; ++x) {
-            const uint32_t alpha = (x + y) % 3 == 0 ? 0x60u : 0xFFu;
-            font.atlas.pixels.push_back(alpha << 24 | (x * 16u) << 16 | (y * 32u) << 8 | 0x80u);
-        }
+    for (uint32_t i = 0; i < font.atlas.pixels.size(); ++i) {
+        const uint32_t x = i % 16;
+        const uint32_t y = i / 16;
+        const uint32_t alpha = (x + y) % 3 == 0 ? 0x60u : 0xFFu;
+        font.atlas.pixels[i] = alpha << 24 | (x * 16u) << 16 | (y * 32u) << 8 | 0x80u;
     }
     return font;
 }
