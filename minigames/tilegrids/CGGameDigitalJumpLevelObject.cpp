@@ -27,8 +27,7 @@ constexpr const char16_t* kButtonNames[Jump::kButtonCount] = {u"m_pBtn_1", u"m_p
 
 CGGameDigitalJumpLevelObject::CGGameDigitalJumpLevelObject()
     : TTileGridGame(kKind, u"mg_djump_", kFlags, kAvailableFlags, 10, 50.0f) {
-    m_vPos = {512.0f, 384.0f, 0.0f};
-    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    PlaceAtScreenCentre();
     for (auto& button : m_Buttons) button = ButtonGrid_NewButton();
 }
 
@@ -36,11 +35,6 @@ CGGameDigitalJumpLevelObject::~CGGameDigitalJumpLevelObject() { CGGameDigitalJum
 
 int32_t CGGameDigitalJumpLevelObject::GetPropertyClassID(const char16_t* name) {
     return LookClassID(name, kButtonNames);
-}
-
-const SPuzzleCommands& CGGameDigitalJumpLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
-    return kCommands;
 }
 
 void CGGameDigitalJumpLevelObject::CleanUp() {

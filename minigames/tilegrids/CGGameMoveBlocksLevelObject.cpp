@@ -22,8 +22,7 @@ constexpr uint32_t kMoveBlocksCellBytes = 12;
 
 CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
     : TTileGridGame(kKind, u"mg_move_blocks_", kFlags, kAvailableFlags, 10, 50.0f) {
-    m_vPos = {512.0f, 384.0f, 0.0f};
-    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    PlaceAtScreenCentre();
     for (auto& model : m_Models) model = ButtonGrid_NewButton();
 }
 
@@ -32,11 +31,6 @@ CGGameMoveBlocksLevelObject::~CGGameMoveBlocksLevelObject() { CGGameMoveBlocksLe
 int32_t CGGameMoveBlocksLevelObject::GetPropertyClassID(const char16_t* name) {
     static constexpr const char16_t* kLooks[] = {u"m_pGeomCellStatic", u"m_pGeomCellMovable"};
     return LookClassID(name, kLooks);
-}
-
-const SPuzzleCommands& CGGameMoveBlocksLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
-    return kCommands;
 }
 
 void CGGameMoveBlocksLevelObject::CleanUp() {

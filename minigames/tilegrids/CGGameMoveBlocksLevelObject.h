@@ -39,14 +39,11 @@ class CGGameMoveBlocksLevelObject
 
 public:
     static constexpr int32_t kKind = 10018;
-    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr bool kCommandsWhileUnsolved = true;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x580000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x58000006;
-    // The largest number of rows or columns.
-    static constexpr int32_t kMaxSide = 256;
 
     enum ECell : int32_t { kEmpty = 0, kStatic = 1, kMovable = 2 };
     // The push directions, which are also the button lists' order.
@@ -100,9 +97,6 @@ public:
     CGString m_strSndMoveFilename;
     std::vector<CCell> m_arrCells;
     CGCountedRef<CGBassSound> m_pMoveSound;
-
-protected:
-    const SPuzzleCommands& Commands() const override;
 
 private:
     void CheckSolved();

@@ -62,11 +62,6 @@ bool CGGameTripleRectRotateLevelObject::SetArrayElement(const char16_t* name, in
     return m_arrTileTypes.Add(geometry.Peek());
 }
 
-const SPuzzleCommands& CGGameTripleRectRotateLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};
-    return kCommands;
-}
-
 void CGGameTripleRectRotateLevelObject::CleanUp() {
     m_blSolved = false;
     m_pGeomCursor.Release();
