@@ -15,6 +15,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/GameGuiRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "gui/GUIPropertyRows.h"
@@ -271,38 +272,24 @@ int32_t CGUIISpyList3::OnLButtonDown(float x, float y, uint32_t) {
 int32_t CGUIISpyList3::OnLButtonUp(float x, float y, uint32_t keys) {
     int32_t result = MouseButtonTest(x, y);
     if ((result & GUIMouse_Took) && (m_nCtrlStateFlags & GUICtrlState_MousePressed)) result |= GUIMouse_Caught;
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevelFrame> keep(frame);
-        frame->OnMouseLBtnUp(x, y, keys);
-    }
+    PassIfAttached(kFrameLUp, x, y, keys);
     return result;
 }
 
 int32_t CGUIISpyList3::OnRButtonDown(float x, float y, uint32_t keys) {
     const int32_t result = MouseButtonTest(x, y);
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevelFrame> keep(frame);
-        frame->OnMouseRBtnDown(x, y, keys);
-    }
+    PassIfAttached(kFrameRDown, x, y, keys);
     return result;
 }
 
 int32_t CGUIISpyList3::OnRButtonUp(float x, float y, uint32_t keys) {
     const int32_t result = MouseButtonTest(x, y);
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevelFrame> keep(frame);
-        frame->OnMouseRBtnUp(x, y, keys);
-    }
+    PassIfAttached(kFrameRUp, x, y, keys);
     return result;
 }
 
 int32_t CGUIISpyList3::OnMouseMove(float x, float y, uint32_t keys) {
-    const int32_t result = CGUIBaseInventory3::OnMouseMove(x, y, keys);
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame || !(result & GUIMouse_Took)) return result;
-    CGCountedRef<CGLevelFrame> keep(frame);
-    frame->OnMouseMove(x, y);
-    return result | GUIMouse_Caught;
+    return ToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
 }
 
 // ---- Drawing and geometry of the control ----
@@ -410,13 +397,12 @@ int32_t CGUIISpyList3::GetPropertyClassID(const char16_t* name) {
 const CPropertyRowTable& CGUIISpyList3::GetPropertyRows() {
     using R = TPropertyRows<CGUIISpyList3>;
     using C = CGUIISpyList3;
-    using OnChange = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnChangeCmdMsgArray>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"ISpyList properties"),
         R::Field<nEPT_Rect, &C::m_rcArea>(u"m_rcArea", u"List Rect").Then(R::Run<&C::ResetView>),
         R::Field<nEPT_Float, &C::m_fTextWidth>(u"m_fTextWidth", u"Text Width"),
         R::Field<nEPT_Float, &C::m_fScrollTime>(u"m_fScrollTime", u"ScrollTime"),
-        R::Custom<nEPT_Object, OnChange::Get>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+        TGameGuiRows<C>::List<&C::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
         R::End(u"__ISpyList properties"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
