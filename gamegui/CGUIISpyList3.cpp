@@ -45,6 +45,20 @@ const char16_t* SignatureText(CGLevelObject& object, std::u16string& text) {
     return text.c_str();
 }
 
+// Visits the source's shown entries in order, each with its local rect
+// (empty when it has none).
+template <class Visit>
+void ForEachShownEntry(IGLVCAPI* source, Visit&& visit) {
+    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> entry;
+        entry.Adopt(source->GetChild(i));
+        if (!entry || !entry->IsShown() || !CGUIISpyList3::IsEntry(entry.Peek())) continue;
+        CGRect rect;
+        if (!entry->GetRect(rect, false)) rect = CGRect{};
+        visit(*entry.Peek(), rect);
+    }
+}
+
 }  // namespace
 
 CGUIISpyList3::CGUIISpyList3() : CGUIBaseInventory3(GUIKind_ISpyList) {
@@ -117,12 +131,7 @@ IGLVCAPI* CGUIISpyList3::EntrySource(CGCountedRef<CGLevelObject>& container) {
 void CGUIISpyList3::MeasureCell(IGLVCAPI* source) {
     m_rcCell = CGRect{};
     m_nEntryCount = 0;
-    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
-        CGCountedRef<CGLevelObject> entry;
-        entry.Adopt(source->GetChild(i));
-        if (!entry || !entry->IsShown() || !IsEntry(entry.Peek())) continue;
-        CGRect rect;
-        if (!entry->GetRect(rect, false)) rect = CGRect{};
+    ForEachShownEntry(source, [this](CGLevelObject&, const CGRect& rect) {
         const float halfW = (rect.right - rect.left) * 0.5f;
         const float halfH = (rect.bottom - rect.top) * 0.5f;
         m_rcCell.left = std::min(m_rcCell.left, -halfW);
@@ -130,7 +139,7 @@ void CGUIISpyList3::MeasureCell(IGLVCAPI* source) {
         m_rcCell.top = std::min(m_rcCell.top, -halfH);
         m_rcCell.bottom = std::max(m_rcCell.bottom, halfH);
         ++m_nEntryCount;
-    }
+    });
     m_rcCell.left -= kCellPadding;
     m_rcCell.right += kCellPadding;
 }
@@ -163,14 +172,9 @@ uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
     float x = m_rcArea.left + m_fColumnPitch * 0.5f;
     float y = m_rcArea.top;
     float tallest = 0.0f;
-    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
-        CGCountedRef<CGLevelObject> entry;
-        entry.Adopt(source->GetChild(i));
-        if (!entry || !entry->IsShown() || !IsEntry(entry.Peek())) continue;
-        CGRect rect;
-        if (!entry->GetRect(rect, false)) rect = CGRect{};
+    ForEachShownEntry(source, [&](CGLevelObject& entry, const CGRect& rect) {
         const float h = rect.bottom - rect.top;
-        entry->SetPosition(
+        entry.SetPosition(
             {static_cast<float>(Math_TruncToInt(x)), static_cast<float>(Math_TruncToInt(y + h * 0.5f)), 0.0f});
         tallest = std::max(tallest, h);
         if (y + 2.0f * tallest > m_rcArea.bottom) {
@@ -179,10 +183,8 @@ uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
         } else {
             y += tallest;
         }
-        if (!FadesOut(*entry.Peek())) {
-            signature += m_EntryHashes.Hash(entry.Peek(), SignatureText(*entry.Peek(), m_strScratch));
-        }
-    }
+        if (!FadesOut(entry)) signature += m_EntryHashes.Hash(&entry, SignatureText(entry, m_strScratch));
+    });
     m_EntryHashes.Prune();
     return signature;
 }

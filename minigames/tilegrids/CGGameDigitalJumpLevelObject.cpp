@@ -170,7 +170,7 @@ bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_blEditMode) {
         hover = true;
     } else if (m_nSelRow >= 0) {
-        hover = (cell->m_nFlags & kTarget) && !(cell->m_nFlags & kLocked);
+        hover = IsOpenTarget(*cell);
     }
     if (!hover) return true;
     m_nHoverRow = row;
@@ -191,8 +191,7 @@ bool CGGameDigitalJumpLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
         cell->m_nNumber = cell->m_nNumber >= 4 ? 0 : cell->m_nNumber + 1;
         return true;
     }
-    const bool target = (cell->m_nFlags & kTarget) && !(cell->m_nFlags & kLocked);
-    if (m_nSelRow >= 0 && target) {
+    if (m_nSelRow >= 0 && IsOpenTarget(*cell)) {
         Jump(*cell);
     } else if (IsActive(*cell)) {
         Select(row, column);

@@ -79,6 +79,8 @@ public:
     void ClearTargets();
     // Whether the cell holds a piece that has not jumped.
     static bool IsActive(const CCell& cell) { return cell.m_nNumber != 0 && !(cell.m_nFlags & kLocked); }
+    // A marked target of the selected piece that is not locked.
+    static bool IsOpenTarget(const CCell& cell) { return (cell.m_nFlags & kTarget) && !(cell.m_nFlags & kLocked); }
 
     std::array<CGCountedRef<CGButton>, kButtonCount> m_Buttons;
     CGString m_strSndMoveFilename;

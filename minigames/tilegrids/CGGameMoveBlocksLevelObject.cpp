@@ -144,29 +144,27 @@ void CGGameMoveBlocksLevelObject::SaveSolved() {
 
 // ---- Mouse ----
 
-bool CGGameMoveBlocksLevelObject::OnMouseLeave(float x, float y, uint32_t keys) {
+void CGGameMoveBlocksLevelObject::ToButtons(ButtonSlot slot, float x, float y, uint32_t keys) {
     const CGVector2 at = LocalPoint(x, y);
     for (auto& list : m_Buttons) {
-        for (auto& button : list) button->OnMouseLeave(at.x, at.y, keys);
+        for (auto& button : list) (button.Peek()->*slot)(at.x, at.y, keys);
     }
+}
+
+bool CGGameMoveBlocksLevelObject::OnMouseLeave(float x, float y, uint32_t keys) {
+    ToButtons(&CGButton::OnMouseLeave, x, y, keys);
     return true;
 }
 
 bool CGGameMoveBlocksLevelObject::OnMouseMove(float x, float y, uint32_t keys) {
     if (m_blSolved) return false;
-    const CGVector2 at = LocalPoint(x, y);
-    for (auto& list : m_Buttons) {
-        for (auto& button : list) button->OnMouseMove(at.x, at.y, keys);
-    }
+    ToButtons(&CGButton::OnMouseMove, x, y, keys);
     return true;
 }
 
 bool CGGameMoveBlocksLevelObject::OnMouseLBtnDown(float x, float y, uint32_t keys) {
     if (m_blSolved) return false;
-    const CGVector2 at = LocalPoint(x, y);
-    for (auto& list : m_Buttons) {
-        for (auto& button : list) button->OnMouseDown(at.x, at.y, keys);
-    }
+    ToButtons(&CGButton::OnMouseDown, x, y, keys);
     if (!m_blEditMode) return true;
     int32_t row = 0;
     int32_t column = 0;

@@ -99,7 +99,11 @@ public:
     CGCountedRef<CGBassSound> m_pMoveSound;
 
 private:
+    using ButtonSlot = bool (CGButton::*)(float, float, uint32_t);
+
     void CheckSolved();
+    // `slot` of every placed button at the point in the puzzle's frame.
+    void ToButtons(ButtonSlot slot, float x, float y, uint32_t keys);
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
     void EmptyButtonLists();
 
