@@ -305,8 +305,9 @@ void CGGameFillRectLevelObject::TakePlay(std::vector<CCell>& cells, std::vector<
 }
 
 bool CGGameFillRectLevelObject::Save(CGFile* file) {
-    return SaveWithLooks(file, [this](CRecordTransfer& t) { return TransferSettings(t); },
-                         [this](CRecordTransfer& t) { return TransferPlay(t, m_arrCells, m_arrStroke, m_arrSolution); });
+    const auto settings = [this](CRecordTransfer& t) { return TransferSettings(t); };
+    const auto play = [this](CRecordTransfer& t) { return TransferPlay(t, m_arrCells, m_arrStroke, m_arrSolution); };
+    return SaveWithLooks(file, settings, play);
 }
 
 bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {

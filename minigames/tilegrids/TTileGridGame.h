@@ -251,6 +251,7 @@ protected:
         Looks() = looks;
         return true;
     }
+
     // The end of a grid game's clean-up: the common clean-up keeping the
     // flags, the contexts and the geometry renderer dropped.
     void CleanUpGrid() {
