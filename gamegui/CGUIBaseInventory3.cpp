@@ -151,6 +151,10 @@ int32_t CGUIBaseInventory3::ToFrame(int32_t own, EFramePass pass, float x, float
     return result;
 }
 
+void CGUIBaseInventory3::PassIfAttached(EFramePass pass, float x, float y, uint32_t keys) {
+    if (PeekAttachedFrame()) PassToFrame(pass, x, y, keys);
+}
+
 int32_t CGUIBaseInventory3::MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
     const CGVector2 at = GameGui_MapPoint(*this, x, y);
     return ToFrame(own, pass, at.x, at.y, keys);

@@ -86,6 +86,8 @@ protected:
     int32_t ToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
     // ToFrame at the control's point taken into the frame's space (GameGui_MapPoint).
     int32_t MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // PassToFrame whenever a frame is attached, taken or not.
+    void PassIfAttached(EFramePass pass, float x, float y, uint32_t keys);
     // After a rebuild whose content has the name signature `signature`:
     // nothing when `stored` holds it already; else the OnEmpty messages are
     // posted (no content) or armed, the change list and then the add list

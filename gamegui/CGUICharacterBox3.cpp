@@ -12,6 +12,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/GameGuiFrameLinks.h"
+#include "gamegui/GameGuiRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "gui/GUIPropertyRows.h"
@@ -286,6 +287,7 @@ bool CGUICharacterBox3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* 
 const CPropertyRowTable& CGUICharacterBox3::GetPropertyRows() {
     using R = TPropertyRows<CGUICharacterBox3>;
     using C = CGUICharacterBox3;
+    using L = TGameGuiRows<C>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Character box properties"),
         EditRow_ShownAs(R::Field<nEPT_Int, &C::m_nInventoryCategory>(u"m_nInventoryCategory", u"Inventory Category"),
@@ -294,12 +296,9 @@ const CPropertyRowTable& CGUICharacterBox3::GetPropertyRows() {
         R::Field<nEPT_Bool, &C::m_blExecEventsOnlyVisible>(u"m_blExecEventsOnlyVisible", u"ExecEvents Only Visible"),
         R::Field<nEPT_String, &C::m_strObjectID>(u"m_strObjectID", u"Object ID"),
         R::Plain(kNames, nEPT_Array, u"Array Objects"),
-        R::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnChangeCmdMsgArray>::Get>(
-            u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
-        R::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnAddElemCmdMsgArray>::Get>(
-            u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
-        R::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnDelElemCmdMsgArray>::Get>(
-            u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
+        L::List<&C::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+        L::List<&C::m_pOnAddElemCmdMsgArray>(u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
+        L::List<&C::m_pOnDelElemCmdMsgArray>(u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
         R::End(u"__Character box properties"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -15,6 +15,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/GameGuiRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "gui/GUIPropertyRows.h"
@@ -42,6 +43,20 @@ const char16_t* SignatureText(CGLevelObject& object, std::u16string& text) {
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line ? line->m_nCounter : 0);
     text.append(digits, end.ptr);
     return text.c_str();
+}
+
+// Visits the source's shown entries in order, each with its local rect
+// (empty when it has none).
+template <class Visit>
+void ForEachShownEntry(IGLVCAPI* source, Visit&& visit) {
+    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> entry;
+        entry.Adopt(source->GetChild(i));
+        if (!entry || !entry->IsShown() || !CGUIISpyList3::IsEntry(entry.Peek())) continue;
+        CGRect rect;
+        if (!entry->GetRect(rect, false)) rect = CGRect{};
+        visit(*entry.Peek(), rect);
+    }
 }
 
 }  // namespace
@@ -116,12 +131,7 @@ IGLVCAPI* CGUIISpyList3::EntrySource(CGCountedRef<CGLevelObject>& container) {
 void CGUIISpyList3::MeasureCell(IGLVCAPI* source) {
     m_rcCell = CGRect{};
     m_nEntryCount = 0;
-    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
-        CGCountedRef<CGLevelObject> entry;
-        entry.Adopt(source->GetChild(i));
-        if (!entry || !entry->IsShown() || !IsEntry(entry.Peek())) continue;
-        CGRect rect;
-        if (!entry->GetRect(rect, false)) rect = CGRect{};
+    ForEachShownEntry(source, [this](CGLevelObject&, const CGRect& rect) {
         const float halfW = (rect.right - rect.left) * 0.5f;
         const float halfH = (rect.bottom - rect.top) * 0.5f;
         m_rcCell.left = std::min(m_rcCell.left, -halfW);
@@ -129,7 +139,7 @@ void CGUIISpyList3::MeasureCell(IGLVCAPI* source) {
         m_rcCell.top = std::min(m_rcCell.top, -halfH);
         m_rcCell.bottom = std::max(m_rcCell.bottom, halfH);
         ++m_nEntryCount;
-    }
+    });
     m_rcCell.left -= kCellPadding;
     m_rcCell.right += kCellPadding;
 }
@@ -162,14 +172,9 @@ uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
     float x = m_rcArea.left + m_fColumnPitch * 0.5f;
     float y = m_rcArea.top;
     float tallest = 0.0f;
-    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
-        CGCountedRef<CGLevelObject> entry;
-        entry.Adopt(source->GetChild(i));
-        if (!entry || !entry->IsShown() || !IsEntry(entry.Peek())) continue;
-        CGRect rect;
-        if (!entry->GetRect(rect, false)) rect = CGRect{};
+    ForEachShownEntry(source, [&](CGLevelObject& entry, const CGRect& rect) {
         const float h = rect.bottom - rect.top;
-        entry->SetPosition(
+        entry.SetPosition(
             {static_cast<float>(Math_TruncToInt(x)), static_cast<float>(Math_TruncToInt(y + h * 0.5f)), 0.0f});
         tallest = std::max(tallest, h);
         if (y + 2.0f * tallest > m_rcArea.bottom) {
@@ -178,10 +183,8 @@ uint32_t CGUIISpyList3::PlaceEntries(IGLVCAPI* source) {
         } else {
             y += tallest;
         }
-        if (!FadesOut(*entry.Peek())) {
-            signature += m_EntryHashes.Hash(entry.Peek(), SignatureText(*entry.Peek(), m_strScratch));
-        }
-    }
+        if (!FadesOut(entry)) signature += m_EntryHashes.Hash(&entry, SignatureText(entry, m_strScratch));
+    });
     m_EntryHashes.Prune();
     return signature;
 }
@@ -271,38 +274,24 @@ int32_t CGUIISpyList3::OnLButtonDown(float x, float y, uint32_t) {
 int32_t CGUIISpyList3::OnLButtonUp(float x, float y, uint32_t keys) {
     int32_t result = MouseButtonTest(x, y);
     if ((result & GUIMouse_Took) && (m_nCtrlStateFlags & GUICtrlState_MousePressed)) result |= GUIMouse_Caught;
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevelFrame> keep(frame);
-        frame->OnMouseLBtnUp(x, y, keys);
-    }
+    PassIfAttached(kFrameLUp, x, y, keys);
     return result;
 }
 
 int32_t CGUIISpyList3::OnRButtonDown(float x, float y, uint32_t keys) {
     const int32_t result = MouseButtonTest(x, y);
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevelFrame> keep(frame);
-        frame->OnMouseRBtnDown(x, y, keys);
-    }
+    PassIfAttached(kFrameRDown, x, y, keys);
     return result;
 }
 
 int32_t CGUIISpyList3::OnRButtonUp(float x, float y, uint32_t keys) {
     const int32_t result = MouseButtonTest(x, y);
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevelFrame> keep(frame);
-        frame->OnMouseRBtnUp(x, y, keys);
-    }
+    PassIfAttached(kFrameRUp, x, y, keys);
     return result;
 }
 
 int32_t CGUIISpyList3::OnMouseMove(float x, float y, uint32_t keys) {
-    const int32_t result = CGUIBaseInventory3::OnMouseMove(x, y, keys);
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame || !(result & GUIMouse_Took)) return result;
-    CGCountedRef<CGLevelFrame> keep(frame);
-    frame->OnMouseMove(x, y);
-    return result | GUIMouse_Caught;
+    return ToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
 }
 
 // ---- Drawing and geometry of the control ----
@@ -410,13 +399,12 @@ int32_t CGUIISpyList3::GetPropertyClassID(const char16_t* name) {
 const CPropertyRowTable& CGUIISpyList3::GetPropertyRows() {
     using R = TPropertyRows<CGUIISpyList3>;
     using C = CGUIISpyList3;
-    using OnChange = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnChangeCmdMsgArray>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"ISpyList properties"),
         R::Field<nEPT_Rect, &C::m_rcArea>(u"m_rcArea", u"List Rect").Then(R::Run<&C::ResetView>),
         R::Field<nEPT_Float, &C::m_fTextWidth>(u"m_fTextWidth", u"Text Width"),
         R::Field<nEPT_Float, &C::m_fScrollTime>(u"m_fScrollTime", u"ScrollTime"),
-        R::Custom<nEPT_Object, OnChange::Get>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+        TGameGuiRows<C>::List<&C::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
         R::End(u"__ISpyList properties"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

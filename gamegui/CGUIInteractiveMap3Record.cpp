@@ -7,6 +7,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUIInteractiveMap3.h"
+#include "gamegui/GameGuiRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -90,13 +91,8 @@ bool CGUIInteractiveMap3::Read(CGFile* file, CGERenderer* renderer, CGSndManager
 
 // ---- Properties ----
 
-struct CGUIInteractiveMap3::Rows {
+struct CGUIInteractiveMap3::Rows : TGameGuiRows<CGUIInteractiveMap3> {
     using C = CGUIInteractiveMap3;
-    template <uint32_t C::*Word>
-    static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Access<nEPT_Color, TGUIColorRow<C, Word>::Get, TGUIColorRow<C, Word>::Set>(name,
-                                                                                                          caption);
-    }
     template <CGCountedRef<CGExpSimpleGeometryR> C::*Held>
     static bool SetMarker(C& c, const CEditParamValue& value) {
         CGExpSimpleGeometryR* geometry = nullptr;
@@ -130,8 +126,7 @@ const CPropertyRowTable& CGUIInteractiveMap3::GetPropertyRows() {
         Rows::Color<&C::m_dwColorMO>(u"m_dwColorMO", u"Color MouseOver"),
         Rows::Color<&C::m_dwColorMC>(u"m_dwColorMC", u"Color MouseClick"),
         Rows::Color<&C::m_dwColorDis>(u"m_dwColorDis", u"Color Disabled"),
-        R::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnCmdMsgArray>::Get>(
-            u"m_pOnCmdMsgArray", u"Command GUIMsg Array"),
+        Rows::List<&C::m_pOnCmdMsgArray>(u"m_pOnCmdMsgArray", u"Command GUIMsg Array"),
         R::Field<nEPT_Bool, &C::m_blCommandToOnLBtnDown>(u"m_blCommandToOnLBtnDown", u"Command To LBtnDown"),
         R::Plain(kLocations, nEPT_Array, u"Geometries"),
         R::Command<Rows::RemoveAll>(u"btn_remove_all", u"Remove All"),

@@ -207,6 +207,9 @@ protected:
     // A point of the parent's content space (as the mouse reaches the
     // control) on the screen, where the items are laid out and drawn.
     CGVector2 ScreenPoint(float x, float y) const;
+    // Forwarded(own); when it goes on, the pass at the screen point and the
+    // hover updated there, and that answer; else own.
+    int32_t HoverToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);

@@ -24,25 +24,22 @@ CGVector2 CGUIInventory3::ScreenPoint(float x, float y) const {
     return point;
 }
 
-int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
+int32_t CGUIInventory3::HoverToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
     const int32_t result = Forwarded(own);
     if (!result) return own;
     const CGVector2 at = ScreenPoint(x, y);
-    PassToFrame(kFrameMove, at.x, at.y, keys);
+    PassToFrame(pass, at.x, at.y, keys);
     UpdateHover(at.x, at.y);
     return result;
 }
 
+int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
+    return HoverToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
+}
+
 int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
     // The press is the frame's: the control posts no click command.
-    const int32_t own = MouseButtonTest(x, y);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    const CGVector2 at = ScreenPoint(x, y);
-    PassToFrame(kFrameLDown, at.x, at.y, keys);
-    UpdateHover(at.x, at.y);
-    return result;
+    return HoverToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
 }
 
 int32_t CGUIInventory3::OnLButtonUp(float x, float y, uint32_t keys) {

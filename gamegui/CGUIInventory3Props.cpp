@@ -3,6 +3,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUISilhouetteInventory3.h"
+#include "gamegui/GameGuiRows.h"
 #include "gamegui/Inventory3Choices.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/GUIPropertyRows.h"
@@ -28,25 +29,12 @@ template <class C>
 struct TInventoryBarRows {
     using B = CGUIInventory3;
     using R = TPropertyRows<C>;
+    using G = TGameGuiRows<C, B>;
 
-    template <uint32_t B::*Word>
-    static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
-        return R::template Access<nEPT_Color, TGUIColorRow<B, Word>::Get, TGUIColorRow<B, Word>::Set>(name,
-                                                                                                      caption);
-    }
     template <CGCountedRef<CGExpSimpleGeometryR> B::*Held>
     static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {
         return R::template Custom<nEPT_Object, TGUIObjectRow<B, CGExpSimpleGeometryR, Held>::Get,
                                   TGUIGeometryRow<B, Held>::Set>(name, caption);
-    }
-    template <CGCountedRef<CGUIMessageArray> B::*Held>
-    static constexpr SPropertyRow List(const char16_t* name, const char16_t* caption) {
-        return R::template Custom<nEPT_Object, TGUIObjectRow<B, CGUIMessageArray, Held>::Get>(name, caption);
-    }
-    static CGString FontName(C& c) { return CGString(c.m_strToolTipFontName.GetText()); }
-    static void SetFontName(C& c, const CGString& name) {
-        c.m_strToolTipFontName.Assign(name);
-        c.LoadToolTipFont();
     }
     static bool HasPSRect(C& c) { return c.m_pPSRect.Peek() != nullptr; }
     static void SetPSRect(C& c, bool on) { c.EnablePSRect(on); }
@@ -75,15 +63,16 @@ struct TInventoryBarRows {
             R::template Field<nEPT_Int, &B::m_nItemH>(u"m_nItemH", u"Item Height"),
             R::template Field<nEPT_Int, &B::m_nItemMargin>(u"m_nItemMargin", u"Item Margin"),
             R::template Field<nEPT_Bool, &B::m_blDrawInvBack>(u"m_blDrawInvBack", u"Draw Inv Back"),
-            Color<&B::m_dwInvBackColor>(u"m_dwInvBackColor", u"Inv Back Color"),
-            R::template Access<nEPT_String, FontName, SetFontName>(u"m_strToolTipFontName", u"ToolTip font"),
-            Color<&B::m_dwToolTipFontColor>(u"m_dwToolTipFontColor", u"ToolTip font color"),
-            Color<&B::m_dwToolTipBorderColor>(u"m_dwToolTipBorderColor", u"ToolTip border color"),
-            Color<&B::m_dwToolTipPaneColor>(u"m_dwToolTipPaneColor", u"ToolTip background color"),
+            G::template Color<&B::m_dwInvBackColor>(u"m_dwInvBackColor", u"Inv Back Color"),
+            R::template Access<nEPT_String, G::ToolTipFontName, G::SetToolTipFontName>(u"m_strToolTipFontName",
+                                                                                       u"ToolTip font"),
+            G::template Color<&B::m_dwToolTipFontColor>(u"m_dwToolTipFontColor", u"ToolTip font color"),
+            G::template Color<&B::m_dwToolTipBorderColor>(u"m_dwToolTipBorderColor", u"ToolTip border color"),
+            G::template Color<&B::m_dwToolTipPaneColor>(u"m_dwToolTipPaneColor", u"ToolTip background color"),
             R::template Field<nEPT_Bool, &B::m_blShowSilToolTip>(u"m_blShowSilToolTip", u"Show Silhouette ToolTip"),
-            Color<&B::m_dwSilToolTipFontColor>(u"m_dwSilToolTipFontColor", u"Sil ToolTip Font Color"),
-            Color<&B::m_dwSilToolTipBorderColor>(u"m_dwSilToolTipBorderColor", u"Sil ToolTip Border Color"),
-            Color<&B::m_dwSilToolTipPaneColor>(u"m_dwSilToolTipPaneColor", u"Sil ToolTip Pane Color"),
+            G::template Color<&B::m_dwSilToolTipFontColor>(u"m_dwSilToolTipFontColor", u"Sil ToolTip Font Color"),
+            G::template Color<&B::m_dwSilToolTipBorderColor>(u"m_dwSilToolTipBorderColor", u"Sil ToolTip Border Color"),
+            G::template Color<&B::m_dwSilToolTipPaneColor>(u"m_dwSilToolTipPaneColor", u"Sil ToolTip Pane Color"),
             R::template Field<nEPT_Int, &B::m_nToolTipMarginW>(u"m_nToolTipMarginW", u"ToolTip margin W"),
             R::template Field<nEPT_Int, &B::m_nToolTipMarginH>(u"m_nToolTipMarginH", u"ToolTip margin H"),
             R::template Field<nEPT_Bool, &B::m_blToolTipDrawPane>(u"m_blToolTipDrawPane", u"ToolTip draw background"),
@@ -98,16 +87,18 @@ struct TInventoryBarRows {
             Geometry<&B::m_pItemLockGeometry>(u"m_pItemLockGeometry", u"Item Lock Geometry"),
             R::template Access<nEPT_Bool, HasPSRect, SetPSRect>(u"blPSRect_enable", u"PS Rect enable"),
             R::template Custom<nEPT_Object, PSRect, SetPSRectObject>(u"m_pPSRect", u"PS Rect"),
-            List<&B::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
-            List<&B::m_pOnAddElemCmdMsgArray>(u"m_pOnAddElemCmdMsgArray", u"OnAddElem Command GUIMsg Array"),
-            List<&B::m_pOnDelElemCmdMsgArray>(u"m_pOnDelElemCmdMsgArray", u"OnDelElem Command GUIMsg Array"),
-            List<&B::m_pOnScrollLeft_Enable_CmdMsgArray>(u"m_pOnScrollLeft_Enable_CmdMsgArray",
+            G::template List<&B::m_pOnChangeCmdMsgArray>(u"m_pOnChangeCmdMsgArray", u"OnChange Command GUIMsg Array"),
+            G::template List<&B::m_pOnAddElemCmdMsgArray>(u"m_pOnAddElemCmdMsgArray",
+                                                          u"OnAddElem Command GUIMsg Array"),
+            G::template List<&B::m_pOnDelElemCmdMsgArray>(u"m_pOnDelElemCmdMsgArray",
+                                                          u"OnDelElem Command GUIMsg Array"),
+            G::template List<&B::m_pOnScrollLeft_Enable_CmdMsgArray>(u"m_pOnScrollLeft_Enable_CmdMsgArray",
                                                          u"OnScrollLeft ENABLE Cmds"),
-            List<&B::m_pOnScrollLeft_Disable_CmdMsgArray>(u"m_pOnScrollLeft_Disable_CmdMsgArray",
+            G::template List<&B::m_pOnScrollLeft_Disable_CmdMsgArray>(u"m_pOnScrollLeft_Disable_CmdMsgArray",
                                                           u"OnScrollLeft DISABLE Cmds"),
-            List<&B::m_pOnScrollRight_Enable_CmdMsgArray>(u"m_pOnScrollRight_Enable_CmdMsgArray",
+            G::template List<&B::m_pOnScrollRight_Enable_CmdMsgArray>(u"m_pOnScrollRight_Enable_CmdMsgArray",
                                                           u"OnScrollRight ENABLE Cmds"),
-            List<&B::m_pOnScrollRight_Disable_CmdMsgArray>(u"m_pOnScrollRight_Disable_CmdMsgArray",
+            G::template List<&B::m_pOnScrollRight_Disable_CmdMsgArray>(u"m_pOnScrollRight_Disable_CmdMsgArray",
                                                            u"OnScrollRight DISABLE Cmds"),
             R::template Field<nEPT_Bool, &B::m_blExecEventsOnlyVisible>(u"m_blExecEventsOnlyVisible",
                                                                         u"ExecEvents Only Visible"),

@@ -152,28 +152,23 @@ void CGUIMap3::Update(float seconds) {
 
 // ---- Mouse ----
 
-int32_t CGUIMap3::OnLButtonDown(float x, float y, uint32_t keys) {
-    const int32_t result = CGUIControl3::OnLButtonDown(x, y, keys);
+int32_t CGUIMap3::ToLocations(int32_t result, MouseSlot slot, float x, float y, uint32_t keys) {
     if (!(result & GUIMouse_Took) || !m_pContainerLocations) return result;
     const CGVector2 at = ScreenToMap(x, y);
-    m_pContainerLocations->OnLButtonDown(at.x, at.y, keys);
+    (m_pContainerLocations.Peek()->*slot)(at.x, at.y, keys);
     return result;
+}
+
+int32_t CGUIMap3::OnLButtonDown(float x, float y, uint32_t keys) {
+    return ToLocations(CGUIControl3::OnLButtonDown(x, y, keys), &CGUIControl3::OnLButtonDown, x, y, keys);
 }
 
 int32_t CGUIMap3::OnLButtonUp(float x, float y, uint32_t keys) {
-    const int32_t result = MouseButtonTest(x, y);
-    if (!(result & GUIMouse_Took) || !m_pContainerLocations) return result;
-    const CGVector2 at = ScreenToMap(x, y);
-    m_pContainerLocations->OnLButtonUp(at.x, at.y, keys);
-    return result;
+    return ToLocations(MouseButtonTest(x, y), &CGUIControl3::OnLButtonUp, x, y, keys);
 }
 
 int32_t CGUIMap3::OnMouseMove(float x, float y, uint32_t keys) {
-    const int32_t result = CGUIControl3::OnMouseMove(x, y, keys);
-    if (!(result & GUIMouse_Took) || !m_pContainerLocations) return result;
-    const CGVector2 at = ScreenToMap(x, y);
-    m_pContainerLocations->OnMouseMove(at.x, at.y, keys);
-    return result;
+    return ToLocations(CGUIControl3::OnMouseMove(x, y, keys), &CGUIControl3::OnMouseMove, x, y, keys);
 }
 
 void CGUIMap3::OnMouseLeave(uint32_t keys) {

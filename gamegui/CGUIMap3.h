@@ -78,7 +78,11 @@ public:
 
 private:
     struct Rows;
+    using MouseSlot = int32_t (CGUIControl3::*)(float, float, uint32_t);
 
+    // When the control took the event: `slot` of the locations container at
+    // the map point. The control's answer in any case.
+    int32_t ToLocations(int32_t result, MouseSlot slot, float x, float y, uint32_t keys);
     bool TransferContainer(CRecordTransfer& t, CGCountedRef<CGUIContainer3>& held, CGERenderer* renderer,
                            CGSndManager* sound);
     void SetInitViewport(const CGRect& rect);

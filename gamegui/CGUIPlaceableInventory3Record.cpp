@@ -6,6 +6,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
+#include "gamegui/GameGuiRows.h"
 #include "gamegui/Inventory3Choices.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
@@ -141,23 +142,7 @@ bool CGUIPlaceableInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndMan
 
 // ---- Properties ----
 
-struct CGUIPlaceableInventory3::Rows {
-    using C = CGUIPlaceableInventory3;
-    template <uint32_t C::*Word>
-    static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Access<nEPT_Color, TGUIColorRow<C, Word>::Get, TGUIColorRow<C, Word>::Set>(name,
-                                                                                                          caption);
-    }
-    template <CGCountedRef<CGUIMessageArray> C::*Held>
-    static constexpr SPropertyRow List(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, Held>::Get>(name, caption);
-    }
-    static CGString FontName(C& c) { return CGString(c.m_strToolTipFontName.GetText()); }
-    static void SetFontName(C& c, const CGString& name) {
-        c.m_strToolTipFontName.Assign(name);
-        c.LoadToolTipFont();
-    }
-};
+struct CGUIPlaceableInventory3::Rows : TGameGuiRows<CGUIPlaceableInventory3> {};
 
 const CPropertyRowTable& CGUIPlaceableInventory3::GetPropertyRows() {
     using R = TPropertyRows<CGUIPlaceableInventory3>;
@@ -171,7 +156,8 @@ const CPropertyRowTable& CGUIPlaceableInventory3::GetPropertyRows() {
         R::Field<nEPT_Bool, &C::m_blSortByElementPositionId>(u"m_blSortByElementPositionId", u"SortByElementsPosID"),
         R::Plain(kElements, nEPT_Array, u"Element Positions"),
         R::Field<nEPT_Bool, &C::m_blDrawInvBack>(u"m_blDrawInvBack", u"Draw Inv Back"),
-        R::Access<nEPT_String, Rows::FontName, Rows::SetFontName>(u"m_strToolTipFontName", u"ToolTip font"),
+        R::Access<nEPT_String, Rows::ToolTipFontName, Rows::SetToolTipFontName>(u"m_strToolTipFontName",
+                                                                                 u"ToolTip font"),
         Rows::Color<&C::m_dwToolTipFontColor>(u"m_dwToolTipFontColor", u"ToolTip font color"),
         Rows::Color<&C::m_dwToolTipBorderColor>(u"m_dwToolTipBorderColor", u"ToolTip border color"),
         Rows::Color<&C::m_dwToolTipPaneColor>(u"m_dwToolTipPaneColor", u"ToolTip background color"),

@@ -5,6 +5,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "gamegui/CGUITargetList3.h"
+#include "gamegui/GameGuiRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
 #include "render/TextDrawFlags.h"
@@ -69,17 +70,8 @@ bool CGUITargetList3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* so
     return true;
 }
 
-struct CGUITargetList3::Rows {
+struct CGUITargetList3::Rows : TGameGuiRows<CGUITargetList3> {
     using C = CGUITargetList3;
-    template <uint32_t C::*Word>
-    static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Access<nEPT_Color, TGUIColorRow<C, Word>::Get, TGUIColorRow<C, Word>::Set>(name,
-                                                                                                          caption);
-    }
-    template <CGCountedRef<CGUIMessageArray> C::*Held>
-    static constexpr SPropertyRow List(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<C>::Custom<nEPT_Object, TGUIObjectRow<C, CGUIMessageArray, Held>::Get>(name, caption);
-    }
     static bool GetFlags(C& c, CEditParamValue& value) {
         value.SetInt(static_cast<int32_t>(c.m_dwFontTextParams));
         return true;

@@ -27,8 +27,7 @@ constexpr const char16_t* kButtonNames[Jump::kButtonCount] = {u"m_pBtn_1", u"m_p
 
 CGGameDigitalJumpLevelObject::CGGameDigitalJumpLevelObject()
     : TTileGridGame(kKind, u"mg_djump_", kFlags, kAvailableFlags, 10, 50.0f) {
-    m_vPos = {512.0f, 384.0f, 0.0f};
-    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    PlaceAtScreenCentre();
     for (auto& button : m_Buttons) button = ButtonGrid_NewButton();
 }
 
@@ -36,11 +35,6 @@ CGGameDigitalJumpLevelObject::~CGGameDigitalJumpLevelObject() { CGGameDigitalJum
 
 int32_t CGGameDigitalJumpLevelObject::GetPropertyClassID(const char16_t* name) {
     return LookClassID(name, kButtonNames);
-}
-
-const SPuzzleCommands& CGGameDigitalJumpLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
-    return kCommands;
 }
 
 void CGGameDigitalJumpLevelObject::CleanUp() {
@@ -176,7 +170,7 @@ bool CGGameDigitalJumpLevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_blEditMode) {
         hover = true;
     } else if (m_nSelRow >= 0) {
-        hover = (cell->m_nFlags & kTarget) && !(cell->m_nFlags & kLocked);
+        hover = IsOpenTarget(*cell);
     }
     if (!hover) return true;
     m_nHoverRow = row;
@@ -197,8 +191,7 @@ bool CGGameDigitalJumpLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
         cell->m_nNumber = cell->m_nNumber >= 4 ? 0 : cell->m_nNumber + 1;
         return true;
     }
-    const bool target = (cell->m_nFlags & kTarget) && !(cell->m_nFlags & kLocked);
-    if (m_nSelRow >= 0 && target) {
+    if (m_nSelRow >= 0 && IsOpenTarget(*cell)) {
         Jump(*cell);
     } else if (IsActive(*cell)) {
         Select(row, column);

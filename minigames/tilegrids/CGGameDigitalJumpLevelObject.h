@@ -33,13 +33,11 @@ class CGGameDigitalJumpLevelObject
 
 public:
     static constexpr int32_t kKind = 10019;
-    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 2;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr bool kCommandsWhileUnsolved = true;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x580000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x58000006;
-    static constexpr int32_t kMaxSide = 256;
     // Cell flag bits.
     static constexpr int32_t kLocked = 1;
     static constexpr int32_t kTarget = 2;
@@ -81,6 +79,8 @@ public:
     void ClearTargets();
     // Whether the cell holds a piece that has not jumped.
     static bool IsActive(const CCell& cell) { return cell.m_nNumber != 0 && !(cell.m_nFlags & kLocked); }
+    // A marked target of the selected piece that is not locked.
+    static bool IsOpenTarget(const CCell& cell) { return (cell.m_nFlags & kTarget) && !(cell.m_nFlags & kLocked); }
 
     std::array<CGCountedRef<CGButton>, kButtonCount> m_Buttons;
     CGString m_strSndMoveFilename;
@@ -92,9 +92,6 @@ public:
     int32_t m_nSelCol = -1;
     CGCountedRef<CGBassSound> m_pMoveSound;
     CGCountedRef<CGBassSound> m_pClickSound;
-
-protected:
-    const SPuzzleCommands& Commands() const override;
 
 private:
     // The cell under a scene point, with its row and column; null off the grid.

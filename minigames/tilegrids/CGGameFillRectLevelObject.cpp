@@ -46,11 +46,6 @@ int32_t CGGameFillRectLevelObject::GetPropertyClassID(const char16_t* name) {
     return LookClassID(name, kGeometryNames);
 }
 
-const SPuzzleCommands& CGGameFillRectLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};
-    return kCommands;
-}
-
 void CGGameFillRectLevelObject::CleanUp() {
     m_blSolved = false;
     for (auto& geometry : m_Geometry) geometry.Release();
@@ -296,76 +291,54 @@ bool CGGameFillRectLevelObject::TransferPoints(CRecordTransfer& t, std::vector<C
     });
 }
 
-bool CGGameFillRectLevelObject::Save(CGFile* file) {
-    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
-               TransferSettings(t);
-               GameFields_Geometries(t, m_Geometry, nullptr, false);
-               TransferCells(t, m_arrCells);
-               TransferPoints(t, m_arrStroke);
-               return TransferPoints(t, m_arrSolution);
-           });
+bool CGGameFillRectLevelObject::TransferPlay(CRecordTransfer& t, std::vector<CCell>& cells,
+                                             std::vector<CPoint>& stroke, std::vector<CPoint>& solution) {
+    return TransferCells(t, cells) && TransferPoints(t, stroke) && TransferPoints(t, solution);
 }
 
-bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
-    std::vector<CCell> cells;
-    std::vector<CPoint> stroke;
-    std::vector<CPoint> solution;
-    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
-        return TransferSettings(t) && GameFields_Geometries(t, looks, renderer, loadResources) &&
-               TransferCells(t, cells) && TransferPoints(t, stroke) && TransferPoints(t, solution);
-    });
-    if (!ReadIntactOrCleanUp(read)) return false;
-    m_Geometry = looks;
+void CGGameFillRectLevelObject::TakePlay(std::vector<CCell>& cells, std::vector<CPoint>& stroke,
+                                         std::vector<CPoint>& solution) {
     m_arrCells = std::move(cells);
     m_arrStroke = std::move(stroke);
     m_arrSolution = std::move(solution);
+    if (m_arrCells.empty()) BuildGrid();
+}
+
+bool CGGameFillRectLevelObject::Save(CGFile* file) {
+    const auto settings = [this](CRecordTransfer& t) { return TransferSettings(t); };
+    const auto play = [this](CRecordTransfer& t) { return TransferPlay(t, m_arrCells, m_arrStroke, m_arrSolution); };
+    return SaveWithLooks(file, settings, play);
+}
+
+bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    std::vector<CCell> cells;
+    std::vector<CPoint> stroke;
+    std::vector<CPoint> solution;
+    const auto settings = [this](CRecordTransfer& t) { return TransferSettings(t); };
+    const auto play = [&](CRecordTransfer& t) { return TransferPlay(t, cells, stroke, solution); };
+    if (!LoadWithLooks(file, renderer, sound, loadResources, settings, play)) return false;
+    TakePlay(cells, stroke, solution);
     ReloadSounds();
     if (loadResources) ReloadTexture();
-    if (m_arrCells.empty()) BuildGrid();
     return true;
 }
 
 bool CGGameFillRectLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    const bool written = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
-        TransferSettings(t);
-        TransferCells(t, m_arrCells);
-        TransferPoints(t, m_arrStroke);
-        return TransferPoints(t, m_arrSolution);
+    return SaveStateWithLooks(state, second, [this](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferPlay(t, m_arrCells, m_arrStroke, m_arrSolution);
     });
-    const auto looks = [this](CRecordTransfer& r) { return GameFields_Geometries(r, m_Geometry, nullptr, false); };
-    return WriteStream(second, kStateVersion, looks) && written;
 }
 
 bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                           bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
     std::vector<CCell> cells;
     std::vector<CPoint> stroke;
     std::vector<CPoint> solution;
-    const bool withState = IsOpen(state);
-    bool read = !withState || ReadStream(*state, [&](CRecordTransfer& t) {
-        return TransferSettings(t) && TransferCells(t, cells) && TransferPoints(t, stroke) &&
-               TransferPoints(t, solution);
-    });
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
-    if (read && IsOpen(second)) {
-        read = ReadStream(*second, [&](CRecordTransfer& r) {
-            return GameFields_Geometries(r, looks, renderer, loadResources);
-        });
-    }
-    if (!ReadIntactOrCleanUp(read)) return false;
-    m_Geometry = looks;
-    if (withState) {
-        m_arrCells = std::move(cells);
-        m_arrStroke = std::move(stroke);
-        m_arrSolution = std::move(solution);
-        if (m_arrCells.empty()) BuildGrid();
-    }
+    const auto parts = [&](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferPlay(t, cells, stroke, solution);
+    };
+    if (!LoadStateWithLooks(state, second, renderer, sound, loadResources, parts)) return false;
+    if (IsOpen(state)) TakePlay(cells, stroke, solution);
     ReloadSounds();
     if (loadResources) ReloadTexture();
     return true;

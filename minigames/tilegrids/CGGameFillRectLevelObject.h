@@ -34,12 +34,10 @@ class CGGameFillRectLevelObject : public TTileGridGame<CGGameFillRectLevelObject
 
 public:
     static constexpr int32_t kKind = 10011;
-    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr bool kCommandsWhileUnsolved = false;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7B0000C7;
-    static constexpr int32_t kMaxSide = 256;
 
     enum ECell : int32_t { kFree = 0, kMarked = 1, kFilled = 2, kObstacle = 3 };
     // The geometries in the order of the records and resource passes.
@@ -97,9 +95,6 @@ public:
     CGCountedRef<CGBassSound> m_pCantMoveSound;
     CGCountedRef<CGERTexture> m_pLineTexture;
 
-protected:
-    const SPuzzleCommands& Commands() const override;
-
 private:
     void ClearMarks();
     // Whether a click on (row, column) would extend the stroke (the mark rule).
@@ -109,6 +104,11 @@ private:
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
     static bool TransferPoints(CRecordTransfer& t, std::vector<CPoint>& points);
+    // The cells, the stroke and the solution stroke of the records.
+    bool TransferPlay(CRecordTransfer& t, std::vector<CCell>& cells, std::vector<CPoint>& stroke,
+                      std::vector<CPoint>& solution);
+    // Takes them over read whole; no cells build the grid afresh.
+    void TakePlay(std::vector<CCell>& cells, std::vector<CPoint>& stroke, std::vector<CPoint>& solution);
 };
 
 }  // namespace KV3

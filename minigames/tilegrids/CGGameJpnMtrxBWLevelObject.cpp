@@ -36,19 +36,13 @@ using MatrixRows = TGameLookRows<Matrix, &Matrix::m_Geometry, kJpnMtrxBWGeometry
 
 CGGameJpnMtrxBWLevelObject::CGGameJpnMtrxBWLevelObject()
     : TTileGridGame(kKind, u"mg_jpn_mtrx_bw_", kFlags, kAvailableFlags, 10, 50.0f) {
-    m_vPos = {512.0f, 384.0f, 0.0f};
-    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    PlaceAtScreenCentre();
 }
 
 CGGameJpnMtrxBWLevelObject::~CGGameJpnMtrxBWLevelObject() { CGGameJpnMtrxBWLevelObject::CleanUp(); }
 
 int32_t CGGameJpnMtrxBWLevelObject::GetPropertyClassID(const char16_t* name) {
     return LookClassID(name, kJpnMtrxBWGeometryNames);
-}
-
-const SPuzzleCommands& CGGameJpnMtrxBWLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
-    return kCommands;
 }
 
 const SEditChoices* CGGameJpnMtrxBWLevelObject::FindFlags(const char16_t* name) {
@@ -267,67 +261,42 @@ bool CGGameJpnMtrxBWLevelObject::TransferItems(CRecordTransfer& t, std::vector<C
 }
 
 bool CGGameJpnMtrxBWLevelObject::Save(CGFile* file) {
-    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
-               TransferSettings(t);
-               GameFields_Geometries(t, m_Geometry, nullptr, false);
-               return TransferItems(t, m_arrMatrix);
-           });
+    return SaveWithLooks(file, [this](CRecordTransfer& t) { return TransferSettings(t); },
+                         [this](CRecordTransfer& t) { return TransferItems(t, m_arrMatrix); });
 }
 
 bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
     std::vector<CItem> items;
-    const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
-        return TransferSettings(t) && GameFields_Geometries(t, looks, renderer, loadResources) &&
-               TransferItems(t, items);
-    });
-    if (!ReadIntactOrCleanUp(read)) return false;
-    m_Geometry = looks;
-    m_arrMatrix = std::move(items);
+    const auto settings = [this](CRecordTransfer& t) { return TransferSettings(t); };
+    const auto matrix = [&](CRecordTransfer& t) { return TransferItems(t, items); };
+    if (!LoadWithLooks(file, renderer, sound, loadResources, settings, matrix)) return false;
     ClearHover();
     ReloadSound();
-    if (m_arrMatrix.empty()) BuildGrid();
-    RecreateFont();
+    TakeMatrix(items);
     return true;
 }
 
 bool CGGameJpnMtrxBWLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    const bool written = WriteStream(state, kStateVersion, [this](CRecordTransfer& t) {
-        TransferSettings(t);
-        return TransferItems(t, m_arrMatrix);
+    return SaveStateWithLooks(state, second, [this](CRecordTransfer& t) {
+        return TransferSettings(t) && TransferItems(t, m_arrMatrix);
     });
-    const auto looks = [this](CRecordTransfer& r) { return GameFields_Geometries(r, m_Geometry, nullptr, false); };
-    return WriteStream(second, kStateVersion, looks) && written;
 }
 
 bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
                                            CGSndManager* sound, bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    m_pGeometryRenderer = renderer;
     std::vector<CItem> items;
-    const bool withState = IsOpen(state);
-    bool read = !withState || ReadStream(*state, [&](CRecordTransfer& t) {
-        return TransferSettings(t) && TransferItems(t, items);
-    });
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks = m_Geometry;
-    if (read && IsOpen(second)) {
-        read = ReadStream(*second, [&](CRecordTransfer& r) {
-            return GameFields_Geometries(r, looks, renderer, loadResources);
-        });
-    }
-    if (!ReadIntactOrCleanUp(read)) return false;
-    m_Geometry = looks;
-    if (withState) {
-        m_arrMatrix = std::move(items);
-        if (m_arrMatrix.empty()) BuildGrid();
-        RecreateFont();
-    }
+    const auto parts = [&](CRecordTransfer& t) { return TransferSettings(t) && TransferItems(t, items); };
+    if (!LoadStateWithLooks(state, second, renderer, sound, loadResources, parts)) return false;
+    if (IsOpen(state)) TakeMatrix(items);
     ClearHover();
     ReloadSound();
     return true;
+}
+
+void CGGameJpnMtrxBWLevelObject::TakeMatrix(std::vector<CItem>& items) {
+    m_arrMatrix = std::move(items);
+    if (m_arrMatrix.empty()) BuildGrid();
+    RecreateFont();
 }
 
 // ---- Properties ----

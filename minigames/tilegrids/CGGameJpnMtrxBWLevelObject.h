@@ -37,13 +37,11 @@ class CGGameJpnMtrxBWLevelObject : public TTileGridGame<CGGameJpnMtrxBWLevelObje
 
 public:
     static constexpr int32_t kKind = 10017;
-    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr bool kCommandsWhileUnsolved = true;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x580000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x58000006;
-    static constexpr int32_t kMaxSide = 256;
     static constexpr int32_t kMaxItems = (kMaxSide + 1) * (kMaxSide + 1);
 
     // The geometries in the order of the records and resource passes.
@@ -98,13 +96,15 @@ public:
     int32_t m_nHoverCol = -1;
 
 protected:
-    const SPuzzleCommands& Commands() const override;
     const SEditChoices* FindFlags(const char16_t* name) override;
 
 private:
     void ClearHover();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferItems(CRecordTransfer& t, std::vector<CItem>& items);
+    // Takes the items over read whole (no items build the grid afresh) and
+    // looks the font up again.
+    void TakeMatrix(std::vector<CItem>& items);
     // Queues the piece at `at` in the frame's batch.
     void AddPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector2& at, float alpha);
     void DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number, uint32_t color);

@@ -22,8 +22,7 @@ constexpr uint32_t kMoveBlocksCellBytes = 12;
 
 CGGameMoveBlocksLevelObject::CGGameMoveBlocksLevelObject()
     : TTileGridGame(kKind, u"mg_move_blocks_", kFlags, kAvailableFlags, 10, 50.0f) {
-    m_vPos = {512.0f, 384.0f, 0.0f};
-    m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    PlaceAtScreenCentre();
     for (auto& model : m_Models) model = ButtonGrid_NewButton();
 }
 
@@ -32,11 +31,6 @@ CGGameMoveBlocksLevelObject::~CGGameMoveBlocksLevelObject() { CGGameMoveBlocksLe
 int32_t CGGameMoveBlocksLevelObject::GetPropertyClassID(const char16_t* name) {
     static constexpr const char16_t* kLooks[] = {u"m_pGeomCellStatic", u"m_pGeomCellMovable"};
     return LookClassID(name, kLooks);
-}
-
-const SPuzzleCommands& CGGameMoveBlocksLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, true};
-    return kCommands;
 }
 
 void CGGameMoveBlocksLevelObject::CleanUp() {
@@ -150,29 +144,27 @@ void CGGameMoveBlocksLevelObject::SaveSolved() {
 
 // ---- Mouse ----
 
-bool CGGameMoveBlocksLevelObject::OnMouseLeave(float x, float y, uint32_t keys) {
+void CGGameMoveBlocksLevelObject::ToButtons(ButtonSlot slot, float x, float y, uint32_t keys) {
     const CGVector2 at = LocalPoint(x, y);
     for (auto& list : m_Buttons) {
-        for (auto& button : list) button->OnMouseLeave(at.x, at.y, keys);
+        for (auto& button : list) (button.Peek()->*slot)(at.x, at.y, keys);
     }
+}
+
+bool CGGameMoveBlocksLevelObject::OnMouseLeave(float x, float y, uint32_t keys) {
+    ToButtons(&CGButton::OnMouseLeave, x, y, keys);
     return true;
 }
 
 bool CGGameMoveBlocksLevelObject::OnMouseMove(float x, float y, uint32_t keys) {
     if (m_blSolved) return false;
-    const CGVector2 at = LocalPoint(x, y);
-    for (auto& list : m_Buttons) {
-        for (auto& button : list) button->OnMouseMove(at.x, at.y, keys);
-    }
+    ToButtons(&CGButton::OnMouseMove, x, y, keys);
     return true;
 }
 
 bool CGGameMoveBlocksLevelObject::OnMouseLBtnDown(float x, float y, uint32_t keys) {
     if (m_blSolved) return false;
-    const CGVector2 at = LocalPoint(x, y);
-    for (auto& list : m_Buttons) {
-        for (auto& button : list) button->OnMouseDown(at.x, at.y, keys);
-    }
+    ToButtons(&CGButton::OnMouseDown, x, y, keys);
     if (!m_blEditMode) return true;
     int32_t row = 0;
     int32_t column = 0;

@@ -39,14 +39,11 @@ class CGGameMoveBlocksLevelObject
 
 public:
     static constexpr int32_t kKind = 10018;
-    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr bool kCommandsWhileUnsolved = true;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x580000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x58000006;
-    // The largest number of rows or columns.
-    static constexpr int32_t kMaxSide = 256;
 
     enum ECell : int32_t { kEmpty = 0, kStatic = 1, kMovable = 2 };
     // The push directions, which are also the button lists' order.
@@ -101,11 +98,12 @@ public:
     std::vector<CCell> m_arrCells;
     CGCountedRef<CGBassSound> m_pMoveSound;
 
-protected:
-    const SPuzzleCommands& Commands() const override;
-
 private:
+    using ButtonSlot = bool (CGButton::*)(float, float, uint32_t);
+
     void CheckSolved();
+    // `slot` of every placed button at the point in the puzzle's frame.
+    void ToButtons(ButtonSlot slot, float x, float y, uint32_t keys);
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
     void EmptyButtonLists();
 

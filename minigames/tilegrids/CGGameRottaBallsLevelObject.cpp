@@ -497,19 +497,9 @@ bool CGGameRottaBallsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     const bool read = t.Version() && TransferSettings(t, t.From(2)) &&
                       TransferLooks(t, hole, palette, renderer, loadResources) && t.Bool(solved) &&
                       TransferPlaces(t, places);
-    if (!ReadIntact(read)) {
-        palette.Free();
-        CleanUp();
-        return false;
-    }
-    m_pHoleGeometry = hole;
-    m_arrBallPalette.RemoveAll();
-    m_arrBallPalette.CopyFrom(palette);
-    palette.Free();
-    m_arrSlots = std::move(places);
-    m_blSolved = solved;
-    m_blEditMode = false;
-    SetSelection(-1);
+    if (!ReadIntactOrCleanUp(read)) return false;
+    TakeLooks(hole, palette);
+    TakePlay(places, solved);
     ReloadSound();
     return true;
 }
@@ -543,23 +533,25 @@ bool CGGameRottaBallsLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferLooks(r, hole, palette, renderer, loadResources);
     }
-    if (!ReadIntact(read)) {
-        palette.Free();
-        CleanUp();
-        return false;
-    }
+    if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
-    if (looks) {
-        m_pHoleGeometry = hole;
-        m_arrBallPalette.RemoveAll();
-        m_arrBallPalette.CopyFrom(palette);
-    }
-    palette.Free();
+    if (looks) TakeLooks(hole, palette);
+    TakePlay(places, solved);
+    return true;
+}
+
+void CGGameRottaBallsLevelObject::TakeLooks(CGCountedRef<CGExpSimpleGeometryR>& hole,
+                                            CGRefArray<CGBallStates>& palette) {
+    m_pHoleGeometry = hole;
+    m_arrBallPalette.RemoveAll();
+    m_arrBallPalette.CopyFrom(palette);
+}
+
+void CGGameRottaBallsLevelObject::TakePlay(std::vector<CBallSlot>& places, bool solved) {
     m_arrSlots = std::move(places);
     m_blSolved = solved;
     m_blEditMode = false;
     SetSelection(-1);
-    return true;
 }
 
 // ---- Properties ----

@@ -157,6 +157,10 @@ private:
     bool TransferPlaces(CRecordTransfer& t, std::vector<CBallSlot>& places);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& hole,
                        CGRefArray<CGBallStates>& palette, CGERenderer* renderer, bool loadResources);
+    // A record read whole taken over: the looks, and the play (the places and
+    // the solved flag, edit mode off, nothing selected).
+    void TakeLooks(CGCountedRef<CGExpSimpleGeometryR>& hole, CGRefArray<CGBallStates>& palette);
+    void TakePlay(std::vector<CBallSlot>& places, bool solved);
 
     int32_t m_nCenterRowBallsCount = kMinBalls;
     CGERenderer* m_pGeometryRenderer = nullptr;

@@ -12,6 +12,7 @@
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/tilegrids/TTileGridGame.h"
+#include "minigames/tilegrids/TileGridLookList.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
@@ -24,8 +25,7 @@ namespace {
 
 using Sudoku = CGGameSudokuLevelObject;
 
-// The smallest geometry entry and marker number in the records.
-constexpr uint32_t kSudokuEntryBytes = 4;
+// The smallest marker number in the records.
 constexpr uint32_t kMarkerBytes = 4;
 // The class id of an event-array property.
 constexpr int32_t kEventArrayClass = 0x438;
@@ -309,19 +309,6 @@ bool TransferEventArray(CRecordTransfer& t, CGEventArray* events) {
     });
 }
 
-bool TransferGeometries(CRecordTransfer& t, CGRefArray<CGExpSimpleGeometryR>& list, CGERenderer* renderer,
-                        bool loadResources) {
-    int32_t count = list.GetCount();
-    if (!t.Count(count, kSudokuEntryBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<CGExpSimpleGeometryR> geometry;
-        if (t.IsWriting()) geometry.Assign(list.GetItems()[i]);
-        GameFields_Geometry(t, geometry, renderer, loadResources);
-        if (t.IsReading() && t.Ok() && geometry) list.Add(geometry.Peek());
-    }
-    return t.Ok();
-}
-
 }  // namespace
 
 bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, CGEventArray* ok, CGEventArray* fail) {
@@ -356,8 +343,8 @@ bool CGGameSudokuLevelObject::TransferLooks(CRecordTransfer& t,
                                             CGRefArray<CGExpSimpleGeometryR>& markers, CGERenderer* renderer,
                                             bool loadResources) {
     GameFields_Geometries(t, looks, renderer, loadResources);
-    return t.Ok() && TransferGeometries(t, runes, renderer, loadResources) &&
-           TransferGeometries(t, markers, renderer, loadResources);
+    return t.Ok() && TileGrid_TransferLookList(t, runes, renderer, loadResources) &&
+           TileGrid_TransferLookList(t, markers, renderer, loadResources);
 }
 
 bool CGGameSudokuLevelObject::Save(CGFile* file) {
@@ -368,37 +355,46 @@ bool CGGameSudokuLevelObject::Save(CGFile* file) {
            TransferLooks(t, m_Geometry, m_arrRunes, m_arrMarkers, nullptr, false) && TransferCells(t, m_Cells);
 }
 
+CGGameSudokuLevelObject::SReadParts::SReadParts() {
+    ok.Adopt(new CGEventArray());
+    fail.Adopt(new CGEventArray());
+}
+
+bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, SReadParts& parts) {
+    return TransferSettings(t, parts.ok.Peek(), parts.fail.Peek());
+}
+
+bool CGGameSudokuLevelObject::TransferLooks(CRecordTransfer& t, SReadParts& parts, CGERenderer* renderer,
+                                            bool loadResources) {
+    return TransferLooks(t, parts.looks, parts.runes, parts.markers, renderer, loadResources);
+}
+
+void CGGameSudokuLevelObject::TakeSettings(SReadParts& parts, std::array<CCell, kCells>& cells) {
+    m_pOnCheckEventsOK = parts.ok;
+    m_pOnCheckEventsFAIL = parts.fail;
+    m_Cells = std::move(cells);
+    ReloadSound();
+}
+
+void CGGameSudokuLevelObject::TakeLooks(SReadParts& parts) {
+    m_Geometry = parts.looks;
+    m_arrRunes.RemoveAll();
+    m_arrRunes.CopyFrom(parts.runes);
+    m_arrMarkers.RemoveAll();
+    m_arrMarkers.CopyFrom(parts.markers);
+}
+
 bool CGGameSudokuLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    CGCountedRef<CGEventArray> ok;
-    CGCountedRef<CGEventArray> fail;
-    ok.Adopt(new CGEventArray());
-    fail.Adopt(new CGEventArray());
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
-    CGRefArray<CGExpSimpleGeometryR> runes;
-    CGRefArray<CGExpSimpleGeometryR> markers;
+    SReadParts parts;
     auto cells = std::make_unique<std::array<CCell, kCells>>();
-    const bool read = t.Version() && TransferSettings(t, ok.Peek(), fail.Peek()) &&
-                      TransferLooks(t, looks, runes, markers, renderer, loadResources) && TransferCells(t, *cells);
-    if (!ReadIntact(read)) {
-        runes.Free();
-        markers.Free();
-        CleanUp();
-        return false;
-    }
-    m_pOnCheckEventsOK = ok;
-    m_pOnCheckEventsFAIL = fail;
-    m_Geometry = looks;
-    m_arrRunes.RemoveAll();
-    m_arrRunes.CopyFrom(runes);
-    m_arrMarkers.RemoveAll();
-    m_arrMarkers.CopyFrom(markers);
-    runes.Free();
-    markers.Free();
-    m_Cells = std::move(*cells);
-    ReloadSound();
+    const bool read = t.Version() && TransferSettings(t, parts) && TransferLooks(t, parts, renderer, loadResources) &&
+                      TransferCells(t, *cells);
+    if (!ReadIntactOrCleanUp(read)) return false;
+    TakeLooks(parts);
+    TakeSettings(parts, *cells);
     return true;
 }
 
@@ -421,46 +417,22 @@ bool CGGameSudokuLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
                                         bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     m_pGeometryRenderer = renderer;
-    CGCountedRef<CGEventArray> ok;
-    CGCountedRef<CGEventArray> fail;
-    ok.Adopt(new CGEventArray());
-    fail.Adopt(new CGEventArray());
+    SReadParts parts;
     auto cells = std::make_unique<std::array<CCell, kCells>>();
     bool read = true;
     const bool withState = IsOpen(state);
     if (withState) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t, ok.Peek(), fail.Peek()) && TransferCells(t, *cells);
+        read = t.Version() && TransferSettings(t, parts) && TransferCells(t, *cells);
     }
-    std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
-    CGRefArray<CGExpSimpleGeometryR> runes;
-    CGRefArray<CGExpSimpleGeometryR> markers;
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = r.Version() && TransferLooks(r, looks, runes, markers, renderer, loadResources);
+        read = r.Version() && TransferLooks(r, parts, renderer, loadResources);
     }
-    if (!ReadIntact(read)) {
-        runes.Free();
-        markers.Free();
-        CleanUp();
-        return false;
-    }
-    if (withState) {
-        m_pOnCheckEventsOK = ok;
-        m_pOnCheckEventsFAIL = fail;
-        m_Cells = std::move(*cells);
-        ReloadSound();
-    }
-    if (withLooks) {
-        m_Geometry = looks;
-        m_arrRunes.RemoveAll();
-        m_arrRunes.CopyFrom(runes);
-        m_arrMarkers.RemoveAll();
-        m_arrMarkers.CopyFrom(markers);
-    }
-    runes.Free();
-    markers.Free();
+    if (!ReadIntactOrCleanUp(read)) return false;
+    if (withState) TakeSettings(parts, *cells);
+    if (withLooks) TakeLooks(parts);
     return true;
 }
 

@@ -128,6 +128,22 @@ private:
     void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
                          int32_t type);
 
+    // What a record read brings besides the cells, held until it is read
+    // whole: the check events (empty arrays to read into) and the looks.
+    struct SReadParts {
+        SReadParts();
+        CGCountedRef<CGEventArray> ok;
+        CGCountedRef<CGEventArray> fail;
+        std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries> looks;
+        CGRefArray<CGExpSimpleGeometryR> runes;
+        CGRefArray<CGExpSimpleGeometryR> markers;
+    };
+    bool TransferSettings(CRecordTransfer& t, SReadParts& parts);
+    bool TransferLooks(CRecordTransfer& t, SReadParts& parts, CGERenderer* renderer, bool loadResources);
+    // The check events and the cells taken over, the click sound reloaded.
+    void TakeSettings(SReadParts& parts, std::array<CCell, kCells>& cells);
+    void TakeLooks(SReadParts& parts);
+
     CGERenderer* m_pGeometryRenderer = nullptr;
     TElementArray<CGExpSimpleGeometryR, &NewGeometry> m_RunesArray{u"m_arrRunes", m_arrRunes};
     TElementArray<CGExpSimpleGeometryR, &NewGeometry> m_MarkersArray{u"m_arrMarkers", m_arrMarkers};

@@ -12,6 +12,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tilegrids/TileGridLookList.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 
@@ -22,8 +23,6 @@ using Rotate = CGGameTripleRectRotateLevelObject;
 
 // Bytes of one tile in the records.
 constexpr uint32_t kTileBytes = 20;
-// The smallest tile type in the records: its present word.
-constexpr uint32_t kTypeBytes = 4;
 
 // The ring around a block centre in clockwise order from the top.
 constexpr int32_t kClockwiseRing[8][2] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
@@ -60,11 +59,6 @@ bool CGGameTripleRectRotateLevelObject::SetArrayElement(const char16_t* name, in
     if (index >= 0 && index < m_arrTileTypes.GetCount()) return m_arrTileTypes.ReplaceAt(index, geometry.Peek());
     if (m_arrTileTypes.GetCount() >= IElementArray::kMaxElements) return false;
     return m_arrTileTypes.Add(geometry.Peek());
-}
-
-const SPuzzleCommands& CGGameTripleRectRotateLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, false};
-    return kCommands;
 }
 
 void CGGameTripleRectRotateLevelObject::CleanUp() {
@@ -317,16 +311,8 @@ bool CGGameTripleRectRotateLevelObject::TransferTiles(CRecordTransfer& t, std::v
 bool CGGameTripleRectRotateLevelObject::TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& cursor,
                                                       CGRefArray<CGExpSimpleGeometryR>& types, CGERenderer* renderer,
                                                       bool loadResources) {
-    if (!GameFields_Geometry(t, cursor, renderer, loadResources)) return false;
-    int32_t count = types.GetCount();
-    if (!t.Count(count, kTypeBytes) || !t.Check(count <= IElementArray::kMaxElements)) return false;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<CGExpSimpleGeometryR> geometry;
-        if (t.IsWriting()) geometry.Assign(types.GetItems()[i]);
-        GameFields_Geometry(t, geometry, renderer, loadResources);
-        if (t.IsReading() && t.Ok() && geometry) types.Add(geometry.Peek());
-    }
-    return t.Ok();
+    return GameFields_Geometry(t, cursor, renderer, loadResources) &&
+           TileGrid_TransferLookList(t, types, renderer, loadResources);
 }
 
 bool CGGameTripleRectRotateLevelObject::Save(CGFile* file) {

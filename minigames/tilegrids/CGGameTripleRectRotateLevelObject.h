@@ -36,12 +36,10 @@ class CGGameTripleRectRotateLevelObject : public TTileGridGame<CGGameTripleRectR
 
 public:
     static constexpr int32_t kKind = 10010;
-    static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr bool kCommandsWhileUnsolved = false;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x780000C7;
-    static constexpr int32_t kMaxSide = 256;
     static constexpr int32_t kMaxTurns = 1000000;
     // Further turns after a scramble that landed on the solved arrangement.
     static constexpr int32_t kMaxExtraTurns = 64;
@@ -99,9 +97,6 @@ public:
     float m_fTurnTimer = 0.0f;
     int32_t m_nMouseRow = -1;
     int32_t m_nMouseCol = -1;
-
-protected:
-    const SPuzzleCommands& Commands() const override;
 
 private:
     static CGExpSimpleGeometryR* NewType() { return new CGExpSimpleGeometryR(); }

@@ -1,5 +1,5 @@
-// What the square tile-grid games share: the grid centred on the position with its size setters, cell
-// geometry, record head and frame, the clean-up's end, and the property rows of the grid and model buttons.
+// What the square tile-grid games share: the grid centred on the position with its size setters, cell geometry,
+// constants, commands, record head and frame, look-array records, clean-up's end, and grid and button rows.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -37,6 +38,11 @@ void TileGrid_RenderAt(CGERenderer* renderer, Look& look, const CGVector2& at) {
 template <class Game, ETileGridRefusal Refusal = ETileGridRefusal::kGridSide>
 class TTileGridGame : public CGPuzzleGameLevelObject {
 public:
+    static constexpr int32_t kClassID = 0;
+    static constexpr int32_t kStateVersion = 1;
+    // The largest number of rows or columns.
+    static constexpr int32_t kMaxSide = 256;
+
     // A side of 0 .. 256 is stored and the grid built afresh; another is
     // refused with a log line and the side kept.
     bool SetRows(int32_t rows) { return SetSide(m_nRows, rows, true); }
@@ -77,7 +83,12 @@ public:
     }
 
 protected:
-    static constexpr int32_t kLargestSide = 256;
+    // The skip and reset texts; they act only while unsolved when the game's
+    // kCommandsWhileUnsolved says so.
+    const SPuzzleCommands& Commands() const override {
+        static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, Game::kCommandsWhileUnsolved};
+        return kCommands;
+    }
 
     // The geometry class id for the names of the game's looks (or model
     // buttons), the base's answer for another name.
@@ -94,6 +105,13 @@ protected:
           m_vTileSize{tile, tile},
           m_nRows(side),
           m_nCols(side) {}
+
+    // The placement of the games that start at the screen's centre with a
+    // 600 x 600 game rect.
+    void PlaceAtScreenCentre() {
+        m_vPos = {512.0f, 384.0f, 0.0f};
+        m_rcGame = {-300.0f, -300.0f, 300.0f, 300.0f, 0.0f};
+    }
 
     // Name, the sound file, position, game rect, rows, columns, tile size and
     // the solved byte: the head of the records.
@@ -118,7 +136,7 @@ protected:
         if constexpr (Refusal == ETileGridRefusal::kGridSide) {
             return CheckGridSides(t, m_nRows, m_nCols);
         } else {
-            const auto outside = [](int32_t side) { return side < 0 || side > kLargestSide; };
+            const auto outside = [](int32_t side) { return side < 0 || side > kMaxSide; };
             if (t.Ok() && t.IsReading() && (outside(m_nRows) || outside(m_nCols))) {
                 LogRefused(u"rows or columns outside 0 .. 256");
                 t.Check(false);
@@ -179,6 +197,61 @@ protected:
         return t.Version() && parts(t);
     }
 
+    // The games keeping their looks in the array `Game::m_Geometry`: the
+    // level record holds them after the settings, a saved state in its
+    // second stream after the version word.
+
+    // The level record: `settings(t)`, the looks, then `rest(t)`.
+    template <class Settings, class Rest>
+    bool SaveWithLooks(CGFile* file, Settings&& settings, Rest&& rest) {
+        return CGLevelObject::Save(file) && WriteStream(file, Game::kRecordVersion, [&](CRecordTransfer& t) {
+                   settings(t);
+                   GameFields_Geometries(t, Looks(), nullptr, false);
+                   return rest(t);
+               });
+    }
+    // Reads it back into fresh looks (taken when the record is whole) and
+    // what `rest` reads into; a record not read whole cleans the object up.
+    template <class Settings, class Rest>
+    bool LoadWithLooks(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources,
+                       Settings&& settings, Rest&& rest) {
+        if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
+        m_pGeometryRenderer = renderer;
+        auto looks = decltype(Game::m_Geometry){};
+        const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+            return settings(t) && GameFields_Geometries(t, looks, renderer, loadResources) && rest(t);
+        });
+        if (!ReadIntactOrCleanUp(read)) return false;
+        Looks() = looks;
+        return true;
+    }
+    // A saved state: `parts(t)` in the state's stream, the looks in the second.
+    template <class Parts>
+    bool SaveStateWithLooks(CGFile* state, CGFile* second, Parts&& parts) {
+        if (!CGLevelObject::SaveState(state, second)) return false;
+        const bool written = WriteStream(state, Game::kStateVersion, parts);
+        const auto looks = [this](CRecordTransfer& r) { return GameFields_Geometries(r, Looks(), nullptr, false); };
+        return WriteStream(second, Game::kStateVersion, looks) && written;
+    }
+    // Reads it back: `parts(t)` when the state is open, the looks (taken when
+    // all is read whole) when the second stream is too; a failure cleans up.
+    template <class Parts>
+    bool LoadStateWithLooks(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                            bool loadResources, Parts&& parts) {
+        if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+        m_pGeometryRenderer = renderer;
+        bool read = !IsOpen(state) || ReadStream(*state, parts);
+        auto looks = Looks();
+        if (read && IsOpen(second)) {
+            read = ReadStream(*second, [&](CRecordTransfer& r) {
+                return GameFields_Geometries(r, looks, renderer, loadResources);
+            });
+        }
+        if (!ReadIntactOrCleanUp(read)) return false;
+        Looks() = looks;
+        return true;
+    }
+
     // The end of a grid game's clean-up: the common clean-up keeping the
     // flags, the contexts and the geometry renderer dropped.
     void CleanUpGrid() {
@@ -198,6 +271,8 @@ protected:
     CGERenderer* m_pGeometryRenderer = nullptr;
 
 private:
+    auto& Looks() { return static_cast<Game&>(*this).m_Geometry; }
+
     template <auto Buttons, int32_t Index>
     static bool GetButton(Game& game, CEditParamValue& value) {
         value.SetObjectRef((game.*Buttons)[Index].Peek());

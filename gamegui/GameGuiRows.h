@@ -1,0 +1,36 @@
+// What the game GUI controls' property tables share: whole rows for a colour kept as an ARGB word and a
+// message list held counted (read-only), and the accessors of the tooltip font's name.
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGString.h"
+#include "foundation/PropertyRowBuilder.h"
+#include "gui/GUIPropertyRows.h"
+#include "scene/CGUIMessageArray.h"
+
+namespace KV3 {
+
+// Rows of the table of `C` over fields of `Owner` (`C` itself or a base of it).
+template <class C, class Owner = C>
+struct TGameGuiRows {
+    using R = TPropertyRows<C>;
+
+    template <uint32_t Owner::*Word>
+    static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
+        return R::template Access<nEPT_Color, TGUIColorRow<Owner, Word>::Get, TGUIColorRow<Owner, Word>::Set>(
+            name, caption);
+    }
+    template <CGCountedRef<CGUIMessageArray> Owner::*Held>
+    static constexpr SPropertyRow List(const char16_t* name, const char16_t* caption) {
+        return R::template Custom<nEPT_Object, TGUIObjectRow<Owner, CGUIMessageArray, Held>::Get>(name, caption);
+    }
+
+    // The tooltip font's name; setting it looks the font up again.
+    static CGString ToolTipFontName(C& c) { return CGString(c.m_strToolTipFontName.GetText()); }
+    static void SetToolTipFontName(C& c, const CGString& name) {
+        c.m_strToolTipFontName.Assign(name);
+        c.LoadToolTipFont();
+    }
+};
+
+}  // namespace KV3
