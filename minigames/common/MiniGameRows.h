@@ -12,7 +12,8 @@ namespace KV3 {
 // Row makers the mini-games share on top of TPropertyRows: file names with
 // the image or sound filter whose write stores the name and reloads,
 // unsigned counts, ints written through a setter that may refuse, buttons,
-// rectangles of fixed arrays, and colours kept as one packed ARGB word.
+// rectangles of fixed arrays, help-text keys, and colours kept as one packed
+// ARGB word.
 template <class Owner>
 struct TMiniGameRows : TPropertyRows<Owner> {
     using Base = TPropertyRows<Owner>;
@@ -100,6 +101,17 @@ struct TMiniGameRows : TPropertyRows<Owner> {
     template <auto Array, int32_t Index>
     static constexpr SPropertyRow RectAt(const char16_t* name, const char16_t* caption) {
         return Base::template Custom<nEPT_Rect, &GetRectAt<Array, Index>, &SetRectAt<Array, Index>>(name, caption);
+    }
+
+    template <const char16_t* Key>
+    static bool GetHelpText(Owner&, CEditParamValue& value) {
+        value.SetText(Key);
+        return true;
+    }
+    // The editor's help row: the key of the game's help text, read only.
+    template <const char16_t* Key>
+    static constexpr SPropertyRow HelpText(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_HelpText, &GetHelpText<Key>>(name, caption);
     }
 
     template <uint32_t Owner::*Field>

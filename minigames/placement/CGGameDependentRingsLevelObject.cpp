@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
 #include "platform/os/Random.h"
@@ -347,16 +348,11 @@ bool CGGameDependentRingsLevelObject::OnMouseLeave(float, float, uint32_t) {
 }
 
 bool CGGameDependentRingsLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_vPos.x + m_rcCollizion.left || x > m_vPos.x + m_rcCollizion.right) return false;
-    if (y < m_vPos.y + m_rcCollizion.top || y > m_vPos.y + m_rcCollizion.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitTest(m_rcCollizion, m_vPos, x, y, z, m_vPos.z);
 }
 
 bool CGGameDependentRingsLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcCollizion.left + at.x, m_rcCollizion.top + at.y, m_rcCollizion.right + at.x,
-           m_rcCollizion.bottom + at.y, m_rcCollizion.z + at.z};
+    out = GameArea_Rect(m_rcCollizion, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 

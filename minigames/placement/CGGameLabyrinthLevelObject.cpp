@@ -13,18 +13,11 @@
 namespace KV3 {
 namespace {
 
-using LabyrinthGame = CGGameLabyrinthLevelObject;
-
 // Direction texts first, in the order of kSteps.
 constexpr const char16_t* kLabyrinthCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn"};
 constexpr SCommandTexts kLabyrinthCommands{kLabyrinthCommandTexts, 5, false, u"left"};
 constexpr int32_t kSkipIndex = 4;
 constexpr int32_t kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-
-bool GetLabyrinthHelp(LabyrinthGame&, CEditParamValue& value) {
-    value.SetText(LabyrinthGame::kHelpKey);
-    return true;
-}
 
 }  // namespace
 
@@ -283,7 +276,7 @@ const CPropertyRowTable& CGGameLabyrinthLevelObject::GetPropertyRows() {
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"TexFilename"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSound>(u"m_strWrongSndFilename", u"WrongSndFilename"),
-        R::Custom<nEPT_HelpText, &GetLabyrinthHelp>(u"str_object_help", u"Help"),
+        R::HelpText<O::kHelpKey>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameLabyrinth"),

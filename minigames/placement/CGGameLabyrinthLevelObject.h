@@ -42,7 +42,7 @@ public:
     static constexpr uint32_t kCleanFlags = 0x60000006;
     static constexpr uint32_t kCleanAvailableFlags = 0x7B000006;
     static constexpr float kSlideSeconds = 0.5f;
-    static constexpr const char16_t* kHelpKey = u"CGGameLabyrinthLevelObject::str_object_help";
+    static constexpr char16_t kHelpKey[] = u"CGGameLabyrinthLevelObject::str_object_help";
 
     CGGameLabyrinthLevelObject();
     ~CGGameLabyrinthLevelObject() override;

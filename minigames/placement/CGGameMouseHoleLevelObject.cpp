@@ -35,11 +35,6 @@ constexpr int32_t kSpread[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 constexpr int32_t kBack[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr float kHalfPi = 1.5707964f;
 
-bool GetMouseHoleHelp(MouseHoleGame&, CEditParamValue& value) {
-    value.SetText(MouseHoleGame::kHelpKey);
-    return true;
-}
-
 template <auto Field>
 bool GetObject(MouseHoleGame& game, CEditParamValue& value) {
     value.SetObjectRef((game.*Field).Peek());
@@ -603,7 +598,7 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strCheeseEatenSndFilename, &O::ReloadSounds>(u"m_strCheeseEatenSndFilename",
                                                                         u"CheeseEatenSndFilename"),
         R::Custom<nEPT_Object, &GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
-        R::Custom<nEPT_HelpText, &GetMouseHoleHelp>(u"str_object_help", u"Help"),
+        R::HelpText<O::kHelpKey>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameMouseHole"),

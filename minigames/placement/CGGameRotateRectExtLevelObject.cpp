@@ -393,9 +393,7 @@ bool CGGameRotateRectExtLevelObject::ReadTiles(CRecordTransfer& t, int32_t count
     return t.Ok();
 }
 
-bool CGGameRotateRectExtLevelObject::ReadButton(CGFile& file, bool present, CGCountedRef<CGButtonLevelObject>& button,
-                                                CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!present) return true;
+bool CGGameRotateRectExtLevelObject::TakeButton(CGFile& file, CGCountedRef<CGButtonLevelObject>& button) {
     CRecordTransfer t = CRecordTransfer::Reader(file);
     int32_t kind = 0;
     if (!t.Int32(kind)) return false;
@@ -404,22 +402,20 @@ bool CGGameRotateRectExtLevelObject::ReadButton(CGFile& file, bool present, CGCo
         return false;
     }
     if (!button) button.Adopt(new CGButtonLevelObject());
-    return button->Load(&file, renderer, sound, loadResources);
+    return true;
+}
+
+bool CGGameRotateRectExtLevelObject::ReadButton(CGFile& file, bool present, CGCountedRef<CGButtonLevelObject>& button,
+                                                CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!present) return true;
+    return TakeButton(file, button) && button->Load(&file, renderer, sound, loadResources);
 }
 
 bool CGGameRotateRectExtLevelObject::ReadButtonState(CGFile& state, CGFile* second, bool present,
                                                      CGCountedRef<CGButtonLevelObject>& button, CGERenderer* renderer,
                                                      CGSndManager* sound, bool loadResources) {
     if (!present) return true;
-    CRecordTransfer t = CRecordTransfer::Reader(state);
-    int32_t kind = 0;
-    if (!t.Int32(kind)) return false;
-    if (kind != kButtonKind) {
-        LogRefused(u"embedded button of another kind");
-        return false;
-    }
-    if (!button) button.Adopt(new CGButtonLevelObject());
-    return button->LoadState(&state, second, renderer, sound, loadResources);
+    return TakeButton(state, button) && button->LoadState(&state, second, renderer, sound, loadResources);
 }
 
 bool CGGameRotateRectExtLevelObject::Save(CGFile* file) {

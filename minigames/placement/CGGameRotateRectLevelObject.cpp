@@ -353,20 +353,16 @@ namespace {
 
 using RotateRectGame = CGGameRotateRectLevelObject;
 
-bool ReadRows(RotateRectGame& o, CEditParamValue& value) {
-    value.SetInt(o.m_nRows);
+// A side count: read from its field, written through its setter; the
+// write is taken even when the setter refuses the value and keeps the old.
+template <int32_t RotateRectGame::*Side>
+bool ReadSide(RotateRectGame& o, CEditParamValue& value) {
+    value.SetInt(o.*Side);
     return true;
 }
-bool WriteRows(RotateRectGame& o, const CEditParamValue& value) {
-    o.SetRows(value.m_nValue);
-    return true;
-}
-bool ReadCols(RotateRectGame& o, CEditParamValue& value) {
-    value.SetInt(o.m_nCols);
-    return true;
-}
-bool WriteCols(RotateRectGame& o, const CEditParamValue& value) {
-    o.SetCols(value.m_nValue);
+template <bool (RotateRectGame::*Set)(int32_t)>
+bool WriteSide(RotateRectGame& o, const CEditParamValue& value) {
+    (o.*Set)(value.m_nValue);
     return true;
 }
 
@@ -383,8 +379,8 @@ const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
         R::ImageFile<&O::m_strOverRectTexFilename, &O::LoadTextures>(u"m_strOverRectTexFilename",
                                                                       u"Over Rect Texture"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
-        R::Custom<nEPT_Int, &ReadRows, &WriteRows>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &ReadCols, &WriteCols>(u"m_nCols", u"Columns Count"),
+        R::Custom<nEPT_Int, &ReadSide<&O::m_nRows>, &WriteSide<&O::SetRows>>(u"m_nRows", u"Rows Count"),
+        R::Custom<nEPT_Int, &ReadSide<&O::m_nCols>, &WriteSide<&O::SetCols>>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Int, &O::m_nTexRows>(u"m_nTexRows", u"Tex Rows Count"),
         R::Field<nEPT_Int, &O::m_nTexCols>(u"m_nTexCols", u"Tex Columns Count"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),

@@ -37,11 +37,6 @@ bool SetTripletGeometry(TripletsElement& o, const CEditParamValue& value) {
     return GameFields_TakeGeometry(value, o.*Field);
 }
 
-bool GetTripletsExtHelp(CGGameTripletsExtLevelObject&, CEditParamValue& value) {
-    value.SetText(CGGameTripletsExtLevelObject::kHelpKey);
-    return true;
-}
-
 bool GetEmptyPlace(CGGameTripletsExtLevelObject& game, CEditParamValue& value) {
     value.SetInt(game.m_nEmptyTileIndex);
     return true;
@@ -399,7 +394,7 @@ const CPropertyRowTable& CGGameTripletsExtLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrTiles", nEPT_Array, u"Array Tiles"),
         R::Button<&O::Reset>(u"btn_init", u"Init"),
         R::Button<&O::Skip>(u"btn_skip", u"Skip"),
-        R::Custom<nEPT_HelpText, &GetTripletsExtHelp>(u"str_object_help", u"Minigame Help"),
+        R::HelpText<O::kHelpKey>(u"str_object_help", u"Minigame Help"),
         R::End(u"__TripletsExt Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
