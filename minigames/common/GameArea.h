@@ -1,6 +1,7 @@
-// What the games hit-tested over a rectangle of their own (not the game
-// rectangle) share: the hit test and the scene's rect of that area.
+// What the games with areas of their own (not the game rectangle) share:
+// the hit test and the scene's rect of an area, and boxes grown over rects.
 #pragma once
+#include <algorithm>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGVector3.h"
@@ -21,6 +22,14 @@ inline CGRect GameArea_Rect(const CGRect& area, const CGVector3& at) {
     CGRect out = area;
     out.OffsetByVector3(at);
     return out;
+}
+
+// Grows `box` to hold `other`; the box keeps its depth.
+inline void GameArea_Enclose(CGRect& box, const CGRect& other) {
+    box.left = std::min(box.left, other.left);
+    box.top = std::min(box.top, other.top);
+    box.right = std::max(box.right, other.right);
+    box.bottom = std::max(box.bottom, other.bottom);
 }
 
 }  // namespace KV3

@@ -36,14 +36,6 @@ constexpr int32_t kBack[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr float kHalfPi = 1.5707964f;
 
 template <auto Field>
-bool GetObject(MouseHoleGame& game, CEditParamValue& value) {
-    value.SetObjectRef((game.*Field).Peek());
-    return true;
-}
-bool SetCheese(MouseHoleGame& game, const CEditParamValue& value) {
-    return GameFields_TakeGeometry(value, game.m_pCheeseGeometry);
-}
-template <auto Field>
 bool SetAnimation(MouseHoleGame& game, const CEditParamValue& value) {
     return GameFields_TakeAnimation(value, game.*Field);
 }
@@ -565,6 +557,7 @@ bool CGGameMouseHoleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
     using O = CGGameMouseHoleLevelObject;
     using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameMouseHole"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
@@ -573,15 +566,14 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
         R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows"),
         R::CheckedInt<&O::GetCols, &O::SetCols>(u"m_nCols", u"Cols"),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pCheeseGeometry>, &SetCheese>(u"m_pCheeseGeometry",
-                                                                            u"CheeseGeometry"),
+        G::Geometry<&O::m_pCheeseGeometry>(u"m_pCheeseGeometry", u"CheeseGeometry"),
         R::Field<nEPT_Int, &O::m_nStartCheeseRow>(u"m_nStartCheeseRow", u"StartCheeseRow")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Int, &O::m_nStartCheeseCol>(u"m_nStartCheeseCol", u"StartCheeseCols")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pMouseRunAnim>, &SetAnimation<&O::m_pMouseRunAnim>>(
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pMouseRunAnim>, &SetAnimation<&O::m_pMouseRunAnim>>(
             u"m_pMouseRunAnim", u"MouseRunAnim"),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pMouseStandAnim>, &SetAnimation<&O::m_pMouseStandAnim>>(
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pMouseStandAnim>, &SetAnimation<&O::m_pMouseStandAnim>>(
             u"m_pMouseStandAnim", u"MouseStandAnim"),
         R::Field<nEPT_Int, &O::m_nStartMouseRow>(u"m_nStartMouseRow", u"StartMouseRow")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
@@ -597,7 +589,7 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSounds>(u"m_strWrongSndFilename", u"WrongSndFilename"),
         R::SoundFile<&O::m_strCheeseEatenSndFilename, &O::ReloadSounds>(u"m_strCheeseEatenSndFilename",
                                                                         u"CheeseEatenSndFilename"),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
         R::HelpText<O::kHelpKey>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),

@@ -297,9 +297,7 @@ bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
     return true;
 }
 
-bool CGGameRotateRectLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+bool CGGameRotateRectLevelObject::WriteFields(CRecordTransfer& t) {
     t.Version();
     TransferFields(t);
     int32_t count = m_arrBoard.GetCount();
@@ -307,6 +305,12 @@ bool CGGameRotateRectLevelObject::Save(CGFile* file) {
     for (int32_t tile : m_arrBoard) t.Int32(tile);
     t.Int32(m_nMisplaced);
     return t.Int32(m_nGenerateTurnCount);
+}
+
+bool CGGameRotateRectLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return WriteFields(t);
 }
 
 bool CGGameRotateRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -324,14 +328,7 @@ bool CGGameRotateRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 bool CGGameRotateRectLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    t.Version();
-    TransferFields(t);
-    int32_t count = m_arrBoard.GetCount();
-    t.Int32(count);
-    for (int32_t tile : m_arrBoard) t.Int32(tile);
-    t.Int32(m_nMisplaced);
-    t.Int32(m_nGenerateTurnCount);
-    return t.Ok() && WriteSecondStreamWord(second, 1);
+    return WriteFields(t) && WriteSecondStreamWord(second, 1);
 }
 
 bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
