@@ -72,7 +72,7 @@ const CPropertyRowTable& CGFourNumbersPuzzleElement::GetPropertyRows() {
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Vector3, &O::m_vDefaultPos>(u"m_vDefaultPos", u"Default Pos"),
-        TCarriedPieces<O>::DragRow(),
+        R::Access<nEPT_Bool, &O::m_blDrag, &O::SetDrag>(u"m_blDrag", u"Drag"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

@@ -54,14 +54,6 @@ bool SetRingGeometry(Ring& o, const CEditParamValue& value) {
     return true;
 }
 
-bool ReadClickAngle(DependentRingsGame& o, CEditParamValue& value) {
-    value.SetFloat(o.m_fClickAngle);
-    return true;
-}
-bool WriteClickAngle(DependentRingsGame& o, const CEditParamValue& value) {
-    o.SetClickAngle(value.m_fValue);
-    return true;
-}
 bool GetGameRect(DependentRingsGame& o, CEditParamValue& value) {
     value.SetRect(o.m_rcGame);
     return true;
@@ -534,7 +526,7 @@ const CPropertyRowTable& CGGameDependentRingsLevelObject::GetPropertyRows() {
         R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
         R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
         R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
-        R::Custom<nEPT_Float, &ReadClickAngle, &WriteClickAngle>(u"m_fClickAngle", u"Click angle"),
+        R::Access<nEPT_Float, &O::m_fClickAngle, &O::SetClickAngle>(u"m_fClickAngle", u"Click angle"),
         R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
         R::Plain(u"m_arrRings", nEPT_Array, u"Rings"),
         R::Button<&O::RandomStart>(u"m_btnInit", u"Init Game"),

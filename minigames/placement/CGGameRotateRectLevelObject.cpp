@@ -346,25 +346,6 @@ bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Properties ----
 
-namespace {
-
-using RotateRectGame = CGGameRotateRectLevelObject;
-
-// A side count: read from its field, written through its setter; the
-// write is taken even when the setter refuses the value and keeps the old.
-template <int32_t RotateRectGame::*Side>
-bool ReadSide(RotateRectGame& o, CEditParamValue& value) {
-    value.SetInt(o.*Side);
-    return true;
-}
-template <bool (RotateRectGame::*Set)(int32_t)>
-bool WriteSide(RotateRectGame& o, const CEditParamValue& value) {
-    (o.*Set)(value.m_nValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
     using O = CGGameRotateRectLevelObject;
     using R = TMiniGameRows<O>;
@@ -376,8 +357,8 @@ const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
         R::ImageFile<&O::m_strOverRectTexFilename, &O::LoadTextures>(u"m_strOverRectTexFilename",
                                                                       u"Over Rect Texture"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
-        R::Custom<nEPT_Int, &ReadSide<&O::m_nRows>, &WriteSide<&O::SetRows>>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &ReadSide<&O::m_nCols>, &WriteSide<&O::SetCols>>(u"m_nCols", u"Columns Count"),
+        R::Access<nEPT_Int, &O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::Access<nEPT_Int, &O::m_nCols, &O::SetCols>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Int, &O::m_nTexRows>(u"m_nTexRows", u"Tex Rows Count"),
         R::Field<nEPT_Int, &O::m_nTexCols>(u"m_nTexCols", u"Tex Columns Count"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),

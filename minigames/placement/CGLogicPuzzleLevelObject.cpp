@@ -57,19 +57,13 @@ void CGLogicPuzzleElement::SetDrag(bool drag) {
     if (!drag) m_vDefaultPos = {};
 }
 
-namespace {
-
-using Piece = CGLogicPuzzleElement;
-
-}  // namespace
-
 const CPropertyRowTable& CGLogicPuzzleElement::GetPropertyRows() {
     using O = CGLogicPuzzleElement;
     using R = TPropertyRows<O>;
     using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Vector3, &O::m_vDefaultPos>(u"m_vDefaultPos", u"Default Pos"),
-        TCarriedPieces<O>::DragRow(),
+        R::Access<nEPT_Bool, &O::m_blDrag, &O::SetDrag>(u"m_blDrag", u"Drag"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeometry>, &G::SetGeometry<&O::m_pGeometry>>(u"m_pGeometry",
                                                                                                 u"Geometry"),
     };
@@ -160,7 +154,7 @@ void CGLogicPuzzleLevelObject::Init() {
     m_nOpenCount = static_cast<int32_t>(m_arrPlaces.size());
 }
 
-void CGLogicPuzzleLevelObject::ZeroDefaultPositions() { TCarriedPieces<Piece>::ZeroStarts(m_arrPuzzle); }
+void CGLogicPuzzleLevelObject::ZeroDefaultPositions() { TCarriedPieces<CGLogicPuzzleElement>::ZeroStarts(m_arrPuzzle); }
 
 void CGLogicPuzzleLevelObject::LetGo() {
     m_pCarried.Release();
@@ -238,7 +232,7 @@ bool CGLogicPuzzleLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
 }
 
 bool CGLogicPuzzleLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    TCarriedPieces<Piece>::Follow(m_pCarried.Peek(), m_vLastMouse, x, y, m_blEditingMode);
+    TCarriedPieces<CGLogicPuzzleElement>::Follow(m_pCarried.Peek(), m_vLastMouse, x, y, m_blEditingMode);
     return true;
 }
 

@@ -1,28 +1,13 @@
-// What the tray puzzles share over their pieces (each with a position, a
-// start place and a drag flag): the drag row, the carried piece following the mouse, start places zeroed.
+// What the tray puzzles share over their pieces (each with a position and a
+// start place): the carried piece following the mouse, start places zeroed.
 #pragma once
 
-#include "foundation/CEditParamValue.h"
 #include "foundation/CGVector3.h"
-#include "foundation/PropertyRowBuilder.h"
 
 namespace KV3 {
 
 template <class Piece>
 struct TCarriedPieces {
-    static bool ReadDrag(Piece& o, CEditParamValue& value) {
-        value.SetBool(o.m_blDrag);
-        return true;
-    }
-    static bool WriteDrag(Piece& o, const CEditParamValue& value) {
-        o.SetDrag(value.m_blValue);
-        return true;
-    }
-    // The drag flag's row (clearing the flag zeroes the start place).
-    static constexpr SPropertyRow DragRow() {
-        return TPropertyRows<Piece>::template Custom<nEPT_Bool, &ReadDrag, &WriteDrag>(u"m_blDrag", u"Drag");
-    }
-
     // The mouse's step from `last` to (x, y), which becomes `last`, moves
     // the carried piece (none: nothing); in editing mode it moves the start
     // place and the piece stands on it.
