@@ -36,7 +36,6 @@ public:
     static constexpr int32_t kRecordVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
-    static constexpr char16_t kHelpKey[] = u"CGGameConstructLevelObject::str_object_help";
 
     // One part: six pictures in game coordinates (source, collision at the
     // source, hover, carried, slot, destination), its state (0 at the

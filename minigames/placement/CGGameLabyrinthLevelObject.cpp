@@ -57,25 +57,20 @@ void CGGameLabyrinthLevelObject::KeepCellsOnGrid() {
     grid.Clamp(m_nFinishRow, m_nFinishCol);
 }
 
-bool CGGameLabyrinthLevelObject::SetRows(int32_t rows) {
-    if (rows > kMaxGridSide) return false;
-    m_nRows = rows > 0 ? rows : 0;
+bool CGGameLabyrinthLevelObject::SetSide(int32_t& side, int32_t value) {
+    if (value > kMaxGridSide) return false;
+    side = value > 0 ? value : 0;
     Rebuild();
     return true;
 }
 
-bool CGGameLabyrinthLevelObject::SetCols(int32_t cols) {
-    if (cols > kMaxGridSide) return false;
-    m_nCols = cols > 0 ? cols : 0;
-    Rebuild();
-    return true;
-}
+bool CGGameLabyrinthLevelObject::SetRows(int32_t rows) { return SetSide(m_nRows, rows); }
+bool CGGameLabyrinthLevelObject::SetCols(int32_t cols) { return SetSide(m_nCols, cols); }
 
 bool CGGameLabyrinthLevelObject::Consistent() const {
-    if (!Placement_GridSideFits(m_nRows) || !Placement_GridSideFits(m_nCols)) return false;
-    if (m_arrCells.size() != static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols)) return false;
-    if (m_arrCells.empty()) return true;
     const SMazeGrid grid = Grid();
+    if (!grid.Fits(m_arrCells.size())) return false;
+    if (m_arrCells.empty()) return true;
     return grid.Holds(m_nTokenRow, m_nTokenCol) && grid.Holds(m_nStartRow, m_nStartCol) &&
            grid.Holds(m_nFinishRow, m_nFinishCol);
 }

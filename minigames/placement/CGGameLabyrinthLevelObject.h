@@ -105,6 +105,8 @@ public:
 
 private:
     void Rebuild();
+    // A side above 256 is refused; 0 or less empties the grid.
+    bool SetSide(int32_t& side, int32_t value);
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     // Whether the stored sizes, cells and cell positions can be played.

@@ -102,31 +102,25 @@ void CGGameMouseHoleLevelObject::KeepCellsOnGrid() {
     grid.Clamp(m_nFinishRow, m_nFinishCol);
 }
 
-bool CGGameMouseHoleLevelObject::SetRows(int32_t rows) {
-    if (rows > kMaxGridSide) return false;
-    if (rows <= 0) return true;
-    m_nRows = rows;
+bool CGGameMouseHoleLevelObject::SetSide(int32_t& side, int32_t value) {
+    if (value > kMaxGridSide) return false;
+    if (value <= 0) return true;
+    side = value;
     Rebuild();
     return true;
 }
 
-bool CGGameMouseHoleLevelObject::SetCols(int32_t cols) {
-    if (cols > kMaxGridSide) return false;
-    if (cols <= 0) return true;
-    m_nCols = cols;
-    Rebuild();
-    return true;
-}
+bool CGGameMouseHoleLevelObject::SetRows(int32_t rows) { return SetSide(m_nRows, rows); }
+bool CGGameMouseHoleLevelObject::SetCols(int32_t cols) { return SetSide(m_nCols, cols); }
 
 int32_t CGGameMouseHoleLevelObject::CellIndex(int32_t row, int32_t column) const {
     return Grid().Holds(row, column) && !m_arrCells.empty() ? row * m_nCols + column : -1;
 }
 
 bool CGGameMouseHoleLevelObject::Consistent() const {
-    if (!Placement_GridSideFits(m_nRows) || !Placement_GridSideFits(m_nCols)) return false;
-    if (m_arrCells.size() != static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols)) return false;
-    if (m_arrCells.empty()) return true;
     const SMazeGrid grid = Grid();
+    if (!grid.Fits(m_arrCells.size())) return false;
+    if (m_arrCells.empty()) return true;
     return grid.Holds(m_nStartCheeseRow, m_nStartCheeseCol) && grid.Holds(m_nCheeseRow, m_nCheeseCol) &&
            grid.Holds(m_nStartMouseRow, m_nStartMouseCol) && grid.Holds(m_nMouseRow, m_nMouseCol) &&
            grid.Holds(m_nFinishRow, m_nFinishCol);

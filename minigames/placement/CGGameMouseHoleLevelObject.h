@@ -153,6 +153,8 @@ private:
     bool CheckEaten();
     void Win();
     void Rebuild();
+    // A side above 256 is refused; 0 or less keeps the side as it is.
+    bool SetSide(int32_t& side, int32_t value);
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     bool Consistent() const;

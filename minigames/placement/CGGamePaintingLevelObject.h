@@ -109,7 +109,6 @@ public:
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7C000007;
-    static constexpr char16_t kHelpKey[] = u"CGGamePaintingLevelObject::str_object_help";
 
     static CGPaintingElement* MakeElement() { return new CGPaintingElement(); }
     static CGPaintData* MakePaint() { return new CGPaintData(); }
