@@ -12,8 +12,7 @@ namespace KV3 {
 // Row makers the mini-games share on top of TPropertyRows: file names with
 // the image or sound filter whose write stores the name and reloads,
 // unsigned counts, ints written through a setter that may refuse, buttons,
-// rectangles of fixed arrays, help-text keys, and colours kept as one packed
-// ARGB word.
+// rectangles of fixed arrays, and colours kept as one packed ARGB word.
 template <class Owner>
 struct TMiniGameRows : TPropertyRows<Owner> {
     using Base = TPropertyRows<Owner>;
