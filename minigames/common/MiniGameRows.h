@@ -102,6 +102,17 @@ struct TMiniGameRows : TPropertyRows<Owner> {
         return Base::template Custom<nEPT_Rect, &GetRectAt<Array, Index>, &SetRectAt<Array, Index>>(name, caption);
     }
 
+    template <const char16_t* Key>
+    static bool GetHelpText(Owner&, CEditParamValue& value) {
+        value.SetText(Key);
+        return true;
+    }
+    // The editor's help row: the key of the game's help text, read only.
+    template <const char16_t* Key>
+    static constexpr SPropertyRow HelpText(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_HelpText, &GetHelpText<Key>>(name, caption);
+    }
+
     template <uint32_t Owner::*Field>
     static bool GetColor(Owner& owner, CEditParamValue& value) {
         CGColor color;

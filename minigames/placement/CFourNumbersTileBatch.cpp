@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
+#include "minigames/common/GameArea.h"
 #include "objects/ObjectMath.h"
 
 namespace KV3 {
-namespace {
-
-void Enclose(CGRect& box, const CGRect& other) {
-    box.left = std::min(box.left, other.left);
-    box.top = std::min(box.top, other.top);
-    box.right = std::max(box.right, other.right);
-    box.bottom = std::max(box.bottom, other.bottom);
-}
-
-}  // namespace
-
 bool CFourNumbersTileBatch::KeepsToItsCell(const Piece& piece) {
     const CGRect& cell = piece.cell;
     const CGRect& tile = piece.tileBox;
@@ -51,8 +41,8 @@ void CFourNumbersTileBatch::AddText(CGERenderer* renderer, CGImgFontR* font, con
     if (!piece.symbols.Add(renderer, font, text, 0, at, color, flags, &box)) return;
     if (!piece.hasSymbols) piece.symbolBox = box;
     piece.hasSymbols = true;
-    Enclose(piece.symbolBox, box);
-    Enclose(piece.box, box);
+    GameArea_Enclose(piece.symbolBox, box);
+    GameArea_Enclose(piece.box, box);
 }
 
 void CFourNumbersTileBatch::PlacePieces() {
@@ -63,7 +53,7 @@ void CFourNumbersTileBatch::PlacePieces() {
     for (size_t i = 0; i < m_nPieces; ++i) {
         const Piece& piece = m_pieces[i];
         apart = apart && KeepsToItsCell(piece);
-        Enclose(bounds, piece.box);
+        GameArea_Enclose(bounds, piece.box);
         reach = std::max({reach, piece.box.right - piece.box.left, piece.box.bottom - piece.box.top});
     }
     if (apart) return;

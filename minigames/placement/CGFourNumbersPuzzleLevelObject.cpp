@@ -15,6 +15,7 @@
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
+#include "minigames/placement/TCarriedPieces.h"
 #include "objects/TextKindSupport.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -66,26 +67,12 @@ void CGFourNumbersPuzzleElement::SetDrag(bool drag) {
     if (!drag) m_vDefaultPos = {};
 }
 
-namespace {
-
-bool ReadDrag(Tile& o, CEditParamValue& value) {
-    value.SetBool(o.m_blDrag);
-    return true;
-}
-
-bool WriteDrag(Tile& o, const CEditParamValue& value) {
-    o.SetDrag(value.m_blValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGFourNumbersPuzzleElement::GetPropertyRows() {
     using O = CGFourNumbersPuzzleElement;
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Vector3, &O::m_vDefaultPos>(u"m_vDefaultPos", u"Default Pos"),
-        R::Custom<nEPT_Bool, &ReadDrag, &WriteDrag>(u"m_blDrag", u"Drag"),
+        R::Access<nEPT_Bool, &O::m_blDrag, &O::SetDrag>(u"m_blDrag", u"Drag"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -385,12 +372,7 @@ void CGFourNumbersPuzzleLevelObject::ResetGame() {
     ReturnGridTiles(true, false);
 }
 
-void CGFourNumbersPuzzleLevelObject::ZeroDefaultPositions() {
-    for (Tile* tile : m_arrPuzzle) {
-        tile->m_vPos = {};
-        tile->m_vDefaultPos = {};
-    }
-}
+void CGFourNumbersPuzzleLevelObject::ZeroDefaultPositions() { TCarriedPieces<Tile>::ZeroStarts(m_arrPuzzle); }
 
 void CGFourNumbersPuzzleLevelObject::Drop() {
     Tile& tile = *m_pCarried.Peek();
@@ -435,16 +417,7 @@ bool CGFourNumbersPuzzleLevelObject::OnMouseLBtnDown(float x, float y, uint32_t)
 }
 
 bool CGFourNumbersPuzzleLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    const CGVector3 delta = CGVector3{x, y, 0.0f} - m_vLastMouse;
-    m_vLastMouse = {x, y, 0.0f};
-    if (Tile* tile = m_pCarried.Peek()) {
-        if (m_blEditingMode) {
-            tile->m_vDefaultPos = tile->m_vDefaultPos + delta;
-            tile->m_vPos = tile->m_vDefaultPos;
-        } else {
-            tile->m_vPos = tile->m_vPos + delta;
-        }
-    }
+    TCarriedPieces<Tile>::Follow(m_pCarried.Peek(), m_vLastMouse, x, y, m_blEditingMode);
     return true;
 }
 

@@ -435,10 +435,8 @@ bool GetConstructEffect(ConstructGame& o, CEditParamValue& value) {
 
 bool SetConstructEffect(ConstructGame& o, const CEditParamValue& value) { return o.m_Effects.SetTemplate(value); }
 
-bool GetHelp(ConstructGame&, CEditParamValue& value) {
-    value.SetText(u"CGGameConstructLevelObject::str_object_help");
-    return true;
-}
+// The key of the editor's help text.
+constexpr char16_t kConstructHelpKey[] = u"CGGameConstructLevelObject::str_object_help";
 
 }  // namespace
 
@@ -457,7 +455,7 @@ const CPropertyRowTable& CGGameConstructLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Construct Elements"),
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
+        R::HelpText<kConstructHelpKey>(u"str_object_help", u"Minigame Help"),
         R::End(u"__Game Construct Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

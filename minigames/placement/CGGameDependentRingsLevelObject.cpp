@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
 #include "platform/os/Random.h"
@@ -53,14 +54,6 @@ bool SetRingGeometry(Ring& o, const CEditParamValue& value) {
     return true;
 }
 
-bool ReadClickAngle(DependentRingsGame& o, CEditParamValue& value) {
-    value.SetFloat(o.m_fClickAngle);
-    return true;
-}
-bool WriteClickAngle(DependentRingsGame& o, const CEditParamValue& value) {
-    o.SetClickAngle(value.m_fValue);
-    return true;
-}
 bool GetGameRect(DependentRingsGame& o, CEditParamValue& value) {
     value.SetRect(o.m_rcGame);
     return true;
@@ -347,16 +340,11 @@ bool CGGameDependentRingsLevelObject::OnMouseLeave(float, float, uint32_t) {
 }
 
 bool CGGameDependentRingsLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_vPos.x + m_rcCollizion.left || x > m_vPos.x + m_rcCollizion.right) return false;
-    if (y < m_vPos.y + m_rcCollizion.top || y > m_vPos.y + m_rcCollizion.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitTest(m_rcCollizion, m_vPos, x, y, z, m_vPos.z);
 }
 
 bool CGGameDependentRingsLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcCollizion.left + at.x, m_rcCollizion.top + at.y, m_rcCollizion.right + at.x,
-           m_rcCollizion.bottom + at.y, m_rcCollizion.z + at.z};
+    out = GameArea_Rect(m_rcCollizion, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 
@@ -538,7 +526,7 @@ const CPropertyRowTable& CGGameDependentRingsLevelObject::GetPropertyRows() {
         R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
         R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
         R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
-        R::Custom<nEPT_Float, &ReadClickAngle, &WriteClickAngle>(u"m_fClickAngle", u"Click angle"),
+        R::Access<nEPT_Float, &O::m_fClickAngle, &O::SetClickAngle>(u"m_fClickAngle", u"Click angle"),
         R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
         R::Plain(u"m_arrRings", nEPT_Array, u"Rings"),
         R::Button<&O::RandomStart>(u"m_btnInit", u"Init Game"),

@@ -156,10 +156,7 @@ bool CGGameDirectTripletsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t
 bool CGGameDirectTripletsLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     const float step = m_fSpeed * seconds;
-    for (SPlace& p : m_arrPlaces) {
-        if (p.offset > 0.0f) p.offset = std::max(p.offset - step, 0.0f);
-        if (p.offset < 0.0f) p.offset = std::min(p.offset + step, 0.0f);
-    }
+    for (SPlace& p : m_arrPlaces) p.offset = Settle(p.offset, step);
     return false;
 }
 

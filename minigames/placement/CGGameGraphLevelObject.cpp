@@ -10,6 +10,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
 #include "platform/os/Random.h"
@@ -347,12 +348,7 @@ bool CGGameGraphLevelObject::Render(CGERenderer* renderer) {
 bool CGGameGraphLevelObject::GetRect(CGRect& out, bool world) {
     CGRect box;
     if (m_arrNodes.GetCount() > 0) box = m_arrNodes.GetItems()[0]->m_rc;
-    for (const CGGraphNode* node : m_arrNodes) {
-        box.left = std::min(box.left, node->m_rc.left);
-        box.top = std::min(box.top, node->m_rc.top);
-        box.right = std::max(box.right, node->m_rc.right);
-        box.bottom = std::max(box.bottom, node->m_rc.bottom);
-    }
+    for (const CGGraphNode* node : m_arrNodes) GameArea_Enclose(box, node->m_rc);
     CGMatrix matrix;
     box.TransformBounds(BuildWorldMatrix(matrix));
     if (world) box.OffsetByVector3(CGLevelObject::GetWorldPosition());

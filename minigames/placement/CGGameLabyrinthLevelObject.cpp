@@ -13,18 +13,11 @@
 namespace KV3 {
 namespace {
 
-using LabyrinthGame = CGGameLabyrinthLevelObject;
-
 // Direction texts first, in the order of kSteps.
 constexpr const char16_t* kLabyrinthCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn"};
 constexpr SCommandTexts kLabyrinthCommands{kLabyrinthCommandTexts, 5, false, u"left"};
 constexpr int32_t kSkipIndex = 4;
 constexpr int32_t kSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-
-bool GetLabyrinthHelp(LabyrinthGame&, CEditParamValue& value) {
-    value.SetText(LabyrinthGame::kHelpKey);
-    return true;
-}
 
 }  // namespace
 
@@ -64,25 +57,20 @@ void CGGameLabyrinthLevelObject::KeepCellsOnGrid() {
     grid.Clamp(m_nFinishRow, m_nFinishCol);
 }
 
-bool CGGameLabyrinthLevelObject::SetRows(int32_t rows) {
-    if (rows > kMaxGridSide) return false;
-    m_nRows = rows > 0 ? rows : 0;
+bool CGGameLabyrinthLevelObject::SetSide(int32_t& side, int32_t value) {
+    if (value > kMaxGridSide) return false;
+    side = value > 0 ? value : 0;
     Rebuild();
     return true;
 }
 
-bool CGGameLabyrinthLevelObject::SetCols(int32_t cols) {
-    if (cols > kMaxGridSide) return false;
-    m_nCols = cols > 0 ? cols : 0;
-    Rebuild();
-    return true;
-}
+bool CGGameLabyrinthLevelObject::SetRows(int32_t rows) { return SetSide(m_nRows, rows); }
+bool CGGameLabyrinthLevelObject::SetCols(int32_t cols) { return SetSide(m_nCols, cols); }
 
 bool CGGameLabyrinthLevelObject::Consistent() const {
-    if (!Placement_GridSideFits(m_nRows) || !Placement_GridSideFits(m_nCols)) return false;
-    if (m_arrCells.size() != static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols)) return false;
-    if (m_arrCells.empty()) return true;
     const SMazeGrid grid = Grid();
+    if (!grid.Fits(m_arrCells.size())) return false;
+    if (m_arrCells.empty()) return true;
     return grid.Holds(m_nTokenRow, m_nTokenCol) && grid.Holds(m_nStartRow, m_nStartCol) &&
            grid.Holds(m_nFinishRow, m_nFinishCol);
 }
@@ -283,7 +271,7 @@ const CPropertyRowTable& CGGameLabyrinthLevelObject::GetPropertyRows() {
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"TexFilename"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSound>(u"m_strWrongSndFilename", u"WrongSndFilename"),
-        R::Custom<nEPT_HelpText, &GetLabyrinthHelp>(u"str_object_help", u"Help"),
+        R::HelpText<O::kHelpKey>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameLabyrinth"),

@@ -42,7 +42,7 @@ public:
     static constexpr uint32_t kCleanFlags = 0x60000006;
     static constexpr uint32_t kCleanAvailableFlags = 0x7B000006;
     static constexpr float kSlideSeconds = 0.5f;
-    static constexpr const char16_t* kHelpKey = u"CGGameLabyrinthLevelObject::str_object_help";
+    static constexpr char16_t kHelpKey[] = u"CGGameLabyrinthLevelObject::str_object_help";
 
     CGGameLabyrinthLevelObject();
     ~CGGameLabyrinthLevelObject() override;
@@ -105,6 +105,8 @@ public:
 
 private:
     void Rebuild();
+    // A side above 256 is refused; 0 or less empties the grid.
+    bool SetSide(int32_t& side, int32_t value);
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     // Whether the stored sizes, cells and cell positions can be played.

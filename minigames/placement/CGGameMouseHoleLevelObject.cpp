@@ -35,19 +35,6 @@ constexpr int32_t kSpread[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 constexpr int32_t kBack[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr float kHalfPi = 1.5707964f;
 
-bool GetMouseHoleHelp(MouseHoleGame&, CEditParamValue& value) {
-    value.SetText(MouseHoleGame::kHelpKey);
-    return true;
-}
-
-template <auto Field>
-bool GetObject(MouseHoleGame& game, CEditParamValue& value) {
-    value.SetObjectRef((game.*Field).Peek());
-    return true;
-}
-bool SetCheese(MouseHoleGame& game, const CEditParamValue& value) {
-    return GameFields_TakeGeometry(value, game.m_pCheeseGeometry);
-}
 template <auto Field>
 bool SetAnimation(MouseHoleGame& game, const CEditParamValue& value) {
     return GameFields_TakeAnimation(value, game.*Field);
@@ -115,31 +102,25 @@ void CGGameMouseHoleLevelObject::KeepCellsOnGrid() {
     grid.Clamp(m_nFinishRow, m_nFinishCol);
 }
 
-bool CGGameMouseHoleLevelObject::SetRows(int32_t rows) {
-    if (rows > kMaxGridSide) return false;
-    if (rows <= 0) return true;
-    m_nRows = rows;
+bool CGGameMouseHoleLevelObject::SetSide(int32_t& side, int32_t value) {
+    if (value > kMaxGridSide) return false;
+    if (value <= 0) return true;
+    side = value;
     Rebuild();
     return true;
 }
 
-bool CGGameMouseHoleLevelObject::SetCols(int32_t cols) {
-    if (cols > kMaxGridSide) return false;
-    if (cols <= 0) return true;
-    m_nCols = cols;
-    Rebuild();
-    return true;
-}
+bool CGGameMouseHoleLevelObject::SetRows(int32_t rows) { return SetSide(m_nRows, rows); }
+bool CGGameMouseHoleLevelObject::SetCols(int32_t cols) { return SetSide(m_nCols, cols); }
 
 int32_t CGGameMouseHoleLevelObject::CellIndex(int32_t row, int32_t column) const {
     return Grid().Holds(row, column) && !m_arrCells.empty() ? row * m_nCols + column : -1;
 }
 
 bool CGGameMouseHoleLevelObject::Consistent() const {
-    if (!Placement_GridSideFits(m_nRows) || !Placement_GridSideFits(m_nCols)) return false;
-    if (m_arrCells.size() != static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols)) return false;
-    if (m_arrCells.empty()) return true;
     const SMazeGrid grid = Grid();
+    if (!grid.Fits(m_arrCells.size())) return false;
+    if (m_arrCells.empty()) return true;
     return grid.Holds(m_nStartCheeseRow, m_nStartCheeseCol) && grid.Holds(m_nCheeseRow, m_nCheeseCol) &&
            grid.Holds(m_nStartMouseRow, m_nStartMouseCol) && grid.Holds(m_nMouseRow, m_nMouseCol) &&
            grid.Holds(m_nFinishRow, m_nFinishCol);
@@ -570,6 +551,7 @@ bool CGGameMouseHoleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
 const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
     using O = CGGameMouseHoleLevelObject;
     using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameMouseHole"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
@@ -578,15 +560,14 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fTileHeight>(u"m_fTileHeight", u"Tile Height"),
         R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows"),
         R::CheckedInt<&O::GetCols, &O::SetCols>(u"m_nCols", u"Cols"),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pCheeseGeometry>, &SetCheese>(u"m_pCheeseGeometry",
-                                                                            u"CheeseGeometry"),
+        G::Geometry<&O::m_pCheeseGeometry>(u"m_pCheeseGeometry", u"CheeseGeometry"),
         R::Field<nEPT_Int, &O::m_nStartCheeseRow>(u"m_nStartCheeseRow", u"StartCheeseRow")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Int, &O::m_nStartCheeseCol>(u"m_nStartCheeseCol", u"StartCheeseCols")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pMouseRunAnim>, &SetAnimation<&O::m_pMouseRunAnim>>(
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pMouseRunAnim>, &SetAnimation<&O::m_pMouseRunAnim>>(
             u"m_pMouseRunAnim", u"MouseRunAnim"),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pMouseStandAnim>, &SetAnimation<&O::m_pMouseStandAnim>>(
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pMouseStandAnim>, &SetAnimation<&O::m_pMouseStandAnim>>(
             u"m_pMouseStandAnim", u"MouseStandAnim"),
         R::Field<nEPT_Int, &O::m_nStartMouseRow>(u"m_nStartMouseRow", u"StartMouseRow")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
@@ -602,8 +583,8 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSounds>(u"m_strWrongSndFilename", u"WrongSndFilename"),
         R::SoundFile<&O::m_strCheeseEatenSndFilename, &O::ReloadSounds>(u"m_strCheeseEatenSndFilename",
                                                                         u"CheeseEatenSndFilename"),
-        R::Custom<nEPT_Object, &GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
-        R::Custom<nEPT_HelpText, &GetMouseHoleHelp>(u"str_object_help", u"Help"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
+        R::HelpText<O::kHelpKey>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__GameMouseHole"),

@@ -51,7 +51,7 @@ public:
     static constexpr uint32_t kAvailableFlags = 0x3B0000C7;
     static constexpr uint32_t kCleanFlags = 0x60000006;
     static constexpr uint32_t kCleanAvailableFlags = 0x7B000006;
-    static constexpr const char16_t* kHelpKey = u"CGGameMouseHoleLevelObject::str_object_help";
+    static constexpr char16_t kHelpKey[] = u"CGGameMouseHoleLevelObject::str_object_help";
     // The wave's answer when the from-cell was not reached.
     static constexpr int32_t kNotFound = -1;
 
@@ -153,6 +153,8 @@ private:
     bool CheckEaten();
     void Win();
     void Rebuild();
+    // A side above 256 is refused; 0 or less keeps the side as it is.
+    bool SetSide(int32_t& side, int32_t value);
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     bool Consistent() const;

@@ -636,10 +636,8 @@ bool GetWrong(Game& o, CEditParamValue& value) {
     return true;
 }
 
-bool GetHelp(Game&, CEditParamValue& value) {
-    value.SetText(u"CGGamePaintingLevelObject::str_object_help");
-    return true;
-}
+// The key of the editor's help text.
+constexpr char16_t kPaintingHelpKey[] = u"CGGamePaintingLevelObject::str_object_help";
 
 }  // namespace
 
@@ -658,7 +656,7 @@ const CPropertyRowTable& CGGamePaintingLevelObject::GetPropertyRows() {
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Custom<nEPT_Int, &GetWrong>(u"m_nWrongElementsCount", u"Wrong Elements[Read Only]"),
-        R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
+        R::HelpText<kPaintingHelpKey>(u"str_object_help", u"Minigame Help"),
         R::End(u"__Painting Game"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

@@ -10,6 +10,8 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "minigames/common/GameArea.h"
+#include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
 #include "objects/CGButtonLevelObject.h"
@@ -47,11 +49,6 @@ CGVector2 SlideBack(int32_t corner) {
     }
 }
 
-CGRect Union(const CGRect& a, const CGRect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom), 0.0f};
-}
-
 template <int32_t Group>
 bool ReadGroupId(RotateRectExtGame& o, CEditParamValue& value) {
     value.SetInt(o.m_arrGroupIds[Group]);
@@ -60,11 +57,6 @@ bool ReadGroupId(RotateRectExtGame& o, CEditParamValue& value) {
 template <int32_t Group>
 bool WriteGroupId(RotateRectExtGame& o, const CEditParamValue& value) {
     o.SetGroupId(Group, value.m_nValue);
-    return true;
-}
-template <CGCountedRef<CGButtonLevelObject> RotateRectExtGame::*Field>
-bool GetButton(RotateRectExtGame& o, CEditParamValue& value) {
-    value.SetObjectRef((o.*Field).Peek());
     return true;
 }
 
@@ -215,7 +207,8 @@ void CGGameRotateRectExtLevelObject::Layout() {
         m_arrButtons[i]->SetPosition({(rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f, 0.0f});
     }
     CGRect area = m_rcCenter;
-    for (int32_t i = 0; i < 4; ++i) area = Union(area, m_arrGroupRects[i]);
+    area.z = 0.0f;
+    for (int32_t i = 0; i < 4; ++i) GameArea_Enclose(area, m_arrGroupRects[i]);
     m_rcGame = area;
 }
 
@@ -393,9 +386,7 @@ bool CGGameRotateRectExtLevelObject::ReadTiles(CRecordTransfer& t, int32_t count
     return t.Ok();
 }
 
-bool CGGameRotateRectExtLevelObject::ReadButton(CGFile& file, bool present, CGCountedRef<CGButtonLevelObject>& button,
-                                                CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    if (!present) return true;
+bool CGGameRotateRectExtLevelObject::TakeButton(CGFile& file, CGCountedRef<CGButtonLevelObject>& button) {
     CRecordTransfer t = CRecordTransfer::Reader(file);
     int32_t kind = 0;
     if (!t.Int32(kind)) return false;
@@ -404,22 +395,20 @@ bool CGGameRotateRectExtLevelObject::ReadButton(CGFile& file, bool present, CGCo
         return false;
     }
     if (!button) button.Adopt(new CGButtonLevelObject());
-    return button->Load(&file, renderer, sound, loadResources);
+    return true;
+}
+
+bool CGGameRotateRectExtLevelObject::ReadButton(CGFile& file, bool present, CGCountedRef<CGButtonLevelObject>& button,
+                                                CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
+    if (!present) return true;
+    return TakeButton(file, button) && button->Load(&file, renderer, sound, loadResources);
 }
 
 bool CGGameRotateRectExtLevelObject::ReadButtonState(CGFile& state, CGFile* second, bool present,
                                                      CGCountedRef<CGButtonLevelObject>& button, CGERenderer* renderer,
                                                      CGSndManager* sound, bool loadResources) {
     if (!present) return true;
-    CRecordTransfer t = CRecordTransfer::Reader(state);
-    int32_t kind = 0;
-    if (!t.Int32(kind)) return false;
-    if (kind != kButtonKind) {
-        LogRefused(u"embedded button of another kind");
-        return false;
-    }
-    if (!button) button.Adopt(new CGButtonLevelObject());
-    return button->LoadState(&state, second, renderer, sound, loadResources);
+    return TakeButton(state, button) && button->LoadState(&state, second, renderer, sound, loadResources);
 }
 
 bool CGGameRotateRectExtLevelObject::Save(CGFile* file) {
@@ -537,13 +526,14 @@ bool CGGameRotateRectExtLevelObject::LoadState(CGFile* state, CGFile* second, CG
 const CPropertyRowTable& CGGameRotateRectExtLevelObject::GetPropertyRows() {
     using O = CGGameRotateRectExtLevelObject;
     using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameRotateRectExt Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcCenter>(u"m_rcCenter", u"Center Rect").Then(R::template Run<&O::Layout>),
         R::Field<nEPT_Rect, &O::m_rcSmall>(u"m_rcSmall", u"Small Rect").Then(R::template Run<&O::Layout>),
-        R::Custom<nEPT_Object, &GetButton<&O::m_pCenterBtn>>(u"m_pCenterBtn", u"Center Btn"),
-        R::Custom<nEPT_Object, &GetButton<&O::m_pSmallBtn>>(u"m_pSmallBtn", u"Small Btn"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pCenterBtn>>(u"m_pCenterBtn", u"Center Btn"),
+        R::Custom<nEPT_Object, &G::GetObject<&O::m_pSmallBtn>>(u"m_pSmallBtn", u"Small Btn"),
         R::Plain(u"m_arrElements", nEPT_Array, u"Elements"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
         R::Field<nEPT_Int, &O::m_nGenerateTurnCount>(u"m_nGenerateTurnCount", u"GenerateTurnCount"),

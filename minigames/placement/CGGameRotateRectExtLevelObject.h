@@ -118,6 +118,9 @@ private:
     bool TransferGroups(CRecordTransfer& t);
     bool CheckGroups(CRecordTransfer& t);
     bool ReadTiles(CRecordTransfer& t, int32_t count, bool loadResources, CGRefArray<CGExpSimpleGeometryR>& tiles);
+    // Reads an embedded button's kind word and makes the button when there
+    // is none; false for a cut word or a button of another kind (logged).
+    bool TakeButton(CGFile& file, CGCountedRef<CGButtonLevelObject>& button);
     bool ReadButton(CGFile& file, bool present, CGCountedRef<CGButtonLevelObject>& button, CGERenderer* renderer,
                     CGSndManager* sound, bool loadResources);
     bool ReadButtonState(CGFile& state, CGFile* second, bool present, CGCountedRef<CGButtonLevelObject>& button,

@@ -297,9 +297,7 @@ bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
     return true;
 }
 
-bool CGGameRotateRectLevelObject::Save(CGFile* file) {
-    if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+bool CGGameRotateRectLevelObject::WriteFields(CRecordTransfer& t) {
     t.Version();
     TransferFields(t);
     int32_t count = m_arrBoard.GetCount();
@@ -307,6 +305,12 @@ bool CGGameRotateRectLevelObject::Save(CGFile* file) {
     for (int32_t tile : m_arrBoard) t.Int32(tile);
     t.Int32(m_nMisplaced);
     return t.Int32(m_nGenerateTurnCount);
+}
+
+bool CGGameRotateRectLevelObject::Save(CGFile* file) {
+    if (!CGLevelObject::Save(file)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    return WriteFields(t);
 }
 
 bool CGGameRotateRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -324,14 +328,7 @@ bool CGGameRotateRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 bool CGGameRotateRectLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    t.Version();
-    TransferFields(t);
-    int32_t count = m_arrBoard.GetCount();
-    t.Int32(count);
-    for (int32_t tile : m_arrBoard) t.Int32(tile);
-    t.Int32(m_nMisplaced);
-    t.Int32(m_nGenerateTurnCount);
-    return t.Ok() && WriteSecondStreamWord(second, 1);
+    return WriteFields(t) && WriteSecondStreamWord(second, 1);
 }
 
 bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -349,29 +346,6 @@ bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Properties ----
 
-namespace {
-
-using RotateRectGame = CGGameRotateRectLevelObject;
-
-bool ReadRows(RotateRectGame& o, CEditParamValue& value) {
-    value.SetInt(o.m_nRows);
-    return true;
-}
-bool WriteRows(RotateRectGame& o, const CEditParamValue& value) {
-    o.SetRows(value.m_nValue);
-    return true;
-}
-bool ReadCols(RotateRectGame& o, CEditParamValue& value) {
-    value.SetInt(o.m_nCols);
-    return true;
-}
-bool WriteCols(RotateRectGame& o, const CEditParamValue& value) {
-    o.SetCols(value.m_nValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
     using O = CGGameRotateRectLevelObject;
     using R = TMiniGameRows<O>;
@@ -383,8 +357,8 @@ const CPropertyRowTable& CGGameRotateRectLevelObject::GetPropertyRows() {
         R::ImageFile<&O::m_strOverRectTexFilename, &O::LoadTextures>(u"m_strOverRectTexFilename",
                                                                       u"Over Rect Texture"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
-        R::Custom<nEPT_Int, &ReadRows, &WriteRows>(u"m_nRows", u"Rows Count"),
-        R::Custom<nEPT_Int, &ReadCols, &WriteCols>(u"m_nCols", u"Columns Count"),
+        R::Access<nEPT_Int, &O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
+        R::Access<nEPT_Int, &O::m_nCols, &O::SetCols>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Int, &O::m_nTexRows>(u"m_nTexRows", u"Tex Rows Count"),
         R::Field<nEPT_Int, &O::m_nTexCols>(u"m_nTexCols", u"Tex Columns Count"),
         R::Field<nEPT_Float, &O::m_fTileWidth>(u"m_fTileWidth", u"Tile Width"),

@@ -15,6 +15,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/MiniGameSupport.h"
@@ -182,16 +183,11 @@ CGMatrix* CGGameScannerLevelObject::GetWorldMatrix(CGMatrix& out) {
 }
 
 bool CGGameScannerLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_vPos.x + m_rcActiveRect.left || x > m_vPos.x + m_rcActiveRect.right) return false;
-    if (y < m_vPos.y + m_rcActiveRect.top || y > m_vPos.y + m_rcActiveRect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitTest(m_rcActiveRect, m_vPos, x, y, z, m_vPos.z);
 }
 
 bool CGGameScannerLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcActiveRect.left + at.x, m_rcActiveRect.top + at.y, m_rcActiveRect.right + at.x,
-           m_rcActiveRect.bottom + at.y, m_rcActiveRect.z + at.z};
+    out = GameArea_Rect(m_rcActiveRect, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 
@@ -647,20 +643,20 @@ void CGGameScannerLevelObject::AfterRead() {
     if (m_nState == kDelay || m_nState == kFinishing) m_fStateTimer = 0.0f;
 }
 
+bool CGGameScannerLevelObject::FinishRead(bool read) {
+    if (!read) {
+        LogRefused(*this, u"cut or unreadable");
+        CleanUp();
+        return false;
+    }
+    AfterRead();
+    return true;
+}
+
 bool CGGameScannerLevelObject::Save(CGFile* file) {
     if (!CGContainerLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    t.Rect(m_rcActiveRect);
-    t.Float(m_fScanRadius);
-    t.Float(m_fMinBeepRadius);
-    t.Float(m_fPreCompleteDelay);
-    t.Float(m_fCompleteFlyingTime);
-    t.Int32(m_nState);
-    t.UInt32(m_vShadePlaneColor);
-    t.Bool(m_blShadePlaneEnable);
-    t.Vector2(m_vCompletePos);
-    t.String(m_strSndFilename);
+    TransferStateFields(t);
     GameFields_Animation(t, m_pAnimScanner, nullptr, nullptr, false);
     GameFields_Animation(t, m_pAnimScannerBeep, nullptr, nullptr, false);
     GameFields_Animation(t, m_pAnimScannerFound, nullptr, nullptr, false);
@@ -682,14 +678,7 @@ bool CGGameScannerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
     if (!CGContainerLevelObject::Load(file, renderer, sound, loadResources)) return false;
     m_pLoadRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    bool read = t.Version() && t.Rect(m_rcActiveRect) && t.Float(m_fScanRadius) && t.Float(m_fMinBeepRadius) &&
-                t.Float(m_fPreCompleteDelay) && t.Float(m_fCompleteFlyingTime) && t.Int32(m_nState);
-    if (read && !StateKnown(m_nState)) {
-        LogRefused(*this, u"unknown scanner state");
-        read = false;
-    }
-    read = read && t.UInt32(m_vShadePlaneColor) && t.Bool(m_blShadePlaneEnable) && t.Vector2(m_vCompletePos) &&
-           t.String(m_strSndFilename);
+    bool read = TransferStateFields(t);
     if (read) MiniGame_LoadSound(sound, m_pEffectSound, m_strSndFilename);
     read = read && GameFields_Animation(t, m_pAnimScanner, renderer, sound, loadResources) &&
            GameFields_Animation(t, m_pAnimScannerBeep, renderer, sound, loadResources) &&
@@ -707,13 +696,7 @@ bool CGGameScannerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
     }
     if (read && t.From(5)) read = t.Float(m_fDistanceDivider);
     if (read && t.From(6)) read = GameFields_Particles(t, m_pTargetPointPS, renderer, loadResources);
-    if (!read) {
-        LogRefused(*this, u"cut or unreadable");
-        CleanUp();
-        return false;
-    }
-    AfterRead();
-    return true;
+    return FinishRead(read);
 }
 
 bool CGGameScannerLevelObject::TransferStateFields(CRecordTransfer& t) {
@@ -778,13 +761,7 @@ bool CGGameScannerLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = TransferResources(r, renderer, sound, loadResources);
     }
-    if (!read) {
-        LogRefused(*this, u"cut or unreadable");
-        CleanUp();
-        return false;
-    }
-    AfterRead();
-    return true;
+    return FinishRead(read);
 }
 
 // ---- Properties ----

@@ -154,9 +154,15 @@ private:
     void EndFlight();
     void Finish(float seconds);
     void AfterRead();
+    // The end of a read: a record not read whole is logged, cleans the
+    // object up and answers false; a whole one runs AfterRead.
+    bool FinishRead(bool read);
     void DrawShade(CGERenderer* renderer, const CGMatrix& cursor);
     void DrawTargets(CGERenderer* renderer);
     void DrawScanner(CGERenderer* renderer, const CGMatrix& cursor);
+    // The fields the level record and the saved state open with: version,
+    // active rect, radii, timings, state (an unknown one fails the read),
+    // shade plane, completion point and sound name.
     bool TransferStateFields(CRecordTransfer& t);
     bool TransferResources(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
     template <class Visit>

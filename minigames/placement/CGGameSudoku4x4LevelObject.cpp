@@ -9,6 +9,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -324,12 +325,7 @@ bool CGGameSudoku4x4LevelObject::Update(int32_t frameId, float seconds) {
 
 bool CGGameSudoku4x4LevelObject::GetRect(CGRect& out, bool world) {
     CGRect box = m_arrRects[0];
-    for (const CGRect& r : m_arrRects) {
-        box.left = std::min(box.left, r.left);
-        box.top = std::min(box.top, r.top);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
-    }
+    for (const CGRect& r : m_arrRects) GameArea_Enclose(box, r);
     const CGRect& dialog = m_Dialog.m_rcDialog;
     const float growX = (dialog.right - dialog.left) / 2.0f;
     const float growY = (dialog.bottom - dialog.top) / 2.0f;

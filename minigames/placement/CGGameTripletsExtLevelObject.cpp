@@ -18,29 +18,11 @@
 namespace KV3 {
 namespace {
 
-using TripletsElement = CGGameTripletsExtLevelObject::CGTripletsElement;
-
 // The smallest tile entry of the level record: two present words and the
 // three places.
 constexpr uint32_t kTripletsExtTileBytes = 20;
 // The smallest tile entry of a saved state's first stream: three places.
 constexpr uint32_t kStateTileBytes = 12;
-
-template <CGCountedRef<CGExpSimpleGeometryR> TripletsElement::*Field>
-bool GetTripletGeometry(TripletsElement& o, CEditParamValue& value) {
-    value.SetObjectRef((o.*Field).Peek());
-    return true;
-}
-
-template <CGCountedRef<CGExpSimpleGeometryR> TripletsElement::*Field>
-bool SetTripletGeometry(TripletsElement& o, const CEditParamValue& value) {
-    return GameFields_TakeGeometry(value, o.*Field);
-}
-
-bool GetTripletsExtHelp(CGGameTripletsExtLevelObject&, CEditParamValue& value) {
-    value.SetText(CGGameTripletsExtLevelObject::kHelpKey);
-    return true;
-}
 
 bool GetEmptyPlace(CGGameTripletsExtLevelObject& game, CEditParamValue& value) {
     value.SetInt(game.m_nEmptyTileIndex);
@@ -62,11 +44,10 @@ int32_t CGGameTripletsExtLevelObject::CGTripletsElement::GetPropertyClassID(cons
 const CPropertyRowTable& CGGameTripletsExtLevelObject::CGTripletsElement::GetPropertyRows() {
     using O = CGTripletsElement;
     using R = TPropertyRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, &GetTripletGeometry<&O::m_pGeometry>, &SetTripletGeometry<&O::m_pGeometry>>(u"m_pGeometry",
-                                                                                          u"Normal Geometry"),
-        R::Custom<nEPT_Object, &GetTripletGeometry<&O::m_pOverGeometry>, &SetTripletGeometry<&O::m_pOverGeometry>>(
-            u"m_pOverGeometry", u"Over Geometry"),
+        G::Geometry<&O::m_pGeometry>(u"m_pGeometry", u"Normal Geometry"),
+        G::Geometry<&O::m_pOverGeometry>(u"m_pOverGeometry", u"Over Geometry"),
         R::Field<nEPT_Int, &O::m_nTrueIndex>(u"m_nTrueIndex", u"True Index"),
         R::Field<nEPT_Int, &O::m_nStartIndex>(u"m_nStartIndex", u"Start Index"),
     };
@@ -399,7 +380,7 @@ const CPropertyRowTable& CGGameTripletsExtLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrTiles", nEPT_Array, u"Array Tiles"),
         R::Button<&O::Reset>(u"btn_init", u"Init"),
         R::Button<&O::Skip>(u"btn_skip", u"Skip"),
-        R::Custom<nEPT_HelpText, &GetTripletsExtHelp>(u"str_object_help", u"Minigame Help"),
+        R::HelpText<O::kHelpKey>(u"str_object_help", u"Minigame Help"),
         R::End(u"__TripletsExt Level Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);

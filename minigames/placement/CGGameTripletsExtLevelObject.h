@@ -38,7 +38,7 @@ public:
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
     static constexpr float kSlideSeconds = 0.3f;
-    static constexpr const char16_t* kHelpKey = u"CGGameTripletsExtLevelObject::str_object_help";
+    static constexpr char16_t kHelpKey[] = u"CGGameTripletsExtLevelObject::str_object_help";
 
     // One tile: its look (and hit shape), its look while hovered, and its
     // true, start and current places.

@@ -13,6 +13,7 @@
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
+#include "minigames/placement/TCarriedPieces.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/EventEditTables.h"
@@ -56,29 +57,13 @@ void CGLogicPuzzleElement::SetDrag(bool drag) {
     if (!drag) m_vDefaultPos = {};
 }
 
-namespace {
-
-using Piece = CGLogicPuzzleElement;
-
-bool ReadDrag(Piece& o, CEditParamValue& value) {
-    value.SetBool(o.m_blDrag);
-    return true;
-}
-
-bool WriteDrag(Piece& o, const CEditParamValue& value) {
-    o.SetDrag(value.m_blValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGLogicPuzzleElement::GetPropertyRows() {
     using O = CGLogicPuzzleElement;
     using R = TPropertyRows<O>;
     using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Vector3, &O::m_vDefaultPos>(u"m_vDefaultPos", u"Default Pos"),
-        R::Custom<nEPT_Bool, &ReadDrag, &WriteDrag>(u"m_blDrag", u"Drag"),
+        R::Access<nEPT_Bool, &O::m_blDrag, &O::SetDrag>(u"m_blDrag", u"Drag"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeometry>, &G::SetGeometry<&O::m_pGeometry>>(u"m_pGeometry",
                                                                                                 u"Geometry"),
     };
@@ -169,12 +154,7 @@ void CGLogicPuzzleLevelObject::Init() {
     m_nOpenCount = static_cast<int32_t>(m_arrPlaces.size());
 }
 
-void CGLogicPuzzleLevelObject::ZeroDefaultPositions() {
-    for (CGLogicPuzzleElement* piece : m_arrPuzzle) {
-        piece->m_vDefaultPos = {};
-        piece->m_vPos = {};
-    }
-}
+void CGLogicPuzzleLevelObject::ZeroDefaultPositions() { TCarriedPieces<CGLogicPuzzleElement>::ZeroStarts(m_arrPuzzle); }
 
 void CGLogicPuzzleLevelObject::LetGo() {
     m_pCarried.Release();
@@ -252,16 +232,7 @@ bool CGLogicPuzzleLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
 }
 
 bool CGLogicPuzzleLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    const CGVector3 delta = CGVector3{x, y, 0.0f} - m_vLastMouse;
-    m_vLastMouse = {x, y, 0.0f};
-    if (CGLogicPuzzleElement* piece = m_pCarried.Peek()) {
-        if (m_blEditingMode) {
-            piece->m_vDefaultPos = piece->m_vDefaultPos + delta;
-            piece->m_vPos = piece->m_vDefaultPos;
-        } else {
-            piece->m_vPos = piece->m_vPos + delta;
-        }
-    }
+    TCarriedPieces<CGLogicPuzzleElement>::Follow(m_pCarried.Peek(), m_vLastMouse, x, y, m_blEditingMode);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 
 namespace KV3 {
@@ -25,6 +26,11 @@ bool Truncate(double value, int64_t& out) {
 CGVector3 SMazeGrid::Origin(const CGVector3& centre) const {
     return {centre.x - static_cast<float>(columns) * tileWidth / 2.0f,
             centre.y - static_cast<float>(rows) * tileHeight / 2.0f, centre.z};
+}
+
+bool SMazeGrid::Fits(size_t cells) const {
+    if (!Placement_GridSideFits(rows) || !Placement_GridSideFits(columns)) return false;
+    return cells == static_cast<size_t>(rows) * static_cast<size_t>(columns);
 }
 
 void SMazeGrid::Clamp(int32_t& row, int32_t& column) const {

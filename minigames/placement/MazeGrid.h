@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -29,6 +30,9 @@ struct SMazeGrid {
     bool Holds(int32_t row, int32_t column) const {
         return row >= 0 && column >= 0 && row < rows && column < columns;
     }
+    // Whether a stored grid is whole: both sides within 0 .. 256 and
+    // `cells` cells, rows x columns.
+    bool Fits(size_t cells) const;
     // Whether a scene point lies on the grid about `centre`; a hit reports
     // the centre's depth in `z` when given.
     bool Hit(const CGVector3& centre, float x, float y, float* z) const;

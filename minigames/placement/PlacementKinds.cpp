@@ -1,7 +1,7 @@
 // The placement games' kinds: which factory id makes which game.
 #include "minigames/placement/PlacementKinds.h"
 
-#include "foundation/KindTable.h"
+#include "minigames/common/GameKinds.h"
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 // Carry-and-drop puzzles.
@@ -9,7 +9,6 @@
 #include "minigames/placement/CGGameConstructLevelObject.h"
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "minigames/placement/CGLogicPuzzleLevelObject.h"
-#include "objects/ObjectsKinds.h"
 // Sudoku, token rows, node board and mazes.
 #include "minigames/placement/CGGameDirectTripletsLevelObject.h"
 #include "minigames/placement/CGGameGraphLevelObject.h"
@@ -24,40 +23,30 @@
 #include "minigames/placement/CGGameScannerLevelObject.h"
 
 namespace KV3 {
-namespace {
-
-template <class Kind>
-void AddGame(int32_t clsid) {
-    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
-}
-
-}  // namespace
 
 void Placement_RegisterKinds() {
     static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Objects_RegisterKinds();
-    AddGame<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
-    AddGame<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+    if (!GameKinds_First(registered)) return;
+    GameKinds_Add<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
+    GameKinds_Add<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
     // Sudoku, token rows, node board and mazes.
-    AddGame<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
-    AddGame<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
-    AddGame<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
-    AddGame<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
-    AddGame<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
-    AddGame<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
+    GameKinds_Add<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
+    GameKinds_Add<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
+    GameKinds_Add<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
+    GameKinds_Add<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
+    GameKinds_Add<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
+    GameKinds_Add<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
     // Carry-and-drop puzzles.
-    AddGame<CGLogicPuzzleLevelObject>(CGLogicPuzzleLevelObject::kKind);
-    AddGame<CGGameConstructLevelObject>(CGGameConstructLevelObject::kKind);
-    AddGame<CGGamePaintingLevelObject>(CGGamePaintingLevelObject::kKind);
-    AddGame<CGFourNumbersPuzzleLevelObject>(CGFourNumbersPuzzleLevelObject::kKind);
+    GameKinds_Add<CGLogicPuzzleLevelObject>(CGLogicPuzzleLevelObject::kKind);
+    GameKinds_Add<CGGameConstructLevelObject>(CGGameConstructLevelObject::kKind);
+    GameKinds_Add<CGGamePaintingLevelObject>(CGGamePaintingLevelObject::kKind);
+    GameKinds_Add<CGFourNumbersPuzzleLevelObject>(CGFourNumbersPuzzleLevelObject::kKind);
     // Rotation games and the scanner.
-    AddGame<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
-    AddGame<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);
-    AddGame<CGGameRotateRectExtLevelObject>(CGGameRotateRectExtLevelObject::kKind);
-    AddGame<CGGameDependentRingsLevelObject>(CGGameDependentRingsLevelObject::kKind);
-    AddGame<CGGameScannerLevelObject>(CGGameScannerLevelObject::kKind);
+    GameKinds_Add<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
+    GameKinds_Add<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);
+    GameKinds_Add<CGGameRotateRectExtLevelObject>(CGGameRotateRectExtLevelObject::kKind);
+    GameKinds_Add<CGGameDependentRingsLevelObject>(CGGameDependentRingsLevelObject::kKind);
+    GameKinds_Add<CGGameScannerLevelObject>(CGGameScannerLevelObject::kKind);
 }
 
 }  // namespace KV3

@@ -10,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -235,16 +236,11 @@ bool CGGameRingsLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGGameRingsLevelObject::HitTest(float x, float y, float* z) {
-    if (x < m_vPos.x + m_rcCollizion.left || x > m_vPos.x + m_rcCollizion.right) return false;
-    if (y < m_vPos.y + m_rcCollizion.top || y > m_vPos.y + m_rcCollizion.bottom) return false;
-    if (z) *z = m_rcGame.z + m_vPos.z;
-    return true;
+    return GameArea_HitTest(m_rcCollizion, m_vPos, x, y, z, HitDepth());
 }
 
 bool CGGameRingsLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = m_rcCollizion;
-    out.OffsetByVector3(at);
+    out = GameArea_Rect(m_rcCollizion, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -88,10 +89,7 @@ bool CGGameTripletsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
 bool CGGameTripletsLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     const float step = m_fSpeed * seconds;
-    for (SPlace& p : m_arrPlaces) {
-        if (p.slide > 0.0f) p.slide = std::max(p.slide - step, 0.0f);
-        if (p.slide < 0.0f) p.slide = std::min(p.slide + step, 0.0f);
-    }
+    for (SPlace& p : m_arrPlaces) p.slide = Settle(p.slide, step);
     return false;
 }
 
@@ -146,12 +144,7 @@ bool CGGameTripletsLevelObject::HitTest(float x, float y, float* z) {
 
 bool CGGameTripletsLevelObject::GetRect(CGRect& out, bool world) {
     CGRect box = m_rcTile[0];
-    for (const CGRect& r : m_rcTile) {
-        box.left = std::min(box.left, r.left);
-        box.top = std::min(box.top, r.top);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
-    }
+    for (const CGRect& r : m_rcTile) GameArea_Enclose(box, r);
     const CGVector3 at = world ? GetWorldPosition() : m_vPos;
     out = {box.left + at.x, box.top + at.y, box.right + at.x, box.bottom + at.y, box.z + at.z};
     return true;
