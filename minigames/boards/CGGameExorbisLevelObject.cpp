@@ -218,12 +218,7 @@ IElementArray* CGGameExorbisLevelObject::FindElementArray(const char16_t* name) 
 }
 
 const SPuzzleCommands& CGGameExorbisLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
     return kCommands;
 }
 
