@@ -613,6 +613,23 @@ bool CGGameMultiOrboxLevelObject::Save(CGFile* file) {
     return t.Ok();
 }
 
+bool CGGameMultiOrboxLevelObject::TakeRead(bool read, CGRefArray<Box>& boxes,
+                                           CGCountedRef<CGExpSimpleGeometryR>& normal,
+                                           CGCountedRef<CGExpSimpleGeometryR>& over, CGERenderer* renderer,
+                                           CGSndManager* sound) {
+    if (!ReadIntact(read)) {
+        boxes.Free();
+        CleanUp();
+        return false;
+    }
+    BoardPieces_Replace(m_arrElements, boxes);
+    m_pArrowNormal = normal;
+    m_pArrowOver = over;
+    SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
 bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
@@ -627,17 +644,7 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                 t.Float(m_Board.depth) && GameFields_Geometry(t, normal, renderer, loadResources) &&
                 GameFields_Geometry(t, over, renderer, loadResources);
     if (read && t.GetVersion() > 1) read = t.String(m_strMovingSnd);
-    if (!ReadIntact(read)) {
-        boxes.Free();
-        CleanUp();
-        return false;
-    }
-    BoardPieces_Replace(m_arrElements, boxes);
-    m_pArrowNormal = normal;
-    m_pArrowOver = over;
-    SetResourceContext(renderer, sound);
-    Init();
-    return true;
+    return TakeRead(read, boxes, normal, over, renderer, sound);
 }
 
 // The loaded board takes up its saved play: every box where it stood or
@@ -726,16 +733,7 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
             read = read && r.Int32(version) && b->TransferLook(r, renderer, sound, loadResources);
         }
     }
-    if (!ReadIntact(read)) {
-        boxes.Free();
-        CleanUp();
-        return false;
-    }
-    BoardPieces_Replace(m_arrElements, boxes);
-    m_pArrowNormal = normal;
-    m_pArrowOver = over;
-    SetResourceContext(renderer, sound);
-    Init();
+    if (!TakeRead(read, boxes, normal, over, renderer, sound)) return false;
     if (played) GoOnFrom(phase, selected, steps);
     return true;
 }
