@@ -453,19 +453,9 @@ bool CGGameDisjointLineLevelObject::OnMouseLeave(float x, float y, uint32_t keys
 }
 
 void CGGameDisjointLineLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kSkipTexts[] = {u"skip_btn", u"btn_skip"};
-    static constexpr SCommandTexts kSkip{kSkipTexts, 2, false, u"skip_btn"};
-    static constexpr const char16_t* kResetTexts[] = {u"reset"};
-    static constexpr SCommandTexts kReset{kResetTexts, 1, true, nullptr};
-    const SGameCommand command = Placement_ReadCommand(event, kSkip);
-    if (command.kind == SGameCommand::kNotCommand) {
+    if (!CellGrid_SkipTextsOrReset(event, [this] { Skip(); }, [this] { Reset(); })) {
         CGLevelObject::ExecuteEvent(event);
         return;
-    }
-    if (command.kind != SGameCommand::kNothing) {
-        Skip();
-    } else if (Placement_ReadCommand(event, kReset).kind == SGameCommand::kText) {
-        Reset();
     }
     auto* text = dynamic_cast<CGCmdStringEvent*>(event);
     if (!text) return;
