@@ -727,11 +727,6 @@ void CGGameExorbisLevelObject::EndLoadedMove() {
 
 namespace {
 
-template <auto Mode>
-bool GetMode(Exorbis& o, CEditParamValue& v) {
-    v.SetBool(o.*Mode);
-    return true;
-}
 bool SetEdit(Exorbis& o, const CEditParamValue& v) {
     o.m_blEditMode = v.m_blValue;
     if (!o.m_blEditMode) o.m_blSetBallMode = o.m_blSetTargetMode = false;
@@ -767,11 +762,11 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
                                                                                                  u"Geom Ball"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomTarget>, &G::SetGeometry<&O::m_pGeomTarget>>(
             u"m_pGeomTarget", u"Geom Target"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blEditMode>, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blSetBallMode>, &SetPlacing<&O::m_blSetBallMode, &O::m_blSetTargetMode>>(
-            u"m_blSetBallMode", u"Set Ball Mode"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blSetTargetMode>, &SetPlacing<&O::m_blSetTargetMode, &O::m_blSetBallMode>>(
-            u"m_blSetTargetMode", u"Set Target Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blEditMode>, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blSetBallMode>,
+                  &SetPlacing<&O::m_blSetBallMode, &O::m_blSetTargetMode>>(u"m_blSetBallMode", u"Set Ball Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blSetTargetMode>,
+                  &SetPlacing<&O::m_blSetTargetMode, &O::m_blSetBallMode>>(u"m_blSetTargetMode", u"Set Target Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::SaveBeginMatrix>(u"m_btnSaveBeginMatrix", u"Save Begin Matrix"),

@@ -740,19 +740,6 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Properties ----
 
-namespace {
-
-bool GetEditRow(Boxes& o, CEditParamValue& v) {
-    v.SetBool(o.m_blEditMode);
-    return true;
-}
-bool SetEditRow(Boxes& o, const CEditParamValue& v) {
-    o.m_blEditMode = v.m_blValue;
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
     using O = CGGameMultiOrboxLevelObject;
     using R = TMiniGameRows<O>;
@@ -767,7 +754,7 @@ const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pArrowOver>, &G::SetGeometry<&O::m_pArrowOver>>(u"m_pArrowOver",
                                                                                                    u"Arrow Over"),
         R::Field<nEPT_String, &O::m_strMovingSnd>(u"m_strMovingSnd", u"Moving Sound"),
-        R::Custom<nEPT_Bool, &GetEditRow, &SetEditRow>(u"m_blEditMode", u"Edit Mode"),
+        R::Flag<&O::m_blEditMode>(u"m_blEditMode", u"Edit Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__MultiOrbox Level Object"),
