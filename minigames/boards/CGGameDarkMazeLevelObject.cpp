@@ -209,19 +209,23 @@ void CGGameDarkMazeLevelObject::ReloadShade() { LoadTexture(m_pShade, m_strShade
 
 // ---- Game ----
 
+void CGGameDarkMazeLevelObject::StandAtStart() {
+    m_nChipRow = m_nStartRow;
+    m_nChipCol = m_nStartCol;
+    m_vStepOffset = {0.0f, 0.0f};
+    m_fStepTime = 0.0f;
+    m_blMoving = false;
+    m_blSolved = false;
+}
+
 void CGGameDarkMazeLevelObject::Init() {
     if (m_arrCells.empty()) return;
     if (CellIndex(m_nFinishRow, m_nFinishCol, m_nRows, m_nCols) < 0) {
         GLog_Write(nullptr, u"%s \"%s\": the finish (%d, %d) lies outside the grid and cannot be reached",
                    GetClassDisplayName(kKind), GetName(), m_nFinishRow, m_nFinishCol);
     }
-    m_nChipRow = m_nStartRow;
-    m_nChipCol = m_nStartCol;
-    m_vStepOffset = {0.0f, 0.0f};
-    m_fStepTime = 0.0f;
-    m_blMoving = false;
+    StandAtStart();
     m_blResumeWalk = false;
-    m_blSolved = false;
     m_nLastDirection = kNone;
     m_Enabled = {};
     UpdateArrows();
@@ -239,12 +243,7 @@ void CGGameDarkMazeLevelObject::Skip() {
 
 void CGGameDarkMazeLevelObject::NewMaze() {
     if (m_arrCells.empty()) return;
-    m_nChipRow = m_nStartRow;
-    m_nChipCol = m_nStartCol;
-    m_vStepOffset = {0.0f, 0.0f};
-    m_fStepTime = 0.0f;
-    m_blMoving = false;
-    m_blSolved = false;
+    StandAtStart();
     MakeGrid(m_nRows, m_nCols, kClosed);
 }
 
@@ -642,6 +641,22 @@ bool CGGameDarkMazeLevelObject::Save(CGFile* file) {
     return t.Ok();
 }
 
+bool CGGameDarkMazeLevelObject::TransferPlayState(CRecordTransfer& t, std::vector<uint8_t>& cells) {
+    return TransferSettings(t) && TransferSpeed(t) && TransferEnables(t) && t.Float(m_fButtonsDeltaPos) &&
+           TransferCells(t, cells) && t.Float(m_fShadeWidth) && t.Float(m_fShadeHeight);
+}
+
+bool CGGameDarkMazeLevelObject::TakeRead(bool read, const SSettings& kept, std::vector<uint8_t>& cells) {
+    if (!ReadIntact(read)) {
+        PutSettings(kept);
+        CleanUp();
+        return false;
+    }
+    m_arrCells = std::move(cells);
+    m_blMoving = false;
+    return true;
+}
+
 bool CGGameDarkMazeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
@@ -655,13 +670,7 @@ bool CGGameDarkMazeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     read = read && TransferCells(t, cells);
     if (read && t.From(3)) read = GameFields_Particles(t, m_pOnChipPS, renderer, loadResources);
     if (read && t.From(4)) read = t.Float(m_fShadeWidth) && t.Float(m_fShadeHeight);
-    if (!ReadIntact(read)) {
-        PutSettings(kept);
-        CleanUp();
-        return false;
-    }
-    m_arrCells = std::move(cells);
-    m_blMoving = false;
+    if (!TakeRead(read, kept, cells)) return false;
     AfterRead(renderer, sound, loadResources);
     return true;
 }
@@ -670,15 +679,7 @@ bool CGGameDarkMazeLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     return WriteOpenStreams(
         state, second, kStateVersion,
-        [this](CRecordTransfer& t) {
-            TransferSettings(t);
-            TransferSpeed(t);
-            TransferEnables(t);
-            t.Float(m_fButtonsDeltaPos);
-            TransferCells(t, m_arrCells);
-            t.Float(m_fShadeWidth);
-            t.Float(m_fShadeHeight);
-        },
+        [this](CRecordTransfer& t) { TransferPlayState(t, m_arrCells); },
         [this](CRecordTransfer& r) { TransferResources(r, nullptr, nullptr, false, true); });
 }
 
@@ -690,21 +691,13 @@ bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     bool read = true;
     if (IsOpen(state)) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
-        read = t.Version() && TransferSettings(t) && TransferSpeed(t) && TransferEnables(t) &&
-               t.Float(m_fButtonsDeltaPos) && TransferCells(t, cells) && t.Float(m_fShadeWidth) &&
-               t.Float(m_fShadeHeight);
+        read = t.Version() && TransferPlayState(t, cells);
     }
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferResources(r, renderer, sound, true, true);
     }
-    if (!ReadIntact(read)) {
-        PutSettings(kept);
-        CleanUp();
-        return false;
-    }
-    m_arrCells = std::move(cells);
-    m_blMoving = false;
+    if (!TakeRead(read, kept, cells)) return false;
     m_vStepOffset = {0.0f, 0.0f};
     m_fStepTime = 0.0f;
     AfterRead(renderer, sound, loadResources);

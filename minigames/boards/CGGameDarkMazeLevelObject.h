@@ -153,6 +153,8 @@ private:
     struct SSettings;
     bool CheckSide(int32_t value, const char16_t* what);
     void MakeGrid(int32_t rows, int32_t columns, uint8_t walls);
+    // The chip standing unsolved on the start cell, no step under way.
+    void StandAtStart();
     void EndStep();
     void StopWalkSound();
     void EditClick(float x, float y, uint32_t keys);
@@ -169,8 +171,14 @@ private:
     bool TransferSpeed(CRecordTransfer& t);
     bool TransferEnables(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<uint8_t>& cells);
+    // The saved state's play part: settings, speed, enables, the arrows'
+    // offset, the cells and the shade size.
+    bool TransferPlayState(CRecordTransfer& t, std::vector<uint8_t>& cells);
     bool TransferResources(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources,
                            bool withParticles);
+    // Ends a record or state read: a failed read puts the kept settings back
+    // and cleans up; one that held takes the cells read, no step under way.
+    bool TakeRead(bool read, const SSettings& kept, std::vector<uint8_t>& cells);
     void AfterRead(CGERenderer* renderer, CGSndManager* sound, bool loadResources);
 
     int32_t m_nRows = 8;

@@ -218,12 +218,7 @@ IElementArray* CGGameExorbisLevelObject::FindElementArray(const char16_t* name) 
 }
 
 const SPuzzleCommands& CGGameExorbisLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
     return kCommands;
 }
 
@@ -732,35 +727,17 @@ void CGGameExorbisLevelObject::EndLoadedMove() {
 
 namespace {
 
-bool GetEdit(Exorbis& o, CEditParamValue& v) {
-    v.SetBool(o.m_blEditMode);
-    return true;
-}
 bool SetEdit(Exorbis& o, const CEditParamValue& v) {
     o.m_blEditMode = v.m_blValue;
     if (!o.m_blEditMode) o.m_blSetBallMode = o.m_blSetTargetMode = false;
     return true;
 }
-bool GetBallMode(Exorbis& o, CEditParamValue& v) {
-    v.SetBool(o.m_blSetBallMode);
-    return true;
-}
-bool SetBallMode(Exorbis& o, const CEditParamValue& v) {
-    o.m_blSetBallMode = v.m_blValue;
+// Turning a placing mode on turns the other one off and editing on.
+template <auto Mode, auto Other>
+bool SetPlacing(Exorbis& o, const CEditParamValue& v) {
+    o.*Mode = v.m_blValue;
     if (v.m_blValue) {
-        o.m_blSetTargetMode = false;
-        o.m_blEditMode = true;
-    }
-    return true;
-}
-bool GetTargetMode(Exorbis& o, CEditParamValue& v) {
-    v.SetBool(o.m_blSetTargetMode);
-    return true;
-}
-bool SetTargetMode(Exorbis& o, const CEditParamValue& v) {
-    o.m_blSetTargetMode = v.m_blValue;
-    if (v.m_blValue) {
-        o.m_blSetBallMode = false;
+        o.*Other = false;
         o.m_blEditMode = true;
     }
     return true;
@@ -785,9 +762,11 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
                                                                                                  u"Geom Ball"),
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomTarget>, &G::SetGeometry<&O::m_pGeomTarget>>(
             u"m_pGeomTarget", u"Geom Target"),
-        R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
-        R::Custom<nEPT_Bool, &GetBallMode, &SetBallMode>(u"m_blSetBallMode", u"Set Ball Mode"),
-        R::Custom<nEPT_Bool, &GetTargetMode, &SetTargetMode>(u"m_blSetTargetMode", u"Set Target Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blEditMode>, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blSetBallMode>,
+                  &SetPlacing<&O::m_blSetBallMode, &O::m_blSetTargetMode>>(u"m_blSetBallMode", u"Set Ball Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blSetTargetMode>,
+                  &SetPlacing<&O::m_blSetTargetMode, &O::m_blSetBallMode>>(u"m_blSetTargetMode", u"Set Target Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::SaveBeginMatrix>(u"m_btnSaveBeginMatrix", u"Save Begin Matrix"),

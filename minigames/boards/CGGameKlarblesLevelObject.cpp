@@ -11,12 +11,11 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
-#include "scene/CGLevelFrame.h"
-#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 namespace {
@@ -32,19 +31,6 @@ constexpr int32_t kEventArrayClass = 0x438;
 // the marble being taken off with its time left, and the marbles on the board.
 constexpr int32_t kPlayedStateVersion = 3;
 constexpr int32_t kLoopFlag = 0x10;
-
-// A present word, then the event array (read into a new array).
-bool TransferEventList(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
-    bool present = static_cast<bool>(events);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        CGCountedRef<CGEventArray> read;
-        read.Adopt(new CGEventArray());
-        if (!read->Read(&t.File())) return false;
-        events = read;
-        return true;
-    });
-}
 
 }  // namespace
 
@@ -162,12 +148,7 @@ IElementArray* CGGameKlarblesLevelObject::FindElementArray(const char16_t* name)
 }
 
 const SPuzzleCommands& CGGameKlarblesLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
     return kCommands;
 }
 
@@ -270,15 +251,6 @@ bool CGGameKlarblesLevelObject::JumpTarget(int32_t col, int32_t row, int32_t& ov
     return over >= 0;
 }
 
-void CGGameKlarblesLevelObject::RunEvents(CGEventArray* events) {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !events) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    events->Execute(machine.Peek(), frame.Peek());
-}
-
 void CGGameKlarblesLevelObject::SetState(int32_t state) {
     m_nState = state;
     switch (state) {
@@ -307,12 +279,12 @@ void CGGameKlarblesLevelObject::SetState(int32_t state) {
             m_nSelected = m_nHover = -1;
             m_nTargetCol = m_nTargetRow = -1;
             if (Static* type = StaticOf(m_nRemoving)) type->RewindAnimation();
-            RunEvents(m_pOnRightStep.Peek());
+            GameEvents_ExecuteArray(*this, m_pOnRightStep.Peek());
             break;
         case kWrongStep:
             m_nSelected = m_nHover = m_nRemoving = -1;
             m_nTargetCol = m_nTargetRow = -1;
-            RunEvents(m_pOnWrongStep.Peek());
+            GameEvents_ExecuteArray(*this, m_pOnWrongStep.Peek());
             SetState(kIdle);
             break;
         case kCompleted:
@@ -451,8 +423,8 @@ bool CGGameKlarblesLevelObject::TransferSettings(CRecordTransfer& t) {
     TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"more than 256 rows or columns"); });
     t.Float(m_fDeleteDelay);
     t.Float(m_Board.angle);
-    TransferEventList(t, m_pOnRightStep);
-    TransferEventList(t, m_pOnWrongStep);
+    GameEvents_TransferArray(t, m_pOnRightStep);
+    GameEvents_TransferArray(t, m_pOnWrongStep);
     return t.Ok();
 }
 

@@ -138,7 +138,6 @@ protected:
 private:
     IElementArray* FindElementArray(const char16_t* name);
     bool JumpTarget(int32_t col, int32_t row, int32_t& over) const;
-    void RunEvents(CGEventArray* events);
     bool TransferSettings(CRecordTransfer& t);
     void IndexCells() const;
     bool TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics, CGERenderer* renderer,

@@ -662,24 +662,11 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 namespace {
 
-template <int32_t Kind>
-bool GetCellLook(Lines& o, CEditParamValue& v) {
-    v.SetObjectRef(o.m_CellLook[Kind].Peek());
-    return true;
-}
-template <int32_t Kind>
-bool SetCellLook(Lines& o, const CEditParamValue& v) {
-    return GameFields_TakeGeometry(v, o.m_CellLook[Kind]);
-}
-template <int32_t Which>
-bool GetArrowLook(Lines& o, CEditParamValue& v) {
-    v.SetObjectRef(o.m_ArrowLook[Which].Peek());
-    return true;
-}
-template <int32_t Which>
-bool SetArrowLook(Lines& o, const CEditParamValue& v) {
-    return GameFields_TakeGeometry(v, o.m_ArrowLook[Which]);
-}
+constexpr const char16_t* kCellLookNames[] = {u"m_pGeomEmpty", u"m_pGeomBlock", u"m_pGeomDest"};
+constexpr const char16_t* kArrowLookNames[] = {u"m_pGeomArrowNormal", u"m_pGeomArrowOver"};
+using CellLookRows = TGameLookRows<Lines, &Lines::m_CellLook, kCellLookNames>;
+using ArrowLookRows = TGameLookRows<Lines, &Lines::m_ArrowLook, kArrowLookNames>;
+
 template <int32_t Lines::*Field>
 bool GetSide(Lines& o, CEditParamValue& v) {
     v.SetInt(o.*Field);
@@ -707,12 +694,11 @@ const CPropertyRowTable& CGGameLinePuzzleLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Int, &GetSide<&O::m_nColsCnt>, &SetSide<&O::m_nColsCnt>>(
             u"m_nColsCnt", u"Cols Count"),
         R::Field<nEPT_String, &O::m_strSndMoveFilename>(u"m_strSndMoveFilename", u"Move Sound"),
-        R::Custom<nEPT_Object, &GetCellLook<kNormal>, &SetCellLook<kNormal>>(u"m_pGeomEmpty", u"Normal Geometry"),
-        R::Custom<nEPT_Object, &GetCellLook<kBlock>, &SetCellLook<kBlock>>(u"m_pGeomBlock", u"Block Geometry"),
-        R::Custom<nEPT_Object, &GetCellLook<kDestination>, &SetCellLook<kDestination>>(u"m_pGeomDest",
-                                                                                       u"Dest Geometry"),
-        R::Custom<nEPT_Object, &GetArrowLook<0>, &SetArrowLook<0>>(u"m_pGeomArrowNormal", u"Arrow Norm Geometry"),
-        R::Custom<nEPT_Object, &GetArrowLook<1>, &SetArrowLook<1>>(u"m_pGeomArrowOver", u"Arrow Over Geometry"),
+        CellLookRows::Look<kNormal>(u"Normal Geometry"),
+        CellLookRows::Look<kBlock>(u"Block Geometry"),
+        CellLookRows::Look<kDestination>(u"Dest Geometry"),
+        ArrowLookRows::Look<0>(u"Arrow Norm Geometry"),
+        ArrowLookRows::Look<1>(u"Arrow Over Geometry"),
         R::Plain(u"m_arrCellSamples", nEPT_Array, u"Cells Array"),
         R::Plain(u"m_arrElementTypes", nEPT_Array, u"Element Types Array"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),

@@ -280,12 +280,7 @@ IElementArray* CGGameMultiOrboxLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameMultiOrboxLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedOwnResetTexts, 3, false, false};
     return kCommands;
 }
 
@@ -618,6 +613,23 @@ bool CGGameMultiOrboxLevelObject::Save(CGFile* file) {
     return t.Ok();
 }
 
+bool CGGameMultiOrboxLevelObject::TakeRead(bool read, CGRefArray<Box>& boxes,
+                                           CGCountedRef<CGExpSimpleGeometryR>& normal,
+                                           CGCountedRef<CGExpSimpleGeometryR>& over, CGERenderer* renderer,
+                                           CGSndManager* sound) {
+    if (!ReadIntact(read)) {
+        boxes.Free();
+        CleanUp();
+        return false;
+    }
+    BoardPieces_Replace(m_arrElements, boxes);
+    m_pArrowNormal = normal;
+    m_pArrowOver = over;
+    SetResourceContext(renderer, sound);
+    Init();
+    return true;
+}
+
 bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
@@ -632,17 +644,7 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                 t.Float(m_Board.depth) && GameFields_Geometry(t, normal, renderer, loadResources) &&
                 GameFields_Geometry(t, over, renderer, loadResources);
     if (read && t.GetVersion() > 1) read = t.String(m_strMovingSnd);
-    if (!ReadIntact(read)) {
-        boxes.Free();
-        CleanUp();
-        return false;
-    }
-    BoardPieces_Replace(m_arrElements, boxes);
-    m_pArrowNormal = normal;
-    m_pArrowOver = over;
-    SetResourceContext(renderer, sound);
-    Init();
-    return true;
+    return TakeRead(read, boxes, normal, over, renderer, sound);
 }
 
 // The loaded board takes up its saved play: every box where it stood or
@@ -731,34 +733,12 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
             read = read && r.Int32(version) && b->TransferLook(r, renderer, sound, loadResources);
         }
     }
-    if (!ReadIntact(read)) {
-        boxes.Free();
-        CleanUp();
-        return false;
-    }
-    BoardPieces_Replace(m_arrElements, boxes);
-    m_pArrowNormal = normal;
-    m_pArrowOver = over;
-    SetResourceContext(renderer, sound);
-    Init();
+    if (!TakeRead(read, boxes, normal, over, renderer, sound)) return false;
     if (played) GoOnFrom(phase, selected, steps);
     return true;
 }
 
 // ---- Properties ----
-
-namespace {
-
-bool GetEditRow(Boxes& o, CEditParamValue& v) {
-    v.SetBool(o.m_blEditMode);
-    return true;
-}
-bool SetEditRow(Boxes& o, const CEditParamValue& v) {
-    o.m_blEditMode = v.m_blValue;
-    return true;
-}
-
-}  // namespace
 
 const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
     using O = CGGameMultiOrboxLevelObject;
@@ -774,7 +754,7 @@ const CPropertyRowTable& CGGameMultiOrboxLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Object, &G::GetObject<&O::m_pArrowOver>, &G::SetGeometry<&O::m_pArrowOver>>(u"m_pArrowOver",
                                                                                                    u"Arrow Over"),
         R::Field<nEPT_String, &O::m_strMovingSnd>(u"m_strMovingSnd", u"Moving Sound"),
-        R::Custom<nEPT_Bool, &GetEditRow, &SetEditRow>(u"m_blEditMode", u"Edit Mode"),
+        R::Flag<&O::m_blEditMode>(u"m_blEditMode", u"Edit Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__MultiOrbox Level Object"),

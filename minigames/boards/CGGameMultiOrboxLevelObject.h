@@ -167,6 +167,10 @@ private:
     CMultiOrboxElement* Selected() const;
     void RenderArrows(CGERenderer* renderer, const CMultiOrboxElement& e, const CGVector3& at, float alpha);
     bool TransferSettings(CRecordTransfer& t);
+    // Ends a record or state read: a failed read frees the boxes read and
+    // cleans up; one that held puts them and the arrows in and starts anew.
+    bool TakeRead(bool read, CGRefArray<CMultiOrboxElement>& boxes, CGCountedRef<CGExpSimpleGeometryR>& normal,
+                  CGCountedRef<CGExpSimpleGeometryR>& over, CGERenderer* renderer, CGSndManager* sound);
     void IndexCells() const;
 
     TElementArray<CMultiOrboxElement, &CMultiOrboxElement::Make> m_ElementArray{u"m_arrElements", m_arrElements};

@@ -643,26 +643,6 @@ bool SetTile(Match& o, const CEditParamValue& v) {
     o.m_fTileH = v.m_vVector2.y;
     return true;
 }
-template <int32_t G>
-bool GetFactor(Match& o, CEditParamValue& v) {
-    v.SetFloat(o.m_fRotateFactorGear[G]);
-    return true;
-}
-template <int32_t G>
-bool SetFactor(Match& o, const CEditParamValue& v) {
-    o.m_fRotateFactorGear[G] = v.m_fValue;
-    return true;
-}
-template <int32_t G>
-bool GetGearPos(Match& o, CEditParamValue& v) {
-    v.SetVector2(o.m_vPosGear[G]);
-    return true;
-}
-template <int32_t G>
-bool SetGearPos(Match& o, const CEditParamValue& v) {
-    o.m_vPosGear[G] = v.m_vVector2;
-    return true;
-}
 template <int32_t C>
 bool GetCursor(Match& o, CEditParamValue& v) {
     v.SetObjectRef(o.m_Cursor[C].Peek());
@@ -675,14 +655,6 @@ bool SetCursor(Match& o, const CEditParamValue& v) {
     if (!GameFields_TakeAnimation(v, taken)) return false;
     if (o.m_Cursor[C]) o.m_Cursor[C]->Clear();
     o.m_Cursor[C] = taken;
-    return true;
-}
-bool GetEdit(Match& o, CEditParamValue& v) {
-    v.SetBool(o.m_blEditMode);
-    return true;
-}
-bool SetEdit(Match& o, const CEditParamValue& v) {
-    o.m_blEditMode = v.m_blValue;
     return true;
 }
 
@@ -706,10 +678,10 @@ const CPropertyRowTable& CGGameRotateMatchLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fDropAccel>(u"m_fDropAccel", u"Drop Accel"),
         R::SoundFile<&O::m_strSndRotateMtrxFilename, &O::ReloadSounds>(u"m_strSndRotateMtrxFilename", u"Snd Rotate"),
         R::SoundFile<&O::m_strSndFixTileFilename, &O::ReloadSounds>(u"m_strSndFixTileFilename", u"Snd FixTile"),
-        R::Custom<nEPT_Float, &GetFactor<0>, &SetFactor<0>>(u"m_fRotateFactorGear_1", u"Rotate factor Gear 1"),
-        R::Custom<nEPT_Float, &GetFactor<1>, &SetFactor<1>>(u"m_fRotateFactorGear_2", u"Rotate factor Gear 2"),
-        R::Custom<nEPT_Vector2, &GetGearPos<0>, &SetGearPos<0>>(u"m_vPosGear_1", u"Pos Gear 1"),
-        R::Custom<nEPT_Vector2, &GetGearPos<1>, &SetGearPos<1>>(u"m_vPosGear_2", u"Pos Gear 2 "),
+        R::ElementAt<nEPT_Float, &O::m_fRotateFactorGear, 0>(u"m_fRotateFactorGear_1", u"Rotate factor Gear 1"),
+        R::ElementAt<nEPT_Float, &O::m_fRotateFactorGear, 1>(u"m_fRotateFactorGear_2", u"Rotate factor Gear 2"),
+        R::ElementAt<nEPT_Vector2, &O::m_vPosGear, 0>(u"m_vPosGear_1", u"Pos Gear 1"),
+        R::ElementAt<nEPT_Vector2, &O::m_vPosGear, 1>(u"m_vPosGear_2", u"Pos Gear 2 "),
         GeometryRow<kGeomStatic>(u"Geometry Static"),
         GeometryRow<kGeomMovable>(u"Geometry Movable"),
         GeometryRow<kGeomBase>(u"Geometry Matrix"),
@@ -719,7 +691,7 @@ const CPropertyRowTable& CGGameRotateMatchLevelObject::GetPropertyRows() {
         GeometryRow<kGeomArrowRight>(u"Geometry Arrow Right"),
         R::Custom<nEPT_Object, &GetCursor<0>, &SetCursor<0>>(u"m_pAnimCursorLeft", u"Anim Cursor Left"),
         R::Custom<nEPT_Object, &GetCursor<1>, &SetCursor<1>>(u"m_pAnimCursorRight", u"Anim Cursor Right"),
-        R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"Edit mode"),
+        R::Flag<&O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"Save Init state"),
         R::Button<&O::SaveTrueState>(u"m_btnSaveTrueState", u"Save True state"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),

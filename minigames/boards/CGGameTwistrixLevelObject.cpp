@@ -178,21 +178,13 @@ void CGGameTwistrixLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strSnd
 // ---- Grid and tracks ----
 
 bool CGGameTwistrixLevelObject::SetRows(int32_t rows) {
-    if (rows < 0 || rows > kMaxSide) {
-        LogSizeRefused(rows, u"rows");
-        return false;
-    }
-    m_nRows = rows;
+    if (!TakeCountedSide(m_nRows, rows, u"rows")) return false;
     DefaultGrid();
     return true;
 }
 
 bool CGGameTwistrixLevelObject::SetColumns(int32_t columns) {
-    if (columns < 0 || columns > kMaxSide) {
-        LogSizeRefused(columns, u"columns");
-        return false;
-    }
-    m_nCols = columns;
+    if (!TakeCountedSide(m_nCols, columns, u"columns")) return false;
     DefaultGrid();
     return true;
 }

@@ -109,21 +109,13 @@ void CGGameTwoMazedLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strSnd
 // ---- Grid ----
 
 bool CGGameTwoMazedLevelObject::SetRows(int32_t rows) {
-    if (!ValidSide(rows)) {
-        LogSizeRefused(rows, u"rows");
-        return false;
-    }
-    m_nRows = rows;
+    if (!TakeCountedSide(m_nRows, rows, u"rows")) return false;
     BuildDefaultGrid();
     return true;
 }
 
 bool CGGameTwoMazedLevelObject::SetColumns(int32_t columns) {
-    if (!ValidSide(columns)) {
-        LogSizeRefused(columns, u"columns");
-        return false;
-    }
-    m_nCols = columns;
+    if (!TakeCountedSide(m_nCols, columns, u"columns")) return false;
     BuildDefaultGrid();
     return true;
 }

@@ -88,6 +88,16 @@ void Cell::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     if (m_pUncheckedAnim) m_pUncheckedAnim->OnReleaseResources(renderer, type);
 }
 
+bool Cell::TransferPlace(CRecordTransfer& t) {
+    t.Vector3(m_vPos);
+    t.Int32(m_nCellType);
+    t.Int32(m_nCellColor);
+    t.Vector3(m_vCheckedAnimPos);
+    t.Vector3(m_vUncheckedAnimPos);
+    t.Float(m_fTimeFactor);
+    return t.Ok();
+}
+
 bool Cell::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow) {
     if (t.IsReading()) {
         m_pCheckedAnim.Release();
@@ -96,12 +106,7 @@ bool Cell::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sou
     t.Bool32(m_blChecked);
     t.Bool32(m_blReversed);
     t.Bool32(m_blDrawFiltered);
-    t.Vector3(m_vPos);
-    t.Int32(m_nCellType);
-    t.Int32(m_nCellColor);
-    t.Vector3(m_vCheckedAnimPos);
-    t.Vector3(m_vUncheckedAnimPos);
-    t.Float(m_fTimeFactor);
+    TransferPlace(t);
     GameFields_Animation(t, m_pCheckedAnim, renderer, sound, createNow);
     GameFields_Animation(t, m_pUncheckedAnim, renderer, sound, createNow);
     if (t.IsReading() && t.Ok()) ApplyDrawFiltered();
@@ -114,12 +119,7 @@ bool Cell::TransferState(CRecordTransfer& t, CRecordTransfer* resources, CGERend
     t.Bool(m_blChecked);
     t.Bool(m_blReversed);
     t.Bool(m_blDrawFiltered);
-    t.Vector3(m_vPos);
-    t.Int32(m_nCellType);
-    t.Int32(m_nCellColor);
-    t.Vector3(m_vCheckedAnimPos);
-    t.Vector3(m_vUncheckedAnimPos);
-    t.Float(m_fTimeFactor);
+    TransferPlace(t);
     if (!resources) return t.Ok();
     if (resources->IsReading()) {
         m_pCheckedAnim.Release();

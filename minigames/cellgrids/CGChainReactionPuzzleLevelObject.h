@@ -47,6 +47,9 @@ public:
     void CreateVBs(CGERenderer* renderer);
     void OnCreateResources(CGERenderer* renderer, int32_t type);
     void OnReleaseResources(CGERenderer* renderer, int32_t type);
+    // What both records hold after the flags: place, type, colour, both
+    // animations' places and the time factor.
+    bool TransferPlace(CRecordTransfer& t);
     // The cell record (both directions); animations that do not load fail it.
     bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
     // The cell's two streams of a saved state; `resources` may be null.
@@ -97,10 +100,7 @@ public:
     void Skip() override;
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORDS
 
     // Cell pitch from the matrix size and the margins, and every cell's
     // place; nothing with 0 columns or rows.

@@ -453,19 +453,9 @@ bool CGGameDisjointLineLevelObject::OnMouseLeave(float x, float y, uint32_t keys
 }
 
 void CGGameDisjointLineLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kSkipTexts[] = {u"skip_btn", u"btn_skip"};
-    static constexpr SCommandTexts kSkip{kSkipTexts, 2, false, u"skip_btn"};
-    static constexpr const char16_t* kResetTexts[] = {u"reset"};
-    static constexpr SCommandTexts kReset{kResetTexts, 1, true, nullptr};
-    const SGameCommand command = Placement_ReadCommand(event, kSkip);
-    if (command.kind == SGameCommand::kNotCommand) {
+    if (!CellGrid_SkipTextsOrReset(event, [this] { Skip(); }, [this] { Reset(); })) {
         CGLevelObject::ExecuteEvent(event);
         return;
-    }
-    if (command.kind != SGameCommand::kNothing) {
-        Skip();
-    } else if (Placement_ReadCommand(event, kReset).kind == SGameCommand::kText) {
-        Reset();
     }
     auto* text = dynamic_cast<CGCmdStringEvent*>(event);
     if (!text) return;
@@ -932,17 +922,9 @@ bool PutCircle(Game& o, const CEditParamValue& value) {
     if (o.m_pGeomCircle && !o.m_pGeomCircle->GetBounds(o.m_rcCircle)) o.m_rcCircle = {};
     return true;
 }
-bool GetCreateEdges(Game& o, CEditParamValue& value) {
-    value.SetBool(o.m_blCreateEdgeMode);
-    return true;
-}
 bool PutCreateEdges(Game& o, const CEditParamValue& value) {
     o.m_blCreateEdgeMode = value.m_blValue;
     if (value.m_blValue) o.m_blEditingMode = true;
-    return true;
-}
-bool GetEditing(Game& o, CEditParamValue& value) {
-    value.SetBool(o.m_blEditingMode);
     return true;
 }
 bool PutEditing(Game& o, const CEditParamValue& value) {
@@ -976,8 +958,9 @@ const CPropertyRowTable& CGGameDisjointLineLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Object, &GetButton<2>>(u"m_pBtnToRight", u"To Right Arrow Button"),
         R::Custom<nEPT_Object, &GetButton<3>>(u"m_pBtnDown", u"Down Arrow Button"),
         R::Custom<nEPT_Object, &R::GetObject<&O::m_pGeomCircle>, &PutCircle>(u"m_pGeomCircle", u"Geometry Circle"),
-        R::Custom<nEPT_Bool, &GetCreateEdges, &PutCreateEdges>(u"m_blCreateEdgeMode", u"Create Edges Mode"),
-        R::Custom<nEPT_Bool, &GetEditing, &PutEditing>(u"m_blEditingMode", u"Editing Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blCreateEdgeMode>, &PutCreateEdges>(u"m_blCreateEdgeMode",
+                                                                                   u"Create Edges Mode"),
+        R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blEditingMode>, &PutEditing>(u"m_blEditingMode", u"Editing Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip Game"),
         R::Button<&O::UpdateNeighbors>(u"m_btnUpdateNeighbors", u"Update Neighbors"),

@@ -121,16 +121,9 @@ public:
     KV3_CELL_GRID_GAME_SLOTS
     CGVector3 GetWorldPosition() override { return m_vPos; }
     KV3_LEVEL_OBJECT_DRAG
-    bool CapturesMouse() override { return true; }
-    void Reset() override { Init(); }
-    void Skip() override;
+    KV3_CELL_GRID_PLAY_SLOTS
     bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_OWN_DRAWING_SLOTS
 
     // Adding appends a new node (id: the last id plus 1) or control; 1, or 0.
     KV3_CELL_GRID_NODE_ARRAY_SLOTS

@@ -351,20 +351,7 @@ void CGGameEulerGraphLevelObject::Skip() {
 }
 
 void CGGameEulerGraphLevelObject::ExecuteEvent(CGEvent* event) {
-    static constexpr const char16_t* kSkipTexts[] = {u"skip_btn", u"btn_skip"};
-    static constexpr SCommandTexts kSkip{kSkipTexts, 2, false, u"skip_btn"};
-    static constexpr const char16_t* kResetTexts[] = {u"reset"};
-    static constexpr SCommandTexts kReset{kResetTexts, 1, true, nullptr};
-    const SGameCommand command = Placement_ReadCommand(event, kSkip);
-    if (command.kind == SGameCommand::kNotCommand) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    if (command.kind == SGameCommand::kSkip || command.kind == SGameCommand::kText) {
-        Skip();
-        return;
-    }
-    if (Placement_ReadCommand(event, kReset).kind == SGameCommand::kText) Reset();
+    if (!CellGrid_SkipTextsOrReset(event, [this] { Skip(); }, [this] { Reset(); })) CGLevelObject::ExecuteEvent(event);
 }
 
 // ---- Place and drawing ----

@@ -94,14 +94,10 @@ public:
     CGVector3 GetWorldPosition() override { return m_vPos; }
     void Reset() override;
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    float GetZ() override { return m_vPos.z; }
-    // Inside the local rect (game rect grown by the nodes, placed by the
-    // world matrix), edges included; the depth is the position's z.
-    KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    KV3_LEVEL_OBJECT_RECORDS
+    // Hits and rects: inside the local rect (game rect grown by the nodes,
+    // placed by the world matrix), edges included; the depth is the
+    // position's z.
+    KV3_CELL_GRID_OWN_DRAWING_SLOTS
 
     // Adding appends a new node; 1, or 0 when none can be added.
     KV3_CELL_GRID_NODE_ARRAY_SLOTS

@@ -92,13 +92,8 @@ public:
     void Reset() override { UpdateLayout(); }
     void Skip() override;
     bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    float GetZ() override { return m_vPos.z; }
-    // Inside the game rect moved by the position and grown by 15.
-    KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    KV3_LEVEL_OBJECT_RECORDS
+    // Hits and rects: inside the game rect moved by the position and grown by 15.
+    KV3_CELL_GRID_OWN_DRAWING_SLOTS
 
     // Cell sizes and centres from the rect, the margins and the grid; with
     // 0 columns or rows nothing is laid out.

@@ -50,14 +50,9 @@ public:
     KV3_CELL_GRID_SOUNDS(m_pRollSound)
     bool OnMouseMove(float, float, uint32_t) override { return true; }
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool CapturesMouse() override { return true; }
-    void Reset() override { Init(); }
-    void Skip() override;
+    KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_arrGeometry, m_pPSEffect, m_pPSSelectEffect)
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORDS
 
     // Cell size; every cube on face 5, the centre empty.
     void Init();

@@ -65,14 +65,9 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool CapturesMouse() override { return true; }
-    void Reset() override { Init(); }
-    void Skip() override;
+    KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner, m_pPSEffect, m_pPSSelectEffect)
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORDS
 
     // Cell sizes and every laid-out cell's centre and mask; nothing with
     // 0 columns or rows.

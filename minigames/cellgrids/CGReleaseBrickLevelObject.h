@@ -83,16 +83,11 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
     bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool CapturesMouse() override { return true; }
-    void Reset() override { Init(); }
-    void Skip() override;
+    KV3_CELL_GRID_PLAY_SLOTS
     bool Render(CGERenderer* renderer) override;
     KV3_LEVEL_OBJECT_RESOURCES
     void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORDS
 
     // Cell size, not completed, nothing grabbed, every brick on its
     // initial cell.

@@ -49,14 +49,9 @@ public:
     KV3_CELL_GRID_SOUNDS(m_pEffectSound)
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool CapturesMouse() override { return true; }
-    void Reset() override { Init(); }
-    void Skip() override;
+    KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_arrGeometries, m_pPSEffect, m_pPSSelectEffect)
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORDS
 
     // Layout; the player on the start cell; boxes back on their starts.
     void Init();

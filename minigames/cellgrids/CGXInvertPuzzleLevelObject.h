@@ -47,15 +47,10 @@ public:
     KV3_CELL_GRID_GAME_SLOTS
     KV3_CELL_GRID_SOUNDS(m_pEffectSound)
     KV3_LEVEL_OBJECT_MOUSE
-    bool CapturesMouse() override { return true; }
-    void Reset() override { Init(); }
-    void Skip() override;
+    KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,
                           m_pPSSelectEffect, m_pAnimationNorm, m_pAnimationPop)
-    float GetZ() override { return m_vPos.z; }
-    // A hit on the game rect reports the position's depth.
-    float HitDepth() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORDS
 
     // Inverts the cross of the move (the pressed one with animations, else
     // the hovered one), plays the sound, and completes when no cell is 1.

@@ -85,6 +85,31 @@ void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t ty
     }                                                                                                   \
     void OnLoadResources() override { CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, __VA_ARGS__); }
 
+// The play slots of the games that take the mouse while shown: Reset runs
+// the game's Init; Skip is each game's own.
+#define KV3_CELL_GRID_PLAY_SLOTS                   \
+    bool CapturesMouse() override { return true; } \
+    void Reset() override { Init(); }              \
+    void Skip() override;
+
+// The board games drawn and hit at the position's depth (a hit on the game
+// rect reports it), and their records.
+#define KV3_CELL_GRID_DEPTH_AND_RECORDS            \
+    float GetZ() override { return m_vPos.z; }     \
+    float HitDepth() override { return m_vPos.z; } \
+    KV3_LEVEL_OBJECT_RECORDS
+
+// The frame slots of the node and loop games, which draw and pass their
+// resources in their own code: Render, the position's depth, the shape, the
+// resource passes and the records.
+#define KV3_CELL_GRID_OWN_DRAWING_SLOTS          \
+    bool Render(CGERenderer* renderer) override; \
+    float GetZ() override { return m_vPos.z; }   \
+    KV3_LEVEL_OBJECT_SHAPE                       \
+    KV3_LEVEL_OBJECT_RESOURCES                   \
+    void OnLoadResources() override;             \
+    KV3_LEVEL_OBJECT_RECORDS
+
 // Whether a property name is one of `names` (never for a null name).
 bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*> names);
 // Whether a property names one of the two particle effects ("m_pPSEffect",

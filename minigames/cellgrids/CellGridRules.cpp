@@ -30,6 +30,21 @@ bool CellGrid_SkipOrReset(CGEvent* event, const std::function<void()>& skip, con
     });
 }
 
+bool CellGrid_SkipTextsOrReset(CGEvent* event, const std::function<void()>& skip, const std::function<void()>& reset) {
+    static constexpr const char16_t* kSkipTexts[] = {u"skip_btn", u"btn_skip"};
+    static constexpr SCommandTexts kSkip{kSkipTexts, 2, false, u"skip_btn"};
+    static constexpr const char16_t* kResetTexts[] = {u"reset"};
+    static constexpr SCommandTexts kReset{kResetTexts, 1, true, nullptr};
+    const SGameCommand command = Placement_ReadCommand(event, kSkip);
+    if (command.kind == SGameCommand::kNotCommand) return false;
+    if (command.kind != SGameCommand::kNothing) {
+        skip();
+    } else if (Placement_ReadCommand(event, kReset).kind == SGameCommand::kText) {
+        reset();
+    }
+    return true;
+}
+
 int32_t CellGrid_PointedDirection(float dx, float dy) {
     if (std::fabs(dx) > std::fabs(dy)) return dx >= 0.0f ? ECellDirection_Right : ECellDirection_Left;
     return dy >= 0.0f ? ECellDirection_Down : ECellDirection_Up;

@@ -30,6 +30,11 @@ bool CellGrid_Command(CGEvent* event, const SCommandTexts& accepted, const std::
 // "reset" (an empty text skipping): skip() or reset() as named.
 bool CellGrid_SkipOrReset(CGEvent* event, const std::function<void()>& skip, const std::function<void()>& reset);
 
+// The command events of the line and graph games: id 13, "skip_btn",
+// "btn_skip" or an empty text run skip(); otherwise "reset" with A-Z folded
+// runs reset(). False for other kinds and null (the caller's base takes them).
+bool CellGrid_SkipTextsOrReset(CGEvent* event, const std::function<void()>& skip, const std::function<void()>& reset);
+
 // The direction bit a point (dx, dy) from a marker points to: right or
 // left when |dx| > |dy|, else down (dy >= 0) or up; ties go to the
 // vertical pair.

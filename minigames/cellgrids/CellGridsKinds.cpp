@@ -1,7 +1,6 @@
 // The cell-matrix puzzles' kinds: which factory id makes which game.
 #include "minigames/cellgrids/CellGridsKinds.h"
 
-#include "foundation/KindTable.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGGameDisjointLineLevelObject.h"
 #include "minigames/cellgrids/CGGameEulerGraphLevelObject.h"
@@ -11,32 +10,19 @@
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
+#include "minigames/common/MiniGameKinds.h"
 #include "minigames/placement/PlacementKinds.h"
 
 namespace KV3 {
-namespace {
-
-template <class Kind>
-void AddGame(int32_t clsid) {
-    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
-}
-
-}  // namespace
 
 void CellGrids_RegisterKinds() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     Placement_RegisterKinds();
-    AddGame<CGChainReactionPuzzleLevelObject>(CGChainReactionPuzzleLevelObject::kKind);
-    AddGame<CGXInvertPuzzleLevelObject>(CGXInvertPuzzleLevelObject::kKind);
-    AddGame<CGOrboxPuzzleLevelObject>(CGOrboxPuzzleLevelObject::kKind);
-    AddGame<CGReleaseBrickLevelObject>(CGReleaseBrickLevelObject::kKind);
-    AddGame<CGGameRollingCubesLevelObject>(CGGameRollingCubesLevelObject::kKind);
-    AddGame<CGSokobanPuzzleLevelObject>(CGSokobanPuzzleLevelObject::kKind);
-    AddGame<CGGameEulerGraphLevelObject>(CGGameEulerGraphLevelObject::kKind);
-    AddGame<CGGameNumberPipesLevelObject>(CGGameNumberPipesLevelObject::kKind);
-    AddGame<CGGameDisjointLineLevelObject>(CGGameDisjointLineLevelObject::kKind);
+    MiniGame_AddKinds<CGChainReactionPuzzleLevelObject, CGXInvertPuzzleLevelObject, CGOrboxPuzzleLevelObject,
+                      CGReleaseBrickLevelObject, CGGameRollingCubesLevelObject, CGSokobanPuzzleLevelObject,
+                      CGGameEulerGraphLevelObject, CGGameNumberPipesLevelObject, CGGameDisjointLineLevelObject>();
 }
 
 }  // namespace KV3

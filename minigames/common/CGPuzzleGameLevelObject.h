@@ -45,6 +45,12 @@ public:
                                                                 {u"btn_skip", kActionSkip},
                                                                 {u"reset_btn", kActionInit},
                                                                 {u"btn_reset", kActionInit}};
+    // Three-text tables: the two skip texts, then "reset" with A-Z folded
+    // running Init, or in the second table the class's first own action.
+    static constexpr SPuzzleCommand kSkipOrFoldedResetTexts[] = {
+        {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", kActionInit, true}};
+    static constexpr SPuzzleCommand kSkipOrFoldedOwnResetTexts[] = {
+        {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", kFirstOwnAction, true}};
 
     // Command events: id 13 skips; command-string events run the action of
     // the first matching text; both are marked processed, matched or not,

@@ -5,8 +5,10 @@
 
 #include "foundation/CRecordTransfer.h"
 #include "objects/MachineSending.h"
+#include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 namespace {
@@ -107,6 +109,27 @@ void GameText_ParseList(const char16_t* text, CGArray<int32_t>& values) {
         if (!*piece) return;
         ++piece;
     }
+}
+
+bool GameEvents_TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
+    bool present = static_cast<bool>(events);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return events->Write(&t.File());
+        CGCountedRef<CGEventArray> read;
+        read.Adopt(new CGEventArray());
+        if (!read->Read(&t.File())) return false;
+        events = read;
+        return true;
+    });
+}
+
+void GameEvents_ExecuteArray(CGLevelObject& owner, CGEventArray* events) {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(owner.GetFrameRef());
+    if (!frame || !events) return;
+    CGCountedRef<CGLogicVM> machine;
+    machine.Adopt(frame->GetLogicVMRef());
+    events->Execute(machine.Peek(), frame.Peek());
 }
 
 }  // namespace KV3

@@ -6,11 +6,13 @@
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
+#include "foundation/CRefCounter.h"
 #include "minigames/common/TElementArray.h"
 #include "scene/CGEvent.h"
 
 namespace KV3 {
 
+class CGEventArray;
 class CGLevelFrame;
 class CGLevelObject;
 class CRecordTransfer;
@@ -67,5 +69,13 @@ public:
     const char16_t* KindName(int32_t kind) const override { return CGEvent::GetKindName(kind); }
     bool AddOfKind(int32_t kind) override { return GameEvents_AddOfKind(Items(), kind); }
 };
+
+// A present word, then, when set, an event array's record (the form the
+// marble jump and glow-worm games keep their step and group events in). A
+// reader puts a new array in place only when its record reads.
+bool GameEvents_TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
+// Executes an event array (none: nothing) with the owner's frame on that
+// frame's logic machine; an owner outside a frame runs nothing.
+void GameEvents_ExecuteArray(CGLevelObject& owner, CGEventArray* events);
 
 }  // namespace KV3

@@ -129,6 +129,39 @@ struct TMiniGameRows : TPropertyRows<Owner> {
     static constexpr SPropertyRow PackedColor(const char16_t* name, const char16_t* caption) {
         return Base::template Custom<nEPT_Color, &GetColor<Field>, &SetColor<Field>>(name, caption);
     }
+
+    // A bool member in a row of its own functions (no controller link); a
+    // flag whose writes keep rules of their own pairs GetFlag with its setter.
+    template <auto Field>
+    static bool GetFlag(Owner& owner, CEditParamValue& value) {
+        value.SetBool(owner.*Field);
+        return true;
+    }
+    template <auto Field>
+    static bool SetFlag(Owner& owner, const CEditParamValue& value) {
+        owner.*Field = value.m_blValue;
+        return true;
+    }
+    template <auto Field>
+    static constexpr SPropertyRow Flag(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_Bool, &GetFlag<Field>, &SetFlag<Field>>(name, caption);
+    }
+    // One element of a fixed array member, exchanged as Tag.
+    template <int32_t Tag, auto Array, int32_t Index>
+    static bool GetElement(Owner& owner, CEditParamValue& value) {
+        TPropertyCodec<Tag>::Get((owner.*Array)[Index], value);
+        return true;
+    }
+    template <int32_t Tag, auto Array, int32_t Index>
+    static bool SetElement(Owner& owner, const CEditParamValue& value) {
+        TPropertyCodec<Tag>::Set((owner.*Array)[Index], value);
+        return true;
+    }
+    template <int32_t Tag, auto Array, int32_t Index>
+    static constexpr SPropertyRow ElementAt(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<Tag, &GetElement<Tag, Array, Index>, &SetElement<Tag, Array, Index>>(name,
+                                                                                                          caption);
+    }
 };
 
 }  // namespace KV3

@@ -109,12 +109,7 @@ void CGGameConsellationLevelObject::CleanUp() {
 }
 
 const SPuzzleCommands& CGGameConsellationLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
     return kCommands;
 }
 

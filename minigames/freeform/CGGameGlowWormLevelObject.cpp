@@ -13,13 +13,12 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
-#include "scene/CGLevelFrame.h"
-#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 
@@ -210,12 +209,7 @@ bool CGGameGlowWormLevelObject::LoadTongueTexture() {
 }
 
 void CGGameGlowWormLevelObject::RunEvents(CGEventArray* events) {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !events) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    events->Execute(machine.Peek(), frame.Peek());
+    GameEvents_ExecuteArray(*this, events);
 }
 
 void CGGameGlowWormLevelObject::RunDeadEvents() { RunEvents(m_pOnGlowWormDead.Peek()); }

@@ -6,6 +6,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/freeform/CGGameGlowWormLevelObject.h"
 #include "render/CGERTexture.h"
@@ -20,19 +21,6 @@ using Creature = CGGameGlowWormLevelObject::CGlowWormElement;
 
 constexpr int32_t kEventArrayClass = 0x438;
 constexpr int32_t kCreatureVersion = 1;
-
-// A present word, then the event array (read into a new array).
-bool TransferEventList(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
-    bool present = static_cast<bool>(events);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        CGCountedRef<CGEventArray> read;
-        read.Adopt(new CGEventArray());
-        if (!read->Read(&t.File())) return false;
-        events = read;
-        return true;
-    });
-}
 
 // The creature's version word (its value is not checked).
 bool TransferCreatureVersion(CRecordTransfer& t) {
@@ -131,9 +119,9 @@ bool GlowWorm::TransferPlace(CRecordTransfer& t) {
 bool GlowWorm::TransferSettings(CRecordTransfer& t) {
     t.Float(m_fExampleDelay);
     t.Float(m_fElementRadius);
-    TransferEventList(t, m_pOnGlowWormDead);
-    TransferEventList(t, m_pOnChangeGroup);
-    TransferEventList(t, m_pOnStartEating);
+    GameEvents_TransferArray(t, m_pOnGlowWormDead);
+    GameEvents_TransferArray(t, m_pOnChangeGroup);
+    GameEvents_TransferArray(t, m_pOnStartEating);
     t.String(m_strTexTongueFilename);
     t.Color(m_clrTongue);
     t.Float(m_fTongueWidth);

@@ -232,12 +232,7 @@ IElementArray* CGGameRotateKeysLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameRotateKeysLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedOwnResetTexts, 3, false, false};
     return kCommands;
 }
 

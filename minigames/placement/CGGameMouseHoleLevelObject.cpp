@@ -475,15 +475,7 @@ bool CGGameMouseHoleLevelObject::TransferCells(CRecordTransfer& t) {
 }
 
 bool CGGameMouseHoleLevelObject::TransferLoseEvents(CRecordTransfer& t) {
-    bool present = static_cast<bool>(m_pOnLoseEvents);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return m_pOnLoseEvents->Write(&t.File());
-        CGCountedRef<CGEventArray> events;
-        events.Adopt(new CGEventArray());
-        if (!events->Read(&t.File())) return false;
-        m_pOnLoseEvents = events;
-        return true;
-    });
+    return GameEvents_TransferArray(t, m_pOnLoseEvents);
 }
 
 bool CGGameMouseHoleLevelObject::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound,

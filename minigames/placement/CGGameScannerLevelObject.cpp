@@ -17,6 +17,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/MiniGameSupport.h"
 #include "render/CGERenderer.h"
@@ -46,20 +47,6 @@ void LogRefused(ScannerGame& game, const char16_t* what) {
 bool StateKnown(int32_t state) {
     return state == ScannerGame::kIdle || state == ScannerGame::kScanning || state == ScannerGame::kDelay || state == ScannerGame::kFlight ||
            state == ScannerGame::kFinishing;
-}
-
-// A present word, then an event-list record; a list that does not read
-// fails the transfer. A reader replaces the list.
-bool EventList(CRecordTransfer& t, CGCountedRef<CGEventArray>& list) {
-    bool present = static_cast<bool>(list);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return list->Write(&t.File());
-        CGCountedRef<CGEventArray> read;
-        read.Adopt(new CGEventArray());
-        if (!read->Read(&t.File())) return false;
-        list = read;
-        return true;
-    });
 }
 
 // The matrix flattened onto the plane z = 0 of its own space.
@@ -664,10 +651,10 @@ bool CGGameScannerLevelObject::Save(CGFile* file) {
     GameFields_Particles(t, m_pFoundPS, nullptr, false);
     GameFields_Particles(t, m_pCompletePS, nullptr, false);
     GameFields_Particles(t, m_pPreCompleteActivatePS, nullptr, false);
-    EventList(t, m_pOnFoundEvents);
+    GameEvents_TransferArray(t, m_pOnFoundEvents);
     t.Vector2(m_vScannerRectSize);
-    EventList(t, m_pOnCompleteEvents);
-    EventList(t, m_pOnEndEvents);
+    GameEvents_TransferArray(t, m_pOnCompleteEvents);
+    GameEvents_TransferArray(t, m_pOnEndEvents);
     GameFields_Particles(t, m_pScannerBeepPS, nullptr, false);
     GameFields_Animation(t, m_pAnimScannerDistance, nullptr, nullptr, false);
     t.Float(m_fDistanceDivider);
@@ -687,10 +674,10 @@ bool CGGameScannerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
            GameFields_Particles(t, m_pFoundPS, renderer, loadResources) &&
            GameFields_Particles(t, m_pCompletePS, renderer, loadResources) &&
            GameFields_Particles(t, m_pPreCompleteActivatePS, renderer, loadResources);
-    if (read && t.From(2)) read = EventList(t, m_pOnFoundEvents);
+    if (read && t.From(2)) read = GameEvents_TransferArray(t, m_pOnFoundEvents);
     if (read && t.From(3)) read = t.Vector2(m_vScannerRectSize);
     if (read && t.From(4)) {
-        read = EventList(t, m_pOnCompleteEvents) && EventList(t, m_pOnEndEvents) &&
+        read = GameEvents_TransferArray(t, m_pOnCompleteEvents) && GameEvents_TransferArray(t, m_pOnEndEvents) &&
                GameFields_Particles(t, m_pScannerBeepPS, renderer, loadResources) &&
                GameFields_Animation(t, m_pAnimScannerDistance, renderer, sound, loadResources);
     }
@@ -736,10 +723,10 @@ bool CGGameScannerLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
     TransferStateFields(t);
     t.Float(m_fDistanceDivider);
-    EventList(t, m_pOnFoundEvents);
+    GameEvents_TransferArray(t, m_pOnFoundEvents);
     t.Vector2(m_vScannerRectSize);
-    EventList(t, m_pOnCompleteEvents);
-    if (!EventList(t, m_pOnEndEvents)) return false;
+    GameEvents_TransferArray(t, m_pOnCompleteEvents);
+    if (!GameEvents_TransferArray(t, m_pOnEndEvents)) return false;
     if (!second || !second->IsOpen()) return true;
     CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
     return TransferResources(r, nullptr, nullptr, false);
@@ -755,8 +742,9 @@ bool CGGameScannerLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool read = TransferStateFields(t);
     if (read) MiniGame_LoadSound(sound, m_pEffectSound, m_strSndFilename);
-    read = read && t.Float(m_fDistanceDivider) && EventList(t, m_pOnFoundEvents) && t.Vector2(m_vScannerRectSize) &&
-           EventList(t, m_pOnCompleteEvents) && EventList(t, m_pOnEndEvents);
+    read = read && t.Float(m_fDistanceDivider) && GameEvents_TransferArray(t, m_pOnFoundEvents) &&
+           t.Vector2(m_vScannerRectSize) && GameEvents_TransferArray(t, m_pOnCompleteEvents) &&
+           GameEvents_TransferArray(t, m_pOnEndEvents);
     if (read && second && second->IsOpen()) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = TransferResources(r, renderer, sound, loadResources);

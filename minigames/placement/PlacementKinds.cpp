@@ -1,7 +1,7 @@
 // The placement games' kinds: which factory id makes which game.
 #include "minigames/placement/PlacementKinds.h"
 
-#include "minigames/common/GameKinds.h"
+#include "minigames/common/MiniGameKinds.h"
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 // Carry-and-drop puzzles.
@@ -26,27 +26,17 @@ namespace KV3 {
 
 void Placement_RegisterKinds() {
     static bool registered = false;
-    if (!GameKinds_First(registered)) return;
-    GameKinds_Add<CGGamePipeLevelObject>(CGGamePipeLevelObject::kKind);
-    GameKinds_Add<CGGamePipeExtLevelObject>(CGGamePipeExtLevelObject::kKind);
+    if (!MiniGame_FirstRegistration(registered)) return;
+    MiniGame_AddKinds<CGGamePipeLevelObject, CGGamePipeExtLevelObject>();
     // Sudoku, token rows, node board and mazes.
-    GameKinds_Add<CGGameSudoku4x4LevelObject>(CGGameSudoku4x4LevelObject::kKind);
-    GameKinds_Add<CGGameTripletsExtLevelObject>(CGGameTripletsExtLevelObject::kKind);
-    GameKinds_Add<CGGameDirectTripletsLevelObject>(CGGameDirectTripletsLevelObject::kKind);
-    GameKinds_Add<CGGameGraphLevelObject>(CGGameGraphLevelObject::kKind);
-    GameKinds_Add<CGGameMouseHoleLevelObject>(CGGameMouseHoleLevelObject::kKind);
-    GameKinds_Add<CGGameLabyrinthLevelObject>(CGGameLabyrinthLevelObject::kKind);
+    MiniGame_AddKinds<CGGameSudoku4x4LevelObject, CGGameTripletsExtLevelObject, CGGameDirectTripletsLevelObject,
+                      CGGameGraphLevelObject, CGGameMouseHoleLevelObject, CGGameLabyrinthLevelObject>();
     // Carry-and-drop puzzles.
-    GameKinds_Add<CGLogicPuzzleLevelObject>(CGLogicPuzzleLevelObject::kKind);
-    GameKinds_Add<CGGameConstructLevelObject>(CGGameConstructLevelObject::kKind);
-    GameKinds_Add<CGGamePaintingLevelObject>(CGGamePaintingLevelObject::kKind);
-    GameKinds_Add<CGFourNumbersPuzzleLevelObject>(CGFourNumbersPuzzleLevelObject::kKind);
+    MiniGame_AddKinds<CGLogicPuzzleLevelObject, CGGameConstructLevelObject, CGGamePaintingLevelObject,
+                      CGFourNumbersPuzzleLevelObject>();
     // Rotation games and the scanner.
-    GameKinds_Add<CGGameRotateRectLevelObject>(CGGameRotateRectLevelObject::kKind);
-    GameKinds_Add<CGGameSimpleRotateRectLevelObject>(CGGameSimpleRotateRectLevelObject::kKind);
-    GameKinds_Add<CGGameRotateRectExtLevelObject>(CGGameRotateRectExtLevelObject::kKind);
-    GameKinds_Add<CGGameDependentRingsLevelObject>(CGGameDependentRingsLevelObject::kKind);
-    GameKinds_Add<CGGameScannerLevelObject>(CGGameScannerLevelObject::kKind);
+    MiniGame_AddKinds<CGGameRotateRectLevelObject, CGGameSimpleRotateRectLevelObject, CGGameRotateRectExtLevelObject,
+                      CGGameDependentRingsLevelObject, CGGameScannerLevelObject>();
 }
 
 }  // namespace KV3

@@ -16,6 +16,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERGeometryRuns.h"
 #include "render/CGERenderer.h"
@@ -360,15 +361,7 @@ void CGFlyFightersFly::CreateVBs(CGERenderer* renderer) {
 // ---- Records ----
 
 bool CGFlyFightersFly::TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& list) {
-    bool present = static_cast<bool>(list);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return list->Write(&t.File());
-        CGCountedRef<CGEventArray> read;
-        read.Adopt(new CGEventArray());
-        if (!read->Read(&t.File())) return false;
-        list = read;
-        return true;
-    });
+    return GameEvents_TransferArray(t, list);
 }
 
 bool CGFlyFightersFly::TransferParticles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field,

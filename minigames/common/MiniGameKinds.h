@@ -1,6 +1,7 @@
-// What the game groups' kind registrations share: adding a game under its
-// factory id and display name, and running a group's registration once.
 #pragma once
+// What the groups' kind registrations share: a game added to the scene-object
+// kind table under a factory id, named by that id's display name, and the
+// once-only guard that first brings in the objects library's kinds.
 #include <cstdint>
 
 #include "foundation/KindTable.h"
@@ -9,16 +10,20 @@
 
 namespace KV3 {
 
-// Adds the game class to the scene-object kind table under `clsid`, named
-// by the class display name of that id.
 template <class Kind>
-void GameKinds_Add(int32_t clsid) {
+void MiniGame_AddKind(int32_t clsid) {
     CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
+}
+
+// Each game under its own factory id (its kKind), in the order listed.
+template <class... Kinds>
+void MiniGame_AddKinds() {
+    (MiniGame_AddKind<Kinds>(Kinds::kKind), ...);
 }
 
 // True on the first call with a group's flag, after the kinds of the scene
 // and objects libraries are in; false on every later call.
-inline bool GameKinds_First(bool& registered) {
+inline bool MiniGame_FirstRegistration(bool &registered) {
     if (registered) return false;
     registered = true;
     Objects_RegisterKinds();
