@@ -270,14 +270,7 @@ bool CGGameKlarblesLevelObject::JumpTarget(int32_t col, int32_t row, int32_t& ov
     return over >= 0;
 }
 
-void CGGameKlarblesLevelObject::RunEvents(CGEventArray* events) {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !events) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    events->Execute(machine.Peek(), frame.Peek());
-}
+void CGGameKlarblesLevelObject::RunEvents(CGEventArray* events) { RunFrameEvents(events); }
 
 void CGGameKlarblesLevelObject::SetState(int32_t state) {
     m_nState = state;

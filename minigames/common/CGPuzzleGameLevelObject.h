@@ -105,6 +105,19 @@ protected:
     // grid side outside 0 .. 256") and fails the transfer.
     bool CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns);
 
+    // The table of the puzzles that take the skip texts exactly and "reset"
+    // (letters folded) for an action of their own, `ResetAction`.
+    template <int32_t ResetAction>
+    static const SPuzzleCommands& SkipOrResetCommands() {
+        static constexpr SPuzzleCommand kTexts[] = {
+            {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", ResetAction, true}};
+        static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+        return kCommands;
+    }
+    // The game rectangle laid around its own centre moved by the position
+    // (the world position): the rect of the puzzles drawn about that centre.
+    void GetCentredRect(CGRect& out, bool world);
+
     EOrigin m_eOrigin;
 };
 

@@ -18,8 +18,6 @@
 #include "render/CGERTexture.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
-#include "scene/CGLevelFrame.h"
-#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 
@@ -84,14 +82,18 @@ void Creature::DrawLook(CGERenderer* renderer, bool lit, float alpha) {
     look->Render(renderer);
 }
 
-void Creature::Render(CGERenderer* renderer, bool lit, float alpha) {
-    if (m_nState == kEaten) return;
+void Creature::PushAtWobble(CGERenderer* renderer) {
     const CGVector2 wobble = Wobble();
     CGMatrix move;
     move.SetTranslation(m_vPosition.x + wobble.x, m_vPosition.y + wobble.y, 0.0f);
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(move);
     renderer->ApplyTransforms();
+}
+
+void Creature::Render(CGERenderer* renderer, bool lit, float alpha) {
+    if (m_nState == kEaten) return;
+    PushAtWobble(renderer);
     DrawLook(renderer, lit, alpha);
     renderer->PopWorldMatrix();
 }
@@ -101,12 +103,7 @@ void Creature::RenderHere(CGERenderer* renderer, bool lit, float alpha) {
 }
 
 void Creature::DrawMarker(CGERenderer* renderer, float size) {
-    const CGVector2 wobble = Wobble();
-    CGMatrix move;
-    move.SetTranslation(m_vPosition.x + wobble.x, m_vPosition.y + wobble.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    renderer->ApplyTransforms();
+    PushAtWobble(renderer);
     renderer->DrawRectFrame(0xFFFFFFFFu, {-size / 2.0f, -size / 2.0f, size / 2.0f, size / 2.0f, 0.0f});
     renderer->PopWorldMatrix();
 }
@@ -209,18 +206,9 @@ bool CGGameGlowWormLevelObject::LoadTongueTexture() {
     return true;
 }
 
-void CGGameGlowWormLevelObject::RunEvents(CGEventArray* events) {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !events) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    events->Execute(machine.Peek(), frame.Peek());
-}
-
-void CGGameGlowWormLevelObject::RunDeadEvents() { RunEvents(m_pOnGlowWormDead.Peek()); }
-void CGGameGlowWormLevelObject::RunChangeGroupEvents() { RunEvents(m_pOnChangeGroup.Peek()); }
-void CGGameGlowWormLevelObject::RunStartEatingEvents() { RunEvents(m_pOnStartEating.Peek()); }
+void CGGameGlowWormLevelObject::RunDeadEvents() { RunFrameEvents(m_pOnGlowWormDead.Peek()); }
+void CGGameGlowWormLevelObject::RunChangeGroupEvents() { RunFrameEvents(m_pOnChangeGroup.Peek()); }
+void CGGameGlowWormLevelObject::RunStartEatingEvents() { RunFrameEvents(m_pOnStartEating.Peek()); }
 
 bool CGGameGlowWormLevelObject::ComesBack(const Creature& creature) const {
     return m_blRecallGlowworms || creature.m_nGroup >= m_nGroup || creature.m_nGroup == -1;

@@ -652,19 +652,6 @@ void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObjec
 
 // ---- Properties ----
 
-namespace {
-
-bool GetTwisterEdit(Twister& o, CEditParamValue& value) {
-    value.SetBool(o.m_blEditMode);
-    return true;
-}
-bool SetTwisterEdit(Twister& o, const CEditParamValue& value) {
-    o.SetEditMode(value.m_blValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
     using O = CGGamePolygonTwisterLevelObject;
     using R = TMiniGameRows<O>;
@@ -683,7 +670,7 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrCenterEnvs", nEPT_Array, u"Center Envs Array"),
         G::Geometry<&O::m_pGeomButtonNormal>(u"m_pGeomButtonNormal", u"Button Normal"),
         G::Geometry<&O::m_pGeomButtonOver>(u"m_pGeomButtonOver", u"Button Over"),
-        R::Custom<nEPT_Bool, &GetTwisterEdit, &SetTwisterEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"Edit Mode"),
         R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),

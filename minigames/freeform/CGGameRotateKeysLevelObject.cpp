@@ -232,13 +232,7 @@ IElementArray* CGGameRotateKeysLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameRotateKeysLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionReset>();
 }
 
 void CGGameRotateKeysLevelObject::RunAction(int32_t action) {
@@ -688,19 +682,6 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Properties ----
 
-namespace {
-
-bool GetEditing(Keys& o, CEditParamValue& value) {
-    value.SetBool(o.m_blEditingMode);
-    return true;
-}
-bool SetEditing(Keys& o, const CEditParamValue& value) {
-    o.SetEditingMode(value.m_blValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
     using O = CGGameRotateKeysLevelObject;
     using R = TMiniGameRows<O>;
@@ -712,7 +693,7 @@ const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrKeys", nEPT_Array, u"Keys"),
         R::Field<nEPT_Int, &O::m_nShuffleCount>(u"m_nShuffleCount", u"Shuffle Count"),
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"RotateTime"),
-        R::Custom<nEPT_Bool, &GetEditing, &SetEditing>(u"m_blEditingMode", u"Editing Mode"),
+        R::Access<nEPT_Bool, &O::m_blEditingMode, &O::SetEditingMode>(u"m_blEditingMode", u"Editing Mode"),
         R::Field<nEPT_String, &O::m_strSndTakeKey>(u"m_strSndTakeKey", u"Take Key Sound"),
         R::Field<nEPT_String, &O::m_strSndReturnKey>(u"m_strSndReturnKey", u"Return Key Sound"),
         R::Field<nEPT_String, &O::m_strSndEnterKey>(u"m_strSndEnterKey", u"Enter Key Sound"),

@@ -46,11 +46,7 @@ bool CGTurnedPuzzleLevelObject::HitTest(float x, float y, float* z) {
 }
 
 bool CGTurnedPuzzleLevelObject::GetRect(CGRect& out, bool world) {
-    CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
-    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
-    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
-           m_rcGame.z + at.z};
+    GetCentredRect(out, world);
     return true;
 }
 

@@ -184,14 +184,7 @@ void CGGameSudokuLevelObject::Skip() {
     Solve();
 }
 
-void CGGameSudokuLevelObject::Check() {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !m_pOnCheckEventsFAIL) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    m_pOnCheckEventsFAIL->Execute(machine.Peek(), frame.Peek());
-}
+void CGGameSudokuLevelObject::Check() { RunFrameEvents(m_pOnCheckEventsFAIL.Peek()); }
 
 // ---- Mouse ----
 
