@@ -114,6 +114,16 @@ protected:
         static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
         return kCommands;
     }
+    // The same with "start" (letters folded) for `StartAction` after them.
+    template <int32_t ResetAction, int32_t StartAction>
+    static const SPuzzleCommands& SkipResetOrStartCommands() {
+        static constexpr SPuzzleCommand kTexts[] = {{u"skip_btn", kActionSkip},
+                                                    {u"btn_skip", kActionSkip},
+                                                    {u"reset", ResetAction, true},
+                                                    {u"start", StartAction, true}};
+        static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
+        return kCommands;
+    }
     // The game rectangle laid around its own centre moved by the position
     // (the world position): the rect of the puzzles drawn about that centre.
     void GetCentredRect(CGRect& out, bool world);

@@ -139,14 +139,7 @@ Creature* CGGameGlowWormLevelObject::At(int32_t index) const {
 }
 
 const SPuzzleCommands& CGGameGlowWormLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionRecall, true},
-        {u"start", kActionStart, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
-    return kCommands;
+    return SkipResetOrStartCommands<kActionRecall, kActionStart>();
 }
 
 void CGGameGlowWormLevelObject::RunAction(int32_t action) {

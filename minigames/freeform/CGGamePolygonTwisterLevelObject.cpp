@@ -217,21 +217,20 @@ void CGGamePolygonTwisterLevelObject::CleanUp() {
 // ---- Board ----
 
 bool CGGamePolygonTwisterLevelObject::SetGroupCount(int32_t count) {
-    if (!Counts(count, m_nChildInGroupCount)) {
-        LogSizeRefused(count, u"groups");
-        return false;
-    }
-    m_nGroupCount = count;
-    Build();
-    return true;
+    return SetCounts(count, m_nChildInGroupCount, count, u"groups");
 }
 
 bool CGGamePolygonTwisterLevelObject::SetChildCount(int32_t count) {
-    if (!Counts(m_nGroupCount, count)) {
-        LogSizeRefused(count, u"pieces per group");
+    return SetCounts(m_nGroupCount, count, count, u"pieces per group");
+}
+
+bool CGGamePolygonTwisterLevelObject::SetCounts(int32_t groups, int32_t children, int32_t asked, const char16_t* what) {
+    if (!Counts(groups, children)) {
+        LogSizeRefused(asked, what);
         return false;
     }
-    m_nChildInGroupCount = count;
+    m_nGroupCount = groups;
+    m_nChildInGroupCount = children;
     Build();
     return true;
 }

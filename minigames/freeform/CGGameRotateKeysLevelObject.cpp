@@ -66,6 +66,17 @@ bool HitsGeometry(CGExpSimpleGeometryR* geometry, float x, float y) {
     return geometry && geometry->HitTest(x, y, &z);
 }
 
+// The last piece (keys or holes) whose normal look holds the point, or -1.
+template <class Piece>
+int32_t TopmostAt(const CGRefArray<Piece>& pieces, float x, float y) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < pieces.GetCount(); ++i) {
+        const Piece* piece = pieces.GetItems()[i];
+        if (HitsGeometry(piece->m_Geometry[Keys::kNormal].Peek(), x - piece->m_vPos.x, y - piece->m_vPos.y)) found = i;
+    }
+    return found;
+}
+
 }  // namespace
 
 // ---- Ratios ----
@@ -288,23 +299,9 @@ bool CGGameRotateKeysLevelObject::AllKeysPlaced() const {
     return true;
 }
 
-int32_t CGGameRotateKeysLevelObject::KeyAt(float x, float y) const {
-    int32_t found = -1;
-    for (int32_t i = 0; i < m_arrKeys.GetCount(); ++i) {
-        const CKeys* key = m_arrKeys.GetItems()[i];
-        if (HitsGeometry(key->m_Geometry[kNormal].Peek(), x - key->m_vPos.x, y - key->m_vPos.y)) found = i;
-    }
-    return found;
-}
+int32_t CGGameRotateKeysLevelObject::KeyAt(float x, float y) const { return TopmostAt(m_arrKeys, x, y); }
 
-int32_t CGGameRotateKeysLevelObject::HoleAt(float x, float y) const {
-    int32_t found = -1;
-    for (int32_t i = 0; i < m_arrHoles.GetCount(); ++i) {
-        const CKeyHole* hole = m_arrHoles.GetItems()[i];
-        if (HitsGeometry(hole->m_Geometry[kNormal].Peek(), x - hole->m_vPos.x, y - hole->m_vPos.y)) found = i;
-    }
-    return found;
-}
+int32_t CGGameRotateKeysLevelObject::HoleAt(float x, float y) const { return TopmostAt(m_arrHoles, x, y); }
 
 void CGGameRotateKeysLevelObject::Shuffle() {
     const int32_t holes = m_arrHoles.GetCount();

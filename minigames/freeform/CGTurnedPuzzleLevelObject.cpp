@@ -19,14 +19,7 @@ CGTurnedPuzzleLevelObject::CGTurnedPuzzleLevelObject(int32_t clsid, const char16
 }
 
 const SPuzzleCommands& CGTurnedPuzzleLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-        {u"start", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
-    return kCommands;
+    return SkipResetOrStartCommands<kActionReset, kActionInit>();
 }
 
 void CGTurnedPuzzleLevelObject::RunAction(int32_t action) {
