@@ -74,6 +74,24 @@ void CGPuzzleGameLevelObject::GetCentredRect(CGRect& out, bool world) {
            m_rcGame.z + at.z};
 }
 
+const CGString* CGPuzzleGameLevelObject::TakeCommandText(CGEvent* event, bool skip) {
+    if (!event) return nullptr;
+    const int32_t kind = event->GetKind();
+    if (kind == EGLEID_CmdEvent) {
+        event->SetProcessed(true);
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand && skip) Skip();
+        return nullptr;
+    }
+    if (kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return nullptr;
+    }
+    event->SetProcessed(true);
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    return command ? &command->m_strCmdID : nullptr;
+}
+
 CGVector2 CGPuzzleGameLevelObject::LocalPoint(float x, float y) const {
     const CGVector3 origin = Origin();
     return {x - origin.x, y - origin.y};

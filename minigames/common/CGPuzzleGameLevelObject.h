@@ -127,6 +127,11 @@ protected:
     // The game rectangle laid around its own centre moved by the position
     // (the world position): the rect of the puzzles drawn about that centre.
     void GetCentredRect(CGRect& out, bool world);
+    // For the classes that read their command texts themselves: a command
+    // event is marked processed and id 13 skips when `skip` holds; kinds
+    // other than command strings go to the scene object; a command string is
+    // marked processed and its text is the answer (null for none).
+    const CGString* TakeCommandText(CGEvent* event, bool skip);
 
     EOrigin m_eOrigin;
 };

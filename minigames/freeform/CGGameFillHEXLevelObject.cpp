@@ -13,7 +13,6 @@
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
@@ -61,22 +60,9 @@ int32_t CGGameFillHEXLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 void CGGameFillHEXLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand && !m_blSolved) Skip();
-        return;
-    }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    const CGString* command = TakeCommandText(event, !m_blSolved);
     if (!command) return;
-    const CGString& text = command->m_strCmdID;
+    const CGString& text = *command;
     if (NamesOneOf(text, {u"skip_btn", u"btn_skip"})) {
         if (!m_blSolved) Skip();
     } else if (NamesOneOf(text, {u"reset_btn", u"btn_reset", u"reset"})) {

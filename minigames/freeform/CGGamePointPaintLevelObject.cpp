@@ -600,8 +600,6 @@ bool GetHelp(Paint&, CEditParamValue& v) {
     v.SetText(u"CGGamePointPaintLevelObject::str_object_help");
     return true;
 }
-void RunInit(Paint& o) { o.Init(); }
-void RunSkip(Paint& o) { o.Skip(); }
 
 }  // namespace
 
@@ -627,8 +625,8 @@ const CPropertyRowTable& CGGamePointPaintLevelObject::GetPropertyRows() {
         G::Particles<&O::m_pPSPaint>(u"m_pPSPaint", u"PSPaint"),
         G::Particles<&O::m_pPSPattern>(u"m_pPSPattern", u"PSPattern"),
         G::Particles<&O::m_pOnFailPS>(u"m_pOnFailPS", u"OnFailPS"),
-        R::Button<&RunInit>(u"m_btnInit", u"Init"),
-        R::Button<&RunSkip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Help"),
         R::End(u"__GamePointPaint Level Object"),
     };
