@@ -218,8 +218,7 @@ IElementArray* CGGameExorbisLevelObject::FindElementArray(const char16_t* name) 
 }
 
 const SPuzzleCommands& CGGameExorbisLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionInit>();
 }
 
 void CGGameExorbisLevelObject::CleanUp() {

@@ -279,12 +279,12 @@ void CGGameKlarblesLevelObject::SetState(int32_t state) {
             m_nSelected = m_nHover = -1;
             m_nTargetCol = m_nTargetRow = -1;
             if (Static* type = StaticOf(m_nRemoving)) type->RewindAnimation();
-            GameEvents_ExecuteArray(*this, m_pOnRightStep.Peek());
+            RunFrameEvents(m_pOnRightStep.Peek());
             break;
         case kWrongStep:
             m_nSelected = m_nHover = m_nRemoving = -1;
             m_nTargetCol = m_nTargetRow = -1;
-            GameEvents_ExecuteArray(*this, m_pOnWrongStep.Peek());
+            RunFrameEvents(m_pOnWrongStep.Peek());
             SetState(kIdle);
             break;
         case kCompleted:

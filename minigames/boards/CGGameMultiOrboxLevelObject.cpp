@@ -280,8 +280,7 @@ IElementArray* CGGameMultiOrboxLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameMultiOrboxLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedOwnResetTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionReset>();
 }
 
 void CGGameMultiOrboxLevelObject::RunAction(int32_t action) {

@@ -14,7 +14,9 @@
 #include "render/CGImgFontR.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 
@@ -84,6 +86,42 @@ void CGMiniGameLevelObject::PushOrigin(CGERenderer* renderer, CGVector3 origin, 
 }
 
 void CGMiniGameLevelObject::PopOrigin(CGERenderer* renderer) { MiniGame_PopOrigin(renderer); }
+
+void CGMiniGameLevelObject::PushFadedOrigin(CGERenderer* renderer) {
+    const CGVector2 shake = DrawVibrationOffset();
+    CGMatrix scale;
+    scale.SetScaling(m_fFadeScale, m_fFadeScale, 1.0f);
+    CGMatrix move;
+    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
+    CGMatrix frame;
+    scale.Multiply(frame, move);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(frame);
+    renderer->ApplyTransforms();
+}
+
+bool CGMiniGameLevelObject::WriteStateStreams(CGFile* state, CGFile* second, int32_t stateVersion,
+                                              int32_t secondVersion, const StatePart& first, const StatePart& rest) {
+    bool written = true;
+    if (IsOpen(state)) {
+        CRecordTransfer t = CRecordTransfer::Writer(*state, stateVersion);
+        t.Version();
+        written = first(t);
+    }
+    if (!IsOpen(second)) return written;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, secondVersion);
+    r.Version();
+    return rest(r) && written;
+}
+
+void CGMiniGameLevelObject::RunFrameEvents(CGEventArray* events) {
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame || !events) return;
+    CGCountedRef<CGLogicVM> machine;
+    machine.Adopt(frame->GetLogicVMRef());
+    events->Execute(machine.Peek(), frame.Peek());
+}
 
 bool CGMiniGameLevelObject::LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file) {
     texture.Release();

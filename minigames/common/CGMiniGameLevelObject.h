@@ -14,6 +14,7 @@ namespace KV3 {
 
 class CGBassSound;
 class CGERTexture;
+class CGEventArray;
 class CGImgFontR;
 class CGERenderer;
 class CGSndManager;
@@ -167,6 +168,20 @@ protected:
     bool LoadSound(CGCountedRef<CGBassSound>& sound, const CGString& file);
     static void DropSound(CGCountedRef<CGBassSound>& sound);
     static void PlaySound(CGBassSound* sound);
+
+    // Runs the events (none: nothing) in the logic machine of the object's
+    // frame, as the games' event arrays are run; nothing without a frame.
+    void RunFrameEvents(CGEventArray* events);
+    // Pushes the world matrix scaled by the fade scale and moved to the
+    // position plus the trembling offset, and applies it.
+    void PushFadedOrigin(CGERenderer* renderer);
+    // A saved state written to whichever of its two streams is open, each
+    // after its version word: `first` in the state (`stateVersion`), `rest`
+    // in the second stream (`secondVersion`). The answer is theirs (a
+    // stream that is not open counts as written).
+    using StatePart = std::function<bool(CRecordTransfer&)>;
+    static bool WriteStateStreams(CGFile* state, CGFile* second, int32_t stateVersion, int32_t secondVersion,
+                                  const StatePart& first, const StatePart& rest);
     // Clears the own fields a clean-up empties in every game: the contexts.
     void DropContexts();
     // The common clean-up (links, event arrays, common fields) for the games

@@ -66,6 +66,32 @@ CGVector3 CGPuzzleGameLevelObject::Origin() const {
             m_vPos.z};
 }
 
+void CGPuzzleGameLevelObject::GetCentredRect(CGRect& out, bool world) {
+    CGVector3 at = world ? GetWorldPosition() : m_vPos;
+    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
+    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
+    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
+           m_rcGame.z + at.z};
+}
+
+const CGString* CGPuzzleGameLevelObject::TakeCommandText(CGEvent* event, bool skip) {
+    if (!event) return nullptr;
+    const int32_t kind = event->GetKind();
+    if (kind == EGLEID_CmdEvent) {
+        event->SetProcessed(true);
+        auto* command = dynamic_cast<CGCmdEvent*>(event);
+        if (command && command->m_nCmdID == kSkipCommand && skip) Skip();
+        return nullptr;
+    }
+    if (kind != EGLEID_CmdStringEvent) {
+        CGLevelObject::ExecuteEvent(event);
+        return nullptr;
+    }
+    event->SetProcessed(true);
+    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    return command ? &command->m_strCmdID : nullptr;
+}
+
 CGVector2 CGPuzzleGameLevelObject::LocalPoint(float x, float y) const {
     const CGVector3 origin = Origin();
     return {x - origin.x, y - origin.y};

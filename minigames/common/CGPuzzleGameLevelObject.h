@@ -45,12 +45,6 @@ public:
                                                                 {u"btn_skip", kActionSkip},
                                                                 {u"reset_btn", kActionInit},
                                                                 {u"btn_reset", kActionInit}};
-    // Three-text tables: the two skip texts, then "reset" with A-Z folded
-    // running Init, or in the second table the class's first own action.
-    static constexpr SPuzzleCommand kSkipOrFoldedResetTexts[] = {
-        {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", kActionInit, true}};
-    static constexpr SPuzzleCommand kSkipOrFoldedOwnResetTexts[] = {
-        {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", kFirstOwnAction, true}};
 
     // Command events: id 13 skips; command-string events run the action of
     // the first matching text; both are marked processed, matched or not,
@@ -110,6 +104,34 @@ protected:
     // After a record's sides: one outside 0 .. 256 is logged as refused ("a
     // grid side outside 0 .. 256") and fails the transfer.
     bool CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns);
+
+    // The table of the puzzles that take the skip texts exactly and "reset"
+    // (letters folded) for an action of their own, `ResetAction`.
+    template <int32_t ResetAction>
+    static const SPuzzleCommands& SkipOrResetCommands() {
+        static constexpr SPuzzleCommand kTexts[] = {
+            {u"skip_btn", kActionSkip}, {u"btn_skip", kActionSkip}, {u"reset", ResetAction, true}};
+        static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
+        return kCommands;
+    }
+    // The same with "start" (letters folded) for `StartAction` after them.
+    template <int32_t ResetAction, int32_t StartAction>
+    static const SPuzzleCommands& SkipResetOrStartCommands() {
+        static constexpr SPuzzleCommand kTexts[] = {{u"skip_btn", kActionSkip},
+                                                    {u"btn_skip", kActionSkip},
+                                                    {u"reset", ResetAction, true},
+                                                    {u"start", StartAction, true}};
+        static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
+        return kCommands;
+    }
+    // The game rectangle laid around its own centre moved by the position
+    // (the world position): the rect of the puzzles drawn about that centre.
+    void GetCentredRect(CGRect& out, bool world);
+    // For the classes that read their command texts themselves: a command
+    // event is marked processed and id 13 skips when `skip` holds; kinds
+    // other than command strings go to the scene object; a command string is
+    // marked processed and its text is the answer (null for none).
+    const CGString* TakeCommandText(CGEvent* event, bool skip);
 
     EOrigin m_eOrigin;
 };

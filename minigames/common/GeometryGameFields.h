@@ -90,6 +90,22 @@ struct TGameObjectRows {
         return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>, &SetParticles<Field>>(name,
                                                                                                            caption);
     }
+    // An object edited in place through the reference a read gives (event
+    // arrays): writes are refused.
+    template <auto Field>
+    static constexpr SPropertyRow InPlace(const char16_t* name, const char16_t* caption) {
+        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>>(name, caption);
+    }
+    template <auto Field>
+    static bool SetAnimation(Owner& owner, const CEditParamValue& value) {
+        return GameFields_TakeAnimation(value, owner.*Field);
+    }
+    // The whole row of a sprite-animation field.
+    template <auto Field>
+    static constexpr SPropertyRow Animation(const char16_t* name, const char16_t* caption) {
+        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>, &SetAnimation<Field>>(name,
+                                                                                                           caption);
+    }
 };
 
 // Rows over a game's array of looks (`Looks`, geometry fields), each listed

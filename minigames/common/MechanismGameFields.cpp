@@ -8,7 +8,6 @@
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
-#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 namespace {
@@ -121,15 +120,6 @@ bool GameEvents_TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& ev
         events = read;
         return true;
     });
-}
-
-void GameEvents_ExecuteArray(CGLevelObject& owner, CGEventArray* events) {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(owner.GetFrameRef());
-    if (!frame || !events) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    events->Execute(machine.Peek(), frame.Peek());
 }
 
 }  // namespace KV3

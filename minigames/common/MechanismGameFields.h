@@ -74,8 +74,5 @@ public:
 // marble jump and glow-worm games keep their step and group events in). A
 // reader puts a new array in place only when its record reads.
 bool GameEvents_TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
-// Executes an event array (none: nothing) with the owner's frame on that
-// frame's logic machine; an owner outside a frame runs nothing.
-void GameEvents_ExecuteArray(CGLevelObject& owner, CGEventArray* events);
 
 }  // namespace KV3

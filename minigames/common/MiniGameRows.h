@@ -55,6 +55,24 @@ struct TMiniGameRows : TPropertyRows<Owner> {
         owner.*Field = static_cast<uint32_t>(value.m_nValue);
         return true;
     }
+    // A texture file name whose read first runs Load (the texture follows
+    // the name) and whose write only stores the name.
+    template <CGString Owner::*Field, auto Load>
+    static bool GetLoadedImage(Owner& owner, CEditParamValue& value) {
+        std::invoke(Load, owner);
+        return GetFile<Field, CGMiniGameLevelObject::kImageFilter, sizeof(CGMiniGameLevelObject::kImageFilter)>(owner,
+                                                                                                             value);
+    }
+    template <CGString Owner::*Field>
+    static bool StoreFile(Owner& owner, const CEditParamValue& value) {
+        (owner.*Field).Assign(value.m_strValue);
+        return true;
+    }
+    template <CGString Owner::*Field, auto Load>
+    static constexpr SPropertyRow ImageLoadedOnRead(const char16_t* name, const char16_t* caption) {
+        return Base::template Custom<nEPT_FileName, &GetLoadedImage<Field, Load>, &StoreFile<Field>>(name, caption);
+    }
+
     // An unsigned count exchanged as an int.
     template <uint32_t Owner::*Field>
     static constexpr SPropertyRow UInt(const char16_t* name, const char16_t* caption) {

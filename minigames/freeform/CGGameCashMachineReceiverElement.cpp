@@ -174,14 +174,6 @@ bool Receiver::TransferState(CRecordTransfer* state, CRecordTransfer* second, CG
 
 namespace {
 
-bool GetLabelFlag(Receiver& o, CEditParamValue& value) {
-    value.SetBool(o.m_blLabel != 0);
-    return true;
-}
-bool SetLabelFlag(Receiver& o, const CEditParamValue& value) {
-    o.EnableLabel(value.m_blValue);
-    return true;
-}
 bool GetLabel(Receiver& o, CEditParamValue& value) {
     value.SetObjectRef(o.PeekLabel());
     return true;
@@ -203,7 +195,7 @@ const CPropertyRowTable& Receiver::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Int, &O::m_nFinishValue>(u"m_nFinishValue", u"Destanation Value"),
         R::Field<nEPT_Vector3, &O::m_v3Margin>(u"m_v3Margin", u"Margin Left,Right,Bottom"),
-        R::Custom<nEPT_Bool, &GetLabelFlag, &SetLabelFlag>(u"m_blLabel", u"Enable Text"),
+        R::Access<nEPT_Bool, &O::m_blLabel, &O::EnableLabel>(u"m_blLabel", u"Enable Text"),
         R::Custom<nEPT_Object, &GetLabel, &SetLabelObject>(u"m_pLabel", u"Label"),
         R::Field<nEPT_String, &O::m_strCounterLOID>(u"m_strCounterLOID", u"Counter LOID"),
         R::Field<nEPT_Bool, &O::m_blUseDigitsInLabel>(u"m_blUseDigitsInLabel", u"Use Digits In Label"),

@@ -2,7 +2,6 @@
 #include "minigames/freeform/CGGameConsellationLevelObject.h"
 
 #include <cmath>
-#include <functional>
 #include <utility>
 
 #include "audio/CGSndManager.h"
@@ -109,8 +108,7 @@ void CGGameConsellationLevelObject::CleanUp() {
 }
 
 const SPuzzleCommands& CGGameConsellationLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionInit>();
 }
 
 bool CGGameConsellationLevelObject::GetRect(CGRect& out, bool world) {
@@ -707,19 +705,6 @@ bool CGGameConsellationLevelObject::LoadState(CGFile* state, CGFile* second, CGE
 
 namespace {
 
-template <CGString Sky::*Field>
-bool GetTextureName(Sky& o, CEditParamValue& value) {
-    value.SetFileName((o.*Field).GetText(), CGMiniGameLevelObject::kImageFilter,
-                      sizeof(CGMiniGameLevelObject::kImageFilter));
-    o.ReloadTextures();
-    return true;
-}
-template <CGString Sky::*Field>
-bool SetTextureName(Sky& o, const CEditParamValue& value) {
-    (o.*Field).Assign(value.m_strValue);
-    return true;
-}
-
 template <CGCountedRef<StarType> Sky::*Field>
 bool GetStarType(Sky& o, CEditParamValue& value) {
     value.SetObjectRef((o.*Field).Peek());
@@ -749,17 +734,6 @@ bool SetCount(Sky& o, const CEditParamValue& value) {
     return true;
 }
 
-template <auto Flag>
-bool GetMode(Sky& o, CEditParamValue& value) {
-    value.SetBool(std::invoke(Flag, o));
-    return true;
-}
-template <auto Enter>
-bool SetMode(Sky& o, const CEditParamValue& value) {
-    std::invoke(Enter, o, value.m_blValue);
-    return true;
-}
-
 }  // namespace
 
 const CPropertyRowTable& CGGameConsellationLevelObject::GetPropertyRows() {
@@ -769,12 +743,11 @@ const CPropertyRowTable& CGGameConsellationLevelObject::GetPropertyRows() {
         R::Group(u"Consellation Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
         R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
-        R::Custom<nEPT_FileName, &GetTextureName<&O::m_strTexEdgeFilename>,
-                  &SetTextureName<&O::m_strTexEdgeFilename>>(u"m_strTexEdgeFilename", u"Edge Texture"),
+        R::ImageLoadedOnRead<&O::m_strTexEdgeFilename, &O::ReloadTextures>(u"m_strTexEdgeFilename", u"Edge Texture"),
         R::Field<nEPT_Color, &O::m_oEdgeColor>(u"m_oEdgeColor", u"Edge Color"),
         R::Field<nEPT_Float, &O::m_fEdgeWidth>(u"m_fEdgeWidth", u"Edge width"),
-        R::Custom<nEPT_FileName, &GetTextureName<&O::m_strTexMarkerFilename>,
-                  &SetTextureName<&O::m_strTexMarkerFilename>>(u"m_strTexMarkerFilename", u"Marker Texture"),
+        R::ImageLoadedOnRead<&O::m_strTexMarkerFilename, &O::ReloadTextures>(u"m_strTexMarkerFilename",
+                                                                             u"Marker Texture"),
         R::Field<nEPT_Color, &O::m_oMarkerColor>(u"m_oMarkerColor", u"Marker Color"),
         R::Field<nEPT_Float, &O::m_fMarkerWidth>(u"m_fMarkerWidth", u"Marker width")
             .Then(R::Run<&O::ReloadTextures>),
@@ -789,12 +762,10 @@ const CPropertyRowTable& CGGameConsellationLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fExampleDelay>(u"m_fExampleDelay", u"Show Example Delay"),
         R::Field<nEPT_Float, &O::m_fMainStarTimeFactor>(u"m_fMainStarTimeFactor", u"Main Star TimeFactor"),
         R::Field<nEPT_Float, &O::m_fSlaveStarTimeFactor>(u"m_fSlaveStarTimeFactor", u"Slave Star TimeFactor"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blEditMode>, &SetMode<&O::SetEditMode>>(
-            u"m_blEditMode", u"Edit Mode"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blEdgeMode>, &SetMode<&O::SetEdgeMode>>(
-            u"m_blEdgeMode", u"Edge Mode"),
-        R::Custom<nEPT_Bool, &GetMode<&O::m_blNonRandomMode>, &SetMode<&O::SetNonRandomMode>>(
-            u"m_blNonRandomMode", u"Non Random Stars Mode"),
+        R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"Edit Mode"),
+        R::Access<nEPT_Bool, &O::m_blEdgeMode, &O::SetEdgeMode>(u"m_blEdgeMode", u"Edge Mode"),
+        R::Access<nEPT_Bool, &O::m_blNonRandomMode, &O::SetNonRandomMode>(u"m_blNonRandomMode",
+                                                                          u"Non Random Stars Mode"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::ClearStars>(u"m_btnClearStars", u"ClearStars"),

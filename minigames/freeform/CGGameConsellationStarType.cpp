@@ -128,15 +128,9 @@ bool StarType::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bo
 }
 
 bool StarType::SaveState(CGFile* state, CGFile* second) {
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kVersion);
-        written = t.Version() && TransferLook(t);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
-    r.Version();
-    return TransferGeometries(r, nullptr, false) && written;
+    auto first = [&](CRecordTransfer& t) { return TransferLook(t); };
+    auto rest = [&](CRecordTransfer& r) { return TransferGeometries(r, nullptr, false); };
+    return WriteStateStreams(state, second, kVersion, kVersion, first, rest);
 }
 
 bool StarType::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

@@ -17,8 +17,6 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGEventArray.h"
-#include "scene/CGLevelFrame.h"
-#include "scene/CGLogicVM.h"
 
 namespace KV3 {
 namespace {
@@ -121,31 +119,13 @@ void JointStatic::CreateVBs(CGERenderer* renderer) {
     }
 }
 
-namespace {
-
-struct StaticRows {
-    template <int32_t Index>
-    static bool Get(JointStatic& o, CEditParamValue& v) {
-        v.SetObjectRef(o.m_Geometry[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool Set(JointStatic& o, const CEditParamValue& v) {
-        return GameFields_TakeGeometry(v, o.m_Geometry[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<JointStatic>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kGeometryNames[Index], caption);
-    }
-};
-
-}  // namespace
+using StaticRows = TGameLookRows<JointStatic, &JointStatic::m_Geometry, kGeometryNames>;
 
 const CPropertyRowTable& JointStatic::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
-        StaticRows::Row<0>(u"Geometry Normal"),
-        StaticRows::Row<1>(u"Geometry Over"),
-        StaticRows::Row<2>(u"Geometry Press"),
+        StaticRows::Look<0>(u"Geometry Normal"),
+        StaticRows::Look<1>(u"Geometry Over"),
+        StaticRows::Look<2>(u"Geometry Press"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -175,13 +155,7 @@ IElementArray* CGGameElectricJointLevelObject::FindElementArray(const char16_t* 
 }
 
 const SPuzzleCommands& CGGameElectricJointLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionWrongClick, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionWrongClick>();
 }
 
 void CGGameElectricJointLevelObject::RunAction(int32_t action) {
@@ -212,27 +186,14 @@ bool CGGameElectricJointLevelObject::HitTest(float x, float y, float* z) {
 }
 
 bool CGGameElectricJointLevelObject::GetRect(CGRect& out, bool world) {
-    CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
-    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
-    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
-           m_rcGame.z + at.z};
+    GetCentredRect(out, world);
     return true;
 }
 
 // ---- Rules ----
 
-void CGGameElectricJointLevelObject::RunEvents(CGEventArray* events) {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !events) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    if (machine) events->Execute(machine.Peek(), frame.Peek());
-}
-
-void CGGameElectricJointLevelObject::RunRightClickEvents() { RunEvents(m_pOnRightClick.Peek()); }
-void CGGameElectricJointLevelObject::RunWrongClickEvents() { RunEvents(m_pOnWrongClick.Peek()); }
+void CGGameElectricJointLevelObject::RunRightClickEvents() { RunFrameEvents(m_pOnRightClick.Peek()); }
+void CGGameElectricJointLevelObject::RunWrongClickEvents() { RunFrameEvents(m_pOnWrongClick.Peek()); }
 
 JointStatic* CGGameElectricJointLevelObject::StaticOf(const JointElement& element) const {
     const int32_t type = element.m_nStaticType;
@@ -580,19 +541,14 @@ bool CGGameElectricJointLevelObject::Load(CGFile* file, CGERenderer* renderer, C
 
 bool CGGameElectricJointLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
+    auto first = [&](CRecordTransfer& t) {
         TransferSettings(t, m_arrElements);
         TransferEvents(t, *m_pOnRightClick.Peek(), *m_pOnWrongClick.Peek());
         SPlay play = Played();
-        written = TransferTail(t) && TransferPlay(t, play);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
-    r.Version();
-    return TransferLooks(r, m_pStatic, nullptr, false) && written;
+        return TransferTail(t) && TransferPlay(t, play);
+    };
+    auto rest = [&](CRecordTransfer& r) { return TransferLooks(r, m_pStatic, nullptr, false); };
+    return WriteStateStreams(state, second, kStateVersion, kRecordVersion, first, rest);
 }
 
 bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -681,11 +637,6 @@ void CGGameElectricJointLevelObject::RestorePlay(SPlay& play) {
 
 namespace {
 
-template <auto Field>
-bool GetEvents(Joints& o, CEditParamValue& v) {
-    v.SetObjectRef((o.*Field).Peek());
-    return true;
-}
 template <int32_t Type>
 bool GetLook(Joints& o, CEditParamValue& v) {
     v.SetObjectRef(o.m_pStatic[Type].Peek());
@@ -700,16 +651,6 @@ bool SetLook(Joints& o, const CEditParamValue& v) {
     o.m_pStatic[Type].Assign(look);
     return true;
 }
-bool GetTexture(Joints& o, CEditParamValue& v) {
-    o.ReloadEdgeTexture();
-    v.SetFileName(o.m_strTexEdgeFilename.GetText(), CGMiniGameLevelObject::kImageFilter,
-                  sizeof(CGMiniGameLevelObject::kImageFilter));
-    return true;
-}
-bool SetTexture(Joints& o, const CEditParamValue& v) {
-    o.m_strTexEdgeFilename.Assign(v.m_strValue);
-    return true;
-}
 void Restart(Joints& o) { o.SetState(Joints::kRestart); }
 
 }  // namespace
@@ -717,6 +658,7 @@ void Restart(Joints& o) { o.SetState(Joints::kRestart); }
 const CPropertyRowTable& CGGameElectricJointLevelObject::GetPropertyRows() {
     using O = CGGameElectricJointLevelObject;
     using R = TMiniGameRows<O>;
+    using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"ElectricJoint Level Object"),
         R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
@@ -724,11 +666,12 @@ const CPropertyRowTable& CGGameElectricJointLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrElements", nEPT_Array, u"Array Elements"),
         R::Custom<nEPT_Object, &GetLook<kPositron>, &SetLook<kPositron>>(u"m_pStaticPositron", u"Positron Static"),
         R::Custom<nEPT_Object, &GetLook<kElectron>, &SetLook<kElectron>>(u"m_pStaticElectron", u"Electron Static"),
-        R::Custom<nEPT_FileName, &GetTexture, &SetTexture>(u"m_strTexEdgeFilename", u"Tex Edge Filename"),
+        R::ImageLoadedOnRead<&O::m_strTexEdgeFilename, &O::ReloadEdgeTexture>(u"m_strTexEdgeFilename",
+                                                                             u"Tex Edge Filename"),
         R::Field<nEPT_Color, &O::m_clrEdge>(u"m_clrEdge", u"Edge Color"),
         R::Field<nEPT_Float, &O::m_fEdgeWidth>(u"m_fEdgeWidth", u"Edge Width"),
-        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnRightClick>, nullptr>(u"m_pOnRightClick", u"On Right Click"),
-        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnWrongClick>, nullptr>(u"m_pOnWrongClick", u"On Wrong Click"),
+        G::InPlace<&O::m_pOnRightClick>(u"m_pOnRightClick", u"On Right Click"),
+        G::InPlace<&O::m_pOnWrongClick>(u"m_pOnWrongClick", u"On Wrong Click"),
         R::Field<nEPT_String, &O::m_strElectricSnd>(u"m_strElectricSnd", u"Electric Sound"),
         R::Field<nEPT_Int, &O::m_nEdgePointsPer100px>(u"m_nEdgePointsPer100px", u"Edge Points Per 100px"),
         R::Field<nEPT_Bool, &O::m_blUseSeparation>(u"m_blUseSeparation", u"Use Separation"),

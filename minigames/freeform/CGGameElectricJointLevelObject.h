@@ -189,7 +189,6 @@ protected:
 
 private:
     IElementArray* FindElementArray(const char16_t* name);
-    void RunEvents(CGEventArray* events);
     CElectricJointStatic* StaticOf(const CElectricJointElement& element) const;
     void DrawArc(CGERenderer* renderer, const SSegment& segment, uint32_t color);
     bool TransferSettings(CRecordTransfer& t, CGRefArray<CElectricJointElement>& elements);

@@ -13,7 +13,6 @@
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
@@ -61,22 +60,9 @@ int32_t CGGameFillHEXLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 void CGGameFillHEXLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand && !m_blSolved) Skip();
-        return;
-    }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    const CGString* command = TakeCommandText(event, !m_blSolved);
     if (!command) return;
-    const CGString& text = command->m_strCmdID;
+    const CGString& text = *command;
     if (NamesOneOf(text, {u"skip_btn", u"btn_skip"})) {
         if (!m_blSolved) Skip();
     } else if (NamesOneOf(text, {u"reset_btn", u"btn_reset", u"reset"})) {
@@ -520,22 +506,6 @@ struct CGGameFillHEXLevelObject::Rows : TGameLookRows<Hex, &Hex::m_Geometry, kFi
         return true;
     }
     static bool SetRows(Hex& o, const CEditParamValue& value) { return o.SetRowCount(value.m_nValue); }
-    static bool GetEdit(Hex& o, CEditParamValue& value) {
-        value.SetBool(o.m_blEditMode);
-        return true;
-    }
-    static bool SetEdit(Hex& o, const CEditParamValue& value) {
-        o.SetEditMode(value.m_blValue);
-        return true;
-    }
-    static bool GetFirst(Hex& o, CEditParamValue& value) {
-        value.SetBool(o.m_blEditModeFirstPos);
-        return true;
-    }
-    static bool SetFirst(Hex& o, const CEditParamValue& value) {
-        o.SetFirstPosMode(value.m_blValue);
-        return true;
-    }
 };
 
 const CPropertyRowTable& CGGameFillHEXLevelObject::GetPropertyRows() {
@@ -557,8 +527,8 @@ const CPropertyRowTable& CGGameFillHEXLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fArrowAmplitude>(u"m_fArrowAmplitude", u"Arrow Amplitude"),
         R::Field<nEPT_Float, &O::m_fArrowTimeFactor>(u"m_fArrowTimeFactor", u"Arrow TimeFactor"),
         R::Field<nEPT_Float, &O::m_fArrowShift>(u"m_fArrowShift", u"Arrow Shift"),
-        R::Custom<nEPT_Bool, &Rows::GetEdit, &Rows::SetEdit>(u"m_blEditMode", u"EDIT MODE"),
-        R::Custom<nEPT_Bool, &Rows::GetFirst, &Rows::SetFirst>(u"m_blEditModeFirstPos", u"Set First Pos"),
+        R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"EDIT MODE"),
+        R::Access<nEPT_Bool, &O::m_blEditModeFirstPos, &O::SetFirstPosMode>(u"m_blEditModeFirstPos", u"Set First Pos"),
         R::Button<&O::InitGame>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__RottaBalls Level Object"),

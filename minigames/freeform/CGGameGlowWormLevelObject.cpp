@@ -83,14 +83,18 @@ void Creature::DrawLook(CGERenderer* renderer, bool lit, float alpha) {
     look->Render(renderer);
 }
 
-void Creature::Render(CGERenderer* renderer, bool lit, float alpha) {
-    if (m_nState == kEaten) return;
+void Creature::PushAtWobble(CGERenderer* renderer) {
     const CGVector2 wobble = Wobble();
     CGMatrix move;
     move.SetTranslation(m_vPosition.x + wobble.x, m_vPosition.y + wobble.y, 0.0f);
     renderer->PushWorldMatrix();
     renderer->MultiplyWorldMatrix(move);
     renderer->ApplyTransforms();
+}
+
+void Creature::Render(CGERenderer* renderer, bool lit, float alpha) {
+    if (m_nState == kEaten) return;
+    PushAtWobble(renderer);
     DrawLook(renderer, lit, alpha);
     renderer->PopWorldMatrix();
 }
@@ -100,12 +104,7 @@ void Creature::RenderHere(CGERenderer* renderer, bool lit, float alpha) {
 }
 
 void Creature::DrawMarker(CGERenderer* renderer, float size) {
-    const CGVector2 wobble = Wobble();
-    CGMatrix move;
-    move.SetTranslation(m_vPosition.x + wobble.x, m_vPosition.y + wobble.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    renderer->ApplyTransforms();
+    PushAtWobble(renderer);
     renderer->DrawRectFrame(0xFFFFFFFFu, {-size / 2.0f, -size / 2.0f, size / 2.0f, size / 2.0f, 0.0f});
     renderer->PopWorldMatrix();
 }
@@ -141,14 +140,7 @@ Creature* CGGameGlowWormLevelObject::At(int32_t index) const {
 }
 
 const SPuzzleCommands& CGGameGlowWormLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionRecall, true},
-        {u"start", kActionStart, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
-    return kCommands;
+    return SkipResetOrStartCommands<kActionRecall, kActionStart>();
 }
 
 void CGGameGlowWormLevelObject::RunAction(int32_t action) {
@@ -208,13 +200,9 @@ bool CGGameGlowWormLevelObject::LoadTongueTexture() {
     return true;
 }
 
-void CGGameGlowWormLevelObject::RunEvents(CGEventArray* events) {
-    GameEvents_ExecuteArray(*this, events);
-}
-
-void CGGameGlowWormLevelObject::RunDeadEvents() { RunEvents(m_pOnGlowWormDead.Peek()); }
-void CGGameGlowWormLevelObject::RunChangeGroupEvents() { RunEvents(m_pOnChangeGroup.Peek()); }
-void CGGameGlowWormLevelObject::RunStartEatingEvents() { RunEvents(m_pOnStartEating.Peek()); }
+void CGGameGlowWormLevelObject::RunDeadEvents() { RunFrameEvents(m_pOnGlowWormDead.Peek()); }
+void CGGameGlowWormLevelObject::RunChangeGroupEvents() { RunFrameEvents(m_pOnChangeGroup.Peek()); }
+void CGGameGlowWormLevelObject::RunStartEatingEvents() { RunFrameEvents(m_pOnStartEating.Peek()); }
 
 bool CGGameGlowWormLevelObject::ComesBack(const Creature& creature) const {
     return m_blRecallGlowworms || creature.m_nGroup >= m_nGroup || creature.m_nGroup == -1;

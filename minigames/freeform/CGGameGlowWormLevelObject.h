@@ -127,6 +127,11 @@ public:
 
     private:
         void DrawLook(CGERenderer* renderer, bool lit, float alpha);
+        // Pushes the world matrix moved to the wobbling position.
+        void PushAtWobble(CGERenderer* renderer);
+        // The record's fields after the animations: group, place, home, fly
+        // time, dying time.
+        bool TransferPlacement(CRecordTransfer& t);
     };
     using Creature = CGlowWormElement;
 
@@ -212,7 +217,6 @@ private:
     int32_t ExampleState() const { return m_blUseStepExample ? kStepExample : kExample; }
     void UpdateStepExample(float seconds);
     void Judge();
-    void RunEvents(CGEventArray* events);
     void RenderTongue(CGERenderer* renderer, float alpha);
     // Logs one line when a group's creatures do not stand together while the
     // step-by-step example is on.

@@ -34,6 +34,10 @@ bool TransferCreatureVersion(CRecordTransfer& t) {
 
 bool Creature::TransferFields(CRecordTransfer& t) {
     TransferCreatureVersion(t);
+    return TransferPlacement(t);
+}
+
+bool Creature::TransferPlacement(CRecordTransfer& t) {
     t.Int32(m_nGroup);
     t.Vector2(m_v2PlacePos);
     t.Vector2(m_v2InitialPos);
@@ -63,11 +67,7 @@ bool Creature::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager*
         !GameFields_Animation(t, m_pAnimOver, renderer, sound, loadResources)) {
         return false;
     }
-    t.Int32(m_nGroup);
-    t.Vector2(m_v2PlacePos);
-    t.Vector2(m_v2InitialPos);
-    t.Float(m_fFlyDelay);
-    return t.Float(m_fDeadDelay);
+    return TransferPlacement(t);
 }
 
 int32_t Creature::GetPropertyClassID(const char16_t* name) {
@@ -77,27 +77,11 @@ int32_t Creature::GetPropertyClassID(const char16_t* name) {
     return 0;
 }
 
-namespace {
-
-template <CGCountedRef<CGSpriteAnimation> Creature::*Field>
-bool GetLook(Creature& o, CEditParamValue& value) {
-    value.SetObjectRef((o.*Field).Peek());
-    return true;
-}
-template <CGCountedRef<CGSpriteAnimation> Creature::*Field>
-bool SetLook(Creature& o, const CEditParamValue& value) {
-    return GameFields_TakeAnimation(value, o.*Field);
-}
-
-}  // namespace
-
 const CPropertyRowTable& Creature::GetPropertyRows() {
     using R = TPropertyRows<Creature>;
     static constexpr SPropertyRow kRows[] = {
-        R::Custom<nEPT_Object, &GetLook<&Creature::m_pAnimNorm>, &SetLook<&Creature::m_pAnimNorm>>(
-            u"m_pAnimNorm", u"Animation Normal"),
-        R::Custom<nEPT_Object, &GetLook<&Creature::m_pAnimOver>, &SetLook<&Creature::m_pAnimOver>>(
-            u"m_pAnimOver", u"Animation Over"),
+        TGameObjectRows<Creature>::Animation<&Creature::m_pAnimNorm>(u"m_pAnimNorm", u"Animation Normal"),
+        TGameObjectRows<Creature>::Animation<&Creature::m_pAnimOver>(u"m_pAnimOver", u"Animation Over"),
         R::Field<nEPT_Int, &Creature::m_nGroup>(u"m_nGroup", u"Group"),
         R::Field<nEPT_Vector2, &Creature::m_v2PlacePos>(u"m_v2PlacePos", u"Place Pos"),
         R::Field<nEPT_Vector2, &Creature::m_v2InitialPos>(u"m_v2InitialPos", u"Initial Pos"),
@@ -318,27 +302,6 @@ int32_t GlowWorm::GetPropertyClassID(const char16_t* name) {
 
 namespace {
 
-template <CGCountedRef<CGEventArray> GlowWorm::*Field>
-bool GetEvents(GlowWorm& o, CEditParamValue& value) {
-    value.SetObjectRef((o.*Field).Peek());
-    return true;
-}
-// The event arrays are edited in place through the reference read.
-template <CGCountedRef<CGEventArray> GlowWorm::*Field>
-bool SetEvents(GlowWorm&, const CEditParamValue&) {
-    return false;
-}
-// Reading the tongue's file name reloads the texture; writing only stores it.
-bool GetTongueFile(GlowWorm& o, CEditParamValue& value) {
-    o.LoadTongueTexture();
-    value.SetFileName(o.m_strTexTongueFilename.GetText(), CGMiniGameLevelObject::kImageFilter,
-                      sizeof(CGMiniGameLevelObject::kImageFilter));
-    return true;
-}
-bool SetTongueFile(GlowWorm& o, const CEditParamValue& value) {
-    o.m_strTexTongueFilename.Assign(value.m_strValue);
-    return true;
-}
 bool GetEditMode(GlowWorm& o, CEditParamValue& value) {
     value.SetBool(o.m_nState == GlowWorm::kEditing);
     return true;
@@ -361,13 +324,11 @@ const CPropertyRowTable& GlowWorm::GetPropertyRows() {
         R::Plain(u"m_arrElements", nEPT_Array, u"Elements Array"),
         R::Field<nEPT_Float, &O::m_fExampleDelay>(u"m_fExampleDelay", u"Example Delay"),
         R::Field<nEPT_Float, &O::m_fElementRadius>(u"m_fElementRadius", u"Element Radius"),
-        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnGlowWormDead>, &SetEvents<&O::m_pOnGlowWormDead>>(
-            u"m_pOnGlowWormDead", u"OnGlowWormDead"),
-        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnChangeGroup>, &SetEvents<&O::m_pOnChangeGroup>>(
-            u"m_pOnChangeGroup", u"On Change Group"),
-        R::Custom<nEPT_Object, &GetEvents<&O::m_pOnStartEating>, &SetEvents<&O::m_pOnStartEating>>(
-            u"m_pOnStartEating", u"On Start Eating"),
-        R::Custom<nEPT_FileName, &GetTongueFile, &SetTongueFile>(u"m_strTexTongueFilename", u"Tongue Filename"),
+        G::InPlace<&O::m_pOnGlowWormDead>(u"m_pOnGlowWormDead", u"OnGlowWormDead"),
+        G::InPlace<&O::m_pOnChangeGroup>(u"m_pOnChangeGroup", u"On Change Group"),
+        G::InPlace<&O::m_pOnStartEating>(u"m_pOnStartEating", u"On Start Eating"),
+        R::ImageLoadedOnRead<&O::m_strTexTongueFilename, &O::LoadTongueTexture>(u"m_strTexTongueFilename",
+                                                                              u"Tongue Filename"),
         R::Field<nEPT_Color, &O::m_clrTongue>(u"m_clrTongue", u"Color Tongue"),
         R::Field<nEPT_Float, &O::m_fTongueWidth>(u"m_fTongueWidth", u"Tongue Width"),
         G::Geometry<&O::m_pGeomTongue>(u"m_pGeomTongue", u"Tongue Geom"),

@@ -273,16 +273,7 @@ void CGGameNeedleworkLevelObject::RestorePlay(Play played) {
 
 // ---- Properties ----
 
-struct CGGameNeedleworkLevelObject::Rows : TGameLookRows<Needlework, &Needlework::m_Geometry, kGeometryNames> {
-    static bool GetEdit(Needlework& o, CEditParamValue& value) {
-        value.SetBool(o.m_blEditMode);
-        return true;
-    }
-    static bool SetEdit(Needlework& o, const CEditParamValue& value) {
-        o.SetEditMode(value.m_blValue);
-        return true;
-    }
-};
+struct CGGameNeedleworkLevelObject::Rows : TGameLookRows<Needlework, &Needlework::m_Geometry, kGeometryNames> {};
 
 const CPropertyRowTable& CGGameNeedleworkLevelObject::GetPropertyRows() {
     using O = CGGameNeedleworkLevelObject;
@@ -299,7 +290,7 @@ const CPropertyRowTable& CGGameNeedleworkLevelObject::GetPropertyRows() {
         Rows::Look<kOver>(u"Over Geometry"),
         Rows::Look<kXNormal>(u"XNormal Geometry"),
         Rows::Look<kXOver>(u"XOver Geometry"),
-        R::Custom<nEPT_Bool, &Rows::GetEdit, &Rows::SetEdit>(u"m_blEditMode", u"EDIT MODE"),
+        R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"EDIT MODE"),
         R::Button<&O::InitGame>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Button<&O::PaintAll>(u"m_btnAllPaint", u"All Paint"),

@@ -9,7 +9,6 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMemFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/RecordIO.h"
@@ -332,16 +331,7 @@ bool CGGamePointPaintLevelObject::Update(int32_t frameId, float seconds) {
 
 bool CGGamePointPaintLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    const CGVector2 shake = DrawVibrationOffset();
-    CGMatrix scale;
-    scale.SetScaling(m_fFadeScale, m_fFadeScale, 1.0f);
-    CGMatrix move;
-    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
-    CGMatrix frame;
-    scale.Multiply(frame, move);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(frame);
-    renderer->ApplyTransforms();
+    PushFadedOrigin(renderer);
     const float alpha = GetEffectiveAlpha();
     if (m_blDrawMask && m_pMaskTexture) {
         renderer->DrawTexturedRect(m_pMaskTexture.Peek(), m_rcGame, CGColor{1.0f, 1.0f, 1.0f, alpha}.ToARGB(), 0.0f,
@@ -470,20 +460,15 @@ bool CGGamePointPaintLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGamePointPaintLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-        t.Version();
+    auto first = [&](CRecordTransfer& t) {
         TransferHeadFields(t);
         t.Float(m_fWrongValue);
         TransferNames(t);
         SStroke stroke = Stroke();
-        written = TransferStroke(t, stroke);
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    return TransferSystems(r, *this, nullptr, false) && written;
+        return TransferStroke(t, stroke);
+    };
+    auto rest = [&](CRecordTransfer& r) { return TransferSystems(r, *this, nullptr, false); };
+    return WriteStateStreams(state, second, kStateVersion, kStateVersion, first, rest);
 }
 
 bool CGGamePointPaintLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -615,8 +600,6 @@ bool GetHelp(Paint&, CEditParamValue& v) {
     v.SetText(u"CGGamePointPaintLevelObject::str_object_help");
     return true;
 }
-void RunInit(Paint& o) { o.Init(); }
-void RunSkip(Paint& o) { o.Skip(); }
 
 }  // namespace
 
@@ -642,8 +625,8 @@ const CPropertyRowTable& CGGamePointPaintLevelObject::GetPropertyRows() {
         G::Particles<&O::m_pPSPaint>(u"m_pPSPaint", u"PSPaint"),
         G::Particles<&O::m_pPSPattern>(u"m_pPSPattern", u"PSPattern"),
         G::Particles<&O::m_pOnFailPS>(u"m_pOnFailPS", u"OnFailPS"),
-        R::Button<&RunInit>(u"m_btnInit", u"Init"),
-        R::Button<&RunSkip>(u"m_btnSkip", u"Skip"),
+        R::Button<&O::Init>(u"m_btnInit", u"Init"),
+        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Help"),
         R::End(u"__GamePointPaint Level Object"),
     };

@@ -467,14 +467,6 @@ void CGGamePolygonLeversLevelObject::RestorePlay(int32_t gameState, const std::v
 
 namespace {
 
-bool GetEdit(Levers& o, CEditParamValue& value) {
-    value.SetBool(o.m_blEditMode);
-    return true;
-}
-bool SetEdit(Levers& o, const CEditParamValue& value) {
-    o.SetEditMode(value.m_blValue);
-    return true;
-}
 template <int32_t Index>
 bool GetGeometry(Levers& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_pGeom[Index].Peek());
@@ -507,7 +499,7 @@ const CPropertyRowTable& CGGamePolygonLeversLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Object, &GetGeometry<0>, &SetGeometry<0>>(u"m_pGeomLeverNormal", u"Lever Normal Geom"),
         R::Custom<nEPT_Object, &GetGeometry<1>, &SetGeometry<1>>(u"m_pGeomLeverOver", u"Lever Over Geom"),
         R::Custom<nEPT_Object, &GetGeometry<2>, &SetGeometry<2>>(u"m_pGeomTrueState", u"True State Geom"),
-        R::Custom<nEPT_Bool, &GetEdit, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"Edit Mode"),
         R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),

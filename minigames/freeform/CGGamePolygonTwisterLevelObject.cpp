@@ -217,21 +217,20 @@ void CGGamePolygonTwisterLevelObject::CleanUp() {
 // ---- Board ----
 
 bool CGGamePolygonTwisterLevelObject::SetGroupCount(int32_t count) {
-    if (!Counts(count, m_nChildInGroupCount)) {
-        LogSizeRefused(count, u"groups");
-        return false;
-    }
-    m_nGroupCount = count;
-    Build();
-    return true;
+    return SetCounts(count, m_nChildInGroupCount, count, u"groups");
 }
 
 bool CGGamePolygonTwisterLevelObject::SetChildCount(int32_t count) {
-    if (!Counts(m_nGroupCount, count)) {
-        LogSizeRefused(count, u"pieces per group");
+    return SetCounts(m_nGroupCount, count, count, u"pieces per group");
+}
+
+bool CGGamePolygonTwisterLevelObject::SetCounts(int32_t groups, int32_t children, int32_t asked, const char16_t* what) {
+    if (!Counts(groups, children)) {
+        LogSizeRefused(asked, what);
         return false;
     }
-    m_nChildInGroupCount = count;
+    m_nGroupCount = groups;
+    m_nChildInGroupCount = children;
     Build();
     return true;
 }
@@ -652,19 +651,6 @@ void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObjec
 
 // ---- Properties ----
 
-namespace {
-
-bool GetTwisterEdit(Twister& o, CEditParamValue& value) {
-    value.SetBool(o.m_blEditMode);
-    return true;
-}
-bool SetTwisterEdit(Twister& o, const CEditParamValue& value) {
-    o.SetEditMode(value.m_blValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
     using O = CGGamePolygonTwisterLevelObject;
     using R = TMiniGameRows<O>;
@@ -683,7 +669,7 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrCenterEnvs", nEPT_Array, u"Center Envs Array"),
         G::Geometry<&O::m_pGeomButtonNormal>(u"m_pGeomButtonNormal", u"Button Normal"),
         G::Geometry<&O::m_pGeomButtonOver>(u"m_pGeomButtonOver", u"Button Over"),
-        R::Custom<nEPT_Bool, &GetTwisterEdit, &SetTwisterEdit>(u"m_blEditMode", u"Edit Mode"),
+        R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"Edit Mode"),
         R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),
         R::Button<&O::Init>(u"m_btnInit", u"Init"),

@@ -123,6 +123,8 @@ public:
     CGMatrix m_mtrxTurnBase;
 
 private:
+    // Takes both counts and rebuilds; refused counts log `asked` as `what`.
+    bool SetCounts(int32_t groups, int32_t children, int32_t asked, const char16_t* what);
     GeometryList* FindGeometryList(const char16_t* name);
     CGExpSimpleGeometryR* PressedEnv();
     CGExpSimpleGeometryR* Env(int32_t index) const;

@@ -66,6 +66,17 @@ bool HitsGeometry(CGExpSimpleGeometryR* geometry, float x, float y) {
     return geometry && geometry->HitTest(x, y, &z);
 }
 
+// The last piece (keys or holes) whose normal look holds the point, or -1.
+template <class Piece>
+int32_t TopmostAt(const CGRefArray<Piece>& pieces, float x, float y) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < pieces.GetCount(); ++i) {
+        const Piece* piece = pieces.GetItems()[i];
+        if (HitsGeometry(piece->m_Geometry[Keys::kNormal].Peek(), x - piece->m_vPos.x, y - piece->m_vPos.y)) found = i;
+    }
+    return found;
+}
+
 }  // namespace
 
 // ---- Ratios ----
@@ -232,8 +243,7 @@ IElementArray* CGGameRotateKeysLevelObject::FindElementArray(const char16_t* nam
 }
 
 const SPuzzleCommands& CGGameRotateKeysLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedOwnResetTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionReset>();
 }
 
 void CGGameRotateKeysLevelObject::RunAction(int32_t action) {
@@ -289,23 +299,9 @@ bool CGGameRotateKeysLevelObject::AllKeysPlaced() const {
     return true;
 }
 
-int32_t CGGameRotateKeysLevelObject::KeyAt(float x, float y) const {
-    int32_t found = -1;
-    for (int32_t i = 0; i < m_arrKeys.GetCount(); ++i) {
-        const CKeys* key = m_arrKeys.GetItems()[i];
-        if (HitsGeometry(key->m_Geometry[kNormal].Peek(), x - key->m_vPos.x, y - key->m_vPos.y)) found = i;
-    }
-    return found;
-}
+int32_t CGGameRotateKeysLevelObject::KeyAt(float x, float y) const { return TopmostAt(m_arrKeys, x, y); }
 
-int32_t CGGameRotateKeysLevelObject::HoleAt(float x, float y) const {
-    int32_t found = -1;
-    for (int32_t i = 0; i < m_arrHoles.GetCount(); ++i) {
-        const CKeyHole* hole = m_arrHoles.GetItems()[i];
-        if (HitsGeometry(hole->m_Geometry[kNormal].Peek(), x - hole->m_vPos.x, y - hole->m_vPos.y)) found = i;
-    }
-    return found;
-}
+int32_t CGGameRotateKeysLevelObject::HoleAt(float x, float y) const { return TopmostAt(m_arrHoles, x, y); }
 
 void CGGameRotateKeysLevelObject::Shuffle() {
     const int32_t holes = m_arrHoles.GetCount();
@@ -683,19 +679,6 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 
 // ---- Properties ----
 
-namespace {
-
-bool GetEditing(Keys& o, CEditParamValue& value) {
-    value.SetBool(o.m_blEditingMode);
-    return true;
-}
-bool SetEditing(Keys& o, const CEditParamValue& value) {
-    o.SetEditingMode(value.m_blValue);
-    return true;
-}
-
-}  // namespace
-
 const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
     using O = CGGameRotateKeysLevelObject;
     using R = TMiniGameRows<O>;
@@ -707,7 +690,7 @@ const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrKeys", nEPT_Array, u"Keys"),
         R::Field<nEPT_Int, &O::m_nShuffleCount>(u"m_nShuffleCount", u"Shuffle Count"),
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"RotateTime"),
-        R::Custom<nEPT_Bool, &GetEditing, &SetEditing>(u"m_blEditingMode", u"Editing Mode"),
+        R::Access<nEPT_Bool, &O::m_blEditingMode, &O::SetEditingMode>(u"m_blEditingMode", u"Editing Mode"),
         R::Field<nEPT_String, &O::m_strSndTakeKey>(u"m_strSndTakeKey", u"Take Key Sound"),
         R::Field<nEPT_String, &O::m_strSndReturnKey>(u"m_strSndReturnKey", u"Return Key Sound"),
         R::Field<nEPT_String, &O::m_strSndEnterKey>(u"m_strSndEnterKey", u"Enter Key Sound"),

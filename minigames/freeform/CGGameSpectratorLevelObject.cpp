@@ -140,20 +140,14 @@ bool CGGameSpectratorLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGameSpectratorLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    bool written = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
-        t.Version();
+    auto first = [&](CRecordTransfer& t) {
         TransferSettings(t);
         t.Float(m_fEyeRadius);
         t.Float(m_v2EyeCenterPos.x);
-        t.Float(m_v2EyeCenterPos.y);
-        written = t.Ok();
-    }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
-    r.Version();
-    return GameFields_Geometry(r, m_pGeomEye, nullptr, false) && written;
+        return t.Float(m_v2EyeCenterPos.y);
+    };
+    auto rest = [&](CRecordTransfer& r) { return GameFields_Geometry(r, m_pGeomEye, nullptr, false); };
+    return WriteStateStreams(state, second, kRecordVersion, kRecordVersion, first, rest);
 }
 
 bool CGGameSpectratorLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

@@ -19,14 +19,7 @@ CGTurnedPuzzleLevelObject::CGTurnedPuzzleLevelObject(int32_t clsid, const char16
 }
 
 const SPuzzleCommands& CGTurnedPuzzleLevelObject::Commands() const {
-    static constexpr SPuzzleCommand kTexts[] = {
-        {u"skip_btn", kActionSkip},
-        {u"btn_skip", kActionSkip},
-        {u"reset", kActionReset, true},
-        {u"start", kActionInit, true},
-    };
-    static constexpr SPuzzleCommands kCommands{kTexts, 4, false, false};
-    return kCommands;
+    return SkipResetOrStartCommands<kActionReset, kActionInit>();
 }
 
 void CGTurnedPuzzleLevelObject::RunAction(int32_t action) {
@@ -46,11 +39,7 @@ bool CGTurnedPuzzleLevelObject::HitTest(float x, float y, float* z) {
 }
 
 bool CGTurnedPuzzleLevelObject::GetRect(CGRect& out, bool world) {
-    CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    at.x += (m_rcGame.left + m_rcGame.right) * 0.5f;
-    at.y += (m_rcGame.top + m_rcGame.bottom) * 0.5f;
-    out = {m_rcGame.left + at.x, m_rcGame.top + at.y, m_rcGame.right + at.x, m_rcGame.bottom + at.y,
-           m_rcGame.z + at.z};
+    GetCentredRect(out, world);
     return true;
 }
 

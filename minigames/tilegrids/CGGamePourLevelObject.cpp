@@ -44,21 +44,7 @@ bool IsAnimationName(const char16_t* name) {
 
 // ---- Bottles ----
 
-struct BottleRows {
-    template <int32_t Index>
-    static bool Get(Bottle& o, CEditParamValue& value) {
-        value.SetObjectRef(o.m_pGeom[Index].Peek());
-        return true;
-    }
-    template <int32_t Index>
-    static bool Set(Bottle& o, const CEditParamValue& value) {
-        return GameFields_TakeGeometry(value, o.m_pGeom[Index]);
-    }
-    template <int32_t Index>
-    static constexpr SPropertyRow Row(const char16_t* caption) {
-        return TPropertyRows<Bottle>::Custom<nEPT_Object, &Get<Index>, &Set<Index>>(kPourGeometryNames[Index], caption);
-    }
-};
+using BottleRows = TGameLookRows<Bottle, &Bottle::m_pGeom, kPourGeometryNames>;
 
 const CPropertyRowTable& Bottle::GetPropertyRows() {
     using O = Bottle;
@@ -71,9 +57,9 @@ const CPropertyRowTable& Bottle::GetPropertyRows() {
         R::PackedColor<&O::m_nColor>(u"m_nColor", u"Fill Color"),
         R::Field<nEPT_Vector2, &O::m_vPos>(u"m_vPos", u"Bottle Pos"),
         R::Field<nEPT_Vector2, &O::m_vCheckAnimPos>(u"m_vCheckAnimPos", u"Check Anim Pos"),
-        BottleRows::Row<0>(u"Geometry Normal"),
-        BottleRows::Row<1>(u"Geometry Over"),
-        BottleRows::Row<2>(u"Geometry Select"),
+        BottleRows::Look<0>(u"Geometry Normal"),
+        BottleRows::Look<1>(u"Geometry Over"),
+        BottleRows::Look<2>(u"Geometry Select"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;

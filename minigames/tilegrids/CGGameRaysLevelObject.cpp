@@ -209,12 +209,7 @@ void CGGameRaysLevelObject::PlayUnlessPlaying(const CGString& name) {
 void CGGameRaysLevelObject::Fail() {
     if (m_nGameState == kOver) return;
     m_nGameState = kOver;
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !m_pOnIncorrectEvents) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    m_pOnIncorrectEvents->Execute(machine.Peek(), frame.Peek());
+    RunFrameEvents(m_pOnIncorrectEvents.Peek());
 }
 
 void CGGameRaysLevelObject::AppendRay(const CGVector2& start, const CGVector2& direction, int32_t source) {

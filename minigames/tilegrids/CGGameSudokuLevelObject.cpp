@@ -14,7 +14,6 @@
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "minigames/tilegrids/TileGridLookList.h"
 #include "render/CGERenderer.h"
-#include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicEvent.h"
@@ -88,22 +87,9 @@ bool CGGameSudokuLevelObject::SetArrayElement(const char16_t* name, int32_t inde
 }
 
 void CGGameSudokuLevelObject::ExecuteEvent(CGEvent* event) {
-    if (!event) return;
-    const int32_t kind = event->GetKind();
-    if (kind == EGLEID_CmdEvent) {
-        event->SetProcessed(true);
-        auto* command = dynamic_cast<CGCmdEvent*>(event);
-        if (command && command->m_nCmdID == kSkipCommand) Skip();
-        return;
-    }
-    if (kind != EGLEID_CmdStringEvent) {
-        CGLevelObject::ExecuteEvent(event);
-        return;
-    }
-    event->SetProcessed(true);
-    auto* command = dynamic_cast<CGCmdStringEvent*>(event);
+    const CGString* command = TakeCommandText(event, true);
     if (!command) return;
-    const CGString& text = command->m_strCmdID;
+    const CGString& text = *command;
     if (NamesOneOf(text, {u"skip", u"skip_btn", u"btn_skip"})) Skip();
     if (NamesOneOf(text, {u"reset", u"reset_btn", u"btn_reset"})) Init();
     if (NamesOneOf(text, {u"check_correct"})) Check();
@@ -184,14 +170,7 @@ void CGGameSudokuLevelObject::Skip() {
     Solve();
 }
 
-void CGGameSudokuLevelObject::Check() {
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame || !m_pOnCheckEventsFAIL) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(frame->GetLogicVMRef());
-    m_pOnCheckEventsFAIL->Execute(machine.Peek(), frame.Peek());
-}
+void CGGameSudokuLevelObject::Check() { RunFrameEvents(m_pOnCheckEventsFAIL.Peek()); }
 
 // ---- Mouse ----
 

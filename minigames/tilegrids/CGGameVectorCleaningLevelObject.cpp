@@ -221,16 +221,7 @@ bool CGGameVectorCleaningLevelObject::Update(int32_t frameId, float seconds) {
 
 bool CGGameVectorCleaningLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
-    const CGVector2 shake = DrawVibrationOffset();
-    CGMatrix scale;
-    scale.SetScaling(m_fFadeScale, m_fFadeScale, 1.0f);
-    CGMatrix move;
-    move.SetTranslation(m_vPos.x + shake.x, m_vPos.y + shake.y, m_vPos.z);
-    CGMatrix local;
-    scale.Multiply(local, move);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(local);
-    renderer->ApplyTransforms();
+    PushFadedOrigin(renderer);
     const float alpha = GetEffectiveAlpha();
     if (m_pGeom) {
         m_pGeom->SetAlpha(alpha);
