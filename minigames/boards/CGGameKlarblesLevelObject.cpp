@@ -148,8 +148,7 @@ IElementArray* CGGameKlarblesLevelObject::FindElementArray(const char16_t* name)
 }
 
 const SPuzzleCommands& CGGameKlarblesLevelObject::Commands() const {
-    static constexpr SPuzzleCommands kCommands{kSkipOrFoldedResetTexts, 3, false, false};
-    return kCommands;
+    return SkipOrResetCommands<kActionInit>();
 }
 
 void CGGameKlarblesLevelObject::CleanUp() {
