@@ -4,9 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "effects/sprites/SpriteDrawnLayers.h"
 #include "foundation/CGVector3.h"
+#include "render/CGERMaterial.h"
+#include "render/CGERRectFrameLines.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFGR.h"
 
 namespace KV3 {
 namespace {
@@ -14,6 +18,18 @@ namespace {
 // How far a box reaches past its piece on every side: boxes that touch
 // count as overlapping, even after rounding.
 constexpr float kBoxMargin = 1.0f / 64.0f;
+// How far a line's pixels may lie from it: half a pixel, and as much again
+// for a world drawn at down to half a pixel per unit.
+constexpr float kLineReach = 1.0f;
+// How far DrawTexturedRect may move a rectangle's edges, snapping them to
+// whole pixels minus half a pixel.
+constexpr float kRectReach = 1.5f;
+
+// `box` widened by `reach` and the margin on every side.
+CGRect Widened(const CGRect& box, float reach) {
+    const float by = reach + kBoxMargin;
+    return {box.left - by, box.top - by, box.right + by, box.bottom + by, 0.0f};
+}
 
 // The box of `box` carried through the affine `place`, with the margin.
 CGRect PlacedBox(const CGRect& box, const CGMatrix& place) {
@@ -27,7 +43,13 @@ CGRect PlacedBox(const CGRect& box, const CGMatrix& place) {
                    0.0f};
         }
     }
-    return {out.left - kBoxMargin, out.top - kBoxMargin, out.right + kBoxMargin, out.bottom + kBoxMargin, 0.0f};
+    return Widened(out, 0.0f);
+}
+
+// The material whose colour the geometry is drawn in; null without one.
+CGERMaterial* MaterialOf(const CGExpSimpleGeometryR& geometry) {
+    const TVFGR* mesh = geometry.PeekMesh();
+    return mesh != nullptr ? mesh->PeekMaterial() : nullptr;
 }
 
 bool Overlap(const CGRect& a, const CGRect& b) {
@@ -38,14 +60,65 @@ bool Overlap(const CGRect& a, const CGRect& b) {
 
 void CSteppedBoardBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* look, float alpha, const CGMatrix& place) {
     if (renderer == nullptr || look == nullptr) return;
+    look->SetAlpha(alpha);
+    AddGeometry(renderer, look, place);
+}
+
+bool CSteppedBoardBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGMatrix& place) {
+    if (renderer == nullptr || animation == nullptr) return false;
+    return SpriteAnim_ForEachDrawnLayer(*animation, place,
+                                        [this, renderer](CGExpSimpleGeometryR* geometry, const CGMatrix& layerPlace) {
+                                            AddGeometry(renderer, geometry, layerPlace);
+                                        });
+}
+
+void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
     CGRect extent;
-    if (!CGERGeometryBatch::GetExtent(*look, &extent)) {
-        Flush(renderer);
-        look->SetAlpha(alpha);
-        m_batch.Add(renderer, look, place);
+    if (CGERGeometryBatch::GetExtent(*geometry, &extent)) {
+        const CGColor color = MaterialOf(*geometry)->m_vColor;
+        m_pieces.push_back({EKind::kGeometry, geometry, place, color, 0, PlacedBox(extent, place), 0});
         return;
     }
-    m_pieces.push_back({look, alpha, place, PlacedBox(extent, place), 0});
+    // Drawn at once: the queue first, which gives the queued materials
+    // their colours back, so this geometry's own is kept aside.
+    CGERMaterial* material = MaterialOf(*geometry);
+    const CGColor own = material != nullptr ? material->m_vColor : CGColor{};
+    Flush(renderer);
+    if (material != nullptr) material->m_vColor = own;
+    m_batch.Add(renderer, geometry, place);
+}
+
+void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMatrix& place) {
+    CVertexCT1 lines[8];
+    RectFrameLines(rect, color, lines);
+    for (int32_t i = 0; i < 8; i += 2) {
+        AddLine(CGERGeometryBatch::Carried(lines[i], place), CGERGeometryBatch::Carried(lines[i + 1], place), color);
+    }
+}
+
+void CSteppedBoardBatch::AddLine(const CVertexCT1& from, const CVertexCT1& to, uint32_t color) {
+    const CGRect ends{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y),
+                      0.0f};
+    CGColor look;
+    CGColor::FromARGB(look, color);
+    m_pieces.push_back({EKind::kLine, nullptr, CGMatrix(), look, static_cast<uint32_t>(m_lineVertices.size()),
+                        Widened(ends, kLineReach), 0});
+    m_lineVertices.push_back(from);
+    m_lineVertices.push_back(to);
+}
+
+void CSteppedBoardBatch::AddRect(const CGRect& rect, uint32_t color) {
+    const CGRect ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                         std::max(rect.left, rect.right), std::max(rect.top, rect.bottom), 0.0f};
+    CGColor look;
+    CGColor::FromARGB(look, color);
+    m_pieces.push_back({EKind::kRect, nullptr, CGMatrix(), look, static_cast<uint32_t>(m_rects.size()),
+                        Widened(ordered, kRectReach), 0});
+    m_rects.push_back({rect, color});
+}
+
+bool CSteppedBoardBatch::SameLook(const SPiece& a, const SPiece& b) {
+    return a.kind == b.kind && a.look == b.look && a.color == b.color;
 }
 
 void CSteppedBoardBatch::BeginGrid() {
@@ -94,7 +167,8 @@ int32_t CSteppedBoardBatch::LevelOf(const SPiece& piece, int32_t c0, int32_t c1,
                 at = link.next;
                 const SPiece& earlier = m_pieces[link.piece];
                 if (!Overlap(earlier.box, piece.box)) continue;
-                const bool sameLook = earlier.look == piece.look && earlier.alpha == piece.alpha;
+                const bool sameLook = SameLook(earlier, piece);
+                if (sameLook && IsFlat(piece)) continue;
                 level = std::max(level, sameLook ? earlier.level : earlier.level + 1);
             }
         }
@@ -132,19 +206,67 @@ void CSteppedBoardBatch::PlaceInLevels() {
 
 void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
     if (m_pieces.empty()) return;
+    if (renderer == nullptr) {
+        Clear();
+        return;
+    }
     PlaceInLevels();
     int32_t level = 0;
     for (const uint32_t i : m_order) {
         const SPiece& piece = m_pieces[i];
         if (piece.level != level) {
-            m_batch.Draw(renderer);
+            DrawLevel(renderer);
             level = piece.level;
         }
-        piece.look->SetAlpha(piece.alpha);
-        m_batch.Add(renderer, piece.look, piece.place);
+        Stage(renderer, piece);
     }
-    m_batch.Draw(renderer);
+    DrawLevel(renderer);
+    RestoreColors();
+    Clear();
+}
+
+void CSteppedBoardBatch::Clear() {
     m_pieces.clear();
+    m_lineVertices.clear();
+    m_rects.clear();
+}
+
+void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece) {
+    switch (piece.kind) {
+        case EKind::kGeometry:
+            MaterialOf(*piece.look)->m_vColor = piece.color;
+            m_batch.Add(renderer, piece.look, piece.place);
+            return;
+        case EKind::kLine:
+            m_levelLines.push_back(m_lineVertices[piece.shape]);
+            m_levelLines.push_back(m_lineVertices[piece.shape + 1]);
+            return;
+        case EKind::kRect: {
+            const SRect& r = m_rects[piece.shape];
+            m_levelRects.Add(r.rect, r.color, 0.0f, 0.0f, 1.0f, 1.0f);
+            m_blLevelRects = true;
+            return;
+        }
+    }
+}
+
+void CSteppedBoardBatch::DrawLevel(CGERenderer* renderer) {
+    m_batch.Draw(renderer);
+    if (m_levelLines.empty() && !m_blLevelRects) return;
+    // Lines and rectangles are drawn with the device's own transforms.
+    renderer->ApplyTransforms();
+    if (!m_levelLines.empty()) {
+        renderer->DrawRectFrames(static_cast<int32_t>(m_levelLines.size() / 2), m_levelLines.data());
+        m_levelLines.clear();
+    }
+    m_levelRects.Draw(renderer, nullptr);
+    m_blLevelRects = false;
+}
+
+void CSteppedBoardBatch::RestoreColors() {
+    for (const SPiece& piece : m_pieces) {
+        if (piece.kind == EKind::kGeometry) MaterialOf(*piece.look)->m_vColor = piece.color;
+    }
 }
 
 }  // namespace KV3
