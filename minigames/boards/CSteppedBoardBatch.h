@@ -62,24 +62,25 @@ public:
 private:
     enum class EKind : uint8_t { kGeometry, kLine, kRect };
     struct SPiece {
-        EKind kind;
-        // Geometry pieces: the geometry and where it is placed.
+        // Geometry pieces: the geometry.
         CGExpSimpleGeometryR* look;
-        CGMatrix place;
         // A geometry's material colour, or the colour of a line or rectangle.
         CGColor color;
-        // Lines: the first of the two vertices in m_lineVertices; rectangles:
-        // the index of the rectangle in m_rects.
-        uint32_t shape;
         CGRect box;
         int32_t level;
+        // Geometry pieces: the index of their place in m_places; lines: the
+        // first of their two vertices in m_lineVertices; rectangles: their
+        // index in m_rects.
+        uint32_t shape;
+        EKind kind;
     };
     struct SRect {
         CGRect rect;
         uint32_t color;
     };
-    // A piece entered in a cell of the overlap grid: the cell's pieces are a
-    // chain through `next` (-1 ends it), the latest first.
+    // A piece entered in a cell of the overlap grid: the cell's geometry
+    // pieces and its flat pieces are two chains through `next` (-1 ends
+    // one), the latest first.
     struct SLink {
         uint32_t piece;
         int32_t next;
@@ -88,7 +89,8 @@ private:
     // `place`; one a batch cannot carry is drawn at once, after what is
     // queued.
     void AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place);
-    void AddLine(const CVertexCT1& from, const CVertexCT1& to, uint32_t color);
+    // Queues a line in colour `look`.
+    void AddLine(const CVertexCT1& from, const CVertexCT1& to, const CGColor& look);
     // Whether two pieces look alike, and whether such pieces may be drawn
     // in any order among themselves.
     static bool SameLook(const SPiece& a, const SPiece& b);
@@ -101,6 +103,11 @@ private:
     // The lowest level that keeps `piece` after every earlier piece its box
     // overlaps (above those of another look) in the grid cells given.
     int32_t LevelOf(const SPiece& piece, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
+    // `level` raised to keep `piece` after the earlier pieces of the chain
+    // from `head` its box overlaps.
+    int32_t LevelAbove(const SPiece& piece, int32_t head, int32_t level) const;
+    // Enters the placed piece of that index in the grid cell.
+    void Enter(uint32_t index, size_t cell);
     // Puts a queued piece into the batch of its kind for the current level.
     void Stage(CGERenderer* renderer, const SPiece& piece);
     // Draws the batches of the current level.
@@ -113,11 +120,22 @@ private:
 
     static constexpr int32_t kMaxCells = 64;
     std::vector<SPiece> m_pieces;
+    std::vector<CGMatrix> m_places;
     std::vector<CVertexCT1> m_lineVertices;
     std::vector<SRect> m_rects;
+    // Per grid cell: the heads of its geometry and of its flat chain.
     std::vector<int32_t> m_heads;
+    // Per grid cell: one above the highest level of a piece entered there.
+    std::vector<int32_t> m_tops;
+    // Per grid cell: a flat piece entered there when all of them look
+    // alike, else kNoFlatLook (none) or kMixedFlatLooks.
+    static constexpr int32_t kNoFlatLook = -1;
+    static constexpr int32_t kMixedFlatLooks = -2;
+    std::vector<int32_t> m_flatLooks;
     std::vector<SLink> m_links;
     std::vector<uint32_t> m_order;
+    // Where each level's pieces begin in m_order, while it is filled.
+    std::vector<uint32_t> m_levelStarts;
     CGRect m_bounds;
     float m_fCell = 1.0f;
     int32_t m_nCols = 1;
