@@ -21,9 +21,6 @@ constexpr float kBoxMargin = 1.0f / 64.0f;
 // How far a line's pixels may lie from it: half a pixel, and as much again
 // for a world drawn at down to half a pixel per unit.
 constexpr float kLineReach = 1.0f;
-// How far DrawTexturedRect may move a rectangle's edges, snapping them to
-// whole pixels minus half a pixel.
-constexpr float kRectReach = 1.5f;
 
 // `box` widened by `reach` and the margin on every side.
 CGRect Widened(const CGRect& box, float reach) {
@@ -110,12 +107,16 @@ void CSteppedBoardBatch::AddLine(const CVertexCT1& from, const CVertexCT1& to, c
 }
 
 void CSteppedBoardBatch::AddRect(const CGRect& rect, uint32_t color) {
-    const CGRect ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
-                         std::max(rect.left, rect.right), std::max(rect.top, rect.bottom), 0.0f};
+    // The corners DrawTexturedRect draws, snapped to whole pixels.
+    CVertexCT1 corners[4];
+    TexturedRectCorners(rect, color, 0.0f, 0.0f, 1.0f, 1.0f, corners);
+    const CVertexCT1& a = corners[1];
+    const CVertexCT1& b = corners[2];
+    const CGRect drawn{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0.0f};
     CGColor look;
     CGColor::FromARGB(look, color);
     m_pieces.push_back(
-        {nullptr, look, Widened(ordered, kRectReach), 0, static_cast<uint32_t>(m_rects.size()), EKind::kRect});
+        {nullptr, look, Widened(drawn, 0.0f), 0, static_cast<uint32_t>(m_rects.size()), EKind::kRect});
     m_rects.push_back({rect, color});
 }
 
