@@ -7,9 +7,6 @@
 
 #include "bench/MiniGameBenchHost.h"
 #include "bench/support/BenchPictureSquare.h"
-#include "effects/sprites/CGSpriteAnimFrame.h"
-#include "effects/sprites/CGSpriteAnimFrameLayer.h"
-#include "effects/sprites/CGSpriteAnimation.h"
 #include "minigames/cellgrids/CGChainReactionPuzzleLevelObject.h"
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
 #include "minigames/cellgrids/CellGridsKinds.h"
@@ -22,23 +19,6 @@ namespace {
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
-
-// A looping animation of two frames of 0.1 s, each drawing the square.
-KV3::CGSpriteAnimation* Animation(KV3::CGExpSimpleGeometryR* square) {
-    auto* animation = new KV3::CGSpriteAnimation();
-    for (int32_t i = 0; i < 2; ++i) {
-        auto* frame = new KV3::CGSpriteAnimFrame();
-        frame->m_fDelay = 0.1f;
-        auto* layer = new KV3::CGSpriteAnimFrameLayer();
-        layer->SetGeometry(square);
-        frame->AddLayer(layer);
-        layer->Release();
-        animation->AddFrame(frame);
-        frame->Release();
-    }
-    animation->SetFlags(KV3::CGSpriteAnimation::kFlagPlayLooping);
-    return animation;
-}
 
 template <class Step>
 void RunFrames(benchmark::State& state, MiniGameBenchHost& host, Step&& game) {
@@ -68,8 +48,8 @@ void ChainReactionFrames16x16(benchmark::State& state) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         KV3::CGChainReactionPuzzleElement* cell = game->m_arrPuzzle.GetItems()[i];
         cell->m_nCellColor = 0;
-        cell->m_pCheckedAnim.Adopt(Animation(square));
-        cell->m_pUncheckedAnim.Adopt(Animation(square));
+        cell->m_pCheckedAnim.Adopt(PictureSquareAnimation(square));
+        cell->m_pUncheckedAnim.Adopt(PictureSquareAnimation(square));
     }
     square->Release();
     game->SetColumns(16);

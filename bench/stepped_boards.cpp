@@ -11,14 +11,19 @@
 // 1,000 pieces, so the cost shows whether it grows with the pieces, beside
 // the same look-ups done by walking the piece list. The turn-and-drop
 // matrix at n = 64 drawn frame by frame, a third of its cells fixed and a
-// third loose, each kind its own look. Run with
+// third loose, each kind its own look, and in edit mode at n = 16 and 64
+// with a quarter of its cells blocked. The box board's frames also in edit
+// mode (a frame about every cell) and with every box at its true cell
+// playing its animation. Run with
 // KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "bench/MiniGameBenchHost.h"
 #include "bench/support/BenchPictureSquare.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/MathConvert.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
@@ -133,10 +138,10 @@ void MarbleJumpSearch(benchmark::State& state) {
     renderer->Release();
 }
 
-void BoxFrames(benchmark::State& state) {
-    MiniGameBenchHost host("kv3boards", 1366, 768);
-    if (!host.StartGames(state)) return;
-    KV3::Boards_RegisterKinds();
+// 1,000 boxes on the 64 x 64 board, tilted, each with its own look; with
+// `atTrue` every box stands on its true cell and plays its own looping
+// true-state animation, else every true cell is the far corner.
+KV3::CGGameMultiOrboxLevelObject* Boxes(MiniGameBenchHost& host, bool atTrue) {
     auto* board = new KV3::CGGameMultiOrboxLevelObject();
     host.game = board;
     board->m_vPos = {683.0f, 384.0f, 0.0f};
@@ -144,43 +149,94 @@ void BoxFrames(benchmark::State& state) {
     board->m_Board.rows = board->m_Board.cols = 64;
     board->m_Board.angle = 0.5f;
     KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 10.0f);
+    KV3::CGExpSimpleGeometryR* glow = PictureSquare(host.renderer, 6.0f);
     for (int32_t i = 0; i < 1000; ++i) {
         board->AddNewArrayElement(u"m_arrElements");
         auto* box = board->m_arrElements.GetItems()[i];
         box->m_nInitX = PieceCol(i);
         box->m_nInitY = PieceRow(i);
-        box->m_nTrueX = box->m_nTrueY = 63;
+        box->m_nTrueX = atTrue ? box->m_nInitX : 63;
+        box->m_nTrueY = atTrue ? box->m_nInitY : 63;
         box->SetUseStatic(true);
         box->m_pStatic->m_Look[0].Assign(square);
+        if (!atTrue) continue;
+        box->m_pStatic->m_Look[KV3::CGGameMultiOrboxLevelObject::kTrue].Assign(square);
+        KV3::CGCountedRef<KV3::CGSpriteAnimation> animation;
+        animation.Adopt(PictureSquareAnimation(glow));
+        box->m_pStatic->SetInTrue(animation);
     }
+    glow->Release();
     square->Release();
     board->Init();
+    return board;
+}
+
+// Frames of the box board; with `slide` the first box slides to and fro.
+void RunBoxFrames(benchmark::State& state, MiniGameBenchHost& host, KV3::CGGameMultiOrboxLevelObject* board,
+                  bool slide) {
     int32_t frame = 0;
     const auto step = [&] {
         auto* first = board->m_arrElements.GetItems()[0];
-        if (!first->IsMoving()) first->StartMove(static_cast<int32_t>(first->m_fX) == 0 ? 1 : 0, 0, 0.5f);
+        if (slide && !first->IsMoving()) first->StartMove(static_cast<int32_t>(first->m_fX) == 0 ? 1 : 0, 0, 0.5f);
         host.PlayFrame(*board, ++frame, 1.0f / 60.0f);
     };
     host.RunFrames(state, step);
 }
 
-void MatchFrames(benchmark::State& state) {
+void BoxFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    RunBoxFrames(state, host, Boxes(host, false), true);
+}
+
+// The same board in edit mode: a frame about each of its 4,096 cells.
+void BoxEditFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    KV3::CGGameMultiOrboxLevelObject* board = Boxes(host, false);
+    board->m_blEditMode = true;
+    RunBoxFrames(state, host, board, true);
+}
+
+// Every box at its true cell, its look and its animation drawn.
+void BoxTrueAnimationFrames(benchmark::State& state) {
+    MiniGameBenchHost host("kv3boards", 1366, 768);
+    if (!host.StartGames(state)) return;
+    KV3::Boards_RegisterKinds();
+    RunBoxFrames(state, host, Boxes(host, true), false);
+}
+
+// The turn-and-drop matrix, `side` cells a side of 576 / side pixels, the
+// cells' kinds cycling through `kinds`, in edit mode or not.
+void RunMatchFrames(benchmark::State& state, int32_t side, std::initializer_list<uint8_t> kinds, bool edit) {
     MiniGameBenchHost host("kv3boards", 1366, 768);
     if (!host.StartGames(state)) return;
     KV3::Boards_RegisterKinds();
     auto* matrix = new Match();
     host.game = matrix;
-    matrix->SetMatrixSize(64);
-    matrix->m_fTileW = matrix->m_fTileH = 9.0f;
+    matrix->SetMatrixSize(side);
+    matrix->m_fTileW = matrix->m_fTileH = 576.0f / static_cast<float>(side);
+    matrix->m_blEditMode = edit;
     for (const Match::EGeometry look : {Match::kGeomStatic, Match::kGeomMovable}) {
-        KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, 8.0f);
+        KV3::CGExpSimpleGeometryR* square = PictureSquare(host.renderer, matrix->m_fTileW - 1.0f);
         matrix->m_Geometry[look].Assign(square);
         square->Release();
     }
-    constexpr uint8_t kKinds[] = {Match::kEmpty, Match::kFixed, Match::kLoose};
-    for (size_t i = 0; i < matrix->m_Cells.size(); ++i) matrix->m_Cells[i].kind = kKinds[i % 3];
+    for (size_t i = 0; i < matrix->m_Cells.size(); ++i) matrix->m_Cells[i].kind = kinds.begin()[i % kinds.size()];
     int32_t frame = 0;
     host.RunFrames(state, [&] { host.PlayFrame(*matrix, ++frame, 1.0f / 60.0f); });
+}
+
+void MatchFrames(benchmark::State& state) {
+    RunMatchFrames(state, 64, {Match::kEmpty, Match::kFixed, Match::kLoose}, false);
+}
+
+// In edit mode, a quarter of the cells blocked and shown as squares.
+void MatchEditFrames(benchmark::State& state) {
+    RunMatchFrames(state, static_cast<int32_t>(state.range(0)),
+                   {Match::kEmpty, Match::kFixed, Match::kLoose, Match::kBlocked}, true);
 }
 
 // Asks every cell of the 64 x 64 board for its piece, once per iteration.
@@ -263,8 +319,11 @@ BENCHMARK(MarbleCellLookupsByListWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(bench
 BENCHMARK(BoxCellLookups)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoxCellLookupsByListWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoxFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BoxEditFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BoxTrueAnimationFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MatchFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatchEditFrames)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarbleJumpSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Turn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fall)->Unit(benchmark::kMicrosecond);

@@ -43,6 +43,9 @@ public:
     // `halfWidth` and `halfHeight` of its origin: copies placed at the
     // centres of a grid of tiles that size do not overlap one another.
     static bool FitsTile(const CGExpSimpleGeometryR& geometry, float halfWidth, float halfHeight);
+    // The vertex carried by the affine matrix (row-vector convention), as
+    // Add carries the vertices of its copies.
+    static CVertexCT1 Carried(const CVertexCT1& vertex, const CGMatrix& matrix);
     // Draws the groups in the order their first copies were queued and
     // empties the batch.
     void Draw(CGERenderer* renderer);

@@ -348,6 +348,10 @@ public:
     // in one call with the states and culling of DrawTexturedLine.
     bool DrawTexturedBands(CGERTexture* texture, int32_t triangles, const CVertexCT1* vertices);
     bool DrawRectFrame(uint32_t color, const CGRect& rect);
+    // Lines of two vertices each (frames' RectFrameLines), untextured under
+    // the states in force as DrawRectFrame draws its four, in one draw per
+    // what a dynamic buffer holds; failures are reported as DrawRectFrame's.
+    bool DrawRectFrames(int32_t lines, const CVertexCT1* vertices);
     bool DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor);
     bool DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor, uint32_t middleColor);
     bool DrawTexturedRect(CGERTexture* texture, const CGRect& rect, uint32_t color, float uL, float vT, float uR,

@@ -10,6 +10,7 @@
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERRectBatch.h"
+#include "render/CGERRectFrameLines.h"
 #include "render/CGERTexturedLineCorners.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
@@ -275,15 +276,31 @@ bool CGERenderer::DrawTexturedBands(CGERTexture* texture, int32_t triangles, con
     return drawn;
 }
 
+void RectFrameLines(const CGRect& rect, uint32_t color, CVertexCT1 out[8]) {
+    AppendFrame(out, rect.left - 0.5f, rect.top - 0.5f, rect.right - 0.5f, rect.bottom - 0.5f, rect.z, color);
+}
+
 bool CGERenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {
+    CVertexCT1 vertices[8];
+    RectFrameLines(rect, color, vertices);
+    return DrawRectFrames(4, vertices);
+}
+
+bool CGERenderer::DrawRectFrames(int32_t lines, const CVertexCT1* vertices) {
     if (!m_pDevice || m_arrDynamicVB[0] == nullptr) {
         NoteDrawFailure(u"DrawRectFrame", u"no device or vertex buffer");
         return false;
     }
-    CVertexCT1 vertices[8];
-    AppendFrame(vertices, rect.left - 0.5f, rect.top - 0.5f, rect.right - 0.5f, rect.bottom - 0.5f, rect.z, color);
+    if (lines <= 0 || vertices == nullptr) return lines == 0;
     m_pDevice->SetTexture(0, nullptr);
-    return DrawImmediate(u"DrawRectFrame", PrimitiveType::LineList, 4, vertices, 8);
+    const auto perDraw = static_cast<int32_t>(m_arrDynamicVB[0]->GetSize() / (2 * kVertexStride));
+    bool ok = true;
+    for (int32_t done = 0; ok && done < lines; done += perDraw) {
+        const int32_t count = std::min(perDraw, lines - done);
+        ok = DrawImmediate(u"DrawRectFrame", PrimitiveType::LineList, static_cast<uint32_t>(count), vertices + 2 * done,
+                           static_cast<uint32_t>(2 * count));
+    }
+    return ok;
 }
 
 bool CGERenderer::DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor) {

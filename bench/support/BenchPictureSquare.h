@@ -1,5 +1,9 @@
 #pragma once
-// A square geometry for the mini-game benchmarks' looks.
+// A square geometry for the mini-game benchmarks' looks, and a looping
+// animation drawing it.
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
@@ -26,4 +30,22 @@ inline KV3::CGExpSimpleGeometryR* PictureSquare(KV3::CGERenderer* renderer, floa
     KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
     record->Release();
     return geometry;
+}
+
+// A looping animation of two frames of 0.1 s, each drawing `square`; the
+// caller owns the reference.
+inline KV3::CGSpriteAnimation* PictureSquareAnimation(KV3::CGExpSimpleGeometryR* square) {
+    auto* animation = new KV3::CGSpriteAnimation();
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* frame = new KV3::CGSpriteAnimFrame();
+        frame->m_fDelay = 0.1f;
+        auto* layer = new KV3::CGSpriteAnimFrameLayer();
+        layer->SetGeometry(square);
+        frame->AddLayer(layer);
+        layer->Release();
+        animation->AddFrame(frame);
+        frame->Release();
+    }
+    animation->SetFlags(KV3::CGSpriteAnimation::kFlagPlayLooping);
+    return animation;
 }

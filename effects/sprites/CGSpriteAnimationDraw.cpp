@@ -5,8 +5,7 @@
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
-#include "effects/sprites/SpriteLayerTint.h"
-#include "foundation/CGColor.h"
+#include "effects/sprites/SpriteDrawnLayers.h"
 #include "foundation/StrFunctions.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -98,34 +97,21 @@ void CGSpriteAnimation::SetDrawFiltered(bool filtered) {
 // ---- Drawing ----
 
 bool CGSpriteAnimation::RenderLayers(CGERenderer* renderer, bool outline) {
-    if (!m_blReady || !renderer) return false;
-    CGSpriteAnimFrame* frame = m_nCurrentFrame >= 0 ? PeekFrame(m_nCurrentFrame) : nullptr;
-    if (!frame) return false;
-    const CGMatrix frameMatrix = frame->BuildMatrix();
+    if (!renderer) return false;
     const CGMatrix world = renderer->GetWorldMatrix();
-    renderer->PushWorldMatrix();
-    CGMatrix frameWorld;
-    frameMatrix.Multiply(frameWorld, world);
-    CGColor tint;
-    CGColor::FromARGB(tint, m_dwColor);
-    for (int32_t i = 0; i < frame->GetLayerCount(); ++i) {
-        CGSpriteAnimFrameLayer* layer = frame->PeekLayer(i);
-        if (!layer->IsDrawn()) continue;
-        CGExpSimpleGeometryR* geometry = layer->PeekGeometry();
-        geometry->SetAlpha(layer->m_fAlpha * m_fAlpha);
-        geometry->SetColor(SpriteAnim_TintLayer(layer->m_dwColor, tint));
-        CGMatrix layerWorld;
-        layer->BuildMatrix().Multiply(layerWorld, frameWorld);
-        renderer->SetWorldMatrix(layerWorld);
-        if (outline) {
+    const bool drawn = SpriteAnim_ForEachDrawnLayer(
+        *this, world, [renderer, outline](CGExpSimpleGeometryR* geometry, const CGMatrix& layerWorld) {
+            renderer->SetWorldMatrix(layerWorld);
+            if (!outline) {
+                geometry->Render(renderer);
+                return;
+            }
             renderer->ApplyTransforms();
             geometry->RenderWireframe(renderer, kOutlineColor);
-        } else {
-            geometry->Render(renderer);
-        }
-    }
-    renderer->PopWorldMatrix();
-    return true;
+        });
+    // The world matrix the layers were placed under, back.
+    if (drawn) renderer->SetWorldMatrix(world);
+    return drawn;
 }
 
 bool CGSpriteAnimation::Render(CGERenderer* renderer) { return RenderLayers(renderer, false); }

@@ -4,7 +4,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector3.h"
 #include "minigames/boards/CSteppedBoardBatch.h"
-#include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -16,21 +15,16 @@ bool BoardLooks_Render(CSteppedBoardBatch& batch, CGERenderer* renderer, BoardLo
     move.SetTranslation(at.x, at.y, at.z);
     CGMatrix scaling;
     scaling.SetScaling(at.z, at.z, at.z);
+    CGMatrix place;
+    scaling.Multiply(place, move);
     if (look != animationLook) {
         if (look < 0 || look >= 4 || !looks[look]) return true;
-        CGMatrix place;
-        scaling.Multiply(place, move);
         batch.Add(renderer, looks[look].Peek(), alpha, place);
         return true;
     }
     if (!animation) return true;
-    batch.Flush(renderer);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    renderer->MultiplyWorldMatrix(scaling);
     animation->SetAlpha(alpha);
-    animation->Render(renderer);
-    renderer->PopWorldMatrix();
+    batch.AddAnimation(renderer, animation, place);
     return true;
 }
 

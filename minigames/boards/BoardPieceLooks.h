@@ -28,10 +28,10 @@ struct CGVector3;
 // The four geometries of a piece look, by look number 0-3.
 using BoardLookSet = std::array<CGCountedRef<CGExpSimpleGeometryR>, 4>;
 
-// Draws look `look` moved to `at` and scaled by `at.z` about the current
-// world matrix: `animation` for `animationLook` (nothing when it is null),
-// drawn at once after the pieces `batch` holds, else the geometry of that
-// number, when it exists, queued in `batch`.
+// Queues look `look` in `batch`, moved to `at` and scaled by `at.z` about
+// the current world matrix: the layers of `animation` for `animationLook`
+// (nothing when it is null), else the geometry of that number, when it
+// exists.
 bool BoardLooks_Render(CSteppedBoardBatch& batch, CGERenderer* renderer, BoardLookSet& looks, int32_t look,
                        float alpha, const CGVector3& at, int32_t animationLook, CGSpriteAnimation* animation);
 // Whether the geometry of look `look` exists and is hit at (x, y) under the matrix.

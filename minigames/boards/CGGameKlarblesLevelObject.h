@@ -73,8 +73,8 @@ public:
         ~CKlarblesStatic() override;
         static CKlarblesStatic* Make();
         int32_t GetPropertyClassID(const char16_t* name) override;
-        // Queues look `look` in `batch` at `at` (z: the scale); the delete
-        // animation is drawn at once, after what the batch holds.
+        // Queues look `look` in `batch` at `at` (z: the scale); for the delete
+        // animation, its layers.
         bool Render(CSteppedBoardBatch& batch, CGERenderer* renderer, int32_t look, float alpha, const CGVector3& at);
         void UpdateAnimation(float seconds);
         bool RewindAnimation();

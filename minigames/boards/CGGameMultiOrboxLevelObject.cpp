@@ -6,7 +6,6 @@
 
 #include "audio/CGSndManager.h"
 #include "effects/sprites/CGSpriteAnimation.h"
-#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector2.h"
@@ -35,6 +34,9 @@ constexpr int32_t kMultiOrboxPlayedStateVersion = 3;
 
 using Step = CGGameMultiOrboxLevelObject::SBoxStep;
 
+// The frame about each cell in edit mode: opaque red.
+constexpr uint32_t kEditFrameColor = 0xFFFF0000u;
+
 // Where a box stands or steps: the cells of its step, its place and the
 // step's time left.
 bool TransferStep(CRecordTransfer& t, Step& s) {
@@ -46,11 +48,6 @@ bool TransferStep(CRecordTransfer& t, Step& s) {
     t.Float(s.y);
     t.Float(s.timeLeft);
     return t.Ok();
-}
-
-void PushMatrix(CGERenderer* renderer, const CGMatrix& matrix) {
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(matrix);
 }
 
 }  // namespace
@@ -529,20 +526,10 @@ bool CGGameMultiOrboxLevelObject::Render(CGERenderer* renderer) {
     for (int32_t row = 0; row < m_Board.rows; ++row) {
         for (int32_t col = 0; col < m_Board.cols; ++col) {
             if (m_blEditMode) {
-                // The frame is drawn by itself, after the pieces before it.
-                m_Batch.Flush(renderer);
                 const CGVector3 c = Project(static_cast<float>(col), static_cast<float>(row));
                 CGMatrix move;
                 move.SetTranslation(c.x, c.y, c.z);
-                PushMatrix(renderer, move);
-                renderer->ApplyTransforms();
-                CGColor red;
-                red.r = 255.0f;
-                red.g = 0.0f;
-                red.b = 0.0f;
-                red.a = 1.0f;
-                renderer->DrawRectFrame(red.ToARGB(), {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f});
-                renderer->PopWorldMatrix();
+                m_Batch.AddFrame(kEditFrameColor, {-8.0f, -8.0f, 8.0f, 8.0f, 0.0f}, move);
             }
             const int32_t index = FindElementAt(col, row);
             if (index < 0) continue;

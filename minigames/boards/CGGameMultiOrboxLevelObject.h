@@ -63,8 +63,8 @@ public:
         ~CMultiOrboxStatic() override;
         static CMultiOrboxStatic* Make();
         int32_t GetPropertyClassID(const char16_t* name) override;
-        // Queues look `look` in `batch` at `at` (z: the scale); the true
-        // animation is drawn at once, after what the batch holds.
+        // Queues look `look` in `batch` at `at` (z: the scale); for the true
+        // animation, its layers.
         bool Render(CSteppedBoardBatch& batch, CGERenderer* renderer, int32_t look, float alpha, const CGVector3& at);
         void UpdateAnimation(float seconds);
         void RewindAnimations();

@@ -426,12 +426,9 @@ void CGGameRotateMatchLevelObject::RenderCells(CGERenderer* renderer, float alph
             const SCell& cell = m_Cells[index];
             const CGVector2 centre = CellCentre(row, col);
             if (cell.kind == kBlocked && m_blEditMode) {
-                // The square is drawn by itself, after the tiles before it.
-                m_Batch.Flush(renderer);
-                renderer->ApplyTransforms();
-                const CGRect rect{centre.x - m_fTileW / 2.0f, centre.y - m_fTileH / 2.0f, centre.x + m_fTileW / 2.0f,
-                                  centre.y + m_fTileH / 2.0f, 0.0f};
-                renderer->DrawTexturedRect(nullptr, rect, kBlockedColour, 0.0f, 0.0f, 1.0f, 1.0f);
+                m_Batch.AddRect({centre.x - m_fTileW / 2.0f, centre.y - m_fTileH / 2.0f, centre.x + m_fTileW / 2.0f,
+                                 centre.y + m_fTileH / 2.0f, 0.0f},
+                                kBlockedColour);
                 continue;
             }
             CGExpSimpleGeometryR* look = cell.kind == kFixed   ? m_Geometry[kGeomStatic].Peek()

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "effects/sprites/SpriteDrawnLayers.h"
 #include "foundation/CGVector3.h"
+#include "render/CGERMaterial.h"
+#include "render/CGERRectFrameLines.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFGR.h"
 
 namespace KV3 {
 namespace {
@@ -14,6 +18,15 @@ namespace {
 // How far a box reaches past its piece on every side: boxes that touch
 // count as overlapping, even after rounding.
 constexpr float kBoxMargin = 1.0f / 64.0f;
+// How far a line's pixels may lie from it: half a pixel, and as much again
+// for a world drawn at down to half a pixel per unit.
+constexpr float kLineReach = 1.0f;
+
+// `box` widened by `reach` and the margin on every side.
+CGRect Widened(const CGRect& box, float reach) {
+    const float by = reach + kBoxMargin;
+    return {box.left - by, box.top - by, box.right + by, box.bottom + by, 0.0f};
+}
 
 // The box of `box` carried through the affine `place`, with the margin.
 CGRect PlacedBox(const CGRect& box, const CGMatrix& place) {
@@ -27,7 +40,13 @@ CGRect PlacedBox(const CGRect& box, const CGMatrix& place) {
                    0.0f};
         }
     }
-    return {out.left - kBoxMargin, out.top - kBoxMargin, out.right + kBoxMargin, out.bottom + kBoxMargin, 0.0f};
+    return Widened(out, 0.0f);
+}
+
+// The material whose colour the geometry is drawn in; null without one.
+CGERMaterial* MaterialOf(const CGExpSimpleGeometryR& geometry) {
+    const TVFGR* mesh = geometry.PeekMesh();
+    return mesh != nullptr ? mesh->PeekMaterial() : nullptr;
 }
 
 bool Overlap(const CGRect& a, const CGRect& b) {
@@ -38,14 +57,71 @@ bool Overlap(const CGRect& a, const CGRect& b) {
 
 void CSteppedBoardBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* look, float alpha, const CGMatrix& place) {
     if (renderer == nullptr || look == nullptr) return;
+    look->SetAlpha(alpha);
+    AddGeometry(renderer, look, place);
+}
+
+bool CSteppedBoardBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGMatrix& place) {
+    if (renderer == nullptr || animation == nullptr) return false;
+    return SpriteAnim_ForEachDrawnLayer(*animation, place,
+                                        [this, renderer](CGExpSimpleGeometryR* geometry, const CGMatrix& layerPlace) {
+                                            AddGeometry(renderer, geometry, layerPlace);
+                                        });
+}
+
+void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
     CGRect extent;
-    if (!CGERGeometryBatch::GetExtent(*look, &extent)) {
-        Flush(renderer);
-        look->SetAlpha(alpha);
-        m_batch.Add(renderer, look, place);
+    if (CGERGeometryBatch::GetExtent(*geometry, &extent)) {
+        const CGColor color = MaterialOf(*geometry)->m_vColor;
+        m_pieces.push_back(
+            {geometry, color, PlacedBox(extent, place), 0, static_cast<uint32_t>(m_places.size()), EKind::kGeometry});
+        m_places.push_back(place);
         return;
     }
-    m_pieces.push_back({look, alpha, place, PlacedBox(extent, place), 0});
+    // Drawn at once: the queue first, which gives the queued materials
+    // their colours back, so this geometry's own is kept aside.
+    CGERMaterial* material = MaterialOf(*geometry);
+    const CGColor own = material != nullptr ? material->m_vColor : CGColor{};
+    Flush(renderer);
+    if (material != nullptr) material->m_vColor = own;
+    m_batch.Add(renderer, geometry, place);
+}
+
+void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMatrix& place) {
+    CVertexCT1 lines[8];
+    RectFrameLines(rect, color, lines);
+    CGColor look;
+    CGColor::FromARGB(look, color);
+    for (int32_t i = 0; i < 8; i += 2) {
+        AddLine(CGERGeometryBatch::Carried(lines[i], place), CGERGeometryBatch::Carried(lines[i + 1], place), look);
+    }
+}
+
+void CSteppedBoardBatch::AddLine(const CVertexCT1& from, const CVertexCT1& to, const CGColor& look) {
+    const CGRect ends{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y),
+                      0.0f};
+    m_pieces.push_back(
+        {nullptr, look, Widened(ends, kLineReach), 0, static_cast<uint32_t>(m_lineVertices.size()), EKind::kLine});
+    m_lineVertices.push_back(from);
+    m_lineVertices.push_back(to);
+}
+
+void CSteppedBoardBatch::AddRect(const CGRect& rect, uint32_t color) {
+    // The corners DrawTexturedRect draws, snapped to whole pixels.
+    CVertexCT1 corners[4];
+    TexturedRectCorners(rect, color, 0.0f, 0.0f, 1.0f, 1.0f, corners);
+    const CVertexCT1& a = corners[1];
+    const CVertexCT1& b = corners[2];
+    const CGRect drawn{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), 0.0f};
+    CGColor look;
+    CGColor::FromARGB(look, color);
+    m_pieces.push_back(
+        {nullptr, look, Widened(drawn, 0.0f), 0, static_cast<uint32_t>(m_rects.size()), EKind::kRect});
+    m_rects.push_back({rect, color});
+}
+
+bool CSteppedBoardBatch::SameLook(const SPiece& a, const SPiece& b) {
+    return a.kind == b.kind && a.look == b.look && a.color == b.color;
 }
 
 void CSteppedBoardBatch::BeginGrid() {
@@ -75,7 +151,10 @@ void CSteppedBoardBatch::BeginGrid() {
         m_nCols = along(width);
         m_nRows = along(height);
     }
-    m_heads.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), -1);
+    const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
+    m_heads.assign(2 * cells, -1);
+    m_tops.assign(cells, 0);
+    m_flatLooks.assign(cells, kNoFlatLook);
     m_links.clear();
 }
 
@@ -89,21 +168,51 @@ int32_t CSteppedBoardBatch::LevelOf(const SPiece& piece, int32_t c0, int32_t c1,
     int32_t level = 0;
     for (int32_t r = r0; r <= r1; ++r) {
         for (int32_t c = c0; c <= c1; ++c) {
-            for (int32_t at = m_heads[static_cast<size_t>(r * m_nCols + c)]; at >= 0;) {
-                const SLink& link = m_links[static_cast<size_t>(at)];
-                at = link.next;
-                const SPiece& earlier = m_pieces[link.piece];
-                if (!Overlap(earlier.box, piece.box)) continue;
-                const bool sameLook = earlier.look == piece.look && earlier.alpha == piece.alpha;
-                level = std::max(level, sameLook ? earlier.level : earlier.level + 1);
-            }
+            const auto cell = static_cast<size_t>(r * m_nCols + c);
+            // Nothing entered here could lift the level further.
+            if (m_tops[cell] <= level) continue;
+            level = LevelAbove(piece, m_heads[2 * cell], level);
+            // Flat pieces of a flat piece's own look leave its level alone.
+            const int32_t flat = m_flatLooks[cell];
+            if (IsFlat(piece) && (flat == kNoFlatLook || (flat >= 0 && SameLook(m_pieces[flat], piece)))) continue;
+            level = LevelAbove(piece, m_heads[2 * cell + 1], level);
         }
     }
     return level;
 }
 
+int32_t CSteppedBoardBatch::LevelAbove(const SPiece& piece, int32_t head, int32_t level) const {
+    for (int32_t at = head; at >= 0;) {
+        const SLink& link = m_links[static_cast<size_t>(at)];
+        at = link.next;
+        const SPiece& earlier = m_pieces[link.piece];
+        if (earlier.level < level || !Overlap(earlier.box, piece.box)) continue;
+        const bool sameLook = SameLook(earlier, piece);
+        if (sameLook && IsFlat(piece)) continue;
+        level = std::max(level, sameLook ? earlier.level : earlier.level + 1);
+    }
+    return level;
+}
+
+void CSteppedBoardBatch::Enter(uint32_t index, size_t cell) {
+    const SPiece& piece = m_pieces[index];
+    const bool flat = IsFlat(piece);
+    int32_t& head = m_heads[2 * cell + (flat ? 1 : 0)];
+    m_links.push_back({index, head});
+    head = static_cast<int32_t>(m_links.size() - 1);
+    m_tops[cell] = std::max(m_tops[cell], piece.level + 1);
+    if (!flat) return;
+    int32_t& look = m_flatLooks[cell];
+    if (look == kNoFlatLook) {
+        look = static_cast<int32_t>(index);
+    } else if (look >= 0 && !SameLook(m_pieces[look], piece)) {
+        look = kMixedFlatLooks;
+    }
+}
+
 void CSteppedBoardBatch::PlaceInLevels() {
     BeginGrid();
+    int32_t levels = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         SPiece& piece = m_pieces[i];
         const int32_t c0 = GridCell(piece.box.left, m_bounds.left, m_nCols);
@@ -111,40 +220,86 @@ void CSteppedBoardBatch::PlaceInLevels() {
         const int32_t r0 = GridCell(piece.box.top, m_bounds.top, m_nRows);
         const int32_t r1 = GridCell(piece.box.bottom, m_bounds.top, m_nRows);
         piece.level = LevelOf(piece, c0, c1, r0, r1);
+        levels = std::max(levels, piece.level + 1);
         for (int32_t r = r0; r <= r1; ++r) {
-            for (int32_t c = c0; c <= c1; ++c) {
-                int32_t& head = m_heads[static_cast<size_t>(r * m_nCols + c)];
-                m_links.push_back({static_cast<uint32_t>(i), head});
-                head = static_cast<int32_t>(m_links.size() - 1);
-            }
+            for (int32_t c = c0; c <= c1; ++c) Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
         }
     }
-    // Level by level, pieces of a level in queue order (std::sort does not
-    // allocate, unlike a stable sort).
+    // Level by level, pieces of a level in queue order: counted out by
+    // level, as the levels are few.
+    m_levelStarts.assign(static_cast<size_t>(levels) + 1, 0);
+    for (const SPiece& piece : m_pieces) ++m_levelStarts[static_cast<size_t>(piece.level) + 1];
+    for (size_t l = 1; l < m_levelStarts.size(); ++l) m_levelStarts[l] += m_levelStarts[l - 1];
     m_order.resize(m_pieces.size());
-    for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<uint32_t>(i);
-    std::sort(m_order.begin(), m_order.end(), [this](uint32_t a, uint32_t b) {
-        const int32_t la = m_pieces[a].level;
-        const int32_t lb = m_pieces[b].level;
-        return la != lb ? la < lb : a < b;
-    });
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        m_order[m_levelStarts[static_cast<size_t>(m_pieces[i].level)]++] = static_cast<uint32_t>(i);
+    }
 }
 
 void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
     if (m_pieces.empty()) return;
+    if (renderer == nullptr) {
+        Clear();
+        return;
+    }
     PlaceInLevels();
     int32_t level = 0;
     for (const uint32_t i : m_order) {
         const SPiece& piece = m_pieces[i];
         if (piece.level != level) {
-            m_batch.Draw(renderer);
+            DrawLevel(renderer);
             level = piece.level;
         }
-        piece.look->SetAlpha(piece.alpha);
-        m_batch.Add(renderer, piece.look, piece.place);
+        Stage(renderer, piece);
     }
-    m_batch.Draw(renderer);
+    DrawLevel(renderer);
+    RestoreColors();
+    Clear();
+}
+
+void CSteppedBoardBatch::Clear() {
     m_pieces.clear();
+    m_places.clear();
+    m_lineVertices.clear();
+    m_rects.clear();
+}
+
+void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece) {
+    switch (piece.kind) {
+        case EKind::kGeometry:
+            MaterialOf(*piece.look)->m_vColor = piece.color;
+            m_batch.Add(renderer, piece.look, m_places[piece.shape]);
+            return;
+        case EKind::kLine:
+            m_levelLines.push_back(m_lineVertices[piece.shape]);
+            m_levelLines.push_back(m_lineVertices[piece.shape + 1]);
+            return;
+        case EKind::kRect: {
+            const SRect& r = m_rects[piece.shape];
+            m_levelRects.Add(r.rect, r.color, 0.0f, 0.0f, 1.0f, 1.0f);
+            m_blLevelRects = true;
+            return;
+        }
+    }
+}
+
+void CSteppedBoardBatch::DrawLevel(CGERenderer* renderer) {
+    m_batch.Draw(renderer);
+    if (m_levelLines.empty() && !m_blLevelRects) return;
+    // Lines and rectangles are drawn with the device's own transforms.
+    renderer->ApplyTransforms();
+    if (!m_levelLines.empty()) {
+        renderer->DrawRectFrames(static_cast<int32_t>(m_levelLines.size() / 2), m_levelLines.data());
+        m_levelLines.clear();
+    }
+    m_levelRects.Draw(renderer, nullptr);
+    m_blLevelRects = false;
+}
+
+void CSteppedBoardBatch::RestoreColors() {
+    for (const SPiece& piece : m_pieces) {
+        if (piece.kind == EKind::kGeometry) MaterialOf(*piece.look)->m_vColor = piece.color;
+    }
 }
 
 }  // namespace KV3

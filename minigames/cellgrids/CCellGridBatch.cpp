@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/sprites/CGSpriteAnimFrame.h"
-#include "effects/sprites/CGSpriteAnimFrameLayer.h"
-#include "effects/sprites/CGSpriteAnimation.h"
-#include "effects/sprites/SpriteLayerTint.h"
+#include "effects/sprites/SpriteDrawnLayers.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -136,25 +133,11 @@ void CCellGridBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry
 }
 
 bool CCellGridBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* animation, const CGMatrix& place) {
-    if (renderer == nullptr || animation == nullptr || !animation->IsReady()) return false;
-    const int32_t current = animation->GetCurrentFrameIndex();
-    const CGSpriteAnimFrame* frame = current >= 0 ? animation->PeekFrame(current) : nullptr;
-    if (frame == nullptr) return false;
-    CGMatrix framePlace;
-    frame->BuildMatrix().Multiply(framePlace, place);
-    CGColor tint;
-    CGColor::FromARGB(tint, animation->GetColor());
-    for (int32_t i = 0; i < frame->GetLayerCount(); ++i) {
-        const CGSpriteAnimFrameLayer* layer = frame->PeekLayer(i);
-        if (!layer->IsDrawn()) continue;
-        CGExpSimpleGeometryR* geometry = layer->PeekGeometry();
-        geometry->SetAlpha(layer->m_fAlpha * animation->GetAlpha());
-        geometry->SetColor(SpriteAnim_TintLayer(layer->m_dwColor, tint));
-        CGMatrix layerPlace;
-        layer->BuildMatrix().Multiply(layerPlace, framePlace);
-        Add(renderer, geometry, layerPlace);
-    }
-    return true;
+    if (renderer == nullptr || animation == nullptr) return false;
+    return SpriteAnim_ForEachDrawnLayer(*animation, place,
+                                        [this, renderer](CGExpSimpleGeometryR* geometry, const CGMatrix& layerPlace) {
+                                            Add(renderer, geometry, layerPlace);
+                                        });
 }
 
 bool CCellGridBatch::AddText(CGERenderer* renderer, CGImgFontR* font, const char16_t* text, int32_t n,

@@ -5,10 +5,8 @@
 #include <optional>
 
 #include "effects/particles/CParticleSystem.h"
-#include "effects/sprites/CGSpriteAnimFrame.h"
-#include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
-#include "effects/sprites/SpriteLayerTint.h"
+#include "effects/sprites/SpriteDrawnLayers.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/RecordIO.h"
@@ -321,23 +319,9 @@ bool CGFlyFightersFly::Render(CGERenderer* renderer, const CGMatrix& perspective
 // colour its Render gives them, as it draws them under `place`.
 void CGFlyFightersFly::QueueLook(CGERenderer* renderer, CGSpriteAnimation& look, const CGMatrix& place,
                                  CGERGeometryRuns& runs) {
-    const int32_t current = look.GetCurrentFrameIndex();
-    const CGSpriteAnimFrame* frame = look.IsReady() && current >= 0 ? look.PeekFrame(current) : nullptr;
-    if (frame == nullptr) return;
-    CGMatrix framePlace;
-    frame->BuildMatrix().Multiply(framePlace, place);
-    CGColor tint;
-    CGColor::FromARGB(tint, look.GetColor());
-    for (int32_t i = 0; i < frame->GetLayerCount(); ++i) {
-        const CGSpriteAnimFrameLayer* layer = frame->PeekLayer(i);
-        if (!layer->IsDrawn()) continue;
-        CGExpSimpleGeometryR* geometry = layer->PeekGeometry();
-        geometry->SetAlpha(layer->m_fAlpha * look.GetAlpha());
-        geometry->SetColor(SpriteAnim_TintLayer(layer->m_dwColor, tint));
-        CGMatrix layerPlace;
-        layer->BuildMatrix().Multiply(layerPlace, framePlace);
-        runs.AddPlaced(renderer, *geometry, layerPlace);
-    }
+    SpriteAnim_ForEachDrawnLayer(look, place, [renderer, &runs](CGExpSimpleGeometryR* geometry, const CGMatrix& at) {
+        runs.AddPlaced(renderer, *geometry, at);
+    });
 }
 
 void CGFlyFightersFly::OnCreateResources(CGERenderer* renderer, int32_t type) {

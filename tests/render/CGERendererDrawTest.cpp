@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "render/CGERBaseVB.h"
+#include "render/CGERRectFrameLines.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgRect.h"
 #include "tests/render/RendererTestSupport.h"
@@ -316,6 +318,31 @@ TEST_F(RendererDrawTest, FramesAreLineListsAroundTheRect) {
     ExpectPoint(triple[8], 9.0f, 19.0f, kGreen);
     ExpectPoint(triple[16], 11.0f, 21.0f, kBlue);
     ExpectPoint(triple[19], 29.0f, 39.0f, kBlue);
+}
+
+TEST_F(RendererDrawTest, ManyFramesGoOutAsLineListsOfOneBufferEach) {
+    // 3,000 frames' 12,000 lines, more than four buffers hold.
+    std::vector<CVertexCT1> lines(8 * 3000);
+    for (size_t i = 0; i < 3000; ++i) {
+        const auto at = static_cast<float>(i);
+        RectFrameLines(CGRect{at, 2.0f * at, at + 10.0f, 2.0f * at + 5.0f, 0.25f}, kRed + static_cast<uint32_t>(i),
+                       &lines[8 * i]);
+    }
+    EXPECT_TRUE(renderer->DrawRectFrames(12000, lines.data()));
+    const uint32_t perDraw = renderer->GetDynamicVB(0)->GetSize() / (2 * sizeof(CVertexCT1));
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), (12000 + perDraw - 1) / perDraw);
+    size_t first = 0;
+    for (const auto& draw : draws) {
+        EXPECT_EQ(draw.primitive, PrimitiveType::LineList);
+        EXPECT_EQ(draw.state.textures[0], 0u);
+        const auto vertices = VerticesOf(draw);
+        ASSERT_EQ(vertices.size(), 2 * draw.primitiveCount);
+        EXPECT_TRUE(std::equal(vertices.begin(), vertices.end(), lines.begin() + static_cast<long>(first)));
+        first += vertices.size();
+    }
+    EXPECT_EQ(first, lines.size()) << "every line drawn once, in order";
+    EXPECT_EQ(draws.front().primitiveCount, perDraw);
 }
 
 TEST_F(RendererDrawTest, LinesAndTexturedLines) {

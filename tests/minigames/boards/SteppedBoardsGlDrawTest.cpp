@@ -1,7 +1,8 @@
 // The marble, box and turn-and-drop boards drawn for real on OpenGL into a
 // 128 x 128 target: their pieces, whose looks reach over the neighbouring
 // cells, drawn a few batches at a time give the pixels of every piece drawn
-// by itself in the board's order.
+// by itself in the board's order; so do the edit-mode frames and squares
+// and the animations of boxes at their true cells, queued with the pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,18 @@
 #include <iterator>
 #include <vector>
 
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
+#include "effects/sprites/CGSpriteAnimation.h"
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
+#include "minigames/boards/CSteppedBoardBatch.h"
+#include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFGR.h"
+#include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/render/GlPixelTestSupport.h"
 
 namespace KV3::steppedboardstest {
@@ -64,6 +72,19 @@ protected:
         m_looks.push_back(SquareLook(u"bottom.png", 9.0f, 0x80FFFFFFu));
         m_looks.push_back(SquareLook(u"noise.png", 10.0f, 0x8080FF80u));
         for (const auto& look : m_looks) ASSERT_TRUE(look);
+        for (const auto& look : m_looks) m_colors.push_back(look->PeekMesh()->PeekMaterial()->m_vColor);
+    }
+
+    // Every look back in the colour it was made with.
+    void ResetColors() {
+        for (size_t i = 0; i < m_looks.size(); ++i) m_looks[i]->PeekMesh()->PeekMaterial()->m_vColor = m_colors[i];
+    }
+
+    // The colours the looks' materials are left in.
+    std::vector<CGColor> Colors() const {
+        std::vector<CGColor> out;
+        for (const auto& look : m_looks) out.push_back(look->PeekMesh()->PeekMaterial()->m_vColor);
+        return out;
     }
 
     CGExpSimpleGeometryR* Look(int32_t i) { return m_looks[static_cast<size_t>(i)].get(); }
@@ -122,20 +143,23 @@ protected:
 
     // Boxes on two cells of three, one at its true cell, one hovered, one
     // pressed and one half-way to the next cell; in edit mode each cell's
-    // frame is drawn before its box.
-    SBoardPieces BoxBoard(Boxes& b, bool edit) {
+    // frame is drawn before its box. With `animated`, every box but the
+    // sliding one stands at its true cell playing an animation in one of
+    // two colours, whose second layer is the look of the plain boxes.
+    SBoardPieces BoxBoard(Boxes& b, bool edit, bool animated) {
         TiltBoard(b);
+        const auto atTrue = [animated](int32_t cell) { return animated || cell == 8; };
         for (int32_t cell = 0; cell < kSide * kSide; ++cell) {
             if (cell % 3 == 0) continue;
             b.AddNewArrayElement(u"m_arrElements");
             auto* box = b.m_arrElements.GetItems()[b.m_arrElements.GetCount() - 1];
             box->m_nInitX = cell % kSide;
             box->m_nInitY = cell / kSide;
-            // Only the box of cell 8 starts at its true cell.
-            box->m_nTrueX = cell == 8 ? cell % kSide : 0;
-            box->m_nTrueY = cell == 8 ? cell / kSide : 0;
+            box->m_nTrueX = atTrue(cell) ? cell % kSide : 0;
+            box->m_nTrueY = atTrue(cell) ? cell / kSide : 0;
             box->SetUseStatic(true);
             for (int32_t look = 0; look < 4; ++look) box->m_pStatic->m_Look[look].Assign(Look(look));
+            if (animated) box->m_pStatic->SetInTrue(TrueAnimation(cell % 8 == 1 ? 0xFFFFC080u : 0xE0C0FFFFu));
         }
         b.Init();
         b.m_arrElements.GetItems()[10]->StartMove(3, 2, 1.0f);  // from (4, 2)
@@ -158,9 +182,47 @@ protected:
                                        : index == b.m_nSelected ? Boxes::kPress
                                                                 : Boxes::kNorm;
                 out.pieces.push_back(Placed(e.m_pStatic->m_Look[number].Peek(), t, t.z));
+                if (e.IsAtTrue() && e.m_pStatic->TrueAnimation()) {
+                    out.pieces.push_back(Animated(e.m_pStatic->TrueAnimation(), t, out.alpha));
+                }
             }
         }
         return out;
+    }
+
+    // A one-frame animation of two faded layers inside the box, over each
+    // other: a look of its own tinted `glow`, and the plain boxes' look.
+    CGCountedRef<CGSpriteAnimation> TrueAnimation(uint32_t glow) {
+        CGCountedRef<CGSpriteAnimation> animation;
+        animation.Adopt(new CGSpriteAnimation());
+        CGSpriteAnimFrame* frame = spritetest::AddFrame(*animation.Peek(), 0.1f);
+        CGSpriteAnimFrameLayer* tinted = spritetest::AddLayer(*frame, Look(2), {1.0f, 0.0f, 0.0f});
+        tinted->m_vScale = {0.25f, 0.2f, 1.0f};
+        tinted->m_dwColor = glow;
+        tinted->m_fAlpha = 0.8f;
+        CGSpriteAnimFrameLayer* faded = spritetest::AddLayer(*frame, Look(0), {-1.0f, 0.0f, 0.0f});
+        faded->m_vScale = {0.2f, 0.2f, 1.0f};
+        faded->m_fAlpha = 0.6f;
+        return animation;
+    }
+
+    // The animation drawn by itself, as the box board drew it before its
+    // layers were queued.
+    SPiece Animated(CGSpriteAnimation* animation, const CGVector3& at, float alpha) {
+        SPiece piece;
+        piece.direct = [this, animation, at, alpha] {
+            CGMatrix move;
+            move.SetTranslation(at.x, at.y, at.z);
+            CGMatrix scale;
+            scale.SetScaling(at.z, at.z, at.z);
+            renderer->PushWorldMatrix();
+            renderer->MultiplyWorldMatrix(move);
+            renderer->MultiplyWorldMatrix(scale);
+            animation->SetAlpha(alpha);
+            animation->Render(renderer.get());
+            renderer->PopWorldMatrix();
+        };
+        return piece;
     }
 
     // The red frame the box board draws about a cell in edit mode.
@@ -261,53 +323,86 @@ protected:
     }
 
     std::vector<Counted<CGExpSimpleGeometryR>> m_looks;
+    std::vector<CGColor> m_colors;
 };
 
 TEST_F(SteppedBoardsGlDrawTest, BatchedBoardsDrawThePixelsOfEachPieceByItself) {
+    enum EBoard { kMarbles, kBoxes, kMatch };
     struct Case {
         const char* what;
+        EBoard board;
         bool edit;
+        // Boxes at their true cells play animations.
+        bool animated;
         // The hover look drawn as a wireframe, which no batch carries.
         bool wireframeHover;
-        // Fewest pieces drawn per draw of the batched board.
-        uint64_t piecesPerDraw;
+        // Fewest pieces drawn per draw of the batched board (where pieces
+        // of different looks overlap, as frames and the boxes around them
+        // do, some levels are inevitable).
+        double piecesPerDraw;
     };
-    const Case cases[] = {{"marbles", false, false, 4},
-                          {"boxes", false, false, 4},
-                          {"boxes in edit mode", true, false, 1},
-                          {"turning matrix", false, false, 2},
-                          {"matrix in edit mode", true, false, 1},
-                          {"marbles, the hovered one in wireframe", false, true, 2}};
+    const Case cases[] = {{"marbles", kMarbles, false, false, false, 4},
+                          {"boxes", kBoxes, false, false, false, 4},
+                          {"boxes in edit mode", kBoxes, true, false, false, 1.5},
+                          {"boxes at true playing animations", kBoxes, false, true, false, 4},
+                          {"animating boxes in edit mode", kBoxes, true, true, false, 1.5},
+                          {"turning matrix", kMatch, false, false, false, 2},
+                          {"matrix in edit mode", kMatch, true, false, false, 2},
+                          {"marbles, the hovered one in wireframe", kMarbles, false, false, true, 2}};
     uint64_t none = 0;
     const std::vector<uint32_t> cleared = Frame([] {}, &none);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+    for (const Case& c : cases) {
         Look(1)->m_blForceDrawWireframe = c.wireframeHover;
         Counted<Marbles> marbles(new Marbles());
         Counted<Boxes> boxes(new Boxes());
         Counted<Match> match(new Match());
-        const bool marble = i == 0 || c.wireframeHover;
-        CGPuzzleGameLevelObject* board = marble ? static_cast<CGPuzzleGameLevelObject*>(marbles.get())
-                                         : i < 3 ? static_cast<CGPuzzleGameLevelObject*>(boxes.get())
-                                                 : static_cast<CGPuzzleGameLevelObject*>(match.get());
-        const SBoardPieces pieces = marble ? MarbleBoard(*marbles) : i < 3 ? BoxBoard(*boxes, c.edit)
-                                                                           : MatchBoard(*match, c.edit);
+        CGPuzzleGameLevelObject* board = c.board == kMarbles ? static_cast<CGPuzzleGameLevelObject*>(marbles.get())
+                                         : c.board == kBoxes ? static_cast<CGPuzzleGameLevelObject*>(boxes.get())
+                                                             : static_cast<CGPuzzleGameLevelObject*>(match.get());
+        const SBoardPieces pieces = c.board == kMarbles ? MarbleBoard(*marbles)
+                                    : c.board == kBoxes ? BoxBoard(*boxes, c.edit, c.animated)
+                                                        : MatchBoard(*match, c.edit);
         uint64_t batchDraws = 0, singleDraws = 0, byLookDraws = 0;
+        ResetColors();
         const std::vector<uint32_t> batched = Frame([&] { EXPECT_TRUE(board->Render(renderer.get())); }, &batchDraws);
+        const std::vector<CGColor> batchedColors = Colors();
+        ResetColors();
         const std::vector<uint32_t> single = Frame([&] { DrawOneByOne(pieces, false); }, &singleDraws);
         ASSERT_EQ(batched.size(), single.size()) << c.what;
         EXPECT_EQ(batched, single) << c.what;
+        EXPECT_EQ(batchedColors, Colors()) << c.what << ": the looks are left in the colours of their last pieces";
         size_t drawnPixels = 0;
         for (size_t p = 0; p < single.size(); ++p) drawnPixels += single[p] != cleared[p];
         EXPECT_GT(drawnPixels, single.size() / 8) << c.what << ": the board drew its pieces";
         EXPECT_GE(singleDraws, pieces.pieces.size()) << c.what << ": a draw or more per piece";
-        EXPECT_LE(batchDraws * c.piecesPerDraw, singleDraws) << c.what;
-        if (!c.edit && !c.wireframeHover) {
+        EXPECT_LE(static_cast<double>(batchDraws) * c.piecesPerDraw, static_cast<double>(singleDraws)) << c.what;
+        if (!c.wireframeHover) {
+            ResetColors();
             const std::vector<uint32_t> byLook = Frame([&] { DrawOneByOne(pieces, true); }, &byLookDraws);
             EXPECT_NE(byLook, single) << c.what << ": pieces of different looks overlap, so the order shows";
         }
         board->CleanUp();
     }
+}
+
+TEST_F(SteppedBoardsGlDrawTest, ALookIsLeftInTheColourOfItsLastQueuedPiece) {
+    // The third piece lies over the second, of another look, so it is drawn
+    // last; the fourth overlaps nothing and is drawn first.
+    CGMatrix middle, corner;
+    middle.SetTranslation(64.0f, 64.0f, 0.0f);
+    corner.SetTranslation(16.0f, 16.0f, 0.0f);
+    CSteppedBoardBatch batch;
+    uint64_t draws = 0;
+    Frame(
+        [&] {
+            batch.Add(renderer.get(), Look(0), 0.5f, middle);
+            batch.Add(renderer.get(), Look(1), 1.0f, middle);
+            batch.Add(renderer.get(), Look(0), 1.0f, middle);
+            batch.Add(renderer.get(), Look(0), 0.25f, corner);
+            batch.Flush(renderer.get());
+        },
+        &draws);
+    EXPECT_EQ(Look(0)->PeekMesh()->PeekMaterial()->m_vColor.a, 0.25f) << "as drawing the pieces one by one leaves it";
 }
 
 }  // namespace KV3::steppedboardstest
