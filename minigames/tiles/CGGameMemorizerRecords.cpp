@@ -140,10 +140,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     }
     TransferFaces(t, loadResources);
     TransferEffects(t, renderer, sound, loadResources);
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TakeSounds(t.Ok(), sound);
     if (t.From(3)) {
         m_arrPartners.Reset();
         if (TransferRunState(t) && !RunStateFits()) {
@@ -207,10 +204,7 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     m_nGameFlags &= ~kShowTiles;
     int32_t count = 0;
     t.Count(count, kTileStateBytes);
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TakeSounds(t.Ok(), sound);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {

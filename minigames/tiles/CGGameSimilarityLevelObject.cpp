@@ -67,7 +67,7 @@ const CPropertyRowTable& CGSimilarityTile::GetPropertyRows() {
 // ---- The game ----
 
 CGGameSimilarityLevelObject::CGGameSimilarityLevelObject()
-    : CGMiniGameLevelObject(23, u"similarity_", kFlags, kAvailableFlags, {}) {}
+    : CGFaceTileGameLevelObject(23, u"similarity_", kFlags, kAvailableFlags, {}) {}
 
 CGGameSimilarityLevelObject::~CGGameSimilarityLevelObject() { CGGameSimilarityLevelObject::CleanUp(); }
 
@@ -78,21 +78,10 @@ void CGGameSimilarityLevelObject::CleanUp() {
     m_pPSTileDisappear.Release();
     m_pPSWrongSelect.Release();
     m_pPSSelectedTile.Release();
-    DropSound(m_pSndClose);
-    DropSound(m_pSndOpen);
-    DropSound(m_pSndSelect);
+    DropTileSounds();
     DropContexts();
     m_arrTiles.RemoveAll();
     m_arrOnCompleteGroupVars.Clear();
-}
-
-void CGGameSimilarityLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) { m_pSound.Assign(sound); }
-
-bool CGGameSimilarityLevelObject::LoadSounds() {
-    const bool close = LoadSound(m_pSndClose, m_strSndCloseTilesFilename);
-    const bool open = LoadSound(m_pSndOpen, m_strSndOpenTilesFilename);
-    const bool select = LoadSound(m_pSndSelect, m_strSndSelectTileFilename);
-    return close && open && select;
 }
 
 CGSimilarityTile* CGGameSimilarityLevelObject::PeekTile(int32_t index) const {
@@ -331,13 +320,9 @@ bool CGGameSimilarityLevelObject::GetRect(CGRect& out, bool world) {
             bounds = own;
             continue;
         }
-        bounds.left = std::min(bounds.left, own.left);
-        bounds.top = std::min(bounds.top, own.top);
-        bounds.right = std::max(bounds.right, own.right);
-        bounds.bottom = std::max(bounds.bottom, own.bottom);
+        Widen(bounds, own);
     }
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {bounds.left + at.x, bounds.top + at.y, bounds.right + at.x, bounds.bottom + at.y, bounds.z + at.z};
+    MoveBounds(out, bounds, world);
     return true;
 }
 
@@ -353,32 +338,34 @@ void CGGameSimilarityLevelObject::ForEachGeometry(Work&& work) {
     }
 }
 
-void CGGameSimilarityLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+// The set particle templates first, then both running effect lists, by
+// `effects(list)`, then every tile geometry.
+template <class Templates, class Effects, class Geometries>
+void CGGameSimilarityLevelObject::ForEachResource(Templates&& templates, Effects&& effects, Geometries&& geometries) {
     for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
-        if (s) s->OnCreateResources(type);
+        if (s) templates(s);
     }
-    m_arrRemovalEffects.OnCreateResources(type);
-    m_arrSelectionEffects.OnCreateResources(type);
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnCreateResources(renderer, type); });
+    effects(m_arrRemovalEffects);
+    effects(m_arrSelectionEffects);
+    ForEachGeometry(geometries);
+}
+
+void CGGameSimilarityLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachResource([&](CParticleSystem* s) { s->OnCreateResources(type); },
+                    [&](CGPSEntryArray& list) { list.OnCreateResources(type); },
+                    [&](CGExpSimpleGeometryR* g) { g->OnCreateResources(renderer, type); });
 }
 
 void CGGameSimilarityLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
-        if (s) s->OnReleaseResources(type);
-    }
-    m_arrRemovalEffects.OnReleaseResources(type);
-    m_arrSelectionEffects.OnReleaseResources(type);
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnReleaseResources(renderer, type); });
+    ForEachResource([&](CParticleSystem* s) { s->OnReleaseResources(type); },
+                    [&](CGPSEntryArray& list) { list.OnReleaseResources(type); },
+                    [&](CGExpSimpleGeometryR* g) { g->OnReleaseResources(renderer, type); });
 }
 
 void CGGameSimilarityLevelObject::OnLoadResources() {
-    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
-        if (s) s->CreateVBs();
-    }
-    m_arrRemovalEffects.RecreateMaterials();
-    m_arrSelectionEffects.RecreateMaterials();
     CGERenderer* renderer = m_pGeometryRenderer;
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->CreateVB(renderer); });
+    ForEachResource([](CParticleSystem* s) { s->CreateVBs(); }, [](CGPSEntryArray& list) { list.RecreateMaterials(); },
+                    [&](CGExpSimpleGeometryR* g) { g->CreateVB(renderer); });
 }
 
 // ---- Records ----
@@ -464,10 +451,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
         GameFields_Particles(t, m_pPSSelectedTile, renderer, loadResources);
         t.String(m_strSndSelectTileFilename);
     }
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TakeSounds(t.Ok(), sound);
     if (t.From(4)) {
         for (CGSimilarityTile* tile : m_arrTiles) {
             t.Int32(tile->m_nTileState);
@@ -534,10 +518,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     t.Count(count, kTileRunBytes);
     TransferGroups(t);
     TransferVars(t);
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TakeSounds(t.Ok(), sound);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
     if (resources) {
@@ -641,18 +622,15 @@ const CPropertyRowTable& CGGameSimilarityLevelObject::GetPropertyRows() {
         G::Particles<&O::m_pPSTileDisappear>(u"m_pPSTileDisappear", u"PS Tile Disappear"),
         G::Particles<&O::m_pPSWrongSelect>(u"m_pPSWrongSelect", u"PS Tile Wrong Select"),
         G::Particles<&O::m_pPSSelectedTile>(u"m_pPSSelectedTile", u"PS Selected Tile"),
-        R::SoundFile<&O::m_strSndOpenTilesFilename, &O::LoadSounds>(u"m_strSndOpenTilesFilename",
-                                                                     u"Sound Open Tiles Filename"),
-        R::SoundFile<&O::m_strSndCloseTilesFilename, &O::LoadSounds>(u"m_strSndCloseTilesFilename",
-                                                                      u"Sound Close Tiles Filename"),
-        R::SoundFile<&O::m_strSndSelectTileFilename, &O::LoadSounds>(u"m_strSndSelectTileFilename",
-                                                                      u"Sound On Select Tile Filename"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::Plain(kTilesName, nEPT_Array, u"Tiles"),
         R::Plain(kVarsName, nEPT_Array, u"OnCompleteGroupVars"),
         R::Button<&O::Init>(u"cmd_init", u"Init"),
         R::End(u"__Similarity Level Object"),
     };
-    static constexpr CPropertyRowTable kTable(kRows);
+    static constexpr auto kAll = PropertyRows_Join(kRows, SoundRows<O>(u"Sound On Select Tile Filename"), kTail);
+    static constexpr CPropertyRowTable kTable(kAll);
     return kTable;
 }
 
