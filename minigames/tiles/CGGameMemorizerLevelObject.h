@@ -172,6 +172,13 @@ private:
     bool TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
     bool TransferFaces(CRecordTransfer& t, bool createNow);
     bool TransferRunState(CRecordTransfer& t);
+    bool TransferBacks(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
+    static bool TransferTileRun(CRecordTransfer& t, CGMemorizerTile& tile);
+    bool TransferStateHead(CRecordTransfer& t, int32_t& count);
+    bool TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, CGSndManager* sound, bool createNow);
+    static bool TransferTileState(CRecordTransfer& t, CGMemorizerTile& tile);
+    static bool TransferTileGeometries(CRecordTransfer& s, CGMemorizerTile& tile, CGERenderer* renderer,
+                                       bool createFace);
     bool TransferPlay(CRecordTransfer& t);
     void RecoverPlay();
     bool RunStateFits() const;

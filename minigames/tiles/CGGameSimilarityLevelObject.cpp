@@ -391,6 +391,49 @@ bool CGGameSimilarityLevelObject::TransferGroups(CRecordTransfer& t) {
     return t.Int32(m_nOpenGroups);
 }
 
+// The name, the position and the two colours.
+bool CGGameSimilarityLevelObject::TransferHead(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.UInt32(m_dwSelectedTileColor);
+    return t.UInt32(m_dwNormalTileColor);
+}
+
+// A tile's state and group.
+bool CGGameSimilarityLevelObject::TransferTileRun(CRecordTransfer& t, CGSimilarityTile& tile) {
+    t.Int32(tile.m_nTileState);
+    return t.Int32(tile.m_nGroupId);
+}
+
+// The saved state's first stream before the tiles: the head, the sound
+// names, the tile count, the groups and the variables.
+bool CGGameSimilarityLevelObject::TransferStateHead(CRecordTransfer& t, int32_t& count) {
+    TransferHead(t);
+    t.String(m_strSndCloseTilesFilename);
+    t.String(m_strSndOpenTilesFilename);
+    t.String(m_strSndSelectTileFilename);
+    t.Count(count, kTileRunBytes);
+    TransferGroups(t);
+    return TransferVars(t);
+}
+
+// The saved state's second stream before the tiles: its version word and
+// the three particle templates.
+bool CGGameSimilarityLevelObject::TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, bool createNow) {
+    TransferVersionWord(s, kStateVersion);
+    GameFields_Particles(s, m_pPSTileDisappear, renderer, createNow);
+    GameFields_Particles(s, m_pPSWrongSelect, renderer, createNow);
+    return GameFields_Particles(s, m_pPSSelectedTile, renderer, createNow);
+}
+
+// A tile's three geometries in the second stream.
+bool CGGameSimilarityLevelObject::TransferTileGeometries(CRecordTransfer& s, CGSimilarityTile& tile,
+                                                         CGERenderer* renderer, bool createNow) {
+    GameFields_Geometry(s, tile.m_pNormGeometry, renderer, createNow);
+    GameFields_Geometry(s, tile.m_pOverGeometry, renderer, createNow);
+    return GameFields_Geometry(s, tile.m_pSelectGeometry, renderer, createNow);
+}
+
 bool CGGameSimilarityLevelObject::TransferVars(CRecordTransfer& t) {
     int32_t count = m_arrOnCompleteGroupVars.GetCount();
     if (!t.Count(count, kWordBytes)) return false;
@@ -411,10 +454,7 @@ bool CGGameSimilarityLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
     t.Version();
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
+    TransferHead(t);
     TransferTiles(t, false);
     GameFields_Particles(t, m_pPSTileDisappear, nullptr, false);
     GameFields_Particles(t, m_pPSWrongSelect, nullptr, false);
@@ -422,10 +462,7 @@ bool CGGameSimilarityLevelObject::Save(CGFile* file) {
     t.String(m_strSndOpenTilesFilename);
     GameFields_Particles(t, m_pPSSelectedTile, nullptr, false);
     t.String(m_strSndSelectTileFilename);
-    for (CGSimilarityTile* tile : m_arrTiles) {
-        t.Int32(tile->m_nTileState);
-        t.Int32(tile->m_nGroupId);
-    }
+    for (CGSimilarityTile* tile : m_arrTiles) TransferTileRun(t, *tile);
     TransferGroups(t);
     return TransferVars(t);
 }
@@ -436,10 +473,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
+    TransferHead(t);
     TransferTiles(t, loadResources);
     GameFields_Particles(t, m_pPSTileDisappear, renderer, loadResources);
     GameFields_Particles(t, m_pPSWrongSelect, renderer, loadResources);
@@ -454,8 +488,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     TakeSounds(t.Ok(), sound);
     if (t.From(4)) {
         for (CGSimilarityTile* tile : m_arrTiles) {
-            t.Int32(tile->m_nTileState);
-            t.Int32(tile->m_nGroupId);
+            TransferTileRun(t, *tile);
             t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal &&
                     tile->m_nTileState <= CGSimilarityTile::kRemoved);
         }
@@ -472,31 +505,13 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t version = kStateVersion;
     int32_t count = m_arrTiles.GetCount();
     t.Int32(version);
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
-    t.String(m_strSndCloseTilesFilename);
-    t.String(m_strSndOpenTilesFilename);
-    t.String(m_strSndSelectTileFilename);
-    t.Count(count, kTileRunBytes);
-    TransferGroups(t);
-    TransferVars(t);
+    TransferStateHead(t, count);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) {
-        TransferVersionWord(s, version);
-        GameFields_Particles(s, m_pPSTileDisappear, nullptr, false);
-        GameFields_Particles(s, m_pPSWrongSelect, nullptr, false);
-        GameFields_Particles(s, m_pPSSelectedTile, nullptr, false);
-    }
+    if (resources) TransferStateResources(s, nullptr, false);
     for (CGSimilarityTile* tile : m_arrTiles) {
-        t.Int32(tile->m_nTileState);
-        t.Int32(tile->m_nGroupId);
-        if (!resources) continue;
-        GameFields_Geometry(s, tile->m_pNormGeometry, nullptr, false);
-        GameFields_Geometry(s, tile->m_pOverGeometry, nullptr, false);
-        GameFields_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
+        TransferTileRun(t, *tile);
+        if (resources) TransferTileGeometries(s, *tile, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -507,35 +522,17 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (StateVersionRefused(t, kStateVersion)) return false;
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
-    t.String(m_strSndCloseTilesFilename);
-    t.String(m_strSndOpenTilesFilename);
-    t.String(m_strSndSelectTileFilename);
     int32_t count = 0;
-    t.Count(count, kTileRunBytes);
-    TransferGroups(t);
-    TransferVars(t);
+    TransferStateHead(t, count);
     TakeSounds(t.Ok(), sound);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    if (resources) {
-        TransferVersionWord(s, kStateVersion);
-        GameFields_Particles(s, m_pPSTileDisappear, renderer, loadResources);
-        GameFields_Particles(s, m_pPSWrongSelect, renderer, loadResources);
-        GameFields_Particles(s, m_pPSSelectedTile, renderer, loadResources);
-    }
+    if (resources) TransferStateResources(s, renderer, loadResources);
     CGRefArray<CGSimilarityTile> read;
     const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGSimilarityTile& tile) {
-        t.Int32(tile.m_nTileState);
-        t.Int32(tile.m_nGroupId);
+        TransferTileRun(t, tile);
         t.Check(tile.m_nTileState >= CGSimilarityTile::kNormal && tile.m_nTileState <= CGSimilarityTile::kRemoved);
-        if (!resources) return;
-        GameFields_Geometry(s, tile.m_pNormGeometry, renderer, loadResources);
-        GameFields_Geometry(s, tile.m_pOverGeometry, renderer, loadResources);
-        GameFields_Geometry(s, tile.m_pSelectGeometry, renderer, loadResources);
+        if (resources) TransferTileGeometries(s, tile, renderer, loadResources);
     });
     if (!ReadIntact(tilesRead)) return false;
     m_arrTiles = std::move(read);

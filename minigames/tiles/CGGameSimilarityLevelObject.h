@@ -123,6 +123,12 @@ private:
     bool TransferTiles(CRecordTransfer& t, bool createNow);
     bool TransferGroups(CRecordTransfer& t);
     bool TransferVars(CRecordTransfer& t);
+    bool TransferHead(CRecordTransfer& t);
+    static bool TransferTileRun(CRecordTransfer& t, CGSimilarityTile& tile);
+    bool TransferStateHead(CRecordTransfer& t, int32_t& count);
+    bool TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, bool createNow);
+    static bool TransferTileGeometries(CRecordTransfer& s, CGSimilarityTile& tile, CGERenderer* renderer,
+                                       bool createNow);
     template <class Work>
     void ForEachGeometry(Work&& work);
     template <class Templates, class Effects, class Geometries>
