@@ -221,6 +221,15 @@ protected:
     bool LoadStateWithWord(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                            bool loadResources, int32_t version, int32_t gates, const StateFields& fields,
                            const std::function<void()>& loadTextures);
+    // A level record's head, once `read`, names the textures: the contexts
+    // are kept and `loadTextures()` runs when resources are to be made.
+    template <class LoadTextures>
+    void TakeContextsAndTextures(bool read, CGERenderer* renderer, CGSndManager* sound, bool loadResources,
+                                 LoadTextures&& loadTextures) {
+        if (!read) return;
+        SetResourceContext(renderer, sound);
+        if (loadResources) loadTextures();
+    }
 
     // Board helpers of the grid games. The cell (row by row) of a board
     // point on a grid of rows x columns cells over width x height: -1 left

@@ -314,10 +314,7 @@ bool CGCatalogLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManage
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferHead(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTextures();
-    }
+    TakeContextsAndTextures(TransferHead(t), renderer, sound, loadResources, [this] { LoadTextures(); });
     if (t.From(3) && TransferSounds(t)) LoadSounds();
     if (t.From(2)) TransferCells(t, t.From(4));
     return AfterRead(t, t.From(4));

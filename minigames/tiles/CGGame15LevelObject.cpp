@@ -245,10 +245,7 @@ bool CGGame15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
         LogRefused(u"unknown version");
         return false;
     }
-    if (TransferHead(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTextures();
-    }
+    TakeContextsAndTextures(TransferHead(t), renderer, sound, loadResources, [this] { LoadTextures(); });
     TransferTail(t);
     if (t.From(2)) TransferBoard(t, t.From(4));
     return AfterRead(t, t.From(4));

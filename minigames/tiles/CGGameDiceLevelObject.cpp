@@ -309,10 +309,7 @@ bool CGGameDiceLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferSettings(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTexture();
-    }
+    TakeContextsAndTextures(TransferSettings(t), renderer, sound, loadResources, [this] { LoadTexture(); });
     if (t.From(2)) TransferPlay(t);
     return CheckRead(t.Ok());
 }

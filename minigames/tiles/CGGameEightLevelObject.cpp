@@ -378,10 +378,7 @@ bool CGGameEightLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferSettings(t, true)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTexture();
-    }
+    TakeContextsAndTextures(TransferSettings(t, true), renderer, sound, loadResources, [this] { LoadTexture(); });
     if (t.From(4)) TransferBoard(t);
     if (t.From(3)) TransferMotion(t);
     return CheckRead(t.Ok());

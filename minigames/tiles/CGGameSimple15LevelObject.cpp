@@ -266,10 +266,7 @@ bool CGGameSimple15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferHead(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTextures();
-    }
+    TakeContextsAndTextures(TransferHead(t), renderer, sound, loadResources, [this] { LoadTextures(); });
     if (t.From(3)) TransferPlay(t, t.From(4));
     if (t.From(5)) TransferSounds(t);
     if (!AfterRead(t, t.From(4))) return false;
