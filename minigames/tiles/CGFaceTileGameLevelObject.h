@@ -40,7 +40,8 @@ protected:
     template <class Game>
     static constexpr std::array<SPropertyRow, 3> SoundRows(const char16_t* selectCaption) {
         using B = CGFaceTileGameLevelObject;
-        return {SoundRow<Game, &B::m_strSndOpenTilesFilename>(u"m_strSndOpenTilesFilename", u"Sound Open Tiles Filename"),
+        return {SoundRow<Game, &B::m_strSndOpenTilesFilename>(u"m_strSndOpenTilesFilename",
+                                                              u"Sound Open Tiles Filename"),
                 SoundRow<Game, &B::m_strSndCloseTilesFilename>(u"m_strSndCloseTilesFilename",
                                                                u"Sound Close Tiles Filename"),
                 SoundRow<Game, &B::m_strSndSelectTileFilename>(u"m_strSndSelectTileFilename", selectCaption)};
