@@ -222,6 +222,27 @@ bool CGMiniGameLevelObject::ReadSecondStreamWord(CGFile& second) {
     return s.Int32(word);
 }
 
+bool CGMiniGameLevelObject::SaveStateWithWord(CGFile* state, CGFile* second, int32_t version, int32_t gates,
+                                              const StateFields& fields) {
+    if (!CGLevelObject::SaveState(state, second)) return false;
+    CRecordTransfer t = CRecordTransfer::Writer(*state, gates);
+    int32_t word = version;
+    if (!(t.Int32(word) && fields(t))) return false;
+    return WriteSecondStreamWord(second, version);
+}
+
+bool CGMiniGameLevelObject::LoadStateWithWord(CGFile* state, CGFile* second, CGERenderer* renderer,
+                                              CGSndManager* sound, bool loadResources, int32_t version,
+                                              int32_t gates, const StateFields& fields,
+                                              const std::function<void()>& loadTextures) {
+    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
+    CRecordTransfer t = CRecordTransfer::Reader(*state);
+    if (StateVersionRefused(t, version)) return false;
+    t.SetVersion(gates);
+    if (!fields(t)) return false;
+    return ReadSecondStreamAndTextures(second, loadResources && loadTextures, loadTextures);
+}
+
 int32_t CGMiniGameLevelObject::GridCell(const CGVector2& point, float width, float height, uint32_t rows,
                                         uint32_t columns) {
     if (rows == 0 || columns == 0 || CellCount(rows, columns) > kMaxCells) return -1;

@@ -223,6 +223,28 @@ protected:
         if (loadResources) loadTextures();
         return true;
     }
+    // The saved state of a game that keeps its fields in the first stream,
+    // after the version word `version`, and that word alone in the second.
+    // `fields(t)` exchanges the fields through a transfer whose gates read
+    // as a level record of version `gates`, and answers whether they went
+    // through (on reading: were read whole and fit). Saving writes the
+    // base's state first; loading reads it, refuses another word, reads the
+    // fields, then the second stream as ReadSecondStreamAndTextures does
+    // (`loadTextures` may be empty).
+    using StateFields = std::function<bool(CRecordTransfer&)>;
+    bool SaveStateWithWord(CGFile* state, CGFile* second, int32_t version, int32_t gates, const StateFields& fields);
+    bool LoadStateWithWord(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
+                           bool loadResources, int32_t version, int32_t gates, const StateFields& fields,
+                           const std::function<void()>& loadTextures);
+    // A level record's head, once `read`, names the textures: the contexts
+    // are kept and `loadTextures()` runs when resources are to be made.
+    template <class LoadTextures>
+    void TakeContextsAndTextures(bool read, CGERenderer* renderer, CGSndManager* sound, bool loadResources,
+                                 LoadTextures&& loadTextures) {
+        if (!read) return;
+        SetResourceContext(renderer, sound);
+        if (loadResources) loadTextures();
+    }
 
     // Board helpers of the grid games. The cell (row by row) of a board
     // point on a grid of rows x columns cells over width x height: -1 left

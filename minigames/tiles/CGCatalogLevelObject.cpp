@@ -314,33 +314,28 @@ bool CGCatalogLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManage
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferHead(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTextures();
-    }
+    TakeContextsAndTextures(TransferHead(t), renderer, sound, loadResources, [this] { LoadTextures(); });
     if (t.From(3) && TransferSounds(t)) LoadSounds();
     if (t.From(2)) TransferCells(t, t.From(4));
     return AfterRead(t, t.From(4));
 }
 
 bool CGCatalogLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state);
-    int32_t version = kStateVersion;
-    if (!(t.Int32(version) && TransferHead(t) && TransferSounds(t) && TransferCells(t, true))) return false;
-    return WriteSecondStreamWord(second, version);
+    return SaveStateWithWord(state, second, kStateVersion, kRecordVersion, [this](CRecordTransfer& t) {
+        return TransferHead(t) && TransferSounds(t) && TransferCells(t, true);
+    });
 }
 
 bool CGCatalogLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                      bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
-    if (TransferHead(t)) SetResourceContext(renderer, sound);
-    if (TransferSounds(t)) LoadSounds();
-    TransferCells(t, true);
-    if (!AfterRead(t, true)) return false;
-    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTextures(); });
+    const auto fields = [&](CRecordTransfer& t) {
+        if (TransferHead(t)) SetResourceContext(renderer, sound);
+        if (TransferSounds(t)) LoadSounds();
+        TransferCells(t, true);
+        return AfterRead(t, true);
+    };
+    return LoadStateWithWord(state, second, renderer, sound, loadResources, kStateVersion, kRecordVersion, fields,
+                             [this] { LoadTextures(); });
 }
 
 // ---- Properties ----

@@ -245,36 +245,30 @@ bool CGGame15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
         LogRefused(u"unknown version");
         return false;
     }
-    if (TransferHead(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTextures();
-    }
+    TakeContextsAndTextures(TransferHead(t), renderer, sound, loadResources, [this] { LoadTextures(); });
     TransferTail(t);
     if (t.From(2)) TransferBoard(t, t.From(4));
     return AfterRead(t, t.From(4));
 }
 
 bool CGGame15LevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
-    int32_t version = kStateVersion;
-    if (!(t.Int32(version) && TransferHead(t) && TransferTail(t) && TransferBoard(t, true))) return false;
-    return WriteSecondStreamWord(second, version);
+    return SaveStateWithWord(state, second, kStateVersion, kRecordVersion, [this](CRecordTransfer& t) {
+        return TransferHead(t) && TransferTail(t) && TransferBoard(t, true);
+    });
 }
 
+// The fields carry no gates: read as the newest record, every one of them is.
 bool CGGame15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                     bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    SetResourceContext(renderer, sound);
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
-    // The fields carry no gates: every one of them is read.
-    t.SetVersion(kRecordVersion);
-    TransferHead(t);
-    TransferTail(t);
-    TransferBoard(t, true);
-    if (!AfterRead(t, true)) return false;
-    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTextures(); });
+    const auto fields = [&](CRecordTransfer& t) {
+        SetResourceContext(renderer, sound);
+        TransferHead(t);
+        TransferTail(t);
+        TransferBoard(t, true);
+        return AfterRead(t, true);
+    };
+    return LoadStateWithWord(state, second, renderer, sound, loadResources, kStateVersion, kRecordVersion, fields,
+                             [this] { LoadTextures(); });
 }
 
 // ---- Properties ----

@@ -309,33 +309,25 @@ bool CGGameDiceLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferSettings(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTexture();
-    }
+    TakeContextsAndTextures(TransferSettings(t), renderer, sound, loadResources, [this] { LoadTexture(); });
     if (t.From(2)) TransferPlay(t);
     return CheckRead(t.Ok());
 }
 
 bool CGGameDiceLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-    if (!(t.Version() && TransferSettings(t) && TransferPlay(t))) return false;
-    return WriteSecondStreamWord(second, kStateVersion);
+    return SaveStateWithWord(state, second, kStateVersion, kStateVersion,
+                             [this](CRecordTransfer& t) { return TransferSettings(t) && TransferPlay(t); });
 }
 
 bool CGGameDiceLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                       bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (t.Version() && t.GetVersion() != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
-    if (TransferSettings(t)) SetResourceContext(renderer, sound);
-    TransferPlay(t);
-    if (!CheckRead(t.Ok())) return false;
-    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTexture(); });
+    const auto fields = [&](CRecordTransfer& t) {
+        if (TransferSettings(t)) SetResourceContext(renderer, sound);
+        TransferPlay(t);
+        return CheckRead(t.Ok());
+    };
+    return LoadStateWithWord(state, second, renderer, sound, loadResources, kStateVersion, kStateVersion, fields,
+                             [this] { LoadTexture(); });
 }
 
 // ---- Properties ----

@@ -378,32 +378,27 @@ bool CGGameEightLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferSettings(t, true)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTexture();
-    }
+    TakeContextsAndTextures(TransferSettings(t, true), renderer, sound, loadResources, [this] { LoadTexture(); });
     if (t.From(4)) TransferBoard(t);
     if (t.From(3)) TransferMotion(t);
     return CheckRead(t.Ok());
 }
 
 bool CGGameEightLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state);
-    int32_t version = kStateVersion;
-    if (!(t.Int32(version) && TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t))) return false;
-    return WriteSecondStreamWord(second, version);
+    return SaveStateWithWord(state, second, kStateVersion, kRecordVersion, [this](CRecordTransfer& t) {
+        return TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t);
+    });
 }
 
 bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                        bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
-    const bool read = TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t);
-    if (!CheckRead(read)) return false;
-    SetResourceContext(renderer, sound);
-    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTexture(); });
+    const auto fields = [&](CRecordTransfer& t) {
+        if (!CheckRead(TransferSettings(t, false) && TransferBoard(t) && TransferMotion(t))) return false;
+        SetResourceContext(renderer, sound);
+        return true;
+    };
+    return LoadStateWithWord(state, second, renderer, sound, loadResources, kStateVersion, kRecordVersion, fields,
+                             [this] { LoadTexture(); });
 }
 
 // ---- Properties ----

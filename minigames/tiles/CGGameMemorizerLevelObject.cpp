@@ -62,7 +62,7 @@ const CPropertyRowTable& CGMemorizerTile::GetPropertyRows() {
 // ---- The game ----
 
 CGGameMemorizerLevelObject::CGGameMemorizerLevelObject()
-    : CGMiniGameLevelObject(22, u"memorizer_", kFlags, kAvailableFlags, {}) {}
+    : CGFaceTileGameLevelObject(22, u"memorizer_", kFlags, kAvailableFlags, {}) {}
 
 CGGameMemorizerLevelObject::~CGGameMemorizerLevelObject() { CGGameMemorizerLevelObject::CleanUp(); }
 
@@ -77,19 +77,8 @@ void CGGameMemorizerLevelObject::CleanUp() {
     m_pAnimTileAppear.Release();
     m_pAnimTileDisappear.Release();
     m_pAnimOpenPair.Release();
-    DropSound(m_pSndClose);
-    DropSound(m_pSndOpen);
-    DropSound(m_pSndSelect);
+    DropTileSounds();
     DropContexts();
-}
-
-void CGGameMemorizerLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) { m_pSound.Assign(sound); }
-
-bool CGGameMemorizerLevelObject::LoadSounds() {
-    const bool close = LoadSound(m_pSndClose, m_strSndCloseTilesFilename);
-    const bool open = LoadSound(m_pSndOpen, m_strSndOpenTilesFilename);
-    const bool select = LoadSound(m_pSndSelect, m_strSndSelectTileFilename);
-    return close && open && select;
 }
 
 CGMemorizerTile* CGGameMemorizerLevelObject::PeekTile(int32_t index) const {
@@ -389,13 +378,9 @@ bool CGGameMemorizerLevelObject::GetRect(CGRect& out, bool world) {
             first = false;
             continue;
         }
-        bounds.left = std::min(bounds.left, own.left);
-        bounds.top = std::min(bounds.top, own.top);
-        bounds.right = std::max(bounds.right, own.right);
-        bounds.bottom = std::max(bounds.bottom, own.bottom);
+        Widen(bounds, own);
     }
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {bounds.left + at.x, bounds.top + at.y, bounds.right + at.x, bounds.bottom + at.y, bounds.z + at.z};
+    MoveBounds(out, bounds, world);
     return true;
 }
 
@@ -526,17 +511,14 @@ const CPropertyRowTable& CGGameMemorizerLevelObject::GetPropertyRows() {
         R::Field<nEPT_Int, &O::m_nAnimTileAppearCycles>(u"m_nAnimTileAppearCycles", u"Anim Appear Cycles"),
         R::Field<nEPT_Int, &O::m_nAnimTileDisappearCycles>(u"m_nAnimTileDisappearCycles", u"Anim Disappear Cycles"),
         R::Field<nEPT_Int, &O::m_nAnimOpenPairCycles>(u"m_nAnimOpenPairCycles", u"Anim Open Pair Cycles"),
-        R::SoundFile<&O::m_strSndOpenTilesFilename, &O::LoadSounds>(u"m_strSndOpenTilesFilename",
-                                                                     u"Sound Open Tiles Filename"),
-        R::SoundFile<&O::m_strSndCloseTilesFilename, &O::LoadSounds>(u"m_strSndCloseTilesFilename",
-                                                                      u"Sound Close Tiles Filename"),
-        R::SoundFile<&O::m_strSndSelectTileFilename, &O::LoadSounds>(u"m_strSndSelectTileFilename",
-                                                                      u"Sound Select Tile Filename"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::Plain(u"m_arrTiles", nEPT_Array, u"Tiles"),
         R::Custom<nEPT_HelpText, &GetHelp>(u"str_object_help", u"Minigame Help"),
         R::End(u"__Memorizer Level Object"),
     };
-    static constexpr CPropertyRowTable kTable(kRows);
+    static constexpr auto kAll = PropertyRows_Join(kRows, SoundRows<O>(u"Sound Select Tile Filename"), kTail);
+    static constexpr CPropertyRowTable kTable(kAll);
     return kTable;
 }
 

@@ -7,12 +7,11 @@
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/tiles/CGFaceTileGameLevelObject.h"
 
 namespace KV3 {
 
-class CGBassSound;
 class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
 class CParticleSystem;
@@ -76,7 +75,7 @@ public:
 // play in the first stream and the backs, templates, animations and each
 // tile's geometries in the second; a state of version 1, without the play,
 // reads with its partners found again.
-class CGGameMemorizerLevelObject : public CGMiniGameLevelObject {
+class CGGameMemorizerLevelObject : public CGFaceTileGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
@@ -108,14 +107,10 @@ public:
     KV3_LEVEL_OBJECT_KIND
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nGameState != kSolved; }
-    // Keeps the sound context only: geometries are built for the renderer
-    // Load and LoadState are given.
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void Reset() override { Init(); }
     void Skip() override;
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     // Over the face of any tile, whatever its state; z gets the position's z.
     bool HitTest(float x, float y, float* z) override;
     // The union of the faces' bounds moved by the position.
@@ -131,7 +126,6 @@ public:
     // Whether the tile is the partner of the first open tile.
     bool IsPair(int32_t tile) const;
     bool IsBusy(const CGMemorizerTile& tile) const;
-    bool LoadSounds();
     CGMemorizerTile* PeekTile(int32_t index) const;
 
     CGRefArray<CGMemorizerTile> m_arrTiles;
@@ -151,9 +145,6 @@ public:
     int32_t m_nAnimTileAppearCycles = 1;
     int32_t m_nAnimTileDisappearCycles = 1;
     int32_t m_nAnimOpenPairCycles = 1;
-    CGString m_strSndCloseTilesFilename;
-    CGString m_strSndOpenTilesFilename;
-    CGString m_strSndSelectTileFilename;
     CGArray<int32_t> m_arrPartners;
     int32_t m_nFirstTile = -1;
     int32_t m_nSecondTile = -1;
@@ -181,17 +172,18 @@ private:
     bool TransferEffects(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool createNow);
     bool TransferFaces(CRecordTransfer& t, bool createNow);
     bool TransferRunState(CRecordTransfer& t);
+    bool TransferBacks(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
+    static bool TransferTileRun(CRecordTransfer& t, CGMemorizerTile& tile);
+    bool TransferStateHead(CRecordTransfer& t, int32_t& count);
+    bool TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, CGSndManager* sound, bool createNow);
+    static bool TransferTileState(CRecordTransfer& t, CGMemorizerTile& tile);
+    static bool TransferTileGeometries(CRecordTransfer& s, CGMemorizerTile& tile, CGERenderer* renderer,
+                                       bool createFace);
     bool TransferPlay(CRecordTransfer& t);
     void RecoverPlay();
     bool RunStateFits() const;
     template <class Work>
     void ForEachGeometry(Work&& work);
-
-    CGCountedRef<CGBassSound> m_pSndClose;
-    CGCountedRef<CGBassSound> m_pSndOpen;
-    CGCountedRef<CGBassSound> m_pSndSelect;
-    // The renderer the last Load or LoadState was given, for geometries.
-    CGERenderer* m_pGeometryRenderer = nullptr;
 };
 
 }  // namespace KV3

@@ -13,6 +13,8 @@ namespace {
 // tile state record (version, state, flags, fade time and length).
 constexpr uint32_t kFaceBytes = 4;
 constexpr uint32_t kTileStateBytes = 20;
+// The version of a saved state's resource record and of each tile's records.
+constexpr int32_t kTileRecordVersion = 1;
 
 }  // namespace
 
@@ -48,16 +50,60 @@ bool CGGameMemorizerLevelObject::TransferFaces(CRecordTransfer& t, bool createNo
     });
 }
 
+// The two backs every tile lacking its own takes.
+bool CGGameMemorizerLevelObject::TransferBacks(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
+    GameFields_Geometry(t, m_pShirtGeometry, renderer, createNow);
+    return GameFields_Geometry(t, m_pOverGeometry, renderer, createNow);
+}
+
+// A tile's state, flags and fade.
+bool CGGameMemorizerLevelObject::TransferTileRun(CRecordTransfer& t, CGMemorizerTile& tile) {
+    t.Int32(tile.m_nTileState);
+    t.UInt32(tile.m_dwTileFlags);
+    t.Float(tile.m_fFadeTime);
+    return t.Float(tile.m_fFadeLength);
+}
+
 bool CGGameMemorizerLevelObject::TransferRunState(CRecordTransfer& t) {
     for (CGMemorizerTile* tile : m_arrTiles) {
         GameFields_Geometry(t, tile->m_pOverShirtGeom, m_pGeometryRenderer, true);
         GameFields_Geometry(t, tile->m_pShirtGeom, m_pGeometryRenderer, true);
-        t.Int32(tile->m_nTileState);
-        t.UInt32(tile->m_dwTileFlags);
-        t.Float(tile->m_fFadeTime);
-        t.Float(tile->m_fFadeLength);
+        TransferTileRun(t, *tile);
     }
     return TransferPlay(t);
+}
+
+// The saved state's first fields: name, position, settings, tile count.
+bool CGGameMemorizerLevelObject::TransferStateHead(CRecordTransfer& t, int32_t& count) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    TransferSettings(t);
+    return t.Count(count, kTileStateBytes);
+}
+
+// The record a saved state keeps in its second stream before the tiles:
+// its version word, the backs and the effects.
+bool CGGameMemorizerLevelObject::TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, CGSndManager* sound,
+                                                        bool createNow) {
+    TransferVersionWord(s, kTileRecordVersion);
+    TransferBacks(s, renderer, createNow);
+    return TransferEffects(s, renderer, sound, createNow);
+}
+
+// A tile's record in a saved state's first stream: version word and run.
+bool CGGameMemorizerLevelObject::TransferTileState(CRecordTransfer& t, CGMemorizerTile& tile) {
+    TransferVersionWord(t, kTileRecordVersion);
+    return TransferTileRun(t, tile);
+}
+
+// A tile's record in the second stream: version word, face (made when
+// `createFace`) and both backs (made at once).
+bool CGGameMemorizerLevelObject::TransferTileGeometries(CRecordTransfer& s, CGMemorizerTile& tile,
+                                                        CGERenderer* renderer, bool createFace) {
+    TransferVersionWord(s, kTileRecordVersion);
+    GameFields_Geometry(s, tile.m_pGeom, renderer, createFace);
+    GameFields_Geometry(s, tile.m_pOverShirtGeom, renderer, true);
+    return GameFields_Geometry(s, tile.m_pShirtGeom, renderer, true);
 }
 
 // The partner list, the selection, the timer, the pairs left and the game
@@ -115,8 +161,7 @@ bool CGGameMemorizerLevelObject::Save(CGFile* file) {
     t.Version();
     t.String(m_strName);
     t.Vector3(m_vPos);
-    GameFields_Geometry(t, m_pShirtGeometry, nullptr, false);
-    GameFields_Geometry(t, m_pOverGeometry, nullptr, false);
+    TransferBacks(t, nullptr, false);
     return TransferSettings(t) && TransferFaces(t, false) && TransferEffects(t, nullptr, nullptr, false) &&
            TransferRunState(t);
 }
@@ -129,8 +174,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (RecordVersionRefused(t, kRecordVersion)) return false;
     t.String(m_strName);
     t.Vector3(m_vPos);
-    GameFields_Geometry(t, m_pShirtGeometry, renderer, loadResources);
-    GameFields_Geometry(t, m_pOverGeometry, renderer, loadResources);
+    TransferBacks(t, renderer, loadResources);
     TransferSettings(t);
     m_nGameFlags &= ~kShowTiles;
     // Before version 4 one switch waited for every effect.
@@ -140,10 +184,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     }
     TransferFaces(t, loadResources);
     TransferEffects(t, renderer, sound, loadResources);
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TakeSounds(t.Ok(), sound);
     if (t.From(3)) {
         m_arrPartners.Reset();
         if (TransferRunState(t) && !RunStateFits()) {
@@ -158,33 +199,15 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
     int32_t stateVersion = kStateVersion;
-    // The resource stream and each tile's records keep version 1.
-    int32_t version = 1;
     int32_t count = m_arrTiles.GetCount();
     t.Int32(stateVersion);
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    TransferSettings(t);
-    t.Count(count, kTileStateBytes);
+    TransferStateHead(t, count);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) {
-        TransferVersionWord(s, version);
-        GameFields_Geometry(s, m_pShirtGeometry, nullptr, false);
-        GameFields_Geometry(s, m_pOverGeometry, nullptr, false);
-        TransferEffects(s, nullptr, nullptr, false);
-    }
+    if (resources) TransferStateResources(s, nullptr, nullptr, false);
     for (CGMemorizerTile* tile : m_arrTiles) {
-        TransferVersionWord(t, version);
-        t.Int32(tile->m_nTileState);
-        t.UInt32(tile->m_dwTileFlags);
-        t.Float(tile->m_fFadeTime);
-        t.Float(tile->m_fFadeLength);
-        if (!resources) continue;
-        TransferVersionWord(s, version);
-        GameFields_Geometry(s, tile->m_pGeom, nullptr, false);
-        GameFields_Geometry(s, tile->m_pOverShirtGeom, nullptr, false);
-        GameFields_Geometry(s, tile->m_pShirtGeom, nullptr, false);
+        TransferTileState(t, *tile);
+        if (resources) TransferTileGeometries(s, *tile, nullptr, false);
     }
     // From version 2 the state ends with the play.
     return TransferPlay(t) && s.Ok();
@@ -201,37 +224,18 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         return false;
     }
     t.SetVersion(kRecordVersion);
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    TransferSettings(t);
-    m_nGameFlags &= ~kShowTiles;
     int32_t count = 0;
-    t.Count(count, kTileStateBytes);
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TransferStateHead(t, count);
+    m_nGameFlags &= ~kShowTiles;
+    TakeSounds(t.Ok(), sound);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    if (resources) {
-        TransferVersionWord(s, 1);
-        GameFields_Geometry(s, m_pShirtGeometry, renderer, loadResources);
-        GameFields_Geometry(s, m_pOverGeometry, renderer, loadResources);
-        TransferEffects(s, renderer, sound, loadResources);
-    }
+    if (resources) TransferStateResources(s, renderer, sound, loadResources);
     CGRefArray<CGMemorizerTile> read;
     const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGMemorizerTile& tile) {
-        TransferVersionWord(t, 1);
-        t.Int32(tile.m_nTileState);
-        t.UInt32(tile.m_dwTileFlags);
-        t.Float(tile.m_fFadeTime);
-        t.Float(tile.m_fFadeLength);
+        TransferTileState(t, tile);
         t.Check(tile.m_nTileState >= CGMemorizerTile::kClosed && tile.m_nTileState <= CGMemorizerTile::kMatched);
-        if (!resources) return;
-        TransferVersionWord(s, 1);
-        GameFields_Geometry(s, tile.m_pGeom, renderer, loadResources);
-        GameFields_Geometry(s, tile.m_pOverShirtGeom, renderer, true);
-        GameFields_Geometry(s, tile.m_pShirtGeom, renderer, true);
+        if (resources) TransferTileGeometries(s, tile, renderer, loadResources);
     });
     if (!ReadIntact(tilesRead)) return false;
     m_arrTiles = std::move(read);

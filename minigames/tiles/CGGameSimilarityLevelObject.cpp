@@ -67,7 +67,7 @@ const CPropertyRowTable& CGSimilarityTile::GetPropertyRows() {
 // ---- The game ----
 
 CGGameSimilarityLevelObject::CGGameSimilarityLevelObject()
-    : CGMiniGameLevelObject(23, u"similarity_", kFlags, kAvailableFlags, {}) {}
+    : CGFaceTileGameLevelObject(23, u"similarity_", kFlags, kAvailableFlags, {}) {}
 
 CGGameSimilarityLevelObject::~CGGameSimilarityLevelObject() { CGGameSimilarityLevelObject::CleanUp(); }
 
@@ -78,21 +78,10 @@ void CGGameSimilarityLevelObject::CleanUp() {
     m_pPSTileDisappear.Release();
     m_pPSWrongSelect.Release();
     m_pPSSelectedTile.Release();
-    DropSound(m_pSndClose);
-    DropSound(m_pSndOpen);
-    DropSound(m_pSndSelect);
+    DropTileSounds();
     DropContexts();
     m_arrTiles.RemoveAll();
     m_arrOnCompleteGroupVars.Clear();
-}
-
-void CGGameSimilarityLevelObject::SetResourceContext(CGERenderer*, CGSndManager* sound) { m_pSound.Assign(sound); }
-
-bool CGGameSimilarityLevelObject::LoadSounds() {
-    const bool close = LoadSound(m_pSndClose, m_strSndCloseTilesFilename);
-    const bool open = LoadSound(m_pSndOpen, m_strSndOpenTilesFilename);
-    const bool select = LoadSound(m_pSndSelect, m_strSndSelectTileFilename);
-    return close && open && select;
 }
 
 CGSimilarityTile* CGGameSimilarityLevelObject::PeekTile(int32_t index) const {
@@ -331,13 +320,9 @@ bool CGGameSimilarityLevelObject::GetRect(CGRect& out, bool world) {
             bounds = own;
             continue;
         }
-        bounds.left = std::min(bounds.left, own.left);
-        bounds.top = std::min(bounds.top, own.top);
-        bounds.right = std::max(bounds.right, own.right);
-        bounds.bottom = std::max(bounds.bottom, own.bottom);
+        Widen(bounds, own);
     }
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {bounds.left + at.x, bounds.top + at.y, bounds.right + at.x, bounds.bottom + at.y, bounds.z + at.z};
+    MoveBounds(out, bounds, world);
     return true;
 }
 
@@ -353,32 +338,34 @@ void CGGameSimilarityLevelObject::ForEachGeometry(Work&& work) {
     }
 }
 
-void CGGameSimilarityLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+// The set particle templates first, then both running effect lists, by
+// `effects(list)`, then every tile geometry.
+template <class Templates, class Effects, class Geometries>
+void CGGameSimilarityLevelObject::ForEachResource(Templates&& templates, Effects&& effects, Geometries&& geometries) {
     for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
-        if (s) s->OnCreateResources(type);
+        if (s) templates(s);
     }
-    m_arrRemovalEffects.OnCreateResources(type);
-    m_arrSelectionEffects.OnCreateResources(type);
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnCreateResources(renderer, type); });
+    effects(m_arrRemovalEffects);
+    effects(m_arrSelectionEffects);
+    ForEachGeometry(geometries);
+}
+
+void CGGameSimilarityLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    ForEachResource([&](CParticleSystem* s) { s->OnCreateResources(type); },
+                    [&](CGPSEntryArray& list) { list.OnCreateResources(type); },
+                    [&](CGExpSimpleGeometryR* g) { g->OnCreateResources(renderer, type); });
 }
 
 void CGGameSimilarityLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
-        if (s) s->OnReleaseResources(type);
-    }
-    m_arrRemovalEffects.OnReleaseResources(type);
-    m_arrSelectionEffects.OnReleaseResources(type);
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnReleaseResources(renderer, type); });
+    ForEachResource([&](CParticleSystem* s) { s->OnReleaseResources(type); },
+                    [&](CGPSEntryArray& list) { list.OnReleaseResources(type); },
+                    [&](CGExpSimpleGeometryR* g) { g->OnReleaseResources(renderer, type); });
 }
 
 void CGGameSimilarityLevelObject::OnLoadResources() {
-    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSWrongSelect.Peek(), m_pPSSelectedTile.Peek()}) {
-        if (s) s->CreateVBs();
-    }
-    m_arrRemovalEffects.RecreateMaterials();
-    m_arrSelectionEffects.RecreateMaterials();
     CGERenderer* renderer = m_pGeometryRenderer;
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->CreateVB(renderer); });
+    ForEachResource([](CParticleSystem* s) { s->CreateVBs(); }, [](CGPSEntryArray& list) { list.RecreateMaterials(); },
+                    [&](CGExpSimpleGeometryR* g) { g->CreateVB(renderer); });
 }
 
 // ---- Records ----
@@ -404,6 +391,49 @@ bool CGGameSimilarityLevelObject::TransferGroups(CRecordTransfer& t) {
     return t.Int32(m_nOpenGroups);
 }
 
+// The name, the position and the two colours.
+bool CGGameSimilarityLevelObject::TransferHead(CRecordTransfer& t) {
+    t.String(m_strName);
+    t.Vector3(m_vPos);
+    t.UInt32(m_dwSelectedTileColor);
+    return t.UInt32(m_dwNormalTileColor);
+}
+
+// A tile's state and group.
+bool CGGameSimilarityLevelObject::TransferTileRun(CRecordTransfer& t, CGSimilarityTile& tile) {
+    t.Int32(tile.m_nTileState);
+    return t.Int32(tile.m_nGroupId);
+}
+
+// The saved state's first stream before the tiles: the head, the sound
+// names, the tile count, the groups and the variables.
+bool CGGameSimilarityLevelObject::TransferStateHead(CRecordTransfer& t, int32_t& count) {
+    TransferHead(t);
+    t.String(m_strSndCloseTilesFilename);
+    t.String(m_strSndOpenTilesFilename);
+    t.String(m_strSndSelectTileFilename);
+    t.Count(count, kTileRunBytes);
+    TransferGroups(t);
+    return TransferVars(t);
+}
+
+// The saved state's second stream before the tiles: its version word and
+// the three particle templates.
+bool CGGameSimilarityLevelObject::TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, bool createNow) {
+    TransferVersionWord(s, kStateVersion);
+    GameFields_Particles(s, m_pPSTileDisappear, renderer, createNow);
+    GameFields_Particles(s, m_pPSWrongSelect, renderer, createNow);
+    return GameFields_Particles(s, m_pPSSelectedTile, renderer, createNow);
+}
+
+// A tile's three geometries in the second stream.
+bool CGGameSimilarityLevelObject::TransferTileGeometries(CRecordTransfer& s, CGSimilarityTile& tile,
+                                                         CGERenderer* renderer, bool createNow) {
+    GameFields_Geometry(s, tile.m_pNormGeometry, renderer, createNow);
+    GameFields_Geometry(s, tile.m_pOverGeometry, renderer, createNow);
+    return GameFields_Geometry(s, tile.m_pSelectGeometry, renderer, createNow);
+}
+
 bool CGGameSimilarityLevelObject::TransferVars(CRecordTransfer& t) {
     int32_t count = m_arrOnCompleteGroupVars.GetCount();
     if (!t.Count(count, kWordBytes)) return false;
@@ -424,10 +454,7 @@ bool CGGameSimilarityLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
     t.Version();
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
+    TransferHead(t);
     TransferTiles(t, false);
     GameFields_Particles(t, m_pPSTileDisappear, nullptr, false);
     GameFields_Particles(t, m_pPSWrongSelect, nullptr, false);
@@ -435,10 +462,7 @@ bool CGGameSimilarityLevelObject::Save(CGFile* file) {
     t.String(m_strSndOpenTilesFilename);
     GameFields_Particles(t, m_pPSSelectedTile, nullptr, false);
     t.String(m_strSndSelectTileFilename);
-    for (CGSimilarityTile* tile : m_arrTiles) {
-        t.Int32(tile->m_nTileState);
-        t.Int32(tile->m_nGroupId);
-    }
+    for (CGSimilarityTile* tile : m_arrTiles) TransferTileRun(t, *tile);
     TransferGroups(t);
     return TransferVars(t);
 }
@@ -449,10 +473,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
+    TransferHead(t);
     TransferTiles(t, loadResources);
     GameFields_Particles(t, m_pPSTileDisappear, renderer, loadResources);
     GameFields_Particles(t, m_pPSWrongSelect, renderer, loadResources);
@@ -464,14 +485,10 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
         GameFields_Particles(t, m_pPSSelectedTile, renderer, loadResources);
         t.String(m_strSndSelectTileFilename);
     }
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TakeSounds(t.Ok(), sound);
     if (t.From(4)) {
         for (CGSimilarityTile* tile : m_arrTiles) {
-            t.Int32(tile->m_nTileState);
-            t.Int32(tile->m_nGroupId);
+            TransferTileRun(t, *tile);
             t.Check(tile->m_nTileState >= CGSimilarityTile::kNormal &&
                     tile->m_nTileState <= CGSimilarityTile::kRemoved);
         }
@@ -488,31 +505,13 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t version = kStateVersion;
     int32_t count = m_arrTiles.GetCount();
     t.Int32(version);
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
-    t.String(m_strSndCloseTilesFilename);
-    t.String(m_strSndOpenTilesFilename);
-    t.String(m_strSndSelectTileFilename);
-    t.Count(count, kTileRunBytes);
-    TransferGroups(t);
-    TransferVars(t);
+    TransferStateHead(t, count);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) {
-        TransferVersionWord(s, version);
-        GameFields_Particles(s, m_pPSTileDisappear, nullptr, false);
-        GameFields_Particles(s, m_pPSWrongSelect, nullptr, false);
-        GameFields_Particles(s, m_pPSSelectedTile, nullptr, false);
-    }
+    if (resources) TransferStateResources(s, nullptr, false);
     for (CGSimilarityTile* tile : m_arrTiles) {
-        t.Int32(tile->m_nTileState);
-        t.Int32(tile->m_nGroupId);
-        if (!resources) continue;
-        GameFields_Geometry(s, tile->m_pNormGeometry, nullptr, false);
-        GameFields_Geometry(s, tile->m_pOverGeometry, nullptr, false);
-        GameFields_Geometry(s, tile->m_pSelectGeometry, nullptr, false);
+        TransferTileRun(t, *tile);
+        if (resources) TransferTileGeometries(s, *tile, nullptr, false);
     }
     return t.Ok() && s.Ok();
 }
@@ -523,38 +522,17 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (StateVersionRefused(t, kStateVersion)) return false;
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.UInt32(m_dwSelectedTileColor);
-    t.UInt32(m_dwNormalTileColor);
-    t.String(m_strSndCloseTilesFilename);
-    t.String(m_strSndOpenTilesFilename);
-    t.String(m_strSndSelectTileFilename);
     int32_t count = 0;
-    t.Count(count, kTileRunBytes);
-    TransferGroups(t);
-    TransferVars(t);
-    if (t.Ok()) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
+    TransferStateHead(t, count);
+    TakeSounds(t.Ok(), sound);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    if (resources) {
-        TransferVersionWord(s, kStateVersion);
-        GameFields_Particles(s, m_pPSTileDisappear, renderer, loadResources);
-        GameFields_Particles(s, m_pPSWrongSelect, renderer, loadResources);
-        GameFields_Particles(s, m_pPSSelectedTile, renderer, loadResources);
-    }
+    if (resources) TransferStateResources(s, renderer, loadResources);
     CGRefArray<CGSimilarityTile> read;
     const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGSimilarityTile& tile) {
-        t.Int32(tile.m_nTileState);
-        t.Int32(tile.m_nGroupId);
+        TransferTileRun(t, tile);
         t.Check(tile.m_nTileState >= CGSimilarityTile::kNormal && tile.m_nTileState <= CGSimilarityTile::kRemoved);
-        if (!resources) return;
-        GameFields_Geometry(s, tile.m_pNormGeometry, renderer, loadResources);
-        GameFields_Geometry(s, tile.m_pOverGeometry, renderer, loadResources);
-        GameFields_Geometry(s, tile.m_pSelectGeometry, renderer, loadResources);
+        if (resources) TransferTileGeometries(s, tile, renderer, loadResources);
     });
     if (!ReadIntact(tilesRead)) return false;
     m_arrTiles = std::move(read);
@@ -641,18 +619,15 @@ const CPropertyRowTable& CGGameSimilarityLevelObject::GetPropertyRows() {
         G::Particles<&O::m_pPSTileDisappear>(u"m_pPSTileDisappear", u"PS Tile Disappear"),
         G::Particles<&O::m_pPSWrongSelect>(u"m_pPSWrongSelect", u"PS Tile Wrong Select"),
         G::Particles<&O::m_pPSSelectedTile>(u"m_pPSSelectedTile", u"PS Selected Tile"),
-        R::SoundFile<&O::m_strSndOpenTilesFilename, &O::LoadSounds>(u"m_strSndOpenTilesFilename",
-                                                                     u"Sound Open Tiles Filename"),
-        R::SoundFile<&O::m_strSndCloseTilesFilename, &O::LoadSounds>(u"m_strSndCloseTilesFilename",
-                                                                      u"Sound Close Tiles Filename"),
-        R::SoundFile<&O::m_strSndSelectTileFilename, &O::LoadSounds>(u"m_strSndSelectTileFilename",
-                                                                      u"Sound On Select Tile Filename"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::Plain(kTilesName, nEPT_Array, u"Tiles"),
         R::Plain(kVarsName, nEPT_Array, u"OnCompleteGroupVars"),
         R::Button<&O::Init>(u"cmd_init", u"Init"),
         R::End(u"__Similarity Level Object"),
     };
-    static constexpr CPropertyRowTable kTable(kRows);
+    static constexpr auto kAll = PropertyRows_Join(kRows, SoundRows<O>(u"Sound On Select Tile Filename"), kTail);
+    static constexpr CPropertyRowTable kTable(kAll);
     return kTable;
 }
 

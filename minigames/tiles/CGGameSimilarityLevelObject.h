@@ -7,12 +7,11 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/tiles/CGFaceTileGameLevelObject.h"
 
 namespace KV3 {
 
-class CGBassSound;
 class CGExpSimpleGeometryR;
 class CParticleSystem;
 class CRecordTransfer;
@@ -62,7 +61,7 @@ public:
 // groups); from 6 the group variable names. The saved state keeps fields
 // and run state in the first stream and templates and geometries in the
 // second.
-class CGGameSimilarityLevelObject : public CGMiniGameLevelObject {
+class CGGameSimilarityLevelObject : public CGFaceTileGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -80,13 +79,10 @@ public:
     void CleanUp() override;
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nOpenGroups != 0; }
-    // Keeps the sound context only.
-    void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void Reset() override { Init(); }
     void Skip() override;
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
     // Over the normal geometry of any tile, removed or not.
     KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_RECORDS
@@ -97,7 +93,6 @@ public:
     // The first tile in play (state normal) under a point of the parent's
     // space; -1 for none.
     int32_t FindTileAt(float x, float y);
-    bool LoadSounds();
     CGSimilarityTile* PeekTile(int32_t index) const;
     const CGPSEntryArray& GetRemovalEffects() const { return m_arrRemovalEffects; }
     const CGPSEntryArray& GetSelectionEffects() const { return m_arrSelectionEffects; }
@@ -109,9 +104,6 @@ public:
     CGCountedRef<CParticleSystem> m_pPSTileDisappear;
     CGCountedRef<CParticleSystem> m_pPSWrongSelect;
     CGCountedRef<CParticleSystem> m_pPSSelectedTile;
-    CGString m_strSndCloseTilesFilename;
-    CGString m_strSndOpenTilesFilename;
-    CGString m_strSndSelectTileFilename;
     bool m_blCompleted = false;
     int32_t m_nCurGroup = -1;
     int32_t m_nSelectedCount = 0;
@@ -131,15 +123,19 @@ private:
     bool TransferTiles(CRecordTransfer& t, bool createNow);
     bool TransferGroups(CRecordTransfer& t);
     bool TransferVars(CRecordTransfer& t);
+    bool TransferHead(CRecordTransfer& t);
+    static bool TransferTileRun(CRecordTransfer& t, CGSimilarityTile& tile);
+    bool TransferStateHead(CRecordTransfer& t, int32_t& count);
+    bool TransferStateResources(CRecordTransfer& s, CGERenderer* renderer, bool createNow);
+    static bool TransferTileGeometries(CRecordTransfer& s, CGSimilarityTile& tile, CGERenderer* renderer,
+                                       bool createNow);
     template <class Work>
     void ForEachGeometry(Work&& work);
+    template <class Templates, class Effects, class Geometries>
+    void ForEachResource(Templates&& templates, Effects&& effects, Geometries&& geometries);
 
-    CGCountedRef<CGBassSound> m_pSndClose;
-    CGCountedRef<CGBassSound> m_pSndOpen;
-    CGCountedRef<CGBassSound> m_pSndSelect;
     CGPSEntryArray m_arrRemovalEffects;
     CGPSEntryArray m_arrSelectionEffects;
-    CGERenderer* m_pGeometryRenderer = nullptr;
 };
 
 }  // namespace KV3

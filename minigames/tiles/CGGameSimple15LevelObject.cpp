@@ -266,10 +266,7 @@ bool CGGameSimple15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (RecordVersionRefused(t, kRecordVersion)) return false;
-    if (TransferHead(t)) {
-        SetResourceContext(renderer, sound);
-        if (loadResources) LoadTextures();
-    }
+    TakeContextsAndTextures(TransferHead(t), renderer, sound, loadResources, [this] { LoadTextures(); });
     if (t.From(3)) TransferPlay(t, t.From(4));
     if (t.From(5)) TransferSounds(t);
     if (!AfterRead(t, t.From(4))) return false;
@@ -278,26 +275,24 @@ bool CGGameSimple15LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 }
 
 bool CGGameSimple15LevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
-    int32_t version = kStateVersion;
-    if (!(t.Int32(version) && TransferHead(t) && TransferPlay(t, true) && TransferSounds(t))) return false;
-    return WriteSecondStreamWord(second, version);
+    return SaveStateWithWord(state, second, kStateVersion, kRecordVersion, [this](CRecordTransfer& t) {
+        return TransferHead(t) && TransferPlay(t, true) && TransferSounds(t);
+    });
 }
 
+// The fields carry no gates: read as the newest record, every one of them is.
 bool CGGameSimple15LevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                           bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
-    // The fields carry no gates: every one of them is read.
-    t.SetVersion(kRecordVersion);
-    if (TransferHead(t)) SetResourceContext(renderer, sound);
-    TransferPlay(t, true);
-    TransferSounds(t);
-    if (!AfterRead(t, true)) return false;
-    LoadSounds();
-    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTextures(); });
+    const auto fields = [&](CRecordTransfer& t) {
+        if (TransferHead(t)) SetResourceContext(renderer, sound);
+        TransferPlay(t, true);
+        TransferSounds(t);
+        if (!AfterRead(t, true)) return false;
+        LoadSounds();
+        return true;
+    };
+    return LoadStateWithWord(state, second, renderer, sound, loadResources, kStateVersion, kRecordVersion, fields,
+                             [this] { LoadTextures(); });
 }
 
 // ---- Properties ----

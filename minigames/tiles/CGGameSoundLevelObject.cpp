@@ -372,27 +372,22 @@ bool CGGameSoundLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
 }
 
 bool CGGameSoundLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-    if (!(t.Version() && Transfer(t, false) && TransferRunState(t))) return false;
-    return WriteSecondStreamWord(second, kStateVersion);
+    return SaveStateWithWord(state, second, kStateVersion, kStateVersion,
+                             [this](CRecordTransfer& t) { return Transfer(t, false) && TransferRunState(t); });
 }
 
+// The second stream's word is read; the game has no textures to make.
 bool CGGameSoundLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                        bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (t.Version() && t.GetVersion() != kStateVersion) {
-        LogRefused(u"unknown state version");
-        return false;
-    }
-    if (Transfer(t, false)) {
-        SetResourceContext(renderer, sound);
-        LoadSounds();
-    }
-    TransferRunState(t);
-    if (!CheckRead(t.Ok())) return false;
-    return !IsOpen(second) || ReadSecondStreamWord(*second);
+    const auto fields = [&](CRecordTransfer& t) {
+        if (Transfer(t, false)) {
+            SetResourceContext(renderer, sound);
+            LoadSounds();
+        }
+        TransferRunState(t);
+        return CheckRead(t.Ok());
+    };
+    return LoadStateWithWord(state, second, renderer, sound, loadResources, kStateVersion, kStateVersion, fields, {});
 }
 
 // ---- Properties ----

@@ -186,22 +186,16 @@ bool CGGameTripletsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
 }
 
 bool CGGameTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
-    int32_t version = kStateVersion;
-    if (!(t.Int32(version) && Transfer(t, nullptr, false))) return false;
-    return WriteSecondStreamWord(second, version);
+    return SaveStateWithWord(state, second, kStateVersion, kRecordVersion,
+                             [this](CRecordTransfer& t) { return Transfer(t, nullptr, false); });
 }
 
+// Every field is there, the texture layout included.
 bool CGGameTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                           bool loadResources) {
-    if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    CRecordTransfer t = CRecordTransfer::Reader(*state);
-    if (StateVersionRefused(t, kStateVersion)) return false;
-    // Every field is there, the texture layout included.
-    t.SetVersion(kRecordVersion);
-    if (!ReadIntact(Transfer(t, renderer, false))) return false;
-    return ReadSecondStreamAndTextures(second, loadResources, [this] { LoadTexture(); });
+    return LoadStateWithWord(
+        state, second, renderer, sound, loadResources, kStateVersion, kRecordVersion,
+        [&](CRecordTransfer& t) { return ReadIntact(Transfer(t, renderer, false)); }, [this] { LoadTexture(); });
 }
 
 // ---- Properties ----

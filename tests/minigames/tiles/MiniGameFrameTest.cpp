@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "foundation/KindTable.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
+#include "minigames/tiles/CGGameDiceLevelObject.h"
+#include "minigames/tiles/CGGameEightLevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
+#include "minigames/tiles/CGGameSoundLevelObject.h"
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
 #include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "platform/os/Random.h"
@@ -232,6 +236,45 @@ TEST(MiniGameFrameTest, NullFilesEventsAndOutPointersAreRefusedQuietly) {
         float z = 0.0f;
         EXPECT_EQ(game->HitTest(at.x + 5.0f, at.y + 5.0f, nullptr), game->HitTest(at.x + 5.0f, at.y + 5.0f, &z));
         EXPECT_EQ(Narrow(game->GetName()), k.name) << "nothing of the above changed the game";
+    }
+}
+
+// The games whose saved state is their version word and fields, with the
+// word alone in the second stream: a state read back whole is taken, one
+// with another word in the first stream or a cut word in the second is not.
+TEST(MiniGameFrameTest, WordedStatesRepeatTheirWordInTheSecondStreamAndRefuseAnother) {
+    struct SWorded {
+        int32_t kind;
+        int32_t version;
+    };
+    constexpr SWorded kWorded[] = {
+        {9, CGGame15LevelObject::kStateVersion},        {11, CGCatalogLevelObject::kStateVersion},
+        {12, CGGameTripletsLevelObject::kStateVersion}, {18, CGGameEightLevelObject::kStateVersion},
+        {20, CGGameSoundLevelObject::kStateVersion},    {21, CGGameDiceLevelObject::kStateVersion},
+        {24, CGGameSimple15LevelObject::kStateVersion},
+    };
+    for (const SWorded& w : kWorded) {
+        SCOPED_TRACE(w.kind);
+        Held<CGLevelObject> game(CGLevelObject::CreateByClassID(w.kind));
+        ASSERT_NE(game.get(), nullptr);
+        game->Reset();
+        CGMemFile common(256, eventtest::kReadWrite);
+        CGMemFile commonSecond(256, eventtest::kReadWrite);
+        ASSERT_TRUE(game->CGLevelObject::SaveState(&common, &commonSecond));
+        const size_t at = testing_support::RecordKitBytes(common).size();
+        const SState saved = SaveStateOf(*game);
+        ASSERT_GT(saved.state.size(), at + 4);
+        int32_t word = 0;
+        std::memcpy(&word, saved.state.data() + at, sizeof(word));
+        EXPECT_EQ(word, w.version) << "the own part opens with the state version";
+        EXPECT_EQ(saved.second, std::vector<uint8_t>(saved.state.begin() + at, saved.state.begin() + at + 4));
+        EXPECT_NE(FromState<CGLevelObject>(saved).get(), nullptr);
+        SState other = saved;
+        other.state[at] = static_cast<uint8_t>(w.version + 1);
+        EXPECT_EQ(FromState<CGLevelObject>(other).get(), nullptr) << "another word in the state";
+        SState cut = saved;
+        cut.second.resize(2);
+        EXPECT_EQ(FromState<CGLevelObject>(cut).get(), nullptr) << "a cut word in the second stream";
     }
 }
 
