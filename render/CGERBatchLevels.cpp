@@ -14,8 +14,7 @@ int32_t CellsAlong(float extent, float cell) {
 }
 
 // Whether the insides of two boxes meet; a NaN edge counts as meeting.
-template <class Box>
-bool Overlap(const Box& a, const Box& b) {
+bool Overlap(const CGRect& a, const CGRect& b) {
     return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
 }
 
@@ -38,7 +37,10 @@ void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
         m_nRows = CellsAlong(height, m_fCell);
     }
     const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
+    // Room for the largest grid at once, so a later frame with more cells
+    // allocates nothing.
     m_cells.reserve(size_t{kMaxCells} * kMaxCells);
+    m_placed.reserve(size_t{kMaxCells} * kMaxCells * kKeptPerCell);
     m_cells.assign(cells, SCell{});
     if (m_placed.size() < cells * kKeptPerCell) m_placed.resize(cells * kKeptPerCell);
     m_nLevels = 0;
@@ -55,7 +57,7 @@ int32_t CGERBatchLevels::LevelIn(size_t cell, const SPlaced& box) const {
     int32_t level = kept.floor;
     const SPlaced* first = &m_placed[cell * kKeptPerCell];
     for (const SPlaced* placed = first; placed != first + kept.count; ++placed) {
-        if (!Overlap(*placed, box)) continue;
+        if (!Overlap(placed->box, box.box)) continue;
         const bool sameLook = box.look >= 0 && placed->look == box.look;
         level = std::max(level, sameLook ? placed->level : placed->level + 1);
     }
@@ -77,12 +79,13 @@ void CGERBatchLevels::Keep(size_t cell, const SPlaced& box) {
 
 int32_t CGERBatchLevels::Place(const CGRect& box, int32_t look) {
     if (m_blUnusable) return m_nLevels++;
-    SPlaced placed{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
-                   std::max(box.top, box.bottom), look, 0};
-    const int32_t c0 = Cell(placed.left, m_fLeft, m_nCols);
-    const int32_t c1 = Cell(placed.right, m_fLeft, m_nCols);
-    const int32_t r0 = Cell(placed.top, m_fTop, m_nRows);
-    const int32_t r1 = Cell(placed.bottom, m_fTop, m_nRows);
+    SPlaced placed{{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+                    std::max(box.top, box.bottom), 0.0f},
+                   look, 0};
+    const int32_t c0 = Cell(placed.box.left, m_fLeft, m_nCols);
+    const int32_t c1 = Cell(placed.box.right, m_fLeft, m_nCols);
+    const int32_t r0 = Cell(placed.box.top, m_fTop, m_nRows);
+    const int32_t r1 = Cell(placed.box.bottom, m_fTop, m_nRows);
     for (int32_t r = r0; r <= r1; ++r) {
         for (int32_t c = c0; c <= c1; ++c) {
             placed.level = std::max(placed.level, LevelIn(static_cast<size_t>(r * m_nCols + c), placed));

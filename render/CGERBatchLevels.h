@@ -43,10 +43,7 @@ public:
 private:
     // A placed box with its edges in order, its look and its level.
     struct SPlaced {
-        float left = 0.0f;
-        float top = 0.0f;
-        float right = 0.0f;
-        float bottom = 0.0f;
+        CGRect box;
         int32_t look = -1;
         int32_t level = 0;
     };
