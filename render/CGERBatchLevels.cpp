@@ -13,6 +13,11 @@ int32_t CellsAlong(float extent, float cell) {
     return cells >= 64.0f ? 64 : static_cast<int32_t>(cells);
 }
 
+// Whether the insides of two boxes meet; a NaN edge counts as meeting.
+bool Overlap(const CGRect& a, const CGRect& b) {
+    return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
+}
+
 }  // namespace
 
 void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
@@ -22,16 +27,22 @@ void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
     m_fTop = bounds.top;
     // Cells no smaller than a box, so a box covers at most 2 x 2 of them.
     m_fCell = std::max({reach, width / kMaxCells, height / kMaxCells});
-    if (!std::isfinite(m_fCell) || !std::isfinite(m_fLeft) || !std::isfinite(m_fTop) || m_fCell <= 0.0f) {
-        // Unusable bounds: one cell, every piece in a level of its own.
+    m_blUnusable =
+        !std::isfinite(m_fCell) || !std::isfinite(m_fLeft) || !std::isfinite(m_fTop) || m_fCell <= 0.0f;
+    if (m_blUnusable) {
         m_fCell = 1.0f;
         m_nCols = m_nRows = 1;
     } else {
         m_nCols = CellsAlong(width, m_fCell);
         m_nRows = CellsAlong(height, m_fCell);
     }
+    const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
+    // Room for the largest grid at once, so a later frame with more cells
+    // allocates nothing.
     m_cells.reserve(size_t{kMaxCells} * kMaxCells);
-    m_cells.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), 0);
+    m_placed.reserve(size_t{kMaxCells} * kMaxCells * kKeptPerCell);
+    m_cells.assign(cells, SCell{});
+    if (m_placed.size() < cells * kKeptPerCell) m_placed.resize(cells * kKeptPerCell);
     m_nLevels = 0;
 }
 
@@ -41,20 +52,50 @@ int32_t CGERBatchLevels::Cell(float value, float origin, int32_t count) const {
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
-int32_t CGERBatchLevels::Place(const CGRect& box) {
-    const int32_t c0 = Cell(std::min(box.left, box.right), m_fLeft, m_nCols);
-    const int32_t c1 = Cell(std::max(box.left, box.right), m_fLeft, m_nCols);
-    const int32_t r0 = Cell(std::min(box.top, box.bottom), m_fTop, m_nRows);
-    const int32_t r1 = Cell(std::max(box.top, box.bottom), m_fTop, m_nRows);
-    int32_t level = 0;
-    for (int32_t r = r0; r <= r1; ++r) {
-        for (int32_t c = c0; c <= c1; ++c) level = std::max(level, m_cells[static_cast<size_t>(r * m_nCols + c)]);
+int32_t CGERBatchLevels::LevelIn(size_t cell, const SPlaced& box) const {
+    const SCell& kept = m_cells[cell];
+    int32_t level = kept.floor;
+    const SPlaced* first = &m_placed[cell * kKeptPerCell];
+    for (const SPlaced* placed = first; placed != first + kept.count; ++placed) {
+        if (!Overlap(placed->box, box.box)) continue;
+        const bool sameLook = box.look >= 0 && placed->look == box.look;
+        level = std::max(level, sameLook ? placed->level : placed->level + 1);
     }
-    for (int32_t r = r0; r <= r1; ++r) {
-        for (int32_t c = c0; c <= c1; ++c) m_cells[static_cast<size_t>(r * m_nCols + c)] = level + 1;
-    }
-    m_nLevels = std::max(m_nLevels, level + 1);
     return level;
+}
+
+void CGERBatchLevels::Keep(size_t cell, const SPlaced& box) {
+    SCell& kept = m_cells[cell];
+    SPlaced* first = &m_placed[cell * kKeptPerCell];
+    if (kept.count < kKeptPerCell) {
+        first[kept.count++] = box;
+        return;
+    }
+    SPlaced* lowest = std::min_element(first, first + kKeptPerCell,
+                                       [](const SPlaced& a, const SPlaced& b) { return a.level < b.level; });
+    kept.floor = std::max(kept.floor, lowest->level + 1);
+    *lowest = box;
+}
+
+int32_t CGERBatchLevels::Place(const CGRect& box, int32_t look) {
+    if (m_blUnusable) return m_nLevels++;
+    SPlaced placed{{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+                    std::max(box.top, box.bottom), 0.0f},
+                   look, 0};
+    const int32_t c0 = Cell(placed.box.left, m_fLeft, m_nCols);
+    const int32_t c1 = Cell(placed.box.right, m_fLeft, m_nCols);
+    const int32_t r0 = Cell(placed.box.top, m_fTop, m_nRows);
+    const int32_t r1 = Cell(placed.box.bottom, m_fTop, m_nRows);
+    for (int32_t r = r0; r <= r1; ++r) {
+        for (int32_t c = c0; c <= c1; ++c) {
+            placed.level = std::max(placed.level, LevelIn(static_cast<size_t>(r * m_nCols + c), placed));
+        }
+    }
+    for (int32_t r = r0; r <= r1; ++r) {
+        for (int32_t c = c0; c <= c1; ++c) Keep(static_cast<size_t>(r * m_nCols + c), placed);
+    }
+    m_nLevels = std::max(m_nLevels, placed.level + 1);
+    return placed.level;
 }
 
 }  // namespace KV3

@@ -23,6 +23,7 @@ void CTurnedPiecesBatch::AddGeometry(CGExpSimpleGeometryR* geometry, const CGMat
     piece.geometry = geometry;
     piece.place = place;
     piece.alpha = alpha;
+    piece.look = LookOf(geometry, alpha);
     CGRect extent;
     piece.boxed = CGERGeometryBatch::GetExtent(*geometry, &extent);
     if (piece.boxed) CGRect::TransformBoundsTo(piece.rect, extent, place);
@@ -39,11 +40,25 @@ void CTurnedPiecesBatch::AddRect(CGERTexture* texture, const CGRect& rect, uint3
     piece.texture = texture;
     piece.rect = rect;
     piece.color = color;
+    piece.look = LookOf(texture, -1.0f);
+}
+
+int32_t CTurnedPiecesBatch::LookOf(const void* what, float alpha) {
+    // Only the latest looks are searched, keeping a board of many looks
+    // linear: a look found no more takes a new index and only counts as a
+    // look of its own, which may cost a level but never the order.
+    constexpr size_t kSearched = 8;
+    const size_t stop = m_looksSeen.size() > kSearched ? m_looksSeen.size() - kSearched : 0;
+    for (size_t i = m_looksSeen.size(); i-- > stop;) {
+        if (m_looksSeen[i].what == what && m_looksSeen[i].alpha == alpha) return static_cast<int32_t>(i);
+    }
+    m_looksSeen.push_back({what, alpha});
+    return static_cast<int32_t>(m_looksSeen.size() - 1);
 }
 
 void CTurnedPiecesBatch::Draw(CGERenderer* renderer) {
     if (renderer == nullptr) {
-        m_pieces.clear();
+        Empty();
         return;
     }
     size_t begin = 0;
@@ -56,7 +71,15 @@ void CTurnedPiecesBatch::Draw(CGERenderer* renderer) {
         begin = i + 1;
     }
     DrawLevels(renderer, begin, m_pieces.size());
+    Empty();
+}
+
+void CTurnedPiecesBatch::Empty() {
     m_pieces.clear();
+    m_looksSeen.clear();
+    // No more looks than pieces: room for as many as the queue holds, so
+    // the looks grow only when the queue does.
+    m_looksSeen.reserve(m_pieces.capacity());
 }
 
 void CTurnedPiecesBatch::PlaceInLevels(size_t begin, size_t end) {
@@ -72,7 +95,7 @@ void CTurnedPiecesBatch::PlaceInLevels(size_t begin, size_t end) {
         reach = std::max({reach, box.right - box.left, box.bottom - box.top});
     }
     m_levels.Begin(bounds, reach);
-    for (size_t i = begin; i < end; ++i) m_pieces[i].level = m_levels.Place(m_boxes[i - begin]);
+    for (size_t i = begin; i < end; ++i) m_pieces[i].level = m_levels.Place(m_boxes[i - begin], m_pieces[i].look);
     // Counting sort by level, pieces of a level in queue order.
     m_levelEnds.reserve(end - begin);
     m_levelEnds.assign(static_cast<size_t>(m_levels.GetLevelCount()), 0);

@@ -22,8 +22,9 @@ class CGExpSimpleGeometryR;
 // each: the pieces are sorted into levels (CGERBatchLevels: of two pieces
 // that may overlap the later lies in a later level) and each level is drawn
 // as one batch per texture for its squares, then one batch per look for its
-// geometries. Pieces of one level never overlap, so this gives the pixels of
-// the queued order.
+// geometries. Pieces of one level overlap only pieces of their own look
+// (one geometry at one alpha, or squares of one texture), whose batch keeps
+// their queued order, so this gives the pixels of the queued order.
 //
 // A geometry a batch cannot carry (no extent: a static vertex buffer, a
 // wireframe) is drawn by itself at its turn, after the pieces queued before
@@ -51,10 +52,22 @@ private:
         CGRect rect;
         uint32_t color = 0;
         float alpha = 1.0f;
+        // The piece's look among m_looksSeen.
+        int32_t look = 0;
         int32_t level = 0;
         // False for a geometry no batch carries.
         bool boxed = true;
     };
+    // A geometry at an alpha, or a texture for squares (alpha -1).
+    struct SLook {
+        const void* what = nullptr;
+        float alpha = 0.0f;
+    };
+    // The index of the look among the latest of m_looksSeen, added when
+    // not found there.
+    int32_t LookOf(const void* what, float alpha);
+    // Empties the queue, keeping its storage.
+    void Empty();
     // Draws the boxed pieces [begin, end) level by level.
     void DrawLevels(CGERenderer* renderer, size_t begin, size_t end);
     // Gives the pieces [begin, end) their levels; m_order then lists them
@@ -63,6 +76,7 @@ private:
     void DrawLevel(CGERenderer* renderer, uint32_t begin, uint32_t end);
 
     std::vector<SPiece> m_pieces;
+    std::vector<SLook> m_looksSeen;
     std::vector<CGRect> m_boxes;
     std::vector<uint32_t> m_order;
     std::vector<uint32_t> m_levelEnds;

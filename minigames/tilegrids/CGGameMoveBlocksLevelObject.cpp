@@ -195,9 +195,17 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, false);
     const float alpha = GetEffectiveAlpha();
+    DrawCells(renderer, alpha);
+    QueueButtons(alpha);
+    m_Pieces.Draw(renderer);
+    PopOrigin(renderer);
+    return true;
+}
+
+void CGGameMoveBlocksLevelObject::DrawCells(CGERenderer* renderer, float alpha) {
     // Looks that stay inside their tiles never overlap one another, so the
-    // cells go in one batch per look; a look reaching past its tile is drawn
-    // cell by cell, keeping the cells' order.
+    // cells go in one batch per look; when a look reaches past its tile the
+    // cells are queued with the buttons in drawing order.
     const auto insideTile = [this](const CGCountedRef<CGExpSimpleGeometryR>& look) {
         return !look || CGERGeometryBatch::FitsTile(*look.Peek(), m_vTileSize.x / 2.0f, m_vTileSize.y / 2.0f);
     };
@@ -212,15 +220,18 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
                                                              : nullptr;
             if (!look) continue;
             const CGVector2 at = CellCentre(r, c);
-            look->SetAlpha(alpha);
-            if (batched) {
-                m_Batch.AddAt(renderer, look, at.x, at.y);
+            if (!batched) {
+                m_Pieces.AddGeometryAt(look, at.x, at.y, alpha);
                 continue;
             }
-            TileGrid_RenderAt(renderer, *look, at);
+            look->SetAlpha(alpha);
+            m_Batch.AddAt(renderer, look, at.x, at.y);
         }
     }
     m_Batch.Draw(renderer);
+}
+
+void CGGameMoveBlocksLevelObject::QueueButtons(float alpha) {
     for (auto& list : m_Buttons) {
         for (auto& button : list) {
             // The button's current look at its position, as CGButton::Render draws it.
@@ -228,13 +239,10 @@ bool CGGameMoveBlocksLevelObject::Render(CGERenderer* renderer) {
             if (!look) continue;
             CGMatrix place;
             place.SetTranslationV(button->m_vPos);
-            m_ButtonBatch.AddGeometry(look, place, alpha);
+            m_Pieces.AddGeometry(look, place, alpha);
             look->Release();  // the button keeps its own reference
         }
     }
-    m_ButtonBatch.Draw(renderer);
-    PopOrigin(renderer);
-    return true;
 }
 
 void CGGameMoveBlocksLevelObject::ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t),

@@ -106,6 +106,11 @@ private:
     void ToButtons(ButtonSlot slot, float x, float y, uint32_t keys);
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
     void EmptyButtonLists();
+    // Draws the cells batched when their looks stay inside their tiles,
+    // else queues them on m_Pieces.
+    void DrawCells(CGERenderer* renderer, float alpha);
+    // Queues every button's current look on m_Pieces.
+    void QueueButtons(float alpha);
 
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& still,
@@ -113,8 +118,9 @@ private:
 
     // The cells' looks, queued while drawing.
     CGERGeometryBatch m_Batch;
-    // The arrow buttons, drawn after the cells in a few batches.
-    CTurnedPiecesBatch m_ButtonBatch;
+    // The cells whose looks reach past their tiles, then the arrow buttons,
+    // queued in drawing order and drawn in a few batches.
+    CTurnedPiecesBatch m_Pieces;
 };
 
 }  // namespace KV3

@@ -126,9 +126,10 @@ TEST_F(CarryGameDeviceDrawTest, TheBoardDrawsItsTilesOutlineAndSceneryOnlyWithAT
     game->Reset();
     EXPECT_EQ(Drawn(*game.get()), 0u) << "nothing without the tile geometry";
     game->m_pTileGeometry.Assign(Square(0.0f, 0.0f).get());
-    EXPECT_EQ(Drawn(*game.get()), 7u + 1u) << "six tray tiles, the fixed tile and one scenery piece";
+    EXPECT_EQ(Drawn(*game.get()), 6u + 1u)
+        << "six tray tiles over one another in a level each, the fixed tile apart sharing the first, one scenery piece";
     game->m_blDrawRect = true;
-    EXPECT_GT(Drawn(*game.get()), 8u) << "and the outline";
+    EXPECT_GT(Drawn(*game.get()), 7u) << "and the outline";
     game->CleanUp();
 }
 

@@ -44,7 +44,8 @@ TEST_F(ArrowGridsDrawTest, BlocksByValueThenTheButtons) {
 }
 
 // Looks inside their tiles cannot overlap, so the blocks go in one draw per
-// look; a look reaching past its tile is drawn block by block in cell order.
+// look; blocks whose looks reach past their tiles go level by level in cell
+// order, a block above every overlapping earlier one of the other look.
 TEST_F(ArrowGridsDrawTest, BlocksInsideTheirTilesAreDrawnOnePerLook) {
     ASSERT_TRUE(Create());
     struct Case {
@@ -53,7 +54,9 @@ TEST_F(ArrowGridsDrawTest, BlocksInsideTheirTilesAreDrawnOnePerLook) {
     };
     const Case cases[] = {
         {8.0f, {0x220000u, 0x110000u}},
-        {7.0f, {0x220000u, 0x110000u, 0x220000u, 0x220000u, 0x110000u}},
+        // Level 0: movable (0, 0); 1: static (0, 1); 2: movable (1, 0) and
+        // (1, 1) in one draw; 3: static (1, 2).
+        {7.0f, {0x220000u, 0x110000u, 0x220000u, 0x110000u}},
     };
     for (const Case& c : cases) {
         MiniGameDriver play(CGGameMoveBlocksLevelObject::kKind);
