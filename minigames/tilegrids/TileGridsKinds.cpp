@@ -1,7 +1,6 @@
 // The tile-grid and free-object puzzles' kinds: which factory id makes which puzzle.
 #include "minigames/tilegrids/TileGridsKinds.h"
 
-#include "foundation/KindTable.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "minigames/boards/BoardsKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
@@ -20,38 +19,24 @@
 #include "minigames/tilegrids/CGGameRaysLevelObject.h"
 // The fly fighters action game.
 #include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
+#include "minigames/common/MiniGameKinds.h"
 
 namespace KV3 {
-namespace {
-
-template <class Kind>
-void AddPuzzle(int32_t clsid) {
-    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
-}
-
-}  // namespace
-
 void TileGrids_RegisterKinds() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     Boards_RegisterKinds();
-    AddPuzzle<CGGameRottaBallsLevelObject>(CGGameRottaBallsLevelObject::kKind);
-    AddPuzzle<CGGameMoveBlocksLevelObject>(CGGameMoveBlocksLevelObject::kKind);
-    AddPuzzle<CGGameDigitalJumpLevelObject>(CGGameDigitalJumpLevelObject::kKind);
+    MiniGame_AddKinds<CGGameRottaBallsLevelObject, CGGameMoveBlocksLevelObject, CGGameDigitalJumpLevelObject>();
     // Click-on-the-grid puzzles.
-    AddPuzzle<CGGameJpnMtrxBWLevelObject>(CGGameJpnMtrxBWLevelObject::kKind);
-    AddPuzzle<CGGameTripleRectRotateLevelObject>(CGGameTripleRectRotateLevelObject::kKind);
-    AddPuzzle<CGGameFillRectLevelObject>(CGGameFillRectLevelObject::kKind);
-    AddPuzzle<CGGameSudokuLevelObject>(CGGameSudokuLevelObject::kKind);
+    MiniGame_AddKinds<CGGameJpnMtrxBWLevelObject, CGGameTripleRectRotateLevelObject, CGGameFillRectLevelObject,
+                      CGGameSudokuLevelObject>();
     // Free-object puzzles
-    AddPuzzle<CGGamePourLevelObject>(CGGamePourLevelObject::kKind);
-    AddPuzzle<CGGameHanoiTowerLevelObject>(CGGameHanoiTowerLevelObject::kKind);
-    AddPuzzle<CGGameVectorCleaningLevelObject>(CGGameVectorCleaningLevelObject::kKind);
+    MiniGame_AddKinds<CGGamePourLevelObject, CGGameHanoiTowerLevelObject, CGGameVectorCleaningLevelObject>();
     // Rays and mirrors.
-    AddPuzzle<CGGameRaysLevelObject>(CGGameRaysLevelObject::kKind);
+    MiniGame_AddKinds<CGGameRaysLevelObject>();
     // The fly fighters action game.
-    AddPuzzle<CGGameFlyFightersLevelObject>(CGGameFlyFightersLevelObject::kKind);
+    MiniGame_AddKinds<CGGameFlyFightersLevelObject>();
 }
 
 }  // namespace KV3

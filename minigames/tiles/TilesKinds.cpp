@@ -1,7 +1,6 @@
 // The tile mini-games' kinds: which factory id makes which game.
 #include "minigames/tiles/TilesKinds.h"
 
-#include "foundation/KindTable.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
@@ -17,38 +16,27 @@
 #include "minigames/tiles/CGLeverLevelObject.h"
 #include "minigames/tiles/CGLightsTriggerLevelObject.h"
 #include "minigames/tiles/CGPuzzleLevelObject.h"
-#include "objects/ObjectsKinds.h"
+#include "minigames/common/MiniGameKinds.h"
 
 namespace KV3 {
-namespace {
-
-template <class Kind>
-void AddGame(int32_t clsid) {
-    CGLevelObject::Kinds().Add<Kind>(clsid, CGLevelObject::GetClassDisplayName(clsid));
-}
-
-}  // namespace
-
 void Tiles_RegisterKinds() {
     static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Objects_RegisterKinds();
-    AddGame<CGGame15LevelObject>(9);
-    AddGame<CGCatalogLevelObject>(11);
-    AddGame<CGGameTripletsLevelObject>(12);
-    AddGame<CGPuzzleLevelObject>(14);
-    AddGame<CGGameSimple15LevelObject>(24);
-    AddGame<CGGameMemorizerLevelObject>(22);
-    AddGame<CGGameSimilarityLevelObject>(23);
-    AddGame<CGGameRingsLevelObject>(25);
-    AddGame<CGGameGearWheelLevelObject>(27);
-    AddGame<CGLeverLevelObject>(15);
-    AddGame<CGGameClockLevelObject>(17);
-    AddGame<CGGameEightLevelObject>(18);
-    AddGame<CGLightsTriggerLevelObject>(19);
-    AddGame<CGGameSoundLevelObject>(20);
-    AddGame<CGGameDiceLevelObject>(21);
+    if (!MiniGame_FirstRegistration(registered)) return;
+    MiniGame_AddKind<CGGame15LevelObject>(9);
+    MiniGame_AddKind<CGCatalogLevelObject>(11);
+    MiniGame_AddKind<CGGameTripletsLevelObject>(12);
+    MiniGame_AddKind<CGPuzzleLevelObject>(14);
+    MiniGame_AddKind<CGGameSimple15LevelObject>(24);
+    MiniGame_AddKind<CGGameMemorizerLevelObject>(22);
+    MiniGame_AddKind<CGGameSimilarityLevelObject>(23);
+    MiniGame_AddKind<CGGameRingsLevelObject>(25);
+    MiniGame_AddKind<CGGameGearWheelLevelObject>(27);
+    MiniGame_AddKind<CGLeverLevelObject>(15);
+    MiniGame_AddKind<CGGameClockLevelObject>(17);
+    MiniGame_AddKind<CGGameEightLevelObject>(18);
+    MiniGame_AddKind<CGLightsTriggerLevelObject>(19);
+    MiniGame_AddKind<CGGameSoundLevelObject>(20);
+    MiniGame_AddKind<CGGameDiceLevelObject>(21);
 }
 
 }  // namespace KV3
