@@ -100,7 +100,9 @@ TEST(CGERBatchLevels, EveryOverlappingPairKeepsItsOrder) {
     std::vector<int32_t> level;
     for (size_t i = 0; i < boxes.size(); ++i) {
         level.push_back(levels.Place(boxes[i], looks[i]));
-        if (i == 1999) EXPECT_LT(levels.GetLevelCount(), 20) << "sparse pieces make few levels";
+        if (i == 1999) {
+            EXPECT_LT(levels.GetLevelCount(), 20) << "sparse pieces make few levels";
+        }
     }
     for (size_t j = 0; j < boxes.size(); ++j) {
         for (size_t i = 0; i < j; ++i) {
