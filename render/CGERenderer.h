@@ -352,6 +352,10 @@ public:
     // the states in force as DrawRectFrame draws its four, in one draw per
     // what a dynamic buffer holds; failures are reported as DrawRectFrame's.
     bool DrawRectFrames(int32_t lines, const CVertexCT1* vertices);
+    // Plain lines of two vertices each, drawn untextured under the states
+    // in force as DrawLine draws one, in one draw per what a dynamic buffer
+    // holds; failures are reported as DrawLines'.
+    bool DrawLines(int32_t lines, const CVertexCT1* vertices);
     bool DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor);
     bool DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor, uint32_t middleColor);
     bool DrawTexturedRect(CGERTexture* texture, const CGRect& rect, uint32_t color, float uL, float vT, float uR,
@@ -428,6 +432,9 @@ private:
     bool WriteVertices(const char16_t* routine, CGERBaseVB* buffer, const CVertexCT1* vertices,
                        uint32_t vertexCount);
     CGERDynamicVB* AcquireDrawBuffer(const char16_t* routine);
+    // Untextured lines of two vertices each as line lists, as many to a draw
+    // as a dynamic buffer holds; failures are reported under `routine`.
+    bool DrawLineList(const char16_t* routine, int32_t lines, const CVertexCT1* vertices);
     void NoteDrawFailure(const char16_t* routine, const char16_t* reason);
     bool DrawMaterialPasses(CGERMaterial* material, plat::gfx::PrimitiveType primitive, uint32_t primitiveCount);
     bool DrawTriangleChunks(CGERMaterial* material, int32_t count, const CVertexCT1* triangles);

@@ -287,8 +287,16 @@ bool CGERenderer::DrawRectFrame(uint32_t color, const CGRect& rect) {
 }
 
 bool CGERenderer::DrawRectFrames(int32_t lines, const CVertexCT1* vertices) {
+    return DrawLineList(u"DrawRectFrame", lines, vertices);
+}
+
+bool CGERenderer::DrawLines(int32_t lines, const CVertexCT1* vertices) {
+    return DrawLineList(u"DrawLines", lines, vertices);
+}
+
+bool CGERenderer::DrawLineList(const char16_t* routine, int32_t lines, const CVertexCT1* vertices) {
     if (!m_pDevice || m_arrDynamicVB[0] == nullptr) {
-        NoteDrawFailure(u"DrawRectFrame", u"no device or vertex buffer");
+        NoteDrawFailure(routine, u"no device or vertex buffer");
         return false;
     }
     if (lines <= 0 || vertices == nullptr) return lines == 0;
@@ -297,7 +305,7 @@ bool CGERenderer::DrawRectFrames(int32_t lines, const CVertexCT1* vertices) {
     bool ok = true;
     for (int32_t done = 0; ok && done < lines; done += perDraw) {
         const int32_t count = std::min(perDraw, lines - done);
-        ok = DrawImmediate(u"DrawRectFrame", PrimitiveType::LineList, static_cast<uint32_t>(count), vertices + 2 * done,
+        ok = DrawImmediate(routine, PrimitiveType::LineList, static_cast<uint32_t>(count), vertices + 2 * done,
                            static_cast<uint32_t>(2 * count));
     }
     return ok;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "render/CGERBaseVB.h"
 #include "render/CGERRectFrameLines.h"
@@ -320,7 +323,7 @@ TEST_F(RendererDrawTest, FramesAreLineListsAroundTheRect) {
     ExpectPoint(triple[19], 29.0f, 39.0f, kBlue);
 }
 
-TEST_F(RendererDrawTest, ManyFramesGoOutAsLineListsOfOneBufferEach) {
+TEST_F(RendererDrawTest, ManyFramesOrLinesGoOutAsLineListsOfOneBufferEach) {
     // 3,000 frames' 12,000 lines, more than four buffers hold.
     std::vector<CVertexCT1> lines(8 * 3000);
     for (size_t i = 0; i < 3000; ++i) {
@@ -328,21 +331,24 @@ TEST_F(RendererDrawTest, ManyFramesGoOutAsLineListsOfOneBufferEach) {
         RectFrameLines(CGRect{at, 2.0f * at, at + 10.0f, 2.0f * at + 5.0f, 0.25f}, kRed + static_cast<uint32_t>(i),
                        &lines[8 * i]);
     }
-    EXPECT_TRUE(renderer->DrawRectFrames(12000, lines.data()));
     const uint32_t perDraw = renderer->GetDynamicVB(0)->GetSize() / (2 * sizeof(CVertexCT1));
-    const auto draws = Draws();
-    ASSERT_EQ(draws.size(), (12000 + perDraw - 1) / perDraw);
-    size_t first = 0;
-    for (const auto& draw : draws) {
-        EXPECT_EQ(draw.primitive, PrimitiveType::LineList);
-        EXPECT_EQ(draw.state.textures[0], 0u);
-        const auto vertices = VerticesOf(draw);
-        ASSERT_EQ(vertices.size(), 2 * draw.primitiveCount);
-        EXPECT_TRUE(std::equal(vertices.begin(), vertices.end(), lines.begin() + static_cast<long>(first)));
-        first += vertices.size();
+    for (auto draw : {&CGERenderer::DrawRectFrames, &CGERenderer::DrawLines}) {
+        Device().ClearRecord();
+        EXPECT_TRUE((renderer.get()->*draw)(12000, lines.data()));
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), (12000 + perDraw - 1) / perDraw);
+        size_t first = 0;
+        for (const auto& d : draws) {
+            EXPECT_EQ(d.primitive, PrimitiveType::LineList);
+            EXPECT_EQ(d.state.textures[0], 0u);
+            const auto vertices = VerticesOf(d);
+            ASSERT_EQ(vertices.size(), 2 * d.primitiveCount);
+            EXPECT_TRUE(std::equal(vertices.begin(), vertices.end(), lines.begin() + static_cast<long>(first)));
+            first += vertices.size();
+        }
+        EXPECT_EQ(first, lines.size()) << "every line drawn once, in order";
+        EXPECT_EQ(draws.front().primitiveCount, perDraw);
     }
-    EXPECT_EQ(first, lines.size()) << "every line drawn once, in order";
-    EXPECT_EQ(draws.front().primitiveCount, perDraw);
 }
 
 TEST_F(RendererDrawTest, LinesAndTexturedLines) {
@@ -420,6 +426,7 @@ TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
             r.DrawLine(CGVector3{}, CGVector3{1, 1, 0}, kRed),
             r.DrawTexturedLine(nullptr, CGVector2{}, CGVector2{5, 5}, kRed, 1, 1),
             r.DrawRectFrame(kRed, rect),
+            r.DrawLines(1, triangles.data()),
             r.DrawRectFrameOutlined(rect, kRed, kRed),
             r.DrawRectTripleFrame(rect, kRed, kRed, kRed),
             r.DrawTexturedRect(nullptr, rect, kRed, 0, 0, 1, 1),
@@ -455,6 +462,29 @@ TEST_F(RendererDrawTest, EveryRoutineFailsWithoutDeviceOrBuffer) {
     EXPECT_TRUE(runs.empty());
     renderer->OnCreateResources(nEDXRT_Pure);
     EXPECT_TRUE(renderer->DrawTexturedRect(nullptr, rect, kRed, 0, 0, 1, 1));
+}
+
+TEST_F(RendererDrawTest, LineRunsReportFailuresUnderTheirCallersName) {
+    const std::vector<CVertexCT1> line = {CVertexCT1{0, 0, 0, kRed}, CVertexCT1{5, 5, 0, kRed}};
+    const CGRect rect{0, 0, 10, 10, 0};
+    struct Case {
+        std::function<bool(CGERenderer&)> draw;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[&](CGERenderer& r) { return r.DrawLines(1, line.data()); },
+         "CGERenderer::DrawLines() ->> failed: no device or vertex buffer\r\n"},
+        {[&](CGERenderer& r) { return r.DrawRectFrame(kRed, rect); },
+         "CGERenderer::DrawRectFrame() ->> failed: no device or vertex buffer\r\n"},
+        {[&](CGERenderer& r) { return r.DrawLine(CGVector3{}, CGVector3{1, 1, 0}, kRed); },
+         "CGERenderer::DrawLine() ->> failed: no device\r\n"},
+    };
+    for (const Case& c : cases) {
+        CGERenderer bare;
+        const std::string before = log.Text();
+        EXPECT_FALSE(c.draw(bare)) << c.line;
+        EXPECT_EQ(kv3test::CountOf(log.Text().substr(before.size()), c.line), 1) << c.line;
+    }
 }
 
 TEST_F(RendererDrawTest, LockedBuffersFailTheDrawWithALogLine) {
