@@ -407,6 +407,24 @@ void CGGameDarkMazeLevelObject::AddWall(float left, float top, float right, floa
 }
 
 void CGGameDarkMazeLevelObject::RenderPlan(CGERenderer* renderer) {
+    RenderPlanCells(renderer);
+    const float w = static_cast<float>(m_nCols) * m_fTileWidth;
+    const float h = static_cast<float>(m_nRows) * m_fTileHeight;
+    m_GridLines.clear();
+    for (int32_t r = 0; r <= m_nRows; ++r) {
+        const float y = static_cast<float>(r) * m_fTileHeight;
+        m_GridLines.push_back({0.0f, y, 0.0f, kGridColor});
+        m_GridLines.push_back({w, y, 0.0f, kGridColor});
+    }
+    for (int32_t c = 0; c <= m_nCols; ++c) {
+        const float x = static_cast<float>(c) * m_fTileWidth;
+        m_GridLines.push_back({x, 0.0f, 0.0f, kGridColor});
+        m_GridLines.push_back({x, h, 0.0f, kGridColor});
+    }
+    renderer->DrawLines(static_cast<int32_t>(m_GridLines.size() / 2), m_GridLines.data());
+}
+
+void CGGameDarkMazeLevelObject::RenderPlanCells(CGERenderer* renderer) {
     renderer->ApplyTransforms();
     const float tw = m_fTileWidth;
     const float th = m_fTileHeight;
@@ -425,16 +443,6 @@ void CGGameDarkMazeLevelObject::RenderPlan(CGERenderer* renderer) {
     const float cx = static_cast<float>(m_nChipCol) * tw;
     const float cy = static_cast<float>(m_nChipRow) * th;
     FillRect(renderer, cx + tw / 4.0f, cy + th / 4.0f, cx + tw * 0.75f, cy + th * 0.75f, kChipColor);
-    const float w = static_cast<float>(m_nCols) * tw;
-    const float h = static_cast<float>(m_nRows) * th;
-    for (int32_t r = 0; r <= m_nRows; ++r) {
-        const float y = static_cast<float>(r) * th;
-        renderer->DrawLine({0.0f, y, 0.0f}, {w, y, 0.0f}, kGridColor);
-    }
-    for (int32_t c = 0; c <= m_nCols; ++c) {
-        const float x = static_cast<float>(c) * tw;
-        renderer->DrawLine({x, 0.0f, 0.0f}, {x, h, 0.0f}, kGridColor);
-    }
 }
 
 void CGGameDarkMazeLevelObject::RenderChip(CGERenderer* renderer, float alpha) {

@@ -8,6 +8,7 @@
 #include "minigames/boards/CGButton.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "render/CGERRectBatch.h"
+#include "render/CVertexCT1.h"
 
 namespace KV3 {
 
@@ -109,6 +110,12 @@ public:
     // A design point in the chip's frame with the chip standing.
     CGVector2 ChipPoint(float x, float y) const;
 
+    // The editing plan in the grid's frame: the walls and the chip, then the
+    // grid lines over them in one draw.
+    void RenderPlan(CGERenderer* renderer);
+    // The plan's walls and chip, which the grid lines cover.
+    void RenderPlanCells(CGERenderer* renderer);
+
     int32_t GetRows() const { return m_nRows; }
     int32_t GetColumns() const { return m_nCols; }
     float GetChipSpeed() const { return m_fChipSpeed; }
@@ -160,7 +167,6 @@ private:
     void EditClick(float x, float y, uint32_t keys);
     // Queues a wall of the editing plan.
     void AddWall(float left, float top, float right, float bottom);
-    void RenderPlan(CGERenderer* renderer);
     void RenderChip(CGERenderer* renderer, float alpha);
     CGVector2 ChipDrawn() const;
     SSettings TakeSettings() const;
@@ -186,6 +192,8 @@ private:
     float m_fChipSpeed = 1.0f;
     // The walls of the editing plan, drawn as one batch.
     CGERRectBatch m_Walls;
+    // The plan's grid lines, two vertices each, kept from frame to frame.
+    std::vector<CVertexCT1> m_GridLines;
 };
 
 }  // namespace KV3

@@ -47,9 +47,11 @@ TEST_F(ArrowBoardsDrawTest, TheMazePlanThenThePlayViewWithOpenArrows) {
     const uint32_t C = CGGameDarkMazeLevelObject::kChipColor;
     const uint32_t G = CGGameDarkMazeLevelObject::kGridColor;
     const uint64_t draws = Device().DrawCount();
-    EXPECT_EQ(DrawnPiecesArgb(play), (std::vector<uint32_t>{W, W, W, W, W, W, C, G, G, G, G, G}))
-        << "three walls a cell, the chip, two rows and three columns of lines";
-    EXPECT_EQ(Device().DrawCount() - draws, 7u) << "the walls in one batch";
+    EXPECT_EQ(DrawnPiecesArgb(play), (std::vector<uint32_t>{W, W, W, W, W, W, C, G}))
+        << "three walls a cell, the chip, the grid's lines";
+    EXPECT_EQ(Device().DrawCount() - draws, 3u) << "the walls in one batch, the chip, the grid's lines in one run";
+    ASSERT_EQ(Draws().back().primitive, plat::gfx::PrimitiveType::LineList);
+    EXPECT_EQ(Draws().back().primitiveCount, 5u) << "two rows and three columns of lines";
     play.Set(u"m_blEditingMode", kv3test::BoolValue(false));
     EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{arrowColors[1]})) << "only the open side's arrow";
     play.Click(16.0f, 0.0f);
