@@ -124,7 +124,7 @@ TEST_F(JpnMatrixDrawTest, CellsMarkersAndNumbersInTheirLooks) {
     m.m_fAlphaMul = 0.5f;
     drawn = Drawn(play, &draws);
     ASSERT_EQ(drawn.size(), 12u);
-    EXPECT_EQ(draws, 3u);
+    EXPECT_EQ(draws, 5u) << "two looks of cells, one draw of numbers, two looks of markers";
     const uint32_t text = ColorARGB_ScaleAlpha(0x80102030u, 0.5f);
     for (size_t i = 0; i < drawn.size(); ++i)
         EXPECT_EQ(drawn[i].color == text, i >= 4 && i < 8) << "cells, numbers, markers; quad " << i;
