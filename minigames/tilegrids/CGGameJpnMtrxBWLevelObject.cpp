@@ -4,7 +4,6 @@
 #include "audio/CGBassSound.h"
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
@@ -185,19 +184,12 @@ void CGGameJpnMtrxBWLevelObject::AddPiece(CGERenderer* renderer, CGExpSimpleGeom
     m_Batch.AddAt(renderer, geometry, at.x, at.y);
 }
 
-void CGGameJpnMtrxBWLevelObject::DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number,
-                                            uint32_t color) {
-    CGImgFontR* font = m_pFont.Peek();
-    if (!font) return;
+void CGGameJpnMtrxBWLevelObject::AddNumber(CGERenderer* renderer, const CGVector2& at, int32_t number,
+                                           uint32_t color) {
     m_strNumber.Clear();
     m_strNumber.AppendInt(number);
-    CGMatrix move;
-    move.SetTranslation(at.x, at.y, 0.0f);
-    renderer->PushWorldMatrix();
-    renderer->MultiplyWorldMatrix(move);
-    font->DrawText(renderer, m_strNumber.GetText(), m_strNumber.GetLength(), 0.0f, 0.0f, 0.0f, color,
-                   m_dwFontTextParams);
-    renderer->PopWorldMatrix();
+    m_Clues.Add(renderer, m_pFont.Peek(), m_strNumber.GetText(), m_strNumber.GetLength(), {at.x, at.y, 0.0f}, color,
+                m_dwFontTextParams);
 }
 
 bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
@@ -216,16 +208,18 @@ bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
         }
     }
     // The cells go before the numbers, which may reach over the first row
-    // and column; the markers, on the far sides, go after them.
+    // and column; the markers, on the far sides, go after them. Nothing is
+    // drawn between the numbers, so they all go in one draw.
     m_Batch.Draw(renderer);
     auto drawLine = [&](const CItem* count, const CGVector2& marker, const CGVector2& number) {
         if (!count) return;
         const EGeometry look = count->m_nCurrent == count->m_nSolution ? kMarkerTrue : kMarkerFalse;
         AddPiece(renderer, m_Geometry[look].Peek(), marker, alpha);
-        DrawNumber(renderer, number, count->m_nSolution, color);
+        AddNumber(renderer, number, count->m_nSolution, color);
     };
     for (int32_t c = 0; c < m_nCols; ++c) drawLine(Item(m_nRows, c), CellCentre(m_nRows, c), CellCentre(-1, c));
     for (int32_t r = 0; r < m_nRows; ++r) drawLine(Item(r, m_nCols), CellCentre(r, m_nCols), CellCentre(r, -1));
+    m_Clues.Draw(renderer);
     m_Batch.Draw(renderer);
     PopOrigin(renderer);
     return true;

@@ -7,6 +7,7 @@
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERGeometryBatch.h"
+#include "render/CGImgFontTextBatch.h"
 
 namespace KV3 {
 
@@ -107,13 +108,16 @@ private:
     void TakeMatrix(std::vector<CItem>& items);
     // Queues the piece at `at` in the frame's batch.
     void AddPiece(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGVector2& at, float alpha);
-    void DrawNumber(CGERenderer* renderer, const CGVector2& at, int32_t number, uint32_t color);
+    // Queues the number at `at` in the frame's clue batch.
+    void AddNumber(CGERenderer* renderer, const CGVector2& at, int32_t number, uint32_t color);
 
     CGCountedRef<CGBassSound> m_pMoveSound;
     CGCountedRef<CGImgFontR> m_pFont;
     CGString m_strNumber;
     // The cells and markers of a frame, one draw per look.
     CGERGeometryBatch m_Batch;
+    // The line numbers of a frame, one draw for them all.
+    CGImgFontTextBatch m_Clues;
 };
 
 }  // namespace KV3

@@ -51,6 +51,27 @@ inline TestFontFile SmallFontFile() {
     return font;
 }
 
+// A font of the digits, glyph i (5 x 6) at atlas x = i so every digit
+// reads other texels; the texels' colours and alphas vary, so a glyph drawn
+// with the wrong texture coordinates or blended in the wrong order shows.
+inline TestFontFile DigitFontFile() {
+    // The small font's 16 x 8 atlas with other glyphs and texels.
+    TestFontFile font = SmallFontFile();
+    font.header = KV3::CGFontHeader{6, 0, 0, 1};
+    TestGlyphGroup& group = font.groups.at(0);
+    group.first = u'0';
+    group.last = u'9';
+    group.glyphs.clear();
+    for (int32_t i = 0; i < 10; ++i) group.glyphs.push_back(KV3::CGFontGlyph{i, 0, 5, 6, 0, 0, 0});
+    for (uint32_t i = 0; i < font.atlas.pixels.size(); ++i) {
+        const uint32_t x = i % 16;
+        const uint32_t y = i / 16;
+        const uint32_t alpha = (x + y) % 3 == 0 ? 0x60u : 0xFFu;
+        font.atlas.pixels[i] = alpha << 24 | (x * 16u) << 16 | (y * 32u) << 8 | 0x80u;
+    }
+    return font;
+}
+
 // The atlas cell of a glyph of the small font.
 inline KV3::CGImgRect SmallFontCell(char16_t unit) {
     if (unit == u'A') return {0, 0, 4, 6};

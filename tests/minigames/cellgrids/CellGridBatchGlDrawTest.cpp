@@ -102,34 +102,13 @@ TEST_F(CellGridBatchGlDrawTest, BatchedBoxesGiveThePixelsOfEachBoxDrawnByItself)
     game->CleanUp();
 }
 
-// A font of the digits, glyph i (5 x 6) at atlas x = i so every digit
-// reads other texels; the texels' colours and alphas vary, so a glyph drawn
-// with the wrong texture coordinates or blended in the wrong order shows.
-TestFontFile DigitFontFile() {
-    // The small font's 16 x 8 atlas with other glyphs and texels.
-    TestFontFile font = kv3test::SmallFontFile();
-    font.header = CGFontHeader{6, 0, 0, 1};
-    TestGlyphGroup& group = font.groups.at(0);
-    group.first = u'0';
-    group.last = u'9';
-    group.glyphs.clear();
-    for (int32_t i = 0; i < 10; ++i) group.glyphs.push_back(CGFontGlyph{i, 0, 5, 6, 0, 0, 0});
-    for (uint32_t i = 0; i < font.atlas.pixels.size(); ++i) {
-        const uint32_t x = i % 16;
-        const uint32_t y = i / 16;
-        const uint32_t alpha = (x + y) % 3 == 0 ? 0x60u : 0xFFu;
-        font.atlas.pixels[i] = alpha << 24 | (x * 16u) << 16 | (y * 32u) << 8 | 0x80u;
-    }
-    return font;
-}
-
 // Three rows of three spots, each a translucent tile and a digit over it,
 // the digits in two looks by turns (plain and doubled colour) and reaching
 // over the next spot's tile: a row climbs three levels of tiles and three of
 // digits, which the other rows share, and a digit drawn after the tile that
 // covers it shows.
 TEST_F(CellGridBatchGlDrawTest, TextsOfTwoLooksAmongPiecesGiveThePixelsOfEachDrawnByItself) {
-    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get(), DigitFontFile()));
+    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get(), kv3test::DigitFontFile()));
     ASSERT_TRUE(font);
     CGExpSimpleGeometryR* tile = Look(u"top.png", 4.0f, 0xC0FFFFFFu);
     struct Spot {
@@ -320,7 +299,7 @@ TEST_F(PipesBatchGlDrawTest, BatchedPipesGiveThePixelsOfEachPieceDrawnByItself) 
 }
 
 TEST_F(PipesBatchGlDrawTest, NumbersQueuedWithThePipesGiveThePixelsOfEachPieceAndNumberDrawnByItself) {
-    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get(), DigitFontFile()));
+    Counted<CGImgFontR> font(kv3test::NewDrawableFont(renderer.get(), kv3test::DigitFontFile()));
     ASSERT_TRUE(font);
     game->m_pFont.Assign(font.get());
     game->m_dwFontColorCorrect = 0xE040FF80u;

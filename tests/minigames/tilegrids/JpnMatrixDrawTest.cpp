@@ -115,16 +115,19 @@ TEST_F(JpnMatrixDrawTest, CellsMarkersAndNumbersInTheirLooks) {
     EXPECT_EQ(CountOf(drawn, 0x000066u), 2);
 
     // With the font: one "1" per line, in the font colour whose alpha is
-    // scaled by the effective alpha.
+    // scaled by the effective alpha, all the numbers in one draw between
+    // the cells and the markers.
     m.SetFrame(frame.get());
     play.Set(u"m_strFontName", kv3test::StringValue(u"Font_main"));
     ASSERT_EQ(m.PeekFont(), font);
     m.m_dwFontColor = 0x80102030u;
     m.m_fAlphaMul = 0.5f;
-    drawn = Drawn(play);
+    drawn = Drawn(play, &draws);
     ASSERT_EQ(drawn.size(), 12u);
+    EXPECT_EQ(draws, 5u) << "two looks of cells, one draw of numbers, two looks of markers";
     const uint32_t text = ColorARGB_ScaleAlpha(0x80102030u, 0.5f);
-    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const CVertexCT1& v) { return v.color == text; }), 4);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i].color == text, i >= 4 && i < 8) << "cells, numbers, markers; quad " << i;
     m.SetFrame(nullptr);
     m.OnLanguageChanged();
     EXPECT_EQ(m.PeekFont(), nullptr) << "no frame, no font";
