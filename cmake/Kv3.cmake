@@ -59,6 +59,17 @@ function(kv3_test target)
   # pass at exit then never races driver threads that are shutting down.
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "KV3_TEST_DATA=${CMAKE_SOURCE_DIR}/data;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+  if(KV3_SANITIZE)
+    # GCC 12's sanitizer runtime takes a driver's thread-local block that
+    # happens to start 16 bytes into a page for one with an old glibc
+    # header and reads two words before it as the block's bounds; the leak
+    # check at exit then scans that garbage range and dies ("Tracer caught
+    # signal 11"), by chance of where the driver's block lands. Without the
+    # interception the blocks stay reachable through glibc's own thread
+    # vector, so the leak check still sees what they point to.
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+  endif()
 endfunction()
 
 # kv3_bench(<target> <source> [DEPS <libraries>...])
