@@ -13,9 +13,12 @@ int32_t CellsAlong(float extent, float cell) {
     return cells >= 64.0f ? 64 : static_cast<int32_t>(cells);
 }
 
-// Whether the insides of two boxes meet; a NaN edge counts as meeting.
-bool Overlap(const CGRect& a, const CGRect& b) {
-    return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
+// 1 when the insides of two boxes do not meet, else 0; a NaN edge counts as
+// meeting. Placed boxes meet about as often as not, so the four tests are
+// joined as integers, leaving the compiler no branch to mispredict.
+int32_t Apart(const CGRect& a, const CGRect& b) {
+    return static_cast<int32_t>(a.right <= b.left) | static_cast<int32_t>(b.right <= a.left) |
+           static_cast<int32_t>(a.bottom <= b.top) | static_cast<int32_t>(b.bottom <= a.top);
 }
 
 }  // namespace
@@ -47,8 +50,9 @@ void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
 }
 
 int32_t CGERBatchLevels::Cell(float value, float origin, int32_t count) const {
-    const float at = std::floor((value - origin) / m_fCell);
+    const float at = (value - origin) / m_fCell;
     if (!(at >= 0.0f)) return 0;  // also NaN
+    // Not negative: truncating is the floor.
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
@@ -56,10 +60,12 @@ int32_t CGERBatchLevels::LevelIn(size_t cell, const SPlaced& box) const {
     const SCell& kept = m_cells[cell];
     int32_t level = kept.floor;
     const SPlaced* first = &m_placed[cell * kKeptPerCell];
+    const auto ownLook = static_cast<int32_t>(box.look < 0);
     for (const SPlaced* placed = first; placed != first + kept.count; ++placed) {
-        if (!Overlap(placed->box, box.box)) continue;
-        const bool sameLook = box.look >= 0 && placed->look == box.look;
-        level = std::max(level, sameLook ? placed->level : placed->level + 1);
+        // Above the placed box, or level with it when both share a look.
+        const int32_t above = placed->level + (ownLook | static_cast<int32_t>(placed->look != box.look));
+        // A box apart masks its level to 0, which never raises the level.
+        level = std::max(level, above & (Apart(placed->box, box.box) - 1));
     }
     return level;
 }
