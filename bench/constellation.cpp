@@ -2,8 +2,10 @@
 // and one render per frame while the play runs: 12 designed stars joined
 // in a ring of 12 edges, 8 random decoys, 1,000 background stars, every
 // star drawn with a geometry and a wave texture, the player's edges drawn
-// too. Reports the draw calls of one frame. Run with KV3_TEST_DATA naming
-// the sample data folder.
+// too. Reports the draw calls of one frame and the allocations per frame:
+// the first frame, counted before the loop, sizes the batches for every
+// star, so the loop allocates nothing however the twinkles fill the levels.
+// Run with KV3_TEST_DATA naming the sample data folder.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

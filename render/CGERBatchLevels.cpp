@@ -13,11 +13,6 @@ int32_t CellsAlong(float extent, float cell) {
     return cells >= 64.0f ? 64 : static_cast<int32_t>(cells);
 }
 
-// Whether the insides of two boxes meet; a NaN edge counts as meeting.
-bool Overlap(const CGRect& a, const CGRect& b) {
-    return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
-}
-
 }  // namespace
 
 void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
@@ -40,41 +35,59 @@ void CGERBatchLevels::Begin(const CGRect& bounds, float reach) {
     // Room for the largest grid at once, so a later frame with more cells
     // allocates nothing.
     m_cells.reserve(size_t{kMaxCells} * kMaxCells);
-    m_placed.reserve(size_t{kMaxCells} * kMaxCells * kKeptPerCell);
+    m_kept.reserve(size_t{kMaxCells} * kMaxCells);
     m_cells.assign(cells, SCell{});
-    if (m_placed.size() < cells * kKeptPerCell) m_placed.resize(cells * kKeptPerCell);
+    if (m_kept.size() < cells) m_kept.resize(cells);
     m_nLevels = 0;
 }
 
 int32_t CGERBatchLevels::Cell(float value, float origin, int32_t count) const {
-    const float at = std::floor((value - origin) / m_fCell);
+    const float at = (value - origin) / m_fCell;
     if (!(at >= 0.0f)) return 0;  // also NaN
+    // Not negative: truncating is the floor.
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
 int32_t CGERBatchLevels::LevelIn(size_t cell, const SPlaced& box) const {
     const SCell& kept = m_cells[cell];
+    const SKept& slots = m_kept[cell];
+    const auto ownLook = static_cast<int32_t>(box.look < 0);
+    const CGRect& b = box.box;
     int32_t level = kept.floor;
-    const SPlaced* first = &m_placed[cell * kKeptPerCell];
-    for (const SPlaced* placed = first; placed != first + kept.count; ++placed) {
-        if (!Overlap(placed->box, box.box)) continue;
-        const bool sameLook = box.look >= 0 && placed->look == box.look;
-        level = std::max(level, sameLook ? placed->level : placed->level + 1);
+    for (int32_t i = 0; i < kKeptPerCell; ++i) {
+        // 1 for an empty slot or a box whose inside does not meet the new
+        // one's (a NaN edge counts as meeting); the tests are joined as
+        // integers, for boxes meet about as often as not.
+        const int32_t apart = static_cast<int32_t>(i >= kept.count) | static_cast<int32_t>(slots.right[i] <= b.left) |
+                              static_cast<int32_t>(b.right <= slots.left[i]) |
+                              static_cast<int32_t>(slots.bottom[i] <= b.top) |
+                              static_cast<int32_t>(b.bottom <= slots.top[i]);
+        // Above the kept box, or level with it when both share a look.
+        const int32_t above = slots.level[i] + (ownLook | static_cast<int32_t>(slots.look[i] != box.look));
+        // Masked to 0 when apart, which never raises the level.
+        level = std::max(level, above & (apart - 1));
     }
     return level;
 }
 
 void CGERBatchLevels::Keep(size_t cell, const SPlaced& box) {
     SCell& kept = m_cells[cell];
-    SPlaced* first = &m_placed[cell * kKeptPerCell];
+    SKept& slots = m_kept[cell];
+    int32_t slot = kept.count;
     if (kept.count < kKeptPerCell) {
-        first[kept.count++] = box;
-        return;
+        ++kept.count;
+    } else {
+        // Full: the first slot of the lowest level goes.
+        slot = 0;
+        for (int32_t i = 1; i < kKeptPerCell; ++i) slot = slots.level[i] < slots.level[slot] ? i : slot;
+        kept.floor = std::max(kept.floor, slots.level[slot] + 1);
     }
-    SPlaced* lowest = std::min_element(first, first + kKeptPerCell,
-                                       [](const SPlaced& a, const SPlaced& b) { return a.level < b.level; });
-    kept.floor = std::max(kept.floor, lowest->level + 1);
-    *lowest = box;
+    slots.left[slot] = box.box.left;
+    slots.top[slot] = box.box.top;
+    slots.right[slot] = box.box.right;
+    slots.bottom[slot] = box.box.bottom;
+    slots.look[slot] = box.look;
+    slots.level[slot] = box.level;
 }
 
 int32_t CGERBatchLevels::Place(const CGRect& box, int32_t look) {

@@ -51,8 +51,20 @@ private:
         // The lowest level a box reaching the cell may take: one above the
         // boxes the cell let go.
         int32_t floor = 0;
-        // The boxes kept, at m_placed[cell * kKeptPerCell].
+        // The boxes kept, the first `count` slots of m_kept[cell].
         int32_t count = 0;
+    };
+    // The slots of a cell's kept boxes, field by field: a new box is tested
+    // against all slots at once, without branches, the slots past the count
+    // masked off (they may hold boxes of an earlier Begin).
+    static constexpr int32_t kKeptPerCell = 8;
+    struct SKept {
+        float left[kKeptPerCell];
+        float top[kKeptPerCell];
+        float right[kKeptPerCell];
+        float bottom[kKeptPerCell];
+        int32_t look[kKeptPerCell];
+        int32_t level[kKeptPerCell];
     };
 
     // The grid cell of a coordinate, clamped onto the grid.
@@ -63,9 +75,8 @@ private:
     void Keep(size_t cell, const SPlaced& box);
 
     static constexpr int32_t kMaxCells = 64;
-    static constexpr int32_t kKeptPerCell = 8;
     std::vector<SCell> m_cells;
-    std::vector<SPlaced> m_placed;
+    std::vector<SKept> m_kept;
     float m_fLeft = 0.0f;
     float m_fTop = 0.0f;
     float m_fCell = 1.0f;

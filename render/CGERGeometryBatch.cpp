@@ -65,6 +65,13 @@ void CGERGeometryBatch::AddAt(CGERenderer* renderer, CGExpSimpleGeometryR* geome
     Add(renderer, geometry, place);
 }
 
+void CGERGeometryBatch::Reserve(const CGExpSimpleGeometryR& geometry, size_t copies) {
+    const TVFG* faces = BatchedMesh(geometry);
+    if (faces == nullptr) return;
+    if (m_groups.empty()) m_groups.emplace_back();
+    m_groups.front().vertices.reserve(copies * static_cast<size_t>(faces->GetFaceCount()) * 3);
+}
+
 CGERGeometryBatch::Group& CGERGeometryBatch::GroupFor(CGERMaterial* material, const CGColor& color) {
     for (size_t i = m_used; i-- > 0;) {
         if (m_groups[i].material == material && m_groups[i].color == color) return m_groups[i];

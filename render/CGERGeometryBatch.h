@@ -46,6 +46,10 @@ public:
     // The vertex carried by the affine matrix (row-vector convention), as
     // Add carries the vertices of its copies.
     static CVertexCT1 Carried(const CVertexCT1& vertex, const CGMatrix& matrix);
+    // Room for `copies` copies of `geometry` in the group opened first, so a
+    // batch of one look that never holds more copies does not grow while it
+    // is filled. Nothing for a geometry a batch cannot carry.
+    void Reserve(const CGExpSimpleGeometryR& geometry, size_t copies);
     // Draws the groups in the order their first copies were queued and
     // empties the batch.
     void Draw(CGERenderer* renderer);

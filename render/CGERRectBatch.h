@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,9 @@ void TexturedRectCorners(const CGRect& rect, uint32_t color, float uL, float vT,
 // drawn.
 class CGERRectBatch {
 public:
+    // Room for `rects` rectangles, so a batch that never holds more does not
+    // grow while it is filled.
+    void Reserve(size_t rects) { m_triangles.reserve(rects * 6); }
     void Add(const CGRect& rect, uint32_t color, float uL, float vT, float uR, float vB);
     // The rectangle DrawTexturedRect draws for `rect` under a further
     // translation by (dx, dy): snapped to whole pixels first, then moved.

@@ -71,6 +71,10 @@ void CStarFieldBatch::Draw(CGERenderer* renderer, CGExpSimpleGeometryR* look, CG
         return;
     }
     PlaceInLevels(look, twinkle != nullptr);
+    // A level holds at most every star: room for them all, so the batches
+    // do not grow on a later frame whose levels are fuller.
+    m_looks.Reserve(*look, m_stars.size());
+    if (twinkle != nullptr) m_twinkles.Reserve(m_stars.size());
     uint32_t begin = 0;
     for (const uint32_t end : m_levelEnds) {
         for (uint32_t i = begin; i < end; ++i) {
