@@ -6,12 +6,14 @@
 // about 20 MB the way a level step does (disk file, growable memory file,
 // level reader; MB/s); saving either through the saved-game writer with
 // its temporary files, flushes and renames (the flushes' share is a
-// counter); and one write of a playing profile (with and without the
-// flush).
+// counter), beside the floor it has: the level file's bytes written to a
+// disk file and flushed; and one write of a playing profile (with and
+// without the flush).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchRendererHost.h"
 #include "foundation/CGDiskFile.h"
@@ -225,6 +227,32 @@ void SaveLevel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes);
 }
 
+// The floor of a save: the level file's bytes, read once, written to a
+// disk file in the same folder and flushed.
+void WriteLevelBytes(benchmark::State& state) {
+    LevelFiles files;
+    std::string error;
+    if (!files.Make(state.range(0) != 0, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<uint8_t> bytes(files.bytes);
+    KV3::CGDiskFile source;
+    if (!source.Open(files.path.c_str(), KV3::GENERIC_READ, false) || source.Read(bytes.data(), files.bytes) != files.bytes) {
+        state.SkipWithError("the level file cannot be read");
+        return;
+    }
+    const std::u16string copy = files.path + u".copy";
+    for (auto _ : state) {
+        KV3::CGDiskFile file;
+        if (!file.Create(copy.c_str(), KV3::GENERIC_WRITE) || file.Write(bytes.data(), files.bytes) != files.bytes ||
+            !file.Sync()) {
+            state.SkipWithError("the bytes cannot be written");
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes);
+}
+
 // A profile as it is during play: a save entry, a queued achievement.
 void WriteProfile(benchmark::State& state) {
     LevelFiles files;
@@ -252,4 +280,5 @@ BENCHMARK(HubFrameNull)->Unit(benchmark::kMillisecond);
 BENCHMARK(StudyFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteLevelBytes)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteProfile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMicrosecond);
