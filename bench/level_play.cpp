@@ -6,9 +6,10 @@
 // about 20 MB the way a level step does (disk file, growable memory file,
 // level reader; MB/s); saving either through the saved-game writer with
 // its temporary files, flushes and renames (the flushes' share is a
-// counter), beside the floor it has: the level file's bytes written to a
-// disk file and flushed; and one write of a playing profile (with and
-// without the flush).
+// counter), by a saver's first save or by one that has saved before,
+// beside the floor it has: the level file's bytes written to a disk file
+// and flushed; and one write of a playing profile (with and without the
+// flush).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -216,6 +217,11 @@ void SaveLevel(benchmark::State& state) {
         return;
     }
     CLevelSaver saver(files.store.GetFolder(), [&] { return files.store.WriteProfile(nullptr, *files.profile); });
+    // A saver that has saved before writes into the block its first save grew.
+    if (state.range(1) != 0 && !saver.SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
     double syncSeconds = 0.0;
     saver.Writer().syncSeconds = &syncSeconds;
     for (auto _ : state) {
@@ -279,6 +285,9 @@ BENCHMARK(HubFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(HubFrameNull)->Unit(benchmark::kMillisecond);
 BENCHMARK(StudyFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLevel)
+    ->ArgNames({"synthetic", "saved_before"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteLevelBytes)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteProfile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMicrosecond);
