@@ -195,13 +195,17 @@ struct LevelFiles : BenchRendererHost {
     std::unique_ptr<CUserProfile> profile;
 };
 
+// The level files made, or the benchmark skipped with the reason.
+bool MakeFiles(benchmark::State& state, LevelFiles& files, bool synthetic) {
+    std::string error;
+    if (files.Make(synthetic, &error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 void LoadLevel(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(state.range(0) != 0, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!MakeFiles(state, files, state.range(0) != 0)) return;
     for (auto _ : state) {
         if (!files.Load()) state.SkipWithError("the level does not load");
     }
@@ -211,11 +215,7 @@ void LoadLevel(benchmark::State& state) {
 
 void SaveLevel(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(state.range(0) != 0, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!MakeFiles(state, files, state.range(0) != 0)) return;
     CLevelSaver saver(files.store.GetFolder(), [&] { return files.store.WriteProfile(nullptr, *files.profile); });
     // A saver that has saved before writes into the block its first save grew.
     if (state.range(1) != 0 && !saver.SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
@@ -237,11 +237,7 @@ void SaveLevel(benchmark::State& state) {
 // disk file in the same folder and flushed.
 void WriteLevelBytes(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(state.range(0) != 0, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!MakeFiles(state, files, state.range(0) != 0)) return;
     std::vector<uint8_t> bytes(files.bytes);
     KV3::CGDiskFile source;
     if (!source.Open(files.path.c_str(), KV3::GENERIC_READ, false) || source.Read(bytes.data(), files.bytes) != files.bytes) {
@@ -262,11 +258,7 @@ void WriteLevelBytes(benchmark::State& state) {
 // A profile as it is during play: a save entry, a queued achievement.
 void WriteProfile(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(false, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!MakeFiles(state, files, false)) return;
     CLevelSaver::FindSaveEntry(*files.profile, u"levels\\sample.lvl").m_strStateFile.Assign(u"profile_game_1_2_3_x");
     files.profile->m_arrAchievementQueue.push_back({0x80, 4.0f});
     std::vector<uint8_t> payload;
