@@ -6,12 +6,15 @@
 // about 20 MB the way a level step does (disk file, growable memory file,
 // level reader; MB/s); saving either through the saved-game writer with
 // its temporary files, flushes and renames (the flushes' share is a
-// counter); and one write of a playing profile (with and without the
+// counter), by a saver's first save or by one that has saved before,
+// beside the floor it has: the level file's bytes written to a disk file
+// and flushed; and one write of a playing profile (with and without the
 // flush).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchRendererHost.h"
 #include "foundation/CGDiskFile.h"
@@ -192,13 +195,17 @@ struct LevelFiles : BenchRendererHost {
     std::unique_ptr<CUserProfile> profile;
 };
 
+// The level files made, or the benchmark skipped with the reason.
+bool MakeFiles(benchmark::State& state, LevelFiles& files, bool synthetic) {
+    std::string error;
+    if (files.Make(synthetic, &error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 void LoadLevel(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(state.range(0) != 0, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!MakeFiles(state, files, state.range(0) != 0)) return;
     for (auto _ : state) {
         if (!files.Load()) state.SkipWithError("the level does not load");
     }
@@ -208,12 +215,13 @@ void LoadLevel(benchmark::State& state) {
 
 void SaveLevel(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(state.range(0) != 0, &error)) {
-        state.SkipWithError(error.c_str());
+    if (!MakeFiles(state, files, state.range(0) != 0)) return;
+    CLevelSaver saver(files.store.GetFolder(), [&] { return files.store.WriteProfile(nullptr, *files.profile); });
+    // A saver that has saved before writes into the block its first save grew.
+    if (state.range(1) != 0 && !saver.SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
+        state.SkipWithError("the first save failed");
         return;
     }
-    CLevelSaver saver(files.store.GetFolder(), [&] { return files.store.WriteProfile(nullptr, *files.profile); });
     double syncSeconds = 0.0;
     saver.Writer().syncSeconds = &syncSeconds;
     for (auto _ : state) {
@@ -225,14 +233,32 @@ void SaveLevel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes);
 }
 
+// The floor of a save: the level file's bytes, read once, written to a
+// disk file in the same folder and flushed.
+void WriteLevelBytes(benchmark::State& state) {
+    LevelFiles files;
+    if (!MakeFiles(state, files, state.range(0) != 0)) return;
+    std::vector<uint8_t> bytes(files.bytes);
+    KV3::CGDiskFile source;
+    if (!source.Open(files.path.c_str(), KV3::GENERIC_READ, false) || source.Read(bytes.data(), files.bytes) != files.bytes) {
+        state.SkipWithError("the level file cannot be read");
+        return;
+    }
+    const std::u16string copy = files.path + u".copy";
+    for (auto _ : state) {
+        KV3::CGDiskFile file;
+        if (!file.Create(copy.c_str(), KV3::GENERIC_WRITE) || file.Write(bytes.data(), files.bytes) != files.bytes ||
+            !file.Sync()) {
+            state.SkipWithError("the bytes cannot be written");
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * files.bytes);
+}
+
 // A profile as it is during play: a save entry, a queued achievement.
 void WriteProfile(benchmark::State& state) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(false, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!MakeFiles(state, files, false)) return;
     CLevelSaver::FindSaveEntry(*files.profile, u"levels\\sample.lvl").m_strStateFile.Assign(u"profile_game_1_2_3_x");
     files.profile->m_arrAchievementQueue.push_back({0x80, 4.0f});
     std::vector<uint8_t> payload;
@@ -251,5 +277,9 @@ BENCHMARK(HubFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(HubFrameNull)->Unit(benchmark::kMillisecond);
 BENCHMARK(StudyFrameGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveLevel)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLevel)
+    ->ArgNames({"synthetic", "saved_before"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteLevelBytes)->Arg(0)->Arg(1)->ArgName("synthetic")->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteProfile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMicrosecond);

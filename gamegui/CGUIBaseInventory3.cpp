@@ -1,5 +1,6 @@
 #include "gamegui/CGUIBaseInventory3.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/CGFile.h"
@@ -176,6 +177,15 @@ bool CGUIBaseInventory3::PostContentChange(int32_t& stored, uint32_t signature, 
     }
     stored = newSignature;
     return true;
+}
+
+void CGUIBaseInventory3::SortByInventoryOrder(CGLevelObject** items, int32_t count) {
+    m_SortKeys.clear();
+    for (int32_t i = 0; i < count; ++i) m_SortKeys.push_back({items[i]->m_nInventoryOrder, i, items[i]});
+    std::sort(m_SortKeys.begin(), m_SortKeys.end(), [](const SSortKey& a, const SSortKey& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    for (size_t i = 0; i < m_SortKeys.size(); ++i) items[i] = m_SortKeys[i].item;
 }
 
 bool CGUIBaseInventory3::PassesHoverRule(CGLevelObject* object, int32_t barCategory) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
@@ -108,11 +109,22 @@ protected:
     // the control's own answer.
     int32_t DragHover(float x, float y, uint32_t keys, int32_t barCategory,
                       bool (*drags)(CGLevelObject& hit, int32_t barCategory));
+    // Orders the objects by inventory order, equal orders keeping the order
+    // they came in, through keys kept between calls: once the keys have
+    // grown to the largest count, ordering allocates nothing.
+    void SortByInventoryOrder(CGLevelObject** items, int32_t count);
 
 private:
+    struct SSortKey {
+        int32_t order;
+        int32_t index;
+        CGLevelObject* item;
+    };
+
     CGCountedRef<CGLevelFrame> m_pFrame;
     bool m_blOnEmptyArmed = false;
     CGCountedRef<CGUIMessageArray> m_pOnEmptyMsgArray;
+    std::vector<SSortKey> m_SortKeys;
 };
 
 }  // namespace KV3

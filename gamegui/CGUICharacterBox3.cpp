@@ -2,8 +2,6 @@
 // drawing, record, copies and properties.
 #include "gamegui/CGUICharacterBox3.h"
 
-#include <algorithm>
-
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
@@ -117,9 +115,7 @@ void CGUICharacterBox3::Rebuild() {
     m_NameHashes.Prune();
     CGLevelObject** items = m_arrItems.GetItems();
     const int32_t count = m_arrItems.GetCount();
-    std::stable_sort(items, items + count, [](CGLevelObject* a, CGLevelObject* b) {
-        return a->m_nInventoryOrder < b->m_nInventoryOrder;
-    });
+    SortByInventoryOrder(items, count);
     CGRect box;
     GetRect(box, true);
     const float cx = static_cast<float>(static_cast<int32_t>((box.left + box.right) * 0.5f));

@@ -146,13 +146,18 @@ void CGUIInteractiveMap3::ApplyLevel(CGLevel* level, char16_t separator, bool wi
                                      CGStringArray& pending) {
     m_nCurrentLocation = -1;
     const int32_t count = m_arrGeom.GetCount();
-    // Longest names first: the active path and each pending path count for
-    // the longest name they begin with.
-    std::vector<int32_t> order(static_cast<size_t>(count));
+    // Longest names first, equal lengths in location order: the active path
+    // and each pending path count for the longest name they begin with. A
+    // plain sort with the index as tie-break needs no scratch buffer.
+    std::vector<int32_t>& order = m_LocationOrder;
+    order.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
     auto nameOf = [&](int32_t i) { return std::u16string_view(m_arrGeom.GetItems()[i]->GetName().GetText()); };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t a, int32_t b) { return nameOf(a).size() > nameOf(b).size(); });
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const size_t lengthA = nameOf(a).size();
+        const size_t lengthB = nameOf(b).size();
+        return lengthA != lengthB ? lengthA > lengthB : a < b;
+    });
     CGString active;
     CGCountedRef<CGLevelFrame> activeFrame;
     activeFrame.Adopt(level->GetActiveFrame());

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGRefArray.h"
@@ -228,12 +227,6 @@ protected:
     int32_t m_nFirstShown = 0;
     int32_t m_nSignature = 0;
     CGNameHashCache m_NameHashes;
-    struct SSortKey {
-        int32_t order;
-        int32_t index;
-        CGLevelObject* item;
-    };
-    std::vector<SSortKey> m_SortKeys;
 };
 
 }  // namespace KV3

@@ -74,15 +74,7 @@ void CGUIInventory3::CollectItems(uint32_t& signature) {
         signature += m_NameHashes.Hash(object.Peek(), object->GetName());
     }
     m_NameHashes.Prune();
-    // Sorted by order, ties in collection order, through keys kept between
-    // rebuilds so a rebuild allocates nothing.
-    m_SortKeys.clear();
-    CGLevelObject** items = m_arrItems.GetItems();
-    for (int32_t i = 0; i < m_arrItems.GetCount(); ++i) m_SortKeys.push_back({items[i]->m_nInventoryOrder, i, items[i]});
-    std::sort(m_SortKeys.begin(), m_SortKeys.end(), [](const SSortKey& a, const SSortKey& b) {
-        return a.order != b.order ? a.order < b.order : a.index < b.index;
-    });
-    for (size_t i = 0; i < m_SortKeys.size(); ++i) items[i] = m_SortKeys[i].item;
+    SortByInventoryOrder(m_arrItems.GetItems(), m_arrItems.GetCount());
 }
 
 void CGUIInventory3::PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack) {

@@ -127,9 +127,7 @@ void CGUIPlaceableInventory3::CollectByOrder(uint32_t& signature) {
     }
     CGLevelObject** placed = m_arrPlaced.GetItems();
     const int32_t count = m_arrPlaced.GetCount();
-    std::stable_sort(placed, placed + count, [](CGLevelObject* a, CGLevelObject* b) {
-        return a->m_nInventoryOrder < b->m_nInventoryOrder;
-    });
+    SortByInventoryOrder(placed, count);
     // Objects past the last place are not moved.
     const CGVector2 centre = AreaCentre(true);
     const int32_t shown = std::min(count, m_arrElementPositions.GetCount());

@@ -59,9 +59,13 @@ bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std:
     return false;
 }
 
-bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) const {
-    CGMemFile bytes(kGrowStep, GENERIC_READ | GENERIC_WRITE);
-    bytes.SetDoubling(true);
+bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) {
+    if (!levelBytes) {
+        levelBytes = std::make_unique<CGMemFile>(kGrowStep, GENERIC_READ | GENERIC_WRITE);
+        levelBytes->SetDoubling(true);
+    }
+    CGMemFile& bytes = *levelBytes;
+    // Empties the kept file; its block stays as large as it grew.
     bytes.Alloc(kGrowStep);
     if (!level.WriteLevelDataToFile(&bytes, PumpWhileWriting, 0)) return false;
     const uint32_t size = bytes.GetSize(false);

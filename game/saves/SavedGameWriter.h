@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "foundation/CGMemFile.h"
 
 namespace KV3 {
 class CGFile;
 class CGLevel;
 class CGUIControl3;
-class CGMemFile;
 }  // namespace KV3
 
 // Writing the files of a saved game into the per-user folder. Each file is
@@ -18,13 +20,18 @@ struct SavedGameWriter {
     std::u16string folder;
     bool sync = true;
     double* syncSeconds = nullptr;
+    // The memory file the level writer fills, kept from one level file to
+    // the next: a later save writes into memory that is already mapped and
+    // as large as the largest level written, instead of growing and
+    // faulting in a fresh block of that size every time.
+    std::unique_ptr<KV3::CGMemFile> levelBytes;
 
     // A file of the folder filled by `write`, optionally behind the scramble
     // header and scrambled; false when `write` answers false.
     bool WriteWith(const char16_t* name, bool scrambled, const std::function<bool(KV3::CGFile&)>& write) const;
     // The level's state as the level writer gives it; false when the writer
     // or the file fails.
-    bool WriteLevel(const char16_t* name, KV3::CGLevel& level) const;
+    bool WriteLevel(const char16_t* name, KV3::CGLevel& level);
     // One data block of the control's state, scrambled; false when the
     // control gives no block or the file fails.
     bool WriteControlBlock(const char16_t* name, KV3::CGUIControl3& control) const;

@@ -95,6 +95,15 @@ TEST_F(InteractiveMap, TheCurrentLocationIsTheLongestNameOnTheActivePath) {
     EXPECT_EQ(map->GetCurrentLocation(), -1);
 }
 
+// Twenty-four locations of one name length, two names in turn: the active
+// path takes the first location of its name, however many share the length.
+TEST_F(InteractiveMap, AmongNamesOfOneLengthTheFirstOnThePathIsCurrent) {
+    for (int32_t i = 0; i < 24; ++i) Location(i % 2 == 0 ? u"Root*D*X" : u"Root*A*B", 0.0f, 0.0f);
+    scene.level->SetActiveFrame(b);
+    Apply({});
+    EXPECT_EQ(map->GetCurrentLocation(), 1);
+}
+
 TEST_F(InteractiveMap, FrameFlagsGiveTheLocationFlags) {
     Location(u"Root*A", 0.0f, 0.0f);
     Location(u"Root*D", 50.0f, 0.0f);

@@ -3,6 +3,8 @@
 // and drawing of the places.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gamegui/CGUICharacterBox3.h"
 #include "gamegui/CGUIPlaceableInventory3.h"
 #include "gamegui/CGUISilhouetteInventory3.h"
@@ -69,6 +71,19 @@ TEST_F(PlaceableInventory, ObjectsTakeThePlacesInInventoryOrder) {
     control->Render(renderer.get());
     EXPECT_EQ(a->m_nRenders + b->m_nRenders + c->m_nRenders, 3);
     EXPECT_EQ(d->m_nRenders, 0) << "only as many objects as places are drawn";
+}
+
+// Forty objects whose orders take two values in turn: each value's objects
+// keep the order the frame holds them in (a sort that lost ties would mix
+// them at this count), seen in the orders the arrangement hands out.
+TEST_F(PlaceableInventory, ObjectsOfEqualOrderKeepTheFrameOrder) {
+    std::vector<CItem*> items;
+    for (int32_t i = 0; i < 40; ++i) items.push_back(scene.Add(u"item", 7, i % 2 == 0 ? 20 : 10));
+    Attach();
+    for (int32_t i = 0; i < 40; ++i) {
+        const int32_t rank = i % 2 == 0 ? 20 + i / 2 : i / 2;
+        EXPECT_EQ(items[i]->m_nInventoryOrder, rank * 100) << "object " << i;
+    }
 }
 
 TEST_F(PlaceableInventory, ByElementIdAnObjectStandsOnlyOnItsOwnPlace) {
