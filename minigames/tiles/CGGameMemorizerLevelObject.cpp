@@ -12,6 +12,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/tiles/TFaceTileLists.h"
@@ -378,7 +379,7 @@ bool CGGameMemorizerLevelObject::GetRect(CGRect& out, bool world) {
             first = false;
             continue;
         }
-        Widen(bounds, own);
+        GameArea_Enclose(bounds, own);
     }
     MoveBounds(out, bounds, world);
     return true;
