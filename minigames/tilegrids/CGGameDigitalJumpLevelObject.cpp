@@ -10,6 +10,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/boards/ButtonGridFields.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -60,14 +61,9 @@ void CGGameDigitalJumpLevelObject::ReloadSounds() {
 
 // ---- Grid ----
 
-void CGGameDigitalJumpLevelObject::BuildGrid() {
-    m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
-}
+void CGGameDigitalJumpLevelObject::BuildGrid() { MakeCells(m_arrCells); }
 
-Jump::CCell* CGGameDigitalJumpLevelObject::Cell(int32_t row, int32_t column) {
-    const int32_t index = CellIndex(row, column, m_nRows, m_nCols);
-    return index >= 0 && index < static_cast<int32_t>(m_arrCells.size()) ? &m_arrCells[index] : nullptr;
-}
+Jump::CCell* CGGameDigitalJumpLevelObject::Cell(int32_t row, int32_t column) { return CellOf(m_arrCells, row, column); }
 
 Jump::CCell* CGGameDigitalJumpLevelObject::CellAtPoint(float x, float y, int32_t& row, int32_t& column) {
     CellOfPoint(x, y, row, column);
@@ -358,11 +354,9 @@ const CPropertyRowTable& CGGameDigitalJumpLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strSndClickFilename, &O::ReloadSounds>(u"m_strSndClickFilename", u"Snd CLICK"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init state"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__Game Digital Jump"),
     };
-    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Digital Jump"), kOwnRows);
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Digital Jump"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__Game Digital Jump"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

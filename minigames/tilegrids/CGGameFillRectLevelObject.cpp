@@ -9,6 +9,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -72,16 +73,9 @@ void CGGameFillRectLevelObject::ReloadTexture() { LoadTexture(m_pLineTexture, m_
 
 // ---- Grid ----
 
-void CGGameFillRectLevelObject::BuildGrid() {
-    m_arrCells.clear();
-    m_arrCells.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
-}
+void CGGameFillRectLevelObject::BuildGrid() { MakeCells(m_arrCells); }
 
-Fill::CCell* CGGameFillRectLevelObject::Cell(int32_t row, int32_t column) {
-    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nCols) return nullptr;
-    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_nCols) + static_cast<size_t>(column);
-    return index < m_arrCells.size() ? &m_arrCells[index] : nullptr;
-}
+Fill::CCell* CGGameFillRectLevelObject::Cell(int32_t row, int32_t column) { return CellOf(m_arrCells, row, column); }
 
 bool CGGameFillRectLevelObject::CellAt(float x, float y, int32_t& row, int32_t& column) {
     CellOfPoint(x, y, row, column);
@@ -365,11 +359,9 @@ const CPropertyRowTable& CGGameFillRectLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveSolution>(u"m_btnSaveTrueState", u"Save TRUE PATH"),
         R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init State"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__GameFillRect Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(GridRows(u"GameFillRect Level Object"), kOwnRows);
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"GameFillRect Level Object"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__GameFillRect Level Object"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

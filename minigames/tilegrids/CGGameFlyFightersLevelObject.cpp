@@ -10,6 +10,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
@@ -468,10 +469,7 @@ const CPropertyRowTable& CGGameFlyFightersLevelObject::GetPropertyRows() {
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
     using B = O::SBox;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Fly Fighters"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"Snd Filename"),
         R::Field<nEPT_Rect, &O::m_rcFlyEmitter>(u"m_rcFlyEmitter", u"Emitter Rect"),
         R::Custom<nEPT_Object, &G::template GetObject<&O::m_pFlyTemplate>>(u"m_pFlyTemplate", u"Fly template"),
@@ -508,10 +506,9 @@ const CPropertyRowTable& CGGameFlyFightersLevelObject::GetPropertyRows() {
         R::Custom<nEPT_Object, &G::template GetObject<&O::m_pAppearFlyPS>, &SetAppear>(u"m_pAppearFlyPS",
                                                                                       u"Appear Fly PS"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit Mode"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__Game Fly Fighters"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"Game Fly Fighters"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__Game Fly Fighters"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

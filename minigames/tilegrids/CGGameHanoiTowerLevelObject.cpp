@@ -13,6 +13,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -128,8 +129,7 @@ bool Ring::TransferState(CRecordTransfer* t, CRecordTransfer* resources, CGERend
            GameFields_Geometry(*resources, m_pOver, renderer, createNow);
 }
 
-void Ring::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                           int32_t type) {
+void Ring::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     if (m_pNorm) pass(*m_pNorm.Peek(), renderer, type);
     if (m_pOver) pass(*m_pOver.Peek(), renderer, type);
 }
@@ -324,38 +324,12 @@ bool CGGameHanoiTowerLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameHanoiTowerLevelObject::ForEachRing(void (*pass)(CRing&, CGERenderer*, int32_t), CGERenderer* renderer,
-                                              int32_t type) {
-    if (m_pDraggedRing) pass(*m_pDraggedRing.Peek(), renderer, type);
+// Every ring's looks, the carried ring's first.
+void CGGameHanoiTowerLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
+    if (m_pDraggedRing) m_pDraggedRing->ForEachGeometry(pass, renderer, type);
     for (CGRefArray<CRing>& rings : m_arrTowers) {
-        for (CRing* ring : rings) pass(*ring, renderer, type);
+        for (CRing* ring : rings) ring->ForEachGeometry(pass, renderer, type);
     }
-}
-
-void CGGameHanoiTowerLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachRing(
-        [](CRing& ring, CGERenderer* r, int32_t t) {
-            ring.ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* gr, int32_t gt) { g.OnCreateResources(gr, gt); },
-                                 r, t);
-        },
-        renderer, type);
-}
-
-void CGGameHanoiTowerLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachRing(
-        [](CRing& ring, CGERenderer* r, int32_t t) {
-            ring.ForEachGeometry(
-                [](CGExpSimpleGeometryR& g, CGERenderer* gr, int32_t gt) { g.OnReleaseResources(gr, gt); }, r, t);
-        },
-        renderer, type);
-}
-
-void CGGameHanoiTowerLevelObject::OnLoadResources() {
-    ForEachRing(
-        [](CRing& ring, CGERenderer* r, int32_t t) {
-            ring.ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* gr, int32_t) { g.CreateVB(gr); }, r, t);
-        },
-        m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----
@@ -515,10 +489,7 @@ bool GetDragged(Towers& o, CEditParamValue& value) {
 const CPropertyRowTable& CGGameHanoiTowerLevelObject::GetPropertyRows() {
     using O = CGGameHanoiTowerLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Hanoi Tower Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::SoundFile<&O::m_strMoveSndFilename, &O::ReloadSounds>(u"m_strMoveSndFilename", u"Move sound"),
         R::SoundFile<&O::m_strCantMoveSndEffectFilename, &O::ReloadSounds>(u"m_strCantMoveSndEffectFilename",
                                                                            u"Can't Move sound"),
@@ -530,10 +501,9 @@ const CPropertyRowTable& CGGameHanoiTowerLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrTowerMiddle", nEPT_Array, u"Array Tower Middle"),
         R::Plain(u"m_arrTowerTarget", nEPT_Array, u"Array Tower Target"),
         R::Custom<nEPT_Object, &GetDragged>(u"m_pDraggedRing", u"Dragged Ring"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__Hanoi Tower Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"Hanoi Tower Level Object"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__Hanoi Tower Level Object", u"Init Game"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

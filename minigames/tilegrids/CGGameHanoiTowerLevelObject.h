@@ -6,8 +6,8 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
-#include "minigames/common/TileGridPlacementSlots.h"
 
 namespace KV3 {
 
@@ -61,8 +61,7 @@ public:
         bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
         // The state's two parts: the centre, size and over byte; the geometries.
         bool TransferState(CRecordTransfer* t, CRecordTransfer* resources, CGERenderer* renderer, bool createNow);
-        void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                             int32_t type);
+        void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
         // The normal geometry; its bounds give the ring's size.
         bool SetNormal(CGExpSimpleGeometryR* geometry);
 
@@ -83,7 +82,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_BUFFERED
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED
 
     // Every ring, the carried one too, on the start tower widest first; unsolved.
     void Init() override;
@@ -121,7 +120,7 @@ private:
     void CheckSolved();
     // Moves every ring of the other two towers and the hand onto `tower`, sorted.
     void Gather(int32_t tower, int32_t firstOther, int32_t secondOther);
-    void ForEachRing(void (*pass)(CRing&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
     bool TransferSettings(CRecordTransfer& t, bool& solved);
     // The hand and the towers as read, taken over only once the whole record read.
     struct SRead {

@@ -9,6 +9,7 @@
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/boards/ButtonGridFields.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -56,7 +57,7 @@ void CGGameMoveBlocksLevelObject::ReloadSound() { LoadSound(m_pMoveSound, m_strS
 // ---- Grid ----
 
 void CGGameMoveBlocksLevelObject::BuildGrid() {
-    m_arrCells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
+    MakeCells(m_arrCells);
     LayoutButtons();
 }
 
@@ -252,24 +253,29 @@ void CGGameMoveBlocksLevelObject::ForEachModel(void (*pass)(CGButton&, CGERender
     }
 }
 
+// The device passes' order: Left, static look, Right, movable look, Up, Down.
+void CGGameMoveBlocksLevelObject::PassResources(void (*model)(CGButton&, CGERenderer*, int32_t), GeometryPass look,
+                                                CGERenderer* renderer, int32_t type) {
+    const auto passModel = [&](int32_t push) {
+        if (m_Models[push]) model(*m_Models[push].Peek(), renderer, type);
+    };
+    passModel(kLeft);
+    GeometryPass_Each({&m_pGeomCellStatic, 1}, look, renderer, type);
+    passModel(kRight);
+    GeometryPass_Each({&m_pGeomCellMovable, 1}, look, renderer, type);
+    passModel(kUp);
+    passModel(kDown);
+}
+
 void CGGameMoveBlocksLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    // Left, static look, Right, movable look, Up, Down.
-    if (m_Models[kLeft]) m_Models[kLeft]->OnReleaseResources(renderer, type);
-    if (m_pGeomCellStatic) m_pGeomCellStatic->OnReleaseResources(renderer, type);
-    if (m_Models[kRight]) m_Models[kRight]->OnReleaseResources(renderer, type);
-    if (m_pGeomCellMovable) m_pGeomCellMovable->OnReleaseResources(renderer, type);
-    if (m_Models[kUp]) m_Models[kUp]->OnReleaseResources(renderer, type);
-    if (m_Models[kDown]) m_Models[kDown]->OnReleaseResources(renderer, type);
+    PassResources([](CGButton& b, CGERenderer* r, int32_t t) { b.OnReleaseResources(r, t); }, &GeometryPass_Free,
+                  renderer, type);
     EmptyButtonLists();
 }
 
 void CGGameMoveBlocksLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_Models[kLeft]) m_Models[kLeft]->OnCreateResources(renderer, type);
-    if (m_pGeomCellStatic) m_pGeomCellStatic->OnCreateResources(renderer, type);
-    if (m_Models[kRight]) m_Models[kRight]->OnCreateResources(renderer, type);
-    if (m_pGeomCellMovable) m_pGeomCellMovable->OnCreateResources(renderer, type);
-    if (m_Models[kUp]) m_Models[kUp]->OnCreateResources(renderer, type);
-    if (m_Models[kDown]) m_Models[kDown]->OnCreateResources(renderer, type);
+    PassResources([](CGButton& b, CGERenderer* r, int32_t t) { b.OnCreateResources(r, t); }, &GeometryPass_Recreate,
+                  renderer, type);
     LayoutButtons();
 }
 
@@ -403,11 +409,9 @@ const CPropertyRowTable& CGGameMoveBlocksLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init state"),
         R::Button<&O::SaveSolved>(u"m_btnSaveTrueState", u"Save True state"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__Game Move Blocks"),
     };
-    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Move Blocks"), kOwnRows);
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Move Blocks"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__Game Move Blocks"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/common/CTurnedPiecesBatch.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERGeometryBatch.h"
@@ -105,6 +106,8 @@ private:
     // `slot` of every placed button at the point in the puzzle's frame.
     void ToButtons(ButtonSlot slot, float x, float y, uint32_t keys);
     void ForEachModel(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
+    void PassResources(void (*model)(CGButton&, CGERenderer*, int32_t), GeometryPass look, CGERenderer* renderer,
+                       int32_t type);
     void EmptyButtonLists();
     // Draws the cells batched when their looks stay inside their tiles,
     // else queues them on m_Pieces.

@@ -13,7 +13,9 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -148,21 +150,15 @@ bool Bottle::TransferFields(CRecordTransfer& t) {
 }
 
 bool Bottle::TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
-    for (auto& geometry : m_pGeom) {
-        if (!GameFields_Geometry(t, geometry, renderer, createNow)) return false;
-    }
-    return t.Ok();
+    return GameFields_Geometries(t, m_pGeom, renderer, createNow);
 }
 
 bool Bottle::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
     return TransferFields(t) && TransferGeometries(t, renderer, createNow);
 }
 
-void Bottle::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                             int32_t type) {
-    for (auto& geometry : m_pGeom) {
-        if (geometry) pass(*geometry.Peek(), renderer, type);
-    }
+void Bottle::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
+    GeometryPass_Each(m_pGeom, pass, renderer, type);
 }
 
 // ---- The puzzle ----
@@ -390,16 +386,14 @@ void CGGamePourLevelObject::PassAnimations(void (*pass)(CGSpriteAnimation&, CGER
 
 void CGGamePourLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
     for (CBottle* bottle : m_arrBottles) {
-        bottle->ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); },
-                                renderer, type);
+        bottle->ForEachGeometry(&GeometryPass_Recreate, renderer, type);
     }
     PassAnimations([](CGSpriteAnimation& a, CGERenderer* r, int32_t t) { a.OnCreateResources(r, t); }, renderer, type);
 }
 
 void CGGamePourLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
     for (CBottle* bottle : m_arrBottles) {
-        bottle->ForEachGeometry(
-            [](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer, type);
+        bottle->ForEachGeometry(&GeometryPass_Free, renderer, type);
     }
     PassAnimations([](CGSpriteAnimation& a, CGERenderer* r, int32_t t) { a.OnReleaseResources(r, t); }, renderer,
                    type);
@@ -407,8 +401,7 @@ void CGGamePourLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type)
 
 void CGGamePourLevelObject::OnLoadResources() {
     for (CBottle* bottle : m_arrBottles) {
-        bottle->ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); },
-                                m_pGeometryRenderer, 0);
+        bottle->ForEachGeometry(&GeometryPass_MakeBuffers, m_pGeometryRenderer, 0);
     }
     PassAnimations([](CGSpriteAnimation& a, CGERenderer* r, int32_t) { a.CreateVBs(r); }, m_pGeometryRenderer, 0);
 }
@@ -558,10 +551,7 @@ const CPropertyRowTable& CGGamePourLevelObject::GetPropertyRows() {
     using O = CGGamePourLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"GamePour Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Field<nEPT_Float, &O::m_fTargetFirstBottleVolume>(u"m_fTargetFirstBottleVolume", u"Target 1-Bottle Volume"),
         R::Field<nEPT_Float, &O::m_fPourSpeed>(u"m_fPourSpeed", u"Pour Speed"),
         R::SoundFile<&O::m_strCantPourSndEffectFilename, &O::ReloadSounds>(u"m_strCantPourSndEffectFilename",
@@ -577,6 +567,7 @@ const CPropertyRowTable& CGGamePourLevelObject::GetPropertyRows() {
         GameFields_Accepting(R::Custom<nEPT_HelpText, &GetHelp, &SetHelp>(u"m_btnHelp", u"Info"), nEPT_None),
         R::End(u"__GamePour Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"GamePour Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

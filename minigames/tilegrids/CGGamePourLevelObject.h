@@ -6,6 +6,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/common/TileGridPlacementSlots.h"
 
@@ -76,8 +77,7 @@ public:
         // The fields of the record without the geometries (the state's first stream).
         bool TransferFields(CRecordTransfer& t);
         bool TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
-        void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                             int32_t type);
+        void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
 
         bool m_blVisible = true;
         float m_fMaxVolume = 5.0f;

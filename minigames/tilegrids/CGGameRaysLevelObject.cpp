@@ -11,7 +11,9 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -480,25 +482,24 @@ bool CGGameRaysLevelObject::Render(CGERenderer* renderer) {
 
 // ---- Resources ----
 
-void CGGameRaysLevelObject::PassLooks(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                      CGERenderer* renderer, int32_t type) {
+void CGGameRaysLevelObject::PassLooks(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     for (CBallType* entry : m_arrBallPalette) entry->ForEachLook(pass, renderer, type);
 }
 
 void CGGameRaysLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
     ReloadTextures();
-    PassLooks([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer, type);
+    PassLooks(&GeometryPass_Recreate, renderer, type);
 }
 
 void CGGameRaysLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
     m_pTexRay.Release();
     m_pTexMarker.Release();
-    PassLooks([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer, type);
+    PassLooks(&GeometryPass_Free, renderer, type);
 }
 
 void CGGameRaysLevelObject::OnLoadResources() {
     ReloadTextures();
-    PassLooks([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+    PassLooks(&GeometryPass_MakeBuffers, m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----
@@ -543,6 +544,34 @@ bool CGGameRaysLevelObject::TransferBalls(CRecordTransfer& t, CGRefArray<CBall>&
     return t.Ok();
 }
 
+// The start every record and state shares: the version word, the settings
+// and the palette's count.
+void CGGameRaysLevelObject::WriteHead(CRecordTransfer& t) {
+    t.Version();
+    int32_t gameState = m_nGameState;
+    TransferSettings(t, m_pOnIncorrectEvents.Peek(), gameState);
+    int32_t count = m_arrBallPalette.GetCount();
+    t.Int32(count);
+}
+
+// Keeps the contexts (the renderer for the looks too) and readies `loaded`
+// with an empty event array.
+void CGGameRaysLevelObject::StartReading(SLoaded& loaded, CGERenderer* renderer, CGSndManager* sound,
+                                         bool loadResources) {
+    SetResourceContext(renderer, sound);
+    m_pGeometryRenderer = renderer;
+    loaded.events.Adopt(new CGEventArray());
+    loaded.loadResources = loadResources;
+}
+
+// WriteHead read back: a version above `newest` is refused, the count must
+// leave `entryBytes` for each entry and stay within the element limit.
+bool CGGameRaysLevelObject::ReadHead(CRecordTransfer& t, int32_t newest, SLoaded& loaded, int32_t& count,
+                                     uint32_t entryBytes) {
+    return !RecordVersionRefused(t, newest) && t.Ok() && TransferSettings(t, loaded.events.Peek(), loaded.gameState) &&
+           t.Count(count, entryBytes) && t.Check(count <= IElementArray::kMaxElements);
+}
+
 void CGGameRaysLevelObject::TakeLoaded(SLoaded& loaded) {
     m_pOnIncorrectEvents = loaded.events;
     m_arrBallPalette = std::move(loaded.palette);
@@ -558,11 +587,7 @@ void CGGameRaysLevelObject::TakeLoaded(SLoaded& loaded) {
 bool CGGameRaysLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
-    t.Version();
-    int32_t gameState = m_nGameState;
-    TransferSettings(t, m_pOnIncorrectEvents.Peek(), gameState);
-    int32_t count = m_arrBallPalette.GetCount();
-    t.Int32(count);
+    WriteHead(t);
     for (CBallType* entry : m_arrBallPalette) entry->Transfer(t, nullptr, false);
     TransferBalls(t, m_arrBalls);
     TransferMarkers(t);
@@ -572,16 +597,11 @@ bool CGGameRaysLevelObject::Save(CGFile* file) {
 
 bool CGGameRaysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
-    SetResourceContext(renderer, sound);
-    m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     SLoaded loaded;
-    loaded.events.Adopt(new CGEventArray());
-    loaded.loadResources = loadResources;
+    StartReading(loaded, renderer, sound, loadResources);
     int32_t count = 0;
-    bool read = !RecordVersionRefused(t, kRecordVersion) && t.Ok() &&
-                TransferSettings(t, loaded.events.Peek(), loaded.gameState) && t.Count(count, CBallType::kRecordBytes) &&
-                t.Check(count <= IElementArray::kMaxElements);
+    bool read = ReadHead(t, kRecordVersion, loaded, count, CBallType::kRecordBytes);
     for (int32_t i = 0; read && i < count; ++i) {
         CGCountedRef<CBallType> entry;
         entry.Adopt(CBallType::Make());
@@ -598,11 +618,7 @@ bool CGGameRaysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
 bool CGGameRaysLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
-    t.Version();
-    int32_t gameState = m_nGameState;
-    TransferSettings(t, m_pOnIncorrectEvents.Peek(), gameState);
-    int32_t count = m_arrBallPalette.GetCount();
-    t.Int32(count);
+    WriteHead(t);
     TransferBalls(t, m_arrBalls);
     TransferMarkers(t);
     TransferSounds(t);
@@ -624,17 +640,12 @@ bool CGGameRaysLevelObject::SaveState(CGFile* state, CGFile* second) {
 bool CGGameRaysLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                                       bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
-    SetResourceContext(renderer, sound);
-    m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     SLoaded loaded;
-    loaded.events.Adopt(new CGEventArray());
-    loaded.loadResources = loadResources;
+    StartReading(loaded, renderer, sound, loadResources);
     int32_t count = 0;
     int32_t runSource = -1;
-    bool read = !RecordVersionRefused(t, kStateVersion) && t.Ok() &&
-                TransferSettings(t, loaded.events.Peek(), loaded.gameState) && t.Count(count, CBallType::kStateBytes) &&
-                t.Check(count <= IElementArray::kMaxElements) && TransferBalls(t, loaded.balls) &&
+    bool read = ReadHead(t, kStateVersion, loaded, count, CBallType::kStateBytes) && TransferBalls(t, loaded.balls) &&
                 TransferMarkers(t) && TransferSounds(t) && (!t.From(2) || t.Int32(runSource));
     std::optional<CRecordTransfer> r;
     if (read && IsOpen(second)) {
@@ -683,10 +694,7 @@ bool GetEvents(Rays& o, CEditParamValue& value) {
 const CPropertyRowTable& CGGameRaysLevelObject::GetPropertyRows() {
     using O = CGGameRaysLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Rays"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::ImageFile<&O::m_strTexRayFilename, &O::ReloadTextures>(u"m_strTexRayFilename", u"Ray Texture"),
         R::ImageFile<&O::m_strTexMarkerFilename, &O::ReloadTextures>(u"m_strTexMarkerFilename", u"Marker Texture"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit Mode"),
@@ -703,10 +711,9 @@ const CPropertyRowTable& CGGameRaysLevelObject::GetPropertyRows() {
         R::Field<nEPT_String, &O::m_strSndRay>(u"m_strSndRay", u"Ray Sound"),
         R::Field<nEPT_String, &O::m_strSndRotate>(u"m_strSndRotate", u"Rotate Sound"),
         R::Field<nEPT_String, &O::m_strSndEmmitter>(u"m_strSndEmmitter", u"Emmitter Sound"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__Game Rays"),
     };
+    static constexpr auto kRows =
+        PropertyRows_Join(PuzzleRows_Head<O>(u"Game Rays"), kOwnRows, PuzzleRows_Tail<O>(u"__Game Rays"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -167,9 +167,12 @@ private:
     bool TransferMarkers(CRecordTransfer& t);
     bool TransferSounds(CRecordTransfer& t);
     bool TransferBalls(CRecordTransfer& t, CGRefArray<CBall>& balls);
+    void WriteHead(CRecordTransfer& t);
+    void StartReading(SLoaded& loaded, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+    bool ReadHead(CRecordTransfer& t, int32_t newest, SLoaded& loaded, int32_t& count, uint32_t entryBytes);
     void TakeLoaded(SLoaded& loaded);
     void RunAgain(int32_t source);
-    void PassLooks(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
+    void PassLooks(GeometryPass pass, CGERenderer* renderer, int32_t type);
 
     std::vector<SRay> m_Rays;
     // The ball whose click started the run (-1 none).

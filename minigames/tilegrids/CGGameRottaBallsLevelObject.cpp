@@ -10,6 +10,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -401,28 +402,13 @@ bool CGGameRottaBallsLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameRottaBallsLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                                  CGERenderer* renderer, int32_t type) {
+void CGGameRottaBallsLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     if (m_pHoleGeometry) pass(*m_pHoleGeometry.Peek(), renderer, type);
     for (CGBallStates* entry : m_arrBallPalette) {
         for (auto& geometry : entry->m_Geometry) {
             if (geometry) pass(*geometry.Peek(), renderer, type);
         }
     }
-}
-
-void CGGameRottaBallsLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameRottaBallsLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameRottaBallsLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----
@@ -573,10 +559,7 @@ bool SetEdit(Balls& o, const CEditParamValue& value) {
 const CPropertyRowTable& CGGameRottaBallsLevelObject::GetPropertyRows() {
     using O = CGGameRottaBallsLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"RottaBalls Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::SoundFile<&O::m_strSndRotateFilename, &O::ReloadSound>(u"m_strSndRotateFilename", u"Rotation sound"),
         R::CheckedInt<&O::GetCenterRowCount, &O::SetCenterRowCount>(u"m_nCenterRowBallsCount", u"CenterRow Balls Count"),
         R::Field<nEPT_Float, &O::m_fBallRadius>(u"m_fBallRadius", u"Ball Radius").Then(R::Run<&O::Layout>),
@@ -594,6 +577,7 @@ const CPropertyRowTable& CGGameRottaBallsLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__RottaBalls Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"RottaBalls Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -7,8 +7,8 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
-#include "minigames/common/TileGridPlacementSlots.h"
 #include "render/CGERGeometryBatch.h"
 
 namespace KV3 {
@@ -87,7 +87,7 @@ public:
     // Keeps only the sound context, then reloads the rotation sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
-    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING
 
     void Init() override;
     // The solved arrangement at once (nothing without places).
@@ -150,8 +150,7 @@ private:
     void SetSelection(int32_t place);
     void EditHover(float x, float y);
     void EditClick(float x, float y);
-    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                         int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
 
     bool TransferSettings(CRecordTransfer& t, bool withSound);
     bool TransferPlaces(CRecordTransfer& t, std::vector<CBallSlot>& places);

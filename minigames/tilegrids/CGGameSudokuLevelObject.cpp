@@ -11,6 +11,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "minigames/tilegrids/TileGridLookList.h"
 #include "render/CGERenderer.h"
@@ -245,8 +246,7 @@ bool CGGameSudokuLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameSudokuLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                              CGERenderer* renderer, int32_t type) {
+void CGGameSudokuLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     for (auto& geometry : m_Geometry) {
         if (geometry) pass(*geometry.Peek(), renderer, type);
     }
@@ -256,20 +256,6 @@ void CGGameSudokuLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&
     for (CGExpSimpleGeometryR* geometry : m_arrMarkers) {
         if (geometry) pass(*geometry, renderer, type);
     }
-}
-
-void CGGameSudokuLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameSudokuLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameSudokuLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----
@@ -420,10 +406,7 @@ bool CGGameSudokuLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
 const CPropertyRowTable& CGGameSudokuLevelObject::GetPropertyRows() {
     using O = CGGameSudokuLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"GameSudoku Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Field<nEPT_Rect, &O::m_rcMainRect>(u"m_rcMainRect", u"Main Rect"),
         R::Field<nEPT_Rect, &O::m_rcRunesRect>(u"m_rcRunesRect", u"Runes Rect"),
         R::Field<nEPT_Rect, &O::m_rcMarkersRect>(u"m_rcMarkersRect", u"Markers Rect"),
@@ -440,10 +423,9 @@ const CPropertyRowTable& CGGameSudokuLevelObject::GetPropertyRows() {
         R::Plain(u"m_arrMarkers", nEPT_Array, u"Markers array"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Snd Filename"),
         R::Button<&O::Check>(u"m_btnCheck", u"Check"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__GameSudoku Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"GameSudoku Level Object"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__GameSudoku Level Object"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -6,8 +6,8 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
-#include "minigames/common/TileGridPlacementSlots.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -85,7 +85,7 @@ public:
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_BUFFERED
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED
 
     // Clears completion and the solved flag; every cell with a value
     // becomes fixed.
@@ -125,8 +125,7 @@ private:
     bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                        CGRefArray<CGExpSimpleGeometryR>& runes, CGRefArray<CGExpSimpleGeometryR>& markers,
                        CGERenderer* renderer, bool loadResources);
-    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                         int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
 
     // What a record read brings besides the cells, held until it is read
     // whole: the check events (empty arrays to read into) and the looks.

@@ -12,6 +12,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "minigames/tilegrids/TileGridLookList.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -81,15 +82,10 @@ void CGGameTripleRectRotateLevelObject::ReloadSound() { LoadSound(m_pTurnSound, 
 
 // ---- Grid ----
 
-void CGGameTripleRectRotateLevelObject::BuildGrid() {
-    m_arrTiles.clear();
-    m_arrTiles.resize(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols));
-}
+void CGGameTripleRectRotateLevelObject::BuildGrid() { MakeCells(m_arrTiles); }
 
 Rotate::CTile* CGGameTripleRectRotateLevelObject::Tile(int32_t row, int32_t column) {
-    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nCols) return nullptr;
-    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(m_nCols) + static_cast<size_t>(column);
-    return index < m_arrTiles.size() ? &m_arrTiles[index] : nullptr;
+    return CellOf(m_arrTiles, row, column);
 }
 
 void CGGameTripleRectRotateLevelObject::Clamp(int32_t& row, int32_t& column) const {
@@ -268,26 +264,11 @@ bool CGGameTripleRectRotateLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameTripleRectRotateLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                                        CGERenderer* renderer, int32_t type) {
+void CGGameTripleRectRotateLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     if (m_pGeomCursor) pass(*m_pGeomCursor.Peek(), renderer, type);
     for (CGExpSimpleGeometryR* geometry : m_arrTileTypes) {
         if (geometry) pass(*geometry, renderer, type);
     }
-}
-
-void CGGameTripleRectRotateLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameTripleRectRotateLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameTripleRectRotateLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----
@@ -413,11 +394,9 @@ const CPropertyRowTable& CGGameTripleRectRotateLevelObject::GetPropertyRows() {
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveSolved>(u"m_btnSaveTrueState", u"Save TRUE state"),
         R::Button<&O::SaveInitial>(u"m_btnSaveInitState", u"Save Init State"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__GameTripleRectRotate Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(GridRows(u"GameTripleRectRotate Level Object"), kOwnRows);
+    static constexpr auto kRows = PropertyRows_Join(GridRows(u"GameTripleRectRotate Level Object"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__GameTripleRectRotate Level Object"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

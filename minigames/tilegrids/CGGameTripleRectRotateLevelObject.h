@@ -4,8 +4,8 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
-#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -64,7 +64,7 @@ public:
     // Keeps the sound context and reloads the turn sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE
-    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING
 
     // Clears the solved flag (completion bits and mouse cell kept), then
     // the initial arrangement (no turns) or the solved one scrambled.
@@ -107,8 +107,7 @@ private:
     bool TransferTiles(CRecordTransfer& t, std::vector<CTile>& tiles);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& cursor,
                        CGRefArray<CGExpSimpleGeometryR>& types, CGERenderer* renderer, bool loadResources);
-    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                         int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
 
     CGCountedRef<CGBassSound> m_pTurnSound;
     TElementArray<CGExpSimpleGeometryR, &NewType> m_TypesArray{u"m_arrTileTypes", m_arrTileTypes};

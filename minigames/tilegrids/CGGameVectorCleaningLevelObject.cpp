@@ -14,6 +14,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -435,10 +436,7 @@ const CPropertyRowTable& CGGameVectorCleaningLevelObject::GetPropertyRows() {
     using O = CGGameVectorCleaningLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"GameCleaning Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Custom<nEPT_Float, &GetPercent<&O::m_fCompleteValue>, &SetComplete>(u"m_fCompleteValue", u"Complete %"),
         R::Custom<nEPT_Float, &GetPercent<&O::m_fCurValue>>(u"m_fCurValue", u"Current %"),
         R::Field<nEPT_Vector3, &O::m_vCursorHotPoint>(u"m_vCursorHotPoint", u"Cursor HotPoint"),
@@ -455,10 +453,9 @@ const CPropertyRowTable& CGGameVectorCleaningLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fPenAlphaValue>(u"m_fPenAlphaValue", u"Pen alpha"),
         R::Custom<nEPT_Object, &G::template GetObject<&O::m_pEffectPS>, &G::template SetParticles<&O::m_pEffectPS>>(
             u"m_pEffectPS", u"Effect PS"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__GameCleaning Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"GameCleaning Level Object"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__GameCleaning Level Object", u"Init Game"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -118,21 +118,15 @@ bool CGRaysBallType::TransferFields(CRecordTransfer& t) {
 }
 
 bool CGRaysBallType::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
-    for (auto& look : m_pGeom) {
-        if (!GameFields_Geometry(t, look, renderer, createNow)) return false;
-    }
-    return t.Ok();
+    return GameFields_Geometries(t, m_pGeom, renderer, createNow);
 }
 
 bool CGRaysBallType::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
     return TransferFields(t) && TransferLooks(t, renderer, createNow);
 }
 
-void CGRaysBallType::ForEachLook(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                                 int32_t type) {
-    for (auto& look : m_pGeom) {
-        if (look) pass(*look.Peek(), renderer, type);
-    }
+void CGRaysBallType::ForEachLook(GeometryPass pass, CGERenderer* renderer, int32_t type) {
+    GeometryPass_Each(m_pGeom, pass, renderer, type);
 }
 
 // ---- Balls ----

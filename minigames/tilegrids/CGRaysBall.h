@@ -6,6 +6,7 @@
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/GeometryPassSlots.h"
 
 namespace KV3 {
 
@@ -58,8 +59,7 @@ public:
     // The saved state's parts: the fields, and the looks after a version word.
     bool TransferFields(CRecordTransfer& t);
     bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
-    void ForEachLook(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                     int32_t type);
+    void ForEachLook(GeometryPass pass, CGERenderer* renderer, int32_t type);
     CGExpSimpleGeometryR* Look(ELook look) const { return m_pGeom[look].Peek(); }
 
     int32_t m_nType = 0;

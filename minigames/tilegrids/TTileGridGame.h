@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
@@ -88,6 +89,19 @@ protected:
     const SPuzzleCommands& Commands() const override {
         static constexpr SPuzzleCommands kCommands{kSkipOrInitTexts, 4, true, Game::kCommandsWhileUnsolved};
         return kCommands;
+    }
+
+    // The game's row-by-row list of rows x columns cells, each made afresh.
+    template <class Cell>
+    void MakeCells(std::vector<Cell>& cells) const {
+        cells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), Cell{});
+    }
+    // The cell of (row, column) in that list; null outside the grid or past
+    // the list's end.
+    template <class Cell>
+    Cell* CellOf(std::vector<Cell>& cells, int32_t row, int32_t column) const {
+        const int32_t index = CellIndex(row, column, m_nRows, m_nCols);
+        return index >= 0 && index < static_cast<int32_t>(cells.size()) ? &cells[index] : nullptr;
     }
 
     // The geometry class id for the names of the game's looks (or model

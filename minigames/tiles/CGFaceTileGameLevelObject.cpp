@@ -1,10 +1,9 @@
 // The frame of the games played on tiles with geometry faces.
 #include "minigames/tiles/CGFaceTileGameLevelObject.h"
 
-#include <algorithm>
-
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
+#include "minigames/common/GameArea.h"
 
 namespace KV3 {
 
@@ -31,16 +30,8 @@ void CGFaceTileGameLevelObject::TakeSounds(bool read, CGSndManager* sound) {
     LoadSounds();
 }
 
-void CGFaceTileGameLevelObject::Widen(CGRect& bounds, const CGRect& own) {
-    bounds.left = std::min(bounds.left, own.left);
-    bounds.top = std::min(bounds.top, own.top);
-    bounds.right = std::max(bounds.right, own.right);
-    bounds.bottom = std::max(bounds.bottom, own.bottom);
-}
-
 void CGFaceTileGameLevelObject::MoveBounds(CGRect& out, const CGRect& bounds, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {bounds.left + at.x, bounds.top + at.y, bounds.right + at.x, bounds.bottom + at.y, bounds.z + at.z};
+    out = GameArea_Rect(bounds, world ? GetWorldPosition() : m_vPos);
 }
 
 }  // namespace KV3

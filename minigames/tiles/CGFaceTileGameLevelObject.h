@@ -51,8 +51,6 @@ protected:
     // When the record's fields before this point were `read`: keeps the
     // sound context and takes the sounds.
     void TakeSounds(bool read, CGSndManager* sound);
-    // Widens `bounds` to hold `own`.
-    static void Widen(CGRect& bounds, const CGRect& own);
     // `bounds` moved by the position, or by the world position.
     void MoveBounds(CGRect& out, const CGRect& bounds, bool world);
 

@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "render/CGERenderer.h"
@@ -166,18 +167,12 @@ void CGGameClockLevelObject::OnLoadResources() {
 }
 
 bool CGGameClockLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = {m_rcActiveRect.left + at.x, m_rcActiveRect.top + at.y, m_rcActiveRect.right + at.x,
-           m_rcActiveRect.bottom + at.y, m_rcActiveRect.z + at.z};
+    out = GameArea_Rect(m_rcActiveRect, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 
 bool CGGameClockLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitTest(m_rcActiveRect, m_vPos, x, y, z, m_vPos.z);
 }
 
 // ---- Records ----

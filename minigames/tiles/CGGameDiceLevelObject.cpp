@@ -6,6 +6,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -226,30 +227,23 @@ void CGGameDiceLevelObject::OnFreeResources(CGERenderer*, int32_t type) {
     if (type == kManagedResources) m_pTexture.Release();
 }
 
+// The box round the user's and the computer's rects and the check rects,
+// with the user rect's depth.
+CGRect CGGameDiceLevelObject::Area() const {
+    CGRect box = m_rcUser;
+    GameArea_Enclose(box, m_rcComp);
+    for (const CGRect& rect : m_arrCheckRects) GameArea_Enclose(box, rect);
+    return box;
+}
+
+// The area moved by the position, whether or not the world is asked for.
 bool CGGameDiceLevelObject::GetRect(CGRect& out, bool) {
-    out = m_rcUser;
-    auto widen = [&](const CGRect& rect) {
-        out.left = std::min(out.left, rect.left);
-        out.top = std::min(out.top, rect.top);
-        out.right = std::max(out.right, rect.right);
-        out.bottom = std::max(out.bottom, rect.bottom);
-    };
-    widen(m_rcComp);
-    for (const CGRect& rect : m_arrCheckRects) widen(rect);
-    out.left += m_vPos.x;
-    out.right += m_vPos.x;
-    out.top += m_vPos.y;
-    out.bottom += m_vPos.y;
-    out.z += m_vPos.z;
+    out = GameArea_Rect(Area(), m_vPos);
     return true;
 }
 
 bool CGGameDiceLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitTest(Area(), m_vPos, x, y, z, m_vPos.z);
 }
 
 // ---- Records ----

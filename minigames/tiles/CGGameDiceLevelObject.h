@@ -93,6 +93,7 @@ private:
     void SetVariable(const CGString& name);
     void PlaceNumbers();
     void PlacePair(const CGRect& rect, CGVector3& first, CGVector3& second);
+    CGRect Area() const;
     void DrawMarks(CGERenderer* renderer, int32_t turn, uint32_t color);
     void DrawNumber(CGERenderer* renderer, int32_t value, const CGVector3& at, uint32_t color);
     bool TransferSettings(CRecordTransfer& t);

@@ -11,6 +11,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/tiles/TTransformRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -23,8 +24,6 @@ constexpr float kEightFullTurn = 6.2831855f;
 constexpr float kHalfTurn = 3.1415927f;
 // Two full turns a second over N steps: one step in half a second.
 constexpr float kTurnSpeed = 12.566371f;
-constexpr float kDegrees = 57.29578f;
-constexpr float kRadians = 0.017453292f;
 
 struct SRingCommand {
     const char16_t* text;
@@ -47,9 +46,6 @@ void RotateDown(CGArray<int32_t>& ring) {
     if (ring.GetCount() < 2) return;
     std::rotate(ring.begin(), ring.begin() + 1, ring.end());
 }
-
-float GetDegrees(CGGameEightLevelObject& game) { return game.m_fAngleZ * kDegrees; }
-void SetDegrees(CGGameEightLevelObject& game, float degrees) { game.m_fAngleZ = degrees * kRadians; }
 
 }  // namespace
 
@@ -406,11 +402,7 @@ bool CGGameEightLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
 const CPropertyRowTable& CGGameEightLevelObject::GetPropertyRows() {
     using O = CGGameEightLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Eight Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Vector3, &O::m_vScale>(u"m_vScale", u"Scale"),
-        R::Access<nEPT_Float, &GetDegrees, &SetDegrees>(u"m_fAngleZ", u"AngleZ"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::ImageFile<&O::m_strTexFilename, &O::LoadTexture>(u"m_strTexFilename", u"Texture Filename"),
         R::Field<nEPT_Rect, &O::m_rcBall>(u"m_rcBall", u"Ball Rect"),
         R::Field<nEPT_Vector3, &O::m_vCircle1Pos>(u"m_vCircle1Pos", u"Circle1 Position"),
@@ -422,6 +414,7 @@ const CPropertyRowTable& CGGameEightLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__Game Eight Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(TransformRows_Head<O>(u"Game Eight Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -12,6 +12,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/tiles/TFaceTileLists.h"
@@ -378,7 +379,7 @@ bool CGGameMemorizerLevelObject::GetRect(CGRect& out, bool world) {
             first = false;
             continue;
         }
-        Widen(bounds, own);
+        GameArea_Enclose(bounds, own);
     }
     MoveBounds(out, bounds, world);
     return true;
@@ -397,32 +398,42 @@ void CGGameMemorizerLevelObject::ForEachGeometry(Work&& work) {
     }
 }
 
-void CGGameMemorizerLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnCreateResources(renderer, type); });
+// The device's resources of the type, remade (create) or freed: the
+// geometries, the three particle systems and animations of the effects, and
+// every tile's running particles and animations, in that order.
+void CGGameMemorizerLevelObject::PassResources(CGERenderer* renderer, int32_t type, bool create) {
+    ForEachGeometry([&](CGExpSimpleGeometryR* g) {
+        if (create) {
+            g->OnCreateResources(renderer, type);
+        } else {
+            g->OnReleaseResources(renderer, type);
+        }
+    });
     for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSTileAppear.Peek(), m_pPSOpenPair.Peek()}) {
-        if (s) s->OnCreateResources(type);
+        if (s && create) s->OnCreateResources(type);
+        if (s && !create) s->OnReleaseResources(type);
     }
     for (CGSpriteAnimation* a : {m_pAnimTileDisappear.Peek(), m_pAnimTileAppear.Peek(), m_pAnimOpenPair.Peek()}) {
-        if (a) a->OnCreateResources(renderer, type);
+        if (a && create) a->OnCreateResources(renderer, type);
+        if (a && !create) a->OnReleaseResources(renderer, type);
     }
     for (CGMemorizerTile* tile : m_arrTiles) {
-        tile->m_arrParticles.OnCreateResources(type);
-        tile->m_arrAnims.OnCreateResources(renderer, type);
+        if (create) {
+            tile->m_arrParticles.OnCreateResources(type);
+            tile->m_arrAnims.OnCreateResources(renderer, type);
+        } else {
+            tile->m_arrParticles.OnReleaseResources(type);
+            tile->m_arrAnims.OnReleaseResources(renderer, type);
+        }
     }
 }
 
+void CGGameMemorizerLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
+    PassResources(renderer, type, true);
+}
+
 void CGGameMemorizerLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([&](CGExpSimpleGeometryR* g) { g->OnReleaseResources(renderer, type); });
-    for (CParticleSystem* s : {m_pPSTileDisappear.Peek(), m_pPSTileAppear.Peek(), m_pPSOpenPair.Peek()}) {
-        if (s) s->OnReleaseResources(type);
-    }
-    for (CGSpriteAnimation* a : {m_pAnimTileDisappear.Peek(), m_pAnimTileAppear.Peek(), m_pAnimOpenPair.Peek()}) {
-        if (a) a->OnReleaseResources(renderer, type);
-    }
-    for (CGMemorizerTile* tile : m_arrTiles) {
-        tile->m_arrParticles.OnReleaseResources(type);
-        tile->m_arrAnims.OnReleaseResources(renderer, type);
-    }
+    PassResources(renderer, type, false);
 }
 
 void CGGameMemorizerLevelObject::OnLoadResources() {

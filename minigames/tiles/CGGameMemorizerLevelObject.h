@@ -184,6 +184,7 @@ private:
     bool RunStateFits() const;
     template <class Work>
     void ForEachGeometry(Work&& work);
+    void PassResources(CGERenderer* renderer, int32_t type, bool create);
 };
 
 }  // namespace KV3

@@ -109,10 +109,7 @@ void CGGameRingsLevelObject::UpdateGameRect() {
                 first = false;
                 continue;
             }
-            m_rcGame.left = std::min(m_rcGame.left, bounds.left);
-            m_rcGame.top = std::min(m_rcGame.top, bounds.top);
-            m_rcGame.right = std::max(m_rcGame.right, bounds.right);
-            m_rcGame.bottom = std::max(m_rcGame.bottom, bounds.bottom);
+            GameArea_Enclose(m_rcGame, bounds);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TGameArrayOps.h"
@@ -320,7 +321,7 @@ bool CGGameSimilarityLevelObject::GetRect(CGRect& out, bool world) {
             bounds = own;
             continue;
         }
-        Widen(bounds, own);
+        GameArea_Enclose(bounds, own);
     }
     MoveBounds(out, bounds, world);
     return true;

@@ -8,6 +8,7 @@
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TGameArrayOps.h"
+#include "minigames/tiles/TNumberListRow.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 
@@ -24,18 +25,6 @@ bool GetDescriptorFile(CGSndDescriptor& descriptor, CEditParamValue& value) {
 
 bool SetDescriptorFile(CGSndDescriptor& descriptor, const CEditParamValue& value) {
     descriptor.m_strSndFilename.Assign(value.m_strValue);
-    return true;
-}
-
-bool GetSequence(CGGameSoundLevelObject& game, CEditParamValue& value) {
-    CGString text;
-    GameText_FormatList(game.m_strSndIndexes, text);
-    value.SetString(text.GetText());
-    return true;
-}
-
-bool SetSequence(CGGameSoundLevelObject& game, const CEditParamValue& value) {
-    GameText_ParseList(value.m_strValue.GetText(), game.m_strSndIndexes);
     return true;
 }
 
@@ -405,7 +394,7 @@ const CPropertyRowTable& CGGameSoundLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GameSound Level Object"),
         R::Plain(u"m_arrSndStates", nEPT_Array, u"Sounds"),
-        R::Custom<nEPT_String, &GetSequence, &SetSequence>(u"m_strSndIndexes", u"Indexes"),
+        NumberListRow<O, &O::m_strSndIndexes>(u"m_strSndIndexes", u"Indexes"),
         R::SoundFile<&O::m_strWrongSndFilename, &O::LoadSounds>(u"m_strWrongSndFilename", u"Wrong Sound Filename"),
         R::Plain(u"m_arrOnErrorEvents", nEPT_Array, u"On Error Events"),
         R::Plain(u"m_arrOnStartAutoPlayEvents", nEPT_Array, u"On Start AutoPlay Events"),

@@ -10,6 +10,7 @@
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/TGameArrayOps.h"
+#include "minigames/tiles/TTransformRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
@@ -17,9 +18,6 @@
 
 namespace KV3 {
 namespace {
-
-constexpr float kDegrees = 57.29578f;
-constexpr float kRadians = 0.017453292f;
 
 CGMatrix ScaleTurnMove(const CGVector3& scale, float angle, const CGVector3& pos) {
     const float c = std::cos(angle);
@@ -35,15 +33,6 @@ CGMatrix ScaleTurnMove(const CGVector3& scale, float angle, const CGVector3& pos
     out.m[3][2] = pos.z;
     out.m[3][3] = 1.0f;
     return out;
-}
-
-template <class Owner>
-float GetDegrees(Owner& owner) {
-    return owner.m_fAngleZ * kDegrees;
-}
-template <class Owner>
-void SetDegrees(Owner& owner, float degrees) {
-    owner.m_fAngleZ = degrees * kRadians;
 }
 
 template <class Owner>
@@ -163,16 +152,13 @@ void CGLeverState::OnLoadResources(CGERenderer* renderer) {
 const CPropertyRowTable& CGLeverState::GetPropertyRows() {
     using O = CGLeverState;
     using R = TPropertyRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Lever State Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Vector3, &O::m_vScale>(u"m_vScale", u"Scale"),
-        R::Access<nEPT_Float, &GetDegrees<O>, &SetDegrees<O>>(u"m_fAngleZ", u"AngleZ"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Custom<nEPT_Object, &GetNormGeometry, &SetNormGeometry>(u"m_GeometryNorm", u"Norm geometry"),
         R::Custom<nEPT_Object, &GetOverGeometry, &SetOverGeometry>(u"m_GeometryOver", u"Over geometry"),
         R::Plain(u"m_arrEvents", nEPT_Array, u"Events"),
         R::End(u"__Lever State Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(TransformRows_Head<O>(u"Lever State Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
@@ -513,11 +499,7 @@ IElementArray* CGLeverLevelObject::FindElementArray(const char16_t* name) {
 const CPropertyRowTable& CGLeverLevelObject::GetPropertyRows() {
     using O = CGLeverLevelObject;
     using R = TPropertyRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Lever Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Vector3, &O::m_vScale>(u"m_vScale", u"Scale"),
-        R::Access<nEPT_Float, &GetDegrees<O>, &SetDegrees<O>>(u"m_fAngleZ", u"AngleZ"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Plain(u"m_arrLeverStates", nEPT_Array, u"States"),
         R::Field<nEPT_Bool, &O::m_blAlwaysSendDefaultEvents>(u"m_blAlwaysSendDefaultEvents",
                                                              u"Always Send Default Events"),
@@ -527,6 +509,7 @@ const CPropertyRowTable& CGLeverLevelObject::GetPropertyRows() {
         R::Custom<nEPT_HelpText, &GetHelp>(u"btnHelp", u"Help info"),
         R::End(u"__Lever Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(TransformRows_Head<O>(u"Lever Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -5,23 +5,12 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "minigames/common/MechanismGameFields.h"
+#include "minigames/tiles/TNumberListRow.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 
 namespace KV3 {
 namespace {
-
-bool GetIndexes(CGLeverInput& input, CEditParamValue& value) {
-    CGString text;
-    GameText_FormatList(input.m_arrIndexes, text);
-    value.SetString(text.GetText());
-    return true;
-}
-
-bool SetIndexes(CGLeverInput& input, const CEditParamValue& value) {
-    GameText_ParseList(value.m_strValue.GetText(), input.m_arrIndexes);
-    return true;
-}
 
 // A list of records with a present word each: a reader appends what it
 // reads and refuses a damaged element.
@@ -62,7 +51,7 @@ const CPropertyRowTable& CGLeverInput::GetPropertyRows() {
     using R = TPropertyRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"Lever Input Object"),
-        R::Custom<nEPT_String, &GetIndexes, &SetIndexes>(u"m_strLightIndexes", u"Light Indexes"),
+        NumberListRow<O, &O::m_arrIndexes>(u"m_strLightIndexes", u"Light Indexes"),
         R::End(u"__Lever Input Object"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
