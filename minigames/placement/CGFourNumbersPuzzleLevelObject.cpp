@@ -791,8 +791,7 @@ const CPropertyRowTable& CGFourNumbersPuzzleLevelObject::GetPropertyRows() {
             .Then(R::Run<&O::InitGame>),
         R::Custom<nEPT_Object, &GetEffect, &SetEffect>(u"m_pPSEffect", u"PS Effect"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Effect sound"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pTileGeometry>, &G::SetGeometry<&O::m_pTileGeometry>>(
-            u"m_pTileGeometry", u"Tile Geometry"),
+        G::Geometry<&O::m_pTileGeometry>(u"m_pTileGeometry", u"Tile Geometry"),
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Puzzle's Array"),
         R::Plain(u"m_arrEnvGeometry", nEPT_Array, u"Env Geometry Array"),
         R::Button<&O::InitGame>(u"m_btnInit", u"Init Game"),
