@@ -539,9 +539,7 @@ void CGFourNumbersPuzzleLevelObject::OnLoadResources() {
 // From the name to the shuffle count; a saved state keeps the draw-rect
 // flag in a byte, the level record in a word.
 bool CGFourNumbersPuzzleLevelObject::TransferHead(CRecordTransfer& t, bool state) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fPosEpsilon);
     if (state) {
         t.Bool(m_blDrawRect);

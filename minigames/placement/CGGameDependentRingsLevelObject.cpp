@@ -393,9 +393,7 @@ void CGGameDependentRingsLevelObject::TakeRead(float clickAngle, const CGRefArra
 
 // Name to fixed-zero byte; the click angle goes through `clickAngle`.
 bool CGGameDependentRingsLevelObject::TransferScalars(CRecordTransfer& t, float& clickAngle) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fRingAngleEpsilon);
     t.Float(clickAngle);
     return t.Bool(m_blFixedZeroAngle);

@@ -407,9 +407,7 @@ void CGGamePaintingLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGamePaintingLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.UInt32(m_dwDefaultColor);
     return t.Int32(m_nWrongElementsCount);
 }

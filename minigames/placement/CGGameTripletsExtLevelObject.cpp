@@ -241,9 +241,7 @@ void CGGameTripletsExtLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGameTripletsExtLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fTileMargin);
     t.Int32(m_nEmptyTileIndex);
     t.Int32(m_nOpenCount);

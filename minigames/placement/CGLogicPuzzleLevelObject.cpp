@@ -318,9 +318,7 @@ void CGLogicPuzzleLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGLogicPuzzleLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.UInt32(m_dwOnOwnPlaceElementColor);
     t.UInt32(m_dwWrongElementColor);
     t.Float(m_fPosEpsilon);
