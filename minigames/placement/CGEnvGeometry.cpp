@@ -6,6 +6,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/placement/ElementGeometries.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -99,21 +100,15 @@ void EnvGeometry_RenderList(const CGRefArray<CGEnvGeometry>& list, CGERenderer* 
 }
 
 void EnvGeometry_CreateVBs(const CGRefArray<CGEnvGeometry>& list, CGERenderer* renderer) {
-    for (CGEnvGeometry* entry : list) {
-        if (entry->m_pGeometry) entry->m_pGeometry->CreateVB(renderer);
-    }
+    ElementGeometries_CreateVBs<&CGEnvGeometry::m_pGeometry>(list, renderer);
 }
 
 void EnvGeometry_Recreate(const CGRefArray<CGEnvGeometry>& list, CGERenderer* renderer, int32_t type) {
-    for (CGEnvGeometry* entry : list) {
-        if (entry->m_pGeometry) entry->m_pGeometry->OnCreateResources(renderer, type);
-    }
+    ElementGeometries_Recreate<&CGEnvGeometry::m_pGeometry>(list, renderer, type);
 }
 
 void EnvGeometry_Free(const CGRefArray<CGEnvGeometry>& list, CGERenderer* renderer, int32_t type) {
-    for (CGEnvGeometry* entry : list) {
-        if (entry->m_pGeometry) entry->m_pGeometry->OnReleaseResources(renderer, type);
-    }
+    ElementGeometries_Free<&CGEnvGeometry::m_pGeometry>(list, renderer, type);
 }
 
 }  // namespace KV3

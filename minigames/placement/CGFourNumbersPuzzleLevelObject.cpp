@@ -539,9 +539,7 @@ void CGFourNumbersPuzzleLevelObject::OnLoadResources() {
 // From the name to the shuffle count; a saved state keeps the draw-rect
 // flag in a byte, the level record in a word.
 bool CGFourNumbersPuzzleLevelObject::TransferHead(CRecordTransfer& t, bool state) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fPosEpsilon);
     if (state) {
         t.Bool(m_blDrawRect);
@@ -791,8 +789,7 @@ const CPropertyRowTable& CGFourNumbersPuzzleLevelObject::GetPropertyRows() {
             .Then(R::Run<&O::InitGame>),
         R::Custom<nEPT_Object, &GetEffect, &SetEffect>(u"m_pPSEffect", u"PS Effect"),
         R::SoundFile<&O::m_strSndFilename, &O::ReloadSound>(u"m_strSndFilename", u"Effect sound"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pTileGeometry>, &G::SetGeometry<&O::m_pTileGeometry>>(
-            u"m_pTileGeometry", u"Tile Geometry"),
+        G::Geometry<&O::m_pTileGeometry>(u"m_pTileGeometry", u"Tile Geometry"),
         R::Plain(u"m_arrPuzzle", nEPT_Array, u"Puzzle's Array"),
         R::Plain(u"m_arrEnvGeometry", nEPT_Array, u"Env Geometry Array"),
         R::Button<&O::InitGame>(u"m_btnInit", u"Init Game"),

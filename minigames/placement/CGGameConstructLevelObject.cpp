@@ -278,30 +278,18 @@ bool CGGameConstructLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameConstructLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (Part* part : m_arrPuzzle) {
-        for (auto& picture : part->m_arrPictures) {
-            if (picture) picture->OnCreateResources(renderer, type);
-        }
-    }
+    for (Part* part : m_arrPuzzle) GameFields_CreateResources(part->m_arrPictures, renderer, type);
     m_Effects.OnRecreateResources(type);
 }
 
 void CGGameConstructLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (Part* part : m_arrPuzzle) {
-        for (auto& picture : part->m_arrPictures) {
-            if (picture) picture->OnReleaseResources(renderer, type);
-        }
-    }
+    for (Part* part : m_arrPuzzle) GameFields_ReleaseResources(part->m_arrPictures, renderer, type);
     m_Effects.OnFreeResources(type);
 }
 
 void CGGameConstructLevelObject::OnLoadResources() {
     if (m_Effects.m_pTemplate) m_Effects.m_pTemplate->CreateVBs();
-    for (Part* part : m_arrPuzzle) {
-        for (auto& picture : part->m_arrPictures) {
-            if (picture) picture->CreateVB(m_pGeometryRenderer);
-        }
-    }
+    for (Part* part : m_arrPuzzle) GameFields_CreateVB(part->m_arrPictures, m_pGeometryRenderer);
 }
 
 // ---- Records ----
@@ -309,9 +297,7 @@ void CGGameConstructLevelObject::OnLoadResources() {
 // The fields from the name to the open count; the level record gates the
 // cursor name (2) and the show-slot byte (3), a saved state holds both.
 bool CGGameConstructLevelObject::TransferScalars(CRecordTransfer& t, bool state) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.String(m_strSndFilename);
     if (state || t.From(2)) t.String(m_strDragTileCursor);
     if (state || t.From(3)) t.Bool(m_blShowSlot);

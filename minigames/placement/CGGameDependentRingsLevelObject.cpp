@@ -12,6 +12,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/placement/ElementGeometries.h"
 #include "minigames/placement/PlacementRules.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -370,24 +371,15 @@ bool CGGameDependentRingsLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameDependentRingsLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (Ring* ring : m_arrRings) {
-        if (ring->m_pGeometryNorm) ring->m_pGeometryNorm->OnCreateResources(renderer, type);
-        if (ring->m_pGeometryOver) ring->m_pGeometryOver->OnCreateResources(renderer, type);
-    }
+    ElementGeometries_Recreate<&Ring::m_pGeometryNorm, &Ring::m_pGeometryOver>(m_arrRings, renderer, type);
 }
 
 void CGGameDependentRingsLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (Ring* ring : m_arrRings) {
-        if (ring->m_pGeometryNorm) ring->m_pGeometryNorm->OnReleaseResources(renderer, type);
-        if (ring->m_pGeometryOver) ring->m_pGeometryOver->OnReleaseResources(renderer, type);
-    }
+    ElementGeometries_Free<&Ring::m_pGeometryNorm, &Ring::m_pGeometryOver>(m_arrRings, renderer, type);
 }
 
 void CGGameDependentRingsLevelObject::OnLoadResources() {
-    for (Ring* ring : m_arrRings) {
-        if (ring->m_pGeometryNorm) ring->m_pGeometryNorm->CreateVB(m_pGeometryRenderer);
-        if (ring->m_pGeometryOver) ring->m_pGeometryOver->CreateVB(m_pGeometryRenderer);
-    }
+    ElementGeometries_CreateVBs<&Ring::m_pGeometryNorm, &Ring::m_pGeometryOver>(m_arrRings, m_pGeometryRenderer);
 }
 
 // ---- Records ----
@@ -401,9 +393,7 @@ void CGGameDependentRingsLevelObject::TakeRead(float clickAngle, const CGRefArra
 
 // Name to fixed-zero byte; the click angle goes through `clickAngle`.
 bool CGGameDependentRingsLevelObject::TransferScalars(CRecordTransfer& t, float& clickAngle) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fRingAngleEpsilon);
     t.Float(clickAngle);
     return t.Bool(m_blFixedZeroAngle);

@@ -198,9 +198,7 @@ void CGGameDirectTripletsLevelObject::OnFreeResources(CGERenderer*, int32_t type
 
 bool CGGameDirectTripletsLevelObject::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound,
                                                 bool loadResources) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fTileWidth);
     t.Float(m_fTileHeight);
     t.Float(m_fTileMargin);
@@ -244,11 +242,8 @@ bool CGGameDirectTripletsLevelObject::Load(CGFile* file, CGERenderer* renderer, 
 }
 
 bool CGGameDirectTripletsLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
-    int32_t version = 1;
-    if (!(t.Int32(version) && Transfer(t, nullptr, nullptr, false))) return false;
-    return WriteSecondStreamWord(second, version);
+    return SaveStateWithWord(state, second, 1, kRecordVersion,
+                             [this](CRecordTransfer& t) { return Transfer(t, nullptr, nullptr, false); });
 }
 
 bool CGGameDirectTripletsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

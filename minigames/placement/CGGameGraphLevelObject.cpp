@@ -509,12 +509,8 @@ bool CGGameGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
 }
 
 bool CGGameGraphLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    if (!t.Version()) return false;
-    t.SetVersion(kRecordVersion);
-    if (!(TransferScalars(t) && TransferNodes(t))) return false;
-    return WriteSecondStreamWord(second, 1);
+    return SaveStateWithWord(state, second, 1, kRecordVersion,
+                             [this](CRecordTransfer& t) { return TransferScalars(t) && TransferNodes(t); });
 }
 
 bool CGGameGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

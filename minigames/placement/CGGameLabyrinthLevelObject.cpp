@@ -223,10 +223,7 @@ bool CGGameLabyrinthLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
 }
 
 bool CGGameLabyrinthLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    if (!(t.Version() && Transfer(t))) return false;
-    return WriteSecondStreamWord(second, 1);
+    return SaveStateWithWord(state, second, 1, 1, [this](CRecordTransfer& t) { return Transfer(t); });
 }
 
 bool CGGameLabyrinthLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

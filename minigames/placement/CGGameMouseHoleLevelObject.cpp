@@ -22,8 +22,6 @@
 namespace KV3 {
 namespace {
 
-using MouseHoleGame = CGGameMouseHoleLevelObject;
-
 constexpr const char16_t* kMouseHoleCommandTexts[] = {u"left", u"right", u"up", u"down", u"skip_btn", u"reset"};
 constexpr SCommandTexts kMouseHoleCommands{kMouseHoleCommandTexts, 6, false, u"left"};
 constexpr int32_t kMouseHoleSkipIndex = 4;
@@ -34,11 +32,6 @@ constexpr int32_t kMouseHoleSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 constexpr int32_t kSpread[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 constexpr int32_t kBack[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 constexpr float kHalfPi = 1.5707964f;
-
-template <auto Field>
-bool SetAnimation(MouseHoleGame& game, const CEditParamValue& value) {
-    return GameFields_TakeAnimation(value, game.*Field);
-}
 
 }  // namespace
 
@@ -557,10 +550,8 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Int, &O::m_nStartCheeseCol>(u"m_nStartCheeseCol", u"StartCheeseCols")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pMouseRunAnim>, &SetAnimation<&O::m_pMouseRunAnim>>(
-            u"m_pMouseRunAnim", u"MouseRunAnim"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pMouseStandAnim>, &SetAnimation<&O::m_pMouseStandAnim>>(
-            u"m_pMouseStandAnim", u"MouseStandAnim"),
+        G::Animation<&O::m_pMouseRunAnim>(u"m_pMouseRunAnim", u"MouseRunAnim"),
+        G::Animation<&O::m_pMouseStandAnim>(u"m_pMouseStandAnim", u"MouseStandAnim"),
         R::Field<nEPT_Int, &O::m_nStartMouseRow>(u"m_nStartMouseRow", u"StartMouseRow")
             .Then(R::template Run<&O::KeepCellsOnGrid>),
         R::Field<nEPT_Int, &O::m_nStartMouseCol>(u"m_nStartMouseCol", u"StartMouseCol")
@@ -575,7 +566,7 @@ const CPropertyRowTable& CGGameMouseHoleLevelObject::GetPropertyRows() {
         R::SoundFile<&O::m_strWrongSndFilename, &O::ReloadSounds>(u"m_strWrongSndFilename", u"WrongSndFilename"),
         R::SoundFile<&O::m_strCheeseEatenSndFilename, &O::ReloadSounds>(u"m_strCheeseEatenSndFilename",
                                                                         u"CheeseEatenSndFilename"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pOnLoseEvents>>(u"m_pOnLoseEvents", u"OnLoseEvents"),
+        G::InPlace<&O::m_pOnLoseEvents>(u"m_pOnLoseEvents", u"OnLoseEvents"),
         R::HelpText<O::kHelpKey>(u"str_object_help", u"Help"),
         R::Button<&O::Reset>(u"m_btnInit", u"Init"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),

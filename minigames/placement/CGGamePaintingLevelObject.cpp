@@ -77,8 +77,7 @@ const CPropertyRowTable& CGPaintingElement::GetPropertyRows() {
     using G = TGameObjectRows<O>;
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Int, &O::m_nPaintIndex>(u"m_nPaintIndex", u"True Paint Index"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeometry>, &G::SetGeometry<&O::m_pGeometry>>(u"m_pGeometry",
-                                                                                                u"Normal Geometry"),
+        G::Geometry<&O::m_pGeometry>(u"m_pGeometry", u"Normal Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -126,14 +125,10 @@ const CPropertyRowTable& CGPaintData::GetPropertyRows() {
         R::PackedColor<&O::m_dwColor>(u"m_dwColor", u"Color"),
         R::Custom<nEPT_FileName, &GetCursorFile, &SetCursorFile>(u"m_strCursorFilename", u"Cursor Filename"),
         R::Field<nEPT_Vector3, &O::m_vCursorHotPoint>(u"m_vCursorHotPoint", u"Cursor HotPoint"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pCursorGeometry>, &G::SetGeometry<&O::m_pCursorGeometry>>(
-            u"m_pCursorGeometry", u"Cursor Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPaintNormalGeometry>,
-                  &G::SetGeometry<&O::m_pPaintNormalGeometry>>(u"m_pPaintNormalGeometry", u"Normal Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPaintOverGeometry>, &G::SetGeometry<&O::m_pPaintOverGeometry>>(
-            u"m_pPaintOverGeometry", u"Over Geometry"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pPaintSelectGeometry>,
-                  &G::SetGeometry<&O::m_pPaintSelectGeometry>>(u"m_pPaintSelectGeometry", u"Select Geometry"),
+        G::Geometry<&O::m_pCursorGeometry>(u"m_pCursorGeometry", u"Cursor Geometry"),
+        G::Geometry<&O::m_pPaintNormalGeometry>(u"m_pPaintNormalGeometry", u"Normal Geometry"),
+        G::Geometry<&O::m_pPaintOverGeometry>(u"m_pPaintOverGeometry", u"Over Geometry"),
+        G::Geometry<&O::m_pPaintSelectGeometry>(u"m_pPaintSelectGeometry", u"Select Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -412,9 +407,7 @@ void CGGamePaintingLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGamePaintingLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.UInt32(m_dwDefaultColor);
     return t.Int32(m_nWrongElementsCount);
 }

@@ -93,16 +93,6 @@ void CGGamePipeExtLevelObject::Init() {
     TurnPiece(first);
 }
 
-int32_t CGGamePipeExtLevelObject::PieceAt(float x, float y) {
-    const CGVector2 point = BoardPoint(x, y);
-    return Placement_Pick(m_arrPuzzle.GetCount(), false, [&](int32_t i, float& depth) {
-        CGPipeElement* piece = m_arrPuzzle.GetItems()[i];
-        return piece->m_pGeometry && Placement_HitTurned(*piece->m_pGeometry.Peek(),
-                                                         static_cast<float>(piece->m_nTurn) * kHalfPi, point.x,
-                                                         point.y, &depth);
-    });
-}
-
 void CGGamePipeExtLevelObject::TurnPiece(int32_t index) {
     CGPipeElement* piece = m_arrPuzzle.GetItems()[index];
     if (piece->IsSolved()) ++m_nOpenCount;
@@ -114,26 +104,10 @@ void CGGamePipeExtLevelObject::SolvePieces() {
     for (CGPipeElement* piece : m_arrPuzzle) piece->m_nTurn = 0;
 }
 
-// ---- Drawing and resources ----
-
-bool CGGamePipeExtLevelObject::Render(CGERenderer* renderer) {
-    if (!renderer) return false;
-    PushOrigin(renderer, BoardOrigin(), true);
-    for (CGPipeElement* piece : m_arrPuzzle) {
-        if (!piece->m_pGeometry) continue;
-        m_Pieces.AddTurned(renderer, *piece->m_pGeometry.Peek(), static_cast<float>(piece->m_nTurn) * kHalfPi);
-    }
-    m_Pieces.Draw(renderer);
-    PopOrigin(renderer);
-    return true;
-}
-
 // ---- Records ----
 
 bool CGGamePipeExtLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.String(m_strSndFilename);
     return t.Int32(m_nOpenCount);
 }
@@ -144,53 +118,38 @@ bool CGGamePipeExtLevelObject::TransferRecordPieces(CRecordTransfer& t, int32_t 
     if (t.IsWriting()) {
         for (CGPipeElement* piece : m_arrPuzzle) {
             Placement_GeometryEntry(t, piece->m_pGeometry, nullptr, false);
-            t.Int32(piece->m_nTurn);
-            t.Bool(piece->m_blSymmetry);
+            TransferPieceTurn(t, *piece);
         }
         return t.Ok();
     }
-    CGRefArray<CGPipeElement> read;
+    PieceList read;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<CGPipeElement> piece;
-        piece.Adopt(MakeElement());
-        Placement_GeometryEntry(t, piece->m_pGeometry, m_pGeometryRenderer, loadResources);
-        t.Int32(piece->m_nTurn);
-        t.Bool(piece->m_blSymmetry);
-        read.Add(piece.Peek());
+        CGPipeElement& piece = AddPiece(read);
+        Placement_GeometryEntry(t, piece.m_pGeometry, m_pGeometryRenderer, loadResources);
+        TransferPieceTurn(t, piece);
     }
     if (!t.Ok()) return false;
-    m_arrPuzzle.Free();
-    for (CGPipeElement* piece : read) m_arrPuzzle.Add(piece);
+    TakePieces(read);
     return true;
 }
 
-// A saved state's pieces: turn and symmetry byte in the state stream,
-// present word and geometry in the resource stream when there is one.
-bool CGGamePipeExtLevelObject::TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count,
-                                                   bool loadResources) {
-    if (t.IsWriting()) {
-        for (CGPipeElement* piece : m_arrPuzzle) {
-            t.Int32(piece->m_nTurn);
-            t.Bool(piece->m_blSymmetry);
-            if (resources) Placement_GeometryEntry(*resources, piece->m_pGeometry, nullptr, false);
-        }
-        return t.Ok() && (!resources || resources->Ok());
-    }
-    CGRefArray<CGPipeElement> read;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CGCountedRef<CGPipeElement> piece;
-        piece.Adopt(MakeElement());
-        t.Int32(piece->m_nTurn);
-        t.Bool(piece->m_blSymmetry);
-        if (resources) {
-            t.Check(Placement_GeometryEntry(*resources, piece->m_pGeometry, m_pGeometryRenderer, loadResources));
-        }
-        read.Add(piece.Peek());
-    }
-    if (!t.Ok()) return false;
+// A piece's turn and symmetry byte, in the level record and the saved
+// state alike.
+void CGGamePipeExtLevelObject::TransferPieceTurn(CRecordTransfer& t, CGPipeElement& piece) {
+    t.Int32(piece.m_nTurn);
+    t.Bool(piece.m_blSymmetry);
+}
+
+CGGamePipeExtLevelObject::CGPipeElement& CGGamePipeExtLevelObject::AddPiece(PieceList& list) {
+    CGCountedRef<CGPipeElement> piece;
+    piece.Adopt(MakeElement());
+    list.Add(piece.Peek());
+    return *piece.Peek();
+}
+
+void CGGamePipeExtLevelObject::TakePieces(PieceList& read) {
     m_arrPuzzle.Free();
     for (CGPipeElement* piece : read) m_arrPuzzle.Add(piece);
-    return true;
 }
 
 // ---- Properties ----

@@ -38,6 +38,9 @@ public:
     // The smallest piece entry of a saved state's first stream: turn, byte.
     static constexpr uint32_t kStatePieceBytes = 5;
     static constexpr float kHalfPi = 1.5707964f;
+    // Clicks take the first piece hit; pieces keep their own alpha.
+    static constexpr bool kPickByDepth = false;
+    static constexpr bool kPiecesTakeAlpha = false;
     // How often a start that came out solved is drawn again.
     static constexpr int32_t kRedraws = 16;
 
@@ -63,7 +66,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    bool Render(CGERenderer* renderer) override;
 
     // Every piece to a random quarter turn (one draw per piece, in order;
     // a piece without geometry stays at 0, since it could never be turned
@@ -71,8 +73,6 @@ public:
     // pass is drawn again, at most kRedraws times, and then the first such
     // piece is turned once.
     void Init();
-    // The piece under a scene point, or -1.
-    int32_t PieceAt(float x, float y);
     // Turns a piece by a quarter, as a click on it does.
     void TurnPiece(int32_t index);
     // The number of pieces not solved.
@@ -87,19 +87,19 @@ public:
 private:
     friend class TPipeGame<CGGamePipeExtLevelObject>;
 
+    using PieceList = CGRefArray<CGPipeElement>;
+
     void SolvePieces();
-    template <class Pass>
-    void ForEachGeometry(Pass pass) {
-        for (CGPipeElement* piece : m_arrPuzzle) {
-            if (piece->m_pGeometry) pass(*piece->m_pGeometry.Peek());
-        }
-    }
+    PieceList& Pieces() { return m_arrPuzzle; }
+    static float PieceTurn(const CGPipeElement& piece) { return static_cast<float>(piece.m_nTurn) * kHalfPi; }
     int32_t PieceCount() const { return m_arrPuzzle.GetCount(); }
+    static CGPipeElement& AddPiece(PieceList& list);
+    void TakePieces(PieceList& read);
     // One draw per piece; whether any piece with a geometry came out open.
     bool DrawTurns();
     bool TransferScalars(CRecordTransfer& t);
     bool TransferRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources);
-    bool TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources);
+    static void TransferPieceTurn(CRecordTransfer& t, CGPipeElement& piece);
 
     TElementArray<CGPipeElement, &CGGamePipeExtLevelObject::MakeElement> m_PuzzleArray{u"m_arrPuzzle", m_arrPuzzle};
 };

@@ -53,14 +53,6 @@ void CGGamePipeLevelObject::Init() {
     }
 }
 
-int32_t CGGamePipeLevelObject::PieceAt(float x, float y) {
-    const CGVector2 point = BoardPoint(x, y);
-    return Placement_Pick(static_cast<int32_t>(m_arrPieces.size()), true, [&](int32_t i, float& depth) {
-        CPipePiece& piece = m_arrPieces[i];
-        return piece.m_pGeometry && Placement_HitTurned(*piece.m_pGeometry.Peek(), piece.Turn(), point.x, point.y, &depth);
-    });
-}
-
 void CGGamePipeLevelObject::TurnPiece(int32_t index) {
     CPipePiece& piece = m_arrPieces[index];
     if (piece.m_nSector == 0) ++m_nOpenCount;
@@ -75,29 +67,11 @@ void CGGamePipeLevelObject::SolvePieces() {
     for (CPipePiece& piece : m_arrPieces) piece.m_nSector = 0;
 }
 
-// ---- Drawing and resources ----
-
-bool CGGamePipeLevelObject::Render(CGERenderer* renderer) {
-    if (!renderer) return false;
-    PushOrigin(renderer, BoardOrigin(), true);
-    const float alpha = GetEffectiveAlpha();
-    for (CPipePiece& piece : m_arrPieces) {
-        if (!piece.m_pGeometry) continue;
-        piece.m_pGeometry->SetAlpha(alpha);
-        m_Pieces.AddTurned(renderer, *piece.m_pGeometry.Peek(), piece.Turn());
-    }
-    m_Pieces.Draw(renderer);
-    PopOrigin(renderer);
-    return true;
-}
-
 // ---- Records ----
 
 // The fields from the name to the piece count, as both records hold them.
 bool CGGamePipeLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Int32(m_nSectorsCount);
     t.String(m_strSndFilename);
     return t.Int32(m_nOpenCount);
@@ -110,52 +84,28 @@ bool CGGamePipeLevelObject::TransferRecordPieces(CRecordTransfer& t, int32_t cou
         for (CPipePiece& piece : m_arrPieces) {
             Placement_GeometryEntry(t, piece.m_pGeometry, nullptr, false);
             if (!piece.m_pGeometry) continue;
-            t.UInt32(piece.m_nSector);
-            t.Float(piece.m_fSectorStep);
+            TransferPieceTurn(t, piece);
         }
         return t.Ok();
     }
-    std::vector<CPipePiece> read;
+    PieceList read;
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CPipePiece piece;
         bool present = false;
         if (!t.Bool32(present) || !present) continue;
         if (!Placement_GeometryRecord(t, piece.m_pGeometry, m_pGeometryRenderer, loadResources)) break;
-        t.UInt32(piece.m_nSector);
-        t.Float(piece.m_fSectorStep);
+        TransferPieceTurn(t, piece);
         if (t.Ok() && piece.m_pGeometry) read.push_back(std::move(piece));
     }
     if (!t.Ok()) return false;
-    m_arrPieces = std::move(read);
+    TakePieces(read);
     return true;
 }
 
-// A saved state's pieces: sector and step from the state stream, present
-// word and geometry from the resource stream when there is one; every
-// entry kept.
-bool CGGamePipeLevelObject::TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count,
-                                                bool loadResources) {
-    if (t.IsWriting()) {
-        for (CPipePiece& piece : m_arrPieces) {
-            t.UInt32(piece.m_nSector);
-            t.Float(piece.m_fSectorStep);
-            if (resources) Placement_GeometryEntry(*resources, piece.m_pGeometry, nullptr, false);
-        }
-        return t.Ok() && (!resources || resources->Ok());
-    }
-    std::vector<CPipePiece> read;
-    for (int32_t i = 0; i < count && t.Ok(); ++i) {
-        CPipePiece piece;
-        t.UInt32(piece.m_nSector);
-        t.Float(piece.m_fSectorStep);
-        if (resources) {
-            t.Check(Placement_GeometryEntry(*resources, piece.m_pGeometry, m_pGeometryRenderer, loadResources));
-        }
-        if (t.Ok()) read.push_back(std::move(piece));
-    }
-    if (!t.Ok()) return false;
-    m_arrPieces = std::move(read);
-    return true;
+// A piece's sector and step, in the level record and the saved state alike.
+void CGGamePipeLevelObject::TransferPieceTurn(CRecordTransfer& t, CPipePiece& piece) {
+    t.UInt32(piece.m_nSector);
+    t.Float(piece.m_fSectorStep);
 }
 
 // ---- Properties ----

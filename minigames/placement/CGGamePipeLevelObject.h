@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/PropertyRows.h"
@@ -37,6 +38,10 @@ public:
     // The smallest piece entry of a saved state's first stream: sector, step.
     static constexpr uint32_t kStatePieceBytes = 8;
     static constexpr float kTwoPi = 6.2831854820251465f;
+    // Clicks take the hit piece of smallest depth; pieces fade with the
+    // object.
+    static constexpr bool kPickByDepth = true;
+    static constexpr bool kPiecesTakeAlpha = true;
 
     // One piece: its picture (in game coordinates, turning about its own
     // local origin), the turn of one sector and its current sector.
@@ -52,7 +57,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    bool Render(CGERenderer* renderer) override;
 
     // Every piece to a random sector other than 0 (one draw per piece, in
     // order); the open count becomes the piece count. With fewer than two
@@ -62,8 +66,6 @@ public:
     // line and the count kept.
     bool SetSectorsCount(int32_t count);
     int32_t GetSectorsCount() const { return m_nSectorsCount; }
-    // The piece under a scene point, or -1.
-    int32_t PieceAt(float x, float y);
     // Turns a piece by one sector, as a click on it does.
     void TurnPiece(int32_t index);
     // The number of pieces away from sector 0.
@@ -75,17 +77,17 @@ public:
 private:
     friend class TPipeGame<CGGamePipeLevelObject>;
 
+    using PieceList = std::vector<CPipePiece>;
+
     void SolvePieces();
-    template <class Pass>
-    void ForEachGeometry(Pass pass) {
-        for (CPipePiece& piece : m_arrPieces) {
-            if (piece.m_pGeometry) pass(*piece.m_pGeometry.Peek());
-        }
-    }
+    PieceList& Pieces() { return m_arrPieces; }
+    static float PieceTurn(const CPipePiece& piece) { return piece.Turn(); }
     int32_t PieceCount() const { return static_cast<int32_t>(m_arrPieces.size()); }
+    static CPipePiece& AddPiece(PieceList& list) { return list.emplace_back(); }
+    void TakePieces(PieceList& read) { m_arrPieces = std::move(read); }
     bool TransferScalars(CRecordTransfer& t);
     bool TransferRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources);
-    bool TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources);
+    static void TransferPieceTurn(CRecordTransfer& t, CPipePiece& piece);
 
     int32_t m_nSectorsCount = 4;
 };

@@ -260,9 +260,7 @@ void CGGameRotateRectLevelObject::OnFreeResources(CGERenderer*, int32_t type) {
 
 // The fields from the name to the tile sizes.
 bool CGGameRotateRectLevelObject::TransferFields(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.String(m_strGameTexFilename);
     t.String(m_strOverRectTexFilename);
     t.String(m_strSndFilename);
@@ -298,7 +296,6 @@ bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
 }
 
 bool CGGameRotateRectLevelObject::WriteFields(CRecordTransfer& t) {
-    t.Version();
     TransferFields(t);
     int32_t count = m_arrBoard.GetCount();
     t.Int32(count);
@@ -310,6 +307,7 @@ bool CGGameRotateRectLevelObject::WriteFields(CRecordTransfer& t) {
 bool CGGameRotateRectLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    t.Version();
     return WriteFields(t);
 }
 
@@ -326,9 +324,7 @@ bool CGGameRotateRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 }
 
 bool CGGameRotateRectLevelObject::SaveState(CGFile* state, CGFile* second) {
-    if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
-    return WriteFields(t) && WriteSecondStreamWord(second, 1);
+    return SaveStateWithWord(state, second, 1, 1, [this](CRecordTransfer& t) { return WriteFields(t); });
 }
 
 bool CGGameRotateRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

@@ -120,8 +120,8 @@ protected:
 private:
     bool TransferFields(CRecordTransfer& t);
     bool ReadFields(CRecordTransfer& t);
-    // The version word, the fields, the board, the misplaced count and the
-    // scramble's turn count: the level record and the saved state alike.
+    // The fields after the version word, the board, the misplaced count and
+    // the scramble's turn count: the level record and the saved state alike.
     bool WriteFields(CRecordTransfer& t);
     void AddTile(int32_t cell, uint32_t color, float w, float h);
 

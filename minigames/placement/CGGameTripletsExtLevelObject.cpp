@@ -10,6 +10,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/placement/ElementGeometries.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -223,32 +224,24 @@ bool CGGameTripletsExtLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameTripletsExtLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (CGTripletsElement* tile : m_arrTiles) {
-        if (tile->m_pGeometry) tile->m_pGeometry->OnCreateResources(renderer, type);
-        if (tile->m_pOverGeometry) tile->m_pOverGeometry->OnCreateResources(renderer, type);
-    }
+    ElementGeometries_Recreate<&CGTripletsElement::m_pGeometry, &CGTripletsElement::m_pOverGeometry>(
+        m_arrTiles, renderer, type);
 }
 
 void CGGameTripletsExtLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (CGTripletsElement* tile : m_arrTiles) {
-        if (tile->m_pGeometry) tile->m_pGeometry->OnReleaseResources(renderer, type);
-        if (tile->m_pOverGeometry) tile->m_pOverGeometry->OnReleaseResources(renderer, type);
-    }
+    ElementGeometries_Free<&CGTripletsElement::m_pGeometry, &CGTripletsElement::m_pOverGeometry>(
+        m_arrTiles, renderer, type);
 }
 
 void CGGameTripletsExtLevelObject::OnLoadResources() {
-    for (CGTripletsElement* tile : m_arrTiles) {
-        if (tile->m_pGeometry) tile->m_pGeometry->CreateVB(m_pGeometryRenderer);
-        if (tile->m_pOverGeometry) tile->m_pOverGeometry->CreateVB(m_pGeometryRenderer);
-    }
+    ElementGeometries_CreateVBs<&CGTripletsElement::m_pGeometry, &CGTripletsElement::m_pOverGeometry>(
+        m_arrTiles, m_pGeometryRenderer);
 }
 
 // ---- Records ----
 
 bool CGGameTripletsExtLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.Float(m_fTileMargin);
     t.Int32(m_nEmptyTileIndex);
     t.Int32(m_nOpenCount);

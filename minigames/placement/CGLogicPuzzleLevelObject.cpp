@@ -12,6 +12,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/placement/ElementGeometries.h"
 #include "minigames/placement/PlacementRules.h"
 #include "minigames/placement/TCarriedPieces.h"
 #include "render/CGERenderer.h"
@@ -64,8 +65,7 @@ const CPropertyRowTable& CGLogicPuzzleElement::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Field<nEPT_Vector3, &O::m_vDefaultPos>(u"m_vDefaultPos", u"Default Pos"),
         R::Access<nEPT_Bool, &O::m_blDrag, &O::SetDrag>(u"m_blDrag", u"Drag"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeometry>, &G::SetGeometry<&O::m_pGeometry>>(u"m_pGeometry",
-                                                                                                u"Geometry"),
+        G::Geometry<&O::m_pGeometry>(u"m_pGeometry", u"Geometry"),
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
@@ -301,32 +301,24 @@ bool CGLogicPuzzleLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGLogicPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (CGLogicPuzzleElement* piece : m_arrPuzzle) {
-        if (piece->m_pGeometry) piece->m_pGeometry->OnCreateResources(renderer, type);
-    }
+    ElementGeometries_Recreate<&CGLogicPuzzleElement::m_pGeometry>(m_arrPuzzle, renderer, type);
     m_Effects.OnRecreateResources(type);
 }
 
 void CGLogicPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (CGLogicPuzzleElement* piece : m_arrPuzzle) {
-        if (piece->m_pGeometry) piece->m_pGeometry->OnReleaseResources(renderer, type);
-    }
+    ElementGeometries_Free<&CGLogicPuzzleElement::m_pGeometry>(m_arrPuzzle, renderer, type);
     m_Effects.OnFreeResources(type);
 }
 
 void CGLogicPuzzleLevelObject::OnLoadResources() {
-    for (CGLogicPuzzleElement* piece : m_arrPuzzle) {
-        if (piece->m_pGeometry) piece->m_pGeometry->CreateVB(m_pGeometryRenderer);
-    }
+    ElementGeometries_CreateVBs<&CGLogicPuzzleElement::m_pGeometry>(m_arrPuzzle, m_pGeometryRenderer);
     if (m_Effects.m_pTemplate) m_Effects.m_pTemplate->CreateVBs();
 }
 
 // ---- Records ----
 
 bool CGLogicPuzzleLevelObject::TransferScalars(CRecordTransfer& t) {
-    t.String(m_strName);
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
+    Placement_RecordHead(t, *this);
     t.UInt32(m_dwOnOwnPlaceElementColor);
     t.UInt32(m_dwWrongElementColor);
     t.Float(m_fPosEpsilon);

@@ -6,6 +6,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGCmdEvent.h"
@@ -59,6 +60,12 @@ SGameCommand Placement_ReadCommand(CGEvent* event, const SCommandTexts& accepted
     }
     event->SetProcessed(true);
     return command;
+}
+
+bool Placement_RecordHead(CRecordTransfer& t, CGMiniGameLevelObject& game) {
+    t.String(game.m_strName);
+    t.Vector3(game.m_vPos);
+    return t.Rect(game.m_rcGame);
 }
 
 bool Placement_GeometryEntry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,

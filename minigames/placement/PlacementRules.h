@@ -11,6 +11,7 @@ class CGERenderer;
 class CGEvent;
 class CGExpSimpleGeometryR;
 class CGLevelObject;
+class CGMiniGameLevelObject;
 class CRecordTransfer;
 
 // Rules every placement, board and cell-grid game follows: list and grid
@@ -99,6 +100,10 @@ struct SGameCommand {
     int32_t text = -1;
 };
 SGameCommand Placement_ReadCommand(CGEvent* event, const SCommandTexts& accepted);
+
+// The head most of these games' records open with: the game's name,
+// position and game rect.
+bool Placement_RecordHead(CRecordTransfer& t, CGMiniGameLevelObject& game);
 
 // A present word, then, when set, a geometry record. A record that is not
 // a simple geometry or is damaged fails the transfer (its length is

@@ -1,7 +1,8 @@
-// What the two pipe games share: pieces turned by clicks until none is open,
-// the sound, the resource passes and the records around each game's own pieces.
+// What the two pipe games share: pieces picked, turned and drawn until none is
+// open, the sound, the resource passes and the records around their pieces.
 #pragma once
 #include <cstdint>
+#include <iterator>
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -13,11 +14,16 @@
 namespace KV3 {
 
 // `Game` brings its sound file name m_strSndFilename and its pieces:
-// PieceAt, TurnPiece, CountOpen, SolvePieces (every piece to its solved
-// turn), ForEachGeometry (each piece's geometry), PieceCount,
-// TransferScalars (the record head), TransferRecordPieces and
-// TransferStatePieces (both ways), and the smallest piece entries
-// kPieceBytes (level record) and kStatePieceBytes (state's first stream).
+// TurnPiece, CountOpen, SolvePieces (every piece to its solved turn),
+// PieceTurn (a piece's angle), kPickByDepth (a click takes the hit piece of
+// smallest depth, else the first hit), kPiecesTakeAlpha (pieces drawn with
+// the object's alpha, else their own), Pieces (the list, of pieces or of
+// pointers to them, each with its geometry m_pGeometry), PieceCount,
+// AddPiece (a new piece at the end of a PieceList), TakePieces (a whole
+// list read in place of the pieces), TransferScalars (the record head),
+// TransferRecordPieces (both ways), TransferPieceTurn (a piece's turn
+// fields, both ways), and the smallest piece entries kPieceBytes (level
+// record) and kStatePieceBytes (state's first stream).
 template <class Game>
 class TPipeGame : public CGMiniGameLevelObject {
 public:
@@ -35,6 +41,21 @@ public:
         return true;
     }
     bool CapturesMouse() override { return m_nOpenCount != 0; }
+    // The pieces turned about their own origins, one run for each look.
+    bool Render(CGERenderer* renderer) override {
+        if (!renderer) return false;
+        PushOrigin(renderer, BoardOrigin(), true);
+        const float alpha = Game::kPiecesTakeAlpha ? GetEffectiveAlpha() : 1.0f;
+        for (auto&& entry : Self().Pieces()) {
+            auto& piece = PieceOf(entry);
+            if (!piece.m_pGeometry) continue;
+            if (Game::kPiecesTakeAlpha) piece.m_pGeometry->SetAlpha(alpha);
+            m_Pieces.AddTurned(renderer, *piece.m_pGeometry.Peek(), Game::PieceTurn(piece));
+        }
+        m_Pieces.Draw(renderer);
+        PopOrigin(renderer);
+        return true;
+    }
     void Reset() override { Self().Init(); }
     void Skip() override {
         Self().SolvePieces();
@@ -47,13 +68,13 @@ public:
     float HitDepth() override { return m_vPos.z; }
 
     void OnRecreateResources(CGERenderer* renderer, int32_t type) override {
-        Self().ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.OnCreateResources(renderer, type); });
+        ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.OnCreateResources(renderer, type); });
     }
     void OnFreeResources(CGERenderer* renderer, int32_t type) override {
-        Self().ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.OnReleaseResources(renderer, type); });
+        ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.OnReleaseResources(renderer, type); });
     }
     void OnLoadResources() override {
-        Self().ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.CreateVB(m_pGeometryRenderer); });
+        ForEachGeometry([&](CGExpSimpleGeometryR& geometry) { geometry.CreateVB(m_pGeometryRenderer); });
     }
 
     bool Save(CGFile* file) override {
@@ -82,10 +103,10 @@ public:
         t.Version();
         Self().TransferScalars(t);
         t.Int32(count);
-        if (!IsOpen(second)) return Self().TransferStatePieces(t, nullptr, count, false);
+        if (!IsOpen(second)) return TransferStatePieces(t, nullptr, count, false);
         CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
         r.Version();
-        return Self().TransferStatePieces(t, &r, count, false);
+        return TransferStatePieces(t, &r, count, false);
     }
     bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                    bool loadResources) override {
@@ -97,14 +118,25 @@ public:
                     t.Check(Placement_ListCountFits(count));
         if (read && IsOpen(second)) {
             CRecordTransfer r = CRecordTransfer::Reader(*second);
-            read = r.Version() && Self().TransferStatePieces(t, &r, count, loadResources);
+            read = r.Version() && TransferStatePieces(t, &r, count, loadResources);
         } else if (read) {
-            read = Self().TransferStatePieces(t, nullptr, count, loadResources);
+            read = TransferStatePieces(t, nullptr, count, loadResources);
         }
         return Finish(read);
     }
 
     void ReloadSound() { LoadSound(m_pEffectSound, Self().m_strSndFilename); }
+    // The piece under a scene point, or -1.
+    int32_t PieceAt(float x, float y) {
+        const CGVector2 point = BoardPoint(x, y);
+        auto pieces = std::begin(Self().Pieces());
+        return Placement_Pick(Self().PieceCount(), Game::kPickByDepth, [&](int32_t i, float& depth) {
+            auto& piece = PieceOf(pieces[i]);
+            return piece.m_pGeometry &&
+                   Placement_HitTurned(*piece.m_pGeometry.Peek(), Game::PieceTurn(piece), point.x, point.y, &depth);
+        });
+    }
+
 
     int32_t m_nOpenCount = 0;
     CGCountedRef<CGBassSound> m_pEffectSound;
@@ -129,6 +161,46 @@ protected:
 
 private:
     Game& Self() { return static_cast<Game&>(*this); }
+    template <class Piece>
+    static Piece& PieceOf(Piece& piece) { return piece; }
+    template <class Piece>
+    static Piece& PieceOf(Piece* piece) { return *piece; }
+    // Each piece's geometry that exists, in order.
+    template <class Pass>
+    void ForEachGeometry(Pass pass) {
+        for (auto&& entry : Self().Pieces()) {
+            auto& piece = PieceOf(entry);
+            if (piece.m_pGeometry) pass(*piece.m_pGeometry.Peek());
+        }
+    }
+
+    // A saved state's pieces: each piece's turn fields in the state stream,
+    // its present word and geometry in the resource stream when there is
+    // one. A reader keeps every entry and replaces the pieces only when all
+    // were read.
+    bool TransferStatePieces(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources) {
+        if (t.IsWriting()) {
+            for (auto&& entry : Self().Pieces()) TransferStatePiece(t, resources, PieceOf(entry), false);
+            return t.Ok() && (!resources || resources->Ok());
+        }
+        typename Game::PieceList read;
+        for (int32_t i = 0; i < count && t.Ok(); ++i) {
+            TransferStatePiece(t, resources, Game::AddPiece(read), loadResources);
+        }
+        if (!t.Ok()) return false;
+        Self().TakePieces(read);
+        return true;
+    }
+    template <class Piece>
+    void TransferStatePiece(CRecordTransfer& t, CRecordTransfer* resources, Piece& piece, bool loadResources) {
+        Game::TransferPieceTurn(t, piece);
+        if (!resources) return;
+        if (t.IsWriting()) {
+            Placement_GeometryEntry(*resources, piece.m_pGeometry, nullptr, false);
+            return;
+        }
+        t.Check(Placement_GeometryEntry(*resources, piece.m_pGeometry, m_pGeometryRenderer, loadResources));
+    }
 
     // After a read: a failed one cleans the game up; a whole one counts the
     // open pieces again and fetches the sound.
