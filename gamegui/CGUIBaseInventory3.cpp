@@ -160,24 +160,6 @@ int32_t CGUIBaseInventory3::MappedToFrame(int32_t own, EFramePass pass, float x,
     return ToFrame(own, pass, at.x, at.y, keys);
 }
 
-bool CGUIBaseInventory3::PostContentChange(int32_t& stored, uint32_t signature, bool grew, bool onlyVisible,
-                                           CGUIMessageArray* change, CGUIMessageArray* added,
-                                           CGUIMessageArray* removed) {
-    const auto newSignature = static_cast<int32_t>(signature);
-    if (newSignature == stored) return false;
-    if (newSignature == 0) {
-        PostOnEmpty();
-    } else {
-        ArmOnEmpty();
-    }
-    if (!onlyVisible || IsVisible()) {
-        GUIMessageArray_PostAll(change, this);
-        GUIMessageArray_PostAll(grew ? added : removed, this);
-    }
-    stored = newSignature;
-    return true;
-}
-
 bool CGUIBaseInventory3::PassesHoverRule(CGLevelObject* object, int32_t barCategory) {
     const int32_t category = object->m_nInventoryCategory;
     if (category == barCategory) return true;

@@ -89,13 +89,7 @@ void CGUIInventory3::UpdateHover(float x, float y) {
         return;
     }
     if (hit.Peek() != m_pHovered.Peek()) SetHovered(hit.Peek());
-    m_strToolTipText.Assign(Localize(hit->GetName()));
-    m_vToolTipPoint.x = x + m_vToolTipDelta.x;
-    const bool top = m_nToolTipPlacement == kPlacementTop;
-    m_vToolTipPoint.y = (top ? y : y + 32.0f) + m_vToolTipDelta.y;
-    if (!m_pToolTipFont) return;
-    const int32_t lift = m_nToolTipMarginH + m_pToolTipFont->GetLineHeight() / 2;
-    m_vToolTipPoint.y += static_cast<float>(top ? -lift : lift);
+    PointToolTip(hit.Peek(), x, y, m_nToolTipPlacement == kPlacementTop);
 }
 
 void CGUIInventory3::OnMouseLeave(uint32_t keys) {

@@ -29,7 +29,7 @@ template <class C>
 struct TInventoryBarRows {
     using B = CGUIInventory3;
     using R = TPropertyRows<C>;
-    using G = TGameGuiRows<C, B>;
+    using G = TGameGuiRows<C>;
 
     template <CGCountedRef<CGExpSimpleGeometryR> B::*Held>
     static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {

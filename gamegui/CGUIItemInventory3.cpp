@@ -1,0 +1,68 @@
+#include "gamegui/CGUIItemInventory3.h"
+
+#include "gui/GUIControlParts.h"
+#include "gui/GUIMessageDelivery.h"
+#include "scene/CGUIMessageArray.h"
+
+namespace KV3 {
+
+CGUIItemInventory3::CGUIItemInventory3(int32_t kind, const char16_t* idPrefix, int32_t category)
+    : CGUIBaseInventory3(kind), m_nInventoryCategory(category) {
+    m_strID.Append(idPrefix);
+    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
+    m_nCtrlStateFlags |= GUICtrlState_Normal;
+    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
+        list->Adopt(new CGUIMessageArray());
+    }
+}
+
+CGUIItemInventory3::~CGUIItemInventory3() = default;
+
+void CGUIItemInventory3::Clear() {
+    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
+        list->Release();
+    }
+    m_NameHashes.Clear();
+    CGUIBaseInventory3::Clear();
+}
+
+void CGUIItemInventory3::CopyItemFields(const CGUIItemInventory3& other) {
+    m_rcArea = other.m_rcArea;
+    m_nInventoryCategory = other.m_nInventoryCategory;
+    m_blExecEventsOnlyVisible = other.m_blExecEventsOnlyVisible;
+    GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(other.m_pOnChangeCmdMsgArray.Peek());
+    GUIParts_Ensure(m_pOnAddElemCmdMsgArray).CopyFrom(other.m_pOnAddElemCmdMsgArray.Peek());
+    GUIParts_Ensure(m_pOnDelElemCmdMsgArray).CopyFrom(other.m_pOnDelElemCmdMsgArray.Peek());
+}
+
+void CGUIItemInventory3::PostOnChange() {
+    if (m_blExecEventsOnlyVisible && !IsVisible()) return;
+    GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
+}
+
+bool CGUIItemInventory3::PostItemsChange(uint32_t signature, bool grew) {
+    const auto newSignature = static_cast<int32_t>(signature);
+    if (newSignature == m_nSignature) return false;
+    if (newSignature == 0) {
+        PostOnEmpty();
+    } else {
+        ArmOnEmpty();
+    }
+    if (!m_blExecEventsOnlyVisible || IsVisible()) {
+        PostOnChange();
+        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
+    }
+    m_nSignature = newSignature;
+    return true;
+}
+
+bool CGUIItemInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
+    return InLocalRect(x, y, visibleOnly);
+}
+
+bool CGUIItemInventory3::GetRect(CGRect& out, bool world) {
+    TransformedArea(m_rcArea, out, world);
+    return true;
+}
+
+}  // namespace KV3
