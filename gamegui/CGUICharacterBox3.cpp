@@ -168,18 +168,6 @@ int32_t CGUICharacterBox3::OnLButtonDown(float x, float y, uint32_t keys) {
     return MappedToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
 }
 
-int32_t CGUICharacterBox3::OnLButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
-}
-
-int32_t CGUICharacterBox3::OnRButtonDown(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
-}
-
-int32_t CGUICharacterBox3::OnRButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
-}
-
 int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
     // Enabled objects of the box's own category.
     return DragHover(x, y, keys, m_nInventoryCategory, [](CGLevelObject& hit, int32_t category) {

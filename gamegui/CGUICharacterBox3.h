@@ -64,7 +64,8 @@ public:
     void RecalcRect() override { Rebuild(); }
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    KV3_CONTROL_BUTTON_SLOTS
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void CopyFrom(CGUIControl3* other) override;
 

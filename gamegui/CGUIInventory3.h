@@ -104,7 +104,8 @@ public:
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    KV3_CONTROL_BUTTON_SLOTS
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void Deactivate() override;
@@ -160,8 +161,9 @@ protected:
     void PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack = true);
     void MoveSparkles(CGLevelObject* item);
     void ContentChanged(uint32_t signature, int32_t countBefore);
-    void SetHovered(CGLevelObject* object);
-    void ClearHover();
+    CGVector2 FramePoint(float x, float y) override { return ScreenPoint(x, y); }
+    void SetHovered(CGLevelObject* object) override;
+    void ClearHover() override;
     bool IsDraggingObject();
     bool ContainsItem(CGLevelObject* object) const;
     // A point of the parent's content space (as the mouse reaches the

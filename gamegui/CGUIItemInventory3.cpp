@@ -1,5 +1,6 @@
 #include "gamegui/CGUIItemInventory3.h"
 
+#include "gamegui/GameGuiFrameLinks.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "scene/CGUIMessageArray.h"
@@ -54,6 +55,25 @@ bool CGUIItemInventory3::PostItemsChange(uint32_t signature, bool grew) {
     }
     m_nSignature = newSignature;
     return true;
+}
+
+CGVector2 CGUIItemInventory3::FramePoint(float x, float y) { return GameGui_MapPoint(*this, x, y); }
+
+int32_t CGUIItemInventory3::FramePointToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
+    const CGVector2 at = FramePoint(x, y);
+    return ToFrame(own, pass, at.x, at.y, keys);
+}
+
+int32_t CGUIItemInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
+    return FramePointToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
+}
+
+int32_t CGUIItemInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
+    return FramePointToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
+}
+
+int32_t CGUIItemInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
+    return FramePointToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
 }
 
 bool CGUIItemInventory3::HitTest(float x, float y, float*, bool visibleOnly) {

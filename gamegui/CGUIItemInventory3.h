@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
 #include "gamegui/CGNameHashCache.h"
 #include "gamegui/CGUIBaseInventory3.h"
 
@@ -33,6 +34,10 @@ public:
     void Clear() override;
     bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
     bool GetRect(CGRect& out, bool world) override;
+    // The releases and the right press go on to the frame at FramePoint.
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
 
     CGRect m_rcArea;
     int32_t m_nInventoryCategory = 0;
@@ -46,6 +51,11 @@ protected:
     // of `category`, wanting updates, with empty content lists.
     CGUIItemInventory3(int32_t kind, const char16_t* idPrefix, int32_t category);
 
+    // A point of the mouse in the frame's space: GameGui_MapPoint unless
+    // the control places its frame otherwise.
+    virtual CGVector2 FramePoint(float x, float y);
+    // ToFrame at FramePoint.
+    int32_t FramePointToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
     // The area, the category, the visibility rule and the content lists of
     // another control.
     void CopyItemFields(const CGUIItemInventory3& other);

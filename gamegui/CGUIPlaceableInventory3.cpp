@@ -188,26 +188,8 @@ void CGUIPlaceableInventory3::Update(float seconds) {
 
 // ---- Tooltip and mouse ----
 
-void CGUIPlaceableInventory3::ClearHover() {
-    m_pHovered.Release();
-    m_fToolTipCountdown = m_fToolTipDelay;
-    m_strToolTipText.Assign(u"");
-}
-
 void CGUIPlaceableInventory3::UpdateToolTip(float x, float y) {
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame) return;
-    CGCountedRef<CGLevelObject> hit;
-    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-    if (!hit) {
-        ClearHover();
-        return;
-    }
-    if (hit.Peek() != m_pHovered.Peek()) {
-        m_pHovered.Assign(hit.Peek());
-        m_fToolTipCountdown = m_fToolTipDelay;
-    }
-    PointToolTip(hit.Peek(), x, y, m_nToolTipPlacement != kPlacementBottom);
+    HoverAt(x, y, m_nToolTipPlacement != kPlacementBottom);
 }
 
 void CGUIPlaceableInventory3::OnMouseLeave(uint32_t keys) {
@@ -232,18 +214,6 @@ int32_t CGUIPlaceableInventory3::OnLButtonDown(float x, float y, uint32_t keys) 
     PassToFrame(kFrameLDown, at.x, at.y, keys);
     UpdateToolTip(x, y);
     return result;
-}
-
-int32_t CGUIPlaceableInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
-}
-
-int32_t CGUIPlaceableInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
-}
-
-int32_t CGUIPlaceableInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
 }
 
 int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {

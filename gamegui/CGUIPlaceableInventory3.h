@@ -107,7 +107,8 @@ public:
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    KV3_CONTROL_BUTTON_SLOTS
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void CopyFrom(CGUIControl3* other) override;
@@ -128,7 +129,6 @@ private:
     void CollectByOrder(uint32_t& signature);
     // The area's centre under the world (true) or local transform.
     CGVector2 AreaCentre(bool world);
-    void ClearHover();
     void DropFrame() override;
 
     CGRefArray<CGLevelObject> m_arrPlaced{8};

@@ -5,6 +5,7 @@
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
+#include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 
 namespace KV3 {
@@ -45,19 +46,34 @@ void CGUIToolTipInventory3::SetPart(int32_t, CEditParams* object) {
 
 void CGUIToolTipInventory3::CopyToolTipFields(const CGUIToolTipInventory3& other) {
     CopyItemFields(other);
+    static_cast<SInventoryToolTipSettings&>(*this) = other;
     m_pToolTipFont.Assign(other.m_pToolTipFont.Peek());
     m_blDrawInvBack = other.m_blDrawInvBack;
-    m_strToolTipFontName.Assign(other.m_strToolTipFontName);
-    m_fToolTipDelay = other.m_fToolTipDelay;
     m_vToolTipPoint = other.m_vToolTipPoint;
-    m_vToolTipDelta = other.m_vToolTipDelta;
-    m_dwToolTipFontColor = other.m_dwToolTipFontColor;
-    m_dwToolTipBorderColor = other.m_dwToolTipBorderColor;
-    m_dwToolTipPaneColor = other.m_dwToolTipPaneColor;
-    m_blToolTipDrawPane = other.m_blToolTipDrawPane;
-    m_nToolTipMarginW = other.m_nToolTipMarginW;
-    m_nToolTipMarginH = other.m_nToolTipMarginH;
-    m_nToolTipPlacement = other.m_nToolTipPlacement;
+}
+
+void CGUIToolTipInventory3::HoverAt(float x, float y, bool above) {
+    CGLevelFrame* frame = PeekAttachedFrame();
+    if (!frame) return;
+    CGCountedRef<CGLevelObject> hit;
+    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
+    if (!hit) {
+        ClearHover();
+        return;
+    }
+    if (hit.Peek() != m_pHovered.Peek()) SetHovered(hit.Peek());
+    PointToolTip(hit.Peek(), x, y, above);
+}
+
+void CGUIToolTipInventory3::ClearHover() {
+    m_pHovered.Release();
+    m_fToolTipCountdown = m_fToolTipDelay;
+    m_strToolTipText.Assign(u"");
+}
+
+void CGUIToolTipInventory3::SetHovered(CGLevelObject* object) {
+    m_pHovered.Assign(object);
+    m_fToolTipCountdown = m_fToolTipDelay;
 }
 
 void CGUIToolTipInventory3::PointToolTip(CGLevelObject* hit, float x, float y, bool above) {

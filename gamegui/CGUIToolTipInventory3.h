@@ -14,14 +14,29 @@ class CGERenderer;
 class CGImgFontR;
 class CGLevelObject;
 
+// The tooltip's settings, which a copied control takes as one.
+struct SInventoryToolTipSettings {
+    static constexpr int32_t kPlacementTop = 1;
+    static constexpr int32_t kPlacementBottom = 2;
+
+    CGString m_strToolTipFontName;
+    float m_fToolTipDelay = 1.0f;
+    CGVector2 m_vToolTipDelta;
+    uint32_t m_dwToolTipFontColor = 0xFFFFFFFFu;
+    uint32_t m_dwToolTipBorderColor = 0xFF5B4129u;
+    uint32_t m_dwToolTipPaneColor = 0xA0000000u;
+    bool m_blToolTipDrawPane = true;
+    int32_t m_nToolTipMarginW = 10;
+    int32_t m_nToolTipMarginH = 2;
+    int32_t m_nToolTipPlacement = kPlacementTop;
+};
+
 // The base of the inventory bar and the placeable inventory. Attaching a
 // frame hands its level's root frame to the control (the level stops drawing
 // it and dispatching clicks to it); the tooltip shows the hovered object's
 // localised name once the delay ran out.
-class CGUIToolTipInventory3 : public CGUIItemInventory3 {
+class CGUIToolTipInventory3 : public CGUIItemInventory3, public SInventoryToolTipSettings {
 public:
-    static constexpr int32_t kPlacementTop = 1;
-    static constexpr int32_t kPlacementBottom = 2;
     // Where objects the control moves away stand.
     static constexpr float kHidden = -10000.0f;
 
@@ -46,16 +61,6 @@ public:
     void SetPart(int32_t part, CEditParams* object) override;
 
     bool m_blDrawInvBack = false;
-    CGString m_strToolTipFontName;
-    float m_fToolTipDelay = 1.0f;
-    CGVector2 m_vToolTipDelta;
-    uint32_t m_dwToolTipFontColor = 0xFFFFFFFFu;
-    uint32_t m_dwToolTipBorderColor = 0xFF5B4129u;
-    uint32_t m_dwToolTipPaneColor = 0xA0000000u;
-    bool m_blToolTipDrawPane = true;
-    int32_t m_nToolTipMarginW = 10;
-    int32_t m_nToolTipMarginH = 2;
-    int32_t m_nToolTipPlacement = kPlacementTop;
 
 protected:
     CGUIToolTipInventory3(int32_t kind, const char16_t* idPrefix, int32_t category);
@@ -63,9 +68,16 @@ protected:
     // Hands the root frame back and lets go of the frame and what the
     // control shows.
     virtual void DropFrame() = 0;
-    // The area, the content lists, the back flag, the tooltip fields and
+    // The area, the content lists, the back flag, the tooltip settings and
     // font and the tooltip point of another control.
     void CopyToolTipFields(const CGUIToolTipInventory3& other);
+    // The hovered object follows the frame's visible object at (x, y) (none
+    // lets go of it) and the tooltip names it (PointToolTip).
+    void HoverAt(float x, float y, bool above);
+    // Lets go of the hovered object: the delay starts again, no text.
+    virtual void ClearHover();
+    // Another object hovered: the delay starts again.
+    virtual void SetHovered(CGLevelObject* object);
     // The hovered object's localised name shown about (x, y): above the
     // point (`above`) or 32 below it, moved by the delta, and lifted or
     // lowered by the margin and half the font's line height.
