@@ -33,8 +33,6 @@ constexpr const char16_t* kCategoryNames[] = {
 };
 constexpr int32_t kCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nInventoryCategory", kCategoryNames, kCategoryValues)};
-constexpr const char16_t* kLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
-                                      u"m_pOnDelElemCmdMsgArray"};
 
 bool IsNames(const char16_t* name) { return name && Str_Compare(name, kNames) == 0; }
 
@@ -260,13 +258,6 @@ const CPropertyRowTable& CGUICharacterBox3::GetPropertyRows() {
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
-}
-
-int32_t CGUICharacterBox3::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* list : kLists) {
-        if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
-    }
-    return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
 KV3_CONTROL_ENUM_DEFINITIONS(CGUICharacterBox3, CGUIBaseInventory3, kEnums)

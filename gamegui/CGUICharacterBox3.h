@@ -39,7 +39,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     CGUICharacterBox3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
     KV3_CONTROL_ENUM_SLOTS
     KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;

@@ -1,5 +1,6 @@
 #include "gamegui/CGUIItemInventory3.h"
 
+#include "foundation/StrFunctions.h"
 #include "gamegui/GameGuiFrameLinks.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -18,6 +19,13 @@ CGUIItemInventory3::CGUIItemInventory3(int32_t kind, const char16_t* idPrefix, i
 }
 
 CGUIItemInventory3::~CGUIItemInventory3() = default;
+
+int32_t CGUIItemInventory3::GetPropertyClassID(const char16_t* name) {
+    for (const char16_t* list : {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray", u"m_pOnDelElemCmdMsgArray"}) {
+        if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
+    }
+    return CGUIBaseInventory3::GetPropertyClassID(name);
+}
 
 void CGUIItemInventory3::Clear() {
     for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {

@@ -31,6 +31,8 @@ public:
     virtual void PostOnChange();
 
     // ---- CGUIControl3 ----
+    // The content lists are message arrays.
+    int32_t GetPropertyClassID(const char16_t* name) override;
     void Clear() override;
     bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
     bool GetRect(CGRect& out, bool world) override;
