@@ -18,8 +18,6 @@ CGUIItemInventory3::CGUIItemInventory3(int32_t kind, const char16_t* idPrefix, i
     }
 }
 
-CGUIItemInventory3::~CGUIItemInventory3() = default;
-
 int32_t CGUIItemInventory3::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* list : {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray", u"m_pOnDelElemCmdMsgArray"}) {
         if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;

@@ -10,8 +10,6 @@
 
 namespace KV3 {
 
-class CGUIMessageArray;
-
 // The base of the inventory bar, the character box and the placeable
 // inventory. Every rebuild sums the CRC-32 hashes of the shown objects'
 // names; when the sum changes the content lists are posted (see
@@ -22,8 +20,6 @@ public:
     static constexpr int32_t kViewModeInventory = 2;
     // The flags of an object fading out: it keeps its place.
     static constexpr uint32_t kFadingOutFlags = 0x12000000u;
-
-    ~CGUIItemInventory3() override;
 
     int32_t GetSignature() const { return m_nSignature; }
     // Posts the OnChange list, unless only a visible control posts and this

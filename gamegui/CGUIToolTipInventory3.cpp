@@ -19,8 +19,6 @@ constexpr uint32_t kCentred = 3;
 CGUIToolTipInventory3::CGUIToolTipInventory3(int32_t kind, const char16_t* idPrefix, int32_t category)
     : CGUIItemInventory3(kind, idPrefix, category) {}
 
-CGUIToolTipInventory3::~CGUIToolTipInventory3() = default;
-
 void CGUIToolTipInventory3::AttachLevel(CGLevelFrame* frame) {
     if (frame != PeekAttachedFrame()) DropFrame();
     CGUIItemInventory3::AttachLevel(frame);

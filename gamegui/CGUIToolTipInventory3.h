@@ -40,8 +40,6 @@ public:
     // Where objects the control moves away stand.
     static constexpr float kHidden = -10000.0f;
 
-    ~CGUIToolTipInventory3() override;
-
     void LoadToolTipFont();
     void SetToolTipFont(CGImgFontR* font);
     CGImgFontR* PeekToolTipFont() const { return m_pToolTipFont.Peek(); }

@@ -12,7 +12,7 @@
 #include "render/CGImgFontR.h"
 #include "scene/CGLogicVM.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
-#include "tests/gamegui/ToolTipPaneKit.h"
+#include "tests/gamegui/SmallFontKit.h"
 #include "tests/gui/GuiFontSupport.h"
 #include "tests/support/RendererTest.h"
 

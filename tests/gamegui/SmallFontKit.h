@@ -1,6 +1,6 @@
 #pragma once
-// What the tooltip pane tests of the inventory controls share: a GUI manager on the null renderer with
-// one window, a scene to attach, and the small font whose text widths the panes are measured by.
+// What the game GUI tests that measure text share: a renderer on the null backend with the small font,
+// and over it the tooltip pane setting (a GUI manager with one window and a scene to attach).
 #include <gtest/gtest.h>
 
 #include "gui/CGUIManager3.h"
@@ -12,22 +12,31 @@
 
 namespace gameguitest {
 
-class ToolTipPaneTest : public kv3test::RendererTest {
+// The small font: line height 16, glyphs 6 wide with a spacing of 1.
+class SmallFontTest : public kv3test::RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
         ASSERT_NE(Create(), nullptr);
         font.reset(guitest::NewSmallFont(renderer.get()));
         ASSERT_NE(font.get(), nullptr);
+    }
+
+    Held<KV3::CGImgFontR> font;
+};
+
+class ToolTipPaneTest : public SmallFontTest {
+protected:
+    void SetUp() override {
+        SmallFontTest::SetUp();
         ASSERT_TRUE(manager->Init(nullptr, renderer.get()));
         ASSERT_TRUE(manager->AddWindow(window.get()));
     }
     void TearDown() override {
         manager->CleanUp();
-        RendererTest::TearDown();
+        SmallFontTest::TearDown();
     }
 
-    Held<KV3::CGImgFontR> font;
     Held<KV3::CGUIManager3> manager{new KV3::CGUIManager3()};
     Held<KV3::CGUIWnd3> window{new KV3::CGUIWnd3()};
     SLevel scene;
