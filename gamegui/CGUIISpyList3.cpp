@@ -320,14 +320,7 @@ bool CGUIISpyList3::Render(CGERenderer* renderer) {
     return true;
 }
 
-bool CGUIISpyList3::HitTest(float x, float y, float*, bool visibleOnly) {
-    return InLocalRect(x, y, visibleOnly);
-}
-
-bool CGUIISpyList3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
+KV3_AREA_RECT_DEFINITIONS(CGUIISpyList3, m_rcArea)
 
 bool CGUIISpyList3::Realign() {
     const float centreX = (m_rcArea.left + m_rcArea.right) * 0.5f;

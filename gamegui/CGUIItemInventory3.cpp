@@ -1,6 +1,7 @@
 #include "gamegui/CGUIItemInventory3.h"
 
 #include "foundation/StrFunctions.h"
+#include "gamegui/ControlEnumSlots.h"
 #include "gamegui/GameGuiFrameLinks.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -82,13 +83,6 @@ int32_t CGUIItemInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
     return FramePointToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
 }
 
-bool CGUIItemInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
-    return InLocalRect(x, y, visibleOnly);
-}
-
-bool CGUIItemInventory3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
+KV3_AREA_RECT_DEFINITIONS(CGUIItemInventory3, m_rcArea)
 
 }  // namespace KV3
