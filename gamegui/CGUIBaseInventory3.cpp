@@ -161,24 +161,6 @@ int32_t CGUIBaseInventory3::MappedToFrame(int32_t own, EFramePass pass, float x,
     return ToFrame(own, pass, at.x, at.y, keys);
 }
 
-bool CGUIBaseInventory3::PostContentChange(int32_t& stored, uint32_t signature, bool grew, bool onlyVisible,
-                                           CGUIMessageArray* change, CGUIMessageArray* added,
-                                           CGUIMessageArray* removed) {
-    const auto newSignature = static_cast<int32_t>(signature);
-    if (newSignature == stored) return false;
-    if (newSignature == 0) {
-        PostOnEmpty();
-    } else {
-        ArmOnEmpty();
-    }
-    if (!onlyVisible || IsVisible()) {
-        GUIMessageArray_PostAll(change, this);
-        GUIMessageArray_PostAll(grew ? added : removed, this);
-    }
-    stored = newSignature;
-    return true;
-}
-
 void CGUIBaseInventory3::SortByInventoryOrder(CGLevelObject** items, int32_t count) {
     m_SortKeys.clear();
     for (int32_t i = 0; i < count; ++i) m_SortKeys.push_back({items[i]->m_nInventoryOrder, i, items[i]});

@@ -89,13 +89,6 @@ protected:
     int32_t MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
     // PassToFrame whenever a frame is attached, taken or not.
     void PassIfAttached(EFramePass pass, float x, float y, uint32_t keys);
-    // After a rebuild whose content has the name signature `signature`:
-    // nothing when `stored` holds it already; else the OnEmpty messages are
-    // posted (no content) or armed, the change list and then the add list
-    // (`grew`) or the remove list are posted unless `onlyVisible` holds and
-    // the control is hidden, and the signature is stored. True when it changed.
-    bool PostContentChange(int32_t& stored, uint32_t signature, bool grew, bool onlyVisible, CGUIMessageArray* change,
-                           CGUIMessageArray* added, CGUIMessageArray* removed);
     // The hover and drag rule of the bars (category and class): the bar's
     // own category; a bar of the default category also takes inventory
     // items and default-category objects other than text lines.

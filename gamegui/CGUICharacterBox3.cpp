@@ -31,21 +31,12 @@ constexpr const char16_t* kCategoryNames[] = {
 };
 constexpr int32_t kCategoryValues[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nInventoryCategory", kCategoryNames, kCategoryValues)};
-constexpr const char16_t* kLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
-                                      u"m_pOnDelElemCmdMsgArray"};
 
 bool IsNames(const char16_t* name) { return name && Str_Compare(name, kNames) == 0; }
 
 }  // namespace
 
-CGUICharacterBox3::CGUICharacterBox3() : CGUIBaseInventory3(GUIKind_CharacterBox) {
-    m_strID.Append(u"character_");
-    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
-    m_nCtrlStateFlags |= GUICtrlState_Normal;
-    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
-        list->Adopt(new CGUIMessageArray());
-    }
-}
+CGUICharacterBox3::CGUICharacterBox3() : CGUIItemInventory3(GUIKind_CharacterBox, u"character_", kCharacterItems) {}
 
 CGUICharacterBox3::~CGUICharacterBox3() { m_arrItems.RemoveAll(); }
 
@@ -61,13 +52,9 @@ CGLevelObject* CGUICharacterBox3::PeekItem(int32_t index) const {
 }
 
 void CGUICharacterBox3::Clear() {
-    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
-        list->Release();
-    }
     m_arrItems.RemoveAll();
-    m_NameHashes.Clear();
     m_arrObjectsID.Clear();
-    CGUIBaseInventory3::Clear();
+    CGUIItemInventory3::Clear();
 }
 
 void CGUICharacterBox3::AddObjectID(const char16_t* name) {
@@ -128,13 +115,7 @@ void CGUICharacterBox3::Rebuild() {
         }
         item->m_nInventoryOrder = i * 100;
     }
-    PostContentChange(m_nSignature, signature, count >= countBefore, m_blExecEventsOnlyVisible,
-                      m_pOnChangeCmdMsgArray.Peek(), m_pOnAddElemCmdMsgArray.Peek(), m_pOnDelElemCmdMsgArray.Peek());
-}
-
-void CGUICharacterBox3::PostOnChange() {
-    if (m_blExecEventsOnlyVisible && !IsVisible()) return;
-    GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
+    PostItemsChange(signature, count >= countBefore);
 }
 
 void CGUICharacterBox3::OnCmd(int32_t command, void*) {
@@ -181,18 +162,6 @@ int32_t CGUICharacterBox3::OnLButtonDown(float x, float y, uint32_t keys) {
     return MappedToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
 }
 
-int32_t CGUICharacterBox3::OnLButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
-}
-
-int32_t CGUICharacterBox3::OnRButtonDown(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
-}
-
-int32_t CGUICharacterBox3::OnRButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
-}
-
 int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
     // Enabled objects of the box's own category.
     return DragHover(x, y, keys, m_nInventoryCategory, [](CGLevelObject& hit, int32_t category) {
@@ -200,27 +169,13 @@ int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
     });
 }
 
-bool CGUICharacterBox3::HitTest(float x, float y, float*, bool visibleOnly) {
-    return InLocalRect(x, y, visibleOnly);
-}
-
-bool CGUICharacterBox3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
-
 void CGUICharacterBox3::CopyFrom(CGUIControl3* other) {
     if (!other || other == this) return;
     CGUIBaseInventory3::CopyFrom(other);
     auto* box = dynamic_cast<CGUICharacterBox3*>(other);
     if (!box || other->GetKind() != GUIKind_CharacterBox) return;
-    m_rcArea = box->m_rcArea;
-    m_nInventoryCategory = box->m_nInventoryCategory;
-    m_blExecEventsOnlyVisible = box->m_blExecEventsOnlyVisible;
+    CopyItemFields(*box);
     m_strObjectID.Assign(box->m_strObjectID);
-    GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(box->m_pOnChangeCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnAddElemCmdMsgArray).CopyFrom(box->m_pOnAddElemCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnDelElemCmdMsgArray).CopyFrom(box->m_pOnDelElemCmdMsgArray.Peek());
     for (int32_t i = 0; i < box->m_arrObjectsID.GetCount(); ++i) {
         const CGString* name = box->m_arrObjectsID.GetItems()[i];
         AddObjectID(name ? name->GetText() : nullptr);
@@ -299,13 +254,6 @@ const CPropertyRowTable& CGUICharacterBox3::GetPropertyRows() {
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
-}
-
-int32_t CGUICharacterBox3::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* list : kLists) {
-        if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
-    }
-    return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
 KV3_CONTROL_ENUM_DEFINITIONS(CGUICharacterBox3, CGUIBaseInventory3, kEnums)

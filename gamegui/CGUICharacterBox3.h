@@ -6,8 +6,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/EditArraySlots.h"
-#include "gamegui/CGNameHashCache.h"
-#include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/CGUIItemInventory3.h"
 #include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
@@ -25,15 +24,13 @@ class CGLevelObject;
 // floats), the category, the ExecEventsOnlyVisible byte and the OnChange,
 // OnAddElem and OnDelElem lists (present flag and list each); from 2 the
 // object ID; from 3 a name count and per name a present flag and string.
-class CGUICharacterBox3 : public CGUIBaseInventory3 {
+class CGUICharacterBox3 : public CGUIItemInventory3 {
     KV3_PROPERTY_INTERFACE(CGUIBaseInventory3)
 
 public:
     static constexpr int32_t kClassID = 0x724;
     static constexpr int32_t kOwnVersion = 3;
     static constexpr int32_t kCharacterItems = 6;
-    static constexpr int32_t kViewModeInventory = 2;
-    static constexpr uint32_t kFadingOutFlags = 0x12000000u;
     // A name of the list takes at least its present flag.
     static constexpr uint32_t kMinNameBytes = 4;
 
@@ -42,7 +39,6 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     CGUICharacterBox3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
     KV3_CONTROL_ENUM_SLOTS
     KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
@@ -50,14 +46,12 @@ public:
     // Places the accepted objects at the box's centre and posts the content
     // messages when the signature changed; nothing without frame.
     void Rebuild();
-    void PostOnChange();
     // Whether the box takes an object of that name (see the .cpp).
     bool MatchesObjectID(const char16_t* name) const;
     // Appends a name (null: an entry never given a text).
     void AddObjectID(const char16_t* name);
     int32_t GetItemCount() const { return m_arrItems.GetCount(); }
     CGLevelObject* PeekItem(int32_t index) const;
-    int32_t GetSignature() const { return m_nSignature; }
 
     // ---- IGCmdListener ----
     void OnCmd(int32_t command, void* data) override;
@@ -69,20 +63,13 @@ public:
     void RecalcRect() override { Rebuild(); }
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    KV3_CONTROL_BUTTON_SLOTS
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CopyFrom(CGUIControl3* other) override;
 
     CGStringArray m_arrObjectsID{8};
-    CGRect m_rcArea;
-    int32_t m_nInventoryCategory = kCharacterItems;
     CGString m_strObjectID;
-    bool m_blExecEventsOnlyVisible = false;
-    CGCountedRef<CGUIMessageArray> m_pOnChangeCmdMsgArray;
-    CGCountedRef<CGUIMessageArray> m_pOnAddElemCmdMsgArray;
-    CGCountedRef<CGUIMessageArray> m_pOnDelElemCmdMsgArray;
 
 private:
     bool Transfer(CRecordTransfer& t);
@@ -93,8 +80,6 @@ private:
     bool ValidIndex(int32_t index) const { return index >= 0 && index < m_arrObjectsID.GetCount(); }
 
     CGRefArray<CGLevelObject> m_arrItems{8};
-    int32_t m_nSignature = 0;
-    CGNameHashCache m_NameHashes;
 };
 
 }  // namespace KV3

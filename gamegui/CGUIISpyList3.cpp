@@ -320,34 +320,13 @@ bool CGUIISpyList3::Render(CGERenderer* renderer) {
     return true;
 }
 
-bool CGUIISpyList3::HitTest(float x, float y, float*, bool visibleOnly) {
-    return InLocalRect(x, y, visibleOnly);
-}
-
-bool CGUIISpyList3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
+KV3_AREA_RECT_DEFINITIONS(CGUIISpyList3, m_rcArea)
 
 bool CGUIISpyList3::Realign() {
-    if (m_nAligmentType == GUIAlignType_None) return false;
-    CGMatrix toReference;
-    GetLocalTransform(toReference);
-    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
-        CGMatrix parentWorld;
-        PeekParent()->GetWorldTransform(parentWorld);
-        toReference.MultiplyInPlace(parentWorld);
-    }
     const float centreX = (m_rcArea.left + m_rcArea.right) * 0.5f;
     const float centreY = (m_rcArea.top + m_rcArea.bottom) * 0.5f;
-    CGRect placed;
-    CGRect::TransformBoundsKeepZ(placed, m_rcArea, toReference);
-    CGRect aligned;
-    CalcAlignedRect(placed, aligned);
-    CGMatrix back = toReference;
-    back.Invert();
     CGRect local;
-    CGRect::TransformBoundsKeepZ(local, aligned, back);
+    if (!AlignedArea(m_rcArea, local)) return false;
     const float halfW = (local.right - local.left) * 0.5f;
     const float halfH = (local.bottom - local.top) * 0.5f;
     m_rcArea = {centreX - halfW, centreY - halfH, centreX + halfW, centreY + halfH, m_rcArea.z};

@@ -4,13 +4,13 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/GameGuiFrameLinks.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
-#include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGUIMessageArray.h"
@@ -20,12 +20,9 @@ namespace KV3 {
 
 CGUIInventory3::CGUIInventory3() : CGUIInventory3(GUIKind_Inventory, u"inventory_") {}
 
-CGUIInventory3::CGUIInventory3(int32_t kind, const char16_t* idPrefix) : CGUIBaseInventory3(kind) {
-    m_strID.Append(idPrefix);
-    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
-    m_nCtrlStateFlags |= GUICtrlState_Normal;
-    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray,
-                       &m_pOnScrollLeft_Enable_CmdMsgArray, &m_pOnScrollLeft_Disable_CmdMsgArray,
+CGUIInventory3::CGUIInventory3(int32_t kind, const char16_t* idPrefix)
+    : CGUIToolTipInventory3(kind, idPrefix, EGLevObjInventoryCategory_Default) {
+    for (auto* list : {&m_pOnScrollLeft_Enable_CmdMsgArray, &m_pOnScrollLeft_Disable_CmdMsgArray,
                        &m_pOnScrollRight_Enable_CmdMsgArray, &m_pOnScrollRight_Disable_CmdMsgArray}) {
         list->Adopt(new CGUIMessageArray());
     }
@@ -46,14 +43,7 @@ CGLevelObject* CGUIInventory3::PeekItem(int32_t index) const {
 
 // Hands the root frame back to its level and lets go of what the bar holds.
 void CGUIInventory3::DropFrame() {
-    if (CGLevelFrame* frame = PeekAttachedFrame()) {
-        CGCountedRef<CGLevel> level;
-        level.Adopt(frame->GetLevel());
-        if (level) {
-            level->SetRootFrameDrawnExternal(false);
-            level->SetRootFrameInputExternal(false);
-        }
-    }
+    GameGui_SetRootFrameExternal(PeekAttachedFrame(), false);
     ClearHover();
     m_arrItems.RemoveAll();
     m_NameHashes.Clear();
@@ -61,8 +51,7 @@ void CGUIInventory3::DropFrame() {
 }
 
 void CGUIInventory3::Clear() {
-    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray,
-                       &m_pOnScrollLeft_Enable_CmdMsgArray, &m_pOnScrollLeft_Disable_CmdMsgArray,
+    for (auto* list : {&m_pOnScrollLeft_Enable_CmdMsgArray, &m_pOnScrollLeft_Disable_CmdMsgArray,
                        &m_pOnScrollRight_Enable_CmdMsgArray, &m_pOnScrollRight_Disable_CmdMsgArray}) {
         list->Release();
     }
@@ -72,7 +61,7 @@ void CGUIInventory3::Clear() {
     m_pItemSilBackGeometry.Release();
     EnablePSRect(false);
     DropFrame();
-    CGUIBaseInventory3::Clear();
+    CGUIToolTipInventory3::Clear();
 }
 
 void CGUIInventory3::EnablePSRect(bool on) {
@@ -86,17 +75,6 @@ void CGUIInventory3::EnablePSRect(bool on) {
     m_pPSRect.Release();
 }
 
-void CGUIInventory3::AttachLevel(CGLevelFrame* frame) {
-    if (frame != PeekAttachedFrame()) DropFrame();
-    CGUIBaseInventory3::AttachLevel(frame);
-    if (!frame) return;
-    CGCountedRef<CGLevel> level;
-    level.Adopt(frame->GetLevel());
-    if (!level) return;
-    level->SetRootFrameDrawnExternal(true);
-    level->SetRootFrameInputExternal(true);
-}
-
 void CGUIInventory3::CopyFrom(CGUIControl3* other) {
     if (!other || other == this) return;
     CGUIBaseInventory3::CopyFrom(other);
@@ -106,48 +84,30 @@ void CGUIInventory3::CopyFrom(CGUIControl3* other) {
 }
 
 void CGUIInventory3::CopyBarFields(CGUIInventory3* bar) {
-    m_pToolTipFont.Assign(bar->m_pToolTipFont.Peek());
+    CopyToolTipFields(*bar);
     m_pItemLockGeometry.Assign(bar->m_pItemLockGeometry.Peek());
     m_pItemBackGeometry.Assign(bar->m_pItemBackGeometry.Peek());
     m_pItemSilBackGeometry.Assign(bar->m_pItemSilBackGeometry.Peek());
-    m_rcArea = bar->m_rcArea;
-    m_nInventoryCategory = bar->m_nInventoryCategory;
     m_nMarginW = bar->m_nMarginW;
     m_nMarginH = bar->m_nMarginH;
     m_nItemW = bar->m_nItemW;
     m_nItemH = bar->m_nItemH;
     m_nItemMargin = bar->m_nItemMargin;
     m_dwInvBackColor = bar->m_dwInvBackColor;
-    m_blDrawInvBack = bar->m_blDrawInvBack;
-    m_strToolTipFontName.Assign(bar->m_strToolTipFontName);
-    m_fToolTipDelay = bar->m_fToolTipDelay;
-    m_vToolTipPoint = bar->m_vToolTipPoint;
-    m_vToolTipDelta = bar->m_vToolTipDelta;
-    m_dwToolTipFontColor = bar->m_dwToolTipFontColor;
-    m_dwToolTipBorderColor = bar->m_dwToolTipBorderColor;
-    m_dwToolTipPaneColor = bar->m_dwToolTipPaneColor;
     m_blObjectsZoomEnable = bar->m_blObjectsZoomEnable;
     m_blShowSilToolTip = bar->m_blShowSilToolTip;
     m_dwSilToolTipFontColor = bar->m_dwSilToolTipFontColor;
     m_dwSilToolTipBorderColor = bar->m_dwSilToolTipBorderColor;
     m_dwSilToolTipPaneColor = bar->m_dwSilToolTipPaneColor;
     m_nHoveredCategory = bar->m_nHoveredCategory;
-    m_blToolTipDrawPane = bar->m_blToolTipDrawPane;
     m_nSpare = bar->m_nSpare;
-    m_nToolTipMarginW = bar->m_nToolTipMarginW;
-    m_nToolTipMarginH = bar->m_nToolTipMarginH;
     m_nRows = bar->m_nRows;
     m_nColumns = bar->m_nColumns;
-    m_nToolTipPlacement = bar->m_nToolTipPlacement;
     EnablePSRect(false);
     if (bar->m_pPSRect) {
         m_pPSRect.Adopt(bar->m_pPSRect->Clone());
         if (m_pPSRect) m_pPSRect->SetParent(this);
     }
-    m_blExecEventsOnlyVisible = bar->m_blExecEventsOnlyVisible;
-    GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(bar->m_pOnChangeCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnAddElemCmdMsgArray).CopyFrom(bar->m_pOnAddElemCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnDelElemCmdMsgArray).CopyFrom(bar->m_pOnDelElemCmdMsgArray.Peek());
     GUIParts_Ensure(m_pOnScrollLeft_Enable_CmdMsgArray).CopyFrom(bar->m_pOnScrollLeft_Enable_CmdMsgArray.Peek());
     GUIParts_Ensure(m_pOnScrollLeft_Disable_CmdMsgArray).CopyFrom(bar->m_pOnScrollLeft_Disable_CmdMsgArray.Peek());
     GUIParts_Ensure(m_pOnScrollRight_Enable_CmdMsgArray).CopyFrom(bar->m_pOnScrollRight_Enable_CmdMsgArray.Peek());
@@ -238,7 +198,7 @@ void CGUIInventory3::UpdateScrollButtons() {
 }
 
 void CGUIInventory3::PostOnChange() {
-    if (!m_blExecEventsOnlyVisible || IsVisible()) GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
+    CGUIToolTipInventory3::PostOnChange();
     UpdateScrollButtons();
 }
 
@@ -276,7 +236,7 @@ void CGUIInventory3::AnswerPlaceQuery(CGInvPlaceQuery& query) const {
 void CGUIInventory3::Update(float seconds) {
     if (IsVisible()) {
         m_blWasShown = true;
-        if (m_pHovered) m_fToolTipCountdown -= seconds;
+        CountToolTipDown(seconds);
         if (m_pPSRect) m_pPSRect->Update(seconds);
         Rebuild();
         if (m_blObjectsZoomEnable) {
@@ -311,53 +271,8 @@ void CGUIInventory3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIBaseInventory3::OnReleaseResources(renderer, type);
 }
 
-void CGUIInventory3::OnStringsChanged() {
-    LoadToolTipFont();
-    CGUIBaseInventory3::OnStringsChanged();
-}
-
-void CGUIInventory3::LoadToolTipFont() {
-    CGImgFontR* font = GetFont(m_strToolTipFontName.GetText());
-    if (font) m_pToolTipFont.Adopt(font);
-}
-
-void CGUIInventory3::SetToolTipFont(CGImgFontR* font) { m_pToolTipFont.Assign(font); }
-
-void CGUIInventory3::SetPart(int32_t, CEditParams* object) {
-    auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
-    if (geometry) geometry->GetBounds(m_rcArea);
-}
-
-bool CGUIInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGRect bounds;
-    CGRect::TransformBoundsKeepZ(bounds, m_rcArea, local);
-    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
-}
-
-bool CGUIInventory3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
-
 bool CGUIInventory3::Realign() {
-    if (m_nAligmentType == GUIAlignType_None) return false;
-    CGMatrix toReference;
-    GetLocalTransform(toReference);
-    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
-        CGMatrix parentWorld;
-        PeekParent()->GetWorldTransform(parentWorld);
-        toReference.MultiplyInPlace(parentWorld);
-    }
-    CGRect placed;
-    CGRect::TransformBoundsKeepZ(placed, m_rcArea, toReference);
-    CGRect aligned;
-    CalcAlignedRect(placed, aligned);
-    CGMatrix back = toReference;
-    back.Invert();
-    CGRect::TransformBoundsKeepZ(m_rcArea, aligned, back);
+    if (!AlignedArea(m_rcArea, m_rcArea)) return false;
     Rebuild();
     return true;
 }

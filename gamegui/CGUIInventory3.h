@@ -5,15 +5,13 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/CGVector2.h"
-#include "gamegui/CGNameHashCache.h"
-#include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/CGUIToolTipInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
 
 class CGExpSimpleGeometryR;
-class CGImgFontR;
 class CGLevelObject;
 class CGUIPSRect3;
 struct CGInvPlaceQuery;
@@ -30,22 +28,17 @@ struct CGInvPlaceQuery;
 // Record part after the base inventory's: int32 version 18 with the fields
 // of the versions 1-9 and 16-18 (10-15 add nothing); see
 // CGUIInventory3Record.cpp. Data block type 4 keeps the content signature.
-class CGUIInventory3 : public CGUIBaseInventory3 {
+class CGUIInventory3 : public CGUIToolTipInventory3 {
     KV3_PROPERTY_INTERFACE(CGUIBaseInventory3)
 
 public:
     static constexpr int32_t kClassID = 0x711;
     static constexpr int32_t kOwnVersion = 18;
-    static constexpr float kHidden = -10000.0f;
-    static constexpr int32_t kPlacementTop = 1;
-    static constexpr int32_t kPlacementBottom = 2;
     static constexpr int32_t kTextItems = 1;
     static constexpr int32_t kSilhouetteItems = 3;
     static constexpr int32_t kNoArrangeableItems = 4;
     static constexpr int32_t kAnyCategory = 8;
     static constexpr int32_t kConstructButtonClass = 64;
-    static constexpr int32_t kViewModeInventory = 2;
-    static constexpr uint32_t kFadingOutFlags = 0x12000000u;
     static constexpr uint32_t kObjectiveFlag = 0x20000000u;
     static constexpr const char16_t* kDragCursor = u"drag_object";
 
@@ -67,7 +60,6 @@ public:
     int32_t GetColumns() const { return m_nColumns; }
     int32_t GetFirstShown() const { return m_nFirstShown; }
     void SetFirstShown(int32_t index) { m_nFirstShown = index; }
-    int32_t GetSignature() const { return m_nSignature; }
     // Whether a frame object would be laid out by the bar.
     bool Accepts(CGLevelObject* object);
 
@@ -77,7 +69,8 @@ public:
     void ScrollLeft();
     void ScrollRight();
     void UpdateScrollButtons();
-    void PostOnChange();
+    // The OnChange list, then the scroll lists.
+    void PostOnChange() override;
     // Brings the item's column into view (the last visible when scrolling
     // right); false when the object is not an item or no row exists.
     bool ScrollToItem(CGLevelObject* object);
@@ -86,22 +79,13 @@ public:
     // from their frame upwards and it is no objective, else 0.
     void UpdateConstructButtons();
     void AddSparkles(CGLevelObject* object);
-    void LoadToolTipFont();
 
-    // ---- hover and tooltip ----
+    // ---- hover ----
     void UpdateHover(float x, float y);
-    CGLevelObject* PeekHovered() const { return m_pHovered.Peek(); }
-    const char16_t* GetToolTipText() const { return m_strToolTipText.GetText(); }
-    CGVector2 GetToolTipPoint() const { return m_vToolTipPoint; }
-    // The tooltip pane (rect centred on the tooltip point, pushed right to
-    // the screen area's left edge); false without a font or text.
-    bool GetToolTipPane(CGRect& pane, CGVector2& point);
 
     CGUIPSRect3* PeekPSRect() const { return m_pPSRect.Peek(); }
     // Creates an empty particle rect child (when none) or releases it.
     void EnablePSRect(bool on);
-    CGImgFontR* PeekToolTipFont() const { return m_pToolTipFont.Peek(); }
-    void SetToolTipFont(CGImgFontR* font);
 
     // ---- IGCmdListener ----
     void OnCmd(int32_t command, void* data) override;
@@ -113,58 +97,35 @@ public:
     bool Realign() override;
     void RecalcRect() override { Rebuild(); }
     KV3_SIGNATURE_BLOCK_SLOTS
-    // The base attach, then the level's root frame is drawn and clicked
-    // through the bar.
-    void AttachLevel(CGLevelFrame* frame) override;
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
     void OnCreateResources(CGERenderer* renderer, int32_t type) override;
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    void OnStringsChanged() override;
-    KV3_CONTROL_BUTTON_SLOTS
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void Deactivate() override;
-    void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CopyFrom(CGUIControl3* other) override;
 
     CGCountedRef<CGExpSimpleGeometryR> m_pItemLockGeometry;
     CGCountedRef<CGExpSimpleGeometryR> m_pItemBackGeometry;
     CGCountedRef<CGExpSimpleGeometryR> m_pItemSilBackGeometry;
     bool m_blUseLock = true;
-    CGRect m_rcArea;
-    int32_t m_nInventoryCategory = 0;
     int32_t m_nMarginW = 0;
     int32_t m_nMarginH = 0;
     int32_t m_nItemW = 32;
     int32_t m_nItemH = 32;
     int32_t m_nItemMargin = 1;
     uint32_t m_dwInvBackColor = 0xA0000000u;
-    bool m_blDrawInvBack = false;
-    CGString m_strToolTipFontName;
-    float m_fToolTipDelay = 1.0f;
-    CGVector2 m_vToolTipDelta;
-    uint32_t m_dwToolTipFontColor = 0xFFFFFFFFu;
-    uint32_t m_dwToolTipBorderColor = 0xFF5B4129u;
-    uint32_t m_dwToolTipPaneColor = 0xA0000000u;
     bool m_blShowSilToolTip = false;
     uint32_t m_dwSilToolTipFontColor = 0xFFFFFFFFu;
     uint32_t m_dwSilToolTipBorderColor = 0xFF5B4129u;
     uint32_t m_dwSilToolTipPaneColor = 0xA0000000u;
-    bool m_blToolTipDrawPane = true;
     int32_t m_nSpare = 0;
-    int32_t m_nToolTipMarginW = 10;
-    int32_t m_nToolTipMarginH = 2;
     bool m_blObjectsZoomEnable = true;
-    int32_t m_nToolTipPlacement = kPlacementTop;
-    bool m_blExecEventsOnlyVisible = false;
-    CGCountedRef<CGUIMessageArray> m_pOnChangeCmdMsgArray;
-    CGCountedRef<CGUIMessageArray> m_pOnAddElemCmdMsgArray;
-    CGCountedRef<CGUIMessageArray> m_pOnDelElemCmdMsgArray;
     CGCountedRef<CGUIMessageArray> m_pOnScrollLeft_Enable_CmdMsgArray;
     CGCountedRef<CGUIMessageArray> m_pOnScrollLeft_Disable_CmdMsgArray;
     CGCountedRef<CGUIMessageArray> m_pOnScrollRight_Enable_CmdMsgArray;
@@ -199,8 +160,9 @@ protected:
     void PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack = true);
     void MoveSparkles(CGLevelObject* item);
     void ContentChanged(uint32_t signature, int32_t countBefore);
-    void SetHovered(CGLevelObject* object);
-    void ClearHover();
+    CGVector2 FramePoint(float x, float y) override { return ScreenPoint(x, y); }
+    void SetHovered(CGLevelObject* object) override;
+    void ClearHover() override;
     bool IsDraggingObject();
     bool ContainsItem(CGLevelObject* object) const;
     // A point of the parent's content space (as the mouse reaches the
@@ -212,21 +174,14 @@ protected:
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);
-    void DropFrame();
+    void DropFrame() override;
 
     CGRefArray<CGLevelObject> m_arrItems{8};
-    CGCountedRef<CGImgFontR> m_pToolTipFont;
     CGCountedRef<CGUIPSRect3> m_pPSRect;
-    CGString m_strToolTipText;
-    float m_fToolTipCountdown = 0.0f;
-    CGVector2 m_vToolTipPoint;
     int32_t m_nHoveredCategory = 0;
-    CGCountedRef<CGLevelObject> m_pHovered;
     int32_t m_nRows = 0;
     int32_t m_nColumns = 0;
     int32_t m_nFirstShown = 0;
-    int32_t m_nSignature = 0;
-    CGNameHashCache m_NameHashes;
 };
 
 }  // namespace KV3

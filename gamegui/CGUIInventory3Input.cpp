@@ -42,61 +42,19 @@ int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
     return HoverToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
 }
 
-int32_t CGUIInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnLButtonUp(x, y, keys);
-    const CGVector2 at = ScreenPoint(x, y);
-    return ToFrame(own, kFrameLUp, at.x, at.y, keys);
-}
-
-int32_t CGUIInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonDown(x, y, keys);
-    const CGVector2 at = ScreenPoint(x, y);
-    return ToFrame(own, kFrameRDown, at.x, at.y, keys);
-}
-
-int32_t CGUIInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnRButtonUp(x, y, keys);
-    const CGVector2 at = ScreenPoint(x, y);
-    return ToFrame(own, kFrameRUp, at.x, at.y, keys);
-}
-
 void CGUIInventory3::SetHovered(CGLevelObject* object) {
     if (m_pHovered && m_blObjectsZoomEnable) m_pHovered->StopHoverPulse();
-    m_pHovered.Assign(object);
-    m_fToolTipCountdown = m_fToolTipDelay;
-    if (!object) {
-        m_strToolTipText.Assign(u"");
-        return;
-    }
+    CGUIToolTipInventory3::SetHovered(object);
     if (m_blObjectsZoomEnable) object->StartHoverPulse();
     m_nHoveredCategory = object->m_nInventoryCategory;
 }
 
 void CGUIInventory3::ClearHover() {
     if (m_pHovered && m_blObjectsZoomEnable) m_pHovered->StopHoverPulse();
-    m_pHovered.Release();
-    m_fToolTipCountdown = m_fToolTipDelay;
-    m_strToolTipText.Assign(u"");
+    CGUIToolTipInventory3::ClearHover();
 }
 
-void CGUIInventory3::UpdateHover(float x, float y) {
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame) return;
-    CGCountedRef<CGLevelObject> hit;
-    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-    if (!hit) {
-        SetHovered(nullptr);
-        return;
-    }
-    if (hit.Peek() != m_pHovered.Peek()) SetHovered(hit.Peek());
-    m_strToolTipText.Assign(Localize(hit->GetName()));
-    m_vToolTipPoint.x = x + m_vToolTipDelta.x;
-    const bool top = m_nToolTipPlacement == kPlacementTop;
-    m_vToolTipPoint.y = (top ? y : y + 32.0f) + m_vToolTipDelta.y;
-    if (!m_pToolTipFont) return;
-    const int32_t lift = m_nToolTipMarginH + m_pToolTipFont->GetLineHeight() / 2;
-    m_vToolTipPoint.y += static_cast<float>(top ? -lift : lift);
-}
+void CGUIInventory3::UpdateHover(float x, float y) { HoverAt(x, y, m_nToolTipPlacement == kPlacementTop); }
 
 void CGUIInventory3::OnMouseLeave(uint32_t keys) {
     ClearHover();

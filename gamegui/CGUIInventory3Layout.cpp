@@ -152,20 +152,8 @@ void CGUIInventory3::Rebuild() {
 }
 
 void CGUIInventory3::ContentChanged(uint32_t signature, int32_t countBefore) {
-    const auto newSignature = static_cast<int32_t>(signature);
-    if (newSignature == m_nSignature) return;
-    if (newSignature == 0) {
-        PostOnEmpty();
-    } else {
-        ArmOnEmpty();
-    }
     const bool grew = m_arrItems.GetCount() >= countBefore;
-    if (!m_blExecEventsOnlyVisible || IsVisible()) {
-        PostOnChange();
-        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
-    }
-    if (grew) UpdateConstructButtons();
-    m_nSignature = newSignature;
+    if (PostItemsChange(signature, grew) && grew) UpdateConstructButtons();
 }
 
 void CGUIInventory3::UpdateConstructButtons() {

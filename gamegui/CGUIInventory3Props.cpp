@@ -14,11 +14,9 @@ namespace KV3 {
 namespace {
 
 constexpr const char16_t* kGeometries[] = {u"m_pItemBackGeometry", u"m_pItemSilBackGeometry", u"m_pItemLockGeometry"};
-constexpr const char16_t* kLists[] = {
-    u"m_pOnChangeCmdMsgArray",          u"m_pOnAddElemCmdMsgArray",
-    u"m_pOnDelElemCmdMsgArray",         u"m_pOnScrollLeft_Enable_CmdMsgArray",
-    u"m_pOnScrollLeft_Disable_CmdMsgArray", u"m_pOnScrollRight_Enable_CmdMsgArray",
-    u"m_pOnScrollRight_Disable_CmdMsgArray",
+constexpr const char16_t* kScrollLists[] = {
+    u"m_pOnScrollLeft_Enable_CmdMsgArray", u"m_pOnScrollLeft_Disable_CmdMsgArray",
+    u"m_pOnScrollRight_Enable_CmdMsgArray", u"m_pOnScrollRight_Disable_CmdMsgArray",
 };
 
 }  // namespace
@@ -29,7 +27,7 @@ template <class C>
 struct TInventoryBarRows {
     using B = CGUIInventory3;
     using R = TPropertyRows<C>;
-    using G = TGameGuiRows<C, B>;
+    using G = TGameGuiRows<C>;
 
     template <CGCountedRef<CGExpSimpleGeometryR> B::*Held>
     static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {
@@ -134,11 +132,11 @@ int32_t CGUIInventory3::GetPropertyClassID(const char16_t* name) {
     for (const char16_t* geometry : kGeometries) {
         if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
     }
-    for (const char16_t* list : kLists) {
+    for (const char16_t* list : kScrollLists) {
         if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
     }
     if (name && Str_Compare(name, u"m_pPSRect") == 0) return m_pPSRect ? m_pPSRect->GetClassID() : 0;
-    return CGUIBaseInventory3::GetPropertyClassID(name);
+    return CGUIToolTipInventory3::GetPropertyClassID(name);
 }
 
 KV3_CONTROL_ENUM_DEFINITIONS(CGUIInventory3, CGUIBaseInventory3, kInventory3Enums)

@@ -15,8 +15,6 @@
 namespace KV3 {
 namespace {
 
-constexpr uint32_t kCentred = 3;
-
 void RenderGeometryAt(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& base, float x,
                       float y) {
     CGMatrix at;
@@ -91,26 +89,13 @@ void CGUIInventory3::RenderItems(CGERenderer* renderer) {
     }
 }
 
-bool CGUIInventory3::GetToolTipPane(CGRect& pane, CGVector2& point) {
-    return GameGui_ToolTipPane(*this, m_pToolTipFont.Peek(), m_strToolTipText, m_nToolTipMarginW, m_nToolTipMarginH,
-                               m_vToolTipPoint, pane, point);
-}
-
 void CGUIInventory3::RenderToolTip(CGERenderer* renderer) {
-    if (m_fToolTipCountdown > 0.0f || !m_pHovered) return;
     const bool silhouette = m_nHoveredCategory == kSilhouetteItems && m_blShowSilToolTip;
-    if (!silhouette && m_nHoveredCategory != kInventoryItems) return;
-    CGRect pane;
-    CGVector2 point;
-    if (!GetToolTipPane(pane, point)) return;
-    ResetWorld(renderer);
-    if (m_blToolTipDrawPane) {
-        renderer->DrawTexturedRect(nullptr, pane, silhouette ? m_dwSilToolTipPaneColor : m_dwToolTipPaneColor, 0.0f,
-                                   0.0f, 0.0f, 0.0f);
-        renderer->DrawRectFrame(silhouette ? m_dwSilToolTipBorderColor : m_dwToolTipBorderColor, pane);
+    if (silhouette) {
+        DrawToolTip(renderer, m_dwSilToolTipPaneColor, m_dwSilToolTipBorderColor, m_dwSilToolTipFontColor);
+    } else if (m_nHoveredCategory == kInventoryItems) {
+        DrawToolTip(renderer, m_dwToolTipPaneColor, m_dwToolTipBorderColor, m_dwToolTipFontColor);
     }
-    m_pToolTipFont->DrawText(renderer, m_strToolTipText.GetText(), -1, point.x, point.y, 0.0f,
-                             silhouette ? m_dwSilToolTipFontColor : m_dwToolTipFontColor, kCentred);
 }
 
 bool CGUIInventory3::Render(CGERenderer* renderer) {

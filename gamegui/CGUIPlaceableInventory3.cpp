@@ -19,20 +19,9 @@
 #include "scene/IGCmdListener.h"
 
 namespace KV3 {
-namespace {
 
-constexpr uint32_t kUIPlaceableInventory3Centred = 3;
-
-}  // namespace
-
-CGUIPlaceableInventory3::CGUIPlaceableInventory3() : CGUIBaseInventory3(GUIKind_PlaceableInventory) {
-    m_strID.Assign(u"placeinv_");
-    m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
-    m_nCtrlStateFlags |= GUICtrlState_Normal;
-    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
-        list->Adopt(new CGUIMessageArray());
-    }
-}
+CGUIPlaceableInventory3::CGUIPlaceableInventory3()
+    : CGUIToolTipInventory3(GUIKind_PlaceableInventory, u"placeinv_", kPlaceableItems) {}
 
 CGUIPlaceableInventory3::~CGUIPlaceableInventory3() { DropFrame(); }
 
@@ -66,20 +55,11 @@ void CGUIPlaceableInventory3::DropFrame() {
 }
 
 void CGUIPlaceableInventory3::Clear() {
-    for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnAddElemCmdMsgArray, &m_pOnDelElemCmdMsgArray}) {
-        list->Release();
-    }
     m_pToolTipFont.Release();
     DropFrame();
     for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) m_arrElementPositions.GetItems()[i]->Clear();
     m_arrElementPositions.RemoveAll();
-    CGUIBaseInventory3::Clear();
-}
-
-void CGUIPlaceableInventory3::AttachLevel(CGLevelFrame* frame) {
-    if (frame != PeekAttachedFrame()) DropFrame();
-    CGUIBaseInventory3::AttachLevel(frame);
-    GameGui_SetRootFrameExternal(frame, true);
+    CGUIToolTipInventory3::Clear();
 }
 
 // ---- Arrangement ----
@@ -150,17 +130,7 @@ void CGUIPlaceableInventory3::Arrange() {
     // The hovered object is held counted; once it leaves the frame the
     // tooltip lets go of it.
     if (m_pHovered && !GameGui_FrameHolds(frame, m_pHovered.Peek())) ClearHover();
-    ContentChanged(signature, countBefore);
-}
-
-void CGUIPlaceableInventory3::ContentChanged(uint32_t signature, int32_t countBefore) {
-    PostContentChange(m_nSignature, signature, m_arrPlaced.GetCount() >= countBefore, m_blExecEventsOnlyVisible,
-                      m_pOnChangeCmdMsgArray.Peek(), m_pOnAddElemCmdMsgArray.Peek(), m_pOnDelElemCmdMsgArray.Peek());
-}
-
-void CGUIPlaceableInventory3::PostOnChange() {
-    if (m_blExecEventsOnlyVisible && !IsVisible()) return;
-    GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
+    PostItemsChange(signature, m_arrPlaced.GetCount() >= countBefore);
 }
 
 void CGUIPlaceableInventory3::OnCmd(int32_t command, void* data) {
@@ -208,40 +178,16 @@ bool CGUIPlaceableInventory3::OnMessage(const char16_t* ctrlID, int32_t msgID, i
 
 void CGUIPlaceableInventory3::Update(float seconds) {
     if (IsVisible()) {
-        if (m_pHovered) m_fToolTipCountdown -= seconds;
+        CountToolTipDown(seconds);
         Arrange();
     }
-    CGUIBaseInventory3::Update(seconds);
+    CGUIToolTipInventory3::Update(seconds);
 }
 
 // ---- Tooltip and mouse ----
 
-void CGUIPlaceableInventory3::ClearHover() {
-    m_pHovered.Release();
-    m_fToolTipCountdown = m_fToolTipDelay;
-    m_strToolTipText.Assign(u"");
-}
-
 void CGUIPlaceableInventory3::UpdateToolTip(float x, float y) {
-    CGLevelFrame* frame = PeekAttachedFrame();
-    if (!frame) return;
-    CGCountedRef<CGLevelObject> hit;
-    hit.Adopt(frame->HitTestChildren(x, y, EGLevObjFlags_Visible));
-    if (!hit) {
-        ClearHover();
-        return;
-    }
-    if (hit.Peek() != m_pHovered.Peek()) {
-        m_pHovered.Assign(hit.Peek());
-        m_fToolTipCountdown = m_fToolTipDelay;
-    }
-    m_strToolTipText.Assign(Localize(hit->GetName()));
-    const bool top = m_nToolTipPlacement != kPlacementBottom;
-    m_vToolTipPoint.x = x + m_vToolTipDelta.x;
-    m_vToolTipPoint.y = (top ? y : y + 32.0f) + m_vToolTipDelta.y;
-    if (!m_pToolTipFont) return;
-    const int32_t lift = m_nToolTipMarginH + m_pToolTipFont->GetLineHeight() / 2;
-    m_vToolTipPoint.y += static_cast<float>(top ? -lift : lift);
+    HoverAt(x, y, m_nToolTipPlacement != kPlacementBottom);
 }
 
 void CGUIPlaceableInventory3::OnMouseLeave(uint32_t keys) {
@@ -268,18 +214,6 @@ int32_t CGUIPlaceableInventory3::OnLButtonDown(float x, float y, uint32_t keys) 
     return result;
 }
 
-int32_t CGUIPlaceableInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
-}
-
-int32_t CGUIPlaceableInventory3::OnRButtonDown(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonDown(x, y, keys), kFrameRDown, x, y, keys);
-}
-
-int32_t CGUIPlaceableInventory3::OnRButtonUp(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnRButtonUp(x, y, keys), kFrameRUp, x, y, keys);
-}
-
 int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
     // Enabled objects the bars' hover rule takes.
     return DragHover(x, y, keys, m_nInventoryCategory, [](CGLevelObject& hit, int32_t category) {
@@ -288,26 +222,6 @@ int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
 }
 
 // ---- Drawing ----
-
-bool CGUIPlaceableInventory3::GetToolTipPane(CGRect& pane, CGVector2& point) {
-    return GameGui_ToolTipPane(*this, m_pToolTipFont.Peek(), m_strToolTipText, m_nToolTipMarginW, m_nToolTipMarginH,
-                               m_vToolTipPoint, pane, point);
-}
-
-void CGUIPlaceableInventory3::RenderToolTip(CGERenderer* renderer) {
-    if (m_fToolTipCountdown > 0.0f || !m_pHovered) return;
-    CGRect pane;
-    CGVector2 point;
-    if (!GetToolTipPane(pane, point)) return;
-    renderer->SetWorldMatrix(CGMatrix::Identity());
-    renderer->ApplyTransforms();
-    if (m_blToolTipDrawPane) {
-        renderer->DrawTexturedRect(nullptr, pane, m_dwToolTipPaneColor, 0.0f, 0.0f, 0.0f, 0.0f);
-        renderer->DrawRectFrame(m_dwToolTipBorderColor, pane);
-    }
-    m_pToolTipFont->DrawText(renderer, m_strToolTipText.GetText(), -1, point.x, point.y, 0.0f, m_dwToolTipFontColor,
-                             kUIPlaceableInventory3Centred);
-}
 
 bool CGUIPlaceableInventory3::Render(CGERenderer* renderer) {
     if (!renderer) return false;
@@ -335,7 +249,7 @@ bool CGUIPlaceableInventory3::Render(CGERenderer* renderer) {
             renderer->DrawTexturedRect(nullptr, square, kPlaceColor, 0.0f, 0.0f, 0.0f, 0.0f);
         }
     }
-    RenderToolTip(renderer);
+    DrawToolTip(renderer, m_dwToolTipPaneColor, m_dwToolTipBorderColor, m_dwToolTipFontColor);
     renderer->PopWorldMatrix();
     return true;
 }
@@ -347,71 +261,27 @@ void CGUIPlaceableInventory3::OnCreateResources(CGERenderer* renderer, int32_t t
         CInventoryElement* element = m_arrElementPositions.GetItems()[i];
         if (element->m_pBackGeometry) element->m_pBackGeometry->OnCreateResources(renderer, type);
     }
-    CGUIBaseInventory3::OnCreateResources(renderer, type);
+    CGUIToolTipInventory3::OnCreateResources(renderer, type);
 }
 
 void CGUIPlaceableInventory3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
-    CGUIBaseInventory3::OnReleaseResources(renderer, type);
+    CGUIToolTipInventory3::OnReleaseResources(renderer, type);
     for (int32_t i = 0; i < m_arrElementPositions.GetCount(); ++i) {
         CInventoryElement* element = m_arrElementPositions.GetItems()[i];
         if (element->m_pBackGeometry) element->m_pBackGeometry->OnReleaseResources(renderer, type);
     }
 }
 
-void CGUIPlaceableInventory3::OnStringsChanged() {
-    LoadToolTipFont();
-    CGUIBaseInventory3::OnStringsChanged();
-}
-
-void CGUIPlaceableInventory3::LoadToolTipFont() {
-    CGImgFontR* font = GetFont(m_strToolTipFontName.GetText());
-    if (font) m_pToolTipFont.Adopt(font);
-}
-
-void CGUIPlaceableInventory3::SetToolTipFont(CGImgFontR* font) { m_pToolTipFont.Assign(font); }
-
 KV3_SIGNATURE_BLOCK_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, GUIBlock_Inventory, m_nSignature)
-
-void CGUIPlaceableInventory3::SetPart(int32_t, CEditParams* object) {
-    auto* geometry = dynamic_cast<CGExpSimpleGeometryR*>(object);
-    if (geometry) geometry->GetBounds(m_rcArea);
-}
-
-bool CGUIPlaceableInventory3::HitTest(float x, float y, float*, bool visibleOnly) {
-    return InLocalRect(x, y, visibleOnly);
-}
-
-bool CGUIPlaceableInventory3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
 
 void CGUIPlaceableInventory3::CopyFrom(CGUIControl3* other) {
     if (!other || other == this) return;
     CGUIBaseInventory3::CopyFrom(other);
     auto* source = dynamic_cast<CGUIPlaceableInventory3*>(other);
     if (!source || other->GetKind() != GUIKind_PlaceableInventory) return;
-    m_pToolTipFont.Assign(source->m_pToolTipFont.Peek());
-    m_rcArea = source->m_rcArea;
-    m_nInventoryCategory = source->m_nInventoryCategory;
-    m_blDrawInvBack = source->m_blDrawInvBack;
+    CopyToolTipFields(*source);
     m_blSortByElementPositionId = source->m_blSortByElementPositionId;
-    m_strToolTipFontName.Assign(source->m_strToolTipFontName);
-    m_fToolTipDelay = source->m_fToolTipDelay;
-    m_vToolTipPoint = source->m_vToolTipPoint;
-    m_vToolTipDelta = source->m_vToolTipDelta;
-    m_dwToolTipFontColor = source->m_dwToolTipFontColor;
-    m_dwToolTipBorderColor = source->m_dwToolTipBorderColor;
-    m_dwToolTipPaneColor = source->m_dwToolTipPaneColor;
-    m_blToolTipDrawPane = source->m_blToolTipDrawPane;
     m_nReserved = source->m_nReserved;
-    m_nToolTipMarginW = source->m_nToolTipMarginW;
-    m_nToolTipMarginH = source->m_nToolTipMarginH;
-    m_nToolTipPlacement = source->m_nToolTipPlacement;
-    m_blExecEventsOnlyVisible = source->m_blExecEventsOnlyVisible;
-    GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(source->m_pOnChangeCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnAddElemCmdMsgArray).CopyFrom(source->m_pOnAddElemCmdMsgArray.Peek());
-    GUIParts_Ensure(m_pOnDelElemCmdMsgArray).CopyFrom(source->m_pOnDelElemCmdMsgArray.Peek());
     for (int32_t i = 0; i < source->m_arrElementPositions.GetCount(); ++i) {
         CGCountedRef<CInventoryElement> element;
         element.Adopt(source->m_arrElementPositions.GetItems()[i]->Clone());

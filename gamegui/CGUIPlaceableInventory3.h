@@ -7,15 +7,13 @@
 #include "foundation/CGString.h"
 #include "foundation/CGVector2.h"
 #include "foundation/EditArraySlots.h"
-#include "gamegui/CGNameHashCache.h"
-#include "gamegui/CGUIBaseInventory3.h"
+#include "gamegui/CGUIToolTipInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/ControlEnumSlots.h"
 
 namespace KV3 {
 
 class CGExpSimpleGeometryR;
-class CGImgFontR;
 class CGLevelObject;
 struct CGInvPlaceQuery;
 
@@ -31,7 +29,7 @@ struct CGInvPlaceQuery;
 // in the order of Transfer in the .cpp (no version gates), the element
 // count and per element a present flag and the element record. Data block
 // type 4 keeps the content signature.
-class CGUIPlaceableInventory3 : public CGUIBaseInventory3 {
+class CGUIPlaceableInventory3 : public CGUIToolTipInventory3 {
     KV3_PROPERTY_INTERFACE(CGUIBaseInventory3)
 
 public:
@@ -72,11 +70,6 @@ public:
     static constexpr int32_t kClassID = 0x726;
     static constexpr int32_t kOwnVersion = 1;
     static constexpr int32_t kPlaceableItems = 7;
-    static constexpr int32_t kViewModeInventory = 2;
-    static constexpr int32_t kPlacementTop = 1;
-    static constexpr int32_t kPlacementBottom = 2;
-    static constexpr float kHidden = -10000.0f;
-    static constexpr uint32_t kFadingOutFlags = 0x12000000u;
     static constexpr uint32_t kPlaceColor = 0xFFFF0000u;
     static constexpr float kPlaceHalfSize = 5.0f;
 
@@ -85,29 +78,18 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     CGUIPlaceableInventory3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
     KV3_CONTROL_ENUM_SLOTS
     KV3_EDIT_ARRAY_SLOTS
 
     // Puts the objects of the category on their places and posts the
     // content messages when the signature changed; nothing without frame.
     void Arrange();
-    void PostOnChange();
     // A new element at (x, y) from the area's centre holding `id`.
     CInventoryElement* AddElement(float x, float y, const char16_t* id);
     int32_t GetElementCount() const { return m_arrElementPositions.GetCount(); }
     int32_t GetPlacedCount() const { return m_arrPlaced.GetCount(); }
     CGLevelObject* PeekPlaced(int32_t index) const;
-    int32_t GetSignature() const { return m_nSignature; }
-    void LoadToolTipFont();
-    void SetToolTipFont(CGImgFontR* font);
     void UpdateToolTip(float x, float y);
-    CGLevelObject* PeekHovered() const { return m_pHovered.Peek(); }
-    const char16_t* GetToolTipText() const { return m_strToolTipText.GetText(); }
-    CGVector2 GetToolTipPoint() const { return m_vToolTipPoint; }
-    // The tooltip pane and text point (pushed right to the area's left
-    // edge); false without font or text.
-    bool GetToolTipPane(CGRect& pane, CGVector2& point);
 
     // ---- IGCmdListener ----
     void OnCmd(int32_t command, void* data) override;
@@ -118,43 +100,20 @@ public:
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     void RecalcRect() override { Arrange(); }
     KV3_SIGNATURE_BLOCK_SLOTS
-    // The base attach, then the level's root frame is drawn and clicked
-    // through the control.
-    void AttachLevel(CGLevelFrame* frame) override;
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
     void OnCreateResources(CGERenderer* renderer, int32_t type) override;
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    void OnStringsChanged() override;
-    KV3_CONTROL_BUTTON_SLOTS
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
-    void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
     void CopyFrom(CGUIControl3* other) override;
 
-    CGRect m_rcArea;
-    int32_t m_nInventoryCategory = kPlaceableItems;
-    bool m_blDrawInvBack = false;
     bool m_blSortByElementPositionId = false;
-    CGString m_strToolTipFontName;
-    float m_fToolTipDelay = 1.0f;
-    CGVector2 m_vToolTipDelta;
-    uint32_t m_dwToolTipFontColor = 0xFFFFFFFFu;
-    uint32_t m_dwToolTipBorderColor = 0xFF5B4129u;
-    uint32_t m_dwToolTipPaneColor = 0xA0000000u;
-    bool m_blToolTipDrawPane = true;
     int32_t m_nReserved = 0;
-    int32_t m_nToolTipMarginW = 10;
-    int32_t m_nToolTipMarginH = 2;
-    int32_t m_nToolTipPlacement = kPlacementTop;
-    bool m_blExecEventsOnlyVisible = false;
-    CGCountedRef<CGUIMessageArray> m_pOnChangeCmdMsgArray;
-    CGCountedRef<CGUIMessageArray> m_pOnAddElemCmdMsgArray;
-    CGCountedRef<CGUIMessageArray> m_pOnDelElemCmdMsgArray;
     bool m_blShowPlaces = false;
 
 private:
@@ -167,23 +126,12 @@ private:
     void Place(CGLevelObject* object, const CGVector2& centre, const CInventoryElement& element) const;
     void CollectByElement(uint32_t& signature);
     void CollectByOrder(uint32_t& signature);
-    void ContentChanged(uint32_t signature, int32_t countBefore);
     // The area's centre under the world (true) or local transform.
     CGVector2 AreaCentre(bool world);
-    void ClearHover();
-    // Hands the root frame back and lets go of the frame and the objects.
-    void DropFrame();
-    void RenderToolTip(CGERenderer* renderer);
+    void DropFrame() override;
 
     CGRefArray<CGLevelObject> m_arrPlaced{8};
     CGRefArray<CInventoryElement> m_arrElementPositions{8};
-    CGCountedRef<CGImgFontR> m_pToolTipFont;
-    CGString m_strToolTipText;
-    float m_fToolTipCountdown = 0.0f;
-    CGVector2 m_vToolTipPoint;
-    CGCountedRef<CGLevelObject> m_pHovered;
-    int32_t m_nSignature = 0;
-    CGNameHashCache m_NameHashes;
 };
 
 }  // namespace KV3

@@ -20,8 +20,6 @@ namespace {
 using CElement = CGUIPlaceableInventory3::CInventoryElement;
 
 constexpr const char16_t* kElements = u"m_arrElementPositions";
-constexpr const char16_t* kUIPlaceableInventory3RecordLists[] = {u"m_pOnChangeCmdMsgArray", u"m_pOnAddElemCmdMsgArray",
-                                      u"m_pOnDelElemCmdMsgArray"};
 
 bool IsElements(const char16_t* name) { return name && Str_Compare(name, kElements) == 0; }
 
@@ -176,13 +174,6 @@ const CPropertyRowTable& CGUIPlaceableInventory3::GetPropertyRows() {
     };
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
-}
-
-int32_t CGUIPlaceableInventory3::GetPropertyClassID(const char16_t* name) {
-    for (const char16_t* list : kUIPlaceableInventory3RecordLists) {
-        if (name && Str_Compare(name, list) == 0) return CGUIMessageArray::kClassID;
-    }
-    return CGUIBaseInventory3::GetPropertyClassID(name);
 }
 
 KV3_CONTROL_ENUM_DEFINITIONS(CGUIPlaceableInventory3, CGUIBaseInventory3, kInventory3Enums)

@@ -109,19 +109,7 @@ void CGUISilhouetteInventory3::LayoutPages() {
 }
 
 void CGUISilhouetteInventory3::ContentChanged(uint32_t signature, int32_t countBefore) {
-    const auto newSignature = static_cast<int32_t>(signature);
-    if (newSignature == m_nSignature) return;
-    if (newSignature == 0) {
-        PostOnEmpty();
-    } else {
-        ArmOnEmpty();
-    }
-    if (!m_blExecEventsOnlyVisible || IsVisible()) {
-        PostOnChange();
-        const bool grew = m_arrItems.GetCount() >= countBefore;
-        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
-    }
-    m_nSignature = newSignature;
+    PostItemsChange(signature, m_arrItems.GetCount() >= countBefore);
 }
 
 // ---- Cursor ----

@@ -9,6 +9,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
+#include "gamegui/ControlEnumSlots.h"
 #include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -325,13 +326,6 @@ void CGUITargetList3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
 
 KV3_SIGNATURE_BLOCK_DEFINITIONS(CGUITargetList3, CGUIControl3, GUIBlock_TargetList, m_dwHashCode)
 
-bool CGUITargetList3::HitTest(float x, float y, float*, bool visibleOnly) {
-    return InLocalRect(x, y, visibleOnly);
-}
-
-bool CGUITargetList3::GetRect(CGRect& out, bool world) {
-    TransformedArea(m_rcArea, out, world);
-    return true;
-}
+KV3_AREA_RECT_DEFINITIONS(CGUITargetList3, m_rcArea)
 
 }  // namespace KV3

@@ -1,5 +1,5 @@
 // The slot blocks the inventory controls share: the four enum answers (declared, and defined over
-// the class's table of choices) and the mouse button slots.
+// the class's table of choices), the mouse button slots and the rect of a control that is one area.
 #pragma once
 
 #include "scene/EventEditTables.h"
@@ -38,3 +38,15 @@
     int32_t OnRButtonDown(float x, float y, uint32_t keys) override;                                   \
     int32_t OnRButtonUp(float x, float y, uint32_t keys) override;                                     \
     int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+
+// The rect and the hit test of a control that is its area `Area` (a CGRect
+// member): the area under the world (or local) transform, and a point in
+// that local rect, edges included.
+#define KV3_AREA_RECT_DEFINITIONS(Class, Area)                                                         \
+    bool Class::HitTest(float x, float y, float*, bool visibleOnly) {                                  \
+        return InLocalRect(x, y, visibleOnly);                                                         \
+    }                                                                                                  \
+    bool Class::GetRect(CGRect& out, bool world) {                                                     \
+        TransformedArea(Area, out, world);                                                             \
+        return true;                                                                                   \
+    }

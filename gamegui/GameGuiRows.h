@@ -10,18 +10,29 @@
 
 namespace KV3 {
 
-// Rows of the table of `C` over fields of `Owner` (`C` itself or a base of it).
-template <class C, class Owner = C>
+// The class that declares the member a member pointer names.
+template <class Member>
+struct TGameGuiMemberOwner;
+template <class T, class Owner>
+struct TGameGuiMemberOwner<T Owner::*> {
+    using Type = Owner;
+};
+
+// Rows of the table of `C` over its fields, those of its bases included
+// (the row's functions take the class that declares the field).
+template <class C>
 struct TGameGuiRows {
     using R = TPropertyRows<C>;
 
-    template <uint32_t Owner::*Word>
+    template <auto Word>
     static constexpr SPropertyRow Color(const char16_t* name, const char16_t* caption) {
+        using Owner = typename TGameGuiMemberOwner<decltype(Word)>::Type;
         return R::template Access<nEPT_Color, TGUIColorRow<Owner, Word>::Get, TGUIColorRow<Owner, Word>::Set>(
             name, caption);
     }
-    template <CGCountedRef<CGUIMessageArray> Owner::*Held>
+    template <auto Held>
     static constexpr SPropertyRow List(const char16_t* name, const char16_t* caption) {
+        using Owner = typename TGameGuiMemberOwner<decltype(Held)>::Type;
         return R::template Custom<nEPT_Object, TGUIObjectRow<Owner, CGUIMessageArray, Held>::Get>(name, caption);
     }
 

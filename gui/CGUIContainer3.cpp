@@ -262,22 +262,8 @@ void CGUIContainer3::RecalcRect() {
 bool CGUIContainer3::Realign() {
     ForEachChild([](CGUIControl3& child) { child.Realign(); });
     RecalcRect();
-    if (m_nAligmentType == GUIAlignType_None) return false;
-    CGMatrix toReference;
-    GetLocalTransform(toReference);
-    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
-        CGMatrix parentWorld;
-        PeekParent()->GetWorldTransform(parentWorld);
-        toReference.MultiplyInPlace(parentWorld);
-    }
-    CGRect placed;
-    CGRect::TransformBoundsKeepZ(placed, m_rcContainerRect, toReference);
-    CGRect aligned;
-    CalcAlignedRect(placed, aligned);
-    CGMatrix back = toReference;
-    back.Invert();
     CGRect local;
-    CGRect::TransformBoundsKeepZ(local, aligned, back);
+    if (!AlignedArea(m_rcContainerRect, local)) return false;
     m_vAlignOffset.x += (local.left + local.right) * 0.5f - (m_rcContainerRect.left + m_rcContainerRect.right) * 0.5f;
     m_vAlignOffset.y += (local.top + local.bottom) * 0.5f - (m_rcContainerRect.top + m_rcContainerRect.bottom) * 0.5f;
     return true;

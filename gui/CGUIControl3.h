@@ -253,6 +253,11 @@ public:
     // The aligned form of `in` against the reference rect; false (out
     // untouched) without an alignment type.
     bool CalcAlignedRect(const CGRect& in, CGRect& out);
+    // A rect of the control's own space aligned: taken through the local
+    // transform (and the parent's world transform for the screen
+    // alignment), aligned there and taken back, z kept. False (out
+    // untouched) without an alignment type.
+    bool AlignedArea(const CGRect& area, CGRect& out);
     // The manager's screen rect; false without a manager.
     bool GetScreenRect(CGRect& out);
     CGUIControl3* PeekToolTipBalloon() const { return m_pSysToolTipBalon.Peek(); }

@@ -149,6 +149,25 @@ bool CGUIControl3::CalcAlignedRect(const CGRect& in, CGRect& out) {
     return true;
 }
 
+bool CGUIControl3::AlignedArea(const CGRect& area, CGRect& out) {
+    if (m_nAligmentType == GUIAlignType_None) return false;
+    CGMatrix toReference;
+    GetLocalTransform(toReference);
+    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
+        CGMatrix parentWorld;
+        PeekParent()->GetWorldTransform(parentWorld);
+        toReference.MultiplyInPlace(parentWorld);
+    }
+    CGRect placed;
+    CGRect::TransformBoundsKeepZ(placed, area, toReference);
+    CGRect aligned;
+    CalcAlignedRect(placed, aligned);
+    CGMatrix back = toReference;
+    back.Invert();
+    CGRect::TransformBoundsKeepZ(out, aligned, back);
+    return true;
+}
+
 bool CGUIControl3::InitAlignmentShift() {
     if (m_nAligmentType == GUIAlignType_None) return false;
     CGRect ref;

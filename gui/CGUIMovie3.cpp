@@ -188,21 +188,8 @@ bool CGUIMovie3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) 
 // ---- Layout and drawing ----
 
 bool CGUIMovie3::Realign() {
-    if (!CGUIControl3::Realign()) return false;
-    CGMatrix toReference;
-    GetLocalTransform(toReference);
-    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
-        CGMatrix parentWorld;
-        PeekParent()->GetWorldTransform(parentWorld);
-        toReference.MultiplyInPlace(parentWorld);
-    }
-    CGRect placed = m_rcArea;
-    placed.TransformBounds(toReference);
-    CGRect aligned = placed;
-    CalcAlignedRect(placed, aligned);
-    CGMatrix back = toReference;
-    back.Invert();
-    aligned.TransformBounds(back);
+    CGRect aligned;
+    if (!AlignedArea(m_rcArea, aligned)) return false;
     SetArea(aligned);
     if (m_dwMovieFlags & kKeepAspect) {
         const float w = m_rcArea.right - m_rcArea.left;

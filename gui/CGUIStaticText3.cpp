@@ -108,22 +108,8 @@ bool CGUIStaticText3::GetRect(CGRect& out, bool world) {
 }
 
 bool CGUIStaticText3::Realign() {
-    if (m_nAligmentType == GUIAlignType_None) return false;
-    CGMatrix toReference;
-    GetLocalTransform(toReference);
-    if (m_nAligmentType == GUIAlignType_Screen && PeekParent()) {
-        CGMatrix parentWorld;
-        PeekParent()->GetWorldTransform(parentWorld);
-        toReference.MultiplyInPlace(parentWorld);
-    }
-    CGRect placed;
-    CGRect::TransformBoundsKeepZ(placed, m_rcTextArea, toReference);
-    CGRect aligned;
-    CalcAlignedRect(placed, aligned);
-    CGMatrix back = toReference;
-    back.Invert();
     CGRect local;
-    CGRect::TransformBoundsKeepZ(local, aligned, back);
+    if (!AlignedArea(m_rcTextArea, local)) return false;
     SetTextArea(local);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "render/CGImgFontR.h"
 #include "scene/CGLogicVM.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
+#include "tests/gamegui/SmallFontKit.h"
 #include "tests/gui/GuiFontSupport.h"
 #include "tests/support/RendererTest.h"
 
@@ -236,24 +237,10 @@ TEST_F(BarInput, LevelCleanUpBeforeTheBarIsHarmless) {
 
 // The tooltip pane against a font: centred on the point, pushed right to
 // the bar's left edge.
-class BarToolTip : public kv3test::RendererTest {
-protected:
-    void SetUp() override {
-        RendererTest::SetUp();
-        ASSERT_NE(Create(), nullptr);
-        font.reset(guitest::NewSmallFont(renderer.get()));
-        ASSERT_NE(font.get(), nullptr);
-    }
-    Held<CGImgFontR> font;
-};
+class BarToolTip : public gameguitest::ToolTipPaneTest {};
 
 TEST_F(BarToolTip, ThePaneIsPushedRightAtTheAreasEdge) {
-    Held<CGUIManager3> manager(new CGUIManager3());
-    ASSERT_TRUE(manager->Init(nullptr, renderer.get()));
     manager->PeekStringTable()->SetString(u"a", u"Apple");
-    Held<CGUIWnd3> window(new CGUIWnd3());
-    ASSERT_TRUE(manager->AddWindow(window.get()));
-    SLevel scene;
     auto* bar = guitest::Adopt(window.get(), new CGUIInventory3());
     bar->m_rcArea = {0.0f, 0.0f, 100.0f, 40.0f, 0.0f};
     bar->m_nInventoryCategory = 2;
@@ -275,7 +262,6 @@ TEST_F(BarToolTip, ThePaneIsPushedRightAtTheAreasEdge) {
     EXPECT_EQ(pane.right, 2.0f * halfW);
     EXPECT_EQ(point.x, halfW);
     EXPECT_EQ(pane.bottom - pane.top, 2.0f * (8.0f + 2.0f));
-    manager->CleanUp();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "scene/CGLogicVM.h"
 #include "foundation/CStrLocTable.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
+#include "tests/gamegui/SmallFontKit.h"
 #include "tests/gui/GuiFontSupport.h"
 #include "tests/support/RendererTest.h"
 
@@ -273,24 +274,10 @@ TEST(SecondInventories, LevelCleanUpBeforeTheControlIsHarmless) {
 
 // The tooltip pane against a real font: pushed right to the area's left
 // edge; the red places under the local transform.
-class PlaceableDrawing : public kv3test::RendererTest {
-protected:
-    void SetUp() override {
-        RendererTest::SetUp();
-        ASSERT_NE(Create(), nullptr);
-        font.reset(guitest::NewSmallFont(renderer.get()));
-        ASSERT_NE(font.get(), nullptr);
-    }
-    Held<CGImgFontR> font;
-};
+class PlaceableDrawing : public gameguitest::ToolTipPaneTest {};
 
 TEST_F(PlaceableDrawing, ThePaneIsPushedRightToTheAreasLeftEdge) {
-    Held<CGUIManager3> manager(new CGUIManager3());
-    ASSERT_TRUE(manager->Init(nullptr, renderer.get()));
     manager->PeekStringTable()->SetString(u"apple", u"Apple");
-    Held<CGUIWnd3> window(new CGUIWnd3());
-    ASSERT_TRUE(manager->AddWindow(window.get()));
-    SLevel scene;
     auto* control = guitest::Adopt(window.get(), new CGUIPlaceableInventory3());
     control->m_rcArea = {10.0f, 0.0f, 110.0f, 60.0f, 0.0f};
     control->AddElement(-45.0f, 0.0f, u"a");
@@ -312,7 +299,6 @@ TEST_F(PlaceableDrawing, ThePaneIsPushedRightToTheAreasLeftEdge) {
     control->m_rcArea.left = 15.0f - halfW - 1.0f;
     ASSERT_TRUE(control->GetToolTipPane(pane, point));
     EXPECT_EQ(pane.left, 15.0f - halfW);
-    manager->CleanUp();
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include "render/CGImgFontR.h"
 #include "scene/CGTargetString.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
-#include "tests/gui/GuiFontSupport.h"
-#include "tests/support/RendererTest.h"
+#include "tests/gamegui/SmallFontKit.h"
 
 namespace KV3 {
 namespace {
@@ -19,13 +18,10 @@ using gameguitest::SLevel;
 // A list with the small font (line height 16, glyphs 6 wide and a spacing
 // of 1) over {0, 0, 200, 100}, a level with two targets "a" and "b" (b the
 // newer, first) and a recording handler.
-class TargetList : public kv3test::RendererTest {
+class TargetList : public gameguitest::SmallFontTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
-        ASSERT_NE(Create(), nullptr);
-        font.reset(guitest::NewSmallFont(renderer.get()));
-        ASSERT_NE(font.get(), nullptr);
+        SmallFontTest::SetUp();
         list->SetFont(font.get());
         list->m_rcArea = {0.0f, 0.0f, 200.0f, 100.0f, 0.0f};
         list->TakeAreaWidth();
@@ -39,7 +35,7 @@ protected:
     void TearDown() override {
         list->SetHandler(nullptr);
         list->Clear();
-        RendererTest::TearDown();
+        SmallFontTest::TearDown();
     }
     void AddTarget(const char16_t* id, const char16_t* text) {
         Held<CGTargetString> target(new CGTargetString(id));
@@ -67,7 +63,6 @@ protected:
         return seen;
     }
 
-    Held<CGImgFontR> font;
     SLevel scene;
     Held<CGUITargetList3> list{new CGUITargetList3()};
     guitest::CRecordingHandler handler;

@@ -3,7 +3,6 @@
 // back and compared with a tolerance.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "gamegui/CGUIInventory3.h"
@@ -13,8 +12,8 @@
 #include "scene/CGTargetString.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
 #include "tests/gui/GuiFontSupport.h"
+#include "tests/gui/GuiPixelKit.h"
 #include "tests/render/FontRendererTestSupport.h"
-#include "tests/render/TextureTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -26,25 +25,13 @@ using gameguitest::CItem;
 using gameguitest::Held;
 using gameguitest::SLevel;
 
-class GameGuiGl : public kv3test::TextureTest {
+class GameGuiGl : public guitest::GuiPixelTest {
 protected:
     void SetUp() override {
-        TextureTest::SetUp();
-        // The fonts draw through the text effect, which the data folder holds.
-        std::error_code error;
-        std::filesystem::copy_file(kv3test::TextEffectSource(), folder.Path() + "/text_render.fxo", error);
-        ASSERT_TRUE(folder.Exists("text_render.fxo")) << "no text effect at " << kv3test::TextEffectSource();
-        UseGlPixelWindow(kWidth, kHeight);
-        if (IsSkipped()) return;
-        ASSERT_TRUE(Create());
-        gui->Init(nullptr, renderer.get());
+        GuiPixelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(kv3test::CopyTextEffect(folder));
+        SetUpWindow(kWidth, kHeight);
     }
-    void TearDown() override {
-        if (!IsSkipped()) gui->CleanUp();
-        TextureTest::TearDown();
-    }
-
-    Held<CGUIManager3> gui{new CGUIManager3()};
 };
 
 TEST_F(GameGuiGl, ABarOfThreeItemsAndATargetList) {
@@ -78,14 +65,7 @@ TEST_F(GameGuiGl, ABarOfThreeItemsAndATargetList) {
     bar->Rebuild();
     ASSERT_EQ(list->GetEntryCount(), 1);
 
-    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
-    ASSERT_TRUE(renderer->BeginScene());
-    ASSERT_TRUE(gui->Render());
-    ASSERT_TRUE(renderer->EndScene());
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    ASSERT_NO_FATAL_FAILURE(DrawGui());
     struct Probe {
         uint32_t x, y, colour;
     } probes[] = {
@@ -95,13 +75,13 @@ TEST_F(GameGuiGl, ABarOfThreeItemsAndATargetList) {
         {100, 55, 0x000000u},                                           // right of the text
     };
     for (const Probe& p : probes) {
-        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), p.colour, 3))
-            << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y);
+        EXPECT_TRUE(kv3test::NearColour(Rgb(p.x, p.y), p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << Rgb(p.x, p.y);
     }
     // "1) A" in the white glyph boxes of the small font, on the list's line.
     int white = 0;
     for (uint32_t y = 40; y < 60; ++y) {
-        for (uint32_t x = 0; x < 40; ++x) white += kv3test::NearColour(rgb(x, y), 0xFFFFFFu, 3) ? 1 : 0;
+        for (uint32_t x = 0; x < 40; ++x) white += kv3test::NearColour(Rgb(x, y), 0xFFFFFFu, 3) ? 1 : 0;
     }
     EXPECT_GE(white, 3 * 6 * 8) << "the numbered line is not drawn";
     window->AttachLevel(nullptr);
@@ -134,13 +114,7 @@ TEST_F(GameGuiGl, TheTargetListsBackgroundTakesNinePiecesOfItsTexture) {
     ASSERT_NE(list->PeekBackTexture(), nullptr);
     list->SetTargetSource(scene.level.get());
 
-    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
-    ASSERT_TRUE(renderer->BeginScene());
-    ASSERT_TRUE(gui->Render());
-    ASSERT_TRUE(renderer->EndScene());
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    ASSERT_NO_FATAL_FAILURE(DrawGui());
     // The area spans x 20-100 and the line y 44-60; the border 16 around.
     struct Probe {
         uint32_t x, y, i, j;
@@ -150,10 +124,10 @@ TEST_F(GameGuiGl, TheTargetListsBackgroundTakesNinePiecesOfItsTexture) {
     };
     for (const Probe& p : probes) {
         const uint32_t expected = CellColour(p.i, p.j) & 0x00FFFFFFu;
-        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), expected, 3))
-            << p.x << "," << p.y << ": " << std::hex << rgb(p.x, p.y) << " for cell " << p.i << "," << p.j;
+        EXPECT_TRUE(kv3test::NearColour(Rgb(p.x, p.y), expected, 3))
+            << p.x << "," << p.y << ": " << std::hex << Rgb(p.x, p.y) << " for cell " << p.i << "," << p.j;
     }
-    EXPECT_TRUE(kv3test::NearColour(rgb(60, 84), 0x000000u, 3)) << "below the border";
+    EXPECT_TRUE(kv3test::NearColour(Rgb(60, 84), 0x000000u, 3)) << "below the border";
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "gui/CGUIBalonMsg3.h"
 #include "tests/gui/GuiManagerTestSupport.h"
+#include "tests/gui/GuiPixelKit.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/render/TextureTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -19,27 +19,18 @@ constexpr uint32_t kHeight = 48;
 
 using kv3test::Counted;
 
-class GuiBalloonGl : public kv3test::TextureTest {
+class GuiBalloonGl : public guitest::GuiPixelTest {
 protected:
     void SetUp() override {
-        TextureTest::SetUp();
+        GuiPixelTest::SetUp();
         folder.WriteBytes("tiles.png", kv3test::PngBytes(64, 64, [](uint32_t x, uint32_t y) {
                               const uint32_t column = x / 16, row = y / 16;
                               if (column == 1 && row == 1) return 0xFF00FF00u;
                               if (column < 3 && row < 3) return 0xFFFF0000u;
                               return 0xFF0000FFu;
                           }));
-        UseGlPixelWindow(kWidth, kHeight);
-        if (IsSkipped()) return;
-        ASSERT_TRUE(Create());
-        gui->Init(nullptr, renderer.get());
+        SetUpWindow(kWidth, kHeight);
     }
-    void TearDown() override {
-        gui->CleanUp();
-        TextureTest::TearDown();
-    }
-
-    Counted<CGUIManager3> gui{new CGUIManager3()};
 };
 
 TEST_F(GuiBalloonGl, TheFrameSurroundsTheBody) {
@@ -59,14 +50,7 @@ TEST_F(GuiBalloonGl, TheFrameSurroundsTheBody) {
     ASSERT_NE(balloon->PeekTexture(), nullptr);
     ASSERT_EQ(balloon->GetBodyRect(), (CGRect{-16, -8, 16, 8, 0}));
 
-    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
-    ASSERT_TRUE(renderer->BeginScene());
-    ASSERT_TRUE(gui->Render());
-    ASSERT_TRUE(renderer->EndScene());
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    ASSERT_NO_FATAL_FAILURE(DrawGui());
     struct Probe {
         uint32_t x, y, colour;
     };
@@ -80,8 +64,8 @@ TEST_F(GuiBalloonGl, TheFrameSurroundsTheBody) {
         {56, 40, 0xFF0000u},  // the opposite corner
     };
     for (const Probe& p : probes) {
-        EXPECT_TRUE(kv3test::NearColour(rgb(p.x, p.y), p.colour, 8)) << p.x << "," << p.y << ": " << std::hex
-                                                                      << rgb(p.x, p.y);
+        EXPECT_TRUE(kv3test::NearColour(Rgb(p.x, p.y), p.colour, 8)) << p.x << "," << p.y << ": " << std::hex
+                                                                      << Rgb(p.x, p.y);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "gui/CGUIFillButton3.h"
 #include "tests/gui/GuiManagerTestSupport.h"
-#include "tests/render/TextureTestSupport.h"
+#include "tests/gui/GuiPixelKit.h"
 
 namespace KV3 {
 namespace {
@@ -17,26 +17,17 @@ constexpr uint32_t kHeight = 32;
 
 using kv3test::Counted;
 
-class GuiFillButtonGl : public kv3test::TextureTest {
+class GuiFillButtonGl : public guitest::GuiPixelTest {
 protected:
     void SetUp() override {
-        TextureTest::SetUp();
+        GuiPixelTest::SetUp();
         // Normal red, MouseOver green, MousePressed blue, Disabled white.
         folder.WriteBytes("quads.png", kv3test::PngBytes(8, 8, [](uint32_t x, uint32_t y) {
                               if (y < 4) return x < 4 ? 0xFFFF0000u : 0xFF00FF00u;
                               return x < 4 ? 0xFF0000FFu : 0xFFFFFFFFu;
                           }));
-        UseGlPixelWindow(kWidth, kHeight);
-        if (IsSkipped()) return;
-        ASSERT_TRUE(Create());
-        gui->Init(nullptr, renderer.get());
+        SetUpWindow(kWidth, kHeight);
     }
-    void TearDown() override {
-        gui->CleanUp();
-        TextureTest::TearDown();
-    }
-
-    Counted<CGUIManager3> gui{new CGUIManager3()};
 };
 
 TEST_F(GuiFillButtonGl, HalfFilledFromTheLeft) {
@@ -52,21 +43,14 @@ TEST_F(GuiFillButtonGl, HalfFilledFromTheLeft) {
     button->SetFillProgress(5.0f, 10.0f);
     ASSERT_EQ(button->GetStateFlags(), uint32_t{GUICtrlState_Disabled});
 
-    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
-    ASSERT_TRUE(renderer->BeginScene());
-    ASSERT_TRUE(gui->Render());
-    ASSERT_TRUE(renderer->EndScene());
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    ASSERT_NO_FATAL_FAILURE(DrawGui());
     // Away from the quadrants' edges, where the filter mixes neighbours:
     // red at 0.8 over white, 255, 51, 51, then white.
     for (auto [x, y] : {std::pair{12u, 12u}, std::pair{16u, 16u}, std::pair{24u, 20u}}) {
-        EXPECT_TRUE(kv3test::NearColour(rgb(x, y), 0xFF3333u, 3)) << x << "," << y << ": " << std::hex << rgb(x, y);
+        EXPECT_TRUE(kv3test::NearColour(Rgb(x, y), 0xFF3333u, 3)) << x << "," << y << ": " << std::hex << Rgb(x, y);
     }
     for (auto [x, y] : {std::pair{40u, 12u}, std::pair{48u, 16u}, std::pair{52u, 20u}}) {
-        EXPECT_TRUE(kv3test::NearColour(rgb(x, y), 0xFFFFFFu, 3)) << x << "," << y << ": " << std::hex << rgb(x, y);
+        EXPECT_TRUE(kv3test::NearColour(Rgb(x, y), 0xFFFFFFu, 3)) << x << "," << y << ": " << std::hex << Rgb(x, y);
     }
 }
 

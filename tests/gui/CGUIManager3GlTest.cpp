@@ -4,15 +4,14 @@
 // and compared with a tolerance.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "foundation/CStrLocTable.h"
 #include "gui/CGUIStaticText3.h"
 #include "tests/gui/GuiFontSupport.h"
 #include "tests/gui/GuiManagerTestSupport.h"
+#include "tests/gui/GuiPixelKit.h"
 #include "tests/render/FontRendererTestSupport.h"
-#include "tests/render/TextureTestSupport.h"
 
 namespace KV3 {
 namespace {
@@ -22,24 +21,19 @@ constexpr uint32_t kHeight = 32;
 
 using kv3test::Counted;
 
-class GuiManagerGl : public kv3test::TextureTest {
+class GuiManagerGl : public guitest::GuiPixelTest {
 protected:
     void SetUp() override {
-        TextureTest::SetUp();
-        std::error_code error;
-        std::filesystem::copy_file(kv3test::TextEffectSource(), folder.Path() + "/text_render.fxo", error);
-        ASSERT_TRUE(folder.Exists("text_render.fxo")) << "no text effect at " << kv3test::TextEffectSource();
-        UseGlPixelWindow(kWidth, kHeight);
+        GuiPixelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(kv3test::CopyTextEffect(folder));
+        SetUpWindow(kWidth, kHeight);
         if (IsSkipped()) return;
-        ASSERT_TRUE(Create());
         font.reset(guitest::NewSmallFont(renderer.get()));
         ASSERT_NE(font.get(), nullptr);
-        gui->Init(nullptr, renderer.get());
     }
     void TearDown() override {
-        gui->CleanUp();
         font.reset();
-        TextureTest::TearDown();
+        GuiPixelTest::TearDown();
     }
 
     // A window holding one static text with a box in the colour given.
@@ -59,7 +53,6 @@ protected:
     }
 
     Counted<CGImgFontR> font;
-    Counted<CGUIManager3> gui{new CGUIManager3()};
 };
 
 TEST_F(GuiManagerGl, AShadedWindowWithAStaticTextOverAClearedTarget) {
@@ -74,27 +67,19 @@ TEST_F(GuiManagerGl, AShadedWindowWithAStaticTextOverAClearedTarget) {
     const int32_t widest = text->GetTextBlock().GetWidestLine();
     ASSERT_GT(widest, 0);
 
-    ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
-    ASSERT_TRUE(renderer->BeginScene());
-    ASSERT_TRUE(gui->Render());
-    ASSERT_TRUE(gui->RenderSystemTopmost());
-    ASSERT_TRUE(renderer->EndScene());
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
-    const auto rgb = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] & 0x00FFFFFFu; };
+    ASSERT_NO_FATAL_FAILURE(DrawGui(true));
 
     // White dimmed by black at alpha 176: 255 x (1 - 176 / 255) = 79.
     for (auto [x, y] : {std::pair{1u, 1u}, std::pair{60u, 2u}, std::pair{2u, 30u}, std::pair{62u, 30u}}) {
-        EXPECT_TRUE(kv3test::NearColour(rgb(x, y), 0x4F4F4Fu, 2)) << x << "," << y;
+        EXPECT_TRUE(kv3test::NearColour(Rgb(x, y), 0x4F4F4Fu, 2)) << x << "," << y;
     }
     // The box: green from 4 to 8 + widest + 4 across, 4 to 28 down.
     const uint32_t boxRight = static_cast<uint32_t>(8 + widest + 4);
-    EXPECT_TRUE(kv3test::NearColour(rgb(5, 20), 0x00FF00u, 2));
-    EXPECT_TRUE(kv3test::NearColour(rgb(boxRight - 2, 26), 0x00FF00u, 2));
-    EXPECT_TRUE(kv3test::NearColour(rgb(boxRight + 2, 20), 0x4F4F4Fu, 2)) << "the box hugs the text";
+    EXPECT_TRUE(kv3test::NearColour(Rgb(5, 20), 0x00FF00u, 2));
+    EXPECT_TRUE(kv3test::NearColour(Rgb(boxRight - 2, 26), 0x00FF00u, 2));
+    EXPECT_TRUE(kv3test::NearColour(Rgb(boxRight + 2, 20), 0x4F4F4Fu, 2)) << "the box hugs the text";
     // The glyph of 'h': white cells over the box.
-    EXPECT_TRUE(kv3test::NearColour(rgb(10, 11), 0xFFFFFFu, 2));
+    EXPECT_TRUE(kv3test::NearColour(Rgb(10, 11), 0xFFFFFFu, 2));
 }
 
 }  // namespace

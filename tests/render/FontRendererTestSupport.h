@@ -101,15 +101,20 @@ inline KV3::CGImgFontR* NewDrawableFont(KV3::CGERenderer* renderer, const TestFo
     return nullptr;
 }
 
+// Puts the text effect, through which fonts draw, into the data folder.
+inline void CopyTextEffect(TempFolder& folder) {
+    std::error_code error;
+    std::filesystem::copy_file(TextEffectSource(), folder.Path() + "/text_render.fxo", error);
+    ASSERT_TRUE(folder.Exists("text_render.fxo")) << "no text effect at " << TextEffectSource();
+}
+
 // A renderer over a data folder holding the text effect, and drawable fonts
 // made from font files written by the test writer.
 class FontRendererTest : public TextureTest {
 protected:
     void SetUp() override {
         TextureTest::SetUp();
-        std::error_code error;
-        std::filesystem::copy_file(TextEffectSource(), folder.Path() + "/text_render.fxo", error);
-        ASSERT_TRUE(folder.Exists("text_render.fxo")) << "no text effect at " << TextEffectSource();
+        ASSERT_NO_FATAL_FAILURE(CopyTextEffect(folder));
     }
     void TearDown() override {
         for (KV3::CRefCounter* object : m_objects) object->Release();

@@ -1,0 +1,72 @@
+// What the inventories laying a frame's objects of one category out in an area share: the area, the
+// category, the content signature and the OnChange, OnAddElem and OnDelElem lists with when they post.
+#pragma once
+#include <cstdint>
+
+#include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
+#include "gamegui/CGNameHashCache.h"
+#include "gamegui/CGUIBaseInventory3.h"
+
+namespace KV3 {
+
+// The base of the inventory bar, the character box and the placeable
+// inventory. Every rebuild sums the CRC-32 hashes of the shown objects'
+// names; when the sum changes the content lists are posted (see
+// PostItemsChange). The fields are read and written by each control's own
+// record part, in its own order.
+class CGUIItemInventory3 : public CGUIBaseInventory3 {
+public:
+    static constexpr int32_t kViewModeInventory = 2;
+    // The flags of an object fading out: it keeps its place.
+    static constexpr uint32_t kFadingOutFlags = 0x12000000u;
+
+    int32_t GetSignature() const { return m_nSignature; }
+    // Posts the OnChange list, unless only a visible control posts and this
+    // one is hidden.
+    virtual void PostOnChange();
+
+    // ---- CGUIControl3 ----
+    // The content lists are message arrays.
+    int32_t GetPropertyClassID(const char16_t* name) override;
+    void Clear() override;
+    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
+    bool GetRect(CGRect& out, bool world) override;
+    // The releases and the right press go on to the frame at FramePoint.
+    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
+
+    CGRect m_rcArea;
+    int32_t m_nInventoryCategory = 0;
+    bool m_blExecEventsOnlyVisible = false;
+    CGCountedRef<CGUIMessageArray> m_pOnChangeCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnAddElemCmdMsgArray;
+    CGCountedRef<CGUIMessageArray> m_pOnDelElemCmdMsgArray;
+
+protected:
+    // A control of `kind` whose ID starts with `idPrefix`, showing objects
+    // of `category`, wanting updates, with empty content lists.
+    CGUIItemInventory3(int32_t kind, const char16_t* idPrefix, int32_t category);
+
+    // A point of the mouse in the frame's space: GameGui_MapPoint unless
+    // the control places its frame otherwise.
+    virtual CGVector2 FramePoint(float x, float y);
+    // ToFrame at FramePoint.
+    int32_t FramePointToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // The area, the category, the visibility rule and the content lists of
+    // another control.
+    void CopyItemFields(const CGUIItemInventory3& other);
+    // After a rebuild whose content has the name signature `signature`:
+    // nothing when the stored one holds it already; else the OnEmpty
+    // messages are posted (no content) or armed, PostOnChange and then the
+    // add list (`grew`) or the remove list are posted unless only a visible
+    // control posts and this one is hidden, and the signature is stored.
+    // True when it changed.
+    bool PostItemsChange(uint32_t signature, bool grew);
+
+    int32_t m_nSignature = 0;
+    CGNameHashCache m_NameHashes;
+};
+
+}  // namespace KV3
