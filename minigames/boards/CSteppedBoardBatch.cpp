@@ -53,6 +53,13 @@ bool Overlap(const CGRect& a, const CGRect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// The box of the line between two points, as far as its pixels reach.
+CGRect LineBox(const CVertexCT1& from, const CVertexCT1& to) {
+    const CGRect ends{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y),
+                      0.0f};
+    return Widened(ends, kLineReach);
+}
+
 }  // namespace
 
 void CSteppedBoardBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* look, float alpha, const CGMatrix& place) {
@@ -88,22 +95,24 @@ void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR
 }
 
 void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMatrix& place) {
-    CVertexCT1 lines[8];
+    CVertexCT1 lines[2 * kFrameLines];
     RectFrameLines(rect, color, lines);
+    // Each line starts where the one before it ends, so their starts are
+    // the corners.
+    SFrame frame{};
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    CGRect corners{kHuge, kHuge, -kHuge, -kHuge, 0.0f};
+    for (int32_t k = 0; k < kFrameLines; ++k) {
+        const CVertexCT1 corner = CGERGeometryBatch::Carried(lines[2 * k], place);
+        frame.corners[k] = corner;
+        corners = {std::min(corners.left, corner.x), std::min(corners.top, corner.y), std::max(corners.right, corner.x),
+                   std::max(corners.bottom, corner.y), 0.0f};
+    }
     CGColor look;
     CGColor::FromARGB(look, color);
-    for (int32_t i = 0; i < 8; i += 2) {
-        AddLine(CGERGeometryBatch::Carried(lines[i], place), CGERGeometryBatch::Carried(lines[i + 1], place), look);
-    }
-}
-
-void CSteppedBoardBatch::AddLine(const CVertexCT1& from, const CVertexCT1& to, const CGColor& look) {
-    const CGRect ends{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y),
-                      0.0f};
     m_pieces.push_back(
-        {nullptr, look, Widened(ends, kLineReach), 0, static_cast<uint32_t>(m_lineVertices.size()), EKind::kLine});
-    m_lineVertices.push_back(from);
-    m_lineVertices.push_back(to);
+        {nullptr, look, Widened(corners, kLineReach), 0, static_cast<uint32_t>(m_frames.size()), EKind::kFrame});
+    m_frames.push_back(frame);
 }
 
 void CSteppedBoardBatch::AddRect(const CGRect& rect, uint32_t color) {
@@ -164,34 +173,71 @@ int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) c
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
-int32_t CSteppedBoardBatch::LevelOf(const SPiece& piece, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const {
-    int32_t level = 0;
+CSteppedBoardBatch::SParts CSteppedBoardBatch::PartsOf(const SPiece& piece) const {
+    SParts parts{};
+    if (piece.kind != EKind::kFrame) {
+        parts.boxes[0] = piece.box;
+        parts.levels[0] = piece.level;
+        parts.count = 1;
+        return parts;
+    }
+    const SFrame& frame = m_frames[piece.shape];
+    for (int32_t k = 0; k < kFrameLines; ++k) {
+        parts.boxes[k] = LineBox(frame.corners[k], frame.corners[(k + 1) % kFrameLines]);
+        parts.levels[k] = frame.levels[k];
+    }
+    parts.count = kFrameLines;
+    return parts;
+}
+
+int32_t CSteppedBoardBatch::PartLevel(const SPiece& piece, uint32_t part) const {
+    return piece.kind == EKind::kFrame ? m_frames[piece.shape].levels[part] : piece.level;
+}
+
+void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, int32_t c0, int32_t c1, int32_t r0,
+                                 int32_t r1) const {
     for (int32_t r = r0; r <= r1; ++r) {
         for (int32_t c = c0; c <= c1; ++c) {
             const auto cell = static_cast<size_t>(r * m_nCols + c);
-            // Nothing entered here could lift the level further.
-            if (m_tops[cell] <= level) continue;
-            level = LevelAbove(piece, m_heads[2 * cell], level);
-            // Flat pieces of a flat piece's own look leave its level alone.
+            // Nothing entered here could lift a level further.
+            if (m_tops[cell] <= Lowest(parts)) continue;
+            LevelAbove(piece, parts, m_heads[2 * cell]);
+            // Flat pieces of a flat piece's own look leave its levels alone.
             const int32_t flat = m_flatLooks[cell];
             if (IsFlat(piece) && (flat == kNoFlatLook || (flat >= 0 && SameLook(m_pieces[flat], piece)))) continue;
-            level = LevelAbove(piece, m_heads[2 * cell + 1], level);
+            LevelAbove(piece, parts, m_heads[2 * cell + 1]);
         }
     }
-    return level;
 }
 
-int32_t CSteppedBoardBatch::LevelAbove(const SPiece& piece, int32_t head, int32_t level) const {
+void CSteppedBoardBatch::LevelAbove(const SPiece& piece, SParts& parts, int32_t head) const {
     for (int32_t at = head; at >= 0;) {
         const SLink& link = m_links[static_cast<size_t>(at)];
         at = link.next;
         const SPiece& earlier = m_pieces[link.piece];
-        if (earlier.level < level || !Overlap(earlier.box, piece.box)) continue;
+        if (earlier.level < Lowest(parts) || !Overlap(earlier.box, piece.box)) continue;
         const bool sameLook = SameLook(earlier, piece);
         if (sameLook && IsFlat(piece)) continue;
-        level = std::max(level, sameLook ? earlier.level : earlier.level + 1);
+        LiftAbove(earlier, parts, sameLook ? 0 : 1);
     }
-    return level;
+}
+
+void CSteppedBoardBatch::LiftAbove(const SPiece& earlier, SParts& parts, int32_t lift) const {
+    if (earlier.kind != EKind::kFrame) {
+        // A piece of one part is its box, which overlaps the piece's box.
+        for (int32_t i = 0; i < parts.count; ++i) {
+            if (parts.count > 1 && !Overlap(earlier.box, parts.boxes[i])) continue;
+            parts.levels[i] = std::max(parts.levels[i], earlier.level + lift);
+        }
+        return;
+    }
+    const SFrame& frame = m_frames[earlier.shape];
+    for (int32_t k = 0; k < kFrameLines; ++k) {
+        const CGRect line = LineBox(frame.corners[k], frame.corners[(k + 1) % kFrameLines]);
+        for (int32_t i = 0; i < parts.count; ++i) {
+            if (Overlap(line, parts.boxes[i])) parts.levels[i] = std::max(parts.levels[i], frame.levels[k] + lift);
+        }
+    }
 }
 
 void CSteppedBoardBatch::Enter(uint32_t index, size_t cell) {
@@ -213,26 +259,38 @@ void CSteppedBoardBatch::Enter(uint32_t index, size_t cell) {
 void CSteppedBoardBatch::PlaceInLevels() {
     BeginGrid();
     int32_t levels = 0;
+    size_t partCount = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         SPiece& piece = m_pieces[i];
         const int32_t c0 = GridCell(piece.box.left, m_bounds.left, m_nCols);
         const int32_t c1 = GridCell(piece.box.right, m_bounds.left, m_nCols);
         const int32_t r0 = GridCell(piece.box.top, m_bounds.top, m_nRows);
         const int32_t r1 = GridCell(piece.box.bottom, m_bounds.top, m_nRows);
-        piece.level = LevelOf(piece, c0, c1, r0, r1);
+        SParts parts = PartsOf(piece);
+        LevelOf(piece, parts, c0, c1, r0, r1);
+        piece.level = *std::max_element(parts.levels, parts.levels + parts.count);
+        if (piece.kind == EKind::kFrame) std::copy_n(parts.levels, kFrameLines, m_frames[piece.shape].levels);
         levels = std::max(levels, piece.level + 1);
+        partCount += static_cast<size_t>(parts.count);
         for (int32_t r = r0; r <= r1; ++r) {
             for (int32_t c = c0; c <= c1; ++c) Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
         }
     }
-    // Level by level, pieces of a level in queue order: counted out by
+    // Level by level, parts of a level in queue order: counted out by
     // level, as the levels are few.
     m_levelStarts.assign(static_cast<size_t>(levels) + 1, 0);
-    for (const SPiece& piece : m_pieces) ++m_levelStarts[static_cast<size_t>(piece.level) + 1];
+    for (const SPiece& piece : m_pieces) {
+        for (uint32_t part = 0; part < PartCount(piece); ++part) {
+            ++m_levelStarts[static_cast<size_t>(PartLevel(piece, part)) + 1];
+        }
+    }
     for (size_t l = 1; l < m_levelStarts.size(); ++l) m_levelStarts[l] += m_levelStarts[l - 1];
-    m_order.resize(m_pieces.size());
+    m_order.resize(partCount);
     for (size_t i = 0; i < m_pieces.size(); ++i) {
-        m_order[m_levelStarts[static_cast<size_t>(m_pieces[i].level)]++] = static_cast<uint32_t>(i);
+        for (uint32_t part = 0; part < PartCount(m_pieces[i]); ++part) {
+            const auto level = static_cast<size_t>(PartLevel(m_pieces[i], part));
+            m_order[m_levelStarts[level]++] = static_cast<uint32_t>(i) * kFrameLines + part;
+        }
     }
 }
 
@@ -244,13 +302,15 @@ void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
     }
     PlaceInLevels();
     int32_t level = 0;
-    for (const uint32_t i : m_order) {
-        const SPiece& piece = m_pieces[i];
-        if (piece.level != level) {
+    for (const uint32_t entry : m_order) {
+        const SPiece& piece = m_pieces[entry / kFrameLines];
+        const uint32_t part = entry % kFrameLines;
+        const int32_t partLevel = PartLevel(piece, part);
+        if (partLevel != level) {
             DrawLevel(renderer);
-            level = piece.level;
+            level = partLevel;
         }
-        Stage(renderer, piece);
+        Stage(renderer, piece, part);
     }
     DrawLevel(renderer);
     RestoreColors();
@@ -260,20 +320,22 @@ void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
 void CSteppedBoardBatch::Clear() {
     m_pieces.clear();
     m_places.clear();
-    m_lineVertices.clear();
+    m_frames.clear();
     m_rects.clear();
 }
 
-void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece) {
+void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece, uint32_t part) {
     switch (piece.kind) {
         case EKind::kGeometry:
             MaterialOf(*piece.look)->m_vColor = piece.color;
             m_batch.Add(renderer, piece.look, m_places[piece.shape]);
             return;
-        case EKind::kLine:
-            m_levelLines.push_back(m_lineVertices[piece.shape]);
-            m_levelLines.push_back(m_lineVertices[piece.shape + 1]);
+        case EKind::kFrame: {
+            const SFrame& frame = m_frames[piece.shape];
+            m_levelLines.push_back(frame.corners[part]);
+            m_levelLines.push_back(frame.corners[(part + 1) % kFrameLines]);
             return;
+        }
         case EKind::kRect: {
             const SRect& r = m_rects[piece.shape];
             m_levelRects.Add(r.rect, r.color, 0.0f, 0.0f, 1.0f, 1.0f);

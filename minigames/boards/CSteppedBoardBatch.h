@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,10 +19,12 @@ class CGSpriteAnimation;
 // The pieces of the stepped boards (marbles, boxes, the turn-and-drop
 // matrix), drawn in a fixed order but as a few batches instead of one draw
 // per piece. A piece is a placed geometry (a look, or a layer of an
-// animation), a line of a cell's frame or an untextured rectangle. Queued
-// pieces are sorted into levels: a piece lies one level above every earlier
-// piece of another look whose box overlaps its own, and no lower than
-// earlier overlapping pieces of its own look. Each level is then drawn in
+// animation), a cell's frame or an untextured rectangle. A frame is four
+// lines, each a part of its own with its own box and level; any other piece
+// is one part. Queued parts are sorted into levels: a part lies one level
+// above every part of an earlier piece of another look whose box overlaps
+// its own, and no lower than overlapping parts of earlier pieces of its own
+// look. Each level is then drawn in
 // one batch per look; a batch keeps the order of its copies, so overlapping
 // pieces of one look may share a level, and the pixels are those of the
 // fixed order. A geometry's look is the geometry in the colour its material
@@ -29,9 +32,11 @@ class CGSpriteAnimation;
 //
 // Lines and rectangles of one colour are flat: each gives a pixel it covers
 // the same change, so their order among themselves does not show and they
-// need not stay above earlier pieces of their own look. A cell frame is
-// four such lines, so frames about neighbouring cells, which cross the
-// pieces between them, still fall into a few levels.
+// need not stay above earlier pieces of their own look. As a frame's lines
+// take their levels one by one, frames about neighbouring cells, which
+// cross the pieces between them, still fall into a few levels; a frame is
+// still found in the overlap grid as one piece, so its lines share the walk
+// over what lies under them.
 //
 // Lines are drawn under the states in force; rectangles leave the textured
 // states set, as DrawTexturedRect does, so a board queues one kind or the
@@ -60,19 +65,33 @@ public:
     void Flush(CGERenderer* renderer);
 
 private:
-    enum class EKind : uint8_t { kGeometry, kLine, kRect };
+    enum class EKind : uint8_t { kGeometry, kFrame, kRect };
     struct SPiece {
         // Geometry pieces: the geometry.
         CGExpSimpleGeometryR* look;
-        // A geometry's material colour, or the colour of a line or rectangle.
+        // A geometry's material colour, or the colour of a frame or rectangle.
         CGColor color;
+        // The box of the whole piece (of a frame: of all its lines).
         CGRect box;
+        // The highest level of its parts.
         int32_t level;
-        // Geometry pieces: the index of their place in m_places; lines: the
-        // first of their two vertices in m_lineVertices; rectangles: their
-        // index in m_rects.
+        // Geometry pieces: the index of their place in m_places; frames:
+        // their index in m_frames; rectangles: their index in m_rects.
         uint32_t shape;
         EKind kind;
+    };
+    // A frame's lines: line k runs from corner k to corner k + 1 (round to
+    // the first), as DrawRectFrame draws them, and is drawn at level k.
+    static constexpr int32_t kFrameLines = 4;
+    struct SFrame {
+        CVertexCT1 corners[kFrameLines];
+        int32_t levels[kFrameLines];
+    };
+    // The boxes and levels of a piece's parts, as they are being placed.
+    struct SParts {
+        CGRect boxes[kFrameLines];
+        int32_t levels[kFrameLines];
+        int32_t count;
     };
     struct SRect {
         CGRect rect;
@@ -89,27 +108,35 @@ private:
     // `place`; one a batch cannot carry is drawn at once, after what is
     // queued.
     void AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place);
-    // Queues a line in colour `look`.
-    void AddLine(const CVertexCT1& from, const CVertexCT1& to, const CGColor& look);
     // Whether two pieces look alike, and whether such pieces may be drawn
     // in any order among themselves.
     static bool SameLook(const SPiece& a, const SPiece& b);
     static bool IsFlat(const SPiece& piece) { return piece.kind != EKind::kGeometry; }
-    // Gives each piece its level; m_order then lists the pieces level by
+    static uint32_t PartCount(const SPiece& piece) { return piece.kind == EKind::kFrame ? uint32_t{kFrameLines} : 1u; }
+    static int32_t Lowest(const SParts& parts) { return *std::min_element(parts.levels, parts.levels + parts.count); }
+    // The parts of a placed piece.
+    SParts PartsOf(const SPiece& piece) const;
+    // The level of part `part` of a placed piece.
+    int32_t PartLevel(const SPiece& piece, uint32_t part) const;
+    // Gives each part its level; m_order then lists the parts level by
     // level.
     void PlaceInLevels();
     void BeginGrid();
     int32_t GridCell(float value, float origin, int32_t count) const;
-    // The lowest level that keeps `piece` after every earlier piece its box
-    // overlaps (above those of another look) in the grid cells given.
-    int32_t LevelOf(const SPiece& piece, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
-    // `level` raised to keep `piece` after the earlier pieces of the chain
-    // from `head` its box overlaps.
-    int32_t LevelAbove(const SPiece& piece, int32_t head, int32_t level) const;
+    // Raises the levels of the parts of `piece` to the lowest that keep
+    // each after every part of an earlier piece its box overlaps (above
+    // those of another look) in the grid cells given.
+    void LevelOf(const SPiece& piece, SParts& parts, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
+    // Raises them to keep them after the earlier pieces of the chain from
+    // `head`.
+    void LevelAbove(const SPiece& piece, SParts& parts, int32_t head) const;
+    // Raises them to keep them after the parts of `earlier`, which looks
+    // otherwise (`lift` 1) or alike (`lift` 0).
+    void LiftAbove(const SPiece& earlier, SParts& parts, int32_t lift) const;
     // Enters the placed piece of that index in the grid cell.
     void Enter(uint32_t index, size_t cell);
-    // Puts a queued piece into the batch of its kind for the current level.
-    void Stage(CGERenderer* renderer, const SPiece& piece);
+    // Puts a queued part into the batch of its kind for the current level.
+    void Stage(CGERenderer* renderer, const SPiece& piece, uint32_t part);
     // Draws the batches of the current level.
     void DrawLevel(CGERenderer* renderer);
     // Leaves each queued geometry's material in the colour of its latest
@@ -121,7 +148,7 @@ private:
     static constexpr int32_t kMaxCells = 64;
     std::vector<SPiece> m_pieces;
     std::vector<CGMatrix> m_places;
-    std::vector<CVertexCT1> m_lineVertices;
+    std::vector<SFrame> m_frames;
     std::vector<SRect> m_rects;
     // Per grid cell: the heads of its geometry and of its flat chain.
     std::vector<int32_t> m_heads;
@@ -133,8 +160,10 @@ private:
     static constexpr int32_t kMixedFlatLooks = -2;
     std::vector<int32_t> m_flatLooks;
     std::vector<SLink> m_links;
+    // Parts level by level, each as its piece's index times kFrameLines
+    // plus the part.
     std::vector<uint32_t> m_order;
-    // Where each level's pieces begin in m_order, while it is filled.
+    // Where each level's parts begin in m_order, while it is filled.
     std::vector<uint32_t> m_levelStarts;
     CGRect m_bounds;
     float m_fCell = 1.0f;
