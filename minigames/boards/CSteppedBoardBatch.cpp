@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "effects/sprites/SpriteDrawnLayers.h"
@@ -95,15 +96,19 @@ void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR
 }
 
 void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMatrix& place) {
-    CVertexCT1 lines[2 * kFrameLines];
-    RectFrameLines(rect, color, lines);
+    if (!m_blFrameLines || color != m_frameColor || std::memcmp(&rect, &m_frameRect, sizeof rect) != 0) {
+        RectFrameLines(rect, color, m_frameLines);
+        m_frameRect = rect;
+        m_frameColor = color;
+        m_blFrameLines = true;
+    }
     // Each line starts where the one before it ends, so their starts are
     // the corners.
     SFrame frame{};
     constexpr float kHuge = std::numeric_limits<float>::max();
     CGRect corners{kHuge, kHuge, -kHuge, -kHuge, 0.0f};
     for (int32_t k = 0; k < kFrameLines; ++k) {
-        const CVertexCT1 corner = CGERGeometryBatch::Carried(lines[2 * k], place);
+        const CVertexCT1 corner = CGERGeometryBatch::Carried(m_frameLines[2 * k], place);
         frame.corners[k] = corner;
         corners = {std::min(corners.left, corner.x), std::min(corners.top, corner.y), std::max(corners.right, corner.x),
                    std::max(corners.bottom, corner.y), 0.0f};
@@ -211,14 +216,16 @@ void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, int32_t c0,
 }
 
 void CSteppedBoardBatch::LevelAbove(const SPiece& piece, SParts& parts, int32_t head) const {
+    int32_t lowest = Lowest(parts);
     for (int32_t at = head; at >= 0;) {
         const SLink& link = m_links[static_cast<size_t>(at)];
         at = link.next;
         const SPiece& earlier = m_pieces[link.piece];
-        if (earlier.level < Lowest(parts) || !Overlap(earlier.box, piece.box)) continue;
+        if (earlier.level < lowest || !Overlap(earlier.box, piece.box)) continue;
         const bool sameLook = SameLook(earlier, piece);
         if (sameLook && IsFlat(piece)) continue;
         LiftAbove(earlier, parts, sameLook ? 0 : 1);
+        lowest = Lowest(parts);
     }
 }
 

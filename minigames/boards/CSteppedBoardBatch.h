@@ -149,6 +149,13 @@ private:
     std::vector<SPiece> m_pieces;
     std::vector<CGMatrix> m_places;
     std::vector<SFrame> m_frames;
+    // The unplaced lines of the latest frame queued, for the rectangle and
+    // colour they were made for: a board queues the same frame about every
+    // cell.
+    CGRect m_frameRect{};
+    uint32_t m_frameColor = 0;
+    CVertexCT1 m_frameLines[2 * kFrameLines];
+    bool m_blFrameLines = false;
     std::vector<SRect> m_rects;
     // Per grid cell: the heads of its geometry and of its flat chain.
     std::vector<int32_t> m_heads;
