@@ -98,6 +98,7 @@ void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR
 void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMatrix& place) {
     if (!m_blFrameLines || color != m_frameColor || std::memcmp(&rect, &m_frameRect, sizeof rect) != 0) {
         RectFrameLines(rect, color, m_frameLines);
+        CGColor::FromARGB(m_frameLook, color);
         m_frameRect = rect;
         m_frameColor = color;
         m_blFrameLines = true;
@@ -113,10 +114,8 @@ void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMa
         corners = {std::min(corners.left, corner.x), std::min(corners.top, corner.y), std::max(corners.right, corner.x),
                    std::max(corners.bottom, corner.y), 0.0f};
     }
-    CGColor look;
-    CGColor::FromARGB(look, color);
-    m_pieces.push_back(
-        {nullptr, look, Widened(corners, kLineReach), 0, static_cast<uint32_t>(m_frames.size()), EKind::kFrame});
+    m_pieces.push_back({nullptr, m_frameLook, Widened(corners, kLineReach), 0, static_cast<uint32_t>(m_frames.size()),
+                        EKind::kFrame});
     m_frames.push_back(frame);
 }
 
@@ -166,10 +165,28 @@ void CSteppedBoardBatch::BeginGrid() {
         m_nRows = along(height);
     }
     const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
-    m_heads.assign(2 * cells, -1);
     m_tops.assign(cells, 0);
     m_flatLooks.assign(cells, kNoFlatLook);
-    m_links.clear();
+    // Each bin's slots counted, then laid end to end.
+    m_binStarts.assign(2 * cells + 1, 0);
+    m_spans.resize(m_pieces.size());
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const CGRect& box = m_pieces[i].box;
+        SSpan& span = m_spans[i];
+        span = {GridCell(box.left, m_bounds.left, m_nCols), GridCell(box.right, m_bounds.left, m_nCols),
+                GridCell(box.top, m_bounds.top, m_nRows), GridCell(box.bottom, m_bounds.top, m_nRows)};
+        for (int32_t r = span.r0; r <= span.r1; ++r) {
+            for (int32_t c = span.c0; c <= span.c1; ++c) {
+                ++m_binStarts[Bin(static_cast<size_t>(r * m_nCols + c), IsFlat(m_pieces[i])) + 1];
+            }
+        }
+    }
+    for (size_t bin = 1; bin < m_binStarts.size(); ++bin) m_binStarts[bin] += m_binStarts[bin - 1];
+    m_binEnds.assign(m_binStarts.begin(), m_binStarts.end() - 1);
+    // Room to spare, so a board whose pieces cover a few more cells next
+    // frame allocates nothing.
+    if (m_slots.capacity() < m_binStarts.back()) m_slots.reserve(2 * m_binStarts.back());
+    m_slots.resize(m_binStarts.back());
 }
 
 int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) const {
@@ -199,29 +216,27 @@ int32_t CSteppedBoardBatch::PartLevel(const SPiece& piece, uint32_t part) const 
     return piece.kind == EKind::kFrame ? m_frames[piece.shape].levels[part] : piece.level;
 }
 
-void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, int32_t c0, int32_t c1, int32_t r0,
-                                 int32_t r1) const {
-    for (int32_t r = r0; r <= r1; ++r) {
-        for (int32_t c = c0; c <= c1; ++c) {
+void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, const SSpan& span) const {
+    for (int32_t r = span.r0; r <= span.r1; ++r) {
+        for (int32_t c = span.c0; c <= span.c1; ++c) {
             const auto cell = static_cast<size_t>(r * m_nCols + c);
             // Nothing entered here could lift a level further.
             if (m_tops[cell] <= Lowest(parts)) continue;
-            LevelAbove(piece, parts, m_heads[2 * cell]);
+            LevelAbove(piece, parts, Bin(cell, false));
             // Flat pieces of a flat piece's own look leave its levels alone.
             const int32_t flat = m_flatLooks[cell];
             if (IsFlat(piece) && (flat == kNoFlatLook || (flat >= 0 && SameLook(m_pieces[flat], piece)))) continue;
-            LevelAbove(piece, parts, m_heads[2 * cell + 1]);
+            LevelAbove(piece, parts, Bin(cell, true));
         }
     }
 }
 
-void CSteppedBoardBatch::LevelAbove(const SPiece& piece, SParts& parts, int32_t head) const {
+void CSteppedBoardBatch::LevelAbove(const SPiece& piece, SParts& parts, size_t bin) const {
     int32_t lowest = Lowest(parts);
-    for (int32_t at = head; at >= 0;) {
-        const SLink& link = m_links[static_cast<size_t>(at)];
-        at = link.next;
-        const SPiece& earlier = m_pieces[link.piece];
-        if (earlier.level < lowest || !Overlap(earlier.box, piece.box)) continue;
+    const SSlot* end = m_slots.data() + m_binEnds[bin];
+    for (const SSlot* slot = m_slots.data() + m_binStarts[bin]; slot != end; ++slot) {
+        if (slot->level < lowest || !Overlap(slot->box, piece.box)) continue;
+        const SPiece& earlier = m_pieces[slot->piece];
         const bool sameLook = SameLook(earlier, piece);
         if (sameLook && IsFlat(piece)) continue;
         LiftAbove(earlier, parts, sameLook ? 0 : 1);
@@ -250,9 +265,7 @@ void CSteppedBoardBatch::LiftAbove(const SPiece& earlier, SParts& parts, int32_t
 void CSteppedBoardBatch::Enter(uint32_t index, size_t cell) {
     const SPiece& piece = m_pieces[index];
     const bool flat = IsFlat(piece);
-    int32_t& head = m_heads[2 * cell + (flat ? 1 : 0)];
-    m_links.push_back({index, head});
-    head = static_cast<int32_t>(m_links.size() - 1);
+    m_slots[m_binEnds[Bin(cell, flat)]++] = {piece.box, piece.level, index};
     m_tops[cell] = std::max(m_tops[cell], piece.level + 1);
     if (!flat) return;
     int32_t& look = m_flatLooks[cell];
@@ -269,18 +282,17 @@ void CSteppedBoardBatch::PlaceInLevels() {
     size_t partCount = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         SPiece& piece = m_pieces[i];
-        const int32_t c0 = GridCell(piece.box.left, m_bounds.left, m_nCols);
-        const int32_t c1 = GridCell(piece.box.right, m_bounds.left, m_nCols);
-        const int32_t r0 = GridCell(piece.box.top, m_bounds.top, m_nRows);
-        const int32_t r1 = GridCell(piece.box.bottom, m_bounds.top, m_nRows);
+        const SSpan& span = m_spans[i];
         SParts parts = PartsOf(piece);
-        LevelOf(piece, parts, c0, c1, r0, r1);
+        LevelOf(piece, parts, span);
         piece.level = *std::max_element(parts.levels, parts.levels + parts.count);
         if (piece.kind == EKind::kFrame) std::copy_n(parts.levels, kFrameLines, m_frames[piece.shape].levels);
         levels = std::max(levels, piece.level + 1);
         partCount += static_cast<size_t>(parts.count);
-        for (int32_t r = r0; r <= r1; ++r) {
-            for (int32_t c = c0; c <= c1; ++c) Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
+        for (int32_t r = span.r0; r <= span.r1; ++r) {
+            for (int32_t c = span.c0; c <= span.c1; ++c) {
+                Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
+            }
         }
     }
     // Level by level, parts of a level in queue order: counted out by

@@ -24,11 +24,11 @@ class CGSpriteAnimation;
 // is one part. Queued parts are sorted into levels: a part lies one level
 // above every part of an earlier piece of another look whose box overlaps
 // its own, and no lower than overlapping parts of earlier pieces of its own
-// look. Each level is then drawn in
-// one batch per look; a batch keeps the order of its copies, so overlapping
-// pieces of one look may share a level, and the pixels are those of the
-// fixed order. A geometry's look is the geometry in the colour its material
-// has when it is queued; a line's or a rectangle's look is its colour.
+// look. Each level is then drawn in one batch per look; a batch keeps the
+// order of its copies, so overlapping pieces of one look may share a level,
+// and the pixels are those of the fixed order. A geometry's look is the
+// geometry in the colour its material has when it is queued; a frame's or a
+// rectangle's look is its colour.
 //
 // Lines and rectangles of one colour are flat: each gives a pixel it covers
 // the same change, so their order among themselves does not show and they
@@ -97,12 +97,16 @@ private:
         CGRect rect;
         uint32_t color;
     };
-    // A piece entered in a cell of the overlap grid: the cell's geometry
-    // pieces and its flat pieces are two chains through `next` (-1 ends
-    // one), the latest first.
-    struct SLink {
+    // A placed piece entered in a cell of the overlap grid: its box and
+    // level beside its index, so a walk over a cell reads one run of slots.
+    struct SSlot {
+        CGRect box;
+        int32_t level;
         uint32_t piece;
-        int32_t next;
+    };
+    // The grid cells a piece's box covers, columns c0 to c1, rows r0 to r1.
+    struct SSpan {
+        int32_t c0, c1, r0, r1;
     };
     // Queues `geometry` as it stands (its alpha and colour set) placed by
     // `place`; one a batch cannot carry is drawn at once, after what is
@@ -121,15 +125,18 @@ private:
     // Gives each part its level; m_order then lists the parts level by
     // level.
     void PlaceInLevels();
+    // Lays the grid over the queued pieces and gives each cell room for
+    // the pieces whose boxes cover it.
     void BeginGrid();
     int32_t GridCell(float value, float origin, int32_t count) const;
     // Raises the levels of the parts of `piece` to the lowest that keep
     // each after every part of an earlier piece its box overlaps (above
-    // those of another look) in the grid cells given.
-    void LevelOf(const SPiece& piece, SParts& parts, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
-    // Raises them to keep them after the earlier pieces of the chain from
-    // `head`.
-    void LevelAbove(const SPiece& piece, SParts& parts, int32_t head) const;
+    // those of another look) in the grid cells of `span`.
+    void LevelOf(const SPiece& piece, SParts& parts, const SSpan& span) const;
+    // Raises them to keep them after the earlier pieces entered in `bin`.
+    void LevelAbove(const SPiece& piece, SParts& parts, size_t bin) const;
+    // The bin of a grid cell that holds its geometry or its flat pieces.
+    static size_t Bin(size_t cell, bool flat) { return 2 * cell + (flat ? 1 : 0); }
     // Raises them to keep them after the parts of `earlier`, which looks
     // otherwise (`lift` 1) or alike (`lift` 0).
     void LiftAbove(const SPiece& earlier, SParts& parts, int32_t lift) const;
@@ -149,16 +156,23 @@ private:
     std::vector<SPiece> m_pieces;
     std::vector<CGMatrix> m_places;
     std::vector<SFrame> m_frames;
-    // The unplaced lines of the latest frame queued, for the rectangle and
-    // colour they were made for: a board queues the same frame about every
-    // cell.
+    // The unplaced lines and the look of the latest frame queued, for the
+    // rectangle and colour they were made for: a board queues the same
+    // frame about every cell.
     CGRect m_frameRect{};
     uint32_t m_frameColor = 0;
     CVertexCT1 m_frameLines[2 * kFrameLines];
+    CGColor m_frameLook;
     bool m_blFrameLines = false;
     std::vector<SRect> m_rects;
-    // Per grid cell: the heads of its geometry and of its flat chain.
-    std::vector<int32_t> m_heads;
+    // Per queued piece: the grid cells its box covers.
+    std::vector<SSpan> m_spans;
+    // A grid cell's geometry pieces and its flat pieces are entered in two
+    // bins of slots. Per bin: where its slots begin in m_slots (one more
+    // entry ends the last bin's), and one past the last slot entered so far.
+    std::vector<uint32_t> m_binStarts;
+    std::vector<uint32_t> m_binEnds;
+    std::vector<SSlot> m_slots;
     // Per grid cell: one above the highest level of a piece entered there.
     std::vector<int32_t> m_tops;
     // Per grid cell: a flat piece entered there when all of them look
@@ -166,7 +180,6 @@ private:
     static constexpr int32_t kNoFlatLook = -1;
     static constexpr int32_t kMixedFlatLooks = -2;
     std::vector<int32_t> m_flatLooks;
-    std::vector<SLink> m_links;
     // Parts level by level, each as its piece's index times kFrameLines
     // plus the part.
     std::vector<uint32_t> m_order;
