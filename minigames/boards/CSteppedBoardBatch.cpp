@@ -105,18 +105,18 @@ void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMa
     }
     // Each line starts where the one before it ends, so their starts are
     // the corners.
-    SFrame frame{};
+    const auto index = static_cast<uint32_t>(m_frames.size());
+    SFrame& frame = m_frames.emplace_back();
     constexpr float kHuge = std::numeric_limits<float>::max();
     CGRect corners{kHuge, kHuge, -kHuge, -kHuge, 0.0f};
     for (int32_t k = 0; k < kFrameLines; ++k) {
-        const CVertexCT1 corner = CGERGeometryBatch::Carried(m_frameLines[2 * k], place);
-        frame.corners[k] = corner;
-        corners = {std::min(corners.left, corner.x), std::min(corners.top, corner.y), std::max(corners.right, corner.x),
-                   std::max(corners.bottom, corner.y), 0.0f};
+        const CVertexCT1& corner = frame.corners[k] = CGERGeometryBatch::Carried(m_frameLines[2 * k], place);
+        corners.left = std::min(corners.left, corner.x);
+        corners.top = std::min(corners.top, corner.y);
+        corners.right = std::max(corners.right, corner.x);
+        corners.bottom = std::max(corners.bottom, corner.y);
     }
-    m_pieces.push_back({nullptr, m_frameLook, Widened(corners, kLineReach), 0, static_cast<uint32_t>(m_frames.size()),
-                        EKind::kFrame});
-    m_frames.push_back(frame);
+    m_pieces.push_back({nullptr, m_frameLook, Widened(corners, kLineReach), 0, index, EKind::kFrame});
 }
 
 void CSteppedBoardBatch::AddRect(const CGRect& rect, uint32_t color) {
@@ -212,10 +212,6 @@ CSteppedBoardBatch::SParts CSteppedBoardBatch::PartsOf(const SPiece& piece) cons
     return parts;
 }
 
-int32_t CSteppedBoardBatch::PartLevel(const SPiece& piece, uint32_t part) const {
-    return piece.kind == EKind::kFrame ? m_frames[piece.shape].levels[part] : piece.level;
-}
-
 void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, const SSpan& span) const {
     for (int32_t r = span.r0; r <= span.r1; ++r) {
         for (int32_t c = span.c0; c <= span.c1; ++c) {
@@ -233,8 +229,10 @@ void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, const SSpan
 
 void CSteppedBoardBatch::LevelAbove(const SPiece& piece, SParts& parts, size_t bin) const {
     int32_t lowest = Lowest(parts);
-    const SSlot* end = m_slots.data() + m_binEnds[bin];
-    for (const SSlot* slot = m_slots.data() + m_binStarts[bin]; slot != end; ++slot) {
+    // Latest first: later pieces tend to lie higher, so the level rises
+    // early and the earlier pieces below it are passed over.
+    const SSlot* first = m_slots.data() + m_binStarts[bin];
+    for (const SSlot* slot = m_slots.data() + m_binEnds[bin]; slot-- != first;) {
         if (slot->level < lowest || !Overlap(slot->box, piece.box)) continue;
         const SPiece& earlier = m_pieces[slot->piece];
         const bool sameLook = SameLook(earlier, piece);
@@ -279,7 +277,6 @@ void CSteppedBoardBatch::Enter(uint32_t index, size_t cell) {
 void CSteppedBoardBatch::PlaceInLevels() {
     BeginGrid();
     int32_t levels = 0;
-    size_t partCount = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         SPiece& piece = m_pieces[i];
         const SSpan& span = m_spans[i];
@@ -288,27 +285,43 @@ void CSteppedBoardBatch::PlaceInLevels() {
         piece.level = *std::max_element(parts.levels, parts.levels + parts.count);
         if (piece.kind == EKind::kFrame) std::copy_n(parts.levels, kFrameLines, m_frames[piece.shape].levels);
         levels = std::max(levels, piece.level + 1);
-        partCount += static_cast<size_t>(parts.count);
         for (int32_t r = span.r0; r <= span.r1; ++r) {
             for (int32_t c = span.c0; c <= span.c1; ++c) {
                 Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
             }
         }
     }
-    // Level by level, parts of a level in queue order: counted out by
-    // level, as the levels are few.
+    // Level by level in queue order, counted out by level as the levels
+    // are few: frame lines straight into their vertices, other pieces as
+    // their indices.
     m_levelStarts.assign(static_cast<size_t>(levels) + 1, 0);
+    m_lineStarts.assign(static_cast<size_t>(levels) + 1, 0);
+    size_t lines = 0;
     for (const SPiece& piece : m_pieces) {
-        for (uint32_t part = 0; part < PartCount(piece); ++part) {
-            ++m_levelStarts[static_cast<size_t>(PartLevel(piece, part)) + 1];
+        if (piece.kind != EKind::kFrame) {
+            ++m_levelStarts[static_cast<size_t>(piece.level) + 1];
+            continue;
         }
+        for (const int32_t level : m_frames[piece.shape].levels) ++m_lineStarts[static_cast<size_t>(level) + 1];
+        lines += kFrameLines;
     }
-    for (size_t l = 1; l < m_levelStarts.size(); ++l) m_levelStarts[l] += m_levelStarts[l - 1];
-    m_order.resize(partCount);
+    for (size_t l = 1; l <= static_cast<size_t>(levels); ++l) {
+        m_levelStarts[l] += m_levelStarts[l - 1];
+        m_lineStarts[l] += m_lineStarts[l - 1];
+    }
+    m_order.resize(m_pieces.size() - lines / kFrameLines);
+    m_levelLines.resize(2 * lines);
     for (size_t i = 0; i < m_pieces.size(); ++i) {
-        for (uint32_t part = 0; part < PartCount(m_pieces[i]); ++part) {
-            const auto level = static_cast<size_t>(PartLevel(m_pieces[i], part));
-            m_order[m_levelStarts[level]++] = static_cast<uint32_t>(i) * kFrameLines + part;
+        const SPiece& piece = m_pieces[i];
+        if (piece.kind != EKind::kFrame) {
+            m_order[m_levelStarts[static_cast<size_t>(piece.level)]++] = static_cast<uint32_t>(i);
+            continue;
+        }
+        const SFrame& frame = m_frames[piece.shape];
+        for (int32_t k = 0; k < kFrameLines; ++k) {
+            CVertexCT1* line = &m_levelLines[2 * m_lineStarts[static_cast<size_t>(frame.levels[k])]++];
+            line[0] = frame.corners[k];
+            line[1] = frame.corners[(k + 1) % kFrameLines];
         }
     }
 }
@@ -320,18 +333,13 @@ void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
         return;
     }
     PlaceInLevels();
-    int32_t level = 0;
-    for (const uint32_t entry : m_order) {
-        const SPiece& piece = m_pieces[entry / kFrameLines];
-        const uint32_t part = entry % kFrameLines;
-        const int32_t partLevel = PartLevel(piece, part);
-        if (partLevel != level) {
-            DrawLevel(renderer);
-            level = partLevel;
-        }
-        Stage(renderer, piece, part);
+    uint32_t piece = 0;
+    uint32_t line = 0;
+    for (size_t level = 0; level + 1 < m_levelStarts.size(); ++level) {
+        for (; piece < m_levelStarts[level]; ++piece) Stage(renderer, m_pieces[m_order[piece]]);
+        DrawLevel(renderer, line, m_lineStarts[level]);
+        line = m_lineStarts[level];
     }
-    DrawLevel(renderer);
     RestoreColors();
     Clear();
 }
@@ -343,18 +351,15 @@ void CSteppedBoardBatch::Clear() {
     m_rects.clear();
 }
 
-void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece, uint32_t part) {
+void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece) {
     switch (piece.kind) {
         case EKind::kGeometry:
             MaterialOf(*piece.look)->m_vColor = piece.color;
             m_batch.Add(renderer, piece.look, m_places[piece.shape]);
             return;
-        case EKind::kFrame: {
-            const SFrame& frame = m_frames[piece.shape];
-            m_levelLines.push_back(frame.corners[part]);
-            m_levelLines.push_back(frame.corners[(part + 1) % kFrameLines]);
+        case EKind::kFrame:
+            // Its lines are laid out level by level as it is placed.
             return;
-        }
         case EKind::kRect: {
             const SRect& r = m_rects[piece.shape];
             m_levelRects.Add(r.rect, r.color, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -364,14 +369,13 @@ void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece, uint3
     }
 }
 
-void CSteppedBoardBatch::DrawLevel(CGERenderer* renderer) {
+void CSteppedBoardBatch::DrawLevel(CGERenderer* renderer, uint32_t firstLine, uint32_t endLine) {
     m_batch.Draw(renderer);
-    if (m_levelLines.empty() && !m_blLevelRects) return;
+    if (firstLine == endLine && !m_blLevelRects) return;
     // Lines and rectangles are drawn with the device's own transforms.
     renderer->ApplyTransforms();
-    if (!m_levelLines.empty()) {
-        renderer->DrawRectFrames(static_cast<int32_t>(m_levelLines.size() / 2), m_levelLines.data());
-        m_levelLines.clear();
+    if (firstLine != endLine) {
+        renderer->DrawRectFrames(static_cast<int32_t>(endLine - firstLine), &m_levelLines[2 * size_t{firstLine}]);
     }
     m_levelRects.Draw(renderer, nullptr);
     m_blLevelRects = false;

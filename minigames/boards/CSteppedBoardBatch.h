@@ -85,7 +85,7 @@ private:
     static constexpr int32_t kFrameLines = 4;
     struct SFrame {
         CVertexCT1 corners[kFrameLines];
-        int32_t levels[kFrameLines];
+        int32_t levels[kFrameLines] = {};
     };
     // The boxes and levels of a piece's parts, as they are being placed.
     struct SParts {
@@ -116,14 +116,11 @@ private:
     // in any order among themselves.
     static bool SameLook(const SPiece& a, const SPiece& b);
     static bool IsFlat(const SPiece& piece) { return piece.kind != EKind::kGeometry; }
-    static uint32_t PartCount(const SPiece& piece) { return piece.kind == EKind::kFrame ? uint32_t{kFrameLines} : 1u; }
     static int32_t Lowest(const SParts& parts) { return *std::min_element(parts.levels, parts.levels + parts.count); }
     // The parts of a placed piece.
     SParts PartsOf(const SPiece& piece) const;
-    // The level of part `part` of a placed piece.
-    int32_t PartLevel(const SPiece& piece, uint32_t part) const;
-    // Gives each part its level; m_order then lists the parts level by
-    // level.
+    // Gives each part its level; m_order then lists the pieces other than
+    // frames level by level, and m_levelLines the frames' lines.
     void PlaceInLevels();
     // Lays the grid over the queued pieces and gives each cell room for
     // the pieces whose boxes cover it.
@@ -142,10 +139,11 @@ private:
     void LiftAbove(const SPiece& earlier, SParts& parts, int32_t lift) const;
     // Enters the placed piece of that index in the grid cell.
     void Enter(uint32_t index, size_t cell);
-    // Puts a queued part into the batch of its kind for the current level.
-    void Stage(CGERenderer* renderer, const SPiece& piece, uint32_t part);
-    // Draws the batches of the current level.
-    void DrawLevel(CGERenderer* renderer);
+    // Puts a queued piece into the batch of its kind for the current level.
+    void Stage(CGERenderer* renderer, const SPiece& piece);
+    // Draws the batches of the current level, with the lines of
+    // m_levelLines from `firstLine` up to `endLine`.
+    void DrawLevel(CGERenderer* renderer, uint32_t firstLine, uint32_t endLine);
     // Leaves each queued geometry's material in the colour of its latest
     // piece, as drawing the pieces one by one would.
     void RestoreColors();
@@ -180,18 +178,20 @@ private:
     static constexpr int32_t kNoFlatLook = -1;
     static constexpr int32_t kMixedFlatLooks = -2;
     std::vector<int32_t> m_flatLooks;
-    // Parts level by level, each as its piece's index times kFrameLines
-    // plus the part.
+    // The pieces other than frames level by level, and after them where
+    // each level's pieces end in m_order.
     std::vector<uint32_t> m_order;
-    // Where each level's parts begin in m_order, while it is filled.
     std::vector<uint32_t> m_levelStarts;
+    // The frames' lines (two vertices each) level by level, and after them
+    // where each level's lines end.
+    std::vector<CVertexCT1> m_levelLines;
+    std::vector<uint32_t> m_lineStarts;
     CGRect m_bounds;
     float m_fCell = 1.0f;
     int32_t m_nCols = 1;
     int32_t m_nRows = 1;
     CGERGeometryBatch m_batch;
-    // The current level's lines (two vertices each) and rectangles.
-    std::vector<CVertexCT1> m_levelLines;
+    // The current level's rectangles.
     CGERRectBatch m_levelRects;
     bool m_blLevelRects = false;
 };
