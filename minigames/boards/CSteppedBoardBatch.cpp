@@ -172,13 +172,13 @@ void CSteppedBoardBatch::BeginGrid() {
     m_spans.resize(m_pieces.size());
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         const CGRect& box = m_pieces[i].box;
-        SSpan& span = m_spans[i];
-        span = {GridCell(box.left, m_bounds.left, m_nCols), GridCell(box.right, m_bounds.left, m_nCols),
-                GridCell(box.top, m_bounds.top, m_nRows), GridCell(box.bottom, m_bounds.top, m_nRows)};
+        // Kept in registers while the counts, which could alias it, grow.
+        const SSpan span{GridCell(box.left, m_bounds.left, m_nCols), GridCell(box.right, m_bounds.left, m_nCols),
+                         GridCell(box.top, m_bounds.top, m_nRows), GridCell(box.bottom, m_bounds.top, m_nRows)};
+        const bool flat = IsFlat(m_pieces[i]);
+        m_spans[i] = span;
         for (int32_t r = span.r0; r <= span.r1; ++r) {
-            for (int32_t c = span.c0; c <= span.c1; ++c) {
-                ++m_binStarts[Bin(static_cast<size_t>(r * m_nCols + c), IsFlat(m_pieces[i])) + 1];
-            }
+            for (int32_t c = span.c0; c <= span.c1; ++c) ++m_binStarts[Bin(static_cast<size_t>(r * m_nCols + c), flat) + 1];
         }
     }
     for (size_t bin = 1; bin < m_binStarts.size(); ++bin) m_binStarts[bin] += m_binStarts[bin - 1];
@@ -196,7 +196,7 @@ int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) c
 }
 
 CSteppedBoardBatch::SParts CSteppedBoardBatch::PartsOf(const SPiece& piece) const {
-    SParts parts{};
+    SParts parts;
     if (piece.kind != EKind::kFrame) {
         parts.boxes[0] = piece.box;
         parts.levels[0] = piece.level;
@@ -279,7 +279,7 @@ void CSteppedBoardBatch::PlaceInLevels() {
     int32_t levels = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         SPiece& piece = m_pieces[i];
-        const SSpan& span = m_spans[i];
+        const SSpan span = m_spans[i];
         SParts parts = PartsOf(piece);
         LevelOf(piece, parts, span);
         piece.level = *std::max_element(parts.levels, parts.levels + parts.count);
