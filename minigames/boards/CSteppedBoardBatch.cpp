@@ -164,6 +164,7 @@ void CSteppedBoardBatch::BeginGrid() {
         m_nCols = along(width);
         m_nRows = along(height);
     }
+    m_fPerCell = 1.0f / m_fCell;
     const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
     m_tops.assign(cells, 0);
     m_flatLooks.assign(cells, kNoFlatLook);
@@ -190,7 +191,8 @@ void CSteppedBoardBatch::BeginGrid() {
 }
 
 int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) const {
-    const float at = std::floor((value - origin) / m_fCell);
+    // Any rounding does, as every box is entered and looked up alike.
+    const float at = std::floor((value - origin) * m_fPerCell);
     if (!(at >= 0.0f)) return 0;  // also NaN
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }

@@ -188,6 +188,7 @@ private:
     std::vector<uint32_t> m_lineStarts;
     CGRect m_bounds;
     float m_fCell = 1.0f;
+    float m_fPerCell = 1.0f;
     int32_t m_nCols = 1;
     int32_t m_nRows = 1;
     CGERGeometryBatch m_batch;
