@@ -81,7 +81,7 @@ private:
         EKind kind;
     };
     // A frame's lines: line k runs from corner k to corner k + 1 (round to
-    // the first), as DrawRectFrame draws them, and is drawn at level k.
+    // the first), as DrawRectFrame draws them, and is drawn at levels[k].
     static constexpr int32_t kFrameLines = 4;
     struct SFrame {
         CVertexCT1 corners[kFrameLines];
