@@ -20,14 +20,6 @@ const TVFG* BatchedMesh(const CGExpSimpleGeometryR& geometry) {
 
 }  // namespace
 
-CVertexCT1 CGERGeometryBatch::Carried(const CVertexCT1& v, const CGMatrix& m) {
-    CVertexCT1 out = v;
-    out.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
-    out.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
-    out.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2];
-    return out;
-}
-
 void CGERGeometryBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
     if (renderer == nullptr || geometry == nullptr) return;
     const TVFG* faces = BatchedMesh(*geometry);

@@ -45,7 +45,14 @@ public:
     static bool FitsTile(const CGExpSimpleGeometryR& geometry, float halfWidth, float halfHeight);
     // The vertex carried by the affine matrix (row-vector convention), as
     // Add carries the vertices of its copies.
-    static CVertexCT1 Carried(const CVertexCT1& vertex, const CGMatrix& matrix);
+    // Inline, as boards carry a vertex or more for every cell.
+    static CVertexCT1 Carried(const CVertexCT1& v, const CGMatrix& m) {
+        CVertexCT1 out = v;
+        out.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
+        out.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
+        out.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2];
+        return out;
+    }
     // Room for `copies` copies of `geometry` in the group opened first, so a
     // batch of one look that never holds more copies does not grow while it
     // is filled. Nothing for a geometry a batch cannot carry.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "effects/sprites/SpriteDrawnLayers.h"
@@ -53,6 +54,13 @@ bool Overlap(const CGRect& a, const CGRect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// The box of the line between two points, as far as its pixels reach.
+CGRect LineBox(const CVertexCT1& from, const CVertexCT1& to) {
+    const CGRect ends{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y),
+                      0.0f};
+    return Widened(ends, kLineReach);
+}
+
 }  // namespace
 
 void CSteppedBoardBatch::Add(CGERenderer* renderer, CGExpSimpleGeometryR* look, float alpha, const CGMatrix& place) {
@@ -88,22 +96,27 @@ void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR
 }
 
 void CSteppedBoardBatch::AddFrame(uint32_t color, const CGRect& rect, const CGMatrix& place) {
-    CVertexCT1 lines[8];
-    RectFrameLines(rect, color, lines);
-    CGColor look;
-    CGColor::FromARGB(look, color);
-    for (int32_t i = 0; i < 8; i += 2) {
-        AddLine(CGERGeometryBatch::Carried(lines[i], place), CGERGeometryBatch::Carried(lines[i + 1], place), look);
+    if (!m_blFrameLines || color != m_frameColor || std::memcmp(&rect, &m_frameRect, sizeof rect) != 0) {
+        RectFrameLines(rect, color, m_frameLines);
+        CGColor::FromARGB(m_frameLook, color);
+        m_frameRect = rect;
+        m_frameColor = color;
+        m_blFrameLines = true;
     }
-}
-
-void CSteppedBoardBatch::AddLine(const CVertexCT1& from, const CVertexCT1& to, const CGColor& look) {
-    const CGRect ends{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y),
-                      0.0f};
-    m_pieces.push_back(
-        {nullptr, look, Widened(ends, kLineReach), 0, static_cast<uint32_t>(m_lineVertices.size()), EKind::kLine});
-    m_lineVertices.push_back(from);
-    m_lineVertices.push_back(to);
+    // Each line starts where the one before it ends, so their starts are
+    // the corners.
+    const auto index = static_cast<uint32_t>(m_frames.size());
+    SFrame& frame = m_frames.emplace_back();
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    CGRect corners{kHuge, kHuge, -kHuge, -kHuge, 0.0f};
+    for (int32_t k = 0; k < kFrameLines; ++k) {
+        const CVertexCT1& corner = frame.corners[k] = CGERGeometryBatch::Carried(m_frameLines[2 * k], place);
+        corners.left = std::min(corners.left, corner.x);
+        corners.top = std::min(corners.top, corner.y);
+        corners.right = std::max(corners.right, corner.x);
+        corners.bottom = std::max(corners.bottom, corner.y);
+    }
+    m_pieces.push_back({nullptr, m_frameLook, Widened(corners, kLineReach), 0, index, EKind::kFrame});
 }
 
 void CSteppedBoardBatch::AddRect(const CGRect& rect, uint32_t color) {
@@ -151,55 +164,108 @@ void CSteppedBoardBatch::BeginGrid() {
         m_nCols = along(width);
         m_nRows = along(height);
     }
+    m_fPerCell = 1.0f / m_fCell;
     const size_t cells = static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows);
-    m_heads.assign(2 * cells, -1);
     m_tops.assign(cells, 0);
     m_flatLooks.assign(cells, kNoFlatLook);
-    m_links.clear();
+    // Each bin's slots counted, then laid end to end.
+    m_binStarts.assign(2 * cells + 1, 0);
+    m_spans.resize(m_pieces.size());
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const CGRect& box = m_pieces[i].box;
+        // Kept in registers while the counts, which could alias it, grow.
+        const SSpan span{GridCell(box.left, m_bounds.left, m_nCols), GridCell(box.right, m_bounds.left, m_nCols),
+                         GridCell(box.top, m_bounds.top, m_nRows), GridCell(box.bottom, m_bounds.top, m_nRows)};
+        const bool flat = IsFlat(m_pieces[i]);
+        m_spans[i] = span;
+        for (int32_t r = span.r0; r <= span.r1; ++r) {
+            for (int32_t c = span.c0; c <= span.c1; ++c) ++m_binStarts[Bin(static_cast<size_t>(r * m_nCols + c), flat) + 1];
+        }
+    }
+    for (size_t bin = 1; bin < m_binStarts.size(); ++bin) m_binStarts[bin] += m_binStarts[bin - 1];
+    m_binEnds.assign(m_binStarts.begin(), m_binStarts.end() - 1);
+    // Room to spare, so a board whose pieces cover a few more cells next
+    // frame allocates nothing.
+    if (m_slots.capacity() < m_binStarts.back()) m_slots.reserve(2 * m_binStarts.back());
+    m_slots.resize(m_binStarts.back());
 }
 
 int32_t CSteppedBoardBatch::GridCell(float value, float origin, int32_t count) const {
-    const float at = std::floor((value - origin) / m_fCell);
+    // Any rounding does, as every box is entered and looked up alike.
+    const float at = std::floor((value - origin) * m_fPerCell);
     if (!(at >= 0.0f)) return 0;  // also NaN
     return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(at);
 }
 
-int32_t CSteppedBoardBatch::LevelOf(const SPiece& piece, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const {
-    int32_t level = 0;
-    for (int32_t r = r0; r <= r1; ++r) {
-        for (int32_t c = c0; c <= c1; ++c) {
-            const auto cell = static_cast<size_t>(r * m_nCols + c);
-            // Nothing entered here could lift the level further.
-            if (m_tops[cell] <= level) continue;
-            level = LevelAbove(piece, m_heads[2 * cell], level);
-            // Flat pieces of a flat piece's own look leave its level alone.
-            const int32_t flat = m_flatLooks[cell];
-            if (IsFlat(piece) && (flat == kNoFlatLook || (flat >= 0 && SameLook(m_pieces[flat], piece)))) continue;
-            level = LevelAbove(piece, m_heads[2 * cell + 1], level);
-        }
+CSteppedBoardBatch::SParts CSteppedBoardBatch::PartsOf(const SPiece& piece) const {
+    SParts parts;
+    if (piece.kind != EKind::kFrame) {
+        parts.boxes[0] = piece.box;
+        parts.levels[0] = piece.level;
+        parts.count = 1;
+        return parts;
     }
-    return level;
+    const SFrame& frame = m_frames[piece.shape];
+    for (int32_t k = 0; k < kFrameLines; ++k) {
+        parts.boxes[k] = LineBox(frame.corners[k], frame.corners[(k + 1) % kFrameLines]);
+        parts.levels[k] = frame.levels[k];
+    }
+    parts.count = kFrameLines;
+    return parts;
 }
 
-int32_t CSteppedBoardBatch::LevelAbove(const SPiece& piece, int32_t head, int32_t level) const {
-    for (int32_t at = head; at >= 0;) {
-        const SLink& link = m_links[static_cast<size_t>(at)];
-        at = link.next;
-        const SPiece& earlier = m_pieces[link.piece];
-        if (earlier.level < level || !Overlap(earlier.box, piece.box)) continue;
+void CSteppedBoardBatch::LevelOf(const SPiece& piece, SParts& parts, const SSpan& span) const {
+    for (int32_t r = span.r0; r <= span.r1; ++r) {
+        for (int32_t c = span.c0; c <= span.c1; ++c) {
+            const auto cell = static_cast<size_t>(r * m_nCols + c);
+            // Nothing entered here could lift a level further.
+            if (m_tops[cell] <= Lowest(parts)) continue;
+            LevelAbove(piece, parts, Bin(cell, false));
+            // Flat pieces of a flat piece's own look leave its levels alone.
+            const int32_t flat = m_flatLooks[cell];
+            if (IsFlat(piece) && (flat == kNoFlatLook || (flat >= 0 && SameLook(m_pieces[flat], piece)))) continue;
+            LevelAbove(piece, parts, Bin(cell, true));
+        }
+    }
+}
+
+void CSteppedBoardBatch::LevelAbove(const SPiece& piece, SParts& parts, size_t bin) const {
+    int32_t lowest = Lowest(parts);
+    // Latest first: later pieces tend to lie higher, so the level rises
+    // early and the earlier pieces below it are passed over.
+    const SSlot* first = m_slots.data() + m_binStarts[bin];
+    for (const SSlot* slot = m_slots.data() + m_binEnds[bin]; slot-- != first;) {
+        if (slot->level < lowest || !Overlap(slot->box, piece.box)) continue;
+        const SPiece& earlier = m_pieces[slot->piece];
         const bool sameLook = SameLook(earlier, piece);
         if (sameLook && IsFlat(piece)) continue;
-        level = std::max(level, sameLook ? earlier.level : earlier.level + 1);
+        LiftAbove(earlier, parts, sameLook ? 0 : 1);
+        lowest = Lowest(parts);
     }
-    return level;
+}
+
+void CSteppedBoardBatch::LiftAbove(const SPiece& earlier, SParts& parts, int32_t lift) const {
+    if (earlier.kind != EKind::kFrame) {
+        // A piece of one part is its box, which overlaps the piece's box.
+        for (int32_t i = 0; i < parts.count; ++i) {
+            if (parts.count > 1 && !Overlap(earlier.box, parts.boxes[i])) continue;
+            parts.levels[i] = std::max(parts.levels[i], earlier.level + lift);
+        }
+        return;
+    }
+    const SFrame& frame = m_frames[earlier.shape];
+    for (int32_t k = 0; k < kFrameLines; ++k) {
+        const CGRect line = LineBox(frame.corners[k], frame.corners[(k + 1) % kFrameLines]);
+        for (int32_t i = 0; i < parts.count; ++i) {
+            if (Overlap(line, parts.boxes[i])) parts.levels[i] = std::max(parts.levels[i], frame.levels[k] + lift);
+        }
+    }
 }
 
 void CSteppedBoardBatch::Enter(uint32_t index, size_t cell) {
     const SPiece& piece = m_pieces[index];
     const bool flat = IsFlat(piece);
-    int32_t& head = m_heads[2 * cell + (flat ? 1 : 0)];
-    m_links.push_back({index, head});
-    head = static_cast<int32_t>(m_links.size() - 1);
+    m_slots[m_binEnds[Bin(cell, flat)]++] = {piece.box, piece.level, index};
     m_tops[cell] = std::max(m_tops[cell], piece.level + 1);
     if (!flat) return;
     int32_t& look = m_flatLooks[cell];
@@ -215,24 +281,50 @@ void CSteppedBoardBatch::PlaceInLevels() {
     int32_t levels = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         SPiece& piece = m_pieces[i];
-        const int32_t c0 = GridCell(piece.box.left, m_bounds.left, m_nCols);
-        const int32_t c1 = GridCell(piece.box.right, m_bounds.left, m_nCols);
-        const int32_t r0 = GridCell(piece.box.top, m_bounds.top, m_nRows);
-        const int32_t r1 = GridCell(piece.box.bottom, m_bounds.top, m_nRows);
-        piece.level = LevelOf(piece, c0, c1, r0, r1);
+        const SSpan span = m_spans[i];
+        SParts parts = PartsOf(piece);
+        LevelOf(piece, parts, span);
+        piece.level = *std::max_element(parts.levels, parts.levels + parts.count);
+        if (piece.kind == EKind::kFrame) std::copy_n(parts.levels, kFrameLines, m_frames[piece.shape].levels);
         levels = std::max(levels, piece.level + 1);
-        for (int32_t r = r0; r <= r1; ++r) {
-            for (int32_t c = c0; c <= c1; ++c) Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
+        for (int32_t r = span.r0; r <= span.r1; ++r) {
+            for (int32_t c = span.c0; c <= span.c1; ++c) {
+                Enter(static_cast<uint32_t>(i), static_cast<size_t>(r * m_nCols + c));
+            }
         }
     }
-    // Level by level, pieces of a level in queue order: counted out by
-    // level, as the levels are few.
+    // Level by level in queue order, counted out by level as the levels
+    // are few: frame lines straight into their vertices, other pieces as
+    // their indices.
     m_levelStarts.assign(static_cast<size_t>(levels) + 1, 0);
-    for (const SPiece& piece : m_pieces) ++m_levelStarts[static_cast<size_t>(piece.level) + 1];
-    for (size_t l = 1; l < m_levelStarts.size(); ++l) m_levelStarts[l] += m_levelStarts[l - 1];
-    m_order.resize(m_pieces.size());
+    m_lineStarts.assign(static_cast<size_t>(levels) + 1, 0);
+    size_t lines = 0;
+    for (const SPiece& piece : m_pieces) {
+        if (piece.kind != EKind::kFrame) {
+            ++m_levelStarts[static_cast<size_t>(piece.level) + 1];
+            continue;
+        }
+        for (const int32_t level : m_frames[piece.shape].levels) ++m_lineStarts[static_cast<size_t>(level) + 1];
+        lines += kFrameLines;
+    }
+    for (size_t l = 1; l <= static_cast<size_t>(levels); ++l) {
+        m_levelStarts[l] += m_levelStarts[l - 1];
+        m_lineStarts[l] += m_lineStarts[l - 1];
+    }
+    m_order.resize(m_pieces.size() - lines / kFrameLines);
+    m_levelLines.resize(2 * lines);
     for (size_t i = 0; i < m_pieces.size(); ++i) {
-        m_order[m_levelStarts[static_cast<size_t>(m_pieces[i].level)]++] = static_cast<uint32_t>(i);
+        const SPiece& piece = m_pieces[i];
+        if (piece.kind != EKind::kFrame) {
+            m_order[m_levelStarts[static_cast<size_t>(piece.level)]++] = static_cast<uint32_t>(i);
+            continue;
+        }
+        const SFrame& frame = m_frames[piece.shape];
+        for (int32_t k = 0; k < kFrameLines; ++k) {
+            CVertexCT1* line = &m_levelLines[2 * m_lineStarts[static_cast<size_t>(frame.levels[k])]++];
+            line[0] = frame.corners[k];
+            line[1] = frame.corners[(k + 1) % kFrameLines];
+        }
     }
 }
 
@@ -243,16 +335,13 @@ void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
         return;
     }
     PlaceInLevels();
-    int32_t level = 0;
-    for (const uint32_t i : m_order) {
-        const SPiece& piece = m_pieces[i];
-        if (piece.level != level) {
-            DrawLevel(renderer);
-            level = piece.level;
-        }
-        Stage(renderer, piece);
+    uint32_t piece = 0;
+    uint32_t line = 0;
+    for (size_t level = 0; level + 1 < m_levelStarts.size(); ++level) {
+        for (; piece < m_levelStarts[level]; ++piece) Stage(renderer, m_pieces[m_order[piece]]);
+        DrawLevel(renderer, line, m_lineStarts[level]);
+        line = m_lineStarts[level];
     }
-    DrawLevel(renderer);
     RestoreColors();
     Clear();
 }
@@ -260,7 +349,7 @@ void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
 void CSteppedBoardBatch::Clear() {
     m_pieces.clear();
     m_places.clear();
-    m_lineVertices.clear();
+    m_frames.clear();
     m_rects.clear();
 }
 
@@ -270,9 +359,8 @@ void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece) {
             MaterialOf(*piece.look)->m_vColor = piece.color;
             m_batch.Add(renderer, piece.look, m_places[piece.shape]);
             return;
-        case EKind::kLine:
-            m_levelLines.push_back(m_lineVertices[piece.shape]);
-            m_levelLines.push_back(m_lineVertices[piece.shape + 1]);
+        case EKind::kFrame:
+            // Its lines are laid out level by level as it is placed.
             return;
         case EKind::kRect: {
             const SRect& r = m_rects[piece.shape];
@@ -283,14 +371,13 @@ void CSteppedBoardBatch::Stage(CGERenderer* renderer, const SPiece& piece) {
     }
 }
 
-void CSteppedBoardBatch::DrawLevel(CGERenderer* renderer) {
+void CSteppedBoardBatch::DrawLevel(CGERenderer* renderer, uint32_t firstLine, uint32_t endLine) {
     m_batch.Draw(renderer);
-    if (m_levelLines.empty() && !m_blLevelRects) return;
+    if (firstLine == endLine && !m_blLevelRects) return;
     // Lines and rectangles are drawn with the device's own transforms.
     renderer->ApplyTransforms();
-    if (!m_levelLines.empty()) {
-        renderer->DrawRectFrames(static_cast<int32_t>(m_levelLines.size() / 2), m_levelLines.data());
-        m_levelLines.clear();
+    if (firstLine != endLine) {
+        renderer->DrawRectFrames(static_cast<int32_t>(endLine - firstLine), &m_levelLines[2 * size_t{firstLine}]);
     }
     m_levelRects.Draw(renderer, nullptr);
     m_blLevelRects = false;

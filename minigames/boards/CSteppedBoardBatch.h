@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,20 +19,24 @@ class CGSpriteAnimation;
 // The pieces of the stepped boards (marbles, boxes, the turn-and-drop
 // matrix), drawn in a fixed order but as a few batches instead of one draw
 // per piece. A piece is a placed geometry (a look, or a layer of an
-// animation), a line of a cell's frame or an untextured rectangle. Queued
-// pieces are sorted into levels: a piece lies one level above every earlier
-// piece of another look whose box overlaps its own, and no lower than
-// earlier overlapping pieces of its own look. Each level is then drawn in
-// one batch per look; a batch keeps the order of its copies, so overlapping
-// pieces of one look may share a level, and the pixels are those of the
-// fixed order. A geometry's look is the geometry in the colour its material
-// has when it is queued; a line's or a rectangle's look is its colour.
+// animation), a cell's frame or an untextured rectangle. A frame is four
+// lines, each a part of its own with its own box and level; any other piece
+// is one part. Queued parts are sorted into levels: a part lies one level
+// above every part of an earlier piece of another look whose box overlaps
+// its own, and no lower than overlapping parts of earlier pieces of its own
+// look. Each level is then drawn in one batch per look; a batch keeps the
+// order of its copies, so overlapping pieces of one look may share a level,
+// and the pixels are those of the fixed order. A geometry's look is the
+// geometry in the colour its material has when it is queued; a frame's or a
+// rectangle's look is its colour.
 //
 // Lines and rectangles of one colour are flat: each gives a pixel it covers
 // the same change, so their order among themselves does not show and they
-// need not stay above earlier pieces of their own look. A cell frame is
-// four such lines, so frames about neighbouring cells, which cross the
-// pieces between them, still fall into a few levels.
+// need not stay above earlier pieces of their own look. As a frame's lines
+// take their levels one by one, frames about neighbouring cells, which
+// cross the pieces between them, still fall into a few levels; a frame is
+// still found in the overlap grid as one piece, so its lines share the walk
+// over what lies under them.
 //
 // Lines are drawn under the states in force; rectangles leave the textured
 // states set, as DrawTexturedRect does, so a board queues one kind or the
@@ -60,58 +65,85 @@ public:
     void Flush(CGERenderer* renderer);
 
 private:
-    enum class EKind : uint8_t { kGeometry, kLine, kRect };
+    enum class EKind : uint8_t { kGeometry, kFrame, kRect };
     struct SPiece {
         // Geometry pieces: the geometry.
         CGExpSimpleGeometryR* look;
-        // A geometry's material colour, or the colour of a line or rectangle.
+        // A geometry's material colour, or the colour of a frame or rectangle.
         CGColor color;
+        // The box of the whole piece (of a frame: of all its lines).
         CGRect box;
+        // The highest level of its parts.
         int32_t level;
-        // Geometry pieces: the index of their place in m_places; lines: the
-        // first of their two vertices in m_lineVertices; rectangles: their
-        // index in m_rects.
+        // Geometry pieces: the index of their place in m_places; frames:
+        // their index in m_frames; rectangles: their index in m_rects.
         uint32_t shape;
         EKind kind;
+    };
+    // A frame's lines: line k runs from corner k to corner k + 1 (round to
+    // the first), as DrawRectFrame draws them, and is drawn at levels[k].
+    static constexpr int32_t kFrameLines = 4;
+    struct SFrame {
+        CVertexCT1 corners[kFrameLines];
+        int32_t levels[kFrameLines] = {};
+    };
+    // The boxes and levels of a piece's parts, as they are being placed.
+    struct SParts {
+        CGRect boxes[kFrameLines];
+        int32_t levels[kFrameLines];
+        int32_t count;
     };
     struct SRect {
         CGRect rect;
         uint32_t color;
     };
-    // A piece entered in a cell of the overlap grid: the cell's geometry
-    // pieces and its flat pieces are two chains through `next` (-1 ends
-    // one), the latest first.
-    struct SLink {
+    // A placed piece entered in a cell of the overlap grid: its box and
+    // level beside its index, so a walk over a cell reads one run of slots.
+    struct SSlot {
+        CGRect box;
+        int32_t level;
         uint32_t piece;
-        int32_t next;
+    };
+    // The grid cells a piece's box covers, columns c0 to c1, rows r0 to r1.
+    struct SSpan {
+        int32_t c0, c1, r0, r1;
     };
     // Queues `geometry` as it stands (its alpha and colour set) placed by
     // `place`; one a batch cannot carry is drawn at once, after what is
     // queued.
     void AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place);
-    // Queues a line in colour `look`.
-    void AddLine(const CVertexCT1& from, const CVertexCT1& to, const CGColor& look);
     // Whether two pieces look alike, and whether such pieces may be drawn
     // in any order among themselves.
     static bool SameLook(const SPiece& a, const SPiece& b);
     static bool IsFlat(const SPiece& piece) { return piece.kind != EKind::kGeometry; }
-    // Gives each piece its level; m_order then lists the pieces level by
-    // level.
+    static int32_t Lowest(const SParts& parts) { return *std::min_element(parts.levels, parts.levels + parts.count); }
+    // The parts of a placed piece.
+    SParts PartsOf(const SPiece& piece) const;
+    // Gives each part its level; m_order then lists the pieces other than
+    // frames level by level, and m_levelLines the frames' lines.
     void PlaceInLevels();
+    // Lays the grid over the queued pieces and gives each cell room for
+    // the pieces whose boxes cover it.
     void BeginGrid();
     int32_t GridCell(float value, float origin, int32_t count) const;
-    // The lowest level that keeps `piece` after every earlier piece its box
-    // overlaps (above those of another look) in the grid cells given.
-    int32_t LevelOf(const SPiece& piece, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
-    // `level` raised to keep `piece` after the earlier pieces of the chain
-    // from `head` its box overlaps.
-    int32_t LevelAbove(const SPiece& piece, int32_t head, int32_t level) const;
+    // Raises the levels of the parts of `piece` to the lowest that keep
+    // each after every part of an earlier piece its box overlaps (above
+    // those of another look) in the grid cells of `span`.
+    void LevelOf(const SPiece& piece, SParts& parts, const SSpan& span) const;
+    // Raises them to keep them after the earlier pieces entered in `bin`.
+    void LevelAbove(const SPiece& piece, SParts& parts, size_t bin) const;
+    // The bin of a grid cell that holds its geometry or its flat pieces.
+    static size_t Bin(size_t cell, bool flat) { return 2 * cell + (flat ? 1 : 0); }
+    // Raises them to keep them after the parts of `earlier`, which looks
+    // otherwise (`lift` 1) or alike (`lift` 0).
+    void LiftAbove(const SPiece& earlier, SParts& parts, int32_t lift) const;
     // Enters the placed piece of that index in the grid cell.
     void Enter(uint32_t index, size_t cell);
     // Puts a queued piece into the batch of its kind for the current level.
     void Stage(CGERenderer* renderer, const SPiece& piece);
-    // Draws the batches of the current level.
-    void DrawLevel(CGERenderer* renderer);
+    // Draws the batches of the current level, with the lines of
+    // m_levelLines from `firstLine` up to `endLine`.
+    void DrawLevel(CGERenderer* renderer, uint32_t firstLine, uint32_t endLine);
     // Leaves each queued geometry's material in the colour of its latest
     // piece, as drawing the pieces one by one would.
     void RestoreColors();
@@ -121,10 +153,24 @@ private:
     static constexpr int32_t kMaxCells = 64;
     std::vector<SPiece> m_pieces;
     std::vector<CGMatrix> m_places;
-    std::vector<CVertexCT1> m_lineVertices;
+    std::vector<SFrame> m_frames;
+    // The unplaced lines and the look of the latest frame queued, for the
+    // rectangle and colour they were made for: a board queues the same
+    // frame about every cell.
+    CGRect m_frameRect{};
+    uint32_t m_frameColor = 0;
+    CVertexCT1 m_frameLines[2 * kFrameLines];
+    CGColor m_frameLook;
+    bool m_blFrameLines = false;
     std::vector<SRect> m_rects;
-    // Per grid cell: the heads of its geometry and of its flat chain.
-    std::vector<int32_t> m_heads;
+    // Per queued piece: the grid cells its box covers.
+    std::vector<SSpan> m_spans;
+    // A grid cell's geometry pieces and its flat pieces are entered in two
+    // bins of slots. Per bin: where its slots begin in m_slots (one more
+    // entry ends the last bin's), and one past the last slot entered so far.
+    std::vector<uint32_t> m_binStarts;
+    std::vector<uint32_t> m_binEnds;
+    std::vector<SSlot> m_slots;
     // Per grid cell: one above the highest level of a piece entered there.
     std::vector<int32_t> m_tops;
     // Per grid cell: a flat piece entered there when all of them look
@@ -132,17 +178,21 @@ private:
     static constexpr int32_t kNoFlatLook = -1;
     static constexpr int32_t kMixedFlatLooks = -2;
     std::vector<int32_t> m_flatLooks;
-    std::vector<SLink> m_links;
+    // The pieces other than frames level by level, and after them where
+    // each level's pieces end in m_order.
     std::vector<uint32_t> m_order;
-    // Where each level's pieces begin in m_order, while it is filled.
     std::vector<uint32_t> m_levelStarts;
+    // The frames' lines (two vertices each) level by level, and after them
+    // where each level's lines end.
+    std::vector<CVertexCT1> m_levelLines;
+    std::vector<uint32_t> m_lineStarts;
     CGRect m_bounds;
     float m_fCell = 1.0f;
+    float m_fPerCell = 1.0f;
     int32_t m_nCols = 1;
     int32_t m_nRows = 1;
     CGERGeometryBatch m_batch;
-    // The current level's lines (two vertices each) and rectangles.
-    std::vector<CVertexCT1> m_levelLines;
+    // The current level's rectangles.
     CGERRectBatch m_levelRects;
     bool m_blLevelRects = false;
 };

@@ -2,6 +2,7 @@
 #include "minigames/boards/CTiltedBoard.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "foundation/CGMatrix.h"
@@ -39,8 +40,12 @@ void CTiltedBoard::BoardToCell(const CGVector2& point, int32_t& col, int32_t& ro
 }
 
 CGVector3 CTiltedBoard::Project(const CGVector2& point, float z) const {
-    CGMatrix tilt;
-    tilt.SetRotationX(angle);
+    const auto bits = std::bit_cast<uint32_t>(angle);
+    if (!tiltMade || bits != tiltAngleBits) {
+        tilt.SetRotationX(angle);
+        tiltAngleBits = bits;
+        tiltMade = true;
+    }
     CGVector3 p{point.x, point.y, z};
     p.TransformCoord(tilt);
     const float scale = depth / (p.z - (nearDepth - depth));

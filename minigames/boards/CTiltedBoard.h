@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/CGMatrix.h"
 #include "foundation/CGRect.h"
 #include "foundation/CGVector2.h"
 #include "foundation/CGVector3.h"
@@ -25,6 +26,11 @@ struct CTiltedBoard {
     int32_t cellW = 0;
     int32_t cellH = 0;
     float nearDepth = 0.0f;
+    // The tilt Project turns points by, kept with the bits of the angle it
+    // was made for: a board projects every cell each frame.
+    mutable CGMatrix tilt;
+    mutable uint32_t tiltAngleBits = 0;
+    mutable bool tiltMade = false;
 
     // Cell sizes from the rectangle (integer division) and the near depth;
     // false (sizes 0) for rows, columns or a cell size below 1.

@@ -385,6 +385,50 @@ TEST_F(SteppedBoardsGlDrawTest, BatchedBoardsDrawThePixelsOfEachPieceByItself) {
     }
 }
 
+TEST_F(SteppedBoardsGlDrawTest, FramesCrossingTheBoxesBesideThemStayInAFewLevels) {
+    // A row of frames 12 px apart, each followed by a box inside it that
+    // crosses the right edge of the frame before and the left edge of the
+    // frame after. Each line of a frame takes its own level, so the row
+    // needs three levels however long it is; a frame kept whole would lie
+    // above the box before it and below the box after it, a level more
+    // every cell.
+    constexpr int32_t kCells = 9;
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    const CGRect frameRect{-8.0f, -8.0f, 8.0f, 8.0f, 0.0f};
+    CGMatrix shrink;
+    shrink.SetScaling(0.45f, 0.45f, 1.0f);  // half 10 to half 4.5
+    SBoardPieces row;
+    std::vector<CGMatrix> moves(kCells), places(kCells);
+    for (int32_t c = 0; c < kCells; ++c) {
+        const CGVector3 at{10.0f + 12.0f * static_cast<float>(c), 64.0f, 0.0f};
+        moves[c].SetTranslation(at.x, at.y, at.z);
+        shrink.Multiply(places[c], moves[c]);
+        row.pieces.push_back(EditFrame(at));
+        SPiece box;
+        box.look = Look(3);
+        box.move = places[c];
+        box.scale = CGMatrix::Identity();
+        row.pieces.push_back(box);
+    }
+    CSteppedBoardBatch batch;
+    uint64_t batchDraws = 0, singleDraws = 0;
+    const std::vector<uint32_t> batched = Frame(
+        [&] {
+            for (int32_t c = 0; c < kCells; ++c) {
+                batch.AddFrame(kRed, frameRect, moves[c]);
+                batch.Add(renderer.get(), Look(3), 1.0f, places[c]);
+            }
+            batch.Flush(renderer.get());
+        },
+        &batchDraws);
+    const std::vector<uint32_t> single = Frame([&] { DrawOneByOne(row, false); }, &singleDraws);
+    EXPECT_EQ(batched, single);
+    EXPECT_GE(singleDraws, uint64_t{2 * kCells});
+    EXPECT_LE(batchDraws, 6u) << "three levels of boxes and lines";
+    uint64_t byLookDraws = 0;
+    EXPECT_NE(Frame([&] { DrawOneByOne(row, true); }, &byLookDraws), single) << "the boxes and lines overlap";
+}
+
 TEST_F(SteppedBoardsGlDrawTest, ALookIsLeftInTheColourOfItsLastQueuedPiece) {
     // The third piece lies over the second, of another look, so it is drawn
     // last; the fourth overlaps nothing and is drawn first.
