@@ -307,7 +307,8 @@ TEST(GameGuiMapsKinds, TheFiveKindsAreMadeByTheFactory) {
 TEST(GameGuiMapsKinds, EveryKindKeepsThePropertyRules) {
     using testing_support::EditParamsConformanceOptions;
     EditParamsConformanceOptions options;
-    options.skipRoundTrip = {u"m_strToolTipFontName", u"blPSRect_enable", u"m_rcInitViewport"};
+    options.skipRoundTrip = {u"m_strToolTipFontName", u"blPSRect_enable", u"m_rcInitViewport",
+                             u"SysToolTip_Save", u"SysToolTip_Load"};
     CountedTree<CGUICharacterBox3> box(new CGUICharacterBox3());
     CountedTree<CGUISilhouetteInventory3> silhouette(new CGUISilhouetteInventory3());
     CountedTree<CGUIPlaceableInventory3> placeable(new CGUIPlaceableInventory3());

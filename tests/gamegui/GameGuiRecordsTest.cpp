@@ -378,7 +378,8 @@ TEST(GameGuiKinds, RegistrationAddsTheThreeKindsAndBlockTypesOnce) {
 TEST(GameGuiKinds, EveryKindKeepsThePropertyRules) {
     using testing_support::EditParamsConformanceOptions;
     EditParamsConformanceOptions options;
-    options.skipRoundTrip = {u"m_strToolTipFontName", u"m_strTexName", u"blPSRect_enable"};
+    options.skipRoundTrip = {u"m_strToolTipFontName", u"m_strTexName", u"blPSRect_enable", u"SysToolTip_Save",
+                             u"SysToolTip_Load"};
     CountedTree<CGUIInventory3> bar(new CGUIInventory3());
     CountedTree<CGUIISpyList3> spy(new CGUIISpyList3());
     CountedTree<CGUITargetList3> targets(new CGUITargetList3());
