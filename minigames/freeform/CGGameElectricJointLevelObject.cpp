@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -178,11 +179,7 @@ void CGGameElectricJointLevelObject::CleanUp() {
 }
 
 bool CGGameElectricJointLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 bool CGGameElectricJointLevelObject::GetRect(CGRect& out, bool world) {

@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "render/CGERenderer.h"
@@ -173,11 +174,7 @@ bool CGGameClockLevelObject::GetRect(CGRect& out, bool world) {
 }
 
 bool CGGameClockLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 // ---- Records ----

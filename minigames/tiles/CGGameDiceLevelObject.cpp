@@ -6,6 +6,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -245,11 +246,7 @@ bool CGGameDiceLevelObject::GetRect(CGRect& out, bool) {
 }
 
 bool CGGameDiceLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 // ---- Records ----
