@@ -23,14 +23,6 @@ const SPuzzleCommands& CGTurnedPuzzleLevelObject::Commands() const {
     return SkipResetOrStartCommands<kActionReset, kActionInit>();
 }
 
-void CGTurnedPuzzleLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
-    ResetGame();
-}
-
 bool CGTurnedPuzzleLevelObject::HitTest(float x, float y, float* z) {
     return GameArea_HitTest(m_rcGame, Origin(), x, y, z, HitDepth());
 }
