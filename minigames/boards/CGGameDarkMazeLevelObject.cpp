@@ -13,6 +13,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/boards/ButtonGridFields.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERTexture.h"
@@ -387,11 +388,7 @@ bool CGGameDarkMazeLevelObject::GetRect(CGRect& out, bool world) {
 }
 
 bool CGGameDarkMazeLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 // ---- Drawing ----

@@ -280,14 +280,6 @@ const SPuzzleCommands& CGGameMultiOrboxLevelObject::Commands() const {
     return SkipOrResetCommands<kActionReset>();
 }
 
-void CGGameMultiOrboxLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
-    ResetCommand();
-}
-
 void CGGameMultiOrboxLevelObject::CleanUp() {
     m_pArrowNormal.Release();
     m_pArrowOver.Release();
@@ -390,7 +382,7 @@ void CGGameMultiOrboxLevelObject::ResetPositions() {
     }
 }
 
-void CGGameMultiOrboxLevelObject::ResetCommand() {
+void CGGameMultiOrboxLevelObject::ResetPuzzle() {
     ResetPositions();
     for (Box* e : m_arrElements) e->m_fTimeLeft = 0.0f;
     if (m_nState != kCompleted) SetState(kIdle);

@@ -129,7 +129,7 @@ public:
     void ResetPositions();
     // The "reset" command: positions reset, a running step ended, and
     // unless completed the board idle with no selection.
-    void ResetCommand();
+    void ResetPuzzle() override;
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
     void SetState(int32_t state);
     void GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps);
@@ -159,8 +159,6 @@ public:
 protected:
     // The skip texts exactly, "reset" with the letters folded.
     const SPuzzleCommands& Commands() const override;
-    void RunAction(int32_t action) override;
-    static constexpr int32_t kActionReset = kFirstOwnAction;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

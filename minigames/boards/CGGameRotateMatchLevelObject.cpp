@@ -73,11 +73,7 @@ const SPuzzleCommands& CGGameRotateMatchLevelObject::Commands() const {
     return kCommands;
 }
 
-void CGGameRotateMatchLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
+void CGGameRotateMatchLevelObject::ResetPuzzle() {
     if (m_nState != kSolved) Init();
 }
 

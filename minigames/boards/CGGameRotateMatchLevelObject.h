@@ -130,8 +130,7 @@ protected:
     // The skip and reset texts with the letters folded (an empty text skips);
     // a reset leaves a solved board as it is.
     const SPuzzleCommands& Commands() const override;
-    void RunAction(int32_t action) override;
-    static constexpr int32_t kActionReset = kFirstOwnAction;
+    void ResetPuzzle() override;
 
 private:
     void EndTurn();

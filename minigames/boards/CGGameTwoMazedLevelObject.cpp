@@ -22,6 +22,12 @@ namespace {
 
 using Maze = CGGameTwoMazedLevelObject;
 
+// The heroes' geometries (normal, over, press of hero 1, then of hero 2).
+constexpr const char16_t* kHeroGeometryNames[] = {
+    u"m_pGeomHero1Normal", u"m_pGeomHero1Over", u"m_pGeomHero1Press",
+    u"m_pGeomHero2Normal", u"m_pGeomHero2Over", u"m_pGeomHero2Press",
+};
+
 // Bytes of one cell and of one figure in the records.
 constexpr uint32_t kTwoMazedCellBytes = 8;
 constexpr int32_t kMaxStoredCells = 65536;
@@ -74,11 +80,7 @@ CGGameTwoMazedLevelObject::CGGameTwoMazedLevelObject()
 CGGameTwoMazedLevelObject::~CGGameTwoMazedLevelObject() { CGGameTwoMazedLevelObject::CleanUp(); }
 
 int32_t CGGameTwoMazedLevelObject::GetPropertyClassID(const char16_t* name) {
-    static constexpr const char16_t* kGeometryNames[] = {
-        u"m_pGeomHero1Normal", u"m_pGeomHero1Over", u"m_pGeomHero1Press",
-        u"m_pGeomHero2Normal", u"m_pGeomHero2Over", u"m_pGeomHero2Press",
-    };
-    for (const char16_t* geometry : kGeometryNames) {
+    for (const char16_t* geometry : kHeroGeometryNames) {
         if (name && Str_Compare(name, geometry) == 0) return CGExpSimpleGeometryR::kClassID;
     }
     return CGLevelObject::GetPropertyClassID(name);
@@ -571,15 +573,8 @@ bool CGGameTwoMazedLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 
 namespace {
 
-template <int32_t Index>
-bool GetGeometry(Maze& o, CEditParamValue& value) {
-    value.SetObjectRef(o.m_pGeomHero[Index].Peek());
-    return true;
-}
-template <int32_t Index>
-bool SetGeometry(Maze& o, const CEditParamValue& value) {
-    return GameFields_TakeGeometry(value, o.m_pGeomHero[Index]);
-}
+using HeroRows = TGameLookRows<Maze, &Maze::m_pGeomHero, kHeroGeometryNames>;
+
 template <int32_t Index>
 bool GetMazeButton(Maze& o, CEditParamValue& value) {
     value.SetObjectRef(o.m_pBtn[Index].Peek());
@@ -607,12 +602,12 @@ const CPropertyRowTable& CGGameTwoMazedLevelObject::GetPropertyRows() {
         R::CheckedInt<&O::m_nRows, &O::SetRows>(u"m_nRows", u"Rows Count"),
         R::CheckedInt<&O::m_nCols, &O::SetColumns>(u"m_nCols", u"Columns Count"),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
-        R::Custom<nEPT_Object, &GetGeometry<0>, &SetGeometry<0>>(u"m_pGeomHero1Normal", u"Geometry Hero 1 Normal"),
-        R::Custom<nEPT_Object, &GetGeometry<1>, &SetGeometry<1>>(u"m_pGeomHero1Over", u"Geometry Hero 1 Over"),
-        R::Custom<nEPT_Object, &GetGeometry<2>, &SetGeometry<2>>(u"m_pGeomHero1Press", u"Geometry Hero 1 Press"),
-        R::Custom<nEPT_Object, &GetGeometry<3>, &SetGeometry<3>>(u"m_pGeomHero2Normal", u"Geometry Hero 2 Normal"),
-        R::Custom<nEPT_Object, &GetGeometry<4>, &SetGeometry<4>>(u"m_pGeomHero2Over", u"Geometry Hero 2 Over"),
-        R::Custom<nEPT_Object, &GetGeometry<5>, &SetGeometry<5>>(u"m_pGeomHero2Press", u"Geometry Hero 2 Press"),
+        HeroRows::Look<0>(u"Geometry Hero 1 Normal"),
+        HeroRows::Look<1>(u"Geometry Hero 1 Over"),
+        HeroRows::Look<2>(u"Geometry Hero 1 Press"),
+        HeroRows::Look<3>(u"Geometry Hero 2 Normal"),
+        HeroRows::Look<4>(u"Geometry Hero 2 Over"),
+        HeroRows::Look<5>(u"Geometry Hero 2 Press"),
         R::Custom<nEPT_Object, &GetMazeButton<0>, &SetMazeNothing>(u"m_pBtnLeft", u"Button Left"),
         R::Custom<nEPT_Object, &GetMazeButton<1>, &SetMazeNothing>(u"m_pBtnRight", u"Button Right"),
         R::Custom<nEPT_Object, &GetMazeButton<2>, &SetMazeNothing>(u"m_pBtnUp", u"Button Up"),

@@ -15,6 +15,7 @@
 #include "minigames/boards/CGButton.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
@@ -503,7 +504,7 @@ bool CGGameDisjointLineLevelObject::GetRect(CGRect& out, bool world) {
 }
 
 bool CGGameDisjointLineLevelObject::HitTest(float x, float y, float* z) {
-    return CellGrid_HitsOwnRect(*this, x, y, m_vPos.z, z);
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/placement/PlacementRules.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
@@ -366,7 +367,7 @@ bool CGGameEulerGraphLevelObject::GetRect(CGRect& out, bool world) {
 }
 
 bool CGGameEulerGraphLevelObject::HitTest(float x, float y, float* z) {
-    return CellGrid_HitsOwnRect(*this, x, y, m_vPos.z, z);
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 void CGGameEulerGraphLevelObject::DrawEdge(CGERenderer* renderer, const SEdge& edge, CGERTexture* texture,

@@ -100,12 +100,4 @@ void CellGrid_MoveByParent(CGLevelObject& game, CGRect& rect) {
     parent->Release();
 }
 
-bool CellGrid_HitsOwnRect(CGLevelObject& game, float x, float y, float depth, float* z) {
-    CGRect rect;
-    game.GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = depth;
-    return true;
-}
-
 }  // namespace KV3

@@ -98,8 +98,5 @@ CGRect CellGrid_RectWithNodes(CGRect rect, const Nodes& nodes) {
 // Moves the rect (z too) by the world position of the game's parent when
 // the parent is a level object.
 void CellGrid_MoveByParent(CGLevelObject& game, CGRect& rect);
-// Whether a point lies in the game's own rect (GetRect, not world), edges
-// included; z receives `depth`.
-bool CellGrid_HitsOwnRect(CGLevelObject& game, float x, float y, float depth, float* z);
 
 }  // namespace KV3

@@ -102,16 +102,27 @@ void CGMiniGameLevelObject::PushFadedOrigin(CGERenderer* renderer) {
 
 bool CGMiniGameLevelObject::WriteStateStreams(CGFile* state, CGFile* second, int32_t stateVersion,
                                               int32_t secondVersion, const StatePart& first, const StatePart& rest) {
-    bool written = true;
+    const bool written = WriteStateStream(state, stateVersion, stateVersion, first);
+    return WriteStateStream(second, secondVersion, secondVersion, rest) && written;
+}
+
+bool CGMiniGameLevelObject::WriteStateStream(CGFile* file, int32_t version, int32_t gates, const StatePart& part) {
+    if (!IsOpen(file)) return true;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, version);
+    t.Version();
+    t.SetVersion(gates);
+    return part(t);
+}
+
+bool CGMiniGameLevelObject::ReadStateStreams(CGFile* state, CGFile* second, const StatePart& first,
+                                             const StatePart& rest) {
     if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, stateVersion);
-        t.Version();
-        written = first(t);
+        CRecordTransfer t = CRecordTransfer::Reader(*state);
+        if (!(t.Version() && first(t))) return false;
     }
-    if (!IsOpen(second)) return written;
-    CRecordTransfer r = CRecordTransfer::Writer(*second, secondVersion);
-    r.Version();
-    return rest(r) && written;
+    if (!IsOpen(second)) return true;
+    CRecordTransfer r = CRecordTransfer::Reader(*second);
+    return r.Version() && rest(r);
 }
 
 void CGMiniGameLevelObject::RunFrameEvents(CGEventArray* events) {
@@ -194,26 +205,20 @@ bool CGMiniGameLevelObject::LoadRecord(CGFile* file, CGERenderer* renderer, CGSn
 bool CGMiniGameLevelObject::WriteOpenStreams(CGFile* state, CGFile* second, int32_t version,
                                              const std::function<void(CRecordTransfer&)>& first,
                                              const std::function<void(CRecordTransfer&)>& rest) {
-    bool ok = true;
-    if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, version);
-        t.Version();
+    auto firstOk = [&](CRecordTransfer& t) {
         first(t);
-        ok = t.Ok();
-    }
-    if (IsOpen(second)) {
-        CRecordTransfer r = CRecordTransfer::Writer(*second, version);
-        r.Version();
+        return t.Ok();
+    };
+    auto restOk = [&](CRecordTransfer& r) {
         rest(r);
-        ok = r.Ok() && ok;
-    }
-    return (IsOpen(state) || IsOpen(second)) && ok;
+        return r.Ok();
+    };
+    const bool written = WriteStateStreams(state, second, version, version, firstOk, restOk);
+    return (IsOpen(state) || IsOpen(second)) && written;
 }
 
 bool CGMiniGameLevelObject::WriteSecondStreamWord(CGFile* second, int32_t version) {
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second);
-    return s.Int32(version);
+    return WriteStateStream(second, version, version, [](CRecordTransfer& s) { return s.Ok(); });
 }
 
 bool CGMiniGameLevelObject::ReadSecondStreamWord(CGFile& second) {
@@ -223,17 +228,15 @@ bool CGMiniGameLevelObject::ReadSecondStreamWord(CGFile& second) {
 }
 
 bool CGMiniGameLevelObject::SaveStateWithWord(CGFile* state, CGFile* second, int32_t version, int32_t gates,
-                                              const StateFields& fields) {
+                                              const StatePart& fields) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, gates);
-    int32_t word = version;
-    if (!(t.Int32(word) && fields(t))) return false;
+    if (!WriteStateStream(state, version, gates, fields)) return false;
     return WriteSecondStreamWord(second, version);
 }
 
 bool CGMiniGameLevelObject::LoadStateWithWord(CGFile* state, CGFile* second, CGERenderer* renderer,
                                               CGSndManager* sound, bool loadResources, int32_t version,
-                                              int32_t gates, const StateFields& fields,
+                                              int32_t gates, const StatePart& fields,
                                               const std::function<void()>& loadTextures) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);

@@ -182,6 +182,15 @@ protected:
     using StatePart = std::function<bool(CRecordTransfer&)>;
     static bool WriteStateStreams(CGFile* state, CGFile* second, int32_t stateVersion, int32_t secondVersion,
                                   const StatePart& first, const StatePart& rest);
+    // Reads what WriteStateStreams wrote: each open stream's version word,
+    // then its part (the second only once the state went through). True
+    // when every open stream was read and its part answered true.
+    static bool ReadStateStreams(CGFile* state, CGFile* second, const StatePart& first, const StatePart& rest);
+    // One stream of a saved state, when it is open: the version word
+    // `version`, then `part` through a transfer whose gates read as a record
+    // of version `gates`. The answer is the part's (a stream that is not
+    // open counts as written).
+    static bool WriteStateStream(CGFile* file, int32_t version, int32_t gates, const StatePart& part);
     // Clears the own fields a clean-up empties in every game: the contexts.
     void DropContexts();
     // The common clean-up (links, event arrays, common fields) for the games
@@ -231,10 +240,9 @@ protected:
     // base's state first; loading reads it, refuses another word, reads the
     // fields, then the second stream as ReadSecondStreamAndTextures does
     // (`loadTextures` may be empty).
-    using StateFields = std::function<bool(CRecordTransfer&)>;
-    bool SaveStateWithWord(CGFile* state, CGFile* second, int32_t version, int32_t gates, const StateFields& fields);
+    bool SaveStateWithWord(CGFile* state, CGFile* second, int32_t version, int32_t gates, const StatePart& fields);
     bool LoadStateWithWord(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                           bool loadResources, int32_t version, int32_t gates, const StateFields& fields,
+                           bool loadResources, int32_t version, int32_t gates, const StatePart& fields,
                            const std::function<void()>& loadTextures);
     // A level record's head, once `read`, names the textures: the contexts
     // are kept and `loadTextures()` runs when resources are to be made.

@@ -27,6 +27,7 @@ const SPuzzleCommands& CGPuzzleGameLevelObject::Commands() const {
 void CGPuzzleGameLevelObject::RunAction(int32_t action) {
     if (action == kActionSkip) Skip();
     if (action == kActionInit) Init();
+    if (action == kActionReset) ResetPuzzle();
 }
 
 int32_t CGPuzzleGameLevelObject::MatchCommand(const SPuzzleCommands& commands, const CGString& text) {

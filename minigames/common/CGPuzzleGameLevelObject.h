@@ -34,8 +34,9 @@ struct SPuzzleCommands {
 // overrides what its own rules change (guards, hit tests, clean-ups).
 class CGPuzzleGameLevelObject : public CGMiniGameLevelObject {
 public:
-    // The actions every table may name; classes number theirs from kFirstOwnAction.
-    enum EAction : int32_t { kActionSkip = 0, kActionInit = 1, kFirstOwnAction = 2 };
+    // The actions every table may name (reset runs ResetPuzzle); classes
+    // number theirs from kFirstOwnAction.
+    enum EAction : int32_t { kActionSkip = 0, kActionInit = 1, kActionReset = 2, kFirstOwnAction = 3 };
     enum EOrigin : int32_t { kOriginPosition = 0, kOriginRectCentre = 1 };
     // The texts most tables hold: "skip_btn" and "btn_skip" skip, "reset"
     // (or, in the second table, "reset_btn") and "btn_reset" run Init.
@@ -78,9 +79,11 @@ protected:
 
     // The class's command texts (none by default).
     virtual const SPuzzleCommands& Commands() const;
-    // Runs an action named by a command: skip and init here, the class's
-    // own beyond them.
+    // Runs an action named by a command: skip, init and reset here, the
+    // class's own beyond them.
     virtual void RunAction(int32_t action);
+    // The reset a class's table names (kActionReset); nothing by default.
+    virtual void ResetPuzzle() {}
 
     // Sets the solved flag and the completion bits the available flags hold.
     void Solve();

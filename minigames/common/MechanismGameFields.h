@@ -71,8 +71,8 @@ public:
 };
 
 // A present word, then, when set, an event array's record (the form the
-// marble jump and glow-worm games keep their step and group events in). A
-// reader puts a new array in place only when its record reads.
+// marble jump, glow-worm and sudoku games keep their events in). A reader
+// puts a new array in place only when its record reads.
 bool GameEvents_TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
 
 }  // namespace KV3

@@ -11,6 +11,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERTexture.h"
@@ -122,11 +123,7 @@ bool CGGameConsellationLevelObject::GetRect(CGRect& out, bool world) {
 }
 
 bool CGGameConsellationLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 // ---- Rules ----

@@ -136,24 +136,17 @@ bool StarType::SaveState(CGFile* state, CGFile* second) {
 bool StarType::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                          bool loadResources) {
     CStarType read;
-    const bool withState = IsOpen(state);
-    const bool withSecond = IsOpen(second);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        if (!(t.Version() && read.TransferLook(t))) return false;
-    }
-    if (withSecond) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        if (!(r.Version() && read.TransferGeometries(r, renderer, loadResources))) return false;
-    }
+    auto first = [&](CRecordTransfer& t) { return read.TransferLook(t); };
+    auto rest = [&](CRecordTransfer& r) { return read.TransferGeometries(r, renderer, loadResources); };
+    if (!ReadStateStreams(state, second, first, rest)) return false;
     SetResourceContext(renderer, sound);
-    if (withState) {
+    if (IsOpen(state)) {
         m_fWaveDistance = read.m_fWaveDistance;
         m_fWaveSpeed = read.m_fWaveSpeed;
         m_strTexWaveFilename = read.m_strTexWaveFilename;
         m_oWaveColor = read.m_oWaveColor;
     }
-    if (withSecond) {
+    if (IsOpen(second)) {
         m_pGeomNorm = read.m_pGeomNorm;
         m_pGeomOver = read.m_pGeomOver;
         m_pGeomPress = read.m_pGeomPress;

@@ -10,6 +10,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -178,11 +179,7 @@ void CGGameElectricJointLevelObject::CleanUp() {
 }
 
 bool CGGameElectricJointLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, false);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 bool CGGameElectricJointLevelObject::GetRect(CGRect& out, bool world) {
@@ -556,28 +553,21 @@ bool CGGameElectricJointLevelObject::LoadState(CGFile* state, CGFile* second, CG
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CGGameElectricJointLevelObject read;
     read.m_pStatic = m_pStatic;
-    bool ok = true;
     SPlay play;
-    const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        ok = t.Version() && read.TransferSettings(t, read.m_arrElements) &&
-             TransferEvents(t, *read.m_pOnRightClick.Peek(), *read.m_pOnWrongClick.Peek()) &&
-             read.TransferTail(t) && (!t.From(2) || TransferPlay(t, play));
-    }
-    const bool withLooks = ok && IsOpen(second);
-    if (withLooks) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        ok = r.Version() && read.TransferLooks(r, read.m_pStatic, renderer, loadResources);
-    }
-    if (!ReadIntact(ok)) return false;
-    if (withState) {
+    auto first = [&](CRecordTransfer& t) {
+        return read.TransferSettings(t, read.m_arrElements) &&
+               TransferEvents(t, *read.m_pOnRightClick.Peek(), *read.m_pOnWrongClick.Peek()) &&
+               read.TransferTail(t) && (!t.From(2) || TransferPlay(t, play));
+    };
+    auto rest = [&](CRecordTransfer& r) { return read.TransferLooks(r, read.m_pStatic, renderer, loadResources); };
+    if (!ReadIntact(ReadStateStreams(state, second, first, rest))) return false;
+    if (IsOpen(state)) {
         TakeSettings(read);
         SetResourceContext(renderer, sound);
         SetState(kRestart);
         RestorePlay(play);
     }
-    if (withLooks) {
+    if (IsOpen(second)) {
         m_pStatic = read.m_pStatic;
         m_strTexEdgeFilename = read.m_strTexEdgeFilename;
         m_clrEdge = read.m_clrEdge;

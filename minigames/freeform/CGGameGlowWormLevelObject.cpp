@@ -13,6 +13,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -171,11 +172,7 @@ void CGGameGlowWormLevelObject::CleanUp() {
 }
 
 bool CGGameGlowWormLevelObject::HitTest(float x, float y, float* z) {
-    CGRect r;
-    GetRect(r, false);
-    if (x < r.left || x > r.right || y < r.top || y > r.bottom) return false;
-    if (z) *z = HitDepth();
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, HitDepth());
 }
 
 bool CGGameGlowWormLevelObject::GetRect(CGRect& out, bool world) {

@@ -476,24 +476,20 @@ bool CGGamePointPaintLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CGGamePointPaintLevelObject read;
     read.m_blSolved = m_blSolved;
-    bool ok = true;
-    const bool withState = IsOpen(state);
     SStroke stroke;
     bool withStroke = false;
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        ok = t.Version() && read.TransferHeadFields(t) && t.Float(read.m_fWrongValue) && read.TransferNames(t);
+    auto first = [&](CRecordTransfer& t) {
+        if (!(read.TransferHeadFields(t) && t.Float(read.m_fWrongValue) && read.TransferNames(t))) return false;
         withStroke = t.From(2);
-        if (ok && withStroke) ok = TransferStroke(t, stroke);
-    }
-    const bool withSystems = ok && IsOpen(second);
-    if (withSystems) {
+        return !withStroke || TransferStroke(t, stroke);
+    };
+    auto rest = [&](CRecordTransfer& r) {
         read.TakeSystems(*this);
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        ok = r.Version() && TransferSystems(r, read, renderer, loadResources);
-    }
-    if (!ReadIntact(ok)) return false;
-    if (withState) {
+        return TransferSystems(r, read, renderer, loadResources);
+    };
+    if (!ReadIntact(ReadStateStreams(state, second, first, rest))) return false;
+    const bool withSystems = IsOpen(second);
+    if (IsOpen(state)) {
         TakeSettings(read);
         SetResourceContext(renderer, sound);
         ReloadMask();

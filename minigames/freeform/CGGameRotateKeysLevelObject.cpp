@@ -246,14 +246,6 @@ const SPuzzleCommands& CGGameRotateKeysLevelObject::Commands() const {
     return SkipOrResetCommands<kActionReset>();
 }
 
-void CGGameRotateKeysLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
-    ResetGame();
-}
-
 void CGGameRotateKeysLevelObject::CleanUp() {
     m_arrHoles.RemoveAll();
     m_arrKeys.RemoveAll();

@@ -169,8 +169,7 @@ public:
 protected:
     // The skip texts exactly, "reset" with the letters folded.
     const SPuzzleCommands& Commands() const override;
-    void RunAction(int32_t action) override;
-    static constexpr int32_t kActionReset = kFirstOwnAction;
+    void ResetPuzzle() override { ResetGame(); }
 
 private:
     IElementArray* FindElementArray(const char16_t* name);

@@ -154,21 +154,14 @@ bool CGGameSpectratorLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
                                             CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CGGameSpectratorLevelObject read;
-    bool ok = true;
-    const bool withState = IsOpen(state);
-    if (withState) {
-        CRecordTransfer t = CRecordTransfer::Reader(*state);
-        ok = t.Version() && read.TransferSettings(t) && t.Float(read.m_fEyeRadius) &&
-             t.Float(read.m_v2EyeCenterPos.x) && t.Float(read.m_v2EyeCenterPos.y);
-    }
+    auto first = [&](CRecordTransfer& t) {
+        return read.TransferSettings(t) && t.Float(read.m_fEyeRadius) && t.Float(read.m_v2EyeCenterPos.x) &&
+               t.Float(read.m_v2EyeCenterPos.y);
+    };
     CGCountedRef<CGExpSimpleGeometryR> pupil = m_pGeomEye;
-    const bool withPupil = ok && IsOpen(second);
-    if (withPupil) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        ok = r.Version() && GameFields_Geometry(r, pupil, renderer, loadResources);
-    }
-    if (!ReadIntactOrCleanUp(ok)) return false;
-    if (withState) {
+    auto rest = [&](CRecordTransfer& r) { return GameFields_Geometry(r, pupil, renderer, loadResources); };
+    if (!ReadIntactOrCleanUp(ReadStateStreams(state, second, first, rest))) return false;
+    if (IsOpen(state)) {
         m_vPos = read.m_vPos;
         m_rcGame = read.m_rcGame;
         m_strName = read.m_strName;

@@ -2,6 +2,7 @@
 #include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
 
 #include "foundation/CGMatrix.h"
+#include "minigames/common/GameArea.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -22,20 +23,8 @@ const SPuzzleCommands& CGTurnedPuzzleLevelObject::Commands() const {
     return SkipResetOrStartCommands<kActionReset, kActionInit>();
 }
 
-void CGTurnedPuzzleLevelObject::RunAction(int32_t action) {
-    if (action != kActionReset) {
-        CGPuzzleGameLevelObject::RunAction(action);
-        return;
-    }
-    ResetGame();
-}
-
 bool CGTurnedPuzzleLevelObject::HitTest(float x, float y, float* z) {
-    const CGVector3 c = Origin();
-    if (x < c.x + m_rcGame.left || x > c.x + m_rcGame.right) return false;
-    if (y < c.y + m_rcGame.top || y > c.y + m_rcGame.bottom) return false;
-    if (z) *z = HitDepth();
-    return true;
+    return GameArea_HitTest(m_rcGame, Origin(), x, y, z, HitDepth());
 }
 
 bool CGTurnedPuzzleLevelObject::GetRect(CGRect& out, bool world) {

@@ -22,6 +22,7 @@ public:
 
     // Puts the puzzle back to its saved start.
     virtual void ResetGame() = 0;
+    void ResetPuzzle() override { ResetGame(); }
 
     // A scene point in the turned frame.
     CGVector2 TurnedPoint(float x, float y) const;
@@ -33,7 +34,6 @@ protected:
     CGTurnedPuzzleLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available);
 
     const SPuzzleCommands& Commands() const override;
-    void RunAction(int32_t action) override;
 
     // Pushes the world matrix, moves it to the centre and turns it by the angle.
     void PushTurnedOrigin(CGERenderer* renderer);
@@ -41,8 +41,6 @@ protected:
     static CGVector2 Turned(const CGVector2& p, float angle);
     // Draws a geometry (if any) moved to `at` of the current frame with the alpha.
     static void DrawAt(CGExpSimpleGeometryR* geometry, CGERenderer* renderer, const CGVector2& at, float alpha);
-
-    static constexpr int32_t kActionReset = kFirstOwnAction;
 };
 
 }  // namespace KV3

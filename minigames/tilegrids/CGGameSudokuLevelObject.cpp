@@ -10,6 +10,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/PuzzleGameRows.h"
 #include "minigames/tilegrids/TTileGridGame.h"
@@ -260,23 +261,8 @@ void CGGameSudokuLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* re
 
 // ---- Records ----
 
-namespace {
-
-bool TransferEventArray(CRecordTransfer& t, CGEventArray* events) {
-    bool present = events != nullptr;
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        CGCountedRef<CGEventArray> read;
-        read.Adopt(new CGEventArray());
-        if (!read->Read(&t.File())) return false;
-        if (events) events->CopyFrom(read.Peek());
-        return true;
-    });
-}
-
-}  // namespace
-
-bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, CGEventArray* ok, CGEventArray* fail) {
+bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, CGCountedRef<CGEventArray>& ok,
+                                               CGCountedRef<CGEventArray>& fail) {
     t.String(m_strName);
     t.String(m_strSndFilename);
     t.Vector3(m_vPos);
@@ -286,7 +272,7 @@ bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, CGEventArray*
     t.Rect(m_rcMarkersRect);
     t.Vector2(m_vCellSize);
     t.Bool(m_blSolved);
-    return t.Ok() && TransferEventArray(t, ok) && TransferEventArray(t, fail);
+    return t.Ok() && GameEvents_TransferArray(t, ok) && GameEvents_TransferArray(t, fail);
 }
 
 bool CGGameSudokuLevelObject::TransferCells(CRecordTransfer& t, std::array<CCell, kCells>& cells) {
@@ -316,7 +302,7 @@ bool CGGameSudokuLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
     t.Version();
-    return TransferSettings(t, m_pOnCheckEventsOK.Peek(), m_pOnCheckEventsFAIL.Peek()) &&
+    return TransferSettings(t, m_pOnCheckEventsOK, m_pOnCheckEventsFAIL) &&
            TransferLooks(t, m_Geometry, m_arrRunes, m_arrMarkers, nullptr, false) && TransferCells(t, m_Cells);
 }
 
@@ -326,7 +312,7 @@ CGGameSudokuLevelObject::SReadParts::SReadParts() {
 }
 
 bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, SReadParts& parts) {
-    return TransferSettings(t, parts.ok.Peek(), parts.fail.Peek());
+    return TransferSettings(t, parts.ok, parts.fail);
 }
 
 bool CGGameSudokuLevelObject::TransferLooks(CRecordTransfer& t, SReadParts& parts, CGERenderer* renderer,
@@ -369,7 +355,7 @@ bool CGGameSudokuLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (IsOpen(state)) {
         CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
         t.Version();
-        written = TransferSettings(t, m_pOnCheckEventsOK.Peek(), m_pOnCheckEventsFAIL.Peek()) &&
+        written = TransferSettings(t, m_pOnCheckEventsOK, m_pOnCheckEventsFAIL) &&
                   TransferCells(t, m_Cells);
     }
     if (!IsOpen(second)) return written;

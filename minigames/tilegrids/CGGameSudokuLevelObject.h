@@ -120,7 +120,7 @@ private:
     static CGExpSimpleGeometryR* NewGeometry() { return new CGExpSimpleGeometryR(); }
     IElementArray* FindElementArray(const char16_t* name);
     const CGRect& RegionRect(int32_t region) const;
-    bool TransferSettings(CRecordTransfer& t, CGEventArray* ok, CGEventArray* fail);
+    bool TransferSettings(CRecordTransfer& t, CGCountedRef<CGEventArray>& ok, CGCountedRef<CGEventArray>& fail);
     static bool TransferCells(CRecordTransfer& t, std::array<CCell, kCells>& cells);
     bool TransferLooks(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, kGeometries>& looks,
                        CGRefArray<CGExpSimpleGeometryR>& runes, CGRefArray<CGExpSimpleGeometryR>& markers,
@@ -128,7 +128,8 @@ private:
     void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
 
     // What a record read brings besides the cells, held until it is read
-    // whole: the check events (empty arrays to read into) and the looks.
+    // whole: the check events (empty arrays, replaced by those read) and
+    // the looks.
     struct SReadParts {
         SReadParts();
         CGCountedRef<CGEventArray> ok;

@@ -55,7 +55,7 @@ const CPropertyRowTable& CGCatalogLevelObject::CGRightTile::GetPropertyRows() {
 // ---- The game ----
 
 CGCatalogLevelObject::CGCatalogLevelObject()
-    : CGMiniGameLevelObject(11, u"catalog_", kFlags, kAvailableFlags, {100.0f, 100.0f, 0.0f}) {}
+    : CGPictureTileGame(11, u"catalog_", kFlags, kAvailableFlags, {100.0f, 100.0f, 0.0f}) {}
 
 CGCatalogLevelObject::~CGCatalogLevelObject() { CGCatalogLevelObject::CleanUp(); }
 
@@ -63,9 +63,7 @@ void CGCatalogLevelObject::CleanUp() {
     CleanUpResettingFlags(kFlags, kAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_pStateTex.Release();
-    m_pOverTex.Release();
-    m_pCheckTex.Release();
+    ReleasePictures();
     DropSound(m_pRightSnd);
     DropSound(m_pWrongSnd);
     DropContexts();
@@ -133,11 +131,6 @@ int32_t CGCatalogLevelObject::CellAt(float x, float y) const {
     return cell < m_arrCellStates.GetCount() ? static_cast<int32_t>(cell) : -1;
 }
 
-bool CGCatalogLevelObject::OnMouseLeave(float, float, uint32_t) {
-    m_nHoverCell = -1;
-    return true;
-}
-
 bool CGCatalogLevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_nOpenCount == 0) return false;
     const int32_t cell = CellAt(x, y);
@@ -201,17 +194,8 @@ bool CGCatalogLevelObject::Render(CGERenderer* renderer) {
             const auto fc = static_cast<float>(wc);
             const auto fr = static_cast<float>(wr);
             const CGRect rect{fc * w, fr * h, (fc + 1.0f) * w, (fr + 1.0f) * h, 0.0f};
-            const auto u = static_cast<float>(c) * m_fTexTileWidth;
-            const auto v = static_cast<float>(r) * m_fTexTileHeight;
-            const float uL = u / m_vTexSize.x;
-            const float vT = v / m_vTexSize.y;
-            const float uR = (u + m_fTexTileWidth) / m_vTexSize.x;
-            const float vB = (v + m_fTexTileHeight) / m_vTexSize.y;
-            if (hovered) {
-                renderer->DrawTexturedRect(texture, rect, color, uL, vT, uR, vB);
-            } else {
-                m_Tiles.Add(rect, color, uL, vT, uR, vB);
-            }
+            const CGVector2 texel{static_cast<float>(c) * m_fTexTileWidth, static_cast<float>(r) * m_fTexTileHeight};
+            PutTile(renderer, texture, rect, color, TileUV(texel, {m_fTexTileWidth, m_fTexTileHeight}), !hovered);
             const int32_t state = cell < m_arrCellStates.GetCount() ? m_arrCellStates.GetItems()[cell] : kCellOpen;
             if (!m_pCheckTex || (state != kCellRight && state != kCellWrong)) continue;
             const float half = m_vCheckExtent.x / 2.0f;
@@ -227,29 +211,21 @@ bool CGCatalogLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGCatalogLevelObject::LoadTextures() {
-    const bool state = LoadTexture(m_pStateTex, m_strStateTexFilename);
-    const bool over = LoadTexture(m_pOverTex, m_strOverTexFilename);
+    const bool pictures = LoadPictures(m_strStateTexFilename, m_strOverTexFilename);
     const bool check = LoadTexture(m_pCheckTex, m_strCheckTexFilename);
-    m_vTexSize = TextureSize(m_pStateTex.Peek(), m_vTexSize);
     m_vCheckExtent = check ? m_pCheckTex->GetUVScale() : CGVector2{1.0f, 1.0f};
-    return state && over && check;
+    return pictures && check;
+}
+
+void CGCatalogLevelObject::ReleasePictures() {
+    CGPictureTileGame::ReleasePictures();
+    m_pCheckTex.Release();
 }
 
 bool CGCatalogLevelObject::LoadSounds() {
     const bool right = LoadSound(m_pRightSnd, m_strRightSndFilename);
     const bool wrong = LoadSound(m_pWrongSnd, m_strWrongSndFilename);
     return right && wrong;
-}
-
-void CGCatalogLevelObject::OnRecreateResources(CGERenderer*, int32_t type) {
-    if (type == kManagedResources) LoadTextures();
-}
-
-void CGCatalogLevelObject::OnFreeResources(CGERenderer*, int32_t type) {
-    if (type != kManagedResources) return;
-    m_pStateTex.Release();
-    m_pOverTex.Release();
-    m_pCheckTex.Release();
 }
 
 // ---- Records ----

@@ -5,8 +5,8 @@
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/tiles/CGPictureTileGame.h"
 #include "render/CGERRectBatch.h"
 
 namespace KV3 {
@@ -30,7 +30,7 @@ class CRecordTransfer;
 // variable name); from 3 the right and wrong sound names; from 2 the cell
 // states (from 4 a count and the states) and the open count. The saved
 // state holds version 1 and every field without gates.
-class CGCatalogLevelObject : public CGMiniGameLevelObject {
+class CGCatalogLevelObject : public CGPictureTileGame {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
 
@@ -73,14 +73,13 @@ public:
     // processed; every event then goes to the base.
     void ExecuteEvent(CGEvent* event) override;
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return m_nOpenCount != 0; }
     // Init: every cell unclicked, the open count the number of cells, both
     // scrolls 0.
     void Reset() override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override { LoadTextures(); }
     float GetZ() override { return m_vPos.z; }
     KV3_LEVEL_OBJECT_RECORDS
 
@@ -91,7 +90,7 @@ public:
     int32_t CellAt(float x, float y) const;
     // The number of catalogue cells, -1 for negative sizes.
     int64_t RealCells() const;
-    bool LoadTextures();
+    bool LoadTextures() override;
     bool LoadSounds();
 
     CGString m_strStateTexFilename;
@@ -107,7 +106,6 @@ public:
     int32_t m_nDeltaColScroll = 1;
     CGString m_strRightSndFilename;
     CGString m_strWrongSndFilename;
-    int32_t m_nHoverCell = -1;
     int32_t m_nOpenCount = 0;
     CGRefArray<CGRightTile> m_arrRightTiles;
     CGArray<int32_t> m_arrCellStates;
@@ -115,14 +113,14 @@ public:
     float m_fRealTileHeight = 64.0f;
     float m_fTexTileWidth = 64.0f;
     float m_fTexTileHeight = 64.0f;
-    CGVector2 m_vTexSize{256.0f, 256.0f};
     CGVector2 m_vCheckExtent{1.0f, 1.0f};
 
-    CGCountedRef<CGERTexture> m_pStateTex;
-    CGCountedRef<CGERTexture> m_pOverTex;
     CGCountedRef<CGERTexture> m_pCheckTex;
     CGCountedRef<CGBassSound> m_pRightSnd;
     CGCountedRef<CGBassSound> m_pWrongSnd;
+
+protected:
+    void ReleasePictures() override;
 
 private:
     IElementArray* FindElementArray(const char16_t* name);
@@ -135,8 +133,7 @@ private:
     bool AfterRead(CRecordTransfer& t, bool counted);
     void ClickCell(int32_t cell);
 
-    // The plain tiles' and the marks' drawing, kept between frames for their storage.
-    CGERRectBatch m_Tiles;
+    // The marks' drawing, kept between frames for its storage.
     CGERRectBatch m_Checks;
 };
 

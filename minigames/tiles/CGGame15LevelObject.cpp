@@ -16,7 +16,7 @@
 namespace KV3 {
 
 CGGame15LevelObject::CGGame15LevelObject()
-    : CGMiniGameLevelObject(9, u"game15_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {}
+    : CGPictureTileGame(9, u"game15_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {}
 
 CGGame15LevelObject::~CGGame15LevelObject() { CGGame15LevelObject::CleanUp(); }
 
@@ -24,8 +24,7 @@ void CGGame15LevelObject::CleanUp() {
     CleanUpResettingFlags(kFlags, kAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_pStateTex.Release();
-    m_pOverTex.Release();
+    ReleasePictures();
     DropSound(m_pSndEffect);
     DropContexts();
     PictureTiles_ClearBoard(*this);
@@ -111,11 +110,6 @@ void CGGame15LevelObject::Skip() {
     Complete();
 }
 
-bool CGGame15LevelObject::OnMouseLeave(float, float, uint32_t) {
-    m_nHoverCell = -1;
-    return true;
-}
-
 bool CGGame15LevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_nMisplaced == 0) return false;
     const int32_t cell = CellAt(x, y);
@@ -163,37 +157,17 @@ bool CGGame15LevelObject::Render(CGERenderer* renderer) {
         const float tileColumn = static_cast<float>(t % m_nCols);
         const float tileRow = static_cast<float>(t / m_nCols);
         const CGRect rect{column * w, row * h, (column + 1.0f) * w, (row + 1.0f) * h, 0.0f};
-        const float uL = tileColumn * m_fTileWidth / m_vTexSize.x;
-        const float vT = tileRow * m_fTileHeight / m_vTexSize.y;
-        const float uR = (tileColumn + 1.0f) * m_fTileWidth / m_vTexSize.x;
-        const float vB = (tileRow + 1.0f) * m_fTileHeight / m_vTexSize.y;
-        if (hovered) {
-            renderer->DrawTexturedRect(texture, rect, color, uL, vT, uR, vB);
-        } else {
-            m_Tiles.Add(rect, color, uL, vT, uR, vB);
-        }
+        const CGRect uv{tileColumn * m_fTileWidth / m_vTexSize.x, tileRow * m_fTileHeight / m_vTexSize.y,
+                        (tileColumn + 1.0f) * m_fTileWidth / m_vTexSize.x,
+                        (tileRow + 1.0f) * m_fTileHeight / m_vTexSize.y, 0.0f};
+        PutTile(renderer, texture, rect, color, uv, !hovered);
     }
     m_Tiles.Draw(renderer, m_pStateTex.Peek());
     PopOrigin(renderer);
     return true;
 }
 
-bool CGGame15LevelObject::LoadTextures() {
-    const bool state = LoadTexture(m_pStateTex, m_strStateTexFilename);
-    const bool over = LoadTexture(m_pOverTex, m_strOverTexFilename);
-    m_vTexSize = TextureSize(m_pStateTex.Peek(), m_vTexSize);
-    return state && over;
-}
-
-void CGGame15LevelObject::OnRecreateResources(CGERenderer*, int32_t type) {
-    if (type == kManagedResources) LoadTextures();
-}
-
-void CGGame15LevelObject::OnFreeResources(CGERenderer*, int32_t type) {
-    if (type != kManagedResources) return;
-    m_pStateTex.Release();
-    m_pOverTex.Release();
-}
+bool CGGame15LevelObject::LoadTextures() { return LoadPictures(m_strStateTexFilename, m_strOverTexFilename); }
 
 // ---- Records ----
 

@@ -3,8 +3,7 @@
 
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
-#include "render/CGERRectBatch.h"
+#include "minigames/tiles/CGPictureTileGame.h"
 
 namespace KV3 {
 
@@ -28,7 +27,7 @@ class CRecordTransfer;
 // (byte); from 2 the board (from 4 a count and the tiles), the empty cell
 // and the misplaced count. The saved state holds version 1 and the same
 // fields without gates.
-class CGGame15LevelObject : public CGMiniGameLevelObject {
+class CGGame15LevelObject : public CGPictureTileGame {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -47,14 +46,13 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return m_nMisplaced != 0; }
     // Init: the solved board shuffled until at least one tile is misplaced.
     void Reset() override;
     void Skip() override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override { LoadTextures(); }
     float GetZ() override { return m_rcGame.z + m_vPos.z; }
     KV3_LEVEL_OBJECT_RECORDS
 
@@ -66,7 +64,7 @@ public:
     // (in 64 bits, which hold it for any row, column and width).
     uint64_t EmptyTile() const { return uint64_t{m_nEmptyRow} * m_nCols + m_nEmptyCol; }
     // Releases and takes both textures again; true when both exist.
-    bool LoadTextures();
+    bool LoadTextures() override;
     bool LoadSounds() { return LoadSound(m_pSndEffect, m_strSndFilename); }
 
     CGString m_strStateTexFilename;
@@ -78,16 +76,12 @@ public:
     bool m_blShowEmptyTile = true;
     uint32_t m_nReplacingCount = 20;
     CGString m_strSndFilename;
-    int32_t m_nHoverCell = -1;
     int32_t m_nEmptyCell = -1;
     uint32_t m_nMisplaced = 0;
     CGArray<uint32_t> m_arrBoard;
     float m_fTileWidth = 64.0f;
     float m_fTileHeight = 64.0f;
-    CGVector2 m_vTexSize{256.0f, 256.0f};
 
-    CGCountedRef<CGERTexture> m_pStateTex;
-    CGCountedRef<CGERTexture> m_pOverTex;
     CGCountedRef<CGBassSound> m_pSndEffect;
 
 private:
@@ -98,9 +92,6 @@ private:
     void ShufflePass(int64_t n);
     void RecountMisplaced();
     void SwapCells(int32_t a, int32_t b);
-
-    // The plain tiles' drawing, kept between frames for its storage.
-    CGERRectBatch m_Tiles;
 };
 
 }  // namespace KV3

@@ -172,7 +172,7 @@ bool CGGameClockLevelObject::GetRect(CGRect& out, bool world) {
 }
 
 bool CGGameClockLevelObject::HitTest(float x, float y, float* z) {
-    return GameArea_HitTest(m_rcActiveRect, m_vPos, x, y, z, m_vPos.z);
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 // ---- Records ----

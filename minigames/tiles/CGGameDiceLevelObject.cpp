@@ -243,7 +243,7 @@ bool CGGameDiceLevelObject::GetRect(CGRect& out, bool) {
 }
 
 bool CGGameDiceLevelObject::HitTest(float x, float y, float* z) {
-    return GameArea_HitTest(Area(), m_vPos, x, y, z, m_vPos.z);
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z);
 }
 
 // ---- Records ----

@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "minigames/common/GameArea.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/tiles/TTransformRows.h"
@@ -271,11 +272,7 @@ bool CGGameEightLevelObject::GetRect(CGRect& out, bool) {
 }
 
 bool CGGameEightLevelObject::HitTest(float x, float y, float* z) {
-    CGRect rect;
-    GetRect(rect, true);
-    if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) return false;
-    if (z) *z = m_vPos.z;
-    return true;
+    return GameArea_HitsOwnRect(*this, x, y, z, m_vPos.z, true);
 }
 
 // ---- Settings ----

@@ -15,7 +15,7 @@
 namespace KV3 {
 
 CGGameSimple15LevelObject::CGGameSimple15LevelObject()
-    : CGMiniGameLevelObject(24, u"simple15_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {}
+    : CGPictureTileGame(24, u"simple15_", kFlags, kAvailableFlags, {100.0f, 100.0f, 100.0f}) {}
 
 CGGameSimple15LevelObject::~CGGameSimple15LevelObject() { CGGameSimple15LevelObject::CleanUp(); }
 
@@ -23,9 +23,7 @@ void CGGameSimple15LevelObject::CleanUp() {
     CleanUpResettingFlags(kFlags, kCleanAvailableFlags);
     m_strStateTexFilename.Clear();
     m_strOverTexFilename.Clear();
-    m_pStateTex.Release();
-    m_pOverTex.Release();
-    m_pSelectTex.Release();
+    ReleasePictures();
     DropSound(m_pSelectSnd);
     DropSound(m_pMoveSnd);
     DropContexts();
@@ -87,11 +85,6 @@ void CGGameSimple15LevelObject::Skip() {
     Complete();
 }
 
-bool CGGameSimple15LevelObject::OnMouseLeave(float, float, uint32_t) {
-    m_nHoverCell = -1;
-    return true;
-}
-
 bool CGGameSimple15LevelObject::OnMouseMove(float x, float y, uint32_t) {
     if (m_nMisplaced == 0) return true;
     const int32_t cell = CellAt(x, y);
@@ -146,18 +139,11 @@ void CGGameSimple15LevelObject::DrawTile(CGERenderer* renderer, CGERTexture* tex
     const CGVector2 size = CellSize();
     const CGVector2 at = CellPos(cell);
     const uint32_t t = m_arrBoard.GetItems()[cell];
-    const float u = static_cast<float>(t % m_nTexCols) * m_fTileWidth;
-    const float v = static_cast<float>(t / m_nTexCols) * m_fTileHeight;
+    const CGVector2 texel{static_cast<float>(t % m_nTexCols) * m_fTileWidth,
+                          static_cast<float>(t / m_nTexCols) * m_fTileHeight};
     const CGRect rect{at.x + shift.x, at.y + shift.y, at.x + size.x + shift.x, at.y + size.y + shift.y, 0.0f};
-    const float uL = u / m_vTexSize.x;
-    const float vT = v / m_vTexSize.y;
-    const float uR = (u + m_fTileWidth) / m_vTexSize.x;
-    const float vB = (v + m_fTileHeight) / m_vTexSize.y;
-    if (texture == m_pStateTex.Peek()) {
-        m_Tiles.Add(rect, color, uL, vT, uR, vB);
-    } else {
-        renderer->DrawTexturedRect(texture, rect, color, uL, vT, uR, vB);
-    }
+    const CGRect uv = TileUV(texel, {m_fTileWidth, m_fTileHeight});
+    PutTile(renderer, texture, rect, color, uv, texture == m_pStateTex.Peek());
 }
 
 // The resting tiles lie side by side: the selected and hovered ones are
@@ -190,28 +176,20 @@ bool CGGameSimple15LevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGGameSimple15LevelObject::LoadTextures() {
-    const bool state = LoadTexture(m_pStateTex, m_strStateTexFilename);
-    const bool over = LoadTexture(m_pOverTex, m_strOverTexFilename);
+    const bool pictures = LoadPictures(m_strStateTexFilename, m_strOverTexFilename);
     const bool select = LoadTexture(m_pSelectTex, m_strSelectTexFilename);
-    m_vTexSize = TextureSize(m_pStateTex.Peek(), m_vTexSize);
-    return state && over && select;
+    return pictures && select;
+}
+
+void CGGameSimple15LevelObject::ReleasePictures() {
+    CGPictureTileGame::ReleasePictures();
+    m_pSelectTex.Release();
 }
 
 bool CGGameSimple15LevelObject::LoadSounds() {
     const bool move = LoadSound(m_pMoveSnd, m_strMoveSndFilename);
     const bool select = LoadSound(m_pSelectSnd, m_strSelectSndFilename);
     return move || select;
-}
-
-void CGGameSimple15LevelObject::OnRecreateResources(CGERenderer*, int32_t type) {
-    if (type == kManagedResources) LoadTextures();
-}
-
-void CGGameSimple15LevelObject::OnFreeResources(CGERenderer*, int32_t type) {
-    if (type != kManagedResources) return;
-    m_pStateTex.Release();
-    m_pOverTex.Release();
-    m_pSelectTex.Release();
 }
 
 // ---- Records ----

@@ -3,8 +3,7 @@
 
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/CGMiniGameLevelObject.h"
-#include "render/CGERRectBatch.h"
+#include "minigames/tiles/CGPictureTileGame.h"
 
 namespace KV3 {
 
@@ -27,7 +26,7 @@ class CRecordTransfer;
 // cell, the misplaced count, the slide timer, offset and cells; from 5 the
 // select and move sound names. The saved state holds version 1 and every
 // field without gates.
-class CGGameSimple15LevelObject : public CGMiniGameLevelObject {
+class CGGameSimple15LevelObject : public CGPictureTileGame {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
@@ -46,21 +45,22 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return m_nMisplaced != 0; }
     // Init: a random permutation of the solved board, drawn again while it
     // is the solved board itself.
     void Reset() override;
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override { LoadTextures(); }
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
     float GetZ() override { return m_rcGame.z + m_vPos.z; }
     KV3_LEVEL_OBJECT_RECORDS
 
     // The cell under a point of the parent's space, -1 for none.
     int32_t CellAt(float x, float y) const;
     // Releases and takes the three textures again; true when all exist.
-    bool LoadTextures();
+    bool LoadTextures() override;
     // Stops and takes both sounds again; true when one of them exists.
     bool LoadSounds();
 
@@ -71,7 +71,6 @@ public:
     uint32_t m_nCols = 3;
     uint32_t m_nTexRows = 3;
     uint32_t m_nTexCols = 3;
-    int32_t m_nHoverCell = -1;
     int32_t m_nSelectedCell = -1;
     uint32_t m_nMisplaced = 0;
     CGArray<uint32_t> m_arrBoard;
@@ -81,15 +80,15 @@ public:
     int32_t m_nSlideCellB = -1;
     float m_fTileWidth = 64.0f;
     float m_fTileHeight = 64.0f;
-    CGVector2 m_vTexSize{256.0f, 256.0f};
     CGString m_strSelectSndFilename;
     CGString m_strMoveSndFilename;
 
-    CGCountedRef<CGERTexture> m_pStateTex;
-    CGCountedRef<CGERTexture> m_pOverTex;
     CGCountedRef<CGERTexture> m_pSelectTex;
     CGCountedRef<CGBassSound> m_pSelectSnd;
     CGCountedRef<CGBassSound> m_pMoveSnd;
+
+protected:
+    void ReleasePictures() override;
 
 private:
     bool TransferHead(CRecordTransfer& t);
@@ -102,9 +101,6 @@ private:
     // Queues a tile of the state picture on m_Tiles; one of another picture
     // is drawn at once.
     void DrawTile(CGERenderer* renderer, CGERTexture* texture, int32_t cell, const CGVector2& shift, uint32_t color);
-
-    // The plain tiles' drawing, kept between frames for its storage.
-    CGERRectBatch m_Tiles;
 };
 
 }  // namespace KV3
