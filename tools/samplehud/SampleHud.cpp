@@ -135,6 +135,9 @@ void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUIC
 CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y) {
     auto* list = Add(parent, new CGUITargetList3(), id, x, y);
     list->m_strFontName.Assign(u"Font_system");
+    // Filtered like the HUD's other texts, so a display that scales the
+    // scene keeps every glyph's strokes.
+    list->m_dwFontTextParams = kGUITextDrawFiltered;
     list->m_rcArea = {0.0f, 0.0f, 260.0f, 200.0f, 0.0f};
     return list;
 }
