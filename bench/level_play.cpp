@@ -240,7 +240,8 @@ void WriteLevelBytes(benchmark::State& state) {
     if (!MakeFiles(state, files, state.range(0) != 0)) return;
     std::vector<uint8_t> bytes(files.bytes);
     KV3::CGDiskFile source;
-    if (!source.Open(files.path.c_str(), KV3::GENERIC_READ, false) || source.Read(bytes.data(), files.bytes) != files.bytes) {
+    if (!source.Open(files.path.c_str(), KV3::GENERIC_READ, false) ||
+        source.Read(bytes.data(), files.bytes) != files.bytes) {
         state.SkipWithError("the level file cannot be read");
         return;
     }

@@ -179,7 +179,8 @@ void CSteppedBoardBatch::BeginGrid() {
         const bool flat = IsFlat(m_pieces[i]);
         m_spans[i] = span;
         for (int32_t r = span.r0; r <= span.r1; ++r) {
-            for (int32_t c = span.c0; c <= span.c1; ++c) ++m_binStarts[Bin(static_cast<size_t>(r * m_nCols + c), flat) + 1];
+            for (int32_t c = span.c0; c <= span.c1; ++c)
+                ++m_binStarts[Bin(static_cast<size_t>(r * m_nCols + c), flat) + 1];
         }
     }
     for (size_t bin = 1; bin < m_binStarts.size(); ++bin) m_binStarts[bin] += m_binStarts[bin - 1];
