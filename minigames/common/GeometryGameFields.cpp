@@ -5,6 +5,7 @@
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGRect.h"
 #include "foundation/CRecordTransfer.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -46,21 +47,15 @@ bool GameFields_Geometries(CRecordTransfer& t, GameGeometrySet set, CGERenderer*
 }
 
 void GameFields_CreateResources(GameGeometrySet set, CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : set) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GeometryPass_Each(set, &GeometryPass_Recreate, renderer, type);
 }
 
 void GameFields_ReleaseResources(GameGeometrySet set, CGERenderer* renderer, int32_t type) {
-    for (auto& geometry : set) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GeometryPass_Each(set, &GeometryPass_Free, renderer, type);
 }
 
 void GameFields_CreateVB(GameGeometrySet set, CGERenderer* renderer) {
-    for (auto& geometry : set) {
-        if (geometry) geometry->CreateVB(renderer);
-    }
+    GeometryPass_Each(set, &GeometryPass_MakeBuffers, renderer, 0);
 }
 
 bool GameFields_Particles(CRecordTransfer& t, CGCountedRef<CParticleSystem>& field, CGERenderer* renderer,
