@@ -14,7 +14,8 @@
 // - values of the plain kinds (int, float, colour, vectors, matrix, rect,
 //   text, bool, enumeration, flag set, range, pixel rect) that read back
 //   through GetProperty, written back unchanged through SetProperty, read
-//   back equal (a refused write must leave the value as it was);
+//   back equal (a refused write must leave the value as it was); commands
+//   are not written, since a write runs them;
 // - null and unknown names get the failure answer from every operation
 //   that takes a name;
 // - array sizes: names that are not arrays never answer a positive size,
@@ -188,6 +189,9 @@ inline void ExpectNameOperationsFail(CEditParams& object, const char16_t* name,
 }
 
 inline void ExpectRoundTrip(CEditParams& object, const char16_t* name) {
+    // A command reads as true and runs on any write: writing it back would
+    // run it (a save command would leave its file in the working folder).
+    if (object.GetPropertyType(name) == nEPT_Command) return;
     const std::string shown = EditParamsNarrow(name);
     CEditParamValue before;
     if (!object.GetProperty(name, before) || !EditParamsIsPlainTag(before.m_nType)) return;
