@@ -18,13 +18,19 @@ public:
     // Returns the new count; 0 or below means the object is gone.
     int32_t Release() {
         const int32_t count = --m_nRefCount;
-        if (count <= 0) delete this;
+        if (count <= 0) Destroy();
         return count;
     }
     int32_t GetRefCount() const { return m_nRefCount; }
 
 protected:
     int32_t m_nRefCount = 1;
+
+private:
+    // Kept out of line: inlined into a caller that has just made an object,
+    // the compiler guesses at the destructor to call and warns about the
+    // guess it made for another class.
+    [[gnu::noinline]] void Destroy() { delete this; }
 };
 
 // Holds one counted reference. Storing an object takes a reference of its

@@ -82,7 +82,7 @@ bool SavedGameWriter::WriteControlBlock(const char16_t* name, CGUIControl3& cont
 
 std::u16string SavedGame_PlainLevelName(const char16_t* level) {
     std::u16string plain(level ? level : u"");
-    for (size_t at; (at = plain.find(u"..")) != std::u16string::npos;) plain.replace(at, 2, u"_");
+    for (size_t at; (at = plain.find(u"..")) != std::u16string::npos;) plain.replace(at, 2, 1, u'_');
     for (char16_t& c : plain) {
         if (c == u'/' || c == u'\\' || c == u':') c = u'_';
     }
