@@ -28,6 +28,18 @@ bool Differs(float a, float b) { return std::fabs(a - b) > CGUITargetList3::kWid
 
 }  // namespace
 
+void CGTargetEntry::Recycle() {
+    m_strID.Clear();
+    m_strText.Clear();
+    m_strNumbered.Clear();
+    m_Block.ClearLines();
+    m_Block.SetFirstLine(0);
+    m_pWrappedFont.Release();
+    SetState(kShown);
+    m_nCounter = 0;
+    m_blSeen = false;
+}
+
 CGUITargetList3::CGUITargetList3() : CGUIControl3(GUIKind_TargetList) {
     m_strID.Assign(u"targetlist_");
     m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;

@@ -33,17 +33,7 @@ struct CGTargetEntry {
     // Back to a new entry's state, the strings and the block keeping their
     // room for the next target. The block's width stays: it is read only
     // after the next wrap sets it.
-    void Recycle() {
-        m_strID.Clear();
-        m_strText.Clear();
-        m_strNumbered.Clear();
-        m_Block.ClearLines();
-        m_Block.SetFirstLine(0);
-        m_pWrappedFont.Release();
-        SetState(kShown);
-        m_nCounter = 0;
-        m_blSeen = false;
-    }
+    void Recycle();
 
     CGString m_strID;
     CGString m_strText;
