@@ -158,11 +158,14 @@ void TargetSync(benchmark::State& state) {
         int32_t next = 30;
         const auto frame = [&] {
             // The oldest target leaves, a new one arrives: one entry fades out
-            // and one is created, numbered and wrapped with the rest.
-            scene.level->RemoveTargetStringAt(scene.level->GetTargetStringCount() - 1);
-            auto* target = new KV3::CGTargetString(u"");
+            // and one is created, numbered and wrapped with the rest. The
+            // leaving target string comes back under a new id, so the level
+            // allocates nothing and the count is the list's own.
+            const int32_t oldest = scene.level->GetTargetStringCount() - 1;
+            KV3::CGTargetString* target = scene.level->GetTargetString(oldest);
+            scene.level->RemoveTargetStringAt(oldest);
+            target->m_strID.Clear();
             target->m_strID.AppendInt(next++);
-            target->m_strText.Assign(u"Find the thing that was hidden here");
             scene.level->AddTargetString(target, true);
             target->Release();
             list->Update(0.1f);

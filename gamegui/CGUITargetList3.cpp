@@ -28,6 +28,18 @@ bool Differs(float a, float b) { return std::fabs(a - b) > CGUITargetList3::kWid
 
 }  // namespace
 
+void CGTargetEntry::Recycle() {
+    m_strID.Clear();
+    m_strText.Clear();
+    m_strNumbered.Clear();
+    m_Block.ClearLines();
+    m_Block.SetFirstLine(0);
+    m_pWrappedFont.Release();
+    SetState(kShown);
+    m_nCounter = 0;
+    m_blSeen = false;
+}
+
 CGUITargetList3::CGUITargetList3() : CGUIControl3(GUIKind_TargetList) {
     m_strID.Assign(u"targetlist_");
     m_nGUICtrlFlags |= GUICtrl_WantTU | GUICtrl_WantUI;
@@ -54,6 +66,7 @@ void CGUITargetList3::Clear() {
     m_pFont.Release();
     m_pBackTexture.Release();
     m_Entries.clear();
+    m_Spare.clear();
     CGUIControl3::Clear();
 }
 
@@ -115,18 +128,33 @@ CGTargetEntry* CGUITargetList3::PeekEntry(int32_t index) const {
 
 // ---- Entries ----
 
+std::unique_ptr<CGTargetEntry> CGUITargetList3::MakeEntry(const CGTargetString& target) {
+    std::unique_ptr<CGTargetEntry> entry;
+    if (m_Spare.empty()) {
+        entry = std::make_unique<CGTargetEntry>();
+    } else {
+        entry = std::move(m_Spare.back());
+        m_Spare.pop_back();
+        entry->Recycle();
+    }
+    entry->m_strID.Assign(target.m_strID);
+    entry->m_strText.Assign(target.m_strText);
+    entry->m_nCounter = target.m_nOrderCounter;
+    return entry;
+}
+
+void CGUITargetList3::DropEntry(size_t index) {
+    m_Spare.push_back(std::move(m_Entries[index]));
+    m_Entries.erase(m_Entries.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void CGUITargetList3::RebuildEntries() {
-    m_Entries.clear();
+    while (!m_Entries.empty()) DropEntry(m_Entries.size() - 1);
     CGLevel* level = m_pSource.Peek();
     for (int32_t i = 0; level && i < level->GetTargetStringCount(); ++i) {
         CGCountedRef<CGTargetString> target;
         target.Adopt(level->GetTargetString(i));
-        if (!target) continue;
-        auto entry = std::make_unique<CGTargetEntry>();
-        entry->m_strID.Assign(target->m_strID);
-        entry->m_strText.Assign(target->m_strText);
-        entry->m_nCounter = target->m_nOrderCounter;
-        m_Entries.push_back(std::move(entry));
+        if (target) m_Entries.push_back(MakeEntry(*target.Peek()));
     }
     Renumber();
 }
@@ -153,10 +181,7 @@ void CGUITargetList3::SyncEntries() {
             entry->m_nCounter = target->m_nOrderCounter;
             continue;
         }
-        auto entry = std::make_unique<CGTargetEntry>();
-        entry->m_strID.Assign(target->m_strID);
-        entry->m_strText.Assign(target->m_strText);
-        entry->m_nCounter = target->m_nOrderCounter;
+        auto entry = MakeEntry(*target.Peek());
         entry->m_blSeen = true;
         entry->SetState(CGTargetEntry::kFadingIn);
         m_Entries.insert(m_Entries.begin(), std::move(entry));
@@ -183,7 +208,7 @@ void CGUITargetList3::StepFades(float seconds, uint32_t& signature) {
             if (target) target->SetState(CGTargetString::kStateShown);
         } else if (entry.m_nState == CGTargetEntry::kFadingOut) {
             entry.m_fAlpha -= m_fFadeOutAlphaSpeed * seconds;
-            if (entry.m_fAlpha <= 0.0f) m_Entries.erase(m_Entries.begin() + i);
+            if (entry.m_fAlpha <= 0.0f) DropEntry(static_cast<size_t>(i));
         }
     }
 }

@@ -15,6 +15,7 @@ namespace KV3 {
 class CGERTexture;
 class CGImgFontR;
 class CGLevel;
+class CGTargetString;
 class CGUIMessageArray;
 
 // One line of the target list: a target string's id, text and counter, the
@@ -29,6 +30,10 @@ struct CGTargetEntry {
         m_nState = state;
         m_fAlpha = state == kFadingIn ? 0.0f : 1.0f;
     }
+    // Back to a new entry's state, the strings and the block keeping their
+    // room for the next target. The block's width stays: it is read only
+    // after the next wrap sets it.
+    void Recycle();
 
     CGString m_strID;
     CGString m_strText;
@@ -155,6 +160,10 @@ private:
     // Text rows of a block: its height over the line height (0 without a
     // line height).
     int32_t RowsOf(const CGTargetEntry& entry) const;
+    // An entry for the target: a spare one when there is one, else a new one.
+    std::unique_ptr<CGTargetEntry> MakeEntry(const CGTargetString& target);
+    // Removes the entry, keeping it as a spare.
+    void DropEntry(size_t index);
     void StepFades(float seconds, uint32_t& signature);
     void RenderBackground(CGERenderer* renderer, float top, float bottom, float alpha);
     void RenderLines(CGERenderer* renderer, float top, float alpha);
@@ -162,6 +171,9 @@ private:
     CGCountedRef<CGLevel> m_pSource;
     CGCountedRef<CGImgFontR> m_pFont;
     Entries m_Entries;
+    // Removed entries, reused by the next new ones so that their strings and
+    // lines need no new room; never more than the most entries shown at once.
+    Entries m_Spare;
     float m_fTextWidth = 0.0f;
     // Where Renumber builds each numbered text, kept so updates reuse its
     // room.

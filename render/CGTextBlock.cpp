@@ -14,9 +14,14 @@ int32_t ClampToInt(int64_t value) { return static_cast<int32_t>(std::clamp<int64
 // One run of wrapping (or paging) of a text into a line list.
 class LineWrapper {
 public:
-    LineWrapper(const IGFontMetrics& font, CGStringArray& lines, float width, bool paging, float height)
-        : m_font(font), m_lines(lines), m_fWidth(width), m_blPaging(paging), m_fRemaining(height),
-          m_nLineHeight(font.GetLineHeight()), m_nSpacing(font.GetLetterSpacing()) {}
+    // `kept` holds line strings to reuse; `line` is the block's kept room
+    // for the line being read.
+    LineWrapper(const IGFontMetrics& font, CGStringArray& lines, CGStringArray& kept, std::u16string& line,
+                float width, bool paging, float height)
+        : m_font(font), m_lines(lines), m_kept(kept), m_line(line), m_fWidth(width), m_blPaging(paging),
+          m_fRemaining(height), m_nLineHeight(font.GetLineHeight()), m_nSpacing(font.GetLetterSpacing()) {
+        m_line.clear();
+    }
 
     // Returns the number of lines added.
     int32_t Run(const char16_t* text);
@@ -31,13 +36,14 @@ private:
 
     const IGFontMetrics& m_font;
     CGStringArray& m_lines;
+    CGStringArray& m_kept;
+    std::u16string& m_line;
     const float m_fWidth;
     const bool m_blPaging;
     float m_fRemaining;
     const int32_t m_nLineHeight;
     const int32_t m_nSpacing;
 
-    std::u16string m_line;
     int64_t m_nPen = 0;  // 64 bits: glyph widths come from files
     // Text position of the unit that gave the line its last space (a space
     // or a TAB); -1 when the line holds none.
@@ -53,8 +59,19 @@ bool PushLine(CGStringArray& lines, CGString* line) {
     return false;
 }
 
+// Appends a line of the text: the last kept string takes it when there is
+// one (its buffer is reused while it has room), else a new string.
+bool PushLine(CGStringArray& lines, CGStringArray& kept, const char16_t* text) {
+    const int32_t last = kept.GetCount() - 1;
+    if (last < 0) return PushLine(lines, new CGString(text));
+    CGString* line = kept.GetAt(last);
+    kept.RemoveAt(last, false);
+    line->Assign(text);  // like a new string: empty when no room can be had
+    return PushLine(lines, line);
+}
+
 void LineWrapper::AppendLine() {
-    if (PushLine(m_lines, new CGString(m_line.c_str()))) ++m_nAdded;
+    if (PushLine(m_lines, m_kept, m_line.c_str())) ++m_nAdded;
 }
 
 void LineWrapper::EndLine() {
@@ -127,15 +144,25 @@ int64_t LineWrapper::Overflow(char16_t unit, int64_t i, int64_t glyphWidth) {
 void CGTextBlock::Reset() {
     m_nFirstLine = 0;
     m_arrLines.Clear();
+    m_arrKept.Clear();
+    m_strWrapLine = std::u16string();
 }
 
-void CGTextBlock::ClearLines() { m_arrLines.DeleteAll(); }
+void CGTextBlock::ClearLines() {
+    // The last line goes on top, so the next wrap takes the strings in their
+    // old order: a line usually gets the room of a line of similar length.
+    for (int32_t i = m_arrLines.GetCount() - 1; i >= 0; --i) {
+        CGString* line = m_arrLines.GetAt(i);
+        if (!m_arrKept.Push(line)) CGString::Destroy(line);
+    }
+    m_arrLines.Reset();
+}
 
 void CGTextBlock::CopyFrom(const CGTextBlock& other) {
     m_fWidth = other.m_fWidth;
     m_nWidestLine = other.m_nWidestLine;
     ClearLines();
-    for (const CGString* line : other.m_arrLines) PushLine(m_arrLines, line->Clone());
+    for (const CGString* line : other.m_arrLines) PushLine(m_arrLines, m_arrKept, line->GetText());
 }
 
 int32_t CGTextBlock::GetHeight(const IGFontMetrics* font) const {
@@ -173,14 +200,15 @@ int32_t CGTextBlock::SetTextPage(const IGFontMetrics* font, const char16_t* text
 
 bool CGTextBlock::WrapText(const IGFontMetrics* font, const char16_t* text, float width) {
     if (!font || !text || width == 0.0f) return false;
-    LineWrapper(*font, m_arrLines, width, false, 0.0f).Run(text);
+    LineWrapper(*font, m_arrLines, m_arrKept, m_strWrapLine, width, false, 0.0f).Run(text);
     UpdateWidestLine(font);
     return true;
 }
 
 int32_t CGTextBlock::WrapTextPage(const IGFontMetrics* font, const char16_t* text, float width, float height) {
     if (!font || !text || !(width > 0.0f) || !(height > 0.0f)) return 0;
-    const int32_t added = LineWrapper(*font, m_arrLines, width, true, height).Run(text);
+    const int32_t added =
+        LineWrapper(*font, m_arrLines, m_arrKept, m_strWrapLine, width, true, height).Run(text);
     UpdateWidestLine(font);
     return added;
 }

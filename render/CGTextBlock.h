@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGStringArray.h"
@@ -36,9 +37,10 @@ public:
     CGTextBlock(const CGTextBlock&) = delete;
     CGTextBlock& operator=(const CGTextBlock&) = delete;
 
-    // First line 0; deletes the lines and frees the array.
+    // First line 0; deletes the lines and the kept strings and frees their
+    // arrays.
     void Reset();
-    // Deletes the lines, keeping the array's buffer.
+    // Empties the block; its line strings are kept for the next wrap.
     void ClearLines();
     bool IsEmpty() const { return m_arrLines.GetCount() == 0; }
     // Width and widest line from the other block, and copies of its lines in
@@ -93,6 +95,10 @@ private:
     float m_fWidth = 32.0f;
     int32_t m_nWidestLine = 0;
     CGStringArray m_arrLines;
+    // Strings of lines let go, the next one to reuse last.
+    CGStringArray m_arrKept;
+    // Where the wrapper builds a line before it is stored.
+    std::u16string m_strWrapLine;
 };
 
 }  // namespace KV3

@@ -2,6 +2,9 @@
 // targets, the signature, numbering, fitting and the extent of the lines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gamegui/CGUITargetList3.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGTargetString.h"
@@ -61,6 +64,25 @@ protected:
         }
         handler.seen.clear();
         return seen;
+    }
+    static std::vector<std::u16string> LinesOf(const CGTextBlock& block) {
+        std::vector<std::u16string> lines;
+        for (int32_t i = 0; i < block.GetLineCount(); ++i) lines.emplace_back(block.GetLine(i));
+        return lines;
+    }
+    // Every entry holds its number, ") " and its text, wrapped as a new
+    // block wraps them at the list's text width.
+    void ExpectNumberedAndWrapped() {
+        for (int32_t i = 0; i < list->GetEntryCount(); ++i) {
+            const CGTargetEntry* entry = list->PeekEntry(i);
+            const std::u16string numbered = std::u16string(entry->m_strNumbered.GetText());
+            std::string number = std::to_string(i + 1);
+            EXPECT_EQ(numbered, std::u16string(number.begin(), number.end()) + u") " + entry->m_strText.GetText());
+            CGTextBlock fresh;
+            fresh.SetWidth(list->GetTextWidth());
+            ASSERT_TRUE(fresh.SetText(font.get(), numbered.c_str()));
+            EXPECT_EQ(LinesOf(entry->m_Block), LinesOf(fresh)) << "entry " << i;
+        }
     }
 
     SLevel scene;
@@ -124,25 +146,66 @@ TEST_F(TargetList, ADroppedTargetFadesOutAndItsRemovalAnnouncesTheChange) {
 }
 
 // Renumbering wraps again only the entries whose numbered text changed: an
-// entry below a removed one moves up a number, one above it keeps its lines.
+// entry below a removed one moves up a number, one above it keeps its lines
+// (a wrap would set the block's first line back to 0).
 TEST_F(TargetList, RenumberingWrapsOnlyTheEntriesWhoseTextChanged) {
     AddTarget(u"c", u"Light the lamp");  // the level's order: c, b, a
     list->SetTargetSource(scene.level.get());
     list->Update(0.0f);
     ASSERT_EQ(Ids(), "c0b0a0");
-    const char16_t* above = list->PeekEntry(0)->m_Block.GetLine(0);
+    list->PeekEntry(0)->m_Block.SetFirstLine(1);
     Held<CGTargetString> b(scene.level->FindTargetString(u"b"));
     scene.level->RemoveTargetString(b.get());
     list->Update(2.0f);  // faded and removed at once
     list->Update(0.0f);
     ASSERT_EQ(Ids(), "c0a0");
-    EXPECT_EQ(list->PeekEntry(0)->m_Block.GetLine(0), above) << "1) Light the lamp keeps its lines";
+    EXPECT_EQ(list->PeekEntry(0)->m_Block.GetFirstLine(), 1) << "1) Light the lamp keeps its lines";
     EXPECT_EQ(std::u16string(list->PeekEntry(1)->m_strNumbered.GetText()), u"2) Find the key");
     std::u16string below;
     for (int32_t i = 0; i < list->PeekEntry(1)->m_Block.GetLineCount(); ++i) {
         below += list->PeekEntry(1)->m_Block.GetLine(i);
     }
     EXPECT_EQ(below.substr(0, 3), u"2) ") << "wrapped anew with its new number";
+}
+
+// Lines wrapped again reuse the room of the lines before: a number one digit
+// shorter or longer moves the line break of "Open the oak door at once"
+// (28 glyphs of 7 pixels fit the width of 200), and a removed entry's room
+// serves the next new one.
+TEST_F(TargetList, RenumberedAndNewEntriesWrapAsNewBlocksWould) {
+    for (const char16_t* id : {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}) {
+        AddTarget(id, u"Open the oak door at once");
+    }
+    list->SetTargetSource(scene.level.get());  // 9 .. 0, b, a
+    const auto linesOfTarget0 = [&] { return LinesOf(list->FindEntry(u"0")->m_Block); };
+    using Lines = std::vector<std::u16string>;
+    ExpectNumberedAndWrapped();
+    EXPECT_EQ(linesOfTarget0(), (Lines{u"10) Open the oak door at", u"once"}));
+
+    Held<CGTargetString> newest(scene.level->FindTargetString(u"9"));
+    scene.level->RemoveTargetString(newest.get());
+    list->Update(2.0f);  // faded and removed at once
+    list->Update(0.0f);
+    ASSERT_EQ(list->GetEntryCount(), 11);
+    ExpectNumberedAndWrapped();
+    EXPECT_EQ(linesOfTarget0(), (Lines{u"9) Open the oak door at once"}));
+
+    AddTarget(u"x", u"Third");
+    list->Update(0.0f);
+    ASSERT_EQ(list->GetEntryCount(), 12);
+    ExpectNumberedAndWrapped();
+    EXPECT_EQ(linesOfTarget0(), (Lines{u"10) Open the oak door at", u"once"}));
+    const CGTargetEntry* added = list->PeekEntry(0);
+    EXPECT_EQ(std::u16string(added->m_strID.GetText()), u"x");
+    EXPECT_EQ(added->m_nState, CGTargetEntry::kFadingIn);
+    EXPECT_EQ(added->m_fAlpha, 0.0f);
+    EXPECT_EQ(LinesOf(added->m_Block), (Lines{u"1) Third"}));
+
+    // A rebuild takes its entries from the ones it drops: shown, as new.
+    list->SetTargetSource(scene.level.get());
+    EXPECT_EQ(Ids(), "x0" "807060504030201000" "b0a0");
+    for (int32_t i = 0; i < list->GetEntryCount(); ++i) EXPECT_EQ(list->PeekEntry(i)->m_fAlpha, 1.0f) << i;
+    ExpectNumberedAndWrapped();
 }
 
 TEST_F(TargetList, ARestoredSignatureAnnouncesNothing) {

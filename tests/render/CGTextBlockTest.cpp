@@ -162,6 +162,37 @@ TEST_F(TextBlock, WrapAppendsSetTextReplacesAndBothResetTheFirstLine) {
     EXPECT_EQ(block.GetHeight(nullptr), 2);
 }
 
+// A block wrapped again reuses the strings of its old lines and its room for
+// the line being read: every text comes out as from a new block, whether
+// its lines are shorter, longer, fewer or more than those before.
+TEST_F(TextBlock, WrappingAgainGivesTheLinesOfANewBlock) {
+    const char16_t* const texts[] = {
+        u"abcdefghijkl mnop", u"ab", u"a\n\nbcdefghijklmnopqrstuvwxyz", u"", u"xy z", u"abcde abcde abcde abcde",
+    };
+    CGTextBlock reused;
+    reused.SetWidth(50);
+    for (const bool paging : {false, true}) {
+        for (const char16_t* text : texts) {
+            SCOPED_TRACE(Show(text) + (paging ? " paged" : ""));
+            CGTextBlock fresh;
+            fresh.SetWidth(50);
+            if (paging) {
+                EXPECT_EQ(reused.SetTextPage(m_font, text, 70), fresh.SetTextPage(m_font, text, 70));
+            } else {
+                ASSERT_TRUE(reused.SetText(m_font, text));
+                ASSERT_TRUE(fresh.SetText(m_font, text));
+            }
+            EXPECT_EQ(LinesOf(reused), LinesOf(fresh));
+            EXPECT_EQ(reused.GetWidestLine(), fresh.GetWidestLine());
+        }
+    }
+    CGTextBlock source;
+    source.SetWidth(30);
+    ASSERT_TRUE(source.Wrap(m_font, u"ab cd ef gh"));
+    reused.CopyFrom(source);
+    EXPECT_EQ(LinesOf(reused), (Lines{u"ab", u"cd", u"ef", u"gh"}));
+}
+
 TEST_F(TextBlock, CopyResetAndClear) {
     CGTextBlock source;
     source.SetWidth(70);
