@@ -85,8 +85,7 @@ std::array<CGCountedRef<CGExpSimpleGeometryR>*, Control::kGeometries> Control::R
             &m_Plane[0],       &m_Plane[1]};
 }
 
-void Control::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                              int32_t type) {
+void Control::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     // The eight end looks (norm, over, press, disable of each end), then the planes.
     static constexpr int32_t kOrder[] = {kNorm, kOver, kPress, kDisable};
     for (int32_t end = 0; end < 2; ++end) {
@@ -94,9 +93,7 @@ void Control::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, 
             if (m_Look[end][look]) pass(*m_Look[end][look].Peek(), renderer, type);
         }
     }
-    for (auto& plane : m_Plane) {
-        if (plane) pass(*plane.Peek(), renderer, type);
-    }
+    GeometryPass_Each(m_Plane, pass, renderer, type);
 }
 
 bool Control::TransferPlace(CRecordTransfer& t) {
@@ -551,25 +548,10 @@ bool CGGameExorbisLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameExorbisLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                               CGERenderer* renderer, int32_t type) {
+void CGGameExorbisLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     if (m_pGeomBall) pass(*m_pGeomBall.Peek(), renderer, type);
     if (m_pGeomTarget) pass(*m_pGeomTarget.Peek(), renderer, type);
     for (Control* c : m_arrControls) c->ForEachGeometry(pass, renderer, type);
-}
-
-void CGGameExorbisLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameExorbisLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameExorbisLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----

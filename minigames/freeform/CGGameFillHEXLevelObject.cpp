@@ -412,18 +412,6 @@ bool CGGameFillHEXLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameFillHEXLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_Geometry, renderer, type);
-}
-
-void CGGameFillHEXLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_Geometry, renderer, type);
-}
-
-void CGGameFillHEXLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
-}
-
 // ---- Records ----
 
 bool CGGameFillHEXLevelObject::TransferSettings(CRecordTransfer& t) {

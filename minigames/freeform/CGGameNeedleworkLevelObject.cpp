@@ -210,18 +210,6 @@ bool CGGameNeedleworkLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameNeedleworkLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_Geometry, renderer, type);
-}
-
-void CGGameNeedleworkLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_Geometry, renderer, type);
-}
-
-void CGGameNeedleworkLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
-}
-
 // ---- Records ----
 
 bool CGGameNeedleworkLevelObject::TransferSettings(CRecordTransfer& t) {

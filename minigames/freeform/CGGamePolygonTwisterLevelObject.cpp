@@ -473,30 +473,11 @@ bool CGGamePolygonTwisterLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGamePolygonTwisterLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                                      CGERenderer* renderer, int32_t type) {
+void CGGamePolygonTwisterLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     for (auto* geometry : {&m_pGeomButtonNormal, &m_pGeomButtonOver}) {
         if (*geometry) pass(*geometry->Peek(), renderer, type);
     }
-    for (GeometryList* list : {&m_arrStaticTypes, &m_arrCenterEnvs}) {
-        for (auto& geometry : *list) {
-            if (geometry) pass(*geometry.Peek(), renderer, type);
-        }
-    }
-}
-
-void CGGamePolygonTwisterLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGamePolygonTwisterLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGamePolygonTwisterLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+    for (GeometryList* list : {&m_arrStaticTypes, &m_arrCenterEnvs}) GeometryPass_Each(*list, pass, renderer, type);
 }
 
 // ---- Records ----

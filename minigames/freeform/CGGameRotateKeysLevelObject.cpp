@@ -490,32 +490,9 @@ bool CGGameRotateKeysLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameRotateKeysLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                                  CGERenderer* renderer, int32_t type) {
-    for (CKeyHole* hole : m_arrHoles) {
-        for (auto& geometry : hole->m_Geometry) {
-            if (geometry) pass(*geometry.Peek(), renderer, type);
-        }
-    }
-    for (CKeys* key : m_arrKeys) {
-        for (auto& geometry : key->m_Geometry) {
-            if (geometry) pass(*geometry.Peek(), renderer, type);
-        }
-    }
-}
-
-void CGGameRotateKeysLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameRotateKeysLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameRotateKeysLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+void CGGameRotateKeysLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
+    for (CKeyHole* hole : m_arrHoles) GeometryPass_Each(hole->m_Geometry, pass, renderer, type);
+    for (CKeys* key : m_arrKeys) GeometryPass_Each(key->m_Geometry, pass, renderer, type);
 }
 
 // ---- Records ----

@@ -225,18 +225,6 @@ bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameJpnMtrxBWLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_Geometry, renderer, type);
-}
-
-void CGGameJpnMtrxBWLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_Geometry, renderer, type);
-}
-
-void CGGameJpnMtrxBWLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
-}
-
 // ---- Records ----
 
 bool CGGameJpnMtrxBWLevelObject::TransferSettings(CRecordTransfer& t) {
