@@ -13,6 +13,7 @@
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectFlags.h"
@@ -730,19 +731,14 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
     using O = CGGameExorbisLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Exorbis"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::CheckedInt<&O::Rows, &O::SetRows>(u"m_nRows", u"Rows Count"),
         R::CheckedInt<&O::Cols, &O::SetCols>(u"m_nCols", u"Columns Count"),
         R::SoundFile<&O::m_strMoveSndFilename, &O::ReloadSound>(u"m_strMoveSndFilename", u"Sound Move"),
         R::Field<nEPT_Float, &O::m_fSpeedMove>(u"m_fSpeedMove", u"Speed Move"),
         R::Plain(u"m_arrControls", nEPT_Array, u"Controls"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomBall>, &G::SetGeometry<&O::m_pGeomBall>>(u"m_pGeomBall",
-                                                                                                 u"Geom Ball"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomTarget>, &G::SetGeometry<&O::m_pGeomTarget>>(
-            u"m_pGeomTarget", u"Geom Target"),
+        G::Geometry<&O::m_pGeomBall>(u"m_pGeomBall", u"Geom Ball"),
+        G::Geometry<&O::m_pGeomTarget>(u"m_pGeomTarget", u"Geom Target"),
         R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blEditMode>, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
         R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blSetBallMode>,
                   &SetPlacing<&O::m_blSetBallMode, &O::m_blSetTargetMode>>(u"m_blSetBallMode", u"Set Ball Mode"),
@@ -753,6 +749,7 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
         R::Button<&O::SaveBeginMatrix>(u"m_btnSaveBeginMatrix", u"Save Begin Matrix"),
         R::End(u"__Game Exorbis"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"Game Exorbis"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -66,7 +66,9 @@ public:
     // Keeps the sound context only and reloads the move sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
-    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    KV3_BOARD_LOOK_GAME_SLOTS
 
     // Clears completion and the solved flag, builds the default layout when
     // its size is not N x R, copies it to play, head := start; the undo list

@@ -56,7 +56,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED
+    KV3_BOARD_LOOK_GAME_SLOTS
 
     // Clears completion, sizes the pattern to the grid (emptied when its
     // size differs), empties the canvas, then runs the solved test.

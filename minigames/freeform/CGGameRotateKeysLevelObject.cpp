@@ -12,6 +12,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -651,10 +652,7 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
     using O = CGGameRotateKeysLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Rotate Keys Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Plain(u"m_arrHoles", nEPT_Array, u"Holes"),
         R::Plain(u"m_arrKeys", nEPT_Array, u"Keys"),
         R::Field<nEPT_Int, &O::m_nShuffleCount>(u"m_nShuffleCount", u"Shuffle Count"),
@@ -670,6 +668,7 @@ const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
         R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
         R::End(u"__Rotate Keys Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"Rotate Keys Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
