@@ -35,8 +35,8 @@ void GeometryPass_Each(GameGeometrySet looks, GeometryPass pass, CGERenderer* re
     }                                                                                                   \
     void OnLoadResources() override { ForEachGeometry(&GeometryPass_MakeBuffers, m_pGeometryRenderer, 0); }
 
-// Those passes, the depth of the position and the record slots, declared in
-// the class and defined in its .cpp.
+// Those passes, the depth of the position and the record slots (declared in
+// the class, defined in its .cpp).
 #define KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED                                                              \
     KV3_LEVEL_OBJECT_GEOMETRY_PASSES                                                                    \
     float GetZ() override { return m_vPos.z; }                                                          \

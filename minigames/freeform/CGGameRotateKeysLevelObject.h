@@ -6,8 +6,8 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
-#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/CTurnedPiecesBatch.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 
 namespace KV3 {
