@@ -13,6 +13,7 @@
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectFlags.h"
@@ -85,8 +86,7 @@ std::array<CGCountedRef<CGExpSimpleGeometryR>*, Control::kGeometries> Control::R
             &m_Plane[0],       &m_Plane[1]};
 }
 
-void Control::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                              int32_t type) {
+void Control::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     // The eight end looks (norm, over, press, disable of each end), then the planes.
     static constexpr int32_t kOrder[] = {kNorm, kOver, kPress, kDisable};
     for (int32_t end = 0; end < 2; ++end) {
@@ -94,9 +94,7 @@ void Control::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, 
             if (m_Look[end][look]) pass(*m_Look[end][look].Peek(), renderer, type);
         }
     }
-    for (auto& plane : m_Plane) {
-        if (plane) pass(*plane.Peek(), renderer, type);
-    }
+    GeometryPass_Each(m_Plane, pass, renderer, type);
 }
 
 bool Control::TransferPlace(CRecordTransfer& t) {
@@ -551,25 +549,10 @@ bool CGGameExorbisLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameExorbisLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                               CGERenderer* renderer, int32_t type) {
+void CGGameExorbisLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     if (m_pGeomBall) pass(*m_pGeomBall.Peek(), renderer, type);
     if (m_pGeomTarget) pass(*m_pGeomTarget.Peek(), renderer, type);
     for (Control* c : m_arrControls) c->ForEachGeometry(pass, renderer, type);
-}
-
-void CGGameExorbisLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameExorbisLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameExorbisLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
 }
 
 // ---- Records ----
@@ -748,19 +731,14 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
     using O = CGGameExorbisLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Game Exorbis"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::CheckedInt<&O::Rows, &O::SetRows>(u"m_nRows", u"Rows Count"),
         R::CheckedInt<&O::Cols, &O::SetCols>(u"m_nCols", u"Columns Count"),
         R::SoundFile<&O::m_strMoveSndFilename, &O::ReloadSound>(u"m_strMoveSndFilename", u"Sound Move"),
         R::Field<nEPT_Float, &O::m_fSpeedMove>(u"m_fSpeedMove", u"Speed Move"),
         R::Plain(u"m_arrControls", nEPT_Array, u"Controls"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomBall>, &G::SetGeometry<&O::m_pGeomBall>>(u"m_pGeomBall",
-                                                                                                 u"Geom Ball"),
-        R::Custom<nEPT_Object, &G::GetObject<&O::m_pGeomTarget>, &G::SetGeometry<&O::m_pGeomTarget>>(
-            u"m_pGeomTarget", u"Geom Target"),
+        G::Geometry<&O::m_pGeomBall>(u"m_pGeomBall", u"Geom Ball"),
+        G::Geometry<&O::m_pGeomTarget>(u"m_pGeomTarget", u"Geom Target"),
         R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blEditMode>, &SetEdit>(u"m_blEditMode", u"Edit Mode"),
         R::Custom<nEPT_Bool, &R::GetFlag<&O::m_blSetBallMode>,
                   &SetPlacing<&O::m_blSetBallMode, &O::m_blSetTargetMode>>(u"m_blSetBallMode", u"Set Ball Mode"),
@@ -771,6 +749,7 @@ const CPropertyRowTable& CGGameExorbisLevelObject::GetPropertyRows() {
         R::Button<&O::SaveBeginMatrix>(u"m_btnSaveBeginMatrix", u"Save Begin Matrix"),
         R::End(u"__Game Exorbis"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"Game Exorbis"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -5,9 +5,9 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 
 namespace KV3 {
@@ -66,8 +66,7 @@ public:
         // The ten geometries in record order (norm, press, over, disable of
         // end 1 and of end 2, plane 1, plane 2).
         std::array<CGCountedRef<CGExpSimpleGeometryR>*, kGeometries> RecordGeometries();
-        void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                             int32_t type);
+        void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
         bool TransferPlace(CRecordTransfer& t);
         bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool loadResources);
 
@@ -102,7 +101,7 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_DRAWN_GAME_SLOTS
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING
 
     void Init() override;
     // Bars back to their initial starts, a ball on every target, completed.
@@ -169,8 +168,7 @@ private:
                   std::vector<SCell>& board, std::vector<SCell>& begin, CGRefArray<CGControl>& controls);
     bool IsEndOfOther(int32_t control, int32_t row, int32_t col) const;
     void RenderControl(CGERenderer* renderer, const CGControl& control, float alpha) const;
-    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                         int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<SCell>& cells);
 

@@ -1,5 +1,5 @@
-// The resource slots of the games that walk every look with one member, ForEachGeometry(pass, renderer, type):
-// each look remade or freed with the device and given its vertex buffers, the three passes written once here.
+// The resource slots of the games that walk every look with one member, ForEachGeometry(pass, renderer, type) (or
+// one array of looks): each look remade or freed with the device and given its vertex buffers, written once here.
 #pragma once
 #include <cstdint>
 
@@ -25,16 +25,20 @@ void GeometryPass_Each(GameGeometrySet looks, GeometryPass pass, CGERenderer* re
 }  // namespace KV3
 
 // The resource passes and the vertex-buffer pass defined over the game's
-// ForEachGeometry (the buffers for its m_pGeometryRenderer), the depth of the
-// position and the record slots, declared in the class and defined in its .cpp.
-#define KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED                                                              \
+// ForEachGeometry, the buffers made for its m_pGeometryRenderer.
+#define KV3_LEVEL_OBJECT_GEOMETRY_PASSES                                                                \
     void OnRecreateResources(CGERenderer* renderer, int32_t type) override {                            \
         ForEachGeometry(&GeometryPass_Recreate, renderer, type);                                        \
     }                                                                                                   \
     void OnFreeResources(CGERenderer* renderer, int32_t type) override {                                \
         ForEachGeometry(&GeometryPass_Free, renderer, type);                                            \
     }                                                                                                   \
-    void OnLoadResources() override { ForEachGeometry(&GeometryPass_MakeBuffers, m_pGeometryRenderer, 0); } \
+    void OnLoadResources() override { ForEachGeometry(&GeometryPass_MakeBuffers, m_pGeometryRenderer, 0); }
+
+// Those passes, the depth of the position and the record slots (declared in
+// the class, defined in its .cpp).
+#define KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED                                                              \
+    KV3_LEVEL_OBJECT_GEOMETRY_PASSES                                                                    \
     float GetZ() override { return m_vPos.z; }                                                          \
     KV3_LEVEL_OBJECT_RECORDS
 
@@ -43,3 +47,10 @@ void GeometryPass_Each(GameGeometrySet looks, GeometryPass pass, CGERenderer* re
     KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED                                                                  \
     bool Render(CGERenderer* renderer) override;                                                        \
     bool Update(int32_t frameId, float seconds) override;
+
+// ForEachGeometry of a game whose looks are the one array of geometry fields
+// `looks`: every look that exists, in the array's order.
+#define KV3_GEOMETRY_SET_WALK(looks)                                                                    \
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {                      \
+        GeometryPass_Each(looks, pass, renderer, type);                                                 \
+    }

@@ -11,6 +11,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/LevelObjectFlags.h"
@@ -412,18 +413,6 @@ bool CGGameFillHEXLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameFillHEXLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_Geometry, renderer, type);
-}
-
-void CGGameFillHEXLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_Geometry, renderer, type);
-}
-
-void CGGameFillHEXLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
-}
-
 // ---- Records ----
 
 bool CGGameFillHEXLevelObject::TransferSettings(CRecordTransfer& t) {
@@ -446,21 +435,6 @@ bool CGGameFillHEXLevelObject::TransferSettings(CRecordTransfer& t) {
 bool CGGameFillHEXLevelObject::TransferLayout(CRecordTransfer& t, bool& solved, std::vector<int32_t>& layout) {
     return BoardLooks_TransferBoard(t, solved, layout, kFillHEXEntryBytes,
                                     [](CRecordTransfer& r, int32_t& value) { return r.Int32(value); });
-}
-
-bool CGGameFillHEXLevelObject::Save(CGFile* file) { return Records::Save(*this, file); }
-
-bool CGGameFillHEXLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    return Records::Load(*this, file, renderer, sound, loadResources);
-}
-
-bool CGGameFillHEXLevelObject::SaveState(CGFile* state, CGFile* second) {
-    return Records::SaveState(*this, state, second);
-}
-
-bool CGGameFillHEXLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                                         bool loadResources) {
-    return Records::LoadState(*this, state, second, renderer, sound, loadResources);
 }
 
 // The board as played (version 2 of the state): the cells, the head, and
@@ -511,10 +485,7 @@ struct CGGameFillHEXLevelObject::Rows : TGameLookRows<Hex, &Hex::m_Geometry, kFi
 const CPropertyRowTable& CGGameFillHEXLevelObject::GetPropertyRows() {
     using O = CGGameFillHEXLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"RottaBalls Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::SoundFile<&O::m_strSndMoveFilename, &O::ReloadSound>(u"m_strSndMoveFilename", u"m_strSndMoveFilename"),
         R::Custom<nEPT_Int, &Rows::GetRows, &Rows::SetRows>(u"m_nCenterRowBallsCount", u"CenterRow Balls Count"),
         R::Field<nEPT_Float, &O::m_fBallsMargin>(u"m_fBallsMargin", u"Ball's Margin"),
@@ -533,6 +504,7 @@ const CPropertyRowTable& CGGameFillHEXLevelObject::GetPropertyRows() {
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
         R::End(u"__RottaBalls Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"RottaBalls Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

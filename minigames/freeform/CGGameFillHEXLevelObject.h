@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
-#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/freeform/TBoardLookRecords.h"
 
 namespace KV3 {
@@ -66,7 +66,9 @@ public:
     // Keeps the sound context only and reloads the move sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
-    KV3_DRAWN_GAME_SLOTS
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    KV3_BOARD_LOOK_GAME_SLOTS
 
     // Clears completion and the solved flag, builds the default layout when
     // its size is not N x R, copies it to play, head := start; the undo list
@@ -123,6 +125,7 @@ public:
 
 private:
     struct Rows;
+    KV3_GEOMETRY_SET_WALK(m_Geometry)
     const std::vector<int32_t>& Shown() const { return m_blEditMode ? m_arrLayout : m_arrPlay; }
     bool InPlay(int32_t cell) const { return cell >= 0 && static_cast<size_t>(cell) < m_arrPlay.size(); }
     bool IsFreeCell(int32_t cell) const;

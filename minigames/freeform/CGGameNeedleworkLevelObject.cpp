@@ -8,6 +8,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -210,18 +211,6 @@ bool CGGameNeedleworkLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameNeedleworkLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_Geometry, renderer, type);
-}
-
-void CGGameNeedleworkLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_Geometry, renderer, type);
-}
-
-void CGGameNeedleworkLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
-}
-
 // ---- Records ----
 
 bool CGGameNeedleworkLevelObject::TransferSettings(CRecordTransfer& t) {
@@ -237,21 +226,6 @@ bool CGGameNeedleworkLevelObject::TransferSettings(CRecordTransfer& t) {
 bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solved, std::vector<uint8_t>& pattern) {
     return BoardLooks_TransferBoard(t, solved, pattern, kCellBytes,
                                     [](CRecordTransfer& r, uint8_t& cell) { return r.Bool(cell); });
-}
-
-bool CGGameNeedleworkLevelObject::Save(CGFile* file) { return Records::Save(*this, file); }
-
-bool CGGameNeedleworkLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    return Records::Load(*this, file, renderer, sound, loadResources);
-}
-
-bool CGGameNeedleworkLevelObject::SaveState(CGFile* state, CGFile* second) {
-    return Records::SaveState(*this, state, second);
-}
-
-bool CGGameNeedleworkLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                                            bool loadResources) {
-    return Records::LoadState(*this, state, second, renderer, sound, loadResources);
 }
 
 // The canvas as stitched (version 2 of the state): one flag per cell.
@@ -278,10 +252,7 @@ struct CGGameNeedleworkLevelObject::Rows : TGameLookRows<Needlework, &Needlework
 const CPropertyRowTable& CGGameNeedleworkLevelObject::GetPropertyRows() {
     using O = CGGameNeedleworkLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"RottaBalls Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Field<nEPT_String, &O::m_strSndSewCross>(u"m_strSndSewCross", u"Sew Cross Sound"),
         R::CheckedInt<&O::m_nRowsCnt, &O::SetRowCount>(u"m_nRowsCnt", u"Rows"),
         R::CheckedInt<&O::m_nColsCnt, &O::SetColumnCount>(u"m_nColsCnt", u"Cols"),
@@ -297,6 +268,7 @@ const CPropertyRowTable& CGGameNeedleworkLevelObject::GetPropertyRows() {
         R::Button<&O::ClearAll>(u"m_btnAllClear", u"All Clear"),
         R::End(u"__RottaBalls Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"RottaBalls Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/freeform/TBoardLookRecords.h"
 
 namespace KV3 {
@@ -55,10 +56,7 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_BOARD_LOOK_GAME_SLOTS
 
     // Clears completion, sizes the pattern to the grid (emptied when its
     // size differs), empties the canvas, then runs the solved test.
@@ -100,6 +98,7 @@ protected:
 
 private:
     struct Rows;
+    KV3_GEOMETRY_SET_WALK(m_Geometry)
     void SetPattern(uint8_t value);
     void PlaySew();
     const std::vector<uint8_t>& CellsInUse() const { return m_blEditMode ? m_arrPattern : m_arrCanvas; }

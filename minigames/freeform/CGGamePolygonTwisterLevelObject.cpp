@@ -11,6 +11,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "minigames/common/TElementArray.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -473,30 +474,11 @@ bool CGGamePolygonTwisterLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGamePolygonTwisterLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                                      CGERenderer* renderer, int32_t type) {
+void CGGamePolygonTwisterLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
     for (auto* geometry : {&m_pGeomButtonNormal, &m_pGeomButtonOver}) {
         if (*geometry) pass(*geometry->Peek(), renderer, type);
     }
-    for (GeometryList* list : {&m_arrStaticTypes, &m_arrCenterEnvs}) {
-        for (auto& geometry : *list) {
-            if (geometry) pass(*geometry.Peek(), renderer, type);
-        }
-    }
-}
-
-void CGGamePolygonTwisterLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGamePolygonTwisterLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGamePolygonTwisterLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+    for (GeometryList* list : {&m_arrStaticTypes, &m_arrCenterEnvs}) GeometryPass_Each(*list, pass, renderer, type);
 }
 
 // ---- Records ----
@@ -655,10 +637,7 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
     using O = CGGamePolygonTwisterLevelObject;
     using R = TMiniGameRows<O>;
     using G = TGameObjectRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"PolygonTwister Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Field<nEPT_Float, &O::m_fAngle>(u"m_fAngle", u"Angle"),
         R::Field<nEPT_Float, &O::m_fCenterRadius>(u"m_fCenterRadius", u"Center Radius").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fChildRadius>(u"m_fChildRadius", u"Child Radius").Then(R::Run<&O::Layout>),
@@ -672,10 +651,9 @@ const CPropertyRowTable& CGGamePolygonTwisterLevelObject::GetPropertyRows() {
         R::Access<nEPT_Bool, &O::m_blEditMode, &O::SetEditMode>(u"m_blEditMode", u"Edit Mode"),
         R::Field<nEPT_String, &O::m_strSndMovingID>(u"m_strSndMovingID", u"Moving Sound ID"),
         R::Button<&O::SaveInitState>(u"m_btnSaveInitState", u"SaveInitState"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__PolygonTwister Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"PolygonTwister Level Object"), kOwnRows,
+                                                    PuzzleRows_Tail<O>(u"__PolygonTwister Level Object"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

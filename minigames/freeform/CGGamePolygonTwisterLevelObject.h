@@ -6,6 +6,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CTurnedPiecesBatch.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/freeform/CGIndexListElement.h"
 #include "minigames/freeform/CGTurnedPuzzleLevelObject.h"
@@ -82,8 +83,9 @@ public:
     void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
+    bool Render(CGERenderer* renderer) override;
+    bool Update(int32_t frameId, float seconds) override;
+    KV3_LEVEL_OBJECT_GEOMETRY_PASSES
     KV3_LEVEL_OBJECT_RECORDS
 
     void Init() override;
@@ -135,8 +137,7 @@ private:
     void TakeRead(CGGamePolygonTwisterLevelObject& read);
     bool TransferPlay(CRecordTransfer& t);
     void RestorePlay(CGGamePolygonTwisterLevelObject& read);
-    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                         int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
     void DrawButton(int32_t index, const CGVector2& at, float alpha);
 
     CGERenderer* m_pGeometryRenderer = nullptr;

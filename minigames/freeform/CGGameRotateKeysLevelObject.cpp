@@ -12,6 +12,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -490,32 +491,9 @@ bool CGGameRotateKeysLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameRotateKeysLevelObject::ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t),
-                                                  CGERenderer* renderer, int32_t type) {
-    for (CKeyHole* hole : m_arrHoles) {
-        for (auto& geometry : hole->m_Geometry) {
-            if (geometry) pass(*geometry.Peek(), renderer, type);
-        }
-    }
-    for (CKeys* key : m_arrKeys) {
-        for (auto& geometry : key->m_Geometry) {
-            if (geometry) pass(*geometry.Peek(), renderer, type);
-        }
-    }
-}
-
-void CGGameRotateKeysLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnCreateResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameRotateKeysLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t t) { g.OnReleaseResources(r, t); }, renderer,
-                    type);
-}
-
-void CGGameRotateKeysLevelObject::OnLoadResources() {
-    ForEachGeometry([](CGExpSimpleGeometryR& g, CGERenderer* r, int32_t) { g.CreateVB(r); }, m_pGeometryRenderer, 0);
+void CGGameRotateKeysLevelObject::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
+    for (CKeyHole* hole : m_arrHoles) GeometryPass_Each(hole->m_Geometry, pass, renderer, type);
+    for (CKeys* key : m_arrKeys) GeometryPass_Each(key->m_Geometry, pass, renderer, type);
 }
 
 // ---- Records ----
@@ -674,10 +652,7 @@ bool CGGameRotateKeysLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
 const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
     using O = CGGameRotateKeysLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Rotate Keys Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcGame>(u"m_rcGame", u"Game Rect"),
+    static constexpr SPropertyRow kOwnRows[] = {
         R::Plain(u"m_arrHoles", nEPT_Array, u"Holes"),
         R::Plain(u"m_arrKeys", nEPT_Array, u"Keys"),
         R::Field<nEPT_Int, &O::m_nShuffleCount>(u"m_nShuffleCount", u"Shuffle Count"),
@@ -693,6 +668,7 @@ const CPropertyRowTable& CGGameRotateKeysLevelObject::GetPropertyRows() {
         R::Button<&O::ResetGame>(u"m_btnReset", u"Reset"),
         R::End(u"__Rotate Keys Level Object"),
     };
+    static constexpr auto kRows = PropertyRows_Join(PuzzleRows_Head<O>(u"Rotate Keys Level Object"), kOwnRows);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

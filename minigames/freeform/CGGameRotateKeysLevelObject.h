@@ -4,10 +4,10 @@
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
-#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/CTurnedPiecesBatch.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 
 namespace KV3 {
@@ -127,7 +127,7 @@ public:
     void CleanUp() override;
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
-    KV3_DRAWN_GAME_SLOTS
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING
 
     void Init() override;
     void Skip() override;
@@ -178,8 +178,7 @@ private:
     bool TransferSettings(CRecordTransfer& t, bool state);
     // The settings, holes, keys and phase of a game read whole replace this one's.
     void TakeSettings(const CGGameRotateKeysLevelObject& read);
-    void ForEachGeometry(void (*pass)(CGExpSimpleGeometryR&, CGERenderer*, int32_t), CGERenderer* renderer,
-                         int32_t type);
+    void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
     void RenderHole(CKeyHole& hole, int32_t index, float alpha);
     void RenderKey(CKeys& key, int32_t index, float alpha);
 

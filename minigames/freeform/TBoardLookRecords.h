@@ -1,5 +1,5 @@
-// Shared by the fill-hex and needlework puzzles: the level record and the saved state of a game
-// made of settings, an array of looks and one board, and the board's own transfer.
+// Shared by the fill-hex and needlework puzzles: the level record and the saved state (and their four slots) of a
+// game made of settings, an array of looks and one board, the board's own transfer, and the looks' resource passes.
 #pragma once
 #include <cstdint>
 #include <type_traits>
@@ -10,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/GeometryPassSlots.h"
 
 namespace KV3 {
 
@@ -151,3 +152,20 @@ private:
 };
 
 }  // namespace KV3
+
+// The resource passes over a game's looks (its ForEachGeometry), the depth of
+// its position and the record slots kept by its `Records` (a TBoardLookRecords).
+#define KV3_BOARD_LOOK_GAME_SLOTS                                                                       \
+    KV3_LEVEL_OBJECT_GEOMETRY_PASSES                                                                    \
+    float GetZ() override { return m_vPos.z; }                                                          \
+    bool Save(CGFile* file) override { return Records::Save(*this, file); }                             \
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override {  \
+        return Records::Load(*this, file, renderer, sound, loadResources);                              \
+    }                                                                                                   \
+    bool SaveState(CGFile* state, CGFile* second) override {                                            \
+        return Records::SaveState(*this, state, second);                                                \
+    }                                                                                                   \
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,           \
+                   bool loadResources) override {                                                       \
+        return Records::LoadState(*this, state, second, renderer, sound, loadResources);                \
+    }

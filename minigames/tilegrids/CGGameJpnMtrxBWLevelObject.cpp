@@ -10,6 +10,7 @@
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/PuzzleGameRows.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -225,18 +226,6 @@ bool CGGameJpnMtrxBWLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameJpnMtrxBWLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_Geometry, renderer, type);
-}
-
-void CGGameJpnMtrxBWLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_Geometry, renderer, type);
-}
-
-void CGGameJpnMtrxBWLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_Geometry, m_pGeometryRenderer);
-}
-
 // ---- Records ----
 
 bool CGGameJpnMtrxBWLevelObject::TransferSettings(CRecordTransfer& t) {
@@ -312,11 +301,9 @@ const CPropertyRowTable& CGGameJpnMtrxBWLevelObject::GetPropertyRows() {
         T::template Mask<&O::m_dwFontTextParams>(kTextAnchorsName, u"Text anchors"),
         R::Field<nEPT_Bool, &O::m_blEditMode>(u"m_blEditMode", u"Edit mode"),
         R::Button<&O::SaveTrueState>(u"m_btnSaveTrueState", u"Save True state"),
-        R::Button<&O::Init>(u"m_btnInit", u"Init"),
-        R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::End(u"__Game Japan Matrix BW"),
     };
-    static constexpr auto kRows = PropertyRows_Join(GridRows(u"Game Japan Matrix BW"), kOwnRows);
+    static constexpr auto kRows =
+        PropertyRows_Join(GridRows(u"Game Japan Matrix BW"), kOwnRows, PuzzleRows_Tail<O>(u"__Game Japan Matrix BW"));
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

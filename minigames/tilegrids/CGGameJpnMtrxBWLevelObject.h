@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/PropertyRows.h"
-#include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/tilegrids/TTileGridGame.h"
 #include "render/CGERGeometryBatch.h"
 #include "render/CGImgFontTextBatch.h"
@@ -62,7 +62,7 @@ public:
     void OnLanguageChanged() override { RecreateFont(); }
     KV3_LEVEL_OBJECT_MOUSE
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_BUFFERED
+    KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED
 
     // Clears the solved flag, every current value and the completion bits.
     void Init() override;
@@ -100,6 +100,7 @@ protected:
     const SEditChoices* FindFlags(const char16_t* name) override;
 
 private:
+    KV3_GEOMETRY_SET_WALK(m_Geometry)
     void ClearHover();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferItems(CRecordTransfer& t, std::vector<CItem>& items);

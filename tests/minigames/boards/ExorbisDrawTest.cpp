@@ -1,5 +1,6 @@
 // The sliding-bar board drawn on the null backend: horizontal bars, balls,
-// vertical bars, targets, each end in the look of its marks.
+// vertical bars, targets, each end in the look of its marks; the resource
+// passes over its looks.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "render/CGExpMaterial.h"
 #include "render/TVFG.h"
 #include "tests/minigames/boards/ExorbisTestSupport.h"
+#include "tests/support/LookPassSpy.h"
 #include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 
@@ -56,6 +58,20 @@ TEST_F(ExorbisDrawTest, PassesInOrderAndEndsInTheLookOfTheirMarks) {
     // A board without cells draws nothing.
     play.Set(u"m_nRows", kv3test::IntValue(0));
     EXPECT_TRUE(Drawn(play).empty());
+}
+
+TEST(ExorbisResources, BallTargetThenEachBarsEndLooksAndPlanesGetEveryPass) {
+    std::vector<kv3test::LookPass> log;
+    kv3test::Counted<Exorbis> game(new Exorbis());
+    kv3test::Spy(game->m_pGeomBall, log, "ball");
+    kv3test::Counted<Exorbis::CGControl> bar(Exorbis::CGControl::Make());
+    // An end's looks go norm, over, press, disable, whatever their index.
+    kv3test::Spy(bar->m_Look[Exorbis::kEnd1][Exorbis::kDisable], log, "end 1 disable");
+    kv3test::Spy(bar->m_Look[Exorbis::kEnd1][Exorbis::kNorm], log, "end 1 norm");
+    kv3test::Spy(bar->m_Look[Exorbis::kEnd2][Exorbis::kOver], log, "end 2 over");
+    kv3test::Spy(bar->m_Plane[1], log, "plane 2");
+    game->m_arrControls.Add(bar.get());
+    kv3test::ExpectLookPasses(*game, log, {"ball", "end 1 norm", "end 1 disable", "end 2 over", "plane 2"});
 }
 
 }  // namespace

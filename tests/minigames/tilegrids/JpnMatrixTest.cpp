@@ -15,6 +15,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/minigames/tilegrids/JpnMatrixTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/support/LookPassSpy.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
@@ -311,6 +312,15 @@ TEST(JpnMatrix, TheStateGoesToTwoStreams) {
     ASSERT_GE(bytes.second.size(), 8u);
     EXPECT_EQ(bytes.second[0], 1);
     EXPECT_EQ(bytes.second[8], 1) << "m_pGeomCell follows m_pGeomCellOver";
+}
+
+TEST(JpnMatrixResources, EveryLookThatExistsGetsEachPassInArrayOrder) {
+    std::vector<kv3test::LookPass> log;
+    kv3test::Counted<CGGameJpnMtrxBWLevelObject> game(new CGGameJpnMtrxBWLevelObject());
+    kv3test::Spy(game->m_Geometry[CGGameJpnMtrxBWLevelObject::kCellOver], log, "cell over");
+    kv3test::Spy(game->m_Geometry[CGGameJpnMtrxBWLevelObject::kFull], log, "full");
+    kv3test::Spy(game->m_Geometry[CGGameJpnMtrxBWLevelObject::kMarkerFalse], log, "marker false");
+    kv3test::ExpectLookPasses(*game, log, {"cell over", "full", "marker false"});
 }
 
 }  // namespace
