@@ -114,6 +114,45 @@ TEST_F(BatchGlTest, PiecesBatchedByLookDrawTheSamePixelsAsOneByOne) {
     EXPECT_EQ(red->PeekMesh()->PeekMaterial()->m_vColor.a, 1.0f) << "the colour of the last copy queued";
 }
 
+TEST_F(BatchGlTest, ABatchBeyondOneDynamicBufferIsOneDrawOfTheSamePixels) {
+    // A translucent 3 x 3 piece over the grey ramp at every pixel: 1,024
+    // copies, 2,048 triangles, more than the 1,820 one of the renderer's
+    // four dynamic buffers holds. Each pixel blends nine copies showing
+    // different texels, so a lost, repeated or reordered triangle shows.
+    Counted<CGExpSimpleGeometryR> piece = Piece(u"noise.png", 1.5f, 0x80FFFFFFu, 0.0f);
+    std::vector<CGVector2> at;
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) at.push_back({static_cast<float>(x), static_cast<float>(y)});
+    }
+    uint64_t singleDraws = 0;
+    const std::vector<uint32_t> single = Frame(
+        [&] {
+            for (const CGVector2& p : at) {
+                CGMatrix move;
+                move.SetTranslation(p.x, p.y, 0.0f);
+                renderer->PushWorldMatrix();
+                renderer->MultiplyWorldMatrix(move);
+                piece->Render(renderer.get());
+                renderer->PopWorldMatrix();
+            }
+        },
+        &singleDraws);
+    CGERGeometryBatch batch;
+    uint64_t batchDraws = 0;
+    const std::vector<uint32_t> batched = Frame(
+        [&] {
+            for (const CGVector2& p : at) batch.AddAt(renderer.get(), piece.get(), p.x, p.y);
+            batch.Draw(renderer.get());
+        },
+        &batchDraws);
+    EXPECT_EQ(singleDraws, at.size());
+    EXPECT_EQ(batchDraws, 1u);
+    ASSERT_EQ(batched.size(), single.size());
+    EXPECT_EQ(batched, single);
+    // The last copies queued reach the bottom rows.
+    EXPECT_NE(single[(kSize - 1) * kSize + kSize / 2], single[0]);
+}
+
 TEST_F(BatchGlTest, RectanglesBatchedDrawTheSamePixelsAsOneByOne) {
     // Translucent and overlapping, on fractional edges, untextured and
     // textured.
