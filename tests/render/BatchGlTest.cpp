@@ -47,6 +47,16 @@ protected:
         return piece;
     }
 
+    // The piece drawn by itself at (x, y), where a batch's AddAt places it.
+    void RenderAt(CGExpSimpleGeometryR* piece, float x, float y) {
+        CGMatrix move;
+        move.SetTranslation(x, y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        piece->Render(renderer.get());
+        renderer->PopWorldMatrix();
+    }
+
     // The pixels of a cleared target after `draw`, run under a world matrix
     // moved by (2, 1); `draws` counts the draws.
     std::vector<uint32_t> Frame(const std::function<void()>& draw, uint64_t* draws) {
@@ -86,12 +96,7 @@ TEST_F(BatchGlTest, PiecesBatchedByLookDrawTheSamePixelsAsOneByOne) {
         [&] {
             for (const SPlaced& p : placed) {
                 p.piece->SetAlpha(p.alpha);
-                CGMatrix move;
-                move.SetTranslation(p.x, p.y, 0.0f);
-                renderer->PushWorldMatrix();
-                renderer->MultiplyWorldMatrix(move);
-                p.piece->Render(renderer.get());
-                renderer->PopWorldMatrix();
+                RenderAt(p.piece, p.x, p.y);
             }
         },
         &singleDraws);
@@ -127,14 +132,7 @@ TEST_F(BatchGlTest, ABatchBeyondOneDynamicBufferIsOneDrawOfTheSamePixels) {
     uint64_t singleDraws = 0;
     const std::vector<uint32_t> single = Frame(
         [&] {
-            for (const CGVector2& p : at) {
-                CGMatrix move;
-                move.SetTranslation(p.x, p.y, 0.0f);
-                renderer->PushWorldMatrix();
-                renderer->MultiplyWorldMatrix(move);
-                piece->Render(renderer.get());
-                renderer->PopWorldMatrix();
-            }
+            for (const CGVector2& p : at) RenderAt(piece.get(), p.x, p.y);
         },
         &singleDraws);
     CGERGeometryBatch batch;
