@@ -156,6 +156,9 @@ void CGERenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reaso
 }
 
 bool CGERenderer::GrowBatchVB(uint64_t bytes) {
+    // While the default-pool buffers are given back (around a reset) none
+    // is made: the reset would fail while it is alive.
+    if (m_arrDynamicVB[0] == nullptr) return false;
     const uint64_t wanted = std::min<uint64_t>(bytes, kBatchVBLimit);
     if (m_pBatchVB != nullptr && m_pBatchVB->GetSize() >= wanted) return true;
     // Doubling from twice the size of one of the four: a board that grows

@@ -210,6 +210,15 @@ TEST_F(RendererLossTest, TheBatchBufferIsGivenBackForAResetAndMadeAgainAtItsSize
     EXPECT_EQ(renderer->GetBatchVB()->GetSize(), size);
     drawOnce();
     EXPECT_EQ(renderer->GetBatchVB()->GetSize(), size);
+
+    // Given back for a reset, none is made by a draw before the reset.
+    renderer->OnReleaseResources(nEDXRT_Pure);
+    EXPECT_EQ(renderer->GetBatchVB(), nullptr);
+    EXPECT_TRUE(renderer->BeginScene());
+    EXPECT_FALSE(renderer->DrawTriangles(4000, triangles.data()));
+    EXPECT_TRUE(renderer->EndScene());
+    EXPECT_EQ(renderer->GetBatchVB(), nullptr);
+    EXPECT_TRUE(renderer->ResetDevice());
 }
 
 TEST_F(RendererLossTest, ModeSwitchReleasesBothKindsAndRecreatesThem) {
