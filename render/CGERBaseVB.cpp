@@ -51,9 +51,9 @@ bool CGERBaseVB::CreateBuffer(CGERenderer* renderer, uint32_t bytes, uint32_t us
     return true;
 }
 
-CGERDynamicVB* CGERDynamicVB::Create(CGERenderer* renderer) {
+CGERDynamicVB* CGERDynamicVB::Create(CGERenderer* renderer, uint32_t bytes) {
     CGERDynamicVB* buffer = new CGERDynamicVB();
-    if (!buffer->CreateBuffer(renderer, kSize, plat::gfx::kUsageDynamic | plat::gfx::kUsageWriteOnly,
+    if (!buffer->CreateBuffer(renderer, bytes, plat::gfx::kUsageDynamic | plat::gfx::kUsageWriteOnly,
                               plat::gfx::Pool::Default)) {
         buffer->Release();
         return nullptr;

@@ -43,13 +43,14 @@ private:
     std::unique_ptr<plat::gfx::VertexBuffer> m_pBuffer;
 };
 
-// One of the renderer's four dynamic buffers of 0x20000 bytes in the
-// default pool, written anew by every immediate draw.
+// A dynamic buffer in the default pool, written anew by every immediate
+// draw: the renderer's four of 0x20000 bytes, and the one it grows for
+// batches larger than those.
 class CGERDynamicVB : public CGERBaseVB {
 public:
     static constexpr uint32_t kSize = 0x20000;
-    // A new buffer (count 1), or null without a device or on failure.
-    static CGERDynamicVB* Create(CGERenderer* renderer);
+    // A new buffer of `bytes` (count 1), or null without a device or on failure.
+    static CGERDynamicVB* Create(CGERenderer* renderer, uint32_t bytes = kSize);
 };
 
 // A write-only buffer of the caller's size and pool for geometry that lives long.

@@ -51,6 +51,14 @@ plat::gfx::Caps ZeroCaps() {
     return caps;
 }
 
+// Gives back the renderer's reference, clearing the slot first.
+void ReleaseHeld(CGERDynamicVB*& buffer) {
+    if (buffer == nullptr) return;
+    CGERDynamicVB* old = buffer;
+    buffer = nullptr;
+    old->Release();
+}
+
 }  // namespace
 
 CGERenderer::CGERenderer()
@@ -288,6 +296,7 @@ void CGERenderer::CleanUp() {
     m_pCursorOverlay = nullptr;
     ReleaseSystemFont();
     ReleaseDynamicVBs();
+    m_nBatchVBSize = 0;
     if (m_pTextureManager) m_pTextureManager->CleanUp();
     if (m_pFxManager) m_pFxManager->CleanUp();
     m_pDevice.reset();
@@ -397,16 +406,13 @@ void CGERenderer::CreateDynamicVBs() {
     for (CGERDynamicVB*& buffer : m_arrDynamicVB) {
         if (buffer == nullptr) buffer = CGERDynamicVB::Create(this);
     }
+    if (m_pBatchVB == nullptr && m_nBatchVBSize != 0) m_pBatchVB = CGERDynamicVB::Create(this, m_nBatchVBSize);
     m_blDrawFailureLogged = false;
 }
 
 void CGERenderer::ReleaseDynamicVBs() {
-    for (CGERDynamicVB*& buffer : m_arrDynamicVB) {
-        if (buffer == nullptr) continue;
-        CGERDynamicVB* old = buffer;
-        buffer = nullptr;
-        old->Release();
-    }
+    for (CGERDynamicVB*& buffer : m_arrDynamicVB) ReleaseHeld(buffer);
+    ReleaseHeld(m_pBatchVB);
 }
 
 void CGERenderer::ReleaseSystemFont() { m_pSystemFont.Release(); }

@@ -78,6 +78,8 @@ class CGERenderer : public CRefCounter {
 public:
     // The number of dynamic vertex buffers handed out in turn.
     static constexpr int32_t kDynamicVBCount = 4;
+    // The most the batch buffer grows to (64 MiB).
+    static constexpr uint32_t kBatchVBLimit = 0x4000000;
     // The vertex-declaration format the engine draws with.
     static constexpr int32_t kVertexFormatNone = 0x7FFFFFFF;
     // The flexible vertex format of the drawing vertex (position, colour, one
@@ -330,6 +332,9 @@ public:
     // releases it), or null when that buffer does not exist.
     CGERDynamicVB* GetNextDynamicVB();
     CGERDynamicVB* GetDynamicVB(int32_t index) const;
+    // The dynamic buffer that takes batches larger than one of the four,
+    // grown to fit the largest so far; null until one is drawn.
+    CGERDynamicVB* GetBatchVB() const { return m_pBatchVB; }
     bool SetStreamSourceVB(CGERBaseVB* buffer);
     // Makes the drawing vertex's declaration current; false when it already
     // is or when the declarations are missing (logged).
@@ -349,12 +354,12 @@ public:
     bool DrawTexturedBands(CGERTexture* texture, int32_t triangles, const CVertexCT1* vertices);
     bool DrawRectFrame(uint32_t color, const CGRect& rect);
     // Lines of two vertices each (frames' RectFrameLines), untextured under
-    // the states in force as DrawRectFrame draws its four, in one draw per
-    // what a dynamic buffer holds; failures are reported as DrawRectFrame's.
+    // the states in force as DrawRectFrame draws its four, in one draw (see
+    // DrawTriangles); failures are reported as DrawRectFrame's.
     bool DrawRectFrames(int32_t lines, const CVertexCT1* vertices);
     // Plain lines of two vertices each, drawn untextured under the states
-    // in force as DrawLine draws one, in one draw per what a dynamic buffer
-    // holds; failures are reported as DrawLines'.
+    // in force as DrawLine draws one, in one draw (see DrawTriangles);
+    // failures are reported as DrawLines'.
     bool DrawLines(int32_t lines, const CVertexCT1* vertices);
     bool DrawRectFrameOutlined(const CGRect& rect, uint32_t innerColor, uint32_t outerColor);
     bool DrawRectTripleFrame(const CGRect& rect, uint32_t outerColor, uint32_t innerColor, uint32_t middleColor);
@@ -367,8 +372,10 @@ public:
                                      float borderTop, float borderRight, float borderBottom, uint32_t color,
                                      float uL, float vT, float uR, float vB);
     bool FillClientArea(uint32_t color);
-    // Draws `count` triangles (3 vertices each) in chunks of what one
-    // dynamic buffer holds.
+    // Draws `count` triangles (3 vertices each) in one draw: more than one of
+    // the four dynamic buffers holds go through the batch buffer, grown to
+    // fit. Only beyond kBatchVBLimit bytes, or when that buffer cannot be
+    // made, are they drawn in chunks of what the buffer holds.
     bool DrawTrianglesWithMaterial(CGERMaterial* material, int32_t count, const CVertexCT1* triangles);
     bool DrawTriangles(int32_t count, const CVertexCT1* triangles);
 
@@ -431,9 +438,18 @@ private:
     // Copies the vertices into the buffer with one discarding lock.
     bool WriteVertices(const char16_t* routine, CGERBaseVB* buffer, const CVertexCT1* vertices,
                        uint32_t vertexCount);
-    CGERDynamicVB* AcquireDrawBuffer(const char16_t* routine);
+    // A buffer for a draw of `bytes` with its count raised: the next of the
+    // four, or the batch buffer when they are too small; null (noted once)
+    // without a device or buffer.
+    CGERDynamicVB* AcquireDrawBuffer(const char16_t* routine, uint64_t bytes);
+    // Makes the batch buffer hold `bytes` (at most kBatchVBLimit), doubling
+    // its size and keeping it; false when it cannot be made.
+    bool GrowBatchVB(uint64_t bytes);
+    // The bytes one draw of `bytes` can take: the batch buffer's size when
+    // the four are too small and it grows to hold them, else one of the four.
+    uint32_t DrawCapacity(uint64_t bytes);
     // Untextured lines of two vertices each as line lists, as many to a draw
-    // as a dynamic buffer holds; failures are reported under `routine`.
+    // as DrawCapacity allows; failures are reported under `routine`.
     bool DrawLineList(const char16_t* routine, int32_t lines, const CVertexCT1* vertices);
     void NoteDrawFailure(const char16_t* routine, const char16_t* reason);
     bool DrawMaterialPasses(CGERMaterial* material, plat::gfx::PrimitiveType primitive, uint32_t primitiveCount);
@@ -473,6 +489,9 @@ private:
     std::unique_ptr<CTextureManager> m_pTextureManager;
     CGERDynamicVB* m_arrDynamicVB[kDynamicVBCount] = {};
     uint32_t m_nDynamicVBCounter = 0;
+    CGERDynamicVB* m_pBatchVB = nullptr;
+    // The batch buffer's size, kept while it is released for a reset.
+    uint32_t m_nBatchVBSize = 0;
     bool m_blDrawFailureLogged = false;
     plat::gfx::Caps m_caps;
     CGERViewport m_gerViewport;

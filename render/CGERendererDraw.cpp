@@ -155,10 +155,35 @@ void CGERenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reaso
     GLog_Write(nullptr, u"CGERenderer::%s() ->> failed: %s", routine, reason);
 }
 
-CGERDynamicVB* CGERenderer::AcquireDrawBuffer(const char16_t* routine) {
+bool CGERenderer::GrowBatchVB(uint64_t bytes) {
+    // While the default-pool buffers are given back (around a reset) none
+    // is made: the reset would fail while it is alive.
+    if (m_arrDynamicVB[0] == nullptr) return false;
+    const uint64_t wanted = std::min<uint64_t>(bytes, kBatchVBLimit);
+    if (m_pBatchVB != nullptr && m_pBatchVB->GetSize() >= wanted) return true;
+    // Doubling from twice the size of one of the four: a board that grows
+    // frame by frame makes a new buffer only a few times.
+    uint32_t size = std::max(m_nBatchVBSize, 2 * CGERDynamicVB::kSize);
+    while (size < wanted) size *= 2;
+    if (m_pBatchVB != nullptr) m_pBatchVB->Release();
+    m_pBatchVB = CGERDynamicVB::Create(this, size);
+    m_nBatchVBSize = m_pBatchVB != nullptr ? size : 0;
+    return m_pBatchVB != nullptr;
+}
+
+uint32_t CGERenderer::DrawCapacity(uint64_t bytes) {
+    if (bytes > CGERDynamicVB::kSize && GrowBatchVB(bytes)) return m_pBatchVB->GetSize();
+    return CGERDynamicVB::kSize;
+}
+
+CGERDynamicVB* CGERenderer::AcquireDrawBuffer(const char16_t* routine, uint64_t bytes) {
     if (!m_pDevice) {
         NoteDrawFailure(routine, u"no device");
         return nullptr;
+    }
+    if (bytes > CGERDynamicVB::kSize && GrowBatchVB(bytes)) {
+        m_pBatchVB->AddRef();
+        return m_pBatchVB;
     }
     CGERDynamicVB* buffer = GetNextDynamicVB();
     if (buffer == nullptr) NoteDrawFailure(routine, u"no vertex buffer");
@@ -184,7 +209,7 @@ bool CGERenderer::WriteVertices(const char16_t* routine, CGERBaseVB* buffer, con
 
 bool CGERenderer::DrawImmediate(const char16_t* routine, PrimitiveType primitive, uint32_t primitiveCount,
                                  const CVertexCT1* vertices, uint32_t vertexCount) {
-    CGERDynamicVB* buffer = AcquireDrawBuffer(routine);
+    CGERDynamicVB* buffer = AcquireDrawBuffer(routine, uint64_t{vertexCount} * kVertexStride);
     if (buffer == nullptr) return false;
     bool ok = WriteVertices(routine, buffer, vertices, vertexCount);
     if (ok) {
@@ -301,7 +326,8 @@ bool CGERenderer::DrawLineList(const char16_t* routine, int32_t lines, const CVe
     }
     if (lines <= 0 || vertices == nullptr) return lines == 0;
     m_pDevice->SetTexture(0, nullptr);
-    const auto perDraw = static_cast<int32_t>(m_arrDynamicVB[0]->GetSize() / (2 * kVertexStride));
+    const uint64_t bytes = static_cast<uint64_t>(lines) * 2 * kVertexStride;
+    const auto perDraw = static_cast<int32_t>(DrawCapacity(bytes) / (2 * kVertexStride));
     bool ok = true;
     for (int32_t done = 0; ok && done < lines; done += perDraw) {
         const int32_t count = std::min(perDraw, lines - done);
@@ -402,7 +428,8 @@ bool CGERenderer::DrawFadedBorderWithMaterial(CGERMaterial* material, const CGRe
                                                float borderTop, float borderRight, float borderBottom,
                                                uint32_t color, float uL, float vT, float uR, float vB) {
     if (material == nullptr) return false;
-    CGERDynamicVB* buffer = AcquireDrawBuffer(u"DrawFadedBorderWithMaterial");
+    CGERDynamicVB* buffer =
+        AcquireDrawBuffer(u"DrawFadedBorderWithMaterial", uint64_t{kFadedBorderVertices} * kVertexStride);
     if (buffer == nullptr) return false;
     CVertexCT1 vertices[kFadedBorderVertices];
     BuildFadedBorder(vertices, rect, borderLeft, borderTop, borderRight, borderBottom, color, uL, vT, uR, vB);
@@ -437,7 +464,8 @@ bool CGERenderer::FillClientArea(uint32_t color) {
 }
 
 bool CGERenderer::DrawTriangleChunks(CGERMaterial* material, int32_t count, const CVertexCT1* triangles) {
-    CGERDynamicVB* buffer = AcquireDrawBuffer(material != nullptr ? u"DrawTrianglesWithMaterial" : u"DrawTriangles");
+    const char16_t* routine = material != nullptr ? u"DrawTrianglesWithMaterial" : u"DrawTriangles";
+    CGERDynamicVB* buffer = AcquireDrawBuffer(routine, static_cast<uint64_t>(count) * kGERTriangleBytes);
     if (buffer == nullptr) return false;
     bool ok = SetStreamSourceVB(buffer);
     SetVertexFmt();

@@ -77,12 +77,23 @@ bool CSteppedBoardBatch::AddAnimation(CGERenderer* renderer, CGSpriteAnimation* 
                                         });
 }
 
+const CSteppedBoardBatch::SExtent& CSteppedBoardBatch::ExtentOf(const CGExpSimpleGeometryR& look) {
+    // Fibonacci hashing: the top bits of the address times 2^64 / phi.
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&look));
+    SExtent& known = m_extents[(address * 0x9E3779B97F4A7C15ull) >> (64 - kExtentBits)];
+    if (known.look == &look && known.queue == m_nQueue) return known;
+    known.look = &look;
+    known.queue = m_nQueue;
+    known.carried = CGERGeometryBatch::GetExtent(look, &known.box);
+    return known;
+}
+
 void CSteppedBoardBatch::AddGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, const CGMatrix& place) {
-    CGRect extent;
-    if (CGERGeometryBatch::GetExtent(*geometry, &extent)) {
+    const SExtent& extent = ExtentOf(*geometry);
+    if (extent.carried) {
         const CGColor color = MaterialOf(*geometry)->m_vColor;
-        m_pieces.push_back(
-            {geometry, color, PlacedBox(extent, place), 0, static_cast<uint32_t>(m_places.size()), EKind::kGeometry});
+        m_pieces.push_back({geometry, color, PlacedBox(extent.box, place), 0, static_cast<uint32_t>(m_places.size()),
+                            EKind::kGeometry});
         m_places.push_back(place);
         return;
     }
@@ -348,6 +359,11 @@ void CSteppedBoardBatch::Flush(CGERenderer* renderer) {
 }
 
 void CSteppedBoardBatch::Clear() {
+    if (++m_nQueue == 0) {
+        // Wrapped: no slot may keep an extent of an earlier queue.
+        m_extents.fill(SExtent{});
+        m_nQueue = 1;
+    }
     m_pieces.clear();
     m_places.clear();
     m_frames.clear();

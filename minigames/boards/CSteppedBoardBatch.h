@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -108,6 +109,18 @@ private:
     struct SSpan {
         int32_t c0, c1, r0, r1;
     };
+    // A look's extent (CGERGeometryBatch::GetExtent) as worked out for the
+    // current queue: `carried` false when a batch cannot carry the look.
+    struct SExtent {
+        const CGExpSimpleGeometryR* look = nullptr;
+        uint32_t queue = 0;
+        bool carried = false;
+        CGRect box{};
+    };
+    // The extent of `look`, worked out once per queue: a board queues a few
+    // looks over and over, and a look's mesh and matrix hold until the
+    // queue is drawn (its copies are carried by them then).
+    const SExtent& ExtentOf(const CGExpSimpleGeometryR& look);
     // Queues `geometry` as it stands (its alpha and colour set) placed by
     // `place`; one a batch cannot carry is drawn at once, after what is
     // queued.
@@ -151,6 +164,13 @@ private:
     void Clear();
 
     static constexpr int32_t kMaxCells = 64;
+    // The extents known in this queue, a slot per look chosen by its
+    // address; a look meeting another's slot works its extent out again.
+    static constexpr int32_t kExtentBits = 6;
+    static constexpr size_t kExtentSlots = size_t{1} << kExtentBits;
+    std::array<SExtent, kExtentSlots> m_extents{};
+    // Counts the queues, so emptying one forgets every extent at once.
+    uint32_t m_nQueue = 1;
     std::vector<SPiece> m_pieces;
     std::vector<CGMatrix> m_places;
     std::vector<SFrame> m_frames;

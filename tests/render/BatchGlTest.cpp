@@ -47,6 +47,16 @@ protected:
         return piece;
     }
 
+    // The piece drawn by itself at (x, y), where a batch's AddAt places it.
+    void RenderAt(CGExpSimpleGeometryR* piece, float x, float y) {
+        CGMatrix move;
+        move.SetTranslation(x, y, 0.0f);
+        renderer->PushWorldMatrix();
+        renderer->MultiplyWorldMatrix(move);
+        piece->Render(renderer.get());
+        renderer->PopWorldMatrix();
+    }
+
     // The pixels of a cleared target after `draw`, run under a world matrix
     // moved by (2, 1); `draws` counts the draws.
     std::vector<uint32_t> Frame(const std::function<void()>& draw, uint64_t* draws) {
@@ -86,12 +96,7 @@ TEST_F(BatchGlTest, PiecesBatchedByLookDrawTheSamePixelsAsOneByOne) {
         [&] {
             for (const SPlaced& p : placed) {
                 p.piece->SetAlpha(p.alpha);
-                CGMatrix move;
-                move.SetTranslation(p.x, p.y, 0.0f);
-                renderer->PushWorldMatrix();
-                renderer->MultiplyWorldMatrix(move);
-                p.piece->Render(renderer.get());
-                renderer->PopWorldMatrix();
+                RenderAt(p.piece, p.x, p.y);
             }
         },
         &singleDraws);
@@ -112,6 +117,38 @@ TEST_F(BatchGlTest, PiecesBatchedByLookDrawTheSamePixelsAsOneByOne) {
     EXPECT_EQ(batched, single);
     EXPECT_NE(single[5 * kSize + 7], single[0]) << "the pieces drew something";
     EXPECT_EQ(red->PeekMesh()->PeekMaterial()->m_vColor.a, 1.0f) << "the colour of the last copy queued";
+}
+
+TEST_F(BatchGlTest, ABatchBeyondOneDynamicBufferIsOneDrawOfTheSamePixels) {
+    // A translucent 3 x 3 piece over the grey ramp at every pixel: 1,024
+    // copies, 2,048 triangles, more than the 1,820 one of the renderer's
+    // four dynamic buffers holds. Each pixel blends nine copies showing
+    // different texels, so a lost, repeated or reordered triangle shows.
+    Counted<CGExpSimpleGeometryR> piece = Piece(u"noise.png", 1.5f, 0x80FFFFFFu, 0.0f);
+    std::vector<CGVector2> at;
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) at.push_back({static_cast<float>(x), static_cast<float>(y)});
+    }
+    uint64_t singleDraws = 0;
+    const std::vector<uint32_t> single = Frame(
+        [&] {
+            for (const CGVector2& p : at) RenderAt(piece.get(), p.x, p.y);
+        },
+        &singleDraws);
+    CGERGeometryBatch batch;
+    uint64_t batchDraws = 0;
+    const std::vector<uint32_t> batched = Frame(
+        [&] {
+            for (const CGVector2& p : at) batch.AddAt(renderer.get(), piece.get(), p.x, p.y);
+            batch.Draw(renderer.get());
+        },
+        &batchDraws);
+    EXPECT_EQ(singleDraws, at.size());
+    EXPECT_EQ(batchDraws, 1u);
+    ASSERT_EQ(batched.size(), single.size());
+    EXPECT_EQ(batched, single);
+    // The last copies queued reach the bottom rows.
+    EXPECT_NE(single[(kSize - 1) * kSize + kSize / 2], single[0]);
 }
 
 TEST_F(BatchGlTest, RectanglesBatchedDrawTheSamePixelsAsOneByOne) {

@@ -144,40 +144,51 @@ TEST_F(RendererDrawTest, VertexFormatIsSetOnceAndNeedsTheDeclarations) {
     EXPECT_EQ(kv3test::CountOf(log.Text(), "CGERenderer::SetVertexFmt() ->> failed: n_fmt = 0\r\n"), 1);
 }
 
-TEST_F(RendererDrawTest, TrianglesGoOutInChunksOfOneBuffer) {
-    const std::vector<CVertexCT1> triangles = Triangles(4000);
-    EXPECT_TRUE(renderer->DrawTriangles(4000, triangles.data()));
-    const auto draws = Draws();
-    ASSERT_EQ(draws.size(), 3u);
-    const uint32_t chunks[] = {1820, 1820, 360};
-    size_t first = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(draws[i].primitive, PrimitiveType::TriangleList);
-        EXPECT_EQ(draws[i].primitiveCount, chunks[i]);
-        EXPECT_EQ(draws[i].state.streamStride, 24u);
-        EXPECT_NE(draws[i].state.declaration, 0u);
-        const auto vertices = VerticesOf(draws[i]);
-        ASSERT_EQ(vertices.size(), chunks[i] * 3);
-        EXPECT_TRUE(std::equal(vertices.begin(), vertices.end(), triangles.begin() + static_cast<long>(first)));
-        first += vertices.size();
+TEST_F(RendererDrawTest, TrianglesGoOutInOneDrawWhateverTheirCount) {
+    // 1,820 triangles fill one of the four buffers; more go through the
+    // batch buffer, which doubles from 0x40000 bytes to fit and is kept.
+    const struct {
+        int32_t triangles;
+        bool batchBuffer;
+        uint32_t batchSize;
+    } cases[] = {{1820, false, 0}, {1821, true, 0x40000}, {4000, true, 0x80000},
+                 {2000, true, 0x80000}, {100, false, 0x80000}, {20000, true, 0x200000}};
+    const std::vector<CVertexCT1> triangles = Triangles(20000);
+    for (const auto& c : cases) {
+        Device().ClearRecord();
+        EXPECT_TRUE(renderer->DrawTriangles(c.triangles, triangles.data())) << c.triangles;
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), 1u) << c.triangles;
+        EXPECT_EQ(draws[0].primitive, PrimitiveType::TriangleList);
+        EXPECT_EQ(draws[0].primitiveCount, static_cast<uint32_t>(c.triangles));
+        EXPECT_EQ(draws[0].state.streamStride, 24u);
+        EXPECT_NE(draws[0].state.declaration, 0u);
+        const auto vertices = VerticesOf(draws[0]);
+        ASSERT_EQ(vertices.size(), static_cast<size_t>(c.triangles) * 3);
+        EXPECT_TRUE(std::equal(vertices.begin(), vertices.end(), triangles.begin())) << c.triangles;
+        CGERDynamicVB* batch = renderer->GetBatchVB();
+        ASSERT_EQ(batch != nullptr, c.batchSize != 0) << c.triangles;
+        if (batch == nullptr) continue;
+        EXPECT_EQ(batch->GetSize(), c.batchSize) << c.triangles;
+        EXPECT_EQ(draws[0].state.streamBuffer == batch->GetD3DBuffer()->Id(), c.batchBuffer) << c.triangles;
+        EXPECT_EQ(batch->GetD3DBuffer()->GetPool(), plat::gfx::Pool::Default);
+        EXPECT_TRUE(batch->GetD3DBuffer()->IsDynamic());
+        EXPECT_EQ(batch->GetRefCount(), 1);
     }
-    // All three chunks went through one buffer.
-    EXPECT_EQ(draws[0].state.streamBuffer, draws[2].state.streamBuffer);
 }
 
-TEST_F(RendererDrawTest, MaterialRunsItsPassesForEveryChunk) {
+TEST_F(RendererDrawTest, MaterialRunsItsPassesOverTheWholeBatch) {
     kv3test::EventLog runs;
     kv3test::FakeMaterial material(2, &runs);
     const std::vector<CVertexCT1> triangles = Triangles(2000);
     EXPECT_TRUE(renderer->DrawTrianglesWithMaterial(&material, 2000, triangles.data()));
-    const kv3test::EventLog chunk{"begin", "pass 0", "end pass", "pass 1", "end pass", "end"};
-    kv3test::EventLog expected = chunk;
-    expected.insert(expected.end(), chunk.begin(), chunk.end());
-    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(runs, (kv3test::EventLog{"begin", "pass 0", "end pass", "pass 1", "end pass", "end"}));
     const auto draws = Draws();
-    ASSERT_EQ(draws.size(), 4u);
-    EXPECT_EQ(draws[1].primitiveCount, 1820u);
-    EXPECT_EQ(draws[3].primitiveCount, 180u);
+    ASSERT_EQ(draws.size(), 2u);
+    for (const auto& draw : draws) {
+        EXPECT_EQ(draw.primitiveCount, 2000u);
+        EXPECT_EQ(VerticesOf(draw), triangles);
+    }
 
     runs.clear();
     kv3test::FakeMaterial none(0, &runs);
@@ -323,7 +334,7 @@ TEST_F(RendererDrawTest, FramesAreLineListsAroundTheRect) {
     ExpectPoint(triple[19], 29.0f, 39.0f, kBlue);
 }
 
-TEST_F(RendererDrawTest, ManyFramesOrLinesGoOutAsLineListsOfOneBufferEach) {
+TEST_F(RendererDrawTest, ManyFramesOrLinesGoOutAsOneLineList) {
     // 3,000 frames' 12,000 lines, more than four buffers hold.
     std::vector<CVertexCT1> lines(8 * 3000);
     for (size_t i = 0; i < 3000; ++i) {
@@ -331,23 +342,16 @@ TEST_F(RendererDrawTest, ManyFramesOrLinesGoOutAsLineListsOfOneBufferEach) {
         RectFrameLines(CGRect{at, 2.0f * at, at + 10.0f, 2.0f * at + 5.0f, 0.25f}, kRed + static_cast<uint32_t>(i),
                        &lines[8 * i]);
     }
-    const uint32_t perDraw = renderer->GetDynamicVB(0)->GetSize() / (2 * sizeof(CVertexCT1));
     for (auto draw : {&CGERenderer::DrawRectFrames, &CGERenderer::DrawLines}) {
         Device().ClearRecord();
         EXPECT_TRUE((renderer.get()->*draw)(12000, lines.data()));
         const auto draws = Draws();
-        ASSERT_EQ(draws.size(), (12000 + perDraw - 1) / perDraw);
-        size_t first = 0;
-        for (const auto& d : draws) {
-            EXPECT_EQ(d.primitive, PrimitiveType::LineList);
-            EXPECT_EQ(d.state.textures[0], 0u);
-            const auto vertices = VerticesOf(d);
-            ASSERT_EQ(vertices.size(), 2 * d.primitiveCount);
-            EXPECT_TRUE(std::equal(vertices.begin(), vertices.end(), lines.begin() + static_cast<long>(first)));
-            first += vertices.size();
-        }
-        EXPECT_EQ(first, lines.size()) << "every line drawn once, in order";
-        EXPECT_EQ(draws.front().primitiveCount, perDraw);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].primitive, PrimitiveType::LineList);
+        EXPECT_EQ(draws[0].primitiveCount, 12000u);
+        EXPECT_EQ(draws[0].state.textures[0], 0u);
+        EXPECT_EQ(draws[0].state.streamBuffer, renderer->GetBatchVB()->GetD3DBuffer()->Id());
+        EXPECT_EQ(VerticesOf(draws[0]), lines) << "every line drawn once, in order";
     }
 }
 

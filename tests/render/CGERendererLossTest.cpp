@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "render/CGERBaseVB.h"
 #include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"
 
@@ -184,6 +187,38 @@ TEST_F(RendererLossTest, ResetFailsWhileADefaultPoolResourceIsAlive) {
     };
     EXPECT_TRUE(renderer->Restore());
     EXPECT_EQ(sleeps.size(), 2u);
+}
+
+TEST_F(RendererLossTest, TheBatchBufferIsGivenBackForAResetAndMadeAgainAtItsSize) {
+    // 4,000 triangles: more than one of the four dynamic buffers holds.
+    const std::vector<CVertexCT1> triangles(12000, CVertexCT1{1.0f, 2.0f, 0.0f, 0xFF00FF00u, 0.0f, 0.0f});
+    const auto drawOnce = [&] {
+        Device().ClearRecord();
+        EXPECT_TRUE(renderer->BeginScene());
+        EXPECT_TRUE(renderer->DrawTriangles(4000, triangles.data()));
+        EXPECT_TRUE(renderer->EndScene());
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), 1u);
+        ASSERT_NE(renderer->GetBatchVB(), nullptr);
+        EXPECT_EQ(draws[0].state.streamBuffer, renderer->GetBatchVB()->GetD3DBuffer()->Id());
+    };
+    drawOnce();
+    const uint32_t size = renderer->GetBatchVB()->GetSize();
+    // The reset fails while a default-pool buffer is alive.
+    ASSERT_TRUE(renderer->ResetDevice());
+    ASSERT_NE(renderer->GetBatchVB(), nullptr);
+    EXPECT_EQ(renderer->GetBatchVB()->GetSize(), size);
+    drawOnce();
+    EXPECT_EQ(renderer->GetBatchVB()->GetSize(), size);
+
+    // Given back for a reset, none is made by a draw before the reset.
+    renderer->OnReleaseResources(nEDXRT_Pure);
+    EXPECT_EQ(renderer->GetBatchVB(), nullptr);
+    EXPECT_TRUE(renderer->BeginScene());
+    EXPECT_FALSE(renderer->DrawTriangles(4000, triangles.data()));
+    EXPECT_TRUE(renderer->EndScene());
+    EXPECT_EQ(renderer->GetBatchVB(), nullptr);
+    EXPECT_TRUE(renderer->ResetDevice());
 }
 
 TEST_F(RendererLossTest, ModeSwitchReleasesBothKindsAndRecreatesThem) {

@@ -449,4 +449,51 @@ TEST_F(SteppedBoardsGlDrawTest, ALookIsLeftInTheColourOfItsLastQueuedPiece) {
     EXPECT_EQ(Look(0)->PeekMesh()->PeekMaterial()->m_vColor.a, 0.25f) << "as drawing the pieces one by one leaves it";
 }
 
+TEST_F(SteppedBoardsGlDrawTest, ALookMovedBetweenFramesIsPlacedWhereItNowLies) {
+    // A frame queues the look where the middle is clear; by the next frame
+    // the look's own matrix has moved it over the middle. Queued after a
+    // square there, it must now lie above it (a level's geometry is drawn
+    // before its squares).
+    CGMatrix left;
+    left.SetTranslation(24.0f, 64.0f, 0.0f);
+    const CGRect square{56.0f, 56.0f, 72.0f, 72.0f, 0.0f};
+    constexpr uint32_t kSquareColor = 0x80FF4020u;
+    CSteppedBoardBatch batch;
+    uint64_t draws = 0;
+    Frame(
+        [&] {
+            batch.Add(renderer.get(), Look(0), 1.0f, left);
+            batch.Flush(renderer.get());
+        },
+        &draws);
+    const CGMatrix own = Look(0)->m_mtrxWorld;
+    CGMatrix moved;
+    moved.SetTranslation(36.0f, 0.0f, 0.0f);
+    own.Multiply(Look(0)->m_mtrxWorld, moved);
+    ResetColors();
+    const std::vector<uint32_t> batched = Frame(
+        [&] {
+            batch.AddRect(square, kSquareColor);
+            batch.Add(renderer.get(), Look(0), 0.5f, left);
+            batch.Flush(renderer.get());
+        },
+        &draws);
+    ResetColors();
+    uint64_t singleDraws = 0;
+    const std::vector<uint32_t> single = Frame(
+        [&] {
+            renderer->ApplyTransforms();
+            renderer->DrawTexturedRect(nullptr, square, kSquareColor, 0.0f, 0.0f, 1.0f, 1.0f);
+            Look(0)->SetAlpha(0.5f);
+            renderer->PushWorldMatrix();
+            renderer->MultiplyWorldMatrix(left);
+            Look(0)->Render(renderer.get());
+            renderer->PopWorldMatrix();
+        },
+        &singleDraws);
+    Look(0)->m_mtrxWorld = own;
+    EXPECT_EQ(batched, single);
+    EXPECT_EQ(draws, 2u);
+}
+
 }  // namespace KV3::steppedboardstest
