@@ -96,11 +96,17 @@ bool C3StateParticleSystem::Render() {
 
 CEditParams* C3StateParticleSystem::Clone() {
     auto* copy = new C3StateParticleSystem(m_pRenderer.Peek());
-    copy->CopyFrom(this);
-    CopyAtlasLookTo(*copy);
-    CopyParams(copy->m_Params, m_Params);
-    copy->Reset();
+    CopyCloneInto(*copy);
     return copy;
+}
+
+bool C3StateParticleSystem::BecomeCloneOf(CParticleSystem& prototype) { return ParticleKind_BecomeCloneOf(*this, prototype); }
+
+void C3StateParticleSystem::CopyCloneInto(C3StateParticleSystem& copy) {
+    copy.CopyFrom(this);
+    CopyAtlasLookTo(copy);
+    CopyParams(copy.m_Params, m_Params);
+    copy.Reset();
 }
 
 }  // namespace KV3

@@ -142,11 +142,17 @@ bool CExtParticleSystem::Render() {
 
 CEditParams* CExtParticleSystem::Clone() {
     auto* copy = new CExtParticleSystem(m_pRenderer.Peek());
-    copy->CopyFrom(this);
-    CopyLookTo(*copy);
-    copy->m_Params = m_Params;
-    copy->Reset();
+    CopyCloneInto(*copy);
     return copy;
+}
+
+bool CExtParticleSystem::BecomeCloneOf(CParticleSystem& prototype) { return ParticleKind_BecomeCloneOf(*this, prototype); }
+
+void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy) {
+    copy.CopyFrom(this);
+    CopyLookTo(copy);
+    copy.m_Params = m_Params;
+    copy.Reset();
 }
 
 }  // namespace KV3

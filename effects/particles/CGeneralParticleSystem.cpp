@@ -106,11 +106,17 @@ bool CGeneralParticleSystem::Render() {
 
 CEditParams* CGeneralParticleSystem::Clone() {
     auto* copy = new CGeneralParticleSystem(m_pRenderer.Peek());
-    copy->CopyFrom(this);
-    CopyAtlasLookTo(*copy);
-    CopyParams(copy->m_Params, m_Params);
-    copy->Reset();
+    CopyCloneInto(*copy);
     return copy;
+}
+
+bool CGeneralParticleSystem::BecomeCloneOf(CParticleSystem& prototype) { return ParticleKind_BecomeCloneOf(*this, prototype); }
+
+void CGeneralParticleSystem::CopyCloneInto(CGeneralParticleSystem& copy) {
+    copy.CopyFrom(this);
+    CopyAtlasLookTo(copy);
+    CopyParams(copy.m_Params, m_Params);
+    copy.Reset();
 }
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/particles/CParticleSystem.h"
+#include "effects/particles/ExactPeer.h"
 #include "effects/particles/ParticleMaterialProps.h"
 #include "effects/particles/ParticleRecordFields.h"
 #include "foundation/CGArray.h"
@@ -99,6 +100,16 @@ protected:
                                                owner);
     }
 
+    // Readies this system to become a clone of `prototype` in place: what a
+    // new system holds where the clone's copying does not write (the
+    // prototype's renderer, no material, particle records as new).
+    template <class Particle>
+    void PrepareAsClone(const CTexturedParticleKind& prototype, CGArray<Particle>& particles) {
+        this->RestartAsCloneOn(prototype.PeekRenderer());
+        m_pMaterial.Release();
+        for (Particle& particle : particles) particle = Particle{};
+    }
+
     // The texture rectangle and a clone of the material (none when it
     // cannot be cloned) into a clone of the system.
     void CopyLookTo(CTexturedParticleKind& copy) const {
@@ -187,6 +198,10 @@ protected:
         return this->TransferMaterial(t, createResources, damaged, owner);
     }
 
+    void PrepareAsClone(const CAtlasParticleKind& prototype) {
+        CTexturedParticleKind<Params>::PrepareAsClone(prototype, m_arrParticles);
+    }
+
     // The texture rectangle, a clone of the material and the tile counts
     // into a clone of the system.
     void CopyAtlasLookTo(CAtlasParticleKind& copy) const {
@@ -196,5 +211,18 @@ protected:
 
     CGArray<Particle> m_arrParticles{kGrowStep};
 };
+
+// CParticleSystem::BecomeCloneOf for a kind whose Clone is a new system
+// given CopyCloneInto: when the prototype and the target are both exactly
+// that kind (and two objects), the target is readied as a new system
+// (PrepareAsClone) and takes the same copy.
+template <class Kind>
+bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype) {
+    Kind* from = Particle_ExactPeer<Kind>(prototype, target);
+    if (!from) return false;
+    target.PrepareAsClone(*from);
+    from->CopyCloneInto(target);
+    return true;
+}
 
 }  // namespace KV3
