@@ -121,9 +121,6 @@ private:
     // Everything of a clone after its construction: the base fields, the
     // look, the parameter block, then a reset.
     void CopyCloneInto(CExtParticleSystem& copy);
-    void PrepareAsClone(const CExtParticleSystem& prototype) {
-        CTexturedParticleKind::PrepareAsClone(prototype, m_arrParticles);
-    }
     void Move(SExtParticle& particle, float dt) const;
     bool IsDying(const SExtParticle& particle) const;
     // After a death: waits for the next life while births are enabled and

@@ -102,12 +102,12 @@ protected:
 
     // Readies this system to become a clone of `prototype` in place: what a
     // new system holds where the clone's copying does not write (the
-    // prototype's renderer, no material, particle records as new).
-    template <class Particle>
-    void PrepareAsClone(const CTexturedParticleKind& prototype, CGArray<Particle>& particles) {
+    // prototype's renderer, no material). Particle records need nothing:
+    // the clone's reset keeps only records of the count it wants, and its
+    // births seed every field of each.
+    void PrepareAsClone(const CTexturedParticleKind& prototype) {
         this->RestartAsCloneOn(prototype.PeekRenderer());
         m_pMaterial.Release();
-        for (Particle& particle : particles) particle = Particle{};
     }
 
     // The texture rectangle and a clone of the material (none when it
@@ -198,10 +198,6 @@ protected:
         return this->TransferMaterial(t, createResources, damaged, owner);
     }
 
-    void PrepareAsClone(const CAtlasParticleKind& prototype) {
-        CTexturedParticleKind<Params>::PrepareAsClone(prototype, m_arrParticles);
-    }
-
     // The texture rectangle, a clone of the material and the tile counts
     // into a clone of the system.
     void CopyAtlasLookTo(CAtlasParticleKind& copy) const {
@@ -213,8 +209,8 @@ protected:
 };
 
 // CParticleSystem::BecomeCloneOf for a kind whose Clone is a new system
-// given CopyCloneInto: when the prototype and the target are both exactly
-// that kind (and two objects), the target is readied as a new system
+// given CopyCloneInto: when the prototype and the target are two objects of
+// exactly that kind, the target is readied as a new system would be
 // (PrepareAsClone) and takes the same copy.
 template <class Kind>
 bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype) {
