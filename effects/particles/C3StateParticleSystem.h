@@ -78,11 +78,10 @@ public:
 
 private:
     template <class Kind>
+    friend Kind* ParticleKind_NewClone(Kind& prototype);
+    template <class Kind>
     friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
 
-    // Everything of a clone after its construction: the base fields, the
-    // look, the parameter block, then a reset.
-    void CopyCloneInto(C3StateParticleSystem& copy);
     // The shared update and drawing loops reach Move and IsDying.
     friend class CParticleSystem;
 

@@ -140,13 +140,11 @@ bool CExtParticleSystem::Render() {
     return RenderParticles<CExtParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* CExtParticleSystem::Clone() {
-    auto* copy = new CExtParticleSystem(m_pRenderer.Peek());
-    CopyCloneInto(*copy);
-    return copy;
-}
+CEditParams* CExtParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
 
-bool CExtParticleSystem::BecomeCloneOf(CParticleSystem& prototype) { return ParticleKind_BecomeCloneOf(*this, prototype); }
+bool CExtParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
+    return ParticleKind_BecomeCloneOf(*this, prototype);
+}
 
 void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy) {
     copy.CopyFrom(this);

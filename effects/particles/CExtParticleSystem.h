@@ -116,11 +116,14 @@ public:
 
 private:
     template <class Kind>
+    friend Kind* ParticleKind_NewClone(Kind& prototype);
+    template <class Kind>
     friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
 
     // Everything of a clone after its construction: the base fields, the
     // look, the parameter block, then a reset.
     void CopyCloneInto(CExtParticleSystem& copy);
+
     void Move(SExtParticle& particle, float dt) const;
     bool IsDying(const SExtParticle& particle) const;
     // After a death: waits for the next life while births are enabled and

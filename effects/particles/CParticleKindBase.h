@@ -198,6 +198,16 @@ protected:
         return this->TransferMaterial(t, createResources, damaged, owner);
     }
 
+    // Everything of a clone after its construction: the base fields, the
+    // look, the parameter block (Kind::CopyParams), then a reset.
+    template <class Kind>
+    void CopyCloneInto(Kind& copy) {
+        copy.CopyFrom(this);
+        CopyAtlasLookTo(copy);
+        Kind::CopyParams(copy.m_Params, this->m_Params);
+        copy.Reset();
+    }
+
     // The texture rectangle, a clone of the material and the tile counts
     // into a clone of the system.
     void CopyAtlasLookTo(CAtlasParticleKind& copy) const {
@@ -208,10 +218,17 @@ protected:
     CGArray<Particle> m_arrParticles{kGrowStep};
 };
 
-// CParticleSystem::BecomeCloneOf for a kind whose Clone is a new system
-// given CopyCloneInto: when the prototype and the target are two objects of
-// exactly that kind, the target is readied as a new system would be
-// (PrepareAsClone) and takes the same copy.
+// The Clone of a kind that copies into a new system with CopyCloneInto.
+template <class Kind>
+Kind* ParticleKind_NewClone(Kind& prototype) {
+    auto* copy = new Kind(prototype.PeekRenderer());
+    prototype.CopyCloneInto(*copy);
+    return copy;
+}
+
+// CParticleSystem::BecomeCloneOf for such a kind: when the prototype and the
+// target are two objects of exactly that kind, the target is readied as a
+// new system would be (PrepareAsClone) and takes the same copy.
 template <class Kind>
 bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype) {
     Kind* from = Particle_ExactPeer<Kind>(prototype, target);
