@@ -1,6 +1,6 @@
 #include "effects/particles/CGPSParticleSource.h"
 
-#include "effects/particles/ExactPeer.h"
+#include "effects/particles/ParticleExactPeer.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
 #include "foundation/RecordIO.h"

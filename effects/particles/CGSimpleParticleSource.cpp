@@ -1,6 +1,6 @@
 #include "effects/particles/CGSimpleParticleSource.h"
 
-#include "effects/particles/ExactPeer.h"
+#include "effects/particles/ParticleExactPeer.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/RecordIO.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "effects/particles/CParticleSystem.h"
-#include "effects/particles/ExactPeer.h"
+#include "effects/particles/ParticleExactPeer.h"
 #include "effects/particles/ParticleMaterialProps.h"
 #include "effects/particles/ParticleRecordFields.h"
 #include "foundation/CGArray.h"
