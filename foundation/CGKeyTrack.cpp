@@ -74,7 +74,7 @@ CGKeyTrack& CGKeyTrack::operator=(const CGKeyTrack& other) {
 
 void CGKeyTrack::Assign(const CGKeyTrack& other) {
     if (&other == this) return;
-    m_arrKeys.Free();
+    m_arrKeys.Reset();
     for (const Key& key : other.m_arrKeys) Insert(key);
 }
 

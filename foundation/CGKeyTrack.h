@@ -33,7 +33,8 @@ public:
     CGKeyTrack& operator=(const CGKeyTrack& other);
     ~CGKeyTrack() = default;
 
-    // Frees the keys, then inserts each of the other's keys in turn.
+    // Drops the keys, then inserts each of the other's keys in turn; the
+    // storage stays, so copying a track of no more keys allocates nothing.
     void Assign(const CGKeyTrack& other);
 
     // Inserts the key at its place in time and returns its index. When a key

@@ -94,13 +94,10 @@ bool C3StateParticleSystem::Render() {
     return RenderParticles<C3StateParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* C3StateParticleSystem::Clone() {
-    auto* copy = new C3StateParticleSystem(m_pRenderer.Peek());
-    copy->CopyFrom(this);
-    CopyAtlasLookTo(*copy);
-    CopyParams(copy->m_Params, m_Params);
-    copy->Reset();
-    return copy;
+CEditParams* C3StateParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
+
+bool C3StateParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
+    return ParticleKind_BecomeCloneOf(*this, prototype);
 }
 
 }  // namespace KV3

@@ -140,13 +140,17 @@ bool CExtParticleSystem::Render() {
     return RenderParticles<CExtParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* CExtParticleSystem::Clone() {
-    auto* copy = new CExtParticleSystem(m_pRenderer.Peek());
-    copy->CopyFrom(this);
-    CopyLookTo(*copy);
-    copy->m_Params = m_Params;
-    copy->Reset();
-    return copy;
+CEditParams* CExtParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
+
+bool CExtParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
+    return ParticleKind_BecomeCloneOf(*this, prototype);
+}
+
+void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy) {
+    copy.CopyFrom(this);
+    CopyLookTo(copy);
+    copy.m_Params = m_Params;
+    copy.Reset();
 }
 
 }  // namespace KV3

@@ -103,6 +103,7 @@ public:
     bool Render() override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
     CEditParams* Clone() override;
+    bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     // False (logged) for a record cut short, a damaged material record or a
     // particle count outside 0 .. kMaxParticles.
@@ -114,6 +115,15 @@ public:
     SExtParticle& EditParticle(int32_t index) { return m_arrParticles.GetItems()[index]; }
 
 private:
+    template <class Kind>
+    friend Kind* ParticleKind_NewClone(Kind& prototype);
+    template <class Kind>
+    friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
+
+    // Everything of a clone after its construction: the base fields, the
+    // look, the parameter block, then a reset.
+    void CopyCloneInto(CExtParticleSystem& copy);
+
     void Move(SExtParticle& particle, float dt) const;
     bool IsDying(const SExtParticle& particle) const;
     // After a death: waits for the next life while births are enabled and

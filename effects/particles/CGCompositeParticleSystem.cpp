@@ -19,13 +19,21 @@ void CGCompositeParticleSystem::InitParams(S3StateParticleParams& p) {
     p.m_fEndSize = {1.0f, 1.0f};
 }
 
+// A source the particle alone holds becomes the copy in place when it can,
+// so a steady stream of births and deaths allocates nothing; otherwise the
+// old source goes and a new clone comes.
+void CGCompositeParticleSystem::TakeCloneOf(CGParticleSource*& held, CGParticleSource& entry) {
+    if (held && held->GetRefCount() == 1 && held->BecomeCloneOf(entry)) return;
+    if (held) held->Release();
+    held = entry.Clone();
+}
+
 void CGCompositeParticleSystem::BornParticle(CGCompositeParticleSystem& system, SCompositeParticle& particle) {
     const S3StateParticleParams& p = system.m_Params;
     const int32_t size = system.m_arrPSPalette.GetCount();
     const int32_t pick = Math_TruncToInt(plat::Random::NextUnit() * static_cast<float>(size));
     if (CGParticleSource* entry = system.PeekPaletteSource(pick)) {
-        if (particle.pSource) particle.pSource->Release();
-        particle.pSource = entry->Clone();
+        TakeCloneOf(particle.pSource, *entry);
         particle.pSource->Restart();
     }
     particle.vPos = system.BirthPosition(p.m_rcBornArea);

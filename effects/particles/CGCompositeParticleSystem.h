@@ -141,6 +141,9 @@ private:
     // and colour.
     void Move(SCompositeParticle& particle, float dt) const;
     bool IsDying(const SCompositeParticle& particle) const;
+    // Makes `held` (one reference, or null) a fresh copy of the palette
+    // entry, as entry.Clone() makes it.
+    static void TakeCloneOf(CGParticleSource*& held, CGParticleSource& entry);
     // Releases every particle's source and frees the records.
     void FreeParticles();
     // The whole block or nothing: a reader fills `params` and `spare`,

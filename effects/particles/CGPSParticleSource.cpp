@@ -1,5 +1,6 @@
 #include "effects/particles/CGPSParticleSource.h"
 
+#include "effects/particles/ParticleExactPeer.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
 #include "foundation/RecordIO.h"
@@ -27,6 +28,22 @@ CGPSParticleSource* CGPSParticleSource::Clone() {
     copy->m_pPS.Adopt(system);
     copy->m_blMoveEmittorPosition = m_blMoveEmittorPosition;
     return copy;
+}
+
+bool CGPSParticleSource::BecomeCloneOf(CGParticleSource& prototype) {
+    auto* from = Particle_ExactPeer<CGPSParticleSource>(prototype, *this);
+    if (!from) return false;
+    CopyAngle(from, this);
+    m_blMoveEmittorPosition = false;
+    CParticleSystem* system = from->m_pPS.Peek();
+    if (!system) {
+        m_pPS.Release();
+        return true;
+    }
+    const bool alone = m_pPS && m_pPS->GetRefCount() == 1;
+    if (!alone || !m_pPS->BecomeCloneOf(*system)) m_pPS.Adopt(static_cast<CParticleSystem*>(system->Clone()));
+    m_blMoveEmittorPosition = from->m_blMoveEmittorPosition;
+    return true;
 }
 
 bool CGPSParticleSource::Update(float dt) {

@@ -27,6 +27,9 @@ public:
     void Clear() override { m_pPS.Release(); }
     // The angle, and with a system a clone of it and the move-emitter flag.
     CGPSParticleSource* Clone() override;
+    // A system held by this source alone becomes a clone of the prototype's
+    // in place when its kind can (CParticleSystem::BecomeCloneOf).
+    bool BecomeCloneOf(CGParticleSource& prototype) override;
     // The system's update without event callback.
     bool Update(float dt) override;
     bool Render(CGERenderer* renderer) override;

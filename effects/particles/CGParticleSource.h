@@ -60,6 +60,11 @@ public:
     // A new source of the same kind (count 1) with the angle and its own
     // copy of the content (a shared one for geometry, which has no state).
     CGParticleSource* Clone() override = 0;
+    // Makes this source what prototype.Clone() would make, reusing this
+    // object and its content's storage where it can, with the same random
+    // draws. False, with nothing changed, when the kinds differ or the kind
+    // always clones.
+    virtual bool BecomeCloneOf(CGParticleSource&) { return false; }
     // Advances the content; false when there is none to advance.
     virtual bool Update(float) { return true; }
     // Draws the content in the renderer's world matrix; false when there is

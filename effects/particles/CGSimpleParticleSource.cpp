@@ -1,5 +1,6 @@
 #include "effects/particles/CGSimpleParticleSource.h"
 
+#include "effects/particles/ParticleExactPeer.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/RecordIO.h"
 
@@ -16,6 +17,14 @@ constexpr CEditPropertyBlock kSimpleParticleSourceBlock(kSimpleParticleSourceRow
 constexpr int32_t kGeometryRow = 1;
 
 }  // namespace
+
+bool CGSimpleParticleSource::BecomeCloneOf(CGParticleSource& prototype) {
+    auto* from = Particle_ExactPeer<CGSimpleParticleSource>(prototype, *this);
+    if (!from) return false;
+    CopyAngle(from, this);
+    m_pGeom.Assign(from->m_pGeom.Peek());
+    return true;
+}
 
 CGSimpleParticleSource* CGSimpleParticleSource::Clone() {
     auto* copy = new CGSimpleParticleSource();

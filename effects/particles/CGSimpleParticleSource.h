@@ -25,6 +25,7 @@ public:
     void Clear() override { m_pGeom.Release(); }
     // The angle and the same geometry.
     CGSimpleParticleSource* Clone() override;
+    bool BecomeCloneOf(CGParticleSource& prototype) override;
     bool Render(CGERenderer* renderer) override;
     void SetAlpha(float alpha) override;
     void SetColor(uint32_t color) override;

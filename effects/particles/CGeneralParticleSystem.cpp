@@ -104,13 +104,10 @@ bool CGeneralParticleSystem::Render() {
     return RenderParticles<CGeneralParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* CGeneralParticleSystem::Clone() {
-    auto* copy = new CGeneralParticleSystem(m_pRenderer.Peek());
-    copy->CopyFrom(this);
-    CopyAtlasLookTo(*copy);
-    CopyParams(copy->m_Params, m_Params);
-    copy->Reset();
-    return copy;
+CEditParams* CGeneralParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
+
+bool CGeneralParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
+    return ParticleKind_BecomeCloneOf(*this, prototype);
 }
 
 }  // namespace KV3

@@ -98,12 +98,18 @@ public:
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
     CEditParams* Clone() override;
+    bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
 
 private:
+    template <class Kind>
+    friend Kind* ParticleKind_NewClone(Kind& prototype);
+    template <class Kind>
+    friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
+
     // The shared update and drawing loops reach Move and IsDying.
     friend class CParticleSystem;
 

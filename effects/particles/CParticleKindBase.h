@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/particles/CParticleSystem.h"
+#include "effects/particles/ParticleExactPeer.h"
 #include "effects/particles/ParticleMaterialProps.h"
 #include "effects/particles/ParticleRecordFields.h"
 #include "foundation/CGArray.h"
@@ -99,6 +100,16 @@ protected:
                                                owner);
     }
 
+    // Readies this system to become a clone of `prototype` in place: what a
+    // new system holds where the clone's copying does not write (the
+    // prototype's renderer, no material). Particle records need nothing:
+    // the clone's reset keeps only records of the count it wants, and its
+    // births seed every field of each.
+    void PrepareAsClone(const CTexturedParticleKind& prototype) {
+        this->RestartAsCloneOn(prototype.PeekRenderer());
+        m_pMaterial.Release();
+    }
+
     // The texture rectangle and a clone of the material (none when it
     // cannot be cloned) into a clone of the system.
     void CopyLookTo(CTexturedParticleKind& copy) const {
@@ -187,6 +198,16 @@ protected:
         return this->TransferMaterial(t, createResources, damaged, owner);
     }
 
+    // Everything of a clone after its construction: the base fields, the
+    // look, the parameter block (Kind::CopyParams), then a reset.
+    template <class Kind>
+    void CopyCloneInto(Kind& copy) {
+        copy.CopyFrom(this);
+        CopyAtlasLookTo(copy);
+        Kind::CopyParams(copy.m_Params, this->m_Params);
+        copy.Reset();
+    }
+
     // The texture rectangle, a clone of the material and the tile counts
     // into a clone of the system.
     void CopyAtlasLookTo(CAtlasParticleKind& copy) const {
@@ -196,5 +217,25 @@ protected:
 
     CGArray<Particle> m_arrParticles{kGrowStep};
 };
+
+// The Clone of a kind that copies into a new system with CopyCloneInto.
+template <class Kind>
+Kind* ParticleKind_NewClone(Kind& prototype) {
+    auto* copy = new Kind(prototype.PeekRenderer());
+    prototype.CopyCloneInto(*copy);
+    return copy;
+}
+
+// CParticleSystem::BecomeCloneOf for such a kind: when the prototype and the
+// target are two objects of exactly that kind, the target is readied as a
+// new system would be (PrepareAsClone) and takes the same copy.
+template <class Kind>
+bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype) {
+    Kind* from = Particle_ExactPeer<Kind>(prototype, target);
+    if (!from) return false;
+    target.PrepareAsClone(*from);
+    from->CopyCloneInto(target);
+    return true;
+}
 
 }  // namespace KV3

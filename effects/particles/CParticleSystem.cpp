@@ -157,6 +157,11 @@ void CParticleSystem::RenderBornRegion() {
     if (m_pBornRegion && m_pBornRegion->IsDrawingEnabled()) m_pBornRegion->RenderDebug(m_pRenderer.Peek());
 }
 
+void CParticleSystem::RestartAsCloneOn(CGERenderer* renderer) {
+    m_pRenderer.Assign(renderer);
+    m_blPreRunCutLogged = false;
+}
+
 bool CParticleSystem::OpenEmissionGate(float dt) {
     if (m_fEmissionTimer > 0.0f) {
         m_fEmissionTimer -= dt;

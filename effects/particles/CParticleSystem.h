@@ -90,6 +90,11 @@ public:
     virtual int32_t GetParticleCount() = 0;
     virtual bool SetParticleCount(int32_t n) = 0;
     CEditParams* Clone() override = 0;
+    // Makes this system what prototype.Clone() would make, reusing this
+    // object and as much of its storage as it can (particle records, key
+    // arrays), with the same random draws and log lines. False, with
+    // nothing changed, unless both are of the same kind that can do it.
+    virtual bool BecomeCloneOf(CParticleSystem&) { return false; }
     virtual void SetAlpha(float alpha) { m_vColor.a = alpha; }
     virtual float GetAlpha() { return m_vColor.a; }
     virtual void SetColor(const CGColor& color) { m_vColor = color; }
@@ -145,6 +150,9 @@ protected:
     CGVector3 BirthPosition(const CGRect& bornArea);
     // Draws the born region for inspection when it asks to be drawn.
     void RenderBornRegion();
+    // What a new system on the renderer holds and a clone's copying does not
+    // overwrite: the renderer, and no pre-run cut logged yet.
+    void RestartAsCloneOn(CGERenderer* renderer);
 
     // The emission gate at the start of an update: true when births are open.
     bool OpenEmissionGate(float dt);

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
 #include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
 #include "effects/particles/CGCompositeParticleSystem.h"
 #include "effects/particles/CGPSParticleSource.h"
 #include "effects/particles/CGSimpleParticleSource.h"
@@ -12,7 +15,10 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/DataFiles.h"
 #include "foundation/RecordIO.h"
+#include "platform/gfx/Device.h"
 #include "platform/os/Random.h"
+#include "render/CGERMaterial.h"
+#include "render/CGExpMaterial.h"
 #include "tests/effects/particles/ParticleSourceTestSupport.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/LogCapture.h"
@@ -588,6 +594,159 @@ TEST_F(CompositeDrawTest, AnEmptyPaletteDrawsNothing) {
     system->Update(0.01f, nullptr, nullptr);
     Draw();
     EXPECT_TRUE(Draws().empty());
+}
+
+// A composite system of short-lived particles over a palette that makes a
+// reborn particle switch between nested kinds, particle counts, materials
+// and source kinds: a textured three-state system in bursts that follows
+// its particle, one without material, an extended one with a colour line,
+// a general one whose reset pre-runs past the cut (one log line per
+// system), a PS source without a system and a simple source.
+Held<CGCompositeParticleSystem> MakeMixedComposite(CGERenderer* renderer) {
+    Held<CGCompositeParticleSystem> system(new CGCompositeParticleSystem(renderer));
+    system->m_Params.m_nParticlesCount = 6;
+    system->m_Params.m_fLifeTime = {0.1f, 0.4f};
+    auto nest = [&](CParticleSystem* nested, bool moveEmitter) {
+        auto* source = AddSource<CGPSParticleSource>(*system.get(), 0.0f);
+        source->SetSystem(nested);
+        source->SetMoveEmitter(moveEmitter);
+        nested->Release();
+    };
+    auto* textured = new C3StateParticleSystem(renderer);
+    textured->m_Params.m_nParticlesCount = 3;
+    textured->m_Params.m_fLifeTime = {0.05f, 0.2f};
+    textured->m_nMinBornParticlesCount = 1;
+    textured->m_nMaxBornParticlesCount = 2;
+    textured->m_vEmissionDelay = {0.02f, 0.05f};
+    Held<CGParticleExpMaterial> record(new CGParticleExpMaterial());
+    record->m_pTexDiffuse.Assign(u"diffuse.png");
+    Held<CGERMaterial> material(CGERMaterial::CreateFromExpMaterial(true, record.get(), renderer));
+    EXPECT_TRUE(material);
+    textured->SetMaterial(material.get());
+    nest(textured, true);
+    auto* plain = new C3StateParticleSystem(renderer);
+    plain->m_Params.m_nParticlesCount = 4;
+    nest(plain, false);
+    auto* ext = new CExtParticleSystem(renderer);
+    ext->m_Params.m_nParticlesCount = 2;
+    ext->m_Params.m_fLifeTime = {0.05f, 0.1f};
+    ext->m_Params.m_vColorLine.Insert(0.0f, CGColor{1.0f, 0.5f, 0.0f, 1.0f});
+    ext->m_Params.m_vColorLine.Insert(1.0f, CGColor{0.0f, 0.5f, 1.0f, 0.25f});
+    nest(ext, false);
+    auto* general = new CGeneralParticleSystem(renderer);
+    general->m_Params.m_nParticlesCount = 2;
+    general->m_fOnResetForceTimeUpdateTime = CParticleSystem::kMaxPreRunTime + 1.0f;
+    nest(general, true);
+    // Its clones leave the move-emitter flag behind.
+    AddSource<CGPSParticleSource>(*system.get(), 0.3f)->SetMoveEmitter(true);
+    AddSource<CGSimpleParticleSource>(*system.get(), 0.7f);
+    return system;
+}
+
+// The particles of a nested system of the kind, when it is one.
+template <class Kind>
+void AppendNestedParticles(CParticleSystem* nested, std::vector<double>& out) {
+    auto* system = dynamic_cast<Kind*>(nested);
+    if (!system) return;
+    for (int32_t i = 0; i < system->GetParticleCount(); ++i) {
+        const auto& q = system->GetParticle(i);
+        out.insert(out.end(), {q.vPos.x, q.vPos.y, q.vPos.z, q.fSize, q.fAngle, q.fAge, q.fLife,
+                               static_cast<double>(q.nState), static_cast<double>(q.nColor)});
+    }
+}
+
+// Everything a frame of the composite system holds: each particle, its
+// source and the source's nested system with its particles.
+std::vector<double> Snapshot(CGCompositeParticleSystem& system) {
+    std::vector<double> out;
+    for (int32_t i = 0; i < system.GetParticleCount(); ++i) {
+        const SCompositeParticle& q = system.GetParticle(i);
+        out.insert(out.end(), {q.vPos.x, q.vPos.y, q.fSize, q.fAngle, q.fAge, q.fLife,
+                               static_cast<double>(q.nState), static_cast<double>(q.nColor)});
+        if (!q.pSource) continue;
+        out.insert(out.end(), {static_cast<double>(q.pSource->GetKind()), q.pSource->GetAngle()});
+        if (q.pSource->GetKind() != CGParticleSource::kKindPS) continue;
+        auto* ps = static_cast<CGPSParticleSource*>(q.pSource);
+        CParticleSystem* nested = ps->PeekSystem();
+        out.insert(out.end(), {static_cast<double>(ps->GetMoveEmitter()), nested ? 1.0 : 0.0});
+        if (!nested) continue;
+        auto* three = dynamic_cast<C3StateParticleSystem*>(nested);
+        out.insert(out.end(), {static_cast<double>(nested->GetKind()), nested->m_vPos.x, nested->m_vPos.y,
+                               nested->m_fEmissionTimer, static_cast<double>(nested->m_nBurstRemaining),
+                               static_cast<double>(nested->m_blRunning), three && three->PeekMaterial() ? 1.0 : 0.0});
+        AppendNestedParticles<C3StateParticleSystem>(nested, out);
+        AppendNestedParticles<CExtParticleSystem>(nested, out);
+        AppendNestedParticles<CGeneralParticleSystem>(nested, out);
+    }
+    return out;
+}
+
+// The triangles a frame draws (their vertices hold the nested particles'
+// positions, colours and texture coordinates).
+std::vector<std::vector<uint8_t>> DrawnVertices(CGERenderer& renderer, CGCompositeParticleSystem& system) {
+    plat::gfx::Device& device = *renderer.GetDevice();
+    EXPECT_TRUE(renderer.BeginScene());
+    device.ClearRecord();
+    system.Render();
+    renderer.EndScene();
+    std::vector<std::vector<uint8_t>> out;
+    for (const plat::gfx::Command& command : device.Record()) {
+        if (const auto* draw = std::get_if<plat::gfx::cmd::Draw>(&command)) out.push_back(draw->vertices);
+    }
+    return out;
+}
+
+// A run of many births and deaths from one seed: each frame's state and
+// drawing, the log and the generator's next draw. Holding every source a
+// particle ever had makes each birth take a new clone; otherwise a dead
+// particle's source is reused.
+struct MixedRun {
+    std::vector<std::vector<double>> frames;
+    std::vector<std::vector<std::vector<uint8_t>>> drawn;
+    std::string log;
+    int nextDraw = 0;
+
+    MixedRun(CGERenderer* renderer, bool holdSources) {
+        LogCapture capture;
+        Held<CGCompositeParticleSystem> system = MakeMixedComposite(renderer);
+        std::vector<Held<CGParticleSource>> held;
+        plat::Random::Seed(2024);
+        system->Reset();
+        for (int frame = 0; frame < 90; ++frame) {
+            if (holdSources) Hold(*system, held);
+            system->Update(1.0f / 30.0f, nullptr, nullptr);
+            frames.push_back(Snapshot(*system));
+            drawn.push_back(DrawnVertices(*renderer, *system));
+        }
+        nextDraw = plat::Random::Next();
+        log = capture.Text();
+    }
+    static void Hold(CGCompositeParticleSystem& system, std::vector<Held<CGParticleSource>>& held) {
+        for (int32_t i = 0; i < system.GetParticleCount(); ++i) {
+            CGParticleSource* source = system.GetParticle(i).pSource;
+            if (!source) continue;
+            source->AddRef();
+            held.emplace_back(source);
+        }
+    }
+};
+
+// Reusing a dead particle's source and nested system in place must be
+// invisible: the same seed gives the same particles, nested particles,
+// drawn triangles, random draws and log lines as new clones, frame by frame.
+TEST_F(CompositeDrawTest, ReusedSourcesRunAsNewClones) {
+    const MixedRun fresh(renderer.get(), true);
+    const MixedRun reused(renderer.get(), false);
+    ASSERT_EQ(reused.frames.size(), fresh.frames.size());
+    for (size_t frame = 0; frame < fresh.frames.size(); ++frame) {
+        ASSERT_EQ(reused.frames[frame], fresh.frames[frame]) << "frame " << frame;
+        ASSERT_EQ(reused.drawn[frame], fresh.drawn[frame]) << "frame " << frame;
+    }
+    const auto drawing = [](const std::vector<std::vector<uint8_t>>& frame) { return !frame.empty(); };
+    EXPECT_TRUE(std::any_of(fresh.drawn.begin(), fresh.drawn.end(), drawing)) << "the textured systems draw";
+    EXPECT_EQ(reused.nextDraw, fresh.nextDraw);
+    EXPECT_NE(fresh.log.find("pre-run"), std::string::npos);
+    EXPECT_EQ(reused.log, fresh.log);
 }
 
 }  // namespace

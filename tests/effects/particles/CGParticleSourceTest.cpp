@@ -5,6 +5,7 @@
 
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
 #include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
 #include "effects/particles/CGPSParticleSource.h"
 #include "effects/particles/CGSimpleParticleSource.h"
 #include "effects/particles/CGSpriteAnimParticleSource.h"
@@ -217,6 +218,56 @@ TEST_F(ParticleSourceTest, ClonesCopyOrShareTheContent) {
     Held<CGSimpleParticleSource> simpleCopy(simple->Clone());
     EXPECT_EQ(simpleCopy->PeekGeometry(), simple->PeekGeometry()) << "geometry is shared";
     EXPECT_EQ(simpleCopy->GetAngle(), 2.0f);
+}
+
+// In place, a source keeps its object and a nested system only it holds;
+// a system held elsewhere too is replaced, never overwritten; a source of
+// another kind, and the animation kind (which always clones), decline.
+TEST_F(ParticleSourceTest, BecomingACloneReusesOnlyWhatTheSourceAloneHolds) {
+    Held<CGPSParticleSource> ps(MakePS(true));
+    Held<CGPSParticleSource> target(new CGPSParticleSource());
+    ASSERT_TRUE(target->BecomeCloneOf(*ps));
+    CParticleSystem* own = target->PeekSystem();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, ps->PeekSystem());
+    EXPECT_TRUE(target->GetMoveEmitter());
+    EXPECT_EQ(target->GetAngle(), 0.5f);
+
+    ps->PeekSystem()->SetParticleCount(2);
+    ASSERT_TRUE(target->BecomeCloneOf(*ps));
+    EXPECT_EQ(target->PeekSystem(), own) << "a system the source alone holds is reused";
+    EXPECT_EQ(own->GetParticleCount(), 2);
+
+    own->AddRef();
+    Held<CParticleSystem> shared(own);
+    ps->PeekSystem()->SetParticleCount(4);
+    ASSERT_TRUE(target->BecomeCloneOf(*ps));
+    EXPECT_NE(target->PeekSystem(), own) << "one held elsewhere too is replaced";
+    EXPECT_EQ(target->PeekSystem()->GetParticleCount(), 4);
+    EXPECT_EQ(own->GetParticleCount(), 2) << "and left as it was";
+
+    Held<CGPSParticleSource> extended(new CGPSParticleSource());
+    Held<CParticleSystem> ext(new CExtParticleSystem(renderer.get()));
+    extended->SetSystem(ext.get());
+    ASSERT_TRUE(target->BecomeCloneOf(*extended));
+    ASSERT_NE(target->PeekSystem(), nullptr);
+    EXPECT_EQ(target->PeekSystem()->GetKind(), CParticleSystem::kKindExtended) << "another kind is cloned";
+
+    Held<CGPSParticleSource> bare(new CGPSParticleSource());
+    ASSERT_TRUE(target->BecomeCloneOf(*bare));
+    EXPECT_EQ(target->PeekSystem(), nullptr);
+    EXPECT_FALSE(target->GetMoveEmitter()) << "the flag goes with a system only";
+
+    Held<CGSimpleParticleSource> simple(MakeSimple());
+    Held<CGSimpleParticleSource> simpleTarget(new CGSimpleParticleSource());
+    ASSERT_TRUE(simpleTarget->BecomeCloneOf(*simple));
+    EXPECT_EQ(simpleTarget->PeekGeometry(), simple->PeekGeometry());
+    EXPECT_EQ(simpleTarget->GetAngle(), 2.0f);
+    EXPECT_FALSE(target->BecomeCloneOf(*simple));
+    EXPECT_FALSE(simpleTarget->BecomeCloneOf(*ps));
+    Held<CGSpriteAnimParticleSource> anim(MakeAnim());
+    Held<CGSpriteAnimParticleSource> animTarget(anim->Clone());
+    EXPECT_FALSE(animTarget->BecomeCloneOf(*anim));
 }
 
 TEST_F(ParticleSourceTest, RestartStartsTheContentAgain) {
