@@ -4,6 +4,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector3.h"
 #include "minigames/boards/CSteppedBoardBatch.h"
+#include "minigames/common/LookPasses.h"
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
@@ -35,15 +36,10 @@ bool BoardLooks_HitTest(BoardLookSet& looks, float x, float y, int32_t look, con
 
 void BoardLooks_ForEach(BoardLookSet& looks, std::initializer_list<CGSpriteAnimation*> animations,
                         CGERenderer* renderer, int32_t type, int32_t pass) {
-    if (pass == 0) GameFields_CreateVB(looks, renderer);
-    if (pass == 1) GameFields_CreateResources(looks, renderer, type);
-    if (pass == 2) GameFields_ReleaseResources(looks, renderer, type);
-    for (CGSpriteAnimation* animation : animations) {
-        if (!animation) continue;
-        if (pass == 0) animation->CreateVBs(renderer);
-        if (pass == 1) animation->OnCreateResources(renderer, type);
-        if (pass == 2) animation->OnReleaseResources(renderer, type);
-    }
+    if (pass == kLookBuffers) GameFields_CreateVB(looks, renderer);
+    if (pass == kLookRemake) GameFields_CreateResources(looks, renderer, type);
+    if (pass == kLookFree) GameFields_ReleaseResources(looks, renderer, type);
+    for (CGSpriteAnimation* animation : animations) LookPass_Run(animation, renderer, type, pass);
 }
 
 }  // namespace KV3

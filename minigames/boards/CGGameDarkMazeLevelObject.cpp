@@ -538,11 +538,7 @@ bool CGGameDarkMazeLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Int32(m_nFinishRow);
     t.Int32(m_nFinishCol);
     t.Bool(m_blSolved);
-    if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"rows or columns outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    return CheckReadSides(t, m_nRows, m_nCols);
 }
 
 bool CGGameDarkMazeLevelObject::TransferSpeed(CRecordTransfer& t) {

@@ -406,14 +406,8 @@ bool CGGameKlarblesLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameKlarblesLevelObject::OnLoadResources() {
-    for (Static* s : m_arrStaticTypes) s->ForEach(m_pRenderer, 0, 0);
-}
-void CGGameKlarblesLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (Static* s : m_arrStaticTypes) s->ForEach(renderer, type, 1);
-}
-void CGGameKlarblesLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (Static* s : m_arrStaticTypes) s->ForEach(renderer, type, 2);
+void CGGameKlarblesLevelObject::ForEachLook(CGERenderer* renderer, int32_t type, int32_t pass) {
+    for (Static* s : m_arrStaticTypes) s->ForEach(renderer, type, pass);
 }
 
 // ---- Records ----

@@ -96,7 +96,7 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float, float, uint32_t) override { return false; }
-    KV3_DRAWN_GAME_SLOTS
+    KV3_DRAWN_LOOK_PASS_SLOTS(m_pRenderer)
 
     void Init() override;
     // No marble left, completed.
@@ -136,6 +136,8 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
+    // Every look the game owns taken through the ELookPass.
+    void ForEachLook(CGERenderer* renderer, int32_t type, int32_t pass);
     IElementArray* FindElementArray(const char16_t* name);
     bool JumpTarget(int32_t col, int32_t row, int32_t& over) const;
     bool TransferSettings(CRecordTransfer& t);

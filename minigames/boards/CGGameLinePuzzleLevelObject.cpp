@@ -471,25 +471,12 @@ void CGGameLinePuzzleLevelObject::ForEachLook(CGERenderer* renderer, int32_t typ
     // Loading starts with the normal look, the other passes with the block look.
     static constexpr int32_t kLoadOrder[] = {kNormal, kBlock, kDestination};
     static constexpr int32_t kOtherOrder[] = {kBlock, kNormal, kDestination};
-    auto visit = [&](CGExpSimpleGeometryR* g) {
-        if (!g) return;
-        if (pass == 0) g->CreateVB(renderer);
-        if (pass == 1) g->OnCreateResources(renderer, type);
-        if (pass == 2) g->OnReleaseResources(renderer, type);
-    };
-    for (int32_t kind : pass == 0 ? kLoadOrder : kOtherOrder) visit(m_CellLook[kind].Peek());
+    auto visit = [&](CGExpSimpleGeometryR* g) { LookPass_Run(g, renderer, type, pass); };
+    for (int32_t kind : pass == kLookBuffers ? kLoadOrder : kOtherOrder) visit(m_CellLook[kind].Peek());
     for (auto& look : m_ArrowLook) visit(look.Peek());
     for (Element* element : m_arrElementTypes) {
         for (auto& look : element->m_Look) visit(look.Peek());
     }
-}
-
-void CGGameLinePuzzleLevelObject::OnLoadResources() { ForEachLook(m_pGeometryRenderer, 0, 0); }
-void CGGameLinePuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachLook(renderer, type, 1);
-}
-void CGGameLinePuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachLook(renderer, type, 2);
 }
 
 // ---- Records ----

@@ -94,7 +94,7 @@ public:
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    KV3_DRAWN_GAME_SLOTS
+    KV3_DRAWN_LOOK_PASS_SLOTS(m_pGeometryRenderer)
 
     void Init() override;
     // Completes the board without moving lines.

@@ -544,28 +544,12 @@ bool CGGameMultiOrboxLevelObject::Render(CGERenderer* renderer) {
     return true;
 }
 
-void CGGameMultiOrboxLevelObject::OnLoadResources() {
+void CGGameMultiOrboxLevelObject::ForEachLook(CGERenderer* renderer, int32_t type, int32_t pass) {
     for (Box* e : m_arrElements) {
-        if (e->m_pStatic) e->m_pStatic->ForEach(m_pRenderer, 0, 0);
+        if (e->m_pStatic) e->m_pStatic->ForEach(renderer, type, pass);
     }
-    if (m_pArrowNormal) m_pArrowNormal->CreateVB(m_pRenderer);
-    if (m_pArrowOver) m_pArrowOver->CreateVB(m_pRenderer);
-}
-
-void CGGameMultiOrboxLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (Box* e : m_arrElements) {
-        if (e->m_pStatic) e->m_pStatic->ForEach(renderer, type, 1);
-    }
-    if (m_pArrowNormal) m_pArrowNormal->OnCreateResources(renderer, type);
-    if (m_pArrowOver) m_pArrowOver->OnCreateResources(renderer, type);
-}
-
-void CGGameMultiOrboxLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (Box* e : m_arrElements) {
-        if (e->m_pStatic) e->m_pStatic->ForEach(renderer, type, 2);
-    }
-    if (m_pArrowNormal) m_pArrowNormal->OnReleaseResources(renderer, type);
-    if (m_pArrowOver) m_pArrowOver->OnReleaseResources(renderer, type);
+    LookPass_Run(m_pArrowNormal.Peek(), renderer, type, pass);
+    LookPass_Run(m_pArrowOver.Peek(), renderer, type, pass);
 }
 
 // ---- Records ----

@@ -121,7 +121,7 @@ public:
     bool CapturesMouse() override { return false; }
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    KV3_DRAWN_GAME_SLOTS
+    KV3_DRAWN_LOOK_PASS_SLOTS(m_pRenderer)
 
     void Init() override;
     void Skip() override;
@@ -161,6 +161,8 @@ protected:
     const SPuzzleCommands& Commands() const override;
 
 private:
+    // Every look the game owns taken through the ELookPass.
+    void ForEachLook(CGERenderer* renderer, int32_t type, int32_t pass);
     IElementArray* FindElementArray(const char16_t* name);
     CMultiOrboxElement* Selected() const;
     void RenderArrows(CGERenderer* renderer, const CMultiOrboxElement& e, const CGVector3& at, float alpha);

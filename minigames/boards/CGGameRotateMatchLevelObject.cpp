@@ -485,26 +485,8 @@ bool CGGameRotateMatchLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameRotateMatchLevelObject::ForEachLook(CGERenderer* renderer, int32_t type, int32_t pass) {
-    for (auto& geometry : m_Geometry) {
-        if (!geometry) continue;
-        if (pass == 0) geometry->CreateVB(renderer);
-        if (pass == 1) geometry->OnCreateResources(renderer, type);
-        if (pass == 2) geometry->OnReleaseResources(renderer, type);
-    }
-    for (auto& cursor : m_Cursor) {
-        if (!cursor) continue;
-        if (pass == 0) cursor->CreateVBs(renderer);
-        if (pass == 1) cursor->OnCreateResources(renderer, type);
-        if (pass == 2) cursor->OnReleaseResources(renderer, type);
-    }
-}
-
-void CGGameRotateMatchLevelObject::OnLoadResources() { ForEachLook(m_pGeometryRenderer, 0, 0); }
-void CGGameRotateMatchLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    ForEachLook(renderer, type, 1);
-}
-void CGGameRotateMatchLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    ForEachLook(renderer, type, 2);
+    for (auto& geometry : m_Geometry) LookPass_Run(geometry.Peek(), renderer, type, pass);
+    for (auto& cursor : m_Cursor) LookPass_Run(cursor.Peek(), renderer, type, pass);
 }
 
 // ---- Records ----

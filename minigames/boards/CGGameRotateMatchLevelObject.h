@@ -73,7 +73,7 @@ public:
     // Keeps only the sound context.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
-    KV3_DRAWN_GAME_SLOTS
+    KV3_DRAWN_LOOK_PASS_SLOTS(m_pGeometryRenderer)
 
     void Init() override;
     void Skip() override;

@@ -657,11 +657,7 @@ bool CGGameTwistrixLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Int32(m_nCols);
     t.Vector2(m_vTileSize);
     t.Float(m_fBendValue);
-    if (t.Ok() && t.IsReading() && (m_nRows < 0 || m_nRows > kMaxSide || m_nCols < 0 || m_nCols > kMaxSide)) {
-        LogRefused(u"rows or columns outside 0 .. 256");
-        t.Check(false);
-    }
-    return t.Ok();
+    return CheckReadSides(t, m_nRows, m_nCols);
 }
 
 bool CGGameTwistrixLevelObject::TransferDecorations(CRecordTransfer& t, CGERenderer* renderer, bool loadResources) {

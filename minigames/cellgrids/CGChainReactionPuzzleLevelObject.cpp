@@ -355,19 +355,19 @@ bool CGChainReactionPuzzleLevelObject::Update(int32_t frameId, float seconds) {
 
 void CGChainReactionPuzzleLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->OnCreateResources(renderer, type);
-    CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSEffect,
+    CellGrid_ResourcePass(kLookRemake, renderer, type, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSEffect,
                           m_pPSSelectEffect);
 }
 
 void CGChainReactionPuzzleLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->OnReleaseResources(renderer, type);
-    CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSEffect,
+    CellGrid_ResourcePass(kLookFree, renderer, type, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSEffect,
                           m_pPSSelectEffect);
 }
 
 void CGChainReactionPuzzleLevelObject::OnLoadResources() {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->CreateVBs(m_pRenderer);
-    CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSSelectEffect,
+    CellGrid_ResourcePass(kLookBuffers, m_pRenderer, 0, m_pMarkerGeometry, m_arrEnvGeometry, m_pPSSelectEffect,
                           m_pPSEffect);
 }
 

@@ -210,10 +210,8 @@ bool CGGameRollingCubesLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t count = m_arrGeometry.GetCount();
     t.Int32(count);
     CellGrid_WritePositions(t, m_arrGeometry);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, nullptr, false);
-    return t.Ok() && r.Ok();
+    const bool looks = CellGrid_WriteSceneryLooks(second, 1, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry);
+    return t.Ok() && looks;
 }
 
 bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -227,11 +225,8 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     read = read && t.Count(count, 12) && t.Check(Placement_ListCountFits(count));
     read = read && CellGrid_ReadPositions(t, m_arrGeometry, count);
     const bool resources = IsOpen(second);
-    if (read && resources) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, renderer,
+    read = read && CellGrid_ReadSceneryLooks(second, m_pPSEffect, m_pPSSelectEffect, m_arrGeometry, renderer,
                                              loadResources);
-    }
     // Without a resource stream the board read stays: it must hold.
     if (!ReadIntactOrCleanUp(read && (resources || BoardIsValid()))) return false;
     // The saved board is the game as it stood; only one that does not hold

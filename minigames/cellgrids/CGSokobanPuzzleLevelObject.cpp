@@ -393,10 +393,9 @@ bool CGSokobanPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Bool(m_blShowPlayer);
     CellGrid_WritePositions(t, m_arrGeometries);
     TransferPlay(t);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
-    CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, nullptr, false);
-    return t.Ok() && r.Ok();
+    const bool looks =
+        CellGrid_WriteSceneryLooks(second, kRecordVersion, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries);
+    return t.Ok() && looks;
 }
 
 bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -413,11 +412,8 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     const bool played = read && t.From(kPlayedStateVersion);
     if (played) read = TransferPlay(t);
     const bool resources = IsOpen(second);
-    if (read && resources) {
-        CRecordTransfer r = CRecordTransfer::Reader(*second);
-        read = CellGrid_TransferSceneryLooks(r, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, renderer,
+    read = read && CellGrid_ReadSceneryLooks(second, m_pPSEffect, m_pPSSelectEffect, m_arrGeometries, renderer,
                                              loadResources);
-    }
     if (!ReadIntactOrCleanUp(read)) return false;
     if (played) {
         Layout();

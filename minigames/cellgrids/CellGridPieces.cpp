@@ -1,9 +1,8 @@
 #include "minigames/cellgrids/CellGridPieces.h"
 
-#include <type_traits>
-
 #include "effects/particles/CParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -13,45 +12,28 @@
 
 namespace KV3 {
 
-namespace {
+void CellGrid_PiecePass(const CGCountedRef<CGExpSimpleGeometryR>& piece, ELookPass pass, CGERenderer* renderer,
+                        int32_t type) {
+    LookPass_Run(piece.Peek(), renderer, type, pass);
+}
 
-// Geometries and animations: the same calls but for the vertex-buffer one's name.
-template <class T>
-void DrawablePass(T* piece, ECellGridPass pass, CGERenderer* renderer, int32_t type) {
+void CellGrid_PiecePass(const CGCountedRef<CGSpriteAnimation>& piece, ELookPass pass, CGERenderer* renderer,
+                        int32_t type) {
+    LookPass_Run(piece.Peek(), renderer, type, pass);
+}
+
+void CellGrid_PiecePass(const CGCountedRef<CParticleSystem>& piece, ELookPass pass, CGERenderer*, int32_t type) {
     if (!piece) return;
-    if constexpr (std::is_same_v<T, CGExpSimpleGeometryR>) {
-        if (pass == kCellGridMakeVBs) piece->CreateVB(renderer);
-    } else {
-        if (pass == kCellGridMakeVBs) piece->CreateVBs(renderer);
-    }
-    if (pass == kCellGridMakeResources) piece->OnCreateResources(renderer, type);
-    if (pass == kCellGridFreeResources) piece->OnReleaseResources(renderer, type);
+    if (pass == kLookBuffers) piece->CreateVBs();
+    if (pass == kLookRemake) piece->OnCreateResources(type);
+    if (pass == kLookFree) piece->OnReleaseResources(type);
 }
 
-}  // namespace
-
-void CellGrid_PiecePass(const CGCountedRef<CGExpSimpleGeometryR>& piece, ECellGridPass pass, CGERenderer* renderer,
+void CellGrid_PiecePass(const CGRefArray<CGEnvGeometry>& scenery, ELookPass pass, CGERenderer* renderer,
                         int32_t type) {
-    DrawablePass(piece.Peek(), pass, renderer, type);
-}
-
-void CellGrid_PiecePass(const CGCountedRef<CGSpriteAnimation>& piece, ECellGridPass pass, CGERenderer* renderer,
-                        int32_t type) {
-    DrawablePass(piece.Peek(), pass, renderer, type);
-}
-
-void CellGrid_PiecePass(const CGCountedRef<CParticleSystem>& piece, ECellGridPass pass, CGERenderer*, int32_t type) {
-    if (!piece) return;
-    if (pass == kCellGridMakeVBs) piece->CreateVBs();
-    if (pass == kCellGridMakeResources) piece->OnCreateResources(type);
-    if (pass == kCellGridFreeResources) piece->OnReleaseResources(type);
-}
-
-void CellGrid_PiecePass(const CGRefArray<CGEnvGeometry>& scenery, ECellGridPass pass, CGERenderer* renderer,
-                        int32_t type) {
-    if (pass == kCellGridMakeVBs) EnvGeometry_CreateVBs(scenery, renderer);
-    if (pass == kCellGridMakeResources) EnvGeometry_Recreate(scenery, renderer, type);
-    if (pass == kCellGridFreeResources) EnvGeometry_Free(scenery, renderer, type);
+    if (pass == kLookBuffers) EnvGeometry_CreateVBs(scenery, renderer);
+    if (pass == kLookRemake) EnvGeometry_Recreate(scenery, renderer, type);
+    if (pass == kLookFree) EnvGeometry_Free(scenery, renderer, type);
 }
 
 bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*> names) {
@@ -81,14 +63,33 @@ bool CellGrid_ReadPositions(CRecordTransfer& t, CGRefArray<CGEnvGeometry>& scene
     return read;
 }
 
-bool CellGrid_TransferSceneryLooks(CRecordTransfer& r, CGCountedRef<CParticleSystem>& effect,
-                                   CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery,
-                                   CGERenderer* renderer, bool createNow) {
+namespace {
+
+bool TransferSceneryLooks(CRecordTransfer& r, CGCountedRef<CParticleSystem>& effect,
+                          CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery,
+                          CGERenderer* renderer, bool createNow) {
     bool done = r.Version() && GameFields_ParticlePair(r, effect, selectEffect, renderer, createNow);
     for (CGEnvGeometry* entry : scenery) {
         done = done && Placement_GeometryEntry(r, entry->m_pGeometry, renderer, createNow);
     }
     return done;
+}
+
+}  // namespace
+
+bool CellGrid_WriteSceneryLooks(CGFile* second, int32_t version, CGCountedRef<CParticleSystem>& effect,
+                                CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery) {
+    if (!IsOpen(second)) return true;
+    CRecordTransfer r = CRecordTransfer::Writer(*second, version);
+    return TransferSceneryLooks(r, effect, selectEffect, scenery, nullptr, false);
+}
+
+bool CellGrid_ReadSceneryLooks(CGFile* second, CGCountedRef<CParticleSystem>& effect,
+                               CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery,
+                               CGERenderer* renderer, bool createNow) {
+    if (!IsOpen(second)) return true;
+    CRecordTransfer r = CRecordTransfer::Reader(*second);
+    return TransferSceneryLooks(r, effect, selectEffect, scenery, renderer, createNow);
 }
 
 }  // namespace KV3

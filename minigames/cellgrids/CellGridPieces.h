@@ -7,31 +7,30 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/EditArraySlots.h"
+#include "minigames/common/LookPasses.h"
 
 namespace KV3 {
 
 class CGERenderer;
 class CGEnvGeometry;
+class CGFile;
 class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
 class CParticleSystem;
 class CRecordTransfer;
 
-// What a resource pass does to each piece that exists.
-enum ECellGridPass : int32_t { kCellGridMakeVBs = 0, kCellGridMakeResources = 1, kCellGridFreeResources = 2 };
-
-void CellGrid_PiecePass(const CGCountedRef<CGExpSimpleGeometryR>& piece, ECellGridPass pass, CGERenderer* renderer,
+void CellGrid_PiecePass(const CGCountedRef<CGExpSimpleGeometryR>& piece, ELookPass pass, CGERenderer* renderer,
                         int32_t type);
-void CellGrid_PiecePass(const CGCountedRef<CParticleSystem>& piece, ECellGridPass pass, CGERenderer* renderer,
+void CellGrid_PiecePass(const CGCountedRef<CParticleSystem>& piece, ELookPass pass, CGERenderer* renderer,
                         int32_t type);
-void CellGrid_PiecePass(const CGCountedRef<CGSpriteAnimation>& piece, ECellGridPass pass, CGERenderer* renderer,
+void CellGrid_PiecePass(const CGCountedRef<CGSpriteAnimation>& piece, ELookPass pass, CGERenderer* renderer,
                         int32_t type);
-void CellGrid_PiecePass(const CGRefArray<CGEnvGeometry>& scenery, ECellGridPass pass, CGERenderer* renderer,
+void CellGrid_PiecePass(const CGRefArray<CGEnvGeometry>& scenery, ELookPass pass, CGERenderer* renderer,
                         int32_t type);
 
 // The pass over every piece, in the order given.
 template <class... Pieces>
-void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t type, const Pieces&... pieces) {
+void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, const Pieces&... pieces) {
     (CellGrid_PiecePass(pieces, pass, renderer, type), ...);
 }
 
@@ -78,36 +77,36 @@ void CellGrid_ResourcePass(ECellGridPass pass, CGERenderer* renderer, int32_t ty
     bool Render(CGERenderer* renderer) override;                                                        \
     bool Update(int32_t frameId, float seconds) override;                                               \
     void OnRecreateResources(CGERenderer* renderer, int32_t type) override {                            \
-        CellGrid_ResourcePass(kCellGridMakeResources, renderer, type, __VA_ARGS__);                     \
+        CellGrid_ResourcePass(kLookRemake, renderer, type, __VA_ARGS__);                                \
     }                                                                                                   \
     void OnFreeResources(CGERenderer* renderer, int32_t type) override {                                \
-        CellGrid_ResourcePass(kCellGridFreeResources, renderer, type, __VA_ARGS__);                     \
+        CellGrid_ResourcePass(kLookFree, renderer, type, __VA_ARGS__);                                  \
     }                                                                                                   \
-    void OnLoadResources() override { CellGrid_ResourcePass(kCellGridMakeVBs, m_pRenderer, 0, __VA_ARGS__); }
+    void OnLoadResources() override { CellGrid_ResourcePass(kLookBuffers, m_pRenderer, 0, __VA_ARGS__); }
 
 // The play slots of the games that take the mouse while shown: Reset runs
 // the game's Init; Skip is each game's own.
-#define KV3_CELL_GRID_PLAY_SLOTS                   \
-    bool CapturesMouse() override { return true; } \
-    void Reset() override { Init(); }              \
+#define KV3_CELL_GRID_PLAY_SLOTS                                                                        \
+    bool CapturesMouse() override { return true; }                                                      \
+    void Reset() override { Init(); }                                                                   \
     void Skip() override;
 
 // The board games drawn and hit at the position's depth (a hit on the game
 // rect reports it), and their records.
-#define KV3_CELL_GRID_DEPTH_AND_RECORDS            \
-    float GetZ() override { return m_vPos.z; }     \
-    float HitDepth() override { return m_vPos.z; } \
+#define KV3_CELL_GRID_DEPTH_AND_RECORDS                                                                 \
+    float GetZ() override { return m_vPos.z; }                                                          \
+    float HitDepth() override { return m_vPos.z; }                                                      \
     KV3_LEVEL_OBJECT_RECORDS
 
 // The frame slots of the node and loop games, which draw and pass their
 // resources in their own code: Render, the position's depth, the shape, the
 // resource passes and the records.
-#define KV3_CELL_GRID_OWN_DRAWING_SLOTS          \
-    bool Render(CGERenderer* renderer) override; \
-    float GetZ() override { return m_vPos.z; }   \
-    KV3_LEVEL_OBJECT_SHAPE                       \
-    KV3_LEVEL_OBJECT_RESOURCES                   \
-    void OnLoadResources() override;             \
+#define KV3_CELL_GRID_OWN_DRAWING_SLOTS                                                                 \
+    bool Render(CGERenderer* renderer) override;                                                        \
+    float GetZ() override { return m_vPos.z; }                                                          \
+    KV3_LEVEL_OBJECT_SHAPE                                                                              \
+    KV3_LEVEL_OBJECT_RESOURCES                                                                          \
+    void OnLoadResources() override;                                                                    \
     KV3_LEVEL_OBJECT_RECORDS
 
 // Whether a property name is one of `names` (never for a null name).
@@ -121,10 +120,13 @@ void CellGrid_WritePositions(CRecordTransfer& t, const CGRefArray<CGEnvGeometry>
 // Replaces the scenery with `count` new entries read one position each;
 // false when one did not read or could not be added.
 bool CellGrid_ReadPositions(CRecordTransfer& t, CGRefArray<CGEnvGeometry>& scenery, int32_t count);
-// A state's resource stream: its version, the two effects, then each
-// scenery entry's geometry.
-bool CellGrid_TransferSceneryLooks(CRecordTransfer& r, CGCountedRef<CParticleSystem>& effect,
-                                   CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery,
-                                   CGERenderer* renderer, bool createNow);
+// A state's resource stream, when `second` is open: its version word
+// (`version` when written), the two effects, then each scenery entry's
+// geometry. True when the stream is not open.
+bool CellGrid_WriteSceneryLooks(CGFile* second, int32_t version, CGCountedRef<CParticleSystem>& effect,
+                                CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery);
+bool CellGrid_ReadSceneryLooks(CGFile* second, CGCountedRef<CParticleSystem>& effect,
+                               CGCountedRef<CParticleSystem>& selectEffect, CGRefArray<CGEnvGeometry>& scenery,
+                               CGERenderer* renderer, bool createNow);
 
 }  // namespace KV3

@@ -144,6 +144,12 @@ bool CGMiniGameLevelObject::LoadTexture(CGCountedRef<CGERTexture>& texture, cons
     return static_cast<bool>(texture);
 }
 
+bool CGMiniGameLevelObject::LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file, CGVector2& uvScale) {
+    if (!LoadTexture(texture, file)) return false;
+    uvScale = texture->GetUVScale();
+    return true;
+}
+
 void CGMiniGameLevelObject::LoadFont(CGCountedRef<CGImgFontR>& font, const CGString& name) {
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());

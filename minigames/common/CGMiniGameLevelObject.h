@@ -158,6 +158,9 @@ protected:
     // context's data folder); null without a context or a name, or when the
     // file does not load. True when a texture was taken.
     bool LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file);
+    // The same, and a texture taken gives its image's share of the texture
+    // (GetUVScale) to `uvScale`, which is kept otherwise.
+    bool LoadTexture(CGCountedRef<CGERTexture>& texture, const CGString& file, CGVector2& uvScale);
     // Lets the font go and takes the frame's font of that name (null when
     // the level has none). Without a frame nothing changes.
     void LoadFont(CGCountedRef<CGImgFontR>& font, const CGString& name);

@@ -143,4 +143,12 @@ bool CGPuzzleGameLevelObject::CheckGridSides(CRecordTransfer& t, int32_t rows, i
     return t.Ok();
 }
 
+bool CGPuzzleGameLevelObject::CheckReadSides(CRecordTransfer& t, int32_t rows, int32_t columns) {
+    if (t.Ok() && t.IsReading() && (!GridSideFits(rows) || !GridSideFits(columns))) {
+        LogRefused(u"rows or columns outside 0 .. 256");
+        t.Check(false);
+    }
+    return t.Ok();
+}
+
 }  // namespace KV3

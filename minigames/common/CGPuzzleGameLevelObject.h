@@ -107,6 +107,8 @@ protected:
     // After a record's sides: one outside 0 .. 256 is logged as refused ("a
     // grid side outside 0 .. 256") and fails the transfer.
     bool CheckGridSides(CRecordTransfer& t, int32_t rows, int32_t columns);
+    // The same check on reading only, logged as "rows or columns outside 0 .. 256".
+    bool CheckReadSides(CRecordTransfer& t, int32_t rows, int32_t columns);
 
     // The table of the puzzles that take the skip texts exactly and "reset"
     // (letters folded) for an action of their own, `ResetAction`.

@@ -14,6 +14,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameArea.h"
+#include "minigames/common/LookPasses.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -112,10 +113,7 @@ void Creature::DrawMarker(CGERenderer* renderer, float size) {
 
 void Creature::ForEach(CGERenderer* renderer, int32_t type, int32_t pass) {
     for (CGSpriteAnimation* look : {m_pAnimNorm.Peek(), m_pAnimOver.Peek()}) {
-        if (!look) continue;
-        if (pass == 0) look->CreateVBs(renderer);
-        if (pass == 1) look->OnCreateResources(renderer, type);
-        if (pass == 2) look->OnReleaseResources(renderer, type);
+        LookPass_Run(look, renderer, type, pass);
     }
 }
 
@@ -466,19 +464,19 @@ bool CGGameGlowWormLevelObject::Render(CGERenderer* renderer) {
 }
 
 void CGGameGlowWormLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    for (Creature* c : m_arrElements) c->ForEach(renderer, type, 1);
+    for (Creature* c : m_arrElements) c->ForEach(renderer, type, kLookRemake);
     if (m_pGeomTongue) m_pGeomTongue->OnCreateResources(renderer, type);
     LoadTongueTexture();
 }
 
 void CGGameGlowWormLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    for (Creature* c : m_arrElements) c->ForEach(renderer, type, 2);
+    for (Creature* c : m_arrElements) c->ForEach(renderer, type, kLookFree);
     if (m_pGeomTongue) m_pGeomTongue->OnReleaseResources(renderer, type);
     m_pTexTongue.Release();
 }
 
 void CGGameGlowWormLevelObject::OnLoadResources() {
-    for (Creature* c : m_arrElements) c->ForEach(m_pRenderer, 0, 0);
+    for (Creature* c : m_arrElements) c->ForEach(m_pRenderer, 0, kLookBuffers);
     if (m_pGeomTongue) m_pGeomTongue->CreateVB(m_pRenderer);
     LoadTongueTexture();
 }

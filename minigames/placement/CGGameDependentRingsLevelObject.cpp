@@ -12,6 +12,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/RingGames.h"
 #include "minigames/placement/ElementGeometries.h"
 #include "minigames/placement/PlacementRules.h"
 #include "platform/os/Random.h"
@@ -55,11 +56,6 @@ bool SetRingGeometry(Ring& o, const CEditParamValue& value) {
     return true;
 }
 
-bool GetGameRect(DependentRingsGame& o, CEditParamValue& value) {
-    value.SetRect(o.m_rcGame);
-    return true;
-}
-
 // A ring's dependences: the count, then ring index and rotation factor of
 // each (a reader replaces the list with new entries).
 bool TransferDependences(CRecordTransfer& t, CGRefArray<Dependence>& list) {
@@ -79,6 +75,9 @@ bool TransferDependences(CRecordTransfer& t, CGRefArray<Dependence>& list) {
     }
     return t.Ok();
 }
+
+using Mouse = TRingMouse<DependentRingsGame, &DependentRingsGame::m_nHovered, &DependentRingsGame::m_blDragging,
+                         &DependentRingsGame::m_blDragged, &DependentRingsGame::m_vPressPoint>;
 
 }  // namespace
 
@@ -257,7 +256,7 @@ void CGGameDependentRingsLevelObject::SortByName() {
 
 // ---- Input ----
 
-void CGGameDependentRingsLevelObject::HoverAt(float x, float y) {
+void CGGameDependentRingsLevelObject::HoverRing(float x, float y) {
     m_nHovered = -1;
     CGMatrix move;
     move.SetTranslation(m_vPos.x, m_vPos.y, 0.0f);
@@ -273,21 +272,14 @@ void CGGameDependentRingsLevelObject::HoverAt(float x, float y) {
     }
 }
 
-void CGGameDependentRingsLevelObject::DragTo(float x, float y) {
+void CGGameDependentRingsLevelObject::DragRing(float x, float y) {
     m_blDragged = true;
     if (m_nHovered < 0 || m_nHovered >= m_arrRings.GetCount()) return;
     m_vCurrentPoint = {x, y};
-    const float dx = x - m_vPressPoint.x;
-    const float dy = y - m_vPressPoint.y;
     CGVector2 centre;
     m_rcGame.GetCenter(centre);
     centre = {centre.x + m_vPos.x, centre.y + m_vPos.y};
-    float step = 0.0f;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        step = y > centre.y ? -dx : dx;
-    } else {
-        step = x < centre.x ? -dy : dy;
-    }
+    const float step = Mouse::DragStep(x - m_vPressPoint.x, y - m_vPressPoint.y, x, y, centre);
     Ring* ring = m_arrRings.GetItems()[m_nHovered];
     CGMatrix move;
     move.SetTranslation(m_vPos.x, m_vPos.y, 0.0f);
@@ -304,41 +296,16 @@ void CGGameDependentRingsLevelObject::DragTo(float x, float y) {
     }
 }
 
-bool CGGameDependentRingsLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    if (m_blSolved) return true;
-    if (m_blDragging) {
-        DragTo(x, y);
-    } else {
-        HoverAt(x, y);
-    }
-    return true;
-}
+void CGGameDependentRingsLevelObject::ClickRing() { TurnRing(m_nHovered, m_fClickAngle); }
 
+bool CGGameDependentRingsLevelObject::OnMouseMove(float x, float y, uint32_t) { return Mouse::Move(*this, x, y); }
 bool CGGameDependentRingsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
-    if (m_blSolved) return true;
-    m_vPressPoint = {x, y};
-    if (m_nHovered >= 0) m_blDragging = true;
-    return true;
+    return Mouse::Press(*this, x, y);
 }
-
 bool CGGameDependentRingsLevelObject::OnMouseLBtnUp(float x, float y, uint32_t keys) {
-    if (m_blSolved) return true;
-    m_blDragging = false;
-    if (!m_blDragged && x == m_vPressPoint.x && y == m_vPressPoint.y) TurnRing(m_nHovered, m_fClickAngle);
-    m_blDragged = false;
-    OnMouseMove(x, y, keys);
-    SolvedTest();
-    return true;
+    return Mouse::Release(*this, x, y, keys);
 }
-
-bool CGGameDependentRingsLevelObject::OnMouseLeave(float, float, uint32_t) {
-    if (m_blSolved) return true;
-    m_nHovered = -1;
-    m_blDragging = false;
-    m_blDragged = false;
-    SolvedTest();
-    return true;
-}
+bool CGGameDependentRingsLevelObject::OnMouseLeave(float, float, uint32_t) { return Mouse::Leave(*this); }
 
 bool CGGameDependentRingsLevelObject::HitTest(float x, float y, float* z) {
     return GameArea_HitTest(m_rcCollizion, m_vPos, x, y, z, m_vPos.z);
@@ -510,20 +477,14 @@ bool CGGameDependentRingsLevelObject::LoadState(CGFile* state, CGFile* second, C
 const CPropertyRowTable& CGGameDependentRingsLevelObject::GetPropertyRows() {
     using O = CGGameDependentRingsLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Rings Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
-        R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
-        R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
-        R::Access<nEPT_Float, &O::m_fClickAngle, &O::SetClickAngle>(u"m_fClickAngle", u"Click angle"),
-        R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
+    static constexpr SPropertyRow kClick =
+        R::Access<nEPT_Float, &O::m_fClickAngle, &O::SetClickAngle>(u"m_fClickAngle", u"Click angle");
+    static constexpr SPropertyRow kOwn[] = {
         R::Plain(u"m_arrRings", nEPT_Array, u"Rings"),
         R::Button<&O::RandomStart>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Skip>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::SortByName>(u"m_btnSortByName", u"Sort By Name"),
-        R::End(u"__Rings Level Object"),
     };
+    static constexpr auto kRows = TRingRows<O>::Rows(kClick, kOwn);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -136,8 +136,13 @@ public:
 private:
     void SolvedTest();
     void Snap();
-    void HoverAt(float x, float y);
-    void DragTo(float x, float y);
+    template <class, auto, auto, auto, auto>
+    friend struct TRingMouse;
+    void HoverRing(float x, float y);
+    void DragRing(float x, float y);
+    bool CanPressRing() const { return m_nHovered >= 0; }
+    void ClickRing();
+    void TestSolved() { SolvedTest(); }
     void TurnRing(int32_t index, double by);
     bool TransferScalars(CRecordTransfer& t, float& clickAngle);
     bool TransferRing(CRecordTransfer& t, CGRingElement& ring, bool loadResources);

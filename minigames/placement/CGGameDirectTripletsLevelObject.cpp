@@ -176,9 +176,7 @@ bool CGGameDirectTripletsLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGGameDirectTripletsLevelObject::LoadTexture() {
-    const bool loaded = CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename);
-    if (loaded) m_vUVScale = m_pTexture->GetUVScale();
-    return loaded;
+    return CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename, m_vUVScale);
 }
 
 void CGGameDirectTripletsLevelObject::ReloadSounds() {

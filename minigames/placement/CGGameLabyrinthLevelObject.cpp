@@ -158,9 +158,7 @@ bool CGGameLabyrinthLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGGameLabyrinthLevelObject::LoadTexture() {
-    const bool loaded = CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename);
-    if (loaded) m_vUVScale = m_pTexture->GetUVScale();
-    return loaded;
+    return CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename, m_vUVScale);
 }
 
 void CGGameLabyrinthLevelObject::OnRecreateResources(CGERenderer*, int32_t type) {

@@ -241,9 +241,8 @@ void CGGameRotateRectLevelObject::LoadTextures() {
     m_pGameTexture.Release();
     m_pOverTexture.Release();
     LoadTexture(m_pGameTexture, m_strGameTexFilename);
-    LoadTexture(m_pOverTexture, m_strOverRectTexFilename);
+    LoadTexture(m_pOverTexture, m_strOverRectTexFilename, m_vOverUVScale);
     m_vTextureSize = TextureSize(m_pGameTexture.Peek(), m_vTextureSize);
-    if (m_pOverTexture) m_vOverUVScale = m_pOverTexture->GetUVScale();
 }
 
 void CGGameRotateRectLevelObject::OnRecreateResources(CGERenderer*, int32_t type) {

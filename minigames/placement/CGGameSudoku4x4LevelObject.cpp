@@ -155,8 +155,7 @@ void CGGameSudoku4x4LevelObject::SetResourceContext(CGERenderer* renderer, CGSnd
 }
 
 bool CGGameSudoku4x4LevelObject::LoadTextures() {
-    bool any = CGMiniGameLevelObject::LoadTexture(m_pTilesTexture, m_strTilesTexFilename);
-    if (m_pTilesTexture) m_vTileUVScale = m_pTilesTexture->GetUVScale();
+    bool any = CGMiniGameLevelObject::LoadTexture(m_pTilesTexture, m_strTilesTexFilename, m_vTileUVScale);
     any = CGMiniGameLevelObject::LoadTexture(m_pDialogTexture, m_strDialogTexFilename) || any;
     any = CGMiniGameLevelObject::LoadTexture(m_pDialogTilesTexture, m_strDialogTilesTexFilename) || any;
     return any;

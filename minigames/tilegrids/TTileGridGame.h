@@ -150,12 +150,7 @@ protected:
         if constexpr (Refusal == ETileGridRefusal::kGridSide) {
             return CheckGridSides(t, m_nRows, m_nCols);
         } else {
-            const auto outside = [](int32_t side) { return side < 0 || side > kMaxSide; };
-            if (t.Ok() && t.IsReading() && (outside(m_nRows) || outside(m_nCols))) {
-                LogRefused(u"rows or columns outside 0 .. 256");
-                t.Check(false);
-            }
-            return t.Ok();
+            return CheckReadSides(t, m_nRows, m_nCols);
         }
     }
 

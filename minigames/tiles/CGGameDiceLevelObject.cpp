@@ -69,9 +69,7 @@ void CGGameDiceLevelObject::Reset() {
 void CGGameDiceLevelObject::LoadFont() { CGMiniGameLevelObject::LoadFont(m_pFont, m_strFontName); }
 
 bool CGGameDiceLevelObject::LoadTexture() {
-    if (!CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename)) return false;
-    m_vTexScale = m_pTexture->GetUVScale();
-    return true;
+    return CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename, m_vTexScale);
 }
 
 int32_t CGGameDiceLevelObject::LineHeight() const { return m_pFont ? m_pFont->GetLineHeight() : kDefaultLineHeight; }

@@ -244,9 +244,7 @@ bool CGGameEightLevelObject::Render(CGERenderer* renderer) {
 
 bool CGGameEightLevelObject::LoadTexture() {
     m_vTexExtent = {1.0f, 1.0f};
-    if (!CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename)) return false;
-    m_vTexExtent = m_pTexture->GetUVScale();
-    return true;
+    return CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename, m_vTexExtent);
 }
 
 void CGGameEightLevelObject::OnRecreateResources(CGERenderer*, int32_t type) {

@@ -59,9 +59,7 @@ const SEditChoices* CGGameGearWheelLevelObject::FindEnum(const char16_t* name) {
 }
 
 bool CGGameGearWheelLevelObject::LoadAxisTexture() {
-    if (!LoadTexture(m_pAxisTexture, m_strAxisTexFilename)) return false;
-    m_vAxisUV = m_pAxisTexture->GetUVScale();
-    return true;
+    return LoadTexture(m_pAxisTexture, m_strAxisTexFilename, m_vAxisUV);
 }
 
 // ---- Mouse ----

@@ -202,15 +202,13 @@ bool CGGameMemorizerLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t count = m_arrTiles.GetCount();
     t.Int32(stateVersion);
     TransferStateHead(t, count);
-    const bool resources = IsOpen(second);
-    CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) TransferStateResources(s, nullptr, nullptr, false);
-    for (CGMemorizerTile* tile : m_arrTiles) {
-        TransferTileState(t, *tile);
-        if (resources) TransferTileGeometries(s, *tile, nullptr, false);
-    }
+    const auto resources = [this](CRecordTransfer& s) { TransferStateResources(s, nullptr, nullptr, false); };
+    const auto tileLooks = [](CRecordTransfer& s, CGMemorizerTile& tile) {
+        TransferTileGeometries(s, tile, nullptr, false);
+    };
+    const bool looks = FaceTiles_WriteState(t, *state, second, m_arrTiles, resources, &TransferTileState, tileLooks);
     // From version 2 the state ends with the play.
-    return TransferPlay(t) && s.Ok();
+    return TransferPlay(t) && looks;
 }
 
 bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -228,17 +226,17 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     TransferStateHead(t, count);
     m_nGameFlags &= ~kShowTiles;
     TakeSounds(t.Ok(), sound);
-    const bool resources = IsOpen(second);
-    CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    if (resources) TransferStateResources(s, renderer, sound, loadResources);
-    CGRefArray<CGMemorizerTile> read;
-    const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGMemorizerTile& tile) {
-        TransferTileState(t, tile);
-        t.Check(tile.m_nTileState >= CGMemorizerTile::kClosed && tile.m_nTileState <= CGMemorizerTile::kMatched);
-        if (resources) TransferTileGeometries(s, tile, renderer, loadResources);
-    });
-    if (!ReadIntact(tilesRead)) return false;
-    m_arrTiles = std::move(read);
+    const auto resources = [&](CRecordTransfer& s) { TransferStateResources(s, renderer, sound, loadResources); };
+    const auto tileState = [](CRecordTransfer& r, CGMemorizerTile& tile) {
+        TransferTileState(r, tile);
+        r.Check(tile.m_nTileState >= CGMemorizerTile::kClosed && tile.m_nTileState <= CGMemorizerTile::kMatched);
+    };
+    const auto tileLooks = [&](CRecordTransfer& s, CGMemorizerTile& tile) {
+        TransferTileGeometries(s, tile, renderer, loadResources);
+    };
+    if (!ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks))) {
+        return false;
+    }
     if (stateVersion == 1) {
         RecoverPlay();
         return true;

@@ -13,6 +13,7 @@
 #include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
+#include "minigames/common/RingGames.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -31,6 +32,10 @@ int32_t CompareNames(const CGGameRingsLevelObject::CRingEntry& a, const CGGameRi
     if (!GameFields_HasName(a.m_pGeometry.Peek()) || !GameFields_HasName(b.m_pGeometry.Peek())) return 0;
     return Str_Compare(a.m_pGeometry->GetName().GetText(), b.m_pGeometry->GetName().GetText());
 }
+
+using Mouse = TRingMouse<CGGameRingsLevelObject, &CGGameRingsLevelObject::m_nSelRing,
+                         &CGGameRingsLevelObject::m_blPressed, &CGGameRingsLevelObject::m_blDragged,
+                         &CGGameRingsLevelObject::m_vLastMouse>;
 
 }  // namespace
 
@@ -132,40 +137,28 @@ CGMatrix CGGameRingsLevelObject::RingMatrix(const CRingEntry& ring) const {
 
 // ---- Input ----
 
-void CGGameRingsLevelObject::Drag(float x, float y) {
+void CGGameRingsLevelObject::DragRing(float x, float y) {
     m_blDragged = true;
-    if (m_nSelRing < 0 || m_nSelRing >= static_cast<int32_t>(m_arrRings.size())) return;
+    if (!IsRing(m_nSelRing)) return;
     CRingEntry& ring = m_arrRings[m_nSelRing];
     m_vCurMouse = {x, y};
     CGRect area = m_rcGame;
     area.OffsetByVector3(m_vPos);
     CGVector2 centre;
     area.GetCenter(centre);
-    const float dx = x - m_vLastMouse.x;
-    const float dy = y - m_vLastMouse.y;
-    float d = dy;
-    float sign = x < centre.x ? -1.0f : 1.0f;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        d = dx;
-        sign = y > centre.y ? -1.0f : 1.0f;
-    }
+    const float step = Mouse::DragStep(x - m_vLastMouse.x, y - m_vLastMouse.y, x, y, centre);
     CGRect bounds;
     if (ring.m_pGeometry && ring.m_pGeometry->GetBoundsTransformed(bounds, Translation(m_vPos))) {
         const float width = bounds.right - bounds.left;
         // A ring without width cannot be turned by dragging.
         if (width != 0.0f && std::isfinite(width)) {
-            ring.m_fRingAngle = WrapAngle(ring.m_fRingAngle + (d * sign * kPi / 360.0f) * (360.0f / width));
+            ring.m_fRingAngle = WrapAngle(ring.m_fRingAngle + (step * kPi / 360.0f) * (360.0f / width));
         }
     }
     m_vLastMouse = m_vCurMouse;
 }
 
-bool CGGameRingsLevelObject::OnMouseMove(float x, float y, uint32_t) {
-    if (m_blSolved) return true;
-    if (m_blPressed) {
-        Drag(x, y);
-        return true;
-    }
+void CGGameRingsLevelObject::HoverRing(float x, float y) {
     m_nSelRing = -1;
     for (int32_t i = static_cast<int32_t>(m_arrRings.size()) - 1; i >= 0; --i) {
         const CRingEntry& ring = m_arrRings[i];
@@ -173,41 +166,27 @@ bool CGGameRingsLevelObject::OnMouseMove(float x, float y, uint32_t) {
         float depth = kFarDepth;
         if (ring.m_pGeometry->HitTestTransformed(x, y, &depth, RingMatrix(ring))) {
             m_nSelRing = i;
-            break;
+            return;
         }
     }
-    return true;
 }
 
-bool CGGameRingsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
-    if (m_blSolved) return true;
-    m_vLastMouse = {x, y};
-    if (m_nSelRing >= 0 && m_nSelRing < static_cast<int32_t>(m_arrRings.size())) m_blPressed = true;
-    return true;
+bool CGGameRingsLevelObject::IsRing(int32_t index) const {
+    return index >= 0 && index < static_cast<int32_t>(m_arrRings.size());
 }
 
+void CGGameRingsLevelObject::ClickRing() {
+    if (!IsRing(m_nSelRing)) return;
+    CRingEntry& ring = m_arrRings[m_nSelRing];
+    ring.m_fRingAngle = WrapAngle(ring.m_fRingAngle + m_fClickAngle);
+}
+
+bool CGGameRingsLevelObject::OnMouseMove(float x, float y, uint32_t) { return Mouse::Move(*this, x, y); }
+bool CGGameRingsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) { return Mouse::Press(*this, x, y); }
 bool CGGameRingsLevelObject::OnMouseLBtnUp(float x, float y, uint32_t keys) {
-    if (m_blSolved) return true;
-    m_blPressed = false;
-    const bool click = !m_blDragged && x == m_vLastMouse.x && y == m_vLastMouse.y;
-    if (click && m_nSelRing >= 0 && m_nSelRing < static_cast<int32_t>(m_arrRings.size())) {
-        CRingEntry& ring = m_arrRings[m_nSelRing];
-        ring.m_fRingAngle = WrapAngle(ring.m_fRingAngle + m_fClickAngle);
-    }
-    m_blDragged = false;
-    OnMouseMove(x, y, keys);
-    CheckSolved();
-    return true;
+    return Mouse::Release(*this, x, y, keys);
 }
-
-bool CGGameRingsLevelObject::OnMouseLeave(float, float, uint32_t) {
-    if (m_blSolved) return true;
-    m_nSelRing = -1;
-    m_blPressed = false;
-    m_blDragged = false;
-    CheckSolved();
-    return true;
-}
+bool CGGameRingsLevelObject::OnMouseLeave(float, float, uint32_t) { return Mouse::Leave(*this); }
 
 // ---- Drawing and resources ----
 
@@ -367,11 +346,6 @@ namespace {
 
 using Rings = CGGameRingsLevelObject;
 
-bool GetGameRect(Rings& o, CEditParamValue& value) {
-    value.SetRect(o.m_rcGame);
-    return true;
-}
-
 bool GetClick(Rings& o, CEditParamValue& value) {
     value.SetFloat(o.GetClickAngle());
     return true;
@@ -384,19 +358,13 @@ bool SetClick(Rings& o, const CEditParamValue& value) { return o.SetClickAngle(v
 const CPropertyRowTable& CGGameRingsLevelObject::GetPropertyRows() {
     using O = CGGameRingsLevelObject;
     using R = TMiniGameRows<O>;
-    static constexpr SPropertyRow kRows[] = {
-        R::Group(u"Rings Level Object"),
-        R::Field<nEPT_Vector3, &O::m_vPos>(u"m_vPos", u"Position"),
-        R::Field<nEPT_Rect, &O::m_rcCollizion>(u"m_rcCollizion", u"Collizion Rect"),
-        R::Custom<nEPT_Rect, &GetGameRect>(u"m_rcGame", u"Game Rect[Read only]"),
-        R::Field<nEPT_Float, &O::m_fRingAngleEpsilon>(u"m_fRingAngleEpsilon", u"Epsilon angle"),
-        R::Custom<nEPT_Float, &GetClick, &SetClick>(u"m_fClickAngle", u"Click angle"),
-        R::Field<nEPT_Bool, &O::m_blFixedZeroAngle>(u"m_blFixedZeroAngle", u"Fixed Zero angle"),
+    static constexpr SPropertyRow kClick =
+        R::Custom<nEPT_Float, &GetClick, &SetClick>(u"m_fClickAngle", u"Click angle");
+    static constexpr SPropertyRow kOwn[] = {
         R::Button<&O::Init>(u"m_btnInit", u"Init Game"),
         R::Button<&O::Solve>(u"m_btnSkip", u"Skip"),
-        R::Button<&O::SortByName>(u"m_btnSortByName", u"Sort By Name"),
-        R::End(u"__Rings Level Object"),
     };
+    static constexpr auto kRows = TRingRows<O>::Rows(kClick, kOwn);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

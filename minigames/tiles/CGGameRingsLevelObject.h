@@ -92,7 +92,14 @@ public:
     CGVector2 m_vCurMouse;
 
 private:
-    void Drag(float x, float y);
+    template <class, auto, auto, auto, auto>
+    friend struct TRingMouse;
+    void HoverRing(float x, float y);
+    void DragRing(float x, float y);
+    bool IsRing(int32_t index) const;
+    bool CanPressRing() const { return IsRing(m_nSelRing); }
+    void ClickRing();
+    void TestSolved() { CheckSolved(); }
     CGMatrix RingMatrix(const CRingEntry& ring) const;
     bool TransferRings(CRecordTransfer& t, bool createNow, std::vector<bool>& kept);
     // The fields after the base record, in the level record and the state.

@@ -507,14 +507,12 @@ bool CGGameSimilarityLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t count = m_arrTiles.GetCount();
     t.Int32(version);
     TransferStateHead(t, count);
-    const bool resources = IsOpen(second);
-    CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
-    if (resources) TransferStateResources(s, nullptr, false);
-    for (CGSimilarityTile* tile : m_arrTiles) {
-        TransferTileRun(t, *tile);
-        if (resources) TransferTileGeometries(s, *tile, nullptr, false);
-    }
-    return t.Ok() && s.Ok();
+    const auto resources = [this](CRecordTransfer& s) { TransferStateResources(s, nullptr, false); };
+    const auto tileLooks = [](CRecordTransfer& s, CGSimilarityTile& tile) {
+        TransferTileGeometries(s, tile, nullptr, false);
+    };
+    const bool looks = FaceTiles_WriteState(t, *state, second, m_arrTiles, resources, &TransferTileRun, tileLooks);
+    return t.Ok() && looks;
 }
 
 bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -526,18 +524,15 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     int32_t count = 0;
     TransferStateHead(t, count);
     TakeSounds(t.Ok(), sound);
-    const bool resources = IsOpen(second);
-    CRecordTransfer s = CRecordTransfer::Reader(resources ? *second : *state);
-    if (resources) TransferStateResources(s, renderer, loadResources);
-    CGRefArray<CGSimilarityTile> read;
-    const bool tilesRead = FaceTiles_Read(count, t, s, read, [&](CGSimilarityTile& tile) {
-        TransferTileRun(t, tile);
-        t.Check(tile.m_nTileState >= CGSimilarityTile::kNormal && tile.m_nTileState <= CGSimilarityTile::kRemoved);
-        if (resources) TransferTileGeometries(s, tile, renderer, loadResources);
-    });
-    if (!ReadIntact(tilesRead)) return false;
-    m_arrTiles = std::move(read);
-    return true;
+    const auto resources = [&](CRecordTransfer& s) { TransferStateResources(s, renderer, loadResources); };
+    const auto tileState = [](CRecordTransfer& r, CGSimilarityTile& tile) {
+        TransferTileRun(r, tile);
+        r.Check(tile.m_nTileState >= CGSimilarityTile::kNormal && tile.m_nTileState <= CGSimilarityTile::kRemoved);
+    };
+    const auto tileLooks = [&](CRecordTransfer& s, CGSimilarityTile& tile) {
+        TransferTileGeometries(s, tile, renderer, loadResources);
+    };
+    return ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks));
 }
 
 // ---- Properties ----

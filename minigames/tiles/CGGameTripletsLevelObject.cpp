@@ -122,9 +122,7 @@ bool CGGameTripletsLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGGameTripletsLevelObject::LoadTexture() {
-    const bool loaded = CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename);
-    if (loaded) m_vTexExtent = m_pTexture->GetUVScale();
-    return loaded;
+    return CGMiniGameLevelObject::LoadTexture(m_pTexture, m_strTexFilename, m_vTexExtent);
 }
 
 void CGGameTripletsLevelObject::OnRecreateResources(CGERenderer*, int32_t type) {

@@ -499,6 +499,30 @@ bool CGPuzzleLevelObject::TransferLayout(CRecordTransfer& t) {
     return t.Int32(m_nOpenCount);
 }
 
+// The head, every option of the newest level record, then the open count.
+bool CGPuzzleLevelObject::TransferStateHead(CRecordTransfer& t) {
+    t.SetVersion(kRecordVersion);
+    return TransferHead(t) && TransferOptions(t) && t.Int32(m_nOpenCount);
+}
+
+bool CGPuzzleLevelObject::TransferStatePiece(CRecordTransfer& t, CGPuzzleElement& piece) {
+    t.Vector3(piece.m_vOffset);
+    t.Int32(piece.m_nTurns);
+    t.Bool32(piece.m_blHome);
+    t.Vector3(piece.m_vDefaultPos);
+    return t.Int32(piece.m_nDefaultAngle);
+}
+
+// The effect template, then each piece's normal and hover geometry.
+bool CGPuzzleLevelObject::TransferStateLooks(CRecordTransfer& s) {
+    TransferTemplate(s);
+    for (CGPuzzleElement* piece : m_arrPuzzle) {
+        TransferGeometry(s, piece->m_pGeometry);
+        TransferGeometry(s, piece->m_pOverGeometry);
+    }
+    return s.Ok();
+}
+
 bool CGPuzzleLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
@@ -527,32 +551,14 @@ bool CGPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t version = kStateVersion;
     int32_t count = m_arrPuzzle.GetCount();
     t.Int32(version);
-    TransferHead(t);
-    t.UInt32(m_dwOnOwnPlaceElementColor);
-    t.UInt32(m_dwWrongElementColor);
-    t.Float(m_fPlaceEpsilon);
-    t.String(m_strSndFilename);
-    t.Bool32(m_blRotate);
-    t.Bool32(m_blRandomPos);
-    t.Int32(m_nOpenCount);
+    TransferStateHead(t);
     t.Count(count, kStatePieceBytes);
-    for (CGPuzzleElement* piece : m_arrPuzzle) {
-        t.Vector3(piece->m_vOffset);
-        t.Int32(piece->m_nTurns);
-        t.Bool32(piece->m_blHome);
-        t.Vector3(piece->m_vDefaultPos);
-        t.Int32(piece->m_nDefaultAngle);
-    }
+    for (CGPuzzleElement* piece : m_arrPuzzle) TransferStatePiece(t, *piece);
     if (!t.Ok()) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Writer(*second);
     s.Int32(version);
-    TransferTemplate(s);
-    for (CGPuzzleElement* piece : m_arrPuzzle) {
-        TransferGeometry(s, piece->m_pGeometry);
-        TransferGeometry(s, piece->m_pOverGeometry);
-    }
-    return s.Ok();
+    return TransferStateLooks(s);
 }
 
 bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -561,14 +567,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     m_pGeometryRenderer = renderer;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (StateVersionRefused(t, kStateVersion)) return false;
-    TransferHead(t);
-    t.UInt32(m_dwOnOwnPlaceElementColor);
-    t.UInt32(m_dwWrongElementColor);
-    t.Float(m_fPlaceEpsilon);
-    t.String(m_strSndFilename);
-    t.Bool32(m_blRotate);
-    t.Bool32(m_blRandomPos);
-    t.Int32(m_nOpenCount);
+    TransferStateHead(t);
     if (t.Ok()) LoadSounds();
     int32_t count = 0;
     t.Count(count, kStatePieceBytes);
@@ -576,11 +575,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     for (int32_t i = 0; i < count && t.Ok(); ++i) {
         CGCountedRef<CGPuzzleElement> piece;
         piece.Adopt(new CGPuzzleElement());
-        t.Vector3(piece->m_vOffset);
-        t.Int32(piece->m_nTurns);
-        t.Bool32(piece->m_blHome);
-        t.Vector3(piece->m_vDefaultPos);
-        t.Int32(piece->m_nDefaultAngle);
+        TransferStatePiece(t, *piece.Peek());
         read.Add(piece.Peek());
     }
     if (!ReadIntact(t.Ok())) return false;
@@ -591,11 +586,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     CRecordTransfer s = CRecordTransfer::Reader(*second);
     int32_t word = 0;
     s.Int32(word);
-    TransferTemplate(s);
-    for (CGPuzzleElement* piece : m_arrPuzzle) {
-        TransferGeometry(s, piece->m_pGeometry);
-        TransferGeometry(s, piece->m_pOverGeometry);
-    }
+    TransferStateLooks(s);
     if (!s.Ok()) LogRefused(u"the geometries or the effect template are cut or unreadable");
     if (s.Ok() && loadResources) OnLoadResources();
     return s.Ok();

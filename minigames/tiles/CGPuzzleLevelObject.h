@@ -158,6 +158,11 @@ private:
     bool TransferTemplate(CRecordTransfer& t);
     bool TransferLayout(CRecordTransfer& t);
     bool TransferGeometry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field);
+    // The saved state's parts: the head with the settings and the open
+    // count, one piece as played, and the second stream's template and looks.
+    bool TransferStateHead(CRecordTransfer& t);
+    static bool TransferStatePiece(CRecordTransfer& t, CGPuzzleElement& piece);
+    bool TransferStateLooks(CRecordTransfer& s);
 
     CGCountedRef<CGPuzzleElement> m_pDragged;
     CGCountedRef<CGPuzzleElement> m_pHover;

@@ -1,10 +1,11 @@
 #pragma once
-// What the pairs memory and similar-tiles games share over their tile lists: a tile by index, the
-// stems of the tiles' named faces, and the record's and saved state's tiles read whole or not at all.
+// What the pairs memory and similar-tiles games share over their tile lists: a tile by index, the stems of
+// the tiles' named faces, the record's tiles read whole or not at all, and the saved state's tiles over two streams.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "foundation/CGFile.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/CRecordTransfer.h"
@@ -65,6 +66,41 @@ bool FaceTiles_Read(int32_t count, const CRecordTransfer& t, const CRecordTransf
         read.Add(tile.Peek());
     }
     return t.Ok() && s.Ok();
+}
+
+// The saved state's tiles after its head in `t`: the second stream, when
+// open, starts with `resources(s)`; then each tile's `tileState(t, tile)`
+// and, with the second stream, `tileLooks(s, tile)`. Whether the second
+// stream's writer is still good (it writes nothing when not open).
+template <class Tile, class Resources, class TileState, class TileLooks>
+bool FaceTiles_WriteState(CRecordTransfer& t, CGFile& state, CGFile* second, const CGRefArray<Tile>& tiles,
+                          Resources&& resources, TileState&& tileState, TileLooks&& tileLooks) {
+    const bool open = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Writer(open ? *second : state);
+    if (open) resources(s);
+    for (Tile* tile : tiles) {
+        tileState(t, *tile);
+        if (open) tileLooks(s, *tile);
+    }
+    return s.Ok();
+}
+
+// Reads them back: `resources(s)` when the second stream is open, then
+// `count` new tiles, each by `tileState(t, tile)` and, with the second
+// stream, `tileLooks(s, tile)`; the tiles are taken only when all read.
+template <class Tile, class Resources, class TileState, class TileLooks>
+bool FaceTiles_ReadState(CRecordTransfer& t, CGFile& state, CGFile* second, int32_t count, CGRefArray<Tile>& tiles,
+                         Resources&& resources, TileState&& tileState, TileLooks&& tileLooks) {
+    const bool open = IsOpen(second);
+    CRecordTransfer s = CRecordTransfer::Reader(open ? *second : state);
+    if (open) resources(s);
+    CGRefArray<Tile> read;
+    const bool whole = FaceTiles_Read(count, t, s, read, [&](Tile& tile) {
+        tileState(t, tile);
+        if (open) tileLooks(s, tile);
+    });
+    if (whole) tiles = std::move(read);
+    return whole;
 }
 
 }  // namespace KV3
