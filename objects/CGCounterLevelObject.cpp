@@ -11,6 +11,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "objects/ChildSlot.h"
+#include "objects/SecondStateStream.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
@@ -368,10 +369,7 @@ bool CGCounterLevelObject::SaveState(CGFile* state, CGFile* second) {
           t.Int32(present))) {
         return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Write(second, kStateVersion)) return false;
     return !m_pChild || m_pChild->SaveState(state, second);
 }
 
@@ -386,10 +384,7 @@ bool CGCounterLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
           t.Int32(present))) {
         return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Read(second)) return false;
     if (present) {
         SChildNestingGuard nesting;
         if (nesting.TooDeep()) return false;

@@ -10,6 +10,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevelFrame.h"
@@ -418,9 +419,7 @@ bool CGDialogPlayerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!Transfer(t, nullptr, true)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGDialogPlayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -428,9 +427,7 @@ bool CGDialogPlayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!Transfer(t, sound, true)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 const char16_t* CGDlgString::GetDisplaySuffix() {

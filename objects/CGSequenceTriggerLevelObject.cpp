@@ -9,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 #include "scene/CGLevelFrame.h"
@@ -187,9 +188,7 @@ bool CGSequenceTriggerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && Transfer(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGSequenceTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -197,9 +196,7 @@ bool CGSequenceTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!(t.Version() && Transfer(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 struct CGSequenceTriggerLevelObject::Rows {
