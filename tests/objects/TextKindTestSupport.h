@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the text kinds' tests: a frame of a level whose resource
-// holder gives fonts and translations, an icon object with a rect of its own, and a renderer
-// fixture holding a small font of fixed-width glyphs.
+// holder gives fonts and translations, an icon object with a rect of its own, a renderer
+// fixture holding a small font of fixed-width glyphs, and the text boxes' filled fields.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "foundation/CGRect.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGTextBoxLevelObject.h"
 #include "render/CGImgFontR.h"
 #include "render/CVertexCT1.h"
 #include "scene/CGLevel.h"
@@ -99,6 +101,71 @@ public:
     CGVector3 m_vPos;
     int32_t m_nRenders = 0;
 };
+
+// The fields a text box (message or balloon) shares, each away from its
+// default in a test's filled box; the font is "Font_main" and the box is not
+// full-screen.
+struct STextBoxFields {
+    const char16_t* name;
+    CGVector3 pos;
+    float alpha;
+    float delay;
+    const char16_t* locID;
+    float textWidth;
+    uint32_t fontColor;
+    uint32_t anchors;
+    uint32_t backColor;
+    uint32_t borderColor;
+    float marginH;
+    float marginV;
+    float iconMargin;
+};
+
+// Sets the shared fields of `box` from `fields`.
+inline void FillTextBox(CGTextBoxLevelObject& box, const STextBoxFields& fields) {
+    box.SetName(fields.name);
+    box.m_vPos = fields.pos;
+    box.m_fAlpha = fields.alpha;
+    box.m_fDelayComplete = fields.delay;
+    box.m_strFontName.Assign(u"Font_main");
+    box.m_strLocID.Assign(fields.locID);
+    box.m_fTextWidth = fields.textWidth;
+    box.m_dwFontColor = fields.fontColor;
+    box.m_dwFontTextParams = fields.anchors;
+    box.m_dwBackColor = fields.backColor;
+    box.m_dwBorderColor = fields.borderColor;
+    box.m_fBorderMarginH = fields.marginH;
+    box.m_fBorderMarginV = fields.marginV;
+    box.m_fIconMargin = fields.iconMargin;
+    box.m_blFullScreenRect = 0;
+}
+
+// Gives `box` an active rect named `name` as its icon.
+inline void AddRectIcon(CGTextBoxLevelObject& box, const char16_t* name) {
+    Held<CGActiveRectLevelObject> icon(new CGActiveRectLevelObject());
+    icon->SetName(name);
+    box.AddChild(icon.get());
+}
+
+// The shared fields of two text boxes are equal.
+inline void ExpectSameTextBoxFields(CGTextBoxLevelObject& a, CGTextBoxLevelObject& b) {
+    using eventtest::Narrow;
+    EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
+    EXPECT_EQ(a.m_vPos, b.m_vPos);
+    EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
+    EXPECT_EQ(a.m_fDelayComplete, b.m_fDelayComplete);
+    EXPECT_EQ(Narrow(a.m_strFontName.GetText()), Narrow(b.m_strFontName.GetText()));
+    EXPECT_EQ(Narrow(a.m_strLocID.GetText()), Narrow(b.m_strLocID.GetText()));
+    EXPECT_EQ(a.m_fTextWidth, b.m_fTextWidth);
+    EXPECT_EQ(a.m_dwFontColor, b.m_dwFontColor);
+    EXPECT_EQ(a.m_dwFontTextParams, b.m_dwFontTextParams);
+    EXPECT_EQ(a.m_dwBackColor, b.m_dwBackColor);
+    EXPECT_EQ(a.m_dwBorderColor, b.m_dwBorderColor);
+    EXPECT_EQ(a.m_fBorderMarginH, b.m_fBorderMarginH);
+    EXPECT_EQ(a.m_fBorderMarginV, b.m_fBorderMarginV);
+    EXPECT_EQ(a.m_fIconMargin, b.m_fIconMargin);
+    EXPECT_EQ(a.m_blFullScreenRect, b.m_blFullScreenRect);
+}
 
 // The vertices of a recorded draw.
 inline std::vector<CVertexCT1> VerticesOf(const plat::gfx::cmd::Draw& draw) {
