@@ -27,19 +27,8 @@ Held<Message> NewMessage() { return Held<Message>(new Message()); }
 
 Held<Message> FilledMessage() {
     Held<Message> m = NewMessage();
-    texttest::FillTextBox(*m, {.name = u"msg_intro",
-                               .pos = {300.0f, 200.0f, 1.0f},
-                               .alpha = 0.75f,
-                               .delay = 2.0f,
-                               .locID = u"msg_hello",
-                               .textWidth = 160.0f,
-                               .fontColor = 0xFF102030u,
-                               .anchors = 0x100u,
-                               .backColor = 0xC0000000u,
-                               .borderColor = 0xFFFFFF00u,
-                               .marginH = 4.0f,
-                               .marginV = 3.0f,
-                               .iconMargin = 2.0f});
+    texttest::FillTextBox(*m, {u"msg_intro", {300.0f, 200.0f, 1.0f}, 0.75f, 2.0f, u"msg_hello", 160.0f, 0xFF102030u,
+                               0x100u, 0xC0000000u, 0xFFFFFF00u, 4.0f, 3.0f, 2.0f});
     texttest::AddRectIcon(*m, u"rc_face");
     return m;
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/CGRect.h"
@@ -103,8 +104,8 @@ public:
 };
 
 // The fields a text box (message or balloon) shares, each away from its
-// default in a test's filled box; the font is "Font_main" and the box is not
-// full-screen.
+// default in a test's filled box, in the order a filled box lists them; the
+// font is "Font_main" and the box is not full-screen.
 struct STextBoxFields {
     const char16_t* name;
     CGVector3 pos;
@@ -147,24 +148,33 @@ inline void AddRectIcon(CGTextBoxLevelObject& box, const char16_t* name) {
     box.AddChild(icon.get());
 }
 
+// Member `index` of a list is equal in two objects; texts are compared as
+// narrow strings.
+template <class T, class M>
+void ExpectSameMember(T& a, T& b, M T::*member, int index) {
+    if constexpr (std::is_same_v<M, CGString>) {
+        EXPECT_EQ(eventtest::Narrow((a.*member).GetText()), eventtest::Narrow((b.*member).GetText()))
+            << "member " << index;
+    } else {
+        EXPECT_EQ(a.*member, b.*member) << "member " << index;
+    }
+}
+
 // The shared fields of two text boxes are equal.
 inline void ExpectSameTextBoxFields(CGTextBoxLevelObject& a, CGTextBoxLevelObject& b) {
-    using eventtest::Narrow;
-    EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
-    EXPECT_EQ(a.m_vPos, b.m_vPos);
-    EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
-    EXPECT_EQ(a.m_fDelayComplete, b.m_fDelayComplete);
-    EXPECT_EQ(Narrow(a.m_strFontName.GetText()), Narrow(b.m_strFontName.GetText()));
-    EXPECT_EQ(Narrow(a.m_strLocID.GetText()), Narrow(b.m_strLocID.GetText()));
-    EXPECT_EQ(a.m_fTextWidth, b.m_fTextWidth);
-    EXPECT_EQ(a.m_dwFontColor, b.m_dwFontColor);
-    EXPECT_EQ(a.m_dwFontTextParams, b.m_dwFontTextParams);
-    EXPECT_EQ(a.m_dwBackColor, b.m_dwBackColor);
-    EXPECT_EQ(a.m_dwBorderColor, b.m_dwBorderColor);
-    EXPECT_EQ(a.m_fBorderMarginH, b.m_fBorderMarginH);
-    EXPECT_EQ(a.m_fBorderMarginV, b.m_fBorderMarginV);
-    EXPECT_EQ(a.m_fIconMargin, b.m_fIconMargin);
-    EXPECT_EQ(a.m_blFullScreenRect, b.m_blFullScreenRect);
+    using B = CGTextBoxLevelObject;
+    int index = 0;
+    auto same = [&](auto member) { ExpectSameMember<B>(a, b, member, index++); };
+    for (auto member : {&B::m_strName, &B::m_strFontName, &B::m_strLocID}) same(member);
+    for (auto member : {&B::m_fAlpha, &B::m_fDelayComplete, &B::m_fTextWidth, &B::m_fBorderMarginH,
+                        &B::m_fBorderMarginV, &B::m_fIconMargin}) {
+        same(member);
+    }
+    for (auto member : {&B::m_dwFontColor, &B::m_dwFontTextParams, &B::m_dwBackColor, &B::m_dwBorderColor}) {
+        same(member);
+    }
+    same(&B::m_vPos);
+    same(&B::m_blFullScreenRect);
 }
 
 // The vertices of a recorded draw.
