@@ -11,6 +11,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "objects/ChildSlot.h"
+#include "objects/ReadNestingGuard.h"
 #include "objects/SecondStateStream.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
@@ -37,16 +38,7 @@ constexpr const char16_t* kPosNames[] = {u"None",        u"Left-Top",     u"Cent
 constexpr int32_t kPosValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nCounterPosType", kPosNames, kPosValues)};
 
-int& ChildNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SChildNestingGuard {
-    SChildNestingGuard() { ++ChildNesting(); }
-    ~SChildNestingGuard() { --ChildNesting(); }
-    bool TooDeep() const { return ChildNesting() > kMaxChildNesting; }
-};
+using SChildNestingGuard = TReadNestingGuard<CGCounterLevelObject, kMaxChildNesting>;
 
 // One raw byte (the low byte of the total, kept beside the whole total).
 bool TransferByte(CRecordTransfer& t, uint8_t& value) {
