@@ -59,11 +59,7 @@ void RotationGamePlay(CGLevelObject& game, CGERenderer* renderer) {
 
 bool RotationGameReadGames(const uint8_t* data, size_t size) {
     Placement_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationGame, &RotationGamePlay);
-    renderer->Release();
-    return read;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsRotationGame, &RotationGamePlay);
 }
 
 // A square of side 2 x half about its origin, placed at (x, y).
