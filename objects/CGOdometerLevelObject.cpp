@@ -224,14 +224,11 @@ bool CGOdometerLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGOdometerLevelObject::HitTest(float x, float y, float* z) {
-    if (!TextKind_Contains(m_rcTextArea, m_vPos, x, y)) return false;
-    if (z) *z = GetZ();
-    return true;
+    return TextKind_HitTest(m_rcTextArea, m_vPos, x, y, z, GetZ());
 }
 
 bool CGOdometerLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = TextKind_Moved(m_rcTextArea, at);
+    out = TextKind_Moved(m_rcTextArea, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 

@@ -170,14 +170,11 @@ bool CGTextStringLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGTextStringLevelObject::HitTest(float x, float y, float* z) {
-    if (!TextKind_Contains(m_rcText, m_vPos, x, y)) return false;
-    if (z) *z = GetZ();
-    return true;
+    return TextKind_HitTest(m_rcText, m_vPos, x, y, z, GetZ());
 }
 
 bool CGTextStringLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = TextKind_Moved(m_rcText, at);
+    out = TextKind_Moved(m_rcText, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 
