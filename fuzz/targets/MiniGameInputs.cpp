@@ -71,17 +71,27 @@ void AddGameSeeds(Seeds& seeds, CGLevelObject* game) {
     game->Release();
 }
 
+CGExpSimpleGeometryR* GeometryOfMesh(CGERenderer* renderer, TVFG* mesh) {
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    mesh->Release();
+    return geometry;
+}
+
 CGExpSimpleGeometryR* NewSquareGeometry(CGERenderer* renderer, float half) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-half, -half, 0, 0xFFFFFFFFu, 0, 0}, b{half, -half, 0, 0xFFFFFFFFu, 1, 0},
         c{half, half, 0, 0xFFFFFFFFu, 1, 1}, d{-half, half, 0, 0xFFFFFFFFu, 0, 1};
     mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
     mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
+    return GeometryOfMesh(renderer, mesh);
+}
+
+CGExpSimpleGeometryR* NewPlacedSquareGeometry(CGERenderer* renderer, float half, float x, float y) {
+    CGExpSimpleGeometryR* geometry = NewSquareGeometry(renderer, half);
+    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
     return geometry;
 }
 

@@ -11,6 +11,7 @@
 
 namespace KV3 {
 class CGExpSimpleGeometryR;
+class TVFG;
 class CGFile;
 }  // namespace KV3
 
@@ -59,9 +60,14 @@ bool ReadSaveAndPlayOnRenderer(const uint8_t* data, size_t size, bool (*holds)(C
     return read;
 }
 
+// The mesh made drawable for the renderer (its resources made on first
+// use), taking over the mesh's reference; with a reference.
+CGExpSimpleGeometryR* GeometryOfMesh(CGERenderer* renderer, TVFG* mesh);
 // A white square of side 2 x `half` about its origin, its texture over the
 // whole, made drawable for the renderer; with a reference.
 CGExpSimpleGeometryR* NewSquareGeometry(CGERenderer* renderer, float half);
+// That square placed at (x, y) by its world matrix.
+CGExpSimpleGeometryR* NewPlacedSquareGeometry(CGERenderer* renderer, float half, float x, float y);
 
 // Both streams of a saved state behind the first stream's length.
 Bytes BothStreams(CGLevelObject* game);
