@@ -85,3 +85,19 @@ private:
         return std::fclose(out) == 0 && written;
     }
 };
+
+// A `Scene` (a host with Make(backend, &error) and Frame()) made on the
+// backend and its frames run as RunFrames runs them, reporting "fps" too;
+// false, the benchmark skipped with the error, when it cannot be made.
+template <class Scene>
+bool BenchSceneFrames(benchmark::State& state, plat::gfx::Backend backend) {
+    Scene scene;
+    std::string error;
+    if (!scene.Make(backend, &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    scene.RunFrames(state, [&] { scene.Frame(); });
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    return true;
+}

@@ -6,40 +6,18 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/placement/CGGameGraphLevelObject.h"
 #include "minigames/placement/CGGameMouseHoleLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
-
-// A textured square of side 10 about its own origin.
-KV3::CGExpSimpleGeometryR* Cheese(KV3::CGERenderer* renderer) {
-    auto* mesh = new KV3::TVFG();
-    const KV3::CVertexCT1 a{-5, -5, 0, 0xFFFFFFFFu, 0, 0}, b{5, -5, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{5, 5, 0, 0xFFFFFFFFu, 1, 1}, d{-5, 5, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
-}
 
 // An open grid of side `side`, the mouse home in one corner, the cheese in
 // the other, no norm: every step runs a wave over the grid.
@@ -77,7 +55,7 @@ void MouseHoleChase64(benchmark::State& state) {
     KV3::Placement_RegisterKinds();
     auto* game = OpenGrid(64);
     host.game = game;
-    game->m_pCheeseGeometry.Adopt(Cheese(host.renderer));
+    game->m_pCheeseGeometry.Adopt(PictureSquare(host.renderer, 10.0f));
     game->Reset();
     Frames(state, host, [&] {
         if (game->IsGameOver() || game->m_blSolved) game->Reset();

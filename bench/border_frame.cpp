@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIManager3.h"
@@ -40,12 +41,7 @@ struct Scene : BenchRendererHost {
         KV3::Gui_RegisterKinds();
         KV3::GameGui_RegisterKinds();
         if (!Start(backend, "picture.png", error)) return false;
-        KV3::CGUIWnd3* border = kv3tools::SampleHud_Border();
-        const std::u16string path = std::u16string(folder.path().begin(), folder.path().end()) + u"/wnd_border.wnd";
-        const bool written = kv3tools::SampleHud_WriteWindow(*border, path);
-        border->Clear();
-        border->Release();
-        if (!written) {
+        if (!BenchWriteWindow(folder, kv3tools::SampleHud_Border(), u"wnd_border.wnd")) {
             *error = "the border window cannot be written";
             return false;
         }
@@ -68,15 +64,7 @@ struct Scene : BenchRendererHost {
         return true;
     }
 
-    void Frame() {
-        manager->Update(kFrameStep);
-        renderer->ClearBackBuffer(1.0f);
-        renderer->BeginScene();
-        manager->Render();
-        manager->RenderSystemTopmost();
-        renderer->EndScene();
-        renderer->Present(false, false);
-    }
+    void Frame() { BenchGuiFrame(*manager, *renderer, kFrameStep); }
 
     KV3::CGUIManager3* manager = nullptr;
     KV3::CGCountedRef<KV3::CGLevelFrame> root;

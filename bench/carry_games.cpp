@@ -8,18 +8,15 @@
 
 #include "bench/BenchTextFont.h"
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "foundation/CGMemFile.h"
 #include "minigames/placement/CGFourNumbersPuzzleLevelObject.h"
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -27,27 +24,6 @@ constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr float kSide = 40.0f;
-
-// A textured square of side kSide about its own origin, placed at (x, y).
-KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float x, float y, bool createNow) {
-    auto* mesh = new KV3::TVFG();
-    const float h = kSide / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
-    record->Release();
-    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
-    return geometry;
-}
 
 // An edge-matching board of columns x rows cells of kSide with one tile per
 // cell, symbols '1' to '9'.
@@ -64,7 +40,7 @@ KV3::CGFourNumbersPuzzleLevelObject* NumbersBoard(KV3::CGERenderer* renderer, ui
     game->m_vGlyphPosTop = {0.0f, -12.0f, 0.0f};
     game->m_vGlyphPosRight = {14.0f, 0.0f, 0.0f};
     game->m_vGlyphPosBottom = {0.0f, 12.0f, 0.0f};
-    game->m_pTileGeometry.Adopt(Square(renderer, 0.0f, 0.0f, createNow));
+    game->m_pTileGeometry.Adopt(PlacedPictureSquare(renderer, kSide, 0.0f, 0.0f, createNow));
     const uint32_t tiles = columns * rows;
     for (uint32_t i = 0; i < tiles; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
@@ -137,14 +113,16 @@ void PaintingFrames100(benchmark::State& state) {
         game->AddNewArrayElement(u"m_arrElements");
         KV3::CGPaintingElement* region = game->m_arrElements.GetItems()[i];
         region->m_nPaintIndex = i % 4;
-        region->m_pGeometry.Adopt(Square(host.renderer, kSide * (i % 10) + kSide / 2, kSide * (i / 10) + kSide / 2, true));
+        region->m_pGeometry.Adopt(PlacedPictureSquare(host.renderer, kSide, kSide * (i % 10) + kSide / 2,
+                                                      kSide * (i / 10) + kSide / 2, true));
     }
     for (int32_t i = 0; i < 4; ++i) {
         game->AddNewArrayElement(u"m_arrPaints");
         KV3::CGPaintData* paint = game->m_arrPaints.GetItems()[i];
         paint->m_nPaintIndex = i;
         paint->m_dwColor = 0xFF000000u | (0x3F3F3Fu * static_cast<uint32_t>(i + 1));
-        paint->m_pPaintNormalGeometry.Adopt(Square(host.renderer, 500.0f, kSide * i + kSide / 2, true));
+        paint->m_pPaintNormalGeometry.Adopt(
+            PlacedPictureSquare(host.renderer, kSide, 500.0f, kSide * i + kSide / 2, true));
     }
     game->Reset();
     int32_t frame = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
 #include "game/extras/CGUIWndHouse.h"
 #include "game/guide/CGStrategyGuideXML.h"
@@ -23,7 +24,6 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tools/sampleextras/SampleExtras.h"
-#include "tools/samplehud/SampleHud.h"
 
 namespace {
 
@@ -111,12 +111,7 @@ struct Scene : BenchRendererHost {
         KV3::Gui_RegisterKinds();
         KV3::GameGui_RegisterKinds();
         if (!Start(plat::gfx::Backend::Null, "picture.png", error)) return false;
-        KV3::CGUIWnd3* house = kv3tools::SampleExtras_House();
-        const std::u16string path = std::u16string(folder.path().begin(), folder.path().end()) + u"/wnd_house.wnd";
-        const bool written = kv3tools::SampleHud_WriteWindow(*house, path);
-        house->Clear();
-        house->Release();
-        if (!written) {
+        if (!BenchWriteWindow(folder, kv3tools::SampleExtras_House(), u"wnd_house.wnd")) {
             *error = "the house window cannot be written";
             return false;
         }
@@ -139,15 +134,7 @@ struct Scene : BenchRendererHost {
         return true;
     }
 
-    void Frame() {
-        manager->Update(kFrameStep);
-        renderer->ClearBackBuffer(1.0f);
-        renderer->BeginScene();
-        manager->Render();
-        manager->RenderSystemTopmost();
-        renderer->EndScene();
-        renderer->Present(false, false);
-    }
+    void Frame() { BenchGuiFrame(*manager, *renderer, kFrameStep); }
 
     Host host;
     KV3::CGUIManager3* manager = nullptr;

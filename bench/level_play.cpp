@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
@@ -70,11 +71,7 @@ struct SceneUnderBorder : BenchRendererHost {
         KV3::Gui_RegisterKinds();
         KV3::GameGui_RegisterKinds();
         if (!Start(backend, "picture.png", error)) return false;
-        KV3::CGUIWnd3* border = kv3tools::SampleHud_Border();
-        const std::u16string path = std::u16string(folder.path().begin(), folder.path().end()) + u"/wnd_border.wnd";
-        const bool written = kv3tools::SampleHud_WriteWindow(*border, path);
-        border->Clear();
-        border->Release();
+        const bool written = BenchWriteWindow(folder, kv3tools::SampleHud_Border(), u"wnd_border.wnd");
         std::string pictures;
         if (!written || !kv3tools::SampleLevel_WritePictures(folder.path(), pictures)) {
             *error = "the border window or the level's pictures cannot be written";
@@ -116,15 +113,7 @@ struct SceneUnderBorder : BenchRendererHost {
         return true;
     }
 
-    void Frame() {
-        manager->Update(kFrameStep);
-        renderer->ClearBackBuffer(1.0f);
-        renderer->BeginScene();
-        manager->Render();
-        manager->RenderSystemTopmost();
-        renderer->EndScene();
-        renderer->Present(false, false);
-    }
+    void Frame() { BenchGuiFrame(*manager, *renderer, kFrameStep); }
 
     KV3::CGUIManager3* manager = nullptr;
     KV3::CGCountedRef<KV3::CGLevel> level;

@@ -97,16 +97,7 @@ struct Scene : BenchQuadScene {
     }
 };
 
-void Frames(benchmark::State& state, plat::gfx::Backend backend) {
-    Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    scene.RunFrames(state, [&] { scene.Frame(); });
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Frames(benchmark::State& state, plat::gfx::Backend backend) { BenchSceneFrames<Scene>(state, backend); }
 
 void MovingObjectFramesGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }
 void MovingObjectFramesNull(benchmark::State& state) { Frames(state, plat::gfx::Backend::Null); }

@@ -5,14 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -20,27 +17,6 @@ constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr float kSide = 40.0f;
-
-// A textured square of side kSide about its own origin, placed at (x, y).
-KV3::CGExpSimpleGeometryR* Piece(KV3::CGERenderer* renderer, float x, float y, bool createNow) {
-    auto* mesh = new KV3::TVFG();
-    const float h = kSide / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
-    record->Release();
-    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
-    return geometry;
-}
 
 // A pipe game of `count` pieces on a grid of 32 columns (rows beyond 16
 // lie over the first ones).
@@ -52,7 +28,7 @@ KV3::CGGamePipeLevelObject* Board(KV3::CGERenderer* renderer, int32_t count, boo
     for (int32_t i = 0; i < count; ++i) {
         const float x = kSide / 2.0f + kSide * static_cast<float>(i % 32);
         const float y = kSide / 2.0f + kSide * static_cast<float>(i / 32 % 16);
-        game->m_arrPieces[i].m_pGeometry.Adopt(Piece(renderer, x, y, createNow));
+        game->m_arrPieces[i].m_pGeometry.Adopt(PlacedPictureSquare(renderer, kSide, x, y, createNow));
     }
     return game;
 }

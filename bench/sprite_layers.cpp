@@ -120,14 +120,7 @@ struct Scene : BenchRendererHost {
 };
 
 void Frames(benchmark::State& state, plat::gfx::Backend backend) {
-    Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    scene.RunFrames(state, [&] { scene.Frame(); });
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (!BenchSceneFrames<Scene>(state, backend)) return;
     state.counters["layers_per_frame"] = kAnimations * kLayersPerFrame;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/MachineSending.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventAddress.h"
 #include "scene/CGLevelFrame.h"
@@ -137,9 +138,7 @@ bool CGAppearEffectLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
     if (!(t.Version() && TransferLists(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGAppearEffectLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -147,9 +146,7 @@ bool CGAppearEffectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!(t.Version() && TransferLists(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 CGRefArray<CGEvent>* CGAppearEffectLevelObject::FindList(const char16_t* name) {

@@ -9,6 +9,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
+#include "objects/SecondStateStream.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -497,10 +498,7 @@ bool CGBalonMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
           TransferTail(t, true))) {
         return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Write(second, 1)) return false;
     return SaveIconState(state, second);
 }
 
@@ -513,10 +511,7 @@ bool CGBalonMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
           TransferTail(t, true))) {
         return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Read(second)) return false;
     if (!LoadIconState(present, state, second, renderer, sound, loadResources)) return false;
     if (loadResources && IsOpen(second)) LoadTileTexture();
     return true;

@@ -6,6 +6,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 #include "scene/LevelObjectClassIds.h"
@@ -59,9 +60,7 @@ bool CGConstructButtonLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGButtonLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
     if (!(t.Version() && t.String(m_strFramePath))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGConstructButtonLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -71,9 +70,7 @@ bool CGConstructButtonLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     CGString path;
     if (!(t.Version() && t.String(path))) return false;
     SetFramePath(path.GetText());
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 const char16_t* CGConstructButtonLevelObject::GetEditorKind(const char16_t* name) {

@@ -2,13 +2,14 @@
 #include "objects/CGContainerLevelObject.h"
 
 #include <algorithm>
-#include <string>
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ObjectGroupParts.h"
+#include "objects/ReadNestingGuard.h"
 #include "render/CGERenderer.h"
 #include "scene/CGEvent.h"
 #include "scene/CGLevelFrame.h"
@@ -28,16 +29,7 @@ constexpr uint32_t kMinChildBytes = 8;
 
 // How deep the containers being read are nested, across the recursion of
 // one read.
-int& ReadNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SNestingGuard {
-    SNestingGuard() { ++ReadNesting(); }
-    ~SNestingGuard() { --ReadNesting(); }
-    bool TooDeep() const { return ReadNesting() > CGContainerLevelObject::kMaxNesting; }
-};
+using SNestingGuard = TReadNestingGuard<CGContainerLevelObject, CGContainerLevelObject::kMaxNesting>;
 
 // The sign of the depth difference, equal within the band.
 int32_t CompareDepth(float a, float b) {
@@ -113,12 +105,8 @@ CGMatrix* CGContainerLevelObject::GetWorldMatrix(CGMatrix& out) {
 CGLevelObject* CGContainerLevelObject::FindByPath(const char16_t* path) {
     if (!path) return nullptr;
     if (CGLevelObject* self = CGLevelObject::FindByPath(path)) return self;
-    const char16_t* slash = path;
-    while (*slash && *slash != u'\\') ++slash;
-    if (!*slash) return nullptr;
-    const std::u16string head(path, slash);
-    if (Str_Compare(head.c_str(), m_strID.GetText()) != 0) return nullptr;
-    const char16_t* rest = slash + 1;
+    const char16_t* rest = GroupPath_Below(path, m_strID);
+    if (!rest) return nullptr;
     if (!*rest) {
         AddRef();
         return this;
@@ -304,28 +292,9 @@ CGLevelObject* CGContainerLevelObject::HitTestChildren(float x, float y, uint32_
 }
 
 bool CGContainerLevelObject::GetRect(CGRect& out, bool world) {
-    bool any = false;
-    CGRect result;
-    ForEachChild([&](CGLevelObject& child) {
-        CGRect r = out;
-        if (!child.GetRect(r, world)) return;
-        if (!any) {
-            result = r;
-            any = true;
-            return;
-        }
-        result.left = std::min(result.left, r.left);
-        result.top = std::min(result.top, r.top);
-        result.right = std::max(result.right, r.right);
-        result.bottom = std::max(result.bottom, r.bottom);
-    });
-    if (!any) return false;
-    if (!world) {
-        result = {result.left + m_vPos.x, result.top + m_vPos.y, result.right + m_vPos.x, result.bottom + m_vPos.y,
-                  result.z + m_vPos.z};
-    }
-    out = result;
-    return true;
+    CGroupBounds bounds(out, world);
+    ForEachChild([&](CGLevelObject& child) { bounds.Add(child); });
+    return bounds.Store(out, m_vPos);
 }
 
 CGLevelObject* CGContainerLevelObject::FindChildByName(const char16_t* name) { return FindChild(name, 0, 0); }

@@ -11,6 +11,8 @@
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "objects/ChildSlot.h"
+#include "objects/ReadNestingGuard.h"
+#include "objects/SecondStateStream.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
@@ -36,16 +38,7 @@ constexpr const char16_t* kPosNames[] = {u"None",        u"Left-Top",     u"Cent
 constexpr int32_t kPosValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr SEditChoices kEnums[] = {EditChoices(u"m_nCounterPosType", kPosNames, kPosValues)};
 
-int& ChildNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SChildNestingGuard {
-    SChildNestingGuard() { ++ChildNesting(); }
-    ~SChildNestingGuard() { --ChildNesting(); }
-    bool TooDeep() const { return ChildNesting() > kMaxChildNesting; }
-};
+using SChildNestingGuard = TReadNestingGuard<CGCounterLevelObject, kMaxChildNesting>;
 
 // One raw byte (the low byte of the total, kept beside the whole total).
 bool TransferByte(CRecordTransfer& t, uint8_t& value) {
@@ -368,10 +361,7 @@ bool CGCounterLevelObject::SaveState(CGFile* state, CGFile* second) {
           t.Int32(present))) {
         return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Write(second, kStateVersion)) return false;
     return !m_pChild || m_pChild->SaveState(state, second);
 }
 
@@ -386,10 +376,7 @@ bool CGCounterLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer*
           t.Int32(present))) {
         return false;
     }
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Read(second)) return false;
     if (present) {
         SChildNestingGuard nesting;
         if (nesting.TooDeep()) return false;

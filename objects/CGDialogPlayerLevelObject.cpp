@@ -10,6 +10,8 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ScriptedEventArrays.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevelFrame.h"
@@ -26,16 +28,6 @@ namespace {
 constexpr uint32_t kDialogPlayerOwnFlags =
     EGLevObjFlags_Visible | EGLevObjFlags_Enable | EGLevObjFlags_WantTU | EGLevObjFlags_WantUI;
 constexpr uint32_t kDoneFlags = kLevObjCompletionFlags;
-
-// An optional event array: created before reading when missing.
-bool TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
-    bool present = static_cast<bool>(events);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        if (!events) events.Adopt(new CGEventArray());
-        return events->Read(&t.File());
-    });
-}
 
 CGChanelDataEvent* NewTextEvent() {
     auto* event = new CGChanelDataEvent();
@@ -60,8 +52,8 @@ bool CGDlgString::Transfer(CRecordTransfer& t) {
     t.String(m_strMsg);
     t.String(m_strVoiceID);
     if (t.Ok() && t.From(2)) t.String(m_strVideoLOID);
-    TransferArray(t, m_pOnStartEvents);
-    TransferArray(t, m_pOnEndEvents);
+    ScriptedEvents_Transfer(t, m_pOnStartEvents);
+    ScriptedEvents_Transfer(t, m_pOnEndEvents);
     if (t.Ok() && t.From(3)) t.Int32(m_nNextStringOnClick);
     return t.Ok();
 }
@@ -96,17 +88,6 @@ CGDlgString* CGDialogPlayerLevelObject::Current() const {
     CGDlgString* line = m_arrStrings.GetAt(m_nCurString);
     if (line) line->Release();  // the array keeps it alive
     return line;
-}
-
-void CGDialogPlayerLevelObject::Run(CGEventArray* events) {
-    if (!events) return;
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(GetLogicVMRef());
-    if (!machine) return;
-    events->Execute(machine.Peek(), frame.Peek());
 }
 
 void CGDialogPlayerLevelObject::StartVideo(CGDlgString* line, bool start) {
@@ -162,7 +143,7 @@ void CGDialogPlayerLevelObject::Start() {
     m_nCurString = -1;
     OnFlagsChanged(m_nFlags & ~before, before & ~m_nFlags);
     ClearText();
-    Run(m_pOnStartEvents.Peek());
+    ScriptedEvents_Run(*this, m_pOnStartEvents.Peek());
 }
 
 bool CGDialogPlayerLevelObject::Next(bool byClick) {
@@ -180,7 +161,7 @@ bool CGDialogPlayerLevelObject::Next(bool byClick) {
     SendText(line->m_strMsg.GetText());
     if (line->m_strVoiceID.IsNotEmpty()) PlayVoice(line->m_strVoiceID.GetText());
     StartVideo(line, true);
-    Run(line->m_pOnStartEvents.Peek());
+    ScriptedEvents_Run(*this, line->m_pOnStartEvents.Peek());
     return true;
 }
 
@@ -191,7 +172,7 @@ void CGDialogPlayerLevelObject::Finish() {
     ClearText();
     m_fTimer = 0.0f;
     m_nState = kFinished;
-    Run(m_pOnEndEvents.Peek());
+    ScriptedEvents_Run(*this, m_pOnEndEvents.Peek());
     const uint32_t before = m_nFlags;
     m_nFlags |= m_nAvailableFlags & kDoneFlags;
     OnFlagsChanged(m_nFlags & ~before, 0);
@@ -223,7 +204,7 @@ bool CGDialogPlayerLevelObject::Update(int32_t frameId, float seconds) {
                                          !m_pSndPalette->IsPlaying(line->m_strVoiceID.GetText());
             if (!ended) break;
             m_fTimer = 0.0f;
-            Run(line->m_pOnEndEvents.Peek());
+            ScriptedEvents_Run(*this, line->m_pOnEndEvents.Peek());
             if (m_fMarginDelay > 0.0f) {
                 m_nState = kMargin;
                 ClearText();
@@ -351,8 +332,8 @@ bool CGDialogPlayerLevelObject::Transfer(CRecordTransfer& t, CGSndManager* sound
     t.Int32(m_nState);
     t.Rect(m_rcClick);
     t.Bool(m_blOnClickSendNext);
-    TransferArray(t, m_pOnStartEvents);
-    TransferArray(t, m_pOnEndEvents);
+    ScriptedEvents_Transfer(t, m_pOnStartEvents);
+    ScriptedEvents_Transfer(t, m_pOnEndEvents);
     if (!t.Ok()) return false;
     if (t.IsWriting()) {
         int32_t count = m_arrStrings.GetCount();
@@ -418,9 +399,7 @@ bool CGDialogPlayerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!Transfer(t, nullptr, true)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGDialogPlayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -428,9 +407,7 @@ bool CGDialogPlayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!Transfer(t, sound, true)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 const char16_t* CGDlgString::GetDisplaySuffix() {

@@ -119,7 +119,6 @@ public:
 private:
     struct Rows;
     CGDlgString* Current() const;
-    void Run(CGEventArray* events);
     void StartVideo(CGDlgString* line, bool start);
     void PlayVoice(const char16_t* id);
     bool Transfer(CRecordTransfer& t, CGSndManager* sound, bool state);

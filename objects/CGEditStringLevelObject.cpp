@@ -5,6 +5,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGCmdEvent.h"
@@ -130,9 +131,7 @@ bool CGEditStringLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && TransferOwn(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGEditStringLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -141,8 +140,7 @@ bool CGEditStringLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!(t.Version() && TransferOwn(t, true))) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (!s.Version()) return false;
+    if (!SecondState_Read(second)) return false;
     RefreshText();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/ContainerLoadRollback.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
 #include "scene/LevelObjectClassIds.h"
@@ -306,9 +307,7 @@ bool CGFishLayerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGContainerLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
     if (!(t.Version() && TransferOwn(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGFishLayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -323,8 +322,7 @@ bool CGFishLayerLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
 bool CGFishLayerLevelObject::LoadOwnState(CGFile& state, CGFile* second) {
     if (!LoadOwn(state)) return false;
     if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    if (!s.Version()) return false;
+    if (!SecondState_Read(second)) return false;
     Init();
     return true;
 }

@@ -61,9 +61,7 @@ bool CGFontLineLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGFontLineLevelObject::HitTest(float x, float y, float* z) {
-    if (!TextKind_Contains(m_rcText, m_vPos, x, y)) return false;
-    if (z) *z = m_vPos.z + m_rcText.z;
-    return true;
+    return TextKind_HitTest(m_rcText, m_vPos, x, y, z, m_vPos.z + m_rcText.z);
 }
 
 bool CGFontLineLevelObject::GetRect(CGRect& out, bool world) {

@@ -9,6 +9,7 @@
 #include "objects/ContainerLoadRollback.h"
 #include "objects/EventListRecord.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGEvent.h"
 #include "scene/CGEventAddress.h"
 #include "scene/CGLevelFrame.h"
@@ -142,9 +143,7 @@ bool CGHintLevelObject::SaveState(CGFile* state, CGFile* second) {
           TransferList(t, m_arrOnActivateEvents) && TransferList(t, m_arrOnActivateEventsCommon))) {
         return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGHintLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -162,9 +161,7 @@ bool CGHintLevelObject::LoadOwnState(CGFile& state, CGFile* second) {
           TransferList(t, m_arrOnActivateEvents) && TransferList(t, m_arrOnActivateEventsCommon))) {
         return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 CGRefArray<CGEvent>* CGHintLevelObject::FindList(const char16_t* name) {

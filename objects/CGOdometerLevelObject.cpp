@@ -10,6 +10,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/MathFunctions.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
@@ -223,14 +224,11 @@ bool CGOdometerLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGOdometerLevelObject::HitTest(float x, float y, float* z) {
-    if (!TextKind_Contains(m_rcTextArea, m_vPos, x, y)) return false;
-    if (z) *z = GetZ();
-    return true;
+    return TextKind_HitTest(m_rcTextArea, m_vPos, x, y, z, GetZ());
 }
 
 bool CGOdometerLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = TextKind_Moved(m_rcTextArea, at);
+    out = TextKind_Moved(m_rcTextArea, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 
@@ -283,9 +281,7 @@ bool CGOdometerLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && TransferOwn(t, true))) return false;
     OnLanguageChanged();
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGOdometerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -293,9 +289,7 @@ bool CGOdometerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!(t.Version() && TransferOwn(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 const SEditChoices* CGOdometerLevelObject::FindFlags(const char16_t* name) {

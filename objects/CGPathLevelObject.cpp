@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGBaseScalarFunction.h"
@@ -15,6 +14,8 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ObjectGroupParts.h"
+#include "objects/ReadNestingGuard.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
@@ -34,16 +35,7 @@ constexpr uint32_t kMinHandlerBytes = 16;
 
 // How deep the paths being read are nested, across the recursion of one
 // read.
-int& ReadNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SNestingGuard {
-    SNestingGuard() { ++ReadNesting(); }
-    ~SNestingGuard() { --ReadNesting(); }
-    bool TooDeep() const { return ReadNesting() > CGPathLevelObject::kMaxNesting; }
-};
+using SNestingGuard = TReadNestingGuard<CGPathLevelObject, CGPathLevelObject::kMaxNesting>;
 
 // A function present flag and record, read through the factory `read`; a
 // function that cannot be read fails the transfer with a log line.
@@ -287,12 +279,8 @@ CGMatrix* CGPathLevelObject::GetWorldMatrix(CGMatrix& out) {
 CGLevelObject* CGPathLevelObject::FindByPath(const char16_t* path) {
     if (!path) return nullptr;
     if (CGLevelObject* self = CGLevelObject::FindByPath(path)) return self;
-    const char16_t* slash = path;
-    while (*slash && *slash != u'\\') ++slash;
-    if (!*slash) return nullptr;
-    const std::u16string head(path, slash);
-    if (Str_Compare(head.c_str(), m_strName.GetText()) != 0) return nullptr;
-    const char16_t* rest = slash + 1;
+    const char16_t* rest = GroupPath_Below(path, m_strName);
+    if (!rest) return nullptr;
     if (!*rest) {
         AddRef();
         return this;
@@ -477,28 +465,9 @@ bool CGPathLevelObject::HitTest(float x, float y, float* z) {
 }
 
 bool CGPathLevelObject::GetRect(CGRect& out, bool world) {
-    bool any = false;
-    CGRect result;
-    ForEachObject([&](CGPathControlledObjectData&, CGLevelObject& object) {
-        CGRect r = out;
-        if (!object.GetRect(r, world)) return;
-        if (!any) {
-            result = r;
-            any = true;
-            return;
-        }
-        result.left = std::min(result.left, r.left);
-        result.top = std::min(result.top, r.top);
-        result.right = std::max(result.right, r.right);
-        result.bottom = std::max(result.bottom, r.bottom);
-    });
-    if (!any) return false;
-    if (!world) {
-        result = {result.left + m_vPos.x, result.top + m_vPos.y, result.right + m_vPos.x, result.bottom + m_vPos.y,
-                  result.z + m_vPos.z};
-    }
-    out = result;
-    return true;
+    CGroupBounds bounds(out, world);
+    ForEachObject([&](CGPathControlledObjectData&, CGLevelObject& object) { bounds.Add(object); });
+    return bounds.Store(out, m_vPos);
 }
 
 void CGPathLevelObject::OnFlagsChanged(uint32_t newlySet, uint32_t newlyCleared) {

@@ -4,6 +4,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGShowDialogEvent.h"
 #include "scene/LevelObjectClassIds.h"
@@ -71,9 +72,7 @@ bool CGSendMsgToBlackBarLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kOwnVersion);
     if (!TransferOwn(t)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGSendMsgToBlackBarLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -81,9 +80,7 @@ bool CGSendMsgToBlackBarLevelObject::LoadState(CGFile* state, CGFile* second, CG
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!TransferOwn(t)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 const CPropertyRowTable& CGSendMsgToBlackBarLevelObject::GetPropertyRows() {

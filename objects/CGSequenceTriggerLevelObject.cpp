@@ -9,10 +9,10 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "objects/ScriptedEventArrays.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
-#include "scene/CGLevelFrame.h"
-#include "scene/CGLogicVM.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 
@@ -20,16 +20,6 @@ namespace KV3 {
 namespace {
 
 constexpr uint32_t kSequenceTriggerOwnAvailable = EGLevObjFlags_Enable | kLevObjCompletionFlags;
-
-// An optional event array: created before reading when missing.
-bool TransferArray(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
-    bool present = static_cast<bool>(events);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        if (!events) events.Adopt(new CGEventArray());
-        return events->Read(&t.File());
-    });
-}
 
 bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
@@ -91,19 +81,19 @@ void CGSequenceTriggerLevelObject::ExecuteEvent(CGEvent* event) {
 void CGSequenceTriggerLevelObject::Input(int32_t value) {
     if (value <= 0 || m_nCurIndex < 0 || m_nCurIndex >= m_arrSequence.GetCount()) return;
     if (value == m_arrSequence.GetAt(m_nCurIndex)) {
-        Run(m_pOnCorrectEvents.Peek());
+        ScriptedEvents_Run(*this, m_pOnCorrectEvents.Peek());
         ++m_nCurIndex;
         CheckComplete();
         return;
     }
-    Run(m_pOnIncorrectEvents.Peek());
+    ScriptedEvents_Run(*this, m_pOnIncorrectEvents.Peek());
     m_nCurIndex = 0;
 }
 
 void CGSequenceTriggerLevelObject::CheckComplete() {
     if (m_nCurIndex < m_arrSequence.GetCount()) return;
     SetFlags(kLevObjCompletionFlags, 0);
-    Run(m_pOnCompleteEvents.Peek());
+    ScriptedEvents_Run(*this, m_pOnCompleteEvents.Peek());
 }
 
 void CGSequenceTriggerLevelObject::Skip() {
@@ -114,17 +104,6 @@ void CGSequenceTriggerLevelObject::Skip() {
 void CGSequenceTriggerLevelObject::Reset() {
     SetFlags(0, kLevObjCompletionFlags);
     m_nCurIndex = 0;
-}
-
-void CGSequenceTriggerLevelObject::Run(CGEventArray* events) {
-    if (!events) return;
-    CGCountedRef<CGLevelFrame> frame;
-    frame.Adopt(GetFrameRef());
-    if (!frame) return;
-    CGCountedRef<CGLogicVM> machine;
-    machine.Adopt(GetLogicVMRef());
-    if (!machine) return;
-    events->Execute(machine.Peek(), frame.Peek());
 }
 
 void CGSequenceTriggerLevelObject::CleanUp() {
@@ -163,9 +142,9 @@ bool CGSequenceTriggerLevelObject::Transfer(CRecordTransfer& t) {
     t.String(m_strName);
     t.Int32(m_nCurIndex);
     t.ValueList(m_arrSequence);
-    TransferArray(t, m_pOnCorrectEvents);
-    TransferArray(t, m_pOnIncorrectEvents);
-    TransferArray(t, m_pOnCompleteEvents);
+    ScriptedEvents_Transfer(t, m_pOnCorrectEvents);
+    ScriptedEvents_Transfer(t, m_pOnIncorrectEvents);
+    ScriptedEvents_Transfer(t, m_pOnCompleteEvents);
     return t.Ok();
 }
 
@@ -187,9 +166,7 @@ bool CGSequenceTriggerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && Transfer(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGSequenceTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -197,9 +174,7 @@ bool CGSequenceTriggerLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!(t.Version() && Transfer(t))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 struct CGSequenceTriggerLevelObject::Rows {

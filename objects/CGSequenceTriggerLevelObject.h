@@ -66,7 +66,6 @@ public:
 
 private:
     struct Rows;
-    void Run(CGEventArray* events);
     bool Transfer(CRecordTransfer& t);
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/EventListRecord.h"
+#include "objects/SecondStateStream.h"
 #include "render/CGERenderer.h"
 #include "render/CGERTexture.h"
 #include "render/GERTypes.h"
@@ -304,9 +305,7 @@ bool CGSkipButtonLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.SetVersion(kOwnVersion);
     int32_t one = 1;
     if (!(t.Int32(one) && TransferFields(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGSkipButtonLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -319,10 +318,7 @@ bool CGSkipButtonLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
     // Every field is in a saved state, whatever its leading word.
     t.SetVersion(kOwnVersion);
     if (!TransferFields(t, true)) return false;
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Read(second)) return false;
     if (loadResources) LoadTexture();
     return true;
 }

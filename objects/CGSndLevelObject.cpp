@@ -8,6 +8,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGSoundEvent.h"
 #include "scene/EventEditTables.h"
 #include "scene/LevelObjectClassIds.h"
@@ -146,9 +147,7 @@ bool CGSndLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!Transfer(t, true)) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGSndLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -157,10 +156,7 @@ bool CGSndLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* ren
     m_blWasPlaying = false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!Transfer(t, true)) return false;
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Read(second)) return false;
     AfterLoad(sound, m_blWasPlaying);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "objects/SecondStateStream.h"
 #include "scene/CGSoundEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
@@ -101,9 +102,7 @@ bool CGSndPaletteLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kOwnVersion);
     if (!Transfer(t, nullptr)) return false;
-    if (!second || !second->IsOpen()) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kOwnVersion);
-    return s.Version();
+    return SecondState_Write(second, kOwnVersion);
 }
 
 bool CGSndPaletteLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -111,9 +110,7 @@ bool CGSndPaletteLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!Transfer(t, sound)) return false;
-    if (!second || !second->IsOpen()) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 struct CGSndPaletteLevelObject::Rows {

@@ -6,6 +6,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "objects/ContainerLoadRollback.h"
+#include "objects/SecondStateStream.h"
 #include "render/CGERenderer.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
@@ -137,9 +138,7 @@ bool CGTabContainerLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!(t.Version() && t.String(m_strActiveTab) && t.String(m_strNormalTab) && t.String(m_strOnMouseMoveTab))) {
         return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-    return s.Version();
+    return SecondState_Write(second, 1);
 }
 
 bool CGTabContainerLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,
@@ -156,9 +155,7 @@ bool CGTabContainerLevelObject::LoadOwnState(CGFile& state, CGFile* second) {
     if (!(t.Version() && t.String(m_strActiveTab) && t.String(m_strNormalTab) && t.String(m_strOnMouseMoveTab))) {
         return false;
     }
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 struct CGTabContainerLevelObject::Rows {

@@ -8,6 +8,7 @@
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "objects/ChildSlot.h"
+#include "objects/ReadNestingGuard.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGCmdEvent.h"
@@ -22,16 +23,7 @@ constexpr uint32_t kBlockCentred = 0x3;
 // this deep.
 constexpr int32_t kMaxIconNesting = 100;
 
-int& IconNesting() {
-    thread_local int depth = 0;
-    return depth;
-}
-
-struct SIconNestingGuard {
-    SIconNestingGuard() { ++IconNesting(); }
-    ~SIconNestingGuard() { --IconNesting(); }
-    bool TooDeep() const { return IconNesting() > kMaxIconNesting; }
-};
+using SIconNestingGuard = TReadNestingGuard<CGTextBoxLevelObject, kMaxIconNesting>;
 
 }  // namespace
 

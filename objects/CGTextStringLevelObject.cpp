@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "objects/SecondStateStream.h"
 #include "objects/TextKindSupport.h"
 #include "render/CGERenderer.h"
 #include "render/CGImgFontR.h"
@@ -169,14 +170,11 @@ bool CGTextStringLevelObject::Render(CGERenderer* renderer) {
 }
 
 bool CGTextStringLevelObject::HitTest(float x, float y, float* z) {
-    if (!TextKind_Contains(m_rcText, m_vPos, x, y)) return false;
-    if (z) *z = GetZ();
-    return true;
+    return TextKind_HitTest(m_rcText, m_vPos, x, y, z, GetZ());
 }
 
 bool CGTextStringLevelObject::GetRect(CGRect& out, bool world) {
-    const CGVector3 at = world ? GetWorldPosition() : m_vPos;
-    out = TextKind_Moved(m_rcText, at);
+    out = TextKind_Moved(m_rcText, world ? GetWorldPosition() : m_vPos);
     return true;
 }
 
@@ -215,9 +213,7 @@ bool CGTextStringLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     if (!(t.Version() && TransferOwn(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Writer(*second, kStateVersion);
-    return s.Version();
+    return SecondState_Write(second, kStateVersion);
 }
 
 bool CGTextStringLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -225,9 +221,7 @@ bool CGTextStringLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     if (!(t.Version() && TransferOwn(t, true))) return false;
-    if (!IsOpen(second)) return true;
-    CRecordTransfer s = CRecordTransfer::Reader(*second);
-    return s.Version();
+    return SecondState_Read(second);
 }
 
 const SEditChoices* CGTextStringLevelObject::FindFlags(const char16_t* name) {

@@ -5,6 +5,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
+#include "objects/SecondStateStream.h"
 #include "render/CGERenderer.h"
 #include "scene/LevelObjectClassIds.h"
 
@@ -108,10 +109,7 @@ bool CGTxtMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present))) return false;
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Writer(*second, 1);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Write(second, 1)) return false;
     return SaveIconState(state, second);
 }
 
@@ -121,10 +119,7 @@ bool CGTxtMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present))) return false;
-    if (IsOpen(second)) {
-        CRecordTransfer s = CRecordTransfer::Reader(*second);
-        if (!s.Version()) return false;
-    }
+    if (!SecondState_Read(second)) return false;
     return LoadIconState(present, state, second, renderer, sound, loadResources);
 }
 

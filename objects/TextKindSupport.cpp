@@ -80,9 +80,11 @@ void TextKind_BeginDraw(CGERenderer* renderer, const CGMatrix& place) {
     renderer->SetZEnable(false);
 }
 
-bool TextKind_Contains(const CGRect& rect, const CGVector3& pos, float x, float y) {
+bool TextKind_HitTest(const CGRect& rect, const CGVector3& pos, float x, float y, float* z, float depth) {
     if (x < rect.left + pos.x || x > rect.right + pos.x) return false;
-    return !(y < rect.top + pos.y || y > rect.bottom + pos.y);
+    if (y < rect.top + pos.y || y > rect.bottom + pos.y) return false;
+    if (z) *z = depth;
+    return true;
 }
 
 CGRect TextKind_Moved(const CGRect& rect, const CGVector3& at) {

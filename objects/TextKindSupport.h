@@ -49,8 +49,9 @@ CGMatrix TextKind_Placement(CGLevelObject& object, const CGVector3& pos);
 // Pushes the world matrix and multiplies it by `place`, applies the
 // transforms and turns depth tests off; the caller pops the matrix.
 void TextKind_BeginDraw(CGERenderer* renderer, const CGMatrix& place);
-// Whether the point lies in the text rectangle moved by `pos`, edges in.
-bool TextKind_Contains(const CGRect& rect, const CGVector3& pos, float x, float y);
+// Whether the point lies in the text rectangle moved by `pos`, edges in;
+// a hit gives `depth` as its z (when asked for).
+bool TextKind_HitTest(const CGRect& rect, const CGVector3& pos, float x, float y, float* z, float depth);
 // The text rectangle moved by `at` (z too).
 CGRect TextKind_Moved(const CGRect& rect, const CGVector3& at);
 

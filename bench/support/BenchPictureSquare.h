@@ -11,8 +11,9 @@
 #include "render/TVFG.h"
 
 // A square of side `side` about its own origin, textured with the host's
-// "picture.png", made for `renderer`; the caller owns the reference.
-inline KV3::CGExpSimpleGeometryR* PictureSquare(KV3::CGERenderer* renderer, float side) {
+// "picture.png", made for `renderer` (its resources made now or on first
+// use); the caller owns the reference.
+inline KV3::CGExpSimpleGeometryR* PictureSquare(KV3::CGERenderer* renderer, float side, bool createNow = true) {
     auto* mesh = new KV3::TVFG();
     const float h = side / 2.0f;
     const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
@@ -27,8 +28,16 @@ inline KV3::CGExpSimpleGeometryR* PictureSquare(KV3::CGERenderer* renderer, floa
     auto* record = new KV3::CGExpSimpleGeometry();
     record->SetMesh(mesh);
     mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
     record->Release();
+    return geometry;
+}
+
+// That square placed at (x, y) by its world matrix.
+inline KV3::CGExpSimpleGeometryR* PlacedPictureSquare(KV3::CGERenderer* renderer, float side, float x, float y,
+                                                      bool createNow) {
+    KV3::CGExpSimpleGeometryR* geometry = PictureSquare(renderer, side, createNow);
+    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
     return geometry;
 }
 

@@ -11,27 +11,10 @@
 #include "minigames/tilegrids/CGGameMoveBlocksLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
-
-// A square of side 16 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-8, -8, 0, 0xFFFFFFFFu, 0, 0}, b{8, -8, 0, 0xFFFFFFFFu, 1, 0}, c{8, 8, 0, 0xFFFFFFFFu, 1, 1},
-        d{-8, 8, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
-}
 
 // Moving blocks, 3 x 4 at (0, 0) with tiles of 20, one push from solved.
 CGLevelObject* MoveBlocks(CGExpSimpleGeometryR* square) {
@@ -105,7 +88,7 @@ CGLevelObject* Twistrix(CGExpSimpleGeometryR* square) {
 void WriteArrowPuzzleSeeds(Seeds& seeds) {
     TileGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 8.0f);
     AddGameSeeds(seeds, MoveBlocks(square));
     AddGameSeeds(seeds, DigitalJump(square));
     AddGameSeeds(seeds, DarkMaze(square));

@@ -16,9 +16,7 @@
 #include "minigames/placement/CGGameTripletsExtLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 
@@ -61,26 +59,7 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
 
 bool ReadGames(const uint8_t* data, size_t size) {
     Placement_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsBoardGame, &Play);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 30 about its own origin.
-CGExpSimpleGeometryR* BoardGameNewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsBoardGame, &Play);
 }
 
 CGLevelObject* Sudoku() {
@@ -106,8 +85,8 @@ CGLevelObject* TokenRow(CGERenderer* renderer) {
     for (int32_t k = 0; k < 3; ++k) {
         game->AddNewArrayElement(u"m_arrTiles");
         CGGameTripletsExtLevelObject::CGTripletsElement* tile = game->m_arrTiles.GetItems()[k];
-        tile->m_pGeometry.Adopt(BoardGameNewSquare(renderer));
-        if (k == 0) tile->m_pOverGeometry.Adopt(BoardGameNewSquare(renderer));
+        tile->m_pGeometry.Adopt(NewSquareGeometry(renderer, 15.0f));
+        if (k == 0) tile->m_pOverGeometry.Adopt(NewSquareGeometry(renderer, 15.0f));
         tile->m_nTrueIndex = k;
         tile->m_nStartIndex = starts[k];
     }
@@ -144,7 +123,7 @@ CGLevelObject* Mouse(CGERenderer* renderer) {
     for (int32_t i : {0, 1, 2, 3, 4, 7, 12, 13}) game->m_arrCells[i].open = 1;
     game->m_nStartCheeseCol = 3;
     game->m_nFinishCol = 4;
-    game->m_pCheeseGeometry.Adopt(BoardGameNewSquare(renderer));
+    game->m_pCheeseGeometry.Adopt(NewSquareGeometry(renderer, 15.0f));
     auto* marker = new CGCmdStringEvent();
     marker->m_strCmdID.Assign(u"lost");
     game->m_pOnLoseEvents->Add(marker);

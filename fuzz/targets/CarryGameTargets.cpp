@@ -16,9 +16,7 @@
 #include "minigames/placement/CGLogicPuzzleLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -70,22 +68,6 @@ bool CarryGameReadGames(const uint8_t* data, size_t size) {
     return read;
 }
 
-// A square of side 30 about (x, y) of the game.
-CGExpSimpleGeometryR* CarryGameNewSquare(CGERenderer* renderer, float x, float y) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
-    return geometry;
-}
-
 template <class Game>
 void GiveEffect(Game& game) {
     game.m_Effects.m_pTemplate.Adopt(new CGeneralParticleSystem(nullptr));
@@ -97,7 +79,7 @@ CGLevelObject* LogicPuzzle(CGERenderer* renderer) {
     for (int32_t i = 0; i < 3; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         CGLogicPuzzleElement* piece = game->m_arrPuzzle.GetItems()[i];
-        if (i < 2) piece->m_pGeometry.Adopt(CarryGameNewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        if (i < 2) piece->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
         piece->m_vDefaultPos = {0.0f, 60.0f, 0.0f};
     }
     game->Reset();
@@ -114,7 +96,7 @@ CGLevelObject* Construct(CGERenderer* renderer) {
         const float x = 15.0f + 30.0f * static_cast<float>(i);
         using Part = CGGameConstructLevelObject::CGConstructElement;
         for (int32_t which : {Part::kSource, Part::kCollision, Part::kSlot}) {
-            part->m_arrPictures[which].Adopt(CarryGameNewSquare(renderer, x, which == Part::kSlot ? 75.0f : 15.0f));
+            part->m_arrPictures[which].Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, which == Part::kSlot ? 75.0f : 15.0f));
         }
     }
     game->m_rcGame = {0.0f, 0.0f, 300.0f, 300.0f, 0.0f};
@@ -131,9 +113,9 @@ CGLevelObject* Painting(CGERenderer* renderer) {
         CGPaintingElement* region = game->m_arrElements.GetItems()[i];
         CGPaintData* paint = game->m_arrPaints.GetItems()[i];
         region->m_nPaintIndex = i;
-        region->m_pGeometry.Adopt(CarryGameNewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        region->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
         paint->m_nPaintIndex = i;
-        paint->m_pPaintNormalGeometry.Adopt(CarryGameNewSquare(renderer, 15.0f + 30.0f * static_cast<float>(i), 45.0f));
+        paint->m_pPaintNormalGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 45.0f));
         paint->m_strCursorFilename.Assign(u"brush.png");
     }
     game->Reset();
@@ -148,13 +130,13 @@ CGLevelObject* Numbers(CGERenderer* renderer) {
     game->m_chStartSymbol = u'1';
     game->m_chEndSymbol = u'6';
     game->m_dwNumShuffleIterations = 5;
-    game->m_pTileGeometry.Adopt(CarryGameNewSquare(renderer, 0.0f, 0.0f));
+    game->m_pTileGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 0.0f, 0.0f));
     for (int32_t i = 0; i < 7; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         game->m_arrPuzzle.GetItems()[i]->m_vDefaultPos = {150.0f, 30.0f * static_cast<float>(i), 0.0f};
     }
     game->AddNewArrayElement(u"m_arrEnvGeometry");
-    game->m_arrEnvGeometry.GetItems()[0]->m_pGeometry.Adopt(CarryGameNewSquare(renderer, 45.0f, 30.0f));
+    game->m_arrEnvGeometry.GetItems()[0]->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 45.0f, 30.0f));
     game->Reset();
     return game;
 }

@@ -15,9 +15,7 @@
 #include "minigames/cellgrids/CGXInvertPuzzleLevelObject.h"
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -45,26 +43,7 @@ bool HoldsCellGridGame(CGFile* file) {
 
 bool CellGridGameReadGames(const uint8_t* data, size_t size) {
     CellGrids_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsCellGridGame, &CellGridGamePlay);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 30 about its origin.
-CGExpSimpleGeometryR* CellGridGameNewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsCellGridGame, &CellGridGamePlay);
 }
 
 // Adds `count` entries to an array property, the first holding a square.
@@ -73,7 +52,7 @@ void AddEntries(CGLevelObject& game, const char16_t* array, int32_t count, CGERe
     CEditParamValue element;
     if (!game.GetArrayElement(array, 0, element)) return;
     CEditParams* entry = element.GetObjectRef();
-    CGExpSimpleGeometryR* square = CellGridGameNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     CEditParamValue value;
     value.SetObjectRef(square);
     entry->SetProperty(u"m_pGeometry", value);

@@ -18,9 +18,7 @@
 #include "minigames/tilegrids/CGGameTripleRectRotateLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -66,11 +64,7 @@ void ClickGridPlay(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
 
 bool ReadClickGrids(const uint8_t* data, size_t size) {
     RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsClickGrid, &ClickGridPlay);
-    renderer->Release();
-    return read;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsClickGrid, &ClickGridPlay);
 }
 
 // The matrix of 3 x 4 whose solution is its diagonal, one cell filled.
@@ -85,25 +79,10 @@ CGLevelObject* MatrixSeed() {
     return matrix;
 }
 
-// A square of side 20 about its origin.
-CGExpSimpleGeometryR* ClickGridNewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-10, -10, 0, 0xFFFFFFFFu, 0, 0}, b{10, -10, 0, 0xFFFFFFFFu, 1, 0},
-        c{10, 10, 0, 0xFFFFFFFFu, 1, 1}, d{-10, 10, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
-}
-
 // The stitch grid of 3 x 3 with a diagonal pattern, solved when `solved`.
 CGLevelObject* NeedleworkSeed(CGERenderer* renderer, bool solved) {
     auto* grid = static_cast<CGGameNeedleworkLevelObject*>(CGLevelObject::CreateByClassID(10029));
-    CGExpSimpleGeometryR* square = ClickGridNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 10.0f);
     grid->m_Geometry[CGGameNeedleworkLevelObject::kNormal].Assign(square);
     grid->m_Geometry[CGGameNeedleworkLevelObject::kXNormal].Assign(square);
     square->Release();
@@ -122,7 +101,7 @@ CGLevelObject* BlockRotationSeed(CGERenderer* renderer) {
     grid->m_vTileSize = {20.0f, 20.0f};
     grid->SetRows(4);
     grid->SetColumns(5);
-    CGExpSimpleGeometryR* square = ClickGridNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 10.0f);
     grid->m_pGeomCursor.Assign(square);
     for (int32_t t = 0; t < 3; ++t) grid->m_arrTileTypes.Add(square);
     square->Release();
@@ -141,7 +120,7 @@ CGLevelObject* FillSeed(CGERenderer* renderer) {
     grid->SetColumns(4);
     grid->Cell(1, 2)->m_nState = CGGameFillRectLevelObject::kObstacle;
     grid->SaveInitial();
-    CGExpSimpleGeometryR* square = ClickGridNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 10.0f);
     for (auto& look : grid->m_Geometry) look.Assign(square);
     square->Release();
     grid->m_arrStroke = {{0, 0}, {0, 3}};
@@ -153,7 +132,7 @@ CGLevelObject* FillSeed(CGERenderer* renderer) {
 // The sudoku with a rune, a marker, given cells and markers in a cell.
 CGLevelObject* SudokuSeed(CGERenderer* renderer) {
     auto* sudoku = static_cast<CGGameSudokuLevelObject*>(CGLevelObject::CreateByClassID(10014));
-    CGExpSimpleGeometryR* square = ClickGridNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 10.0f);
     sudoku->m_arrRunes.Add(square);
     sudoku->m_arrMarkers.Add(square);
     sudoku->m_Geometry[CGGameSudokuLevelObject::kCellStatic].Assign(square);
@@ -168,7 +147,7 @@ CGLevelObject* SudokuSeed(CGERenderer* renderer) {
 // slide made, solved when `solved`.
 CGLevelObject* FillHexSeed(CGERenderer* renderer, bool solved) {
     auto* hex = static_cast<CGGameFillHEXLevelObject*>(CGLevelObject::CreateByClassID(10028));
-    CGExpSimpleGeometryR* square = ClickGridNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 10.0f);
     for (auto& look : hex->m_Geometry) look.Assign(square);
     square->Release();
     hex->SetRowCount(3);

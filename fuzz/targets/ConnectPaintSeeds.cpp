@@ -9,9 +9,7 @@
 #include "effects/particles/CParticleSystem.h"
 #include "minigames/freeform/CGGameElectricJointLevelObject.h"
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLogicEvent.h"
 
@@ -20,28 +18,13 @@ namespace {
 
 constexpr int32_t kConnectPaintKinds[] = {CGGameElectricJointLevelObject::kKind, CGGamePointPaintLevelObject::kKind};
 
-// A square of side 20 about its origin.
-CGExpSimpleGeometryR* NewLook(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-10, -10, 0, 0xFFFFFFFFu, 0, 0}, b{10, -10, 0, 0xFFFFFFFFu, 1, 0},
-        c{10, 10, 0, 0xFFFFFFFFu, 1, 1}, d{-10, 10, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
-}
-
 CGLevelObject* JointsSeed(CGERenderer* renderer, int32_t density) {
     using Joints = CGGameElectricJointLevelObject;
     auto* joints = static_cast<Joints*>(CGLevelObject::CreateByClassID(Joints::kKind));
     joints->m_vPos = {60.0f, 30.0f, 0.5f};
     joints->m_blUseSeparation = true;
     joints->m_nEdgePointsPer100px = density;
-    CGExpSimpleGeometryR* look = NewLook(renderer);
+    CGExpSimpleGeometryR* look = NewSquareGeometry(renderer, 10.0f);
     for (auto& type : joints->m_pStatic) type->SetGeometry(Joints::kNormal, look);
     joints->m_pStatic[1]->SetGeometry(Joints::kOver, look);
     look->Release();

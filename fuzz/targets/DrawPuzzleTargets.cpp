@@ -17,9 +17,7 @@
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGCmdEvent.h"
 
 namespace KV3::fuzz {
@@ -64,26 +62,7 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
 
 bool ReadDrawPuzzles(const uint8_t* data, size_t size) {
     FreeForm_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsDrawPuzzle, &Play);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 8 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-4, -4, 0, 0xFFFFFFFFu, 0, 0}, b{4, -4, 0, 0xFFFFFFFFu, 1, 0}, c{4, 4, 0, 0xFFFFFFFFu, 1, 1},
-        d{-4, 4, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsDrawPuzzle, &Play);
 }
 
 // The eye over a moved rectangle with a pupil and a centre offset.
@@ -93,7 +72,7 @@ CGLevelObject* EyeSeed(CGERenderer* renderer) {
     eye->m_rcGame = {0.0f, 0.0f, 200.0f, 100.0f, 0.0f};
     eye->m_v2EyeCenterPos = {10.0f, -5.0f};
     eye->m_fEyeRadius = 20.0f;
-    CGExpSimpleGeometryR* pupil = NewSquare(renderer);
+    CGExpSimpleGeometryR* pupil = NewSquareGeometry(renderer, 4.0f);
     eye->SetEyeGeometry(pupil);
     pupil->Release();
     return eye;
@@ -107,7 +86,7 @@ CGLevelObject* CashMachineSeed(CGERenderer* renderer) {
     cash->m_rcGame = {0.0f, 0.0f, 800.0f, 600.0f, 0.0f};
     cash->m_nElementsCount = 6;
     cash->m_nSortingMode = CGGameCashMachineLevelObject::kSortByThree;
-    CGExpSimpleGeometryR* look = NewSquare(renderer);
+    CGExpSimpleGeometryR* look = NewSquareGeometry(renderer, 4.0f);
     for (int32_t e = 0; e < 2; ++e) {
         CGGameCashMachineElement* entry = CGGameCashMachineElement::Make();
         entry->m_vPos = {60.0f + 60.0f * static_cast<float>(e), 40.0f, 0.0f};
@@ -142,7 +121,7 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     // The glow-worm feeding sequence.
     AddGlowWormSeeds(seeds, renderer);
     // The constellation.
-    CGExpSimpleGeometryR* star = NewSquare(renderer);
+    CGExpSimpleGeometryR* star = NewSquareGeometry(renderer, 4.0f);
     AddGameSeeds(seeds, ConstellationSeed(star));
     star->Release();
     AddGameSeeds(seeds, CashMachineSeed(renderer));

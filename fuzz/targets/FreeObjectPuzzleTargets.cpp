@@ -20,9 +20,7 @@
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -60,33 +58,14 @@ bool HoldsFreeObjectPuzzle(CGFile* file) {
 
 bool ReadFreeObjectPuzzles(const uint8_t* data, size_t size) {
     TileGrids_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsFreeObjectPuzzle, &FreeObjectPuzzlePlay);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 40 about its origin.
-CGExpSimpleGeometryR* FreeObjectPuzzleNewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-20, -20, 0, 0xFFFFFFFFu, 0, 0}, b{20, -20, 0, 0xFFFFFFFFu, 1, 0},
-        c{20, 20, 0, 0xFFFFFFFFu, 1, 1}, d{-20, 20, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsFreeObjectPuzzle, &FreeObjectPuzzlePlay);
 }
 
 // Three bottles 60 apart, the middle one full, one pour away from solved.
 CGLevelObject* Pour(CGERenderer* renderer) {
     auto* pour =
         static_cast<CGGamePourLevelObject*>(CGLevelObject::CreateByClassID(CGGamePourLevelObject::kKind));
-    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 20.0f);
     const float volumes[] = {0.0f, 3.0f, 0.0f};
     for (int32_t i = 0; i < 3; ++i) {
         pour->AddNewArrayElement(u"m_arrBottles");
@@ -104,7 +83,7 @@ CGLevelObject* Pour(CGERenderer* renderer) {
 CGLevelObject* Towers(CGERenderer* renderer) {
     auto* towers = static_cast<CGGameHanoiTowerLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameHanoiTowerLevelObject::kKind));
-    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 20.0f);
     for (int32_t i = 0; i < 3; ++i) {
         towers->AddNewArrayElement(u"m_arrTowerStart");
         CGGameHanoiTowerLevelObject::CRing& ring = *towers->m_arrTowers[0].GetItems()[i];
@@ -122,7 +101,7 @@ CGLevelObject* Towers(CGERenderer* renderer) {
 CGLevelObject* Cleaning(CGERenderer* renderer) {
     auto* cleaning = static_cast<CGGameVectorCleaningLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameVectorCleaningLevelObject::kKind));
-    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 20.0f);
     cleaning->m_pGeom.Assign(square);
     square->Release();
     cleaning->Init();
@@ -135,7 +114,7 @@ CGLevelObject* Cleaning(CGERenderer* renderer) {
 CGLevelObject* RaysAndMirrors(CGERenderer* renderer) {
     auto* rays =
         static_cast<CGGameRaysLevelObject*>(CGLevelObject::CreateByClassID(CGGameRaysLevelObject::kKind));
-    CGExpSimpleGeometryR* square = FreeObjectPuzzleNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 20.0f);
     const int32_t types[] = {CGRaysBallType::kMainSource, CGRaysBallType::kMirror, CGRaysBallType::kStonable,
                              CGRaysBallType::kStone};
     for (int32_t i = 0; i < 4; ++i) {

@@ -7,7 +7,6 @@
 #include "fuzz/targets/MiniGameInputs.h"
 #include "minigames/freeform/CGGameGlowWormLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "scene/CGEventArray.h"
@@ -24,12 +23,7 @@ CGExpSimpleGeometryR* NewTriangle(CGERenderer* renderer) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{-4, -4, 0, 0xFFFFFFFFu, 0, 0}, b{4, -4, 0, 0xFFFFFFFFu, 1, 0}, c{0, 4, 0, 0xFFFFFFFFu, 0, 1};
     mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return GeometryOfMesh(renderer, mesh);
 }
 
 // An animation of one frame showing the triangle.

@@ -14,9 +14,7 @@
 #include "minigames/cellgrids/CGGameNumberPipesLevelObject.h"
 #include "minigames/cellgrids/CellGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -45,26 +43,7 @@ bool HoldsLoopGame(CGFile* file) {
 
 bool ReadGames(const uint8_t* data, size_t size) {
     CellGrids_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsLoopGame, &LoopGamePlay);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 30 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsLoopGame, &LoopGamePlay);
 }
 
 // A 3 x 3 number-pipes board of twos with two pieces and a laid segment.
@@ -75,7 +54,7 @@ CGLevelObject* PipesGame(CGERenderer* renderer) {
     game->m_dwNumRows = 3;
     for (int32_t i = 0; i < 9; ++i) game->AddNewArrayElement(u"m_arrPuzzle");
     for (CGGameNumberPipesElement* cell : game->m_arrPuzzle) cell->m_nCellMetric = 2;
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     for (int32_t i = 0; i < 2; ++i) {
         game->AddNewArrayElement(u"m_arrPipesGeometry");
         game->m_arrPipesGeometry.GetItems()[i]->m_pGeometry.Assign(square);
@@ -102,7 +81,7 @@ CGLevelObject* GraphGame(CGERenderer* renderer) {
         node->m_vPos = {xs[i], ys[i]};
         node->m_arrNeighbours = links[static_cast<size_t>(i)];
     }
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     game->m_pGeomVertNormal.Assign(square);
     game->m_pGeomMouse.Assign(square);
     square->Release();
@@ -125,7 +104,7 @@ CGLevelObject* LinesGame(CGERenderer* renderer) {
         node->m_nLink[3] = i < 6 ? i + 3 : -1;
     }
     game->BuildEdges();
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     for (auto& button : game->m_pButtons) button->SetStateGeometry(CGButton::kNormal, square);
     for (int32_t i = 0; i < 2; ++i) {
         game->AddNewArrayElement(u"m_arrControls");

@@ -16,7 +16,6 @@
 #include "minigames/tiles/CGLightsTriggerLevelObject.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
@@ -101,11 +100,7 @@ CGExpSimpleGeometryR* MechanismGameNewSquare(CGERenderer* renderer, float x, flo
     mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
     mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
     mesh->SetMaterial(material);
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
+    CGExpSimpleGeometryR* geometry = GeometryOfMesh(renderer, mesh);
     material->Release();
     return geometry;
 }

@@ -7,6 +7,9 @@
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
 #include "scene/CGLevelObject.h"
 
 namespace KV3::fuzz {
@@ -66,6 +69,30 @@ void AddGameSeeds(Seeds& seeds, CGLevelObject* game) {
     seeds.push_back(WithChoice(kGameBothStreams, BothStreams(game)));
     game->CleanUp();
     game->Release();
+}
+
+CGExpSimpleGeometryR* GeometryOfMesh(CGERenderer* renderer, TVFG* mesh) {
+    auto* record = new CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    record->Release();
+    mesh->Release();
+    return geometry;
+}
+
+CGExpSimpleGeometryR* NewSquareGeometry(CGERenderer* renderer, float half) {
+    auto* mesh = new TVFG();
+    const CVertexCT1 a{-half, -half, 0, 0xFFFFFFFFu, 0, 0}, b{half, -half, 0, 0xFFFFFFFFu, 1, 0},
+        c{half, half, 0, 0xFFFFFFFFu, 1, 1}, d{-half, half, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
+    return GeometryOfMesh(renderer, mesh);
+}
+
+CGExpSimpleGeometryR* NewPlacedSquareGeometry(CGERenderer* renderer, float half, float x, float y) {
+    CGExpSimpleGeometryR* geometry = NewSquareGeometry(renderer, half);
+    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
+    return geometry;
 }
 
 }  // namespace KV3::fuzz

@@ -1,15 +1,17 @@
 #pragma once
 // What the mini-game fuzz targets share: reading a game from the input in
-// one of its forms, saving it again, and the seeds of a game.
+// one of its forms, saving it again, the seeds of a game and square pictures.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/FuzzTarget.h"
-
+#include "fuzz/targets/Targets.h"
+#include "render/CGERenderer.h"
 #include "scene/CGLevelObject.h"
 
 namespace KV3 {
-class CGERenderer;
+class CGExpSimpleGeometryR;
+class TVFG;
 class CGFile;
 }  // namespace KV3
 
@@ -45,6 +47,27 @@ bool ReadSaveAndPlay(const uint8_t* data, size_t size, uint32_t choice, CGERende
     object->Release();
     return true;
 }
+
+// ReadSaveAndPlay on a renderer of its own (without a device), in the form
+// the input's choice byte names.
+template <class Game>
+bool ReadSaveAndPlayOnRenderer(const uint8_t* data, size_t size, bool (*holds)(CGFile*),
+                               void (*play)(Game&, CGERenderer*)) {
+    const uint32_t choice = TakeChoice(data, size, kGameForms);
+    auto* renderer = new CGERenderer();
+    const bool read = ReadSaveAndPlay(data, size, choice, renderer, holds, play);
+    renderer->Release();
+    return read;
+}
+
+// The mesh made drawable for the renderer (its resources made on first
+// use), taking over the mesh's reference; with a reference.
+CGExpSimpleGeometryR* GeometryOfMesh(CGERenderer* renderer, TVFG* mesh);
+// A white square of side 2 x `half` about its origin, its texture over the
+// whole, made drawable for the renderer; with a reference.
+CGExpSimpleGeometryR* NewSquareGeometry(CGERenderer* renderer, float half);
+// That square placed at (x, y) by its world matrix.
+CGExpSimpleGeometryR* NewPlacedSquareGeometry(CGERenderer* renderer, float half, float x, float y);
 
 // Both streams of a saved state behind the first stream's length.
 Bytes BothStreams(CGLevelObject* game);

@@ -2,8 +2,6 @@
 // read through the factory.
 #include <cstdint>
 
-#include "foundation/CGMemFile.h"
-#include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
@@ -22,9 +20,7 @@ namespace {
 // What was read is written out, copied, counted, hit and cleaned, so every
 // field loaded is used.
 void UseObject(CGLevelObject* object) {
-    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
-    object->Save(&out);
-    object->SaveState(&out, nullptr);
+    WriteObjectOut(object);
     object->Update(1, 0.25f);
     auto* counter = new CGCounterEvent();
     counter->m_nValue = 0x7FFFFFFF;
@@ -34,13 +30,8 @@ void UseObject(CGLevelObject* object) {
     input->m_strCmdID.Assign(u"3");
     object->ExecuteEvent(input);
     input->Release();
-    object->HitTest(1.0f, 2.0f, nullptr);
-    CGRect rect;
-    object->GetRect(rect, false);
-    if (CGLevelObject* duplicate = object->Duplicate()) {
-        duplicate->CleanUp();
-        duplicate->Release();
-    }
+    HitAndBound(object);
+    DuplicateAndDrop(object);
 }
 
 bool ReadNumberObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseObject); }
@@ -109,10 +100,7 @@ CGLevelObject* Spinning() {
 }
 
 void WriteNumberObjectSeeds(Seeds& seeds) {
-    CGLevelObject* objects[] = {EmptyLoop(), Counted(), Lock(), Answer(), Badge(), Spinning()};
-    for (CGLevelObject* object : objects) {
-        AddObjectSeedsAndRelease(seeds, object);
-    }
+    AddObjectSeedsAndRelease(seeds, {EmptyLoop(), Counted(), Lock(), Answer(), Badge(), Spinning()});
 }
 
 }  // namespace

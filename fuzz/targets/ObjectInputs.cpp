@@ -1,5 +1,7 @@
 #include "fuzz/targets/ObjectInputs.h"
 
+#include "foundation/CGMemFile.h"
+#include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
@@ -18,6 +20,25 @@ bool ReadObjectInput(const uint8_t* data, size_t size, void (*use)(CGLevelObject
     return true;
 }
 
+void WriteObjectOut(CGLevelObject* object) {
+    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
+    object->Save(&out);
+    object->SaveState(&out, nullptr);
+}
+
+void HitAndBound(CGLevelObject* object) {
+    object->HitTest(1.0f, 2.0f, nullptr);
+    CGRect rect;
+    object->GetRect(rect, false);
+}
+
+void DuplicateAndDrop(CGLevelObject* object) {
+    CGLevelObject* duplicate = object->Duplicate();
+    if (!duplicate) return;
+    duplicate->CleanUp();
+    duplicate->Release();
+}
+
 void AddObjectSeeds(Seeds& seeds, CGLevelObject* object) {
     for (bool scrambled : {false, true}) {
         seeds.push_back(WithChoice(kObjectRecord, WrittenBytes([object](CGFile& f) { object->Save(&f); }, scrambled)));
@@ -30,6 +51,10 @@ void AddObjectSeedsAndRelease(Seeds& seeds, CGLevelObject* object) {
     AddObjectSeeds(seeds, object);
     object->CleanUp();
     object->Release();
+}
+
+void AddObjectSeedsAndRelease(Seeds& seeds, std::initializer_list<CGLevelObject*> objects) {
+    for (CGLevelObject* object : objects) AddObjectSeedsAndRelease(seeds, object);
 }
 
 }  // namespace KV3::fuzz

@@ -14,9 +14,7 @@
 #include "minigames/placement/CGGamePipeLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -71,27 +69,11 @@ bool ReadGames(const uint8_t* data, size_t size) {
     return read;
 }
 
-// A square of side 30 about (x, y) of the game.
-CGExpSimpleGeometryR* NewPiece(CGERenderer* renderer, float x, float y) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
-    return geometry;
-}
-
 CGLevelObject* PipeGame(CGERenderer* renderer) {
     auto* game = new CGGamePipeLevelObject();
     for (float x : {15.0f, 45.0f, 75.0f}) {
         CGGamePipeLevelObject::CPipePiece piece;
-        piece.m_pGeometry.Adopt(NewPiece(renderer, x, 15.0f));
+        piece.m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, 15.0f));
         game->m_arrPieces.push_back(piece);
     }
     game->m_strSndFilename.Assign(u"turn.ogg");
@@ -105,7 +87,7 @@ CGLevelObject* PipeExtGame(CGERenderer* renderer) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         CGGamePipeExtLevelObject::CGPipeElement* piece = game->m_arrPuzzle.GetItems()[i];
         piece->m_blSymmetry = i == 1;
-        if (i < 2) piece->m_pGeometry.Adopt(NewPiece(renderer, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        if (i < 2) piece->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
     }
     game->Reset();
     return game;
@@ -121,7 +103,7 @@ void WriteGameSeeds(Seeds& seeds) {
     CGRefArray<CGEnvGeometry> list;
     for (bool drawn : {true, false}) {
         CGEnvGeometry* entry = EnvGeometry_Make();
-        if (drawn) entry->m_pGeometry.Adopt(NewPiece(renderer, 5.0f, 5.0f));
+        if (drawn) entry->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 5.0f, 5.0f));
         entry->m_vPos = {3.0f, 4.0f, 0.5f};
         list.Add(entry);
         entry->Release();

@@ -14,9 +14,7 @@
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -100,25 +98,11 @@ bool ReadPuzzles(const uint8_t* data, size_t size) {
 }
 
 // A hexagon-free square of side 30 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
-}
-
 // The ball puzzle of N = 5 with a hole and two colours, one turn away from solved.
 CGLevelObject* Balls(CGERenderer* renderer) {
     auto* balls = static_cast<CGGameRottaBallsLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameRottaBallsLevelObject::kKind));
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     balls->m_pHoleGeometry.Assign(square);
     for (int32_t c = 0; c < 2; ++c) {
         balls->AddNewArrayElement(u"m_arrBallPalette");
@@ -139,7 +123,7 @@ void WritePuzzleSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, Balls(renderer));
     auto* button = new CGButton();
     button->m_vPos = {10.0f, 20.0f, 0.5f};
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     button->SetStateGeometry(CGButton::kNormal, square);
     button->SetStateGeometry(CGButton::kDisable, square);
     square->Release();

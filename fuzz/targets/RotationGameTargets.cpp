@@ -16,9 +16,7 @@
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGButtonLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLogicEvent.h"
@@ -59,27 +57,7 @@ void RotationGamePlay(CGLevelObject& game, CGERenderer* renderer) {
 
 bool RotationGameReadGames(const uint8_t* data, size_t size) {
     Placement_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationGame, &RotationGamePlay);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 2 x half about its origin, placed at (x, y).
-CGExpSimpleGeometryR* RotationGameNewSquare(CGERenderer* renderer, float half, float x = 0.0f, float y = 0.0f) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-half, -half, 0, 0xFFFFFFFFu, 0, 0}, b{half, -half, 0, 0xFFFFFFFFu, 1, 0},
-        c{half, half, 0, 0xFFFFFFFFu, 1, 1}, d{-half, half, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    geometry->m_mtrxWorld.SetTranslation(x, y, 0.0f);
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsRotationGame, &RotationGamePlay);
 }
 
 CGLevelObject* Tiles(bool simple) {
@@ -93,8 +71,8 @@ CGLevelObject* Tiles(bool simple) {
 
 CGLevelObject* Grouped(CGERenderer* renderer) {
     auto* game = new CGGameRotateRectExtLevelObject();
-    CGExpSimpleGeometryR* centre = RotationGameNewSquare(renderer, 100.0f);
-    CGExpSimpleGeometryR* small = RotationGameNewSquare(renderer, 50.0f);
+    CGExpSimpleGeometryR* centre = NewPlacedSquareGeometry(renderer, 100.0f, 0.0f, 0.0f);
+    CGExpSimpleGeometryR* small = NewPlacedSquareGeometry(renderer, 50.0f, 0.0f, 0.0f);
     game->m_pCenterBtn->SetStateGeometry(0, centre);
     game->m_pSmallBtn->SetStateGeometry(0, small);
     centre->Release();
@@ -110,7 +88,7 @@ CGLevelObject* Rings(CGERenderer* renderer) {
     for (float half : {60.0f, 30.0f}) {
         const int32_t i = game->AddNewArrayElement(u"m_arrRings");
         CGGameDependentRingsLevelObject::CGRingElement* ring = game->m_arrRings.GetItems()[i];
-        ring->m_pGeometryNorm.Adopt(RotationGameNewSquare(renderer, half));
+        ring->m_pGeometryNorm.Adopt(NewPlacedSquareGeometry(renderer, half, 0.0f, 0.0f));
         ring->AddNewArrayElement(u"m_arrDependences");
         ring->m_arrDependences.GetItems()[0]->m_nRingIndex = 1 - i;
     }
@@ -126,7 +104,7 @@ CGLevelObject* Scanner(CGERenderer* renderer) {
         game->AddChild(target);
         target->Release();
     }
-    game->m_pScannerRectGeom.Adopt(RotationGameNewSquare(renderer, 30.0f));
+    game->m_pScannerRectGeom.Adopt(NewPlacedSquareGeometry(renderer, 30.0f, 0.0f, 0.0f));
     game->m_pFoundPS.Adopt(new CGeneralParticleSystem(renderer));
     game->m_pTargetPointPS.Adopt(new CGeneralParticleSystem(renderer));
     auto* shown = new CGLogicEvent();

@@ -16,9 +16,7 @@
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "minigames/freeform/FreeFormKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -55,26 +53,7 @@ void RotationPuzzlePlay(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) 
 bool ReadRotationPuzzles(const uint8_t* data, size_t size) {
     Boards_RegisterKinds();
     FreeForm_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsRotationPuzzle, &RotationPuzzlePlay);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 30 about its origin.
-CGExpSimpleGeometryR* RotationPuzzleNewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsRotationPuzzle, &RotationPuzzlePlay);
 }
 
 template <class T>
@@ -142,7 +121,7 @@ void WriteRotationPuzzleSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     FreeForm_RegisterKinds();
     auto* renderer = new CGERenderer();
-    CGExpSimpleGeometryR* square = RotationPuzzleNewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     AddGameSeeds(seeds, Maze(square));
     AddGameSeeds(seeds, Keys(square));
     AddGameSeeds(seeds, Levers(square));

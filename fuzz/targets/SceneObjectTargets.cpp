@@ -67,19 +67,14 @@ void SendEdgeEvents(CGLevelObject* object) {
 // one of a quarter second with its events, and copied, so every field loaded
 // is used.
 void UseObject(CGLevelObject* object) {
-    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
-    object->Save(&out);
-    object->SaveState(&out, nullptr);
+    WriteObjectOut(object);
     object->Update(1, 0.0f);
     SendEdgeEvents(object);
     object->Update(2, 0.25f);
     CGLevelObject* copy = new CGLevelObject();
     copy->CopyFrom(object);
     copy->Release();
-    if (CGLevelObject* duplicate = object->Duplicate()) {
-        duplicate->CleanUp();
-        duplicate->Release();
-    }
+    DuplicateAndDrop(object);
 }
 
 // Containers and their children hold each other until cleaned up.
@@ -294,12 +289,10 @@ void WriteObjectSeeds(Seeds& seeds) {
     // Video objects (their clips are not opened without a renderer): a
     // separate-alpha one, and a scripted one with a marker set and end
     // events; both also as a saved game leaves them, their clips under way.
-    for (CGLevelObject* object :
-         {SeparateAlphaVideo(new CGVideoLevelObject()), ScriptedVideo(new CGVideo2LevelObject(), 0.0f),
-          SeparateAlphaVideo(new VideoUnderWay<CGVideoLevelObject>()),
-          ScriptedVideo(new VideoUnderWay<CGVideo2LevelObject>(), VideoUnderWay<CGVideo2LevelObject>::kTime)}) {
-        AddObjectSeedsAndRelease(seeds, object);
-    }
+    AddObjectSeedsAndRelease(
+        seeds, {SeparateAlphaVideo(new CGVideoLevelObject()), ScriptedVideo(new CGVideo2LevelObject(), 0.0f),
+                SeparateAlphaVideo(new VideoUnderWay<CGVideoLevelObject>()),
+                ScriptedVideo(new VideoUnderWay<CGVideo2LevelObject>(), VideoUnderWay<CGVideo2LevelObject>::kTime)});
     // A dialog player with a string that has a voice, a video and end events.
     auto* dialog = new CGDialogPlayerLevelObject();
     dialog->AddNewArrayElement(u"m_arrStrings");
@@ -321,9 +314,7 @@ void WriteObjectSeeds(Seeds& seeds) {
     music->m_dwSndType = CGSndLevelObject::kTypeMusic;
     auto* palette = new CGSndPaletteLevelObject();
     palette->m_blMusicContent = false;
-    for (CGLevelObject* object : {static_cast<CGLevelObject*>(music), static_cast<CGLevelObject*>(palette)}) {
-        AddObjectSeedsAndRelease(seeds, object);
-    }
+    AddObjectSeedsAndRelease(seeds, {music, palette});
     // A fish layer with two rects for fish, launching one or two of them.
     auto* pond = new CGFishLayerLevelObject();
     pond->m_rcGame = {0.0f, 0.0f, 300.0f, 120.0f, 0.5f};

@@ -15,9 +15,7 @@
 #include "minigames/boards/CGGameLinePuzzleLevelObject.h"
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -54,26 +52,7 @@ void Play(CGPuzzleGameLevelObject& puzzle, CGERenderer* renderer) {
 
 bool ReadSteppedBoards(const uint8_t* data, size_t size) {
     Boards_RegisterKinds();
-    const uint32_t choice = TakeChoice(data, size, kGameForms);
-    auto* renderer = new CGERenderer();
-    const bool read = ReadSaveAndPlay(data, size, choice, renderer, HoldsSteppedBoard, &Play);
-    renderer->Release();
-    return read;
-}
-
-// A square of side 30 about its origin.
-CGExpSimpleGeometryR* NewSquare(CGERenderer* renderer) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{-15, -15, 0, 0xFFFFFFFFu, 0, 0}, b{15, -15, 0, 0xFFFFFFFFu, 1, 0},
-        c{15, 15, 0, 0xFFFFFFFFu, 1, 1}, d{-15, 15, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
-    record->Release();
-    mesh->Release();
-    return geometry;
+    return ReadSaveAndPlayOnRenderer(data, size, HoldsSteppedBoard, &Play);
 }
 
 // A 5 x 5 bar board over 200 x 200: a horizontal bar of three from (2, 0)
@@ -84,7 +63,7 @@ CGLevelObject* Bars(CGERenderer* renderer) {
     board->m_rcGame = {-100.0f, -100.0f, 100.0f, 100.0f, 0.0f};
     board->SetRows(5);
     board->SetCols(5);
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     board->m_pGeomBall.Assign(square);
     for (int32_t i = 0; i < 2; ++i) {
         board->AddNewArrayElement(u"m_arrControls");
@@ -110,7 +89,7 @@ CGLevelObject* TurnMatrix(CGERenderer* renderer) {
     auto* matrix = static_cast<CGGameRotateMatchLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameRotateMatchLevelObject::kKind));
     matrix->SetMatrixSize(4);
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     for (auto& geometry : matrix->m_Geometry) geometry.Assign(square);
     square->Release();
     for (int32_t col = 0; col < 4; ++col) matrix->m_Cells[matrix->Cell(3, col)].kind = CGGameRotateMatchLevelObject::kLoose;
@@ -130,7 +109,7 @@ CGLevelObject* LineBoard(CGERenderer* renderer) {
     board->m_rcGame = {-60.0f, -40.0f, 60.0f, 40.0f, 0.0f};
     board->m_nRowsCnt = 2;
     board->m_nColsCnt = 3;
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     for (int32_t kind = 0; kind < 3; ++kind) board->SetCellGeometry(square, kind);
     board->SetArrowGeometry(square, 0);
     board->AddNewArrayElement(u"m_arrElementTypes");
@@ -154,7 +133,7 @@ CGLevelObject* MarbleBoard(CGERenderer* renderer) {
         static_cast<CGGameKlarblesLevelObject*>(CGLevelObject::CreateByClassID(CGGameKlarblesLevelObject::kKind));
     board->m_Board.angle = 0.4f;
     board->AddNewArrayElement(u"m_arrStaticTypes");
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     for (auto& look : board->m_arrStaticTypes.GetItems()[0]->m_Look) look.Assign(square);
     square->Release();
     const int32_t cells[3][2] = {{0, 1}, {1, 1}, {3, 1}};
@@ -174,7 +153,7 @@ CGLevelObject* BoxBoard(CGERenderer* renderer) {
     auto* board = static_cast<CGGameMultiOrboxLevelObject*>(
         CGLevelObject::CreateByClassID(CGGameMultiOrboxLevelObject::kKind));
     board->m_Board.angle = 0.3f;
-    CGExpSimpleGeometryR* square = NewSquare(renderer);
+    CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     board->m_pArrowNormal.Assign(square);
     for (int32_t i = 0; i < 2; ++i) {
         board->AddNewArrayElement(u"m_arrElements");

@@ -3,8 +3,6 @@
 // black-bar templates) read through the factory.
 #include <cstdint>
 
-#include "foundation/CGMemFile.h"
-#include "foundation/CGRect.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/ObjectInputs.h"
 #include "fuzz/targets/Targets.h"
@@ -23,17 +21,10 @@ namespace {
 // What was read is written out, copied, updated, hit and cleaned, so every
 // field loaded is used.
 void UseObject(CGLevelObject* object) {
-    CGMemFile out(256, GENERIC_READ | GENERIC_WRITE);
-    object->Save(&out);
-    object->SaveState(&out, nullptr);
+    WriteObjectOut(object);
     object->Update(1, 0.25f);
-    object->HitTest(1.0f, 2.0f, nullptr);
-    CGRect rect;
-    object->GetRect(rect, false);
-    if (CGLevelObject* duplicate = object->Duplicate()) {
-        duplicate->CleanUp();
-        duplicate->Release();
-    }
+    HitAndBound(object);
+    DuplicateAndDrop(object);
 }
 
 // Icons and their boxes hold each other until cleaned up.
@@ -97,10 +88,7 @@ CGLevelObject* Template() {
 }
 
 void WriteTextObjectSeeds(Seeds& seeds) {
-    CGLevelObject* objects[] = {Line(), Message(), Balloon(), Template(), new CGSendMsgToBlackBarLevelObject()};
-    for (CGLevelObject* object : objects) {
-        AddObjectSeedsAndRelease(seeds, object);
-    }
+    AddObjectSeedsAndRelease(seeds, {Line(), Message(), Balloon(), Template(), new CGSendMsgToBlackBarLevelObject()});
 }
 
 }  // namespace

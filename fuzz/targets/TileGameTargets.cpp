@@ -12,7 +12,6 @@
 #include "minigames/tiles/CGGameTripletsLevelObject.h"
 #include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
@@ -73,12 +72,8 @@ CGExpSimpleGeometryR* NewPiece(CGERenderer* renderer, float x, float y) {
     mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, d}});
     mesh->GetFaces().AppendValue(CTVFGFace_{{b, c, d}});
     mesh->SetMaterial(material);
-    auto* record = new CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    CGExpSimpleGeometryR* geometry = CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, false);
+    CGExpSimpleGeometryR* geometry = GeometryOfMesh(renderer, mesh);
     geometry->m_mtrxWorld.SetTranslation(x, y, 0.5f);
-    record->Release();
-    mesh->Release();
     material->Release();
     return geometry;
 }

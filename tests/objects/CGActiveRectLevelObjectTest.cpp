@@ -9,6 +9,7 @@
 #include "objects/CGActiveRectLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/RendererTest.h"
 
@@ -20,9 +21,7 @@ using eventtest::RecordBuilder;
 using objtest::FakeFrame;
 using objtest::Held;
 using objtest::ObjectFromBytes;
-using objtest::SaveBytes;
 using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 Held<CGActiveRectLevelObject> NewRect() { return Held<CGActiveRectLevelObject>(new CGActiveRectLevelObject()); }
 
@@ -151,14 +150,7 @@ TEST(CGActiveRectLevelObjectTest, RecordHasItsOwnBlockAfterTheCommonOne) {
     EXPECT_EQ(Narrow(back->GetName()), "door");
     ExpectSameOwnFields(*back, *rect);
 
-    ExpectRecordRoundTrip([&](CGFile& f) { return rect->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(SaveBytes(*rect), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*rect);
 }
 
 TEST(CGActiveRectLevelObjectTest, StateKeepsTheOwnFieldsAndWritesOneWordToTheSecondStream) {

@@ -20,19 +20,12 @@ namespace {
 
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
+using movingtest::Addressed;
 using objtest::Held;
 using objtest::NamedObject;
 using objtest::SaveBytes;
 using testing_support::ExpectEveryTruncationFails;
 using testing_support::ExpectRecordRoundTrip;
-
-// A flag event addressed to the object id, by variable or not.
-Held<CGEvent> Addressed(const char16_t* id, bool variable) {
-    Held<CGEvent> event(CGEvent::CreateByKind(EGLEID_LogicEvent));
-    event->m_strLOID.Assign(id);
-    event->m_blLOIDVariable = variable;
-    return event;
-}
 
 // What the sender was handed: the event, its object id at that moment and
 // the frame.

@@ -34,21 +34,8 @@ Held<Balloon> NewBalloon() { return Held<Balloon>(new Balloon()); }
 // rect as icon.
 Held<Balloon> FilledBalloon() {
     Held<Balloon> b = NewBalloon();
-    b->SetName(u"blmsg_door");
-    b->m_vPos = {10.0f, 20.0f, 3.0f};
-    b->m_fAlpha = 0.5f;
-    b->m_fDelayComplete = 1.5f;
-    b->m_strFontName.Assign(u"Font_main");
-    b->m_strLocID.Assign(u"msg_locked");
-    b->m_fTextWidth = 150.0f;
-    b->m_dwFontColor = 0xFF010203u;
-    b->m_dwFontTextParams = 0x3u;
-    b->m_dwBackColor = 0x80FFFFFFu;
-    b->m_dwBorderColor = 0xFF000000u;
-    b->m_fBorderMarginH = 6.0f;
-    b->m_fBorderMarginV = 4.0f;
-    b->m_fIconMargin = 8.0f;
-    b->m_blFullScreenRect = 0;
+    texttest::FillTextBox(*b, {u"blmsg_door", {10.0f, 20.0f, 3.0f}, 0.5f, 1.5f, u"msg_locked", 150.0f, 0xFF010203u, 0x3u,
+                               0x80FFFFFFu, 0xFF000000u, 6.0f, 4.0f, 8.0f});
     b->m_nTileSize = 16;
     b->m_nAppendixType = Balloon::kAppendixBottomLeft;
     b->m_fAppendixPos = 0.25f;
@@ -64,28 +51,12 @@ Held<Balloon> FilledBalloon() {
     b->m_nCenterDX = 5;
     b->m_nCenterDY = 6;
     b->m_blModalDialogPosByTemplate = 1;
-    Held<CGActiveRectLevelObject> icon(new CGActiveRectLevelObject());
-    icon->SetName(u"rc_icon");
-    b->AddChild(icon.get());
+    texttest::AddRectIcon(*b, u"rc_icon");
     return b;
 }
 
 void BalonMsgExpectSameOwnFields(Balloon& a, Balloon& b) {
-    EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
-    EXPECT_EQ(a.m_vPos, b.m_vPos);
-    EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
-    EXPECT_EQ(a.m_fDelayComplete, b.m_fDelayComplete);
-    EXPECT_EQ(Narrow(a.m_strFontName.GetText()), Narrow(b.m_strFontName.GetText()));
-    EXPECT_EQ(Narrow(a.m_strLocID.GetText()), Narrow(b.m_strLocID.GetText()));
-    EXPECT_EQ(a.m_fTextWidth, b.m_fTextWidth);
-    EXPECT_EQ(a.m_dwFontColor, b.m_dwFontColor);
-    EXPECT_EQ(a.m_dwFontTextParams, b.m_dwFontTextParams);
-    EXPECT_EQ(a.m_dwBackColor, b.m_dwBackColor);
-    EXPECT_EQ(a.m_dwBorderColor, b.m_dwBorderColor);
-    EXPECT_EQ(a.m_fBorderMarginH, b.m_fBorderMarginH);
-    EXPECT_EQ(a.m_fBorderMarginV, b.m_fBorderMarginV);
-    EXPECT_EQ(a.m_fIconMargin, b.m_fIconMargin);
-    EXPECT_EQ(a.m_blFullScreenRect, b.m_blFullScreenRect);
+    texttest::ExpectSameTextBoxFields(a, b);
     EXPECT_EQ(a.m_nTileSize, b.m_nTileSize);
     EXPECT_EQ(a.m_nAppendixType, b.m_nAppendixType);
     EXPECT_EQ(a.m_fAppendixPos, b.m_fAppendixPos);

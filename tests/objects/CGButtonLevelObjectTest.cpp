@@ -15,6 +15,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -25,8 +26,6 @@ using eventtest::Narrow;
 using eventtest::RecordBuilder;
 using objtest::Held;
 using objtest::SaveBytes;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 using Button = CGButtonLevelObject;
 
 // An event to the object of that name in the frame it is sent with.
@@ -224,14 +223,7 @@ TEST(CGButtonLevelObjectTest, RecordsOfEachVersionAndOnlyFourGeometries) {
     button->ClickEvents().Add(To(u"click").get());
     button->LeaveEvents().Add(To(u"leave").get());
     button->m_blEnableClickOnMouseOver = true;
-    ExpectRecordRoundTrip([&](CGFile& f) { return button->Save(&f); },
-                          [&](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> read(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return read && read->Save(&out);
-                          });
-    ExpectEveryTruncationFails(SaveBytes(*button), [&](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*button);
 }
 
 TEST(CGButtonLevelObjectTest, StateKeepsListsSwitchesAndTheDisabledState) {

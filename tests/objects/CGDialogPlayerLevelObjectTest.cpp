@@ -18,6 +18,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -238,15 +239,7 @@ TEST(CGDialogPlayerLevelObjectTest, RecordsKeepStringsAndEveryCutFails) {
     line->m_pOnEndEvents->Add(To(u"x").get());
     player->m_nState = CGDialogPlayerLevelObject::kShowing;
 
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return player->Save(&f); },
-                                           [](CGFile& in, CGFile& out) {
-                                               Held<CGLevelObject> o(
-                                                   CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                                               return o && o->Save(&out);
-                                           });
-    testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(*player), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*player);
     Held<CGLevelObject> read(objtest::ObjectFromBytes(objtest::SaveBytes(*player)));
     auto* back = dynamic_cast<CGDialogPlayerLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);

@@ -14,6 +14,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/objects/TextKindTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -23,7 +24,6 @@ namespace {
 using eventtest::Narrow;
 using objtest::Held;
 using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 Held<CGEditStringLevelObject> NewField(const char16_t* answer, int32_t maxLength) {
     Held<CGEditStringLevelObject> field(new CGEditStringLevelObject());
@@ -188,14 +188,7 @@ TEST(CGEditStringLevelObjectTest, RecordsOfEachVersionLoadAndEveryCutFails) {
         EXPECT_EQ(field->m_nMaxStrLen, version >= 2 ? 4 : -1);
     }
     Held<CGEditStringLevelObject> field = FilledField();
-    ExpectRecordRoundTrip([&](CGFile& f) { return field->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*field), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*field);
 }
 
 TEST_F(EditStringTest, AStateRestoredWithBothStreamsShowsItsTextAndIsComplete) {

@@ -21,18 +21,12 @@ namespace {
 
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
+using movingtest::Addressed;
 using objtest::Held;
 using objtest::NamedObject;
 using objtest::SaveBytes;
 using testing_support::ExpectEveryTruncationFails;
 using testing_support::ExpectRecordRoundTrip;
-
-Held<CGEvent> Addressed(const char16_t* id, bool variable) {
-    Held<CGEvent> event(CGEvent::CreateByKind(EGLEID_LogicEvent));
-    event->m_strLOID.Assign(id);
-    event->m_blLOIDVariable = variable;
-    return event;
-}
 
 // An object that records the events it executes and answers a set
 // liveness.

@@ -14,6 +14,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/objects/TextKindTestSupport.h"
 #include "tests/support/KindTableKit.h"
 #include "tests/support/RecordKit.h"
@@ -23,8 +24,6 @@ namespace {
 
 using eventtest::Narrow;
 using objtest::Held;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 Held<CGNumberLevelObject> NewNumber() { return Held<CGNumberLevelObject>(new CGNumberLevelObject()); }
 
@@ -252,38 +251,17 @@ TEST(CGNumberLevelObjectTest, RecordsOfEachVersionLoadAndEveryCutFails) {
     }
 
     Held<CGNumberLevelObject> number = FilledNumber();
-    ExpectRecordRoundTrip([&](CGFile& f) { return number->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*number), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*number);
 }
 
 TEST(CGNumberLevelObjectTest, StateHoldsEveryFieldAndWritesItsVersionToTheSecondStream) {
     Objects_RegisterKinds();
     Held<CGNumberLevelObject> number = FilledNumber();
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    ASSERT_TRUE(number->SaveState(&state, &second));
-    EXPECT_EQ(testing_support::RecordKitBytes(second), (std::vector<uint8_t>{1, 0, 0, 0}));
-    state.Seek(0, FILE_BEGIN);
-    second.Seek(0, FILE_BEGIN);
-    Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
+    Held<CGLevelObject> read = objtest::StateThroughFactory(*number, {1, 0, 0, 0});
     auto* back = dynamic_cast<CGNumberLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
     ExpectSameOwnFields(*back, *number);
     EXPECT_EQ(Narrow(back->GetText().GetText()), "") << "loading a state does not rebuild the text";
-    EXPECT_EQ(state.Tell(), state.GetSize(false));
-
-    const std::vector<uint8_t> bytes =
-        testing_support::RecordBytes([&](CGFile& f) { return number->SaveState(&f, nullptr); });
-    ExpectEveryTruncationFails(bytes, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
 }
 
 TEST(CGNumberLevelObjectTest, PropertiesFollowTheCommonOnesAndRangeWritesRenormalise) {

@@ -15,6 +15,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/objects/TextKindTestSupport.h"
 #include "tests/support/KindTableKit.h"
 #include "tests/support/RecordKit.h"
@@ -24,8 +25,6 @@ namespace {
 
 using eventtest::Narrow;
 using objtest::Held;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 Held<CGOdometerLevelObject> NewOdometer(bool dependent) {
     Held<CGOdometerLevelObject> odometer(new CGOdometerLevelObject());
@@ -292,36 +291,16 @@ TEST(CGOdometerLevelObjectTest, RecordsOfEachVersionLoadAndEveryCutFails) {
         EXPECT_EQ(odometer->m_nFinishNumber, version >= 2 ? 8 : 0);
     }
     Held<CGOdometerLevelObject> odometer = FilledOdometer();
-    ExpectRecordRoundTrip([&](CGFile& f) { return odometer->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*odometer), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*odometer);
 }
 
 TEST(CGOdometerLevelObjectTest, StateHoldsEveryFieldAndASpinIsSavedAsItsTarget) {
     Objects_RegisterKinds();
     Held<CGOdometerLevelObject> odometer = FilledOdometer();
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    ASSERT_TRUE(odometer->SaveState(&state, &second));
-    EXPECT_EQ(testing_support::RecordKitBytes(second), (std::vector<uint8_t>{1, 0, 0, 0}));
-    state.Seek(0, FILE_BEGIN);
-    second.Seek(0, FILE_BEGIN);
-    Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
+    Held<CGLevelObject> read = objtest::StateThroughFactory(*odometer, {1, 0, 0, 0});
     auto* back = dynamic_cast<CGOdometerLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
     OdometerExpectSameOwnFields(*back, *odometer);
-    EXPECT_EQ(state.Tell(), state.GetSize(false));
-    ExpectEveryTruncationFails(
-        testing_support::RecordBytes([&](CGFile& f) { return odometer->SaveState(&f, nullptr); }),
-        [](CGFile& file) {
-            return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-                   nullptr;
-        });
 
     Held<CGOdometerLevelObject> spinning = NewOdometer(false);
     spinning->SetFinishNumber(42);

@@ -15,6 +15,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 using eventtest::Narrow;
 using objtest::Held;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 using Journal = std::vector<std::string>;
 
 // A counter event for the object of that name in the active frame.
@@ -171,14 +170,7 @@ void ExpectSameOwnFields(CGSequenceTriggerLevelObject& a, CGSequenceTriggerLevel
 TEST(CGSequenceTriggerLevelObjectTest, RecordsAndStatesKeepThePartlyEnteredSequence) {
     Objects_RegisterKinds();
     Held<CGSequenceTriggerLevelObject> trigger = FilledTrigger();
-    ExpectRecordRoundTrip([&](CGFile& f) { return trigger->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*trigger), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*trigger);
     Held<CGSequenceTriggerLevelObject> sparse = FilledTrigger();
     sparse->m_pOnCompleteEvents.Release();
     Held<CGLevelObject> read(objtest::ObjectFromBytes(objtest::SaveBytes(*sparse)));
@@ -188,22 +180,10 @@ TEST(CGSequenceTriggerLevelObjectTest, RecordsAndStatesKeepThePartlyEnteredSeque
     ASSERT_TRUE(back->m_pOnCompleteEvents) << "an absent array keeps the one made by the constructor";
     EXPECT_EQ(back->m_pOnCompleteEvents->GetCount(), 0);
 
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    ASSERT_TRUE(trigger->SaveState(&state, &second));
-    EXPECT_EQ(testing_support::RecordKitBytes(second), (std::vector<uint8_t>{1, 0, 0, 0}));
-    state.Seek(0, FILE_BEGIN);
-    second.Seek(0, FILE_BEGIN);
-    Held<CGLevelObject> restored(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
+    Held<CGLevelObject> restored = objtest::StateThroughFactory(*trigger, {1, 0, 0, 0});
     auto* again = dynamic_cast<CGSequenceTriggerLevelObject*>(restored.get());
     ASSERT_NE(again, nullptr);
     ExpectSameOwnFields(*again, *trigger);
-    ExpectEveryTruncationFails(
-        testing_support::RecordBytes([&](CGFile& f) { return trigger->SaveState(&f, nullptr); }),
-        [](CGFile& file) {
-            return Held<CGLevelObject>(
-                       CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) != nullptr;
-        });
 }
 
 TEST(CGSequenceTriggerLevelObjectTest, AHugeSequenceCountFailsWithoutAllocating) {

@@ -10,6 +10,7 @@
 #include "scene/CGSoundEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/OfflineSoundTest.h"
 #include "tests/support/RecordKit.h"
@@ -122,15 +123,7 @@ TEST(CGSndLevelObjectTest, RecordsWithoutManagerAndProperties) {
     object->m_vPos = {1.0f, 2.0f, 3.0f};
     object->Play();
     EXPECT_EQ(object->PeekSound(), nullptr) << "no manager, no sound";
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return object->Save(&f); },
-                                           [](CGFile& in, CGFile& out) {
-                                               Held<CGLevelObject> o(
-                                                   CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                                               return o && o->Save(&out);
-                                           });
-    testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(*object), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*object);
     testing_support::ExpectEveryTruncationFails(
         testing_support::RecordBytes([&](CGFile& f) { return object->SaveState(&f, nullptr); }),
         [](CGFile& file) {

@@ -8,6 +8,7 @@
 #include "scene/CGSoundEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LogicVMTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -46,15 +47,7 @@ TEST(CGSndPaletteLevelObjectTest, RecordsAndStatesRoundTripAndEveryCutFails) {
     Held<CGSndPaletteLevelObject> object(new CGSndPaletteLevelObject());
     object->SetName(u"voices");
     object->m_blMusicContent = false;
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return object->Save(&f); },
-                                           [](CGFile& in, CGFile& out) {
-                                               Held<CGLevelObject> o(
-                                                   CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                                               return o && o->Save(&out);
-                                           });
-    testing_support::ExpectEveryTruncationFails(objtest::SaveBytes(*object), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*object);
     testing_support::ExpectEveryTruncationFails(
         testing_support::RecordBytes([&](CGFile& f) { return object->SaveState(&f, nullptr); }),
         [](CGFile& file) {

@@ -14,6 +14,7 @@
 #include "scene/CGLogicEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/objects/TextKindTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -23,8 +24,6 @@ namespace {
 using eventtest::Narrow;
 using eventtest::RecordBuilder;
 using objtest::Held;
-using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 using texttest::TextFrame;
 
 Held<CGTextStringLevelObject> NewString() { return Held<CGTextStringLevelObject>(new CGTextStringLevelObject()); }
@@ -366,36 +365,15 @@ TEST(CGTextStringLevelObjectTest, RecordHasItsOwnBlockAndOlderVersionsKeepTheirD
     }
 
     Held<CGTextStringLevelObject> line = FilledString();
-    ExpectRecordRoundTrip([&](CGFile& f) { return line->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              return o && o->Save(&out);
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*line), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*line);
 }
 
 TEST(CGTextStringLevelObjectTest, StateHoldsEveryFieldAndWritesItsVersionToTheSecondStream) {
     Held<CGTextStringLevelObject> line = FilledString();
-    CGMemFile state(256, eventtest::kReadWrite);
-    CGMemFile second(256, eventtest::kReadWrite);
-    ASSERT_TRUE(line->SaveState(&state, &second));
-    EXPECT_EQ(testing_support::RecordKitBytes(second), (std::vector<uint8_t>{2, 0, 0, 0}));
-    state.Seek(0, FILE_BEGIN);
-    second.Seek(0, FILE_BEGIN);
-    Held<CGLevelObject> read(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
+    Held<CGLevelObject> read = objtest::StateThroughFactory(*line, {2, 0, 0, 0});
     auto* back = dynamic_cast<CGTextStringLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
     ExpectSameOwnFields(*back, *line);
-    EXPECT_EQ(state.Tell(), state.GetSize(false));
-
-    const std::vector<uint8_t> bytes =
-        testing_support::RecordBytes([&](CGFile& f) { return line->SaveState(&f, nullptr); });
-    ExpectEveryTruncationFails(bytes, [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) !=
-               nullptr;
-    });
 }
 
 TEST_F(TextStringTest, ADuplicateShowsTheSameLinesUntilItsCloneIdIsTranslated) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGTxtMsgLevelObject.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "tests/foundation/EditParamsConformance.h"
+#include "tests/objects/ObjectRecordKit.h"
 #include "tests/objects/TextKindTestSupport.h"
 #include "tests/support/RecordKit.h"
 
@@ -20,7 +20,6 @@ using eventtest::Narrow;
 using eventtest::RecordBuilder;
 using objtest::Held;
 using testing_support::ExpectEveryTruncationFails;
-using testing_support::ExpectRecordRoundTrip;
 
 using Message = CGTxtMsgLevelObject;
 
@@ -28,43 +27,14 @@ Held<Message> NewMessage() { return Held<Message>(new Message()); }
 
 Held<Message> FilledMessage() {
     Held<Message> m = NewMessage();
-    m->SetName(u"msg_intro");
-    m->m_vPos = {300.0f, 200.0f, 1.0f};
-    m->m_fAlpha = 0.75f;
-    m->m_fDelayComplete = 2.0f;
-    m->m_strFontName.Assign(u"Font_main");
-    m->m_strLocID.Assign(u"msg_hello");
-    m->m_fTextWidth = 160.0f;
-    m->m_dwFontColor = 0xFF102030u;
-    m->m_dwFontTextParams = 0x100u;
-    m->m_dwBackColor = 0xC0000000u;
-    m->m_dwBorderColor = 0xFFFFFF00u;
-    m->m_fBorderMarginH = 4.0f;
-    m->m_fBorderMarginV = 3.0f;
-    m->m_fIconMargin = 2.0f;
-    m->m_blFullScreenRect = 0;
-    Held<CGActiveRectLevelObject> icon(new CGActiveRectLevelObject());
-    icon->SetName(u"rc_face");
-    m->AddChild(icon.get());
+    texttest::FillTextBox(*m, {u"msg_intro", {300.0f, 200.0f, 1.0f}, 0.75f, 2.0f, u"msg_hello", 160.0f, 0xFF102030u,
+                               0x100u, 0xC0000000u, 0xFFFFFF00u, 4.0f, 3.0f, 2.0f});
+    texttest::AddRectIcon(*m, u"rc_face");
     return m;
 }
 
 void TxtMsgExpectSameOwnFields(Message& a, Message& b) {
-    EXPECT_EQ(Narrow(a.GetName()), Narrow(b.GetName()));
-    EXPECT_EQ(a.m_vPos, b.m_vPos);
-    EXPECT_EQ(a.m_fAlpha, b.m_fAlpha);
-    EXPECT_EQ(a.m_fDelayComplete, b.m_fDelayComplete);
-    EXPECT_EQ(Narrow(a.m_strFontName.GetText()), Narrow(b.m_strFontName.GetText()));
-    EXPECT_EQ(Narrow(a.m_strLocID.GetText()), Narrow(b.m_strLocID.GetText()));
-    EXPECT_EQ(a.m_fTextWidth, b.m_fTextWidth);
-    EXPECT_EQ(a.m_dwFontColor, b.m_dwFontColor);
-    EXPECT_EQ(a.m_dwFontTextParams, b.m_dwFontTextParams);
-    EXPECT_EQ(a.m_dwBackColor, b.m_dwBackColor);
-    EXPECT_EQ(a.m_dwBorderColor, b.m_dwBorderColor);
-    EXPECT_EQ(a.m_fBorderMarginH, b.m_fBorderMarginH);
-    EXPECT_EQ(a.m_fBorderMarginV, b.m_fBorderMarginV);
-    EXPECT_EQ(a.m_fIconMargin, b.m_fIconMargin);
-    EXPECT_EQ(a.m_blFullScreenRect, b.m_blFullScreenRect);
+    texttest::ExpectSameTextBoxFields(a, b);
     EXPECT_EQ(a.GetChildCount(), b.GetChildCount());
 }
 
@@ -203,16 +173,7 @@ TEST(CGTxtMsgLevelObjectTest, RecordsOfEveryVersionReadTheirFieldsAndOldOnesWant
     }
 
     Held<Message> m = FilledMessage();
-    ExpectRecordRoundTrip([&](CGFile& f) { return m->Save(&f); },
-                          [](CGFile& in, CGFile& out) {
-                              Held<CGLevelObject> o(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
-                              const bool saved = o && o->Save(&out);
-                              if (o) o->CleanUp();
-                              return saved;
-                          });
-    ExpectEveryTruncationFails(objtest::SaveBytes(*m), [](CGFile& file) {
-        return Held<CGLevelObject>(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false)) != nullptr;
-    });
+    objtest::ExpectFactoryRecordChecks(*m, true);
     m->CleanUp();
 }
 

@@ -13,39 +13,18 @@
 #include "objects/CGAnimLevelObject.h"
 #include "objects/CGEffectLevelObject.h"
 #include "objects/CGPSLevelObject.h"
-#include "platform/gfx/Driver.h"
 #include "platform/os/Random.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
-#include "tests/render/MaterialTestSupport.h"
-#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/objects/QuadDrawTestSupport.h"
 
 namespace KV3 {
 namespace {
 
 using objtest::Held;
+using objtest::kQuadDrawDiffuse;
 
-constexpr int32_t kSize = 32;
-// The colour of "diffuse.png" of the material fixture.
-constexpr uint32_t kDiffuse = 0x336699u;
-
-class MovingDrawTest : public kv3test::MaterialTest {
+class MovingDrawTest : public objtest::QuadDrawTest {
 protected:
-    // An 8 x 8 textured quad at the origin, its resources made.
-    Held<CGExpSimpleGeometryR> Quad(const char16_t* name) {
-        Held<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        Held<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, 0.0f, 0.0f, 8.0f, 8.0f, 0xFFFFFFFFu);
-        mesh->SetMaterial(material.get());
-        Held<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        record->SetName(name);
-        return Held<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
     // The lamp at (2, 2): one frame drawing the quad.
     Held<CGAnimLevelObject> Lamp() {
         Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
@@ -104,8 +83,6 @@ protected:
         lamp->CleanUp();
         glow->CleanUp();
     }
-
-    std::vector<plat::gfx::cmd::Draw> draws;
 };
 
 TEST_F(MovingDrawTest, EachObjectIsOneDrawOnTheNullBackend) {
@@ -143,52 +120,18 @@ TEST_F(MovingDrawTest, AVibratingObjectDrawsTwoRandomOffsetsPerDrawingAndAStillO
     glow->CleanUp();
 }
 
-class MovingGlDrawTest : public MovingDrawTest {
-protected:
-    void SetUp() override {
-        MovingDrawTest::SetUp();
-        if (HasFatalFailure()) return;
-        UseGlPixelWindow(kSize, kSize);
-        if (IsSkipped()) return;
-        plat::gfx::DriverOptions gl = options;
-        gl.recording = true;
-        Remake(gl);
-        ASSERT_EQ(renderer->GetClientSize(), (CGERSize{kSize, kSize}));
-    }
-
-    static uint32_t Pixel(const std::vector<uint32_t>& pixels, int x, int y) {
-        return pixels[static_cast<size_t>(y) * kSize + x] & 0x00FFFFFFu;
-    }
-};
+using MovingGlDrawTest = objtest::TQuadGlDrawTest<MovingDrawTest>;
 
 TEST_F(MovingGlDrawTest, DrawsTheObjectsWhereTheyAreAndRecordsWhatNullRecords) {
-    Draw();
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kSize} * kSize);
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-        const char* where;
-    };
-    const Probe probes[] = {
-        {3, 3, kDiffuse, "lamp"},         {8, 8, kDiffuse, "lamp"},
-        {17, 5, kDiffuse, "glow"},        {22, 10, kDiffuse, "glow"},
-        {20, 24, kDiffuse, "spark"},      {12, 5, 0u, "between lamp and glow"},
-        {5, 20, 0u, "below the lamp"},    {28, 28, 0u, "beside the spark"},
-        {20, 14, 0u, "between glow and spark"},
-    };
-    for (const Probe& p : probes) {
-        SCOPED_TRACE(p.where);
-        EXPECT_TRUE(kv3test::NearColour(Pixel(pixels, p.x, p.y), p.colour, 2))
-            << std::hex << Pixel(pixels, p.x, p.y) << " at " << std::dec << p.x << "," << p.y;
-    }
-    const std::vector<plat::gfx::cmd::Draw> onGl = draws;
-    ASSERT_EQ(onGl.size(), 3u);
-    options.backend = plat::gfx::Backend::Null;
-    Remake(options);
-    Draw();
-    EXPECT_EQ(draws, onGl) << "null records the draws gl made";
+    ExpectProbesAndNullRecord(
+        {
+            {3, 3, kQuadDrawDiffuse, "lamp"},    {8, 8, kQuadDrawDiffuse, "lamp"},
+            {17, 5, kQuadDrawDiffuse, "glow"},   {22, 10, kQuadDrawDiffuse, "glow"},
+            {20, 24, kQuadDrawDiffuse, "spark"}, {12, 5, 0u, "between lamp and glow"},
+            {5, 20, 0u, "below the lamp"},       {28, 28, 0u, "beside the spark"},
+            {20, 14, 0u, "between glow and spark"},
+        },
+        3u);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #pragma once
-// Shared pieces of the tests of the moving kinds: frames holding the
-// variables the kinds report through, and the event makers.
+// Shared pieces of the tests of the moving kinds and the templates: frames
+// holding the variables the kinds report through, and the event makers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGEvent.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGNamespace.h"
 #include "scene/CGSoundEvent.h"
@@ -58,6 +59,14 @@ inline Held<CGAnimationEvent> AnimCommand(int32_t command) {
 inline Held<CGCmdStringEvent> CommandString(const char16_t* text) {
     Held<CGCmdStringEvent> event(new CGCmdStringEvent());
     event->m_strCmdID.Assign(text);
+    return event;
+}
+
+// A logic event addressed to the object id, by variable or not.
+inline Held<CGEvent> Addressed(const char16_t* id, bool variable) {
+    Held<CGEvent> event(CGEvent::CreateByKind(EGLEID_LogicEvent));
+    event->m_strLOID.Assign(id);
+    event->m_blLOIDVariable = variable;
     return event;
 }
 

@@ -8,38 +8,16 @@
 
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
-#include "platform/gfx/Driver.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
-#include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
-#include "tests/render/MaterialTestSupport.h"
-#include "tests/scene/LevelObjectTestSupport.h"
+#include "tests/objects/QuadDrawTestSupport.h"
 
 namespace KV3 {
 namespace {
 
 using objtest::Held;
+using objtest::kQuadDrawDiffuse;
 
-constexpr int32_t kObjectsGlDrawSize = 32;
-// The colour of "diffuse.png" of the material fixture.
-constexpr uint32_t kObjectsGlDrawDiffuse = 0x336699u;
-
-class ObjectsDrawTest : public kv3test::MaterialTest {
+class ObjectsDrawTest : public objtest::QuadDrawTest {
 protected:
-    // An 8 x 8 quad at the origin with the textured material, its resources
-    // made.
-    Held<CGExpSimpleGeometryR> Quad(const char16_t* name) {
-        Held<CGSimpleExpMaterial> material(new CGSimpleExpMaterial());
-        material->m_pTexDiffuse.Assign(u"diffuse.png");
-        Held<TVFG> mesh(new TVFG());
-        kv3test::AppendQuad(*mesh, 0.0f, 0.0f, 8.0f, 8.0f, 0xFFFFFFFFu);
-        mesh->SetMaterial(material.get());
-        Held<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        record->SetName(name);
-        return Held<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
-    }
-
     Held<CGStaticLevelObject> Picture(const char16_t* name, CGVector3 position) {
         Held<CGStaticLevelObject> object(new CGStaticLevelObject());
         object->SetGeometry(Quad(name).get());
@@ -66,8 +44,6 @@ protected:
         draws = Draws();
         box->CleanUp();
     }
-
-    std::vector<plat::gfx::cmd::Draw> draws;
 };
 
 TEST_F(ObjectsDrawTest, EveryPictureIsOneCountedDraw) {
@@ -77,52 +53,18 @@ TEST_F(ObjectsDrawTest, EveryPictureIsOneCountedDraw) {
     for (const auto& draw : draws) EXPECT_EQ(draw.primitiveCount, 2u);
 }
 
-class ObjectsGlDrawTest : public ObjectsDrawTest {
-protected:
-    void SetUp() override {
-        ObjectsDrawTest::SetUp();
-        if (HasFatalFailure()) return;
-        UseGlPixelWindow(kObjectsGlDrawSize, kObjectsGlDrawSize);
-        if (IsSkipped()) return;
-        plat::gfx::DriverOptions gl = options;
-        gl.recording = true;
-        Remake(gl);
-        ASSERT_EQ(renderer->GetClientSize(), (CGERSize{kObjectsGlDrawSize, kObjectsGlDrawSize}));
-    }
-
-    static uint32_t Pixel(const std::vector<uint32_t>& pixels, int x, int y) {
-        return pixels[static_cast<size_t>(y) * kObjectsGlDrawSize + x] & 0x00FFFFFFu;
-    }
-};
+using ObjectsGlDrawTest = objtest::TQuadGlDrawTest<ObjectsDrawTest>;
 
 TEST_F(ObjectsGlDrawTest, DrawsThePicturesWhereTheyAreAndRecordsWhatNullRecords) {
-    Draw();
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(Device().ReadBackBuffer(&pixels));
-    ASSERT_EQ(pixels.size(), size_t{kObjectsGlDrawSize} * kObjectsGlDrawSize);
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-        const char* where;
-    };
-    const Probe probes[] = {
-        {3, 3, kObjectsGlDrawDiffuse, "lone picture"},       {8, 8, kObjectsGlDrawDiffuse, "lone picture"},
-        {17, 5, kObjectsGlDrawDiffuse, "first child"},       {22, 10, kObjectsGlDrawDiffuse, "first child"},
-        {17, 17, kObjectsGlDrawDiffuse, "second child"},     {22, 22, kObjectsGlDrawDiffuse, "second child"},
-        {12, 5, 0u, "between lone and box"},    {19, 14, 0u, "between the children"},
-        {5, 20, 0u, "below the lone picture"},  {27, 5, 0u, "right of the box"},
-    };
-    for (const Probe& p : probes) {
-        SCOPED_TRACE(p.where);
-        EXPECT_TRUE(kv3test::NearColour(Pixel(pixels, p.x, p.y), p.colour, 2))
-            << std::hex << Pixel(pixels, p.x, p.y) << " at " << std::dec << p.x << "," << p.y;
-    }
-    const std::vector<plat::gfx::cmd::Draw> onGl = draws;
-    ASSERT_EQ(onGl.size(), 3u);
-    options.backend = plat::gfx::Backend::Null;
-    Remake(options);
-    Draw();
-    EXPECT_EQ(draws, onGl) << "null records the draws gl made";
+    ExpectProbesAndNullRecord(
+        {
+            {3, 3, kQuadDrawDiffuse, "lone picture"},   {8, 8, kQuadDrawDiffuse, "lone picture"},
+            {17, 5, kQuadDrawDiffuse, "first child"},   {22, 10, kQuadDrawDiffuse, "first child"},
+            {17, 17, kQuadDrawDiffuse, "second child"}, {22, 22, kQuadDrawDiffuse, "second child"},
+            {12, 5, 0u, "between lone and box"},        {19, 14, 0u, "between the children"},
+            {5, 20, 0u, "below the lone picture"},      {27, 5, 0u, "right of the box"},
+        },
+        3u);
 }
 
 }  // namespace

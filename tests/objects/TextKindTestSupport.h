@@ -1,14 +1,17 @@
 #pragma once
 // Shared pieces of the text kinds' tests: a frame of a level whose resource
-// holder gives fonts and translations, an icon object with a rect of its own, and a renderer
-// fixture holding a small font of fixed-width glyphs.
+// holder gives fonts and translations, an icon object with a rect of its own, a renderer
+// fixture holding a small font of fixed-width glyphs, and the text boxes' filled fields.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/CGRect.h"
+#include "objects/CGActiveRectLevelObject.h"
+#include "objects/CGTextBoxLevelObject.h"
 #include "render/CGImgFontR.h"
 #include "render/CVertexCT1.h"
 #include "scene/CGLevel.h"
@@ -99,6 +102,80 @@ public:
     CGVector3 m_vPos;
     int32_t m_nRenders = 0;
 };
+
+// The fields a text box (message or balloon) shares, each away from its
+// default in a test's filled box, in the order a filled box lists them; the
+// font is "Font_main" and the box is not full-screen.
+struct STextBoxFields {
+    const char16_t* name;
+    CGVector3 pos;
+    float alpha;
+    float delay;
+    const char16_t* locID;
+    float textWidth;
+    uint32_t fontColor;
+    uint32_t anchors;
+    uint32_t backColor;
+    uint32_t borderColor;
+    float marginH;
+    float marginV;
+    float iconMargin;
+};
+
+// Sets the shared fields of `box` from `fields`.
+inline void FillTextBox(CGTextBoxLevelObject& box, const STextBoxFields& fields) {
+    box.SetName(fields.name);
+    box.m_vPos = fields.pos;
+    box.m_fAlpha = fields.alpha;
+    box.m_fDelayComplete = fields.delay;
+    box.m_strFontName.Assign(u"Font_main");
+    box.m_strLocID.Assign(fields.locID);
+    box.m_fTextWidth = fields.textWidth;
+    box.m_dwFontColor = fields.fontColor;
+    box.m_dwFontTextParams = fields.anchors;
+    box.m_dwBackColor = fields.backColor;
+    box.m_dwBorderColor = fields.borderColor;
+    box.m_fBorderMarginH = fields.marginH;
+    box.m_fBorderMarginV = fields.marginV;
+    box.m_fIconMargin = fields.iconMargin;
+    box.m_blFullScreenRect = 0;
+}
+
+// Gives `box` an active rect named `name` as its icon.
+inline void AddRectIcon(CGTextBoxLevelObject& box, const char16_t* name) {
+    Held<CGActiveRectLevelObject> icon(new CGActiveRectLevelObject());
+    icon->SetName(name);
+    box.AddChild(icon.get());
+}
+
+// Member `index` of a list is equal in two objects; texts are compared as
+// narrow strings.
+template <class T, class M>
+void ExpectSameMember(T& a, T& b, M T::*member, int index) {
+    if constexpr (std::is_same_v<M, CGString>) {
+        EXPECT_EQ(eventtest::Narrow((a.*member).GetText()), eventtest::Narrow((b.*member).GetText()))
+            << "member " << index;
+    } else {
+        EXPECT_EQ(a.*member, b.*member) << "member " << index;
+    }
+}
+
+// The shared fields of two text boxes are equal.
+inline void ExpectSameTextBoxFields(CGTextBoxLevelObject& a, CGTextBoxLevelObject& b) {
+    using B = CGTextBoxLevelObject;
+    int index = 0;
+    auto same = [&](auto member) { ExpectSameMember<B>(a, b, member, index++); };
+    for (auto member : {&B::m_strName, &B::m_strFontName, &B::m_strLocID}) same(member);
+    for (auto member : {&B::m_fAlpha, &B::m_fDelayComplete, &B::m_fTextWidth, &B::m_fBorderMarginH,
+                        &B::m_fBorderMarginV, &B::m_fIconMargin}) {
+        same(member);
+    }
+    for (auto member : {&B::m_dwFontColor, &B::m_dwFontTextParams, &B::m_dwBackColor, &B::m_dwBorderColor}) {
+        same(member);
+    }
+    same(&B::m_vPos);
+    same(&B::m_blFullScreenRect);
+}
 
 // The vertices of a recorded draw.
 inline std::vector<CVertexCT1> VerticesOf(const plat::gfx::cmd::Draw& draw) {
