@@ -268,19 +268,6 @@ int32_t CGUIAnim3::GetPropertyClassID(const char16_t* name) {
     return CGUIControl3::GetPropertyClassID(name);
 }
 
-int32_t CGUIAnim3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIAnim3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIAnim3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIAnim3, CGUIControl3, kFlagChoices)
 
 }  // namespace KV3

@@ -346,23 +346,6 @@ int32_t CGUIBalonContainer3::GetPropertyClassID(const char16_t* name) {
     return CGUIContainer3::GetPropertyClassID(name);
 }
 
-int32_t CGUIBalonContainer3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->count : CGUIContainer3::GetEnumCount(name);
-}
-
-int32_t CGUIBalonContainer3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnums, name) ? nEPT_Int : CGUIContainer3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIBalonContainer3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->names : CGUIContainer3::GetEnumNames(name);
-}
-
-const int32_t* CGUIBalonContainer3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnums, name);
-    return choices ? choices->values : CGUIContainer3::GetEnumValues(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIBalonContainer3, CGUIContainer3, kEnums)
 
 }  // namespace KV3

@@ -5,6 +5,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIContainer3.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -37,10 +38,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
     CGUIBalonContainer3* Clone() override;
 
     // With a manager and its renderer the tile texture; then RecalcRect.

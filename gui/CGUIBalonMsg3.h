@@ -5,6 +5,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
+#include "gui/GUIEditChoiceSlots.h"
 #include "render/CGTextBlock.h"
 
 namespace KV3 {
@@ -53,13 +54,8 @@ public:
     ~CGUIBalonMsg3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
+    KV3_CONTROL_FLAG_SLOTS
     CGUIBalonMsg3* Clone() override;
 
     // ---- the balloon's own operations ----

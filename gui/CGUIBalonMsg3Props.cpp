@@ -99,38 +99,8 @@ const CPropertyRowTable& CGUIBalonMsg3::GetPropertyRows() {
     return kTable;
 }
 
-int32_t CGUIBalonMsg3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
-    return choices ? choices->count : CGUIControl3::GetEnumCount(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIBalonMsg3, CGUIControl3, kUIBalonMsg3PropsEnums)
 
-int32_t CGUIBalonMsg3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kUIBalonMsg3PropsEnums, name) ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIBalonMsg3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
-    return choices ? choices->names : CGUIControl3::GetEnumNames(name);
-}
-
-const int32_t* CGUIBalonMsg3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
-    return choices ? choices->values : CGUIControl3::GetEnumValues(name);
-}
-
-int32_t CGUIBalonMsg3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIBalonMsg3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIBalonMsg3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIBalonMsg3, CGUIControl3, kUIBalonMsg3PropsFlagChoices)
 
 }  // namespace KV3

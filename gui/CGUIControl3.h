@@ -8,6 +8,7 @@
 #include "foundation/KindTable.h"
 #include "foundation/PropertyRows.h"
 #include "gui/GUIDefs.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -78,13 +79,8 @@ public:
     // ---- CEditParams ----
     CEditParams* GetEditParams() override { return this; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
+    KV3_CONTROL_FLAG_SLOTS
     // A new control of the kind copied from this one; null for the base.
     CGUIControl3* Clone() override { return nullptr; }
 
