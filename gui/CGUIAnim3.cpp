@@ -174,11 +174,7 @@ bool CGUIAnim3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 bool CGUIAnim3::GetRect(CGRect& out, bool world) {
     if (!m_pAnim) return false;
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     return m_pAnim->GetBoundRectTransformed(transform, &out);
 }
 

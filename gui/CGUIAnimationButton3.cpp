@@ -320,11 +320,7 @@ bool CGUIAnimationButton3::HitTest(float x, float y, float* depth, bool visibleO
 
 bool CGUIAnimationButton3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bool found = false;
     CGRect united;
     auto unite = [&](const CGRect& part) { Unite(united, found, part); };

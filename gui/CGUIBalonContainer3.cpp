@@ -128,13 +128,7 @@ bool CGUIBalonContainer3::HitTest(float x, float y, float* depth, bool visibleOn
 }
 
 bool CGUIBalonContainer3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, FrameBody(), transform);
+    TransformedArea(FrameBody(), out, world);
     return true;
 }
 

@@ -218,13 +218,7 @@ bool CGUIBalonMsg3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUIBalonMsg3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcBody, transform);
+    TransformedArea(m_rcBody, out, world);
     return true;
 }
 

@@ -247,11 +247,7 @@ bool CGUIButton3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUIButton3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bool found = false;
     CGRect united;
     auto unite = [&](const CGRect& part) { Unite(united, found, part); };

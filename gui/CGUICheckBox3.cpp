@@ -209,13 +209,7 @@ bool CGUICheckBox3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUICheckBox3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcActiveArea, transform);
+    TransformedArea(m_rcActiveArea, out, world);
     return true;
 }
 

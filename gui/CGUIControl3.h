@@ -308,6 +308,8 @@ protected:
     // The press tests of the mouse rules: took (1, 3 with CatchUI), caught
     // (2) or nothing (0).
     int32_t MouseButtonTest(float x, float y);
+    // The world transform, or the local one.
+    void GetTransform(CGMatrix& out, bool world);
     // The bounds of `area` under the world transform (or the local one),
     // z kept: the rect of the controls drawn over an area.
     void TransformedArea(const CGRect& area, CGRect& out, bool world);

@@ -32,13 +32,17 @@ void BuildTransform(CGMatrix& out, const CGVector3& scale, float factor, float a
 
 // ---- Transforms ----
 
+void CGUIControl3::GetTransform(CGMatrix& out, bool world) {
+    if (world) {
+        GetWorldTransform(out);
+    } else {
+        GetLocalTransform(out);
+    }
+}
+
 void CGUIControl3::TransformedArea(const CGRect& area, CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     CGRect::TransformBoundsKeepZ(out, area, transform);
 }
 

@@ -135,11 +135,7 @@ bool CGUIEditString3::HitTest(float x, float y, float* depth, bool visibleOnly) 
 
 bool CGUIEditString3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     out = m_rcTextArea;
     out.TransformBounds(transform);
     return true;

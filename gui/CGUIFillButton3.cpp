@@ -388,13 +388,7 @@ bool CGUIFillButton3::GetRect(CGRect& out, bool world) {
     CGRect caption;
     if (m_pStaticText && m_pStaticText->GetRect(caption, false)) unite(caption);
     if (m_blActiveAreaEnable) unite(m_rcActiveArea);
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, united, transform);
+    TransformedArea(united, out, world);
     return true;
 }
 

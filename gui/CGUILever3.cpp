@@ -244,11 +244,7 @@ bool CGUILever3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUILever3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bool found = false;
     CGRect united;
     auto unite = [&](const CGRect& part) {

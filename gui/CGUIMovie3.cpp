@@ -247,11 +247,7 @@ bool CGUIMovie3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUIMovie3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     out = m_rcArea;
     out.TransformBounds(transform);
     return true;

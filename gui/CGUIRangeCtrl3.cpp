@@ -205,11 +205,7 @@ bool CGUIRangeCtrl3::GetRect(CGRect& out, bool world) {
     out = CGRect{};
     bool have = m_pStaticText && m_pStaticText->GetRect(out, false);
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     for (CGExpSimpleGeometryR* g : {m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
         CGRect b;
         if (!g || !g->GetBoundsTransformed(b, transform)) continue;
