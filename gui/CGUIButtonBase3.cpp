@@ -294,20 +294,17 @@ CGUIControlDataBlock* CGUIButtonBase3::CreateDataBlock() {
 
 bool CGUIButtonBase3::FillDataBlock(CGUIControlDataBlock* block) {
     if (!CGUIControl3::FillDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_Button) return true;
-    if (auto* own = dynamic_cast<CGUIButtonDataBlock*>(block)) own->m_pChanelCmd.Assign(m_pChanelCmd.Peek());
+    CGUIChannelDataBlock::FillChannel(block, GUIBlock_Button, m_pChanelCmd.Peek());
     return true;
 }
 
 bool CGUIButtonBase3::ApplyDataBlock(CGUIControlDataBlock* block) {
     if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_Button) return true;
-    auto* own = dynamic_cast<CGUIButtonDataBlock*>(block);
-    if (own && own->m_pChanelCmd) SetChanelCmd(own->m_pChanelCmd.Peek());
+    if (CGChanelData* channel = CGUIChannelDataBlock::PeekChannel(block, GUIBlock_Button)) SetChanelCmd(channel);
     return true;
 }
 
-CGUIButtonDataBlock::CGUIButtonDataBlock() : CGUIControlDataBlock(GUIBlock_Button) {}
+CGUIButtonDataBlock::CGUIButtonDataBlock() : CGUIChannelDataBlock(GUIBlock_Button) {}
 
 CGUIButtonDataBlock::~CGUIButtonDataBlock() = default;
 

@@ -5,7 +5,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
-#include "gui/CGUIControlDataBlock.h"
+#include "gui/CGUIChannelDataBlock.h"
 
 namespace KV3 {
 
@@ -155,14 +155,13 @@ private:
 
 // Type 2: the button's channel command. Record after the common one: int32
 // version 1 (not checked), int32 present flag, the channel's record.
-class CGUIButtonDataBlock : public CGUIControlDataBlock {
+class CGUIButtonDataBlock : public CGUIChannelDataBlock {
 public:
     CGUIButtonDataBlock();
     ~CGUIButtonDataBlock() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file) override;
 
-    CGCountedRef<CGChanelData> m_pChanelCmd;
 };
 
 }  // namespace KV3

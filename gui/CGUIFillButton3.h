@@ -3,7 +3,7 @@
 
 #include "foundation/CGRect.h"
 #include "gui/CGUIControl3.h"
-#include "gui/CGUIControlDataBlock.h"
+#include "gui/CGUIChannelDataBlock.h"
 
 namespace KV3 {
 
@@ -151,7 +151,7 @@ private:
 // Type 1: the fill button's channel command. Record after the common one:
 // int32 version 2 (not checked), int32 present flag and the channel's
 // record, from 2 a reserved byte (written 0).
-class CGUIFillButtonDataBlock : public CGUIControlDataBlock {
+class CGUIFillButtonDataBlock : public CGUIChannelDataBlock {
 public:
     CGUIFillButtonDataBlock();
     ~CGUIFillButtonDataBlock() override;
@@ -159,7 +159,6 @@ public:
     bool Read(CGFile* file) override;
 
     uint8_t m_nReserved = 0;
-    CGCountedRef<CGChanelData> m_pChanelCmd;
 };
 
 }  // namespace KV3

@@ -106,20 +106,17 @@ CGUIControlDataBlock* CGUIFillButton3::CreateDataBlock() {
 
 bool CGUIFillButton3::FillDataBlock(CGUIControlDataBlock* block) {
     if (!CGUIControl3::FillDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_FillButton) return true;
-    if (auto* own = dynamic_cast<CGUIFillButtonDataBlock*>(block)) own->m_pChanelCmd.Assign(m_pChanelCmd.Peek());
+    CGUIChannelDataBlock::FillChannel(block, GUIBlock_FillButton, m_pChanelCmd.Peek());
     return true;
 }
 
 bool CGUIFillButton3::ApplyDataBlock(CGUIControlDataBlock* block) {
     if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_FillButton) return true;
-    auto* own = dynamic_cast<CGUIFillButtonDataBlock*>(block);
-    if (own && own->m_pChanelCmd) SetChanelCmd(own->m_pChanelCmd.Peek());
+    if (CGChanelData* channel = CGUIChannelDataBlock::PeekChannel(block, GUIBlock_FillButton)) SetChanelCmd(channel);
     return true;
 }
 
-CGUIFillButtonDataBlock::CGUIFillButtonDataBlock() : CGUIControlDataBlock(GUIBlock_FillButton) {}
+CGUIFillButtonDataBlock::CGUIFillButtonDataBlock() : CGUIChannelDataBlock(GUIBlock_FillButton) {}
 
 CGUIFillButtonDataBlock::~CGUIFillButtonDataBlock() = default;
 
