@@ -234,19 +234,11 @@ void CGUIAnimationButton3::Update(float seconds) {
 // ---- Device and drawing ----
 
 void CGUIAnimationButton3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (auto& state : m_pStates) {
-        if (state) state->OnCreateResources(renderer, type);
-    }
-    CGUIControl3::OnCreateResources(renderer, type);
+    CreateLookResources(renderer, type, m_pStates);
 }
 
 void CGUIAnimationButton3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
-    CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (auto& state : m_pStates) {
-        if (state) state->OnReleaseResources(renderer, type);
-    }
+    ReleaseLookResources(renderer, type, m_pStates);
 }
 
 bool CGUIAnimationButton3::Render(CGERenderer* renderer) {

@@ -170,19 +170,11 @@ void CGUIButton3::Update(float seconds) {
 // ---- Device and drawing ----
 
 void CGUIButton3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (auto& geometry : m_pGeometry) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
-    CGUIControl3::OnCreateResources(renderer, type);
+    CreateLookResources(renderer, type, m_pGeometry);
 }
 
 void CGUIButton3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
-    CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (auto& geometry : m_pGeometry) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    ReleaseLookResources(renderer, type, m_pGeometry);
 }
 
 void CGUIButton3::RenderGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, float alpha) {

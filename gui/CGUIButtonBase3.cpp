@@ -255,6 +255,15 @@ void CGUIButtonBase3::Unite(CGRect& united, bool& found, const CGRect& part) {
     united.bottom = std::max(united.bottom, part.bottom);
 }
 
+void CGUIButtonBase3::CaptionResources(CGERenderer* renderer, int32_t type, bool create) {
+    if (!m_pStaticText) return;
+    if (create) {
+        m_pStaticText->OnCreateResources(renderer, type);
+    } else {
+        m_pStaticText->OnReleaseResources(renderer, type);
+    }
+}
+
 // ---- Record and data block ----
 
 bool CGUIButtonBase3::TransferButton(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {

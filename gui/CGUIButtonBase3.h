@@ -141,6 +141,27 @@ protected:
     void RenderActiveArea(CGERenderer* renderer, float alpha);
     // `united` grows by `part`; the first part starts it.
     static void Unite(CGRect& united, bool& found, const CGRect& part);
+    // The caption's pass over the device resources (creating or releasing).
+    void CaptionResources(CGERenderer* renderer, int32_t type, bool create);
+    // The device passes of a button with one look per state: on creating,
+    // the caption's, each look's, then the control's; on releasing, the
+    // control's first.
+    template <class Look>
+    void CreateLookResources(CGERenderer* renderer, int32_t type, CGCountedRef<Look> (&looks)[kStates]) {
+        CaptionResources(renderer, type, true);
+        for (auto& look : looks) {
+            if (look) look->OnCreateResources(renderer, type);
+        }
+        CGUIControl3::OnCreateResources(renderer, type);
+    }
+    template <class Look>
+    void ReleaseLookResources(CGERenderer* renderer, int32_t type, CGCountedRef<Look> (&looks)[kStates]) {
+        CGUIControl3::OnReleaseResources(renderer, type);
+        CaptionResources(renderer, type, false);
+        for (auto& look : looks) {
+            if (look) look->OnReleaseResources(renderer, type);
+        }
+    }
 
     CGCountedRef<CGUIStaticText3> m_pStaticText;
     CGCountedRef<CGChanelData> m_pChanelCmd;
