@@ -256,12 +256,7 @@ void CGUIButtonBase3::Unite(CGRect& united, bool& found, const CGRect& part) {
 }
 
 void CGUIButtonBase3::CaptionResources(CGERenderer* renderer, int32_t type, bool create) {
-    if (!m_pStaticText) return;
-    if (create) {
-        m_pStaticText->OnCreateResources(renderer, type);
-    } else {
-        m_pStaticText->OnReleaseResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(), {}, renderer, type, create);
 }
 
 // ---- Record and data block ----

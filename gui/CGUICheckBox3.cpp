@@ -157,19 +157,17 @@ void CGUICheckBox3::OnStringsChanged() {
 // ---- Device and drawing ----
 
 void CGUICheckBox3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (CGExpSimpleGeometryR* geometry : {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       true);
     CGUIControl3::OnCreateResources(renderer, type);
 }
 
 void CGUICheckBox3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (CGExpSimpleGeometryR* geometry : {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       false);
 }
 
 bool CGUICheckBox3::Render(CGERenderer* renderer) {

@@ -95,19 +95,17 @@ void CGUIRangeCtrl3::OnStringsChanged() {
 }
 
 void CGUIRangeCtrl3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (CGExpSimpleGeometryR* g : {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (g) g->OnCreateResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       true);
     CGUIControl3::OnCreateResources(renderer, type);
 }
 
 void CGUIRangeCtrl3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (CGExpSimpleGeometryR* g : {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (g) g->OnReleaseResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       false);
 }
 
 // ---- Mouse ----
