@@ -290,23 +290,7 @@ bool CGUIButtonBase3::TransferButton(CRecordTransfer& t, CGERenderer* renderer, 
     return !has(21) || t.String(m_strOnMouseMoveSnd);
 }
 
-CGUIControlDataBlock* CGUIButtonBase3::CreateDataBlock() {
-    auto* block = new CGUIButtonDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUIButtonBase3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::FillDataBlock(block)) return false;
-    CGUIChannelDataBlock::FillChannel(block, GUIBlock_Button, m_pChanelCmd.Peek());
-    return true;
-}
-
-bool CGUIButtonBase3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (CGChanelData* channel = CGUIChannelDataBlock::PeekChannel(block, GUIBlock_Button)) SetChanelCmd(channel);
-    return true;
-}
+KV3_CHANNEL_BLOCK_DEFINITIONS(CGUIButtonBase3, CGUIButtonDataBlock, GUIBlock_Button)
 
 CGUIButtonDataBlock::CGUIButtonDataBlock() : CGUIChannelDataBlock(GUIBlock_Button) {}
 

@@ -57,9 +57,7 @@ public:
     CGUIMessageArray* PeekRestList() const { return m_pOnMouseOverCmdMsgArray.Peek(); }
     CGUIMessageArray* PeekLeaveList() const { return m_pOnMouseLeaveCmdMsgArray.Peek(); }
 
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CHANNEL_BLOCK_SLOTS
     // Shown and enabled, or hidden and disabled, by the level's name.
     void EnableCommand(const char16_t* name) override;
     void DisableCommand(const char16_t* name) override;

@@ -80,9 +80,7 @@ public:
     void Clear() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CHANNEL_BLOCK_SLOTS
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,

@@ -99,23 +99,7 @@ void CGUIFillButton3::CopyFrom(CGUIControl3* other) {
 
 // ---- Data block ----
 
-CGUIControlDataBlock* CGUIFillButton3::CreateDataBlock() {
-    auto* block = new CGUIFillButtonDataBlock();
-    FillDataBlock(block);
-    return block;
-}
-
-bool CGUIFillButton3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::FillDataBlock(block)) return false;
-    CGUIChannelDataBlock::FillChannel(block, GUIBlock_FillButton, m_pChanelCmd.Peek());
-    return true;
-}
-
-bool CGUIFillButton3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (CGChanelData* channel = CGUIChannelDataBlock::PeekChannel(block, GUIBlock_FillButton)) SetChanelCmd(channel);
-    return true;
-}
+KV3_CHANNEL_BLOCK_DEFINITIONS(CGUIFillButton3, CGUIFillButtonDataBlock, GUIBlock_FillButton)
 
 CGUIFillButtonDataBlock::CGUIFillButtonDataBlock() : CGUIChannelDataBlock(GUIBlock_FillButton) {}
 
