@@ -292,12 +292,7 @@ bool CGUIAnimationButton3::HitTest(float x, float y, float* depth, bool visibleO
     if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
     CGMatrix local;
     GetLocalTransform(local);
-    bool hit = false;
-    if (m_blActiveAreaEnable) {
-        CGRect area;
-        CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-        hit = area.Contains({x, y});
-    }
+    bool hit = m_blActiveAreaEnable && LocalAreaHolds(m_rcActiveArea, x, y);
     if (!hit && !m_blOnlyActiveAreaCollision) {
         if (m_pStaticText) {
             const CGVector2 p = PointToContent(x, y);

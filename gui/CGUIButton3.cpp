@@ -215,9 +215,7 @@ bool CGUIButton3::HitTest(float x, float y, float* depth, bool visibleOnly) {
     CGMatrix local;
     GetLocalTransform(local);
     if (m_blActiveAreaEnable) {
-        CGRect area;
-        CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-        if (area.Contains({x, y})) {
+        if (LocalAreaHolds(m_rcActiveArea, x, y)) {
             if (depth) *depth = m_vPos.z;
             return true;
         }

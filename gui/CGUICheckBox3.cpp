@@ -197,14 +197,7 @@ bool CGUICheckBox3::Render(CGERenderer* renderer) {
 // ---- Hits and bounds ----
 
 bool CGUICheckBox3::HitTest(float x, float y, float* depth, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGRect area;
-    CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-    if (!area.Contains({x, y})) return false;
-    if (depth) *depth = m_vPos.z;
-    return true;
+    return HitTestArea(m_rcActiveArea, x, y, depth, visibleOnly);
 }
 
 bool CGUICheckBox3::GetRect(CGRect& out, bool world) {

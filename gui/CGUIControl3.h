@@ -313,6 +313,13 @@ protected:
     // The bounds of `area` under the world transform (or the local one),
     // z kept: the rect of the controls drawn over an area.
     void TransformedArea(const CGRect& area, CGRect& out, bool world);
+    // Whether the point lies in `area` under the local transform, edges
+    // included.
+    bool LocalAreaHolds(const CGRect& area, float x, float y) const;
+    // The hit test of a control that is the one area: LocalAreaHolds, never
+    // for a hidden control when only visible ones are asked; the depth is the
+    // control's z.
+    bool HitTestArea(const CGRect& area, float x, float y, float* depth, bool visibleOnly);
     // Whether the point lies in the local rect (GetRect), edges included;
     // never for a hidden control when only visible ones are asked.
     bool InLocalRect(float x, float y, bool visibleOnly);

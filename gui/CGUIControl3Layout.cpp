@@ -46,6 +46,21 @@ void CGUIControl3::TransformedArea(const CGRect& area, CGRect& out, bool world) 
     CGRect::TransformBoundsKeepZ(out, area, transform);
 }
 
+bool CGUIControl3::LocalAreaHolds(const CGRect& area, float x, float y) const {
+    CGMatrix local;
+    GetLocalTransform(local);
+    CGRect bounds;
+    CGRect::TransformBoundsKeepZ(bounds, area, local);
+    return bounds.Contains({x, y});
+}
+
+bool CGUIControl3::HitTestArea(const CGRect& area, float x, float y, float* depth, bool visibleOnly) {
+    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
+    if (!LocalAreaHolds(area, x, y)) return false;
+    if (depth) *depth = m_vPos.z;
+    return true;
+}
+
 bool CGUIControl3::InLocalRect(float x, float y, bool visibleOnly) {
     if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
     CGRect bounds;
