@@ -11,23 +11,28 @@
     const char16_t* const* GetEnumNames(const char16_t* name) override;                                \
     const int32_t* GetEnumValues(const char16_t* name) override;
 
-// Their definitions in the class's .cpp: the choices of `Table` (an array of
-// SEditChoices), else the answer of `Base`.
-#define KV3_CONTROL_ENUM_DEFINITIONS(Class, Base, Table)                                               \
-    int32_t Class::GetEnumCount(const char16_t* name) {                                                \
+// The count, names and values of the `Kind` (Enum or Flag) questions in the
+// class's .cpp: the choices of `Table` (an array of SEditChoices), else the
+// answer of `Base`.
+#define KV3_CONTROL_CHOICE_ANSWERS(Class, Base, Table, Kind)                                           \
+    int32_t Class::Get##Kind##Count(const char16_t* name) {                                            \
         const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->count : Base::GetEnumCount(name);                                    \
+        return choices ? choices->count : Base::Get##Kind##Count(name);                                \
     }                                                                                                  \
+    const char16_t* const* Class::Get##Kind##Names(const char16_t* name) {                             \
+        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
+        return choices ? choices->names : Base::Get##Kind##Names(name);                                \
+    }                                                                                                  \
+    const int32_t* Class::Get##Kind##Values(const char16_t* name) {                                    \
+        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
+        return choices ? choices->values : Base::Get##Kind##Values(name);                              \
+    }
+
+// The enum definitions: the three answers, and enum values are ints.
+#define KV3_CONTROL_ENUM_DEFINITIONS(Class, Base, Table)                                               \
+    KV3_CONTROL_CHOICE_ANSWERS(Class, Base, Table, Enum)                                               \
     int32_t Class::GetEnumValueType(const char16_t* name) {                                            \
         return EditChoices_Find(Table, name) ? nEPT_Int : Base::GetEnumValueType(name);                \
-    }                                                                                                  \
-    const char16_t* const* Class::GetEnumNames(const char16_t* name) {                                 \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->names : Base::GetEnumNames(name);                                    \
-    }                                                                                                  \
-    const int32_t* Class::GetEnumValues(const char16_t* name) {                                        \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->values : Base::GetEnumValues(name);                                  \
     }
 
 // The flag slots, declared in the class.
@@ -36,18 +41,5 @@
     const char16_t* const* GetFlagNames(const char16_t* name) override;                                \
     const int32_t* GetFlagValues(const char16_t* name) override;
 
-// Their definitions in the class's .cpp: the choices of `Table`, else the
-// answer of `Base`.
-#define KV3_CONTROL_FLAG_DEFINITIONS(Class, Base, Table)                                               \
-    int32_t Class::GetFlagCount(const char16_t* name) {                                                \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->count : Base::GetFlagCount(name);                                    \
-    }                                                                                                  \
-    const char16_t* const* Class::GetFlagNames(const char16_t* name) {                                 \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->names : Base::GetFlagNames(name);                                    \
-    }                                                                                                  \
-    const int32_t* Class::GetFlagValues(const char16_t* name) {                                        \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->values : Base::GetFlagValues(name);                                  \
-    }
+// Their definitions in the class's .cpp.
+#define KV3_CONTROL_FLAG_DEFINITIONS(Class, Base, Table) KV3_CONTROL_CHOICE_ANSWERS(Class, Base, Table, Flag)
