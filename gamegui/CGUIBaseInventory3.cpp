@@ -8,7 +8,6 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "gamegui/GameGuiFrameLinks.h"
 #include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -154,11 +153,6 @@ int32_t CGUIBaseInventory3::ToFrame(int32_t own, EFramePass pass, float x, float
 
 void CGUIBaseInventory3::PassIfAttached(EFramePass pass, float x, float y, uint32_t keys) {
     if (PeekAttachedFrame()) PassToFrame(pass, x, y, keys);
-}
-
-int32_t CGUIBaseInventory3::MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    return ToFrame(own, pass, at.x, at.y, keys);
 }
 
 void CGUIBaseInventory3::SortByInventoryOrder(CGLevelObject** items, int32_t count) {

@@ -85,8 +85,6 @@ protected:
     void PassToFrame(EFramePass pass, float x, float y, uint32_t keys);
     // Forwarded(own); when it goes on, PassToFrame and that answer, else own.
     int32_t ToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
-    // ToFrame at the control's point taken into the frame's space (GameGui_MapPoint).
-    int32_t MappedToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
     // PassToFrame whenever a frame is attached, taken or not.
     void PassIfAttached(EFramePass pass, float x, float y, uint32_t keys);
     // The hover and drag rule of the bars (category and class): the bar's

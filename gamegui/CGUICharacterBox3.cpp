@@ -9,7 +9,6 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "gamegui/GameGuiFrameLinks.h"
 #include "gamegui/GameGuiRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -153,14 +152,6 @@ bool CGUICharacterBox3::Render(CGERenderer* renderer) {
 }
 
 // ---- Mouse ----
-
-int32_t CGUICharacterBox3::OnMouseMove(float x, float y, uint32_t keys) {
-    return MappedToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
-}
-
-int32_t CGUICharacterBox3::OnLButtonDown(float x, float y, uint32_t keys) {
-    return MappedToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
-}
 
 int32_t CGUICharacterBox3::OnMouseOver(float x, float y, uint32_t keys) {
     // Enabled objects of the box's own category.

@@ -63,8 +63,6 @@ public:
     void RecalcRect() override { Rebuild(); }
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void CopyFrom(CGUIControl3* other) override;
 

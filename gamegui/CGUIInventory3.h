@@ -103,8 +103,6 @@ public:
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void Deactivate() override;
@@ -168,9 +166,8 @@ protected:
     // A point of the parent's content space (as the mouse reaches the
     // control) on the screen, where the items are laid out and drawn.
     CGVector2 ScreenPoint(float x, float y) const;
-    // Forwarded(own); when it goes on, the pass at the screen point and the
-    // hover updated there, and that answer; else own.
-    int32_t HoverToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // The hover is updated at the screen point the pass went on at.
+    void FollowHover(float x, float y, const CGVector2& at) override;
     void RenderCells(CGERenderer* renderer, float offsetX, float offsetY, bool geometry);
     void RenderItems(CGERenderer* renderer);
     void RenderToolTip(CGERenderer* renderer);

@@ -24,23 +24,7 @@ CGVector2 CGUIInventory3::ScreenPoint(float x, float y) const {
     return point;
 }
 
-int32_t CGUIInventory3::HoverToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    const CGVector2 at = ScreenPoint(x, y);
-    PassToFrame(pass, at.x, at.y, keys);
-    UpdateHover(at.x, at.y);
-    return result;
-}
-
-int32_t CGUIInventory3::OnMouseMove(float x, float y, uint32_t keys) {
-    return HoverToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
-}
-
-int32_t CGUIInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
-    // The press is the frame's: the control posts no click command.
-    return HoverToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
-}
+void CGUIInventory3::FollowHover(float, float, const CGVector2& at) { UpdateHover(at.x, at.y); }
 
 void CGUIInventory3::SetHovered(CGLevelObject* object) {
     if (m_pHovered && m_blObjectsZoomEnable) m_pHovered->StopHoverPulse();

@@ -71,6 +71,28 @@ int32_t CGUIItemInventory3::FramePointToFrame(int32_t own, EFramePass pass, floa
     return ToFrame(own, pass, at.x, at.y, keys);
 }
 
+CGVector2 CGUIItemInventory3::PassPoint(EFramePass, float x, float y) { return FramePoint(x, y); }
+
+void CGUIItemInventory3::FollowHover(float, float, const CGVector2&) {}
+
+int32_t CGUIItemInventory3::HoverToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys) {
+    const int32_t result = Forwarded(own);
+    if (!result) return own;
+    const CGVector2 at = PassPoint(pass, x, y);
+    PassToFrame(pass, at.x, at.y, keys);
+    FollowHover(x, y, at);
+    return result;
+}
+
+int32_t CGUIItemInventory3::OnMouseMove(float x, float y, uint32_t keys) {
+    return HoverToFrame(CGUIBaseInventory3::OnMouseMove(x, y, keys), kFrameMove, x, y, keys);
+}
+
+int32_t CGUIItemInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
+    // The press is the frame's: the control posts no click command.
+    return HoverToFrame(MouseButtonTest(x, y), kFrameLDown, x, y, keys);
+}
+
 int32_t CGUIItemInventory3::OnLButtonUp(float x, float y, uint32_t keys) {
     return FramePointToFrame(CGUIBaseInventory3::OnLButtonUp(x, y, keys), kFrameLUp, x, y, keys);
 }

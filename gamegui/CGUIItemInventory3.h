@@ -1,5 +1,5 @@
-// What the inventories laying a frame's objects of one category out in an area share: the area, the
-// category, the content signature and the OnChange, OnAddElem and OnDelElem lists with when they post.
+// What the inventories laying a frame's objects of one category out in an area share: the area, the category,
+// the content signature, the content lists with when they post, and the mouse passed on to the frame.
 #pragma once
 #include <cstdint>
 
@@ -32,7 +32,11 @@ public:
     void Clear() override;
     bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
     bool GetRect(CGRect& out, bool world) override;
-    // The releases and the right press go on to the frame at FramePoint.
+    // The move and the left press go on to the frame at PassPoint, the hover
+    // following them there (FollowHover); the releases and the right press go
+    // on at FramePoint.
+    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
     int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
     int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
@@ -54,6 +58,16 @@ protected:
     virtual CGVector2 FramePoint(float x, float y);
     // ToFrame at FramePoint.
     int32_t FramePointToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
+    // Where a move or a left press goes on to the frame: FramePoint unless
+    // the control passes one of them otherwise.
+    virtual CGVector2 PassPoint(EFramePass pass, float x, float y);
+    // After a move or a left press went on to the frame at `at`, mouse at
+    // (x, y): the controls that show what is hovered follow it; the base does
+    // nothing.
+    virtual void FollowHover(float x, float y, const CGVector2& at);
+    // Forwarded(own); when it goes on, the pass at PassPoint, then
+    // FollowHover, and that answer; else own.
+    int32_t HoverToFrame(int32_t own, EFramePass pass, float x, float y, uint32_t keys);
     // The area, the category, the visibility rule and the content lists of
     // another control.
     void CopyItemFields(const CGUIItemInventory3& other);

@@ -195,24 +195,12 @@ void CGUIPlaceableInventory3::OnMouseLeave(uint32_t keys) {
     CGUIBaseInventory3::OnMouseLeave(keys);
 }
 
-int32_t CGUIPlaceableInventory3::OnMouseMove(float x, float y, uint32_t keys) {
-    const int32_t own = CGUIBaseInventory3::OnMouseMove(x, y, keys);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    PassToFrame(kFrameMove, x, y, keys);
-    UpdateToolTip(x, y);
-    return result;
+CGVector2 CGUIPlaceableInventory3::PassPoint(EFramePass pass, float x, float y) {
+    // The move goes on at the mouse's own point.
+    return pass == kFrameMove ? CGVector2{x, y} : FramePoint(x, y);
 }
 
-int32_t CGUIPlaceableInventory3::OnLButtonDown(float x, float y, uint32_t keys) {
-    const int32_t own = MouseButtonTest(x, y);
-    const int32_t result = Forwarded(own);
-    if (!result) return own;
-    const CGVector2 at = GameGui_MapPoint(*this, x, y);
-    PassToFrame(kFrameLDown, at.x, at.y, keys);
-    UpdateToolTip(x, y);
-    return result;
-}
+void CGUIPlaceableInventory3::FollowHover(float x, float y, const CGVector2&) { UpdateToolTip(x, y); }
 
 int32_t CGUIPlaceableInventory3::OnMouseOver(float x, float y, uint32_t keys) {
     // Enabled objects the bars' hover rule takes.

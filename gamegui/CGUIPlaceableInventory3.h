@@ -106,8 +106,6 @@ public:
     void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void CopyFrom(CGUIControl3* other) override;
@@ -129,6 +127,9 @@ private:
     // The area's centre under the world (true) or local transform.
     CGVector2 AreaCentre(bool world);
     void DropFrame() override;
+    CGVector2 PassPoint(EFramePass pass, float x, float y) override;
+    // The tooltip follows the mouse's own point.
+    void FollowHover(float x, float y, const CGVector2& at) override;
 
     CGRefArray<CGLevelObject> m_arrPlaced{8};
     CGRefArray<CInventoryElement> m_arrElementPositions{8};

@@ -77,9 +77,7 @@ public:
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
 
     // ---- the level and the entries ----
     // Keeps the level (counted) and, when not null, rebuilds the entries.

@@ -150,19 +150,6 @@ const int32_t* CGUITargetList3::GetEnumValues(const char16_t* name) {
     return (name && Str_Compare(name, kSysCmd) == 0) ? GUIParts_SysCmdValues() : CGUIControl3::GetEnumValues(name);
 }
 
-int32_t CGUITargetList3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUITargetList3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUITargetList3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUITargetList3, CGUIControl3, kFlagChoices)
 
 }  // namespace KV3

@@ -1,34 +1,8 @@
-// The slot blocks the inventory controls share: the four enum answers (declared, and defined over
-// the class's table of choices), the mouse button slots and the rect of a control that is one area.
+// The slot blocks the inventory controls share: the mouse button slots and the rect of a control that is
+// one area; the enum answers come from gui/GUIEditChoiceSlots.h, which every control has.
 #pragma once
 
-#include "scene/EventEditTables.h"
-
-// The enum slots, declared in the class.
-#define KV3_CONTROL_ENUM_SLOTS                                                                         \
-    int32_t GetEnumCount(const char16_t* name) override;                                               \
-    int32_t GetEnumValueType(const char16_t* name) override;                                           \
-    const char16_t* const* GetEnumNames(const char16_t* name) override;                                \
-    const int32_t* GetEnumValues(const char16_t* name) override;
-
-// Their definitions in the class's .cpp: the choices of `Table` (an array of
-// SEditChoices), else the answer of `Base`.
-#define KV3_CONTROL_ENUM_DEFINITIONS(Class, Base, Table)                                               \
-    int32_t Class::GetEnumCount(const char16_t* name) {                                                \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->count : Base::GetEnumCount(name);                                    \
-    }                                                                                                  \
-    int32_t Class::GetEnumValueType(const char16_t* name) {                                            \
-        return EditChoices_Find(Table, name) ? nEPT_Int : Base::GetEnumValueType(name);                \
-    }                                                                                                  \
-    const char16_t* const* Class::GetEnumNames(const char16_t* name) {                                 \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->names : Base::GetEnumNames(name);                                    \
-    }                                                                                                  \
-    const int32_t* Class::GetEnumValues(const char16_t* name) {                                        \
-        const SEditChoices* choices = EditChoices_Find(Table, name);                                   \
-        return choices ? choices->values : Base::GetEnumValues(name);                                  \
-    }
+#include "gui/GUIEditChoiceSlots.h"
 
 // The presses and releases of both buttons and the moves of the mouse over
 // a control.

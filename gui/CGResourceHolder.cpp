@@ -1,11 +1,9 @@
 #include "gui/CGResourceHolder.h"
 
 #include "foundation/CStrLocTable.h"
-#include "foundation/GLog.h"
 #include "foundation/SearchFolders.h"
-#include "foundation/StrFunctions.h"
+#include "gui/GUIFontCache.h"
 #include "render/CGERenderer.h"
-#include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 
 namespace KV3 {
@@ -41,28 +39,10 @@ CGImgFontR* CGResourceHolder::GetFont(const char16_t* name) {
     // An empty name is no name: a control without a font asks with one.
     if (!name || !*name) return nullptr;
     const char16_t* fileName = Localize(name);
-    for (CGImgFontR* font : m_arrFonts) {
-        const CGString& own = font->GetName();
-        if (own.IsNotEmpty() && Str_Compare(own.GetText(), fileName) != 0) continue;
-        font->AddRef();
-        return font;
-    }
+    if (CGImgFontR* font = GUIFontCache_Find(m_arrFonts, fileName)) return font;
     if (!m_pRenderer) return nullptr;
     if (m_strFolder.IsNotEmpty()) Dir_SetCurrent(m_strFolder.GetText(), true);
-    CGCountedRef<CGImgFont> loaded;
-    loaded.Adopt(new CGImgFont());
-    if (!loaded->Load(fileName)) {
-        GLog_Write(nullptr, u"CGResourceHolder::GetFont: cannot load the font \"%s\"", fileName);
-        return nullptr;
-    }
-    auto* font = new CGImgFontR();
-    if (!font->Create(loaded.Peek(), m_pRenderer.Peek())) {
-        GLog_Write(nullptr, u"CGResourceHolder::GetFont: cannot build the font \"%s\"", fileName);
-        font->Release();
-        return nullptr;
-    }
-    m_arrFonts.Add(font);
-    return font;
+    return GUIFontCache_Load(m_arrFonts, fileName, m_pRenderer.Peek(), u"CGResourceHolder::GetFont");
 }
 
 }  // namespace KV3

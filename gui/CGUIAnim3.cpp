@@ -174,11 +174,7 @@ bool CGUIAnim3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 bool CGUIAnim3::GetRect(CGRect& out, bool world) {
     if (!m_pAnim) return false;
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     return m_pAnim->GetBoundRectTransformed(transform, &out);
 }
 
@@ -268,19 +264,6 @@ int32_t CGUIAnim3::GetPropertyClassID(const char16_t* name) {
     return CGUIControl3::GetPropertyClassID(name);
 }
 
-int32_t CGUIAnim3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIAnim3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIAnim3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIAnim3, CGUIControl3, kFlagChoices)
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "gui/CGUIControl3.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -32,9 +33,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
     CGUIAnim3* Clone() override;
 
     // A negative factor becomes 1; any other is kept as given.

@@ -234,19 +234,11 @@ void CGUIAnimationButton3::Update(float seconds) {
 // ---- Device and drawing ----
 
 void CGUIAnimationButton3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (auto& state : m_pStates) {
-        if (state) state->OnCreateResources(renderer, type);
-    }
-    CGUIControl3::OnCreateResources(renderer, type);
+    CreateLookResources(renderer, type, m_pStates);
 }
 
 void CGUIAnimationButton3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
-    CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (auto& state : m_pStates) {
-        if (state) state->OnReleaseResources(renderer, type);
-    }
+    ReleaseLookResources(renderer, type, m_pStates);
 }
 
 bool CGUIAnimationButton3::Render(CGERenderer* renderer) {
@@ -300,12 +292,7 @@ bool CGUIAnimationButton3::HitTest(float x, float y, float* depth, bool visibleO
     if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
     CGMatrix local;
     GetLocalTransform(local);
-    bool hit = false;
-    if (m_blActiveAreaEnable) {
-        CGRect area;
-        CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-        hit = area.Contains({x, y});
-    }
+    bool hit = m_blActiveAreaEnable && LocalAreaHolds(m_rcActiveArea, x, y);
     if (!hit && !m_blOnlyActiveAreaCollision) {
         if (m_pStaticText) {
             const CGVector2 p = PointToContent(x, y);
@@ -320,11 +307,7 @@ bool CGUIAnimationButton3::HitTest(float x, float y, float* depth, bool visibleO
 
 bool CGUIAnimationButton3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bool found = false;
     CGRect united;
     auto unite = [&](const CGRect& part) { Unite(united, found, part); };

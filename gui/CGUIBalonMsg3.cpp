@@ -31,7 +31,7 @@ CGUIBalonMsg3* CGUIBalonMsg3::Clone() {
 }
 
 void CGUIBalonMsg3::Clear() {
-    ReleaseTexture();
+    ResetFrame();
     m_pFont.Release();
     // The icon's own children hold it as their parent: cleared, the tree
     // lets go of itself.
@@ -40,16 +40,7 @@ void CGUIBalonMsg3::Clear() {
     m_TextBlock.ClearLines();
     m_strID.Clear();
     m_vPos = {};
-    m_fDelayComplete = 0.0f;
-    m_nTileSize = 32;
     m_fBalonAlpha = 1.0f;
-    m_fBorderMarginH = 0.0f;
-    m_blEnableAddCorner = false;
-    m_nAddCornerDX = m_nAddCornerDY = 0;
-    m_nAppendixType = kAppendixNone;
-    m_fAppendixPos = 0.5f;
-    m_blEnableTopCenter = m_blEnableBtmCenter = false;
-    m_nCenterDX = m_nCenterDY = 0;
     m_blFixedWidth = true;
     CGUIControl3::Clear();
 }
@@ -74,8 +65,6 @@ void CGUIBalonMsg3::Relayout() { SetBalloonText(Localize(m_strLocID.GetText()));
 void CGUIBalonMsg3::SetFont(CGImgFontR* font) { m_pFont.Assign(font); }
 
 void CGUIBalonMsg3::ReloadFont() { m_pFont.Adopt(GetFont(m_strFontName.GetText())); }
-
-void CGUIBalonMsg3::SetAppendixPos(float position) { m_fAppendixPos = std::clamp(position, 0.0f, 1.0f); }
 
 void CGUIBalonMsg3::LayoutBalloon() {
     CGRect icon;
@@ -111,18 +100,6 @@ void CGUIBalonMsg3::LayoutBalloon() {
 
 // ---- Resources ----
 
-void CGUIBalonMsg3::TakeTexture(CGERenderer* renderer) {
-    m_pTexture.Release();
-    renderer->ChangeToDataFolder();
-    const auto filter = static_cast<uint32_t>(renderer->GetDefaultTexturePool());
-    m_pTexture.Adopt(renderer->GetTexture(plat::gfx::Format::A8R8G8B8, filter, plat::gfx::Pool::Managed, filter, true,
-                                          m_strTexName.GetText(), nullptr));
-    plat::gfx::SurfaceDesc desc;
-    if (!m_pTexture || !m_pTexture->GetDesc(&desc)) return;
-    m_fTexWidth = static_cast<float>(desc.width);
-    m_fTexHeight = static_cast<float>(desc.height);
-}
-
 void CGUIBalonMsg3::LoadResources() {
     CGCountedRef<CGUIManager3> manager;
     manager.Adopt(GetManager());
@@ -132,21 +109,16 @@ void CGUIBalonMsg3::LoadResources() {
     if (m_strTexName.IsNotEmpty()) TakeTexture(manager->PeekRenderer());
 }
 
-void CGUIBalonMsg3::ReleaseTexture() { m_pTexture.Release(); }
-
 void CGUIBalonMsg3::OnCreateResources(CGERenderer* renderer, int32_t type) {
     if (m_pIcon) m_pIcon->OnCreateResources(renderer, type);
-    if (type == GUIResource_Managed) {
-        ReleaseTexture();
-        if (renderer && m_strTexName.IsNotEmpty()) TakeTexture(renderer);
-    }
+    RetakeTexture(renderer, type);
     CGUIControl3::OnCreateResources(renderer, type);
 }
 
 void CGUIBalonMsg3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
     if (m_pIcon) m_pIcon->OnReleaseResources(renderer, type);
-    if (type == GUIResource_Managed) ReleaseTexture();
+    DropTexture(type);
 }
 
 void CGUIBalonMsg3::OnStringsChanged() {
@@ -246,35 +218,11 @@ bool CGUIBalonMsg3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUIBalonMsg3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcBody, transform);
+    TransformedArea(m_rcBody, out, world);
     return true;
 }
 
 // ---- Drawing ----
-
-void CGUIBalonMsg3::DrawFrame(CGERenderer* renderer, uint32_t fill, uint32_t frame) {
-    SGUIFrameLook look;
-    look.texture = m_pTexture.Peek();
-    look.tileSize = m_nTileSize;
-    look.texWidth = m_fTexWidth;
-    look.texHeight = m_fTexHeight;
-    look.appendixType = m_nAppendixType;
-    look.appendixPos = m_fAppendixPos;
-    look.topCenter = m_blEnableTopCenter;
-    look.bottomCenter = m_blEnableBtmCenter;
-    look.centerDX = m_nCenterDX;
-    look.centerDY = m_nCenterDY;
-    look.addCorners = m_blEnableAddCorner;
-    look.addCornerDX = m_nAddCornerDX;
-    look.addCornerDY = m_nAddCornerDY;
-    m_nLastFrameDraws = GUITile_DrawFrame(renderer, look, m_rcBody, fill, frame);
-}
 
 bool CGUIBalonMsg3::Render(CGERenderer* renderer) {
     if (!renderer) return false;
@@ -286,7 +234,8 @@ bool CGUIBalonMsg3::Render(CGERenderer* renderer) {
     renderer->ApplyTransforms();
     renderer->SetZEnable(false);
     const float alpha = GetEffectiveAlpha();
-    DrawFrame(renderer, ColorARGB_ScaleAlpha(m_dwBackColor, alpha), ColorARGB_ScaleAlpha(m_dwBorderColor, alpha));
+    DrawFrame(renderer, m_rcBody, ColorARGB_ScaleAlpha(m_dwBackColor, alpha),
+              ColorARGB_ScaleAlpha(m_dwBorderColor, alpha));
     CGCountedRef<CGUIControl3> icon(m_pIcon.Peek());
     if (icon && (icon->GetGUIFlags() & GUICtrl_Visible)) icon->Render(renderer);
     if (m_pFont) {
@@ -315,14 +264,8 @@ bool CGUIBalonMsg3::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndMan
         SetIcon(read.Peek());
         return true;
     });
-    if (!(icon && t.Float(m_fDelayComplete) && t.Int32(m_nTileSize) && t.String(m_strTexName) &&
-          t.Bool32(m_blEnableAddCorner) && t.Int32(m_nAddCornerDX) && t.Int32(m_nAddCornerDY))) {
-        return false;
-    }
-    if (t.From(2) && !(t.Int32(m_nAppendixType) && t.Float(m_fAppendixPos) && t.Bool(m_blEnableTopCenter) &&
-                       t.Bool(m_blEnableBtmCenter) && t.Int32(m_nCenterDX) && t.Int32(m_nCenterDY))) {
-        return false;
-    }
+    if (!(icon && TransferTiles(t))) return false;
+    if (t.From(2) && !(TransferAppendix(t) && TransferCentres(t))) return false;
     return !t.From(3) || t.Bool(m_blFixedWidth);
 }
 
@@ -336,11 +279,7 @@ bool CGUIBalonMsg3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* soun
     if (!CGUIControl3::Read(file, renderer, sound)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (!Transfer(t, renderer, sound)) return false;
-    if (!GUITile_IsValidSize(m_nTileSize)) {
-        GLog_Write(nullptr, u"CGUIBalonMsg3::Read: \"%s\" has the tile size %d; 32 is used", m_strID.GetText(),
-                   m_nTileSize);
-        m_nTileSize = 32;
-    }
+    CheckTileSize(u"CGUIBalonMsg3::Read", m_strID.GetText());
     LoadResources();
     return true;
 }
@@ -351,18 +290,13 @@ void CGUIBalonMsg3::CopyFrom(CGUIControl3* other) {
     auto* b = dynamic_cast<CGUIBalonMsg3*>(other);
     if (!b) return;
     m_fBalonAlpha = b->m_fBalonAlpha;
-    m_fDelayComplete = b->m_fDelayComplete;
     m_pFont.Assign(b->m_pFont.Peek());
     if (b->m_pIcon) {
         CGCountedRef<CGUIControl3> icon;
         icon.Adopt(b->m_pIcon->Clone());
         if (icon) AddChild(icon.Peek());
     }
-    m_nTileSize = b->m_nTileSize;
-    m_pTexture.Assign(b->m_pTexture.Peek());
-    m_fTexWidth = b->m_fTexWidth;
-    m_fTexHeight = b->m_fTexHeight;
-    m_strTexName.Assign(b->m_strTexName);
+    CopyFrameFrom(*b);
     m_strFontName.Assign(b->m_strFontName);
     m_strLocID.Assign(b->m_strLocID);
     m_fTextWidth = b->m_fTextWidth;
@@ -370,22 +304,8 @@ void CGUIBalonMsg3::CopyFrom(CGUIControl3* other) {
     m_rcText = b->m_rcText;
     m_dwFontColor = b->m_dwFontColor;
     m_dwFontTextParams = b->m_dwFontTextParams;
-    m_dwBackColor = b->m_dwBackColor;
-    m_dwBorderColor = b->m_dwBorderColor;
-    m_fBorderMarginH = b->m_fBorderMarginH;
-    m_fBorderMarginV = b->m_fBorderMarginV;
     m_fIconMargin = b->m_fIconMargin;
-    m_blEnableAddCorner = b->m_blEnableAddCorner;
-    m_nAddCornerDX = b->m_nAddCornerDX;
-    m_nAddCornerDY = b->m_nAddCornerDY;
-    m_nAppendixType = b->m_nAppendixType;
-    m_fAppendixPos = b->m_fAppendixPos;
-    m_blEnableTopCenter = b->m_blEnableTopCenter;
-    m_blEnableBtmCenter = b->m_blEnableBtmCenter;
-    m_nCenterDX = b->m_nCenterDX;
-    m_nCenterDY = b->m_nCenterDY;
     m_blFixedWidth = b->m_blFixedWidth;
-    m_blFullScreenRect = b->m_blFullScreenRect;
     SetBalloonText(b->m_strText.GetText());
 }
 

@@ -4,12 +4,12 @@
 #include "foundation/CGRect.h"
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
+#include "gui/CGUIBalloonFrame.h"
 #include "gui/CGUIControl3.h"
+#include "gui/GUIEditChoiceSlots.h"
 #include "render/CGTextBlock.h"
 
 namespace KV3 {
-
-class CGERTexture;
 
 // Kind 16: a speech balloon. A localised text, optionally beside one icon
 // control, inside a frame built from the tiles of a tile atlas (corners,
@@ -30,7 +30,7 @@ class CGERTexture;
 // two offsets; from 2 the tail type, its position, the two centre-piece
 // bytes and their two offsets; from 3 the fixed-width byte. A tile size
 // other than 16, 32, 64 or 128 reads as 32 with a log line.
-class CGUIBalonMsg3 : public CGUIControl3 {
+class CGUIBalonMsg3 : public CGUIControl3, public CGUIBalloonFrame {
     KV3_PROPERTY_INTERFACE(CGUIControl3)
 
 public:
@@ -53,13 +53,8 @@ public:
     ~CGUIBalonMsg3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
+    KV3_CONTROL_FLAG_SLOTS
     CGUIBalonMsg3* Clone() override;
 
     // ---- the balloon's own operations ----
@@ -74,8 +69,6 @@ public:
     // With a manager and its renderer: the font, the text and the tile
     // texture; nothing changes without them.
     void LoadResources();
-    void ReleaseTexture();
-    CGERTexture* PeekTexture() const { return m_pTexture.Peek(); }
     // Moves the balloon, grown by a tile on every side, back inside the
     // manager's screen rect.
     void KeepOnScreen() override;
@@ -83,10 +76,6 @@ public:
     const CGRect& GetBodyRect() const { return m_rcBody; }
     const CGRect& GetTextRect() const { return m_rcText; }
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
-    // The tail position, clamped to [0, 1].
-    void SetAppendixPos(float position);
-    // The number of draw calls the last frame took (0 before any).
-    int32_t GetLastFrameDraws() const { return m_nLastFrameDraws; }
 
     // ---- CGUIControl3 ----
     void Clear() override;
@@ -114,31 +103,12 @@ public:
     void CopyFrom(CGUIControl3* other) override;
 
     float m_fBalonAlpha = 1.0f;
-    float m_fDelayComplete = 0.0f;
-    int32_t m_nTileSize = 32;
-    CGString m_strTexName;
-    float m_fTexWidth = 1.0f;
-    float m_fTexHeight = 1.0f;
     CGString m_strFontName;
     CGString m_strLocID;
     float m_fTextWidth = 100.0f;
     uint32_t m_dwFontColor = 0xFFFFFFFFu;
     uint32_t m_dwFontTextParams = 0;
-    uint32_t m_dwBackColor = 0xFFFFFFFFu;
-    uint32_t m_dwBorderColor = 0xFFFFFFFFu;
-    float m_fBorderMarginH = 0.0f;
-    float m_fBorderMarginV = 0.0f;
     float m_fIconMargin = 0.0f;
-    bool m_blEnableAddCorner = false;
-    int32_t m_nAddCornerDX = 0;
-    int32_t m_nAddCornerDY = 0;
-    bool m_blFullScreenRect = true;
-    int32_t m_nAppendixType = kAppendixNone;
-    float m_fAppendixPos = 0.5f;
-    bool m_blEnableTopCenter = false;
-    bool m_blEnableBtmCenter = false;
-    int32_t m_nCenterDX = 0;
-    int32_t m_nCenterDY = 0;
     bool m_blFixedWidth = true;
 
 private:
@@ -146,19 +116,15 @@ private:
 
     bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
     void LayoutBalloon();
-    void TakeTexture(CGERenderer* renderer);
     // Releases the icon (its parent cleared) and takes the new one.
     void SetIcon(CGUIControl3* icon);
-    void DrawFrame(CGERenderer* renderer, uint32_t fill, uint32_t frame);
 
     CGCountedRef<CGImgFontR> m_pFont;
     CGTextBlock m_TextBlock;
     CGCountedRef<CGUIControl3> m_pIcon;
-    CGCountedRef<CGERTexture> m_pTexture;
     CGString m_strText;
     CGRect m_rcBody;
     CGRect m_rcText;
-    int32_t m_nLastFrameDraws = 0;
 };
 
 }  // namespace KV3

@@ -3,6 +3,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIBalonMsg3.h"
+#include "gui/GUIBalloonRows.h"
 #include "gui/GUIPropertyRows.h"
 #include "gui/GUITextFlags.h"
 #include "scene/EventEditTables.h"
@@ -10,18 +11,6 @@
 namespace KV3 {
 namespace {
 
-constexpr char16_t kUIBalonMsg3PropsTextureFilter[] =
-    u"Image file *.jpg,*.bmp,*.png,*.tga\0*.jpg;*.bmp;*.png;*.tga\0All files *.*\0*.*\0";
-constexpr const char16_t* kUIBalonMsg3PropsTileNames[] = {u"16 x 16", u"32 x 32", u"64 x 64", u"128 x 128"};
-constexpr int32_t kUIBalonMsg3PropsTileValues[] = {16, 32, 64, 128};
-constexpr const char16_t* kUIBalonMsg3PropsAppendixNames[] = {u"None",         u"Left-Top", u"Left-Bottom",
-                                              u"Right-Top",    u"Right-Bottom", u"Top-Left",
-                                              u"Top-Right",    u"Bottom-Left",  u"Bottom-Right"};
-constexpr int32_t kUIBalonMsg3PropsAppendixValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-constexpr SEditChoices kUIBalonMsg3PropsEnums[] = {
-    EditChoices(u"m_nTileSize", kUIBalonMsg3PropsTileNames, kUIBalonMsg3PropsTileValues),
-    EditChoices(u"m_nAppendixType", kUIBalonMsg3PropsAppendixNames, kUIBalonMsg3PropsAppendixValues),
-};
 constexpr SEditChoices kUIBalonMsg3PropsFlagChoices[] = {
     EditChoices(u"m_dwFontTextParams", kTextDrawFlagNames, kTextDrawFlagValues),
 };
@@ -45,27 +34,14 @@ struct CGUIBalonMsg3::Rows {
         c.m_dwFontTextParams = static_cast<uint32_t>(value.m_nValue);
         return true;
     }
-    static bool TextureName(C& c, CEditParamValue& value) {
-        value.SetFileName(c.m_strTexName.GetText(), kUIBalonMsg3PropsTextureFilter, sizeof kUIBalonMsg3PropsTextureFilter);
-        return true;
-    }
-    static bool SetTextureName(C& c, const CEditParamValue& value) {
-        if (value.m_nType != nEPT_String && value.m_nType != nEPT_FileName) return false;
-        c.m_strTexName.Assign(value.m_strValue);
-        c.LoadResources();
-        return true;
-    }
-    static float AppendixPos(C& c) { return c.m_fAppendixPos; }
-    static void SetAppendixPos(C& c, float position) { c.SetAppendixPos(position); }
 };
 
 const CPropertyRowTable& CGUIBalonMsg3::GetPropertyRows() {
     using R = TPropertyRows<CGUIBalonMsg3>;
     using C = CGUIBalonMsg3;
+    using K = TGUIBalloonRows<C>;
     using FontColor = TGUIColorRow<C, &C::m_dwFontColor>;
-    using BackColor = TGUIColorRow<C, &C::m_dwBackColor>;
-    using BorderColor = TGUIColorRow<C, &C::m_dwBorderColor>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Balon Msg"),
         R::Field<nEPT_Float, &C::m_fBalonAlpha>(u"m_fAlpha", u"Alpha"),
         R::Field<nEPT_Float, &C::m_fDelayComplete>(u"m_fDelayComplete", u"Delay Complete"),
@@ -75,62 +51,21 @@ const CPropertyRowTable& CGUIBalonMsg3::GetPropertyRows() {
         R::Field<nEPT_Bool, &C::m_blFixedWidth>(u"m_blFixedWidth", u"Fixed Width"),
         R::Access<nEPT_Color, FontColor::Get, FontColor::Set>(u"m_dwFontColor", u"Font color"),
         EditRow_AnyTag(R::Custom<nEPT_Flags, Rows::GetFlags, Rows::SetFlags>(u"m_dwFontTextParams", u"Text anchors")),
-        R::Access<nEPT_Color, BackColor::Get, BackColor::Set>(u"m_dwBackColor", u"Back color"),
-        R::Access<nEPT_Color, BorderColor::Get, BorderColor::Set>(u"m_dwBorderColor", u"Border color"),
+    };
+    static constexpr SPropertyRow kMargins[] = {
         R::Field<nEPT_Float, &C::m_fBorderMarginH>(u"m_fBorderMarginH", u"Horisontal margin").Then(Rows::Relayout),
         R::Field<nEPT_Float, &C::m_fBorderMarginV>(u"m_fBorderMarginV", u"Verical margin").Then(Rows::Relayout),
         R::Field<nEPT_Float, &C::m_fIconMargin>(u"m_fIconMargin", u"Icon margin").Then(Rows::Relayout),
         R::Field<nEPT_Bool, &C::m_blFullScreenRect>(u"m_blFullScreenRect", u"Fullscreen rect"),
-        EditRow_AnyTag(R::Custom<nEPT_FileName, Rows::TextureName, Rows::SetTextureName>(u"m_strTexName",
-                                                                                        u"Tiles texture")),
-        EditRow_ShownAs(R::Field<nEPT_Int, &C::m_nTileSize>(u"m_nTileSize", u"TexTile size"), nEPT_Enum),
-        R::Field<nEPT_Bool, &C::m_blEnableAddCorner>(u"m_blEnableAddCorner", u"Enable Add Corners"),
-        R::Field<nEPT_Int, &C::m_nAddCornerDX>(u"m_nAddCornerDX", u"Add Corner DX"),
-        R::Field<nEPT_Int, &C::m_nAddCornerDY>(u"m_nAddCornerDY", u"Add Corner DY"),
-        EditRow_ShownAs(R::Field<nEPT_Int, &C::m_nAppendixType>(u"m_nAppendixType", u"Appendix type"), nEPT_Enum),
-        R::Access<nEPT_Float, Rows::AppendixPos, Rows::SetAppendixPos>(u"m_fAppendixPos", u"Appendix pos [0, 1]"),
-        R::Field<nEPT_Bool, &C::m_blEnableTopCenter>(u"m_blEnableTopCenter", u"Enable Top Center"),
-        R::Field<nEPT_Bool, &C::m_blEnableBtmCenter>(u"m_blEnableBtmCenter", u"Enable Bottom Center"),
-        R::Field<nEPT_Int, &C::m_nCenterDX>(u"m_nCenterDX", u"Center DX"),
-        R::Field<nEPT_Int, &C::m_nCenterDY>(u"m_nCenterDY", u"Center DY"),
-        R::End(u"__Balon Msg"),
     };
+    static constexpr SPropertyRow kEnd[] = {R::End(u"__Balon Msg")};
+    static constexpr auto kRows = PropertyRows_Join(kHead, K::Colors(), kMargins, K::Tiles(), kEnd);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }
 
-int32_t CGUIBalonMsg3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
-    return choices ? choices->count : CGUIControl3::GetEnumCount(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIBalonMsg3, CGUIControl3, kGUIBalloonEnums)
 
-int32_t CGUIBalonMsg3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kUIBalonMsg3PropsEnums, name) ? nEPT_Int : CGUIControl3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIBalonMsg3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
-    return choices ? choices->names : CGUIControl3::GetEnumNames(name);
-}
-
-const int32_t* CGUIBalonMsg3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsEnums, name);
-    return choices ? choices->values : CGUIControl3::GetEnumValues(name);
-}
-
-int32_t CGUIBalonMsg3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIBalonMsg3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIBalonMsg3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIBalonMsg3PropsFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIBalonMsg3, CGUIControl3, kUIBalonMsg3PropsFlagChoices)
 
 }  // namespace KV3

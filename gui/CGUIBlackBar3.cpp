@@ -205,23 +205,6 @@ const CPropertyRowTable& CGUIBlackBar3::GetPropertyRows() {
     return kTable;
 }
 
-int32_t CGUIBlackBar3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnumChoices, name);
-    return choices ? choices->count : CGUIStaticText3::GetEnumCount(name);
-}
-
-int32_t CGUIBlackBar3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnumChoices, name) ? nEPT_Int : CGUIStaticText3::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIBlackBar3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnumChoices, name);
-    return choices ? choices->names : CGUIStaticText3::GetEnumNames(name);
-}
-
-const int32_t* CGUIBlackBar3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnumChoices, name);
-    return choices ? choices->values : CGUIStaticText3::GetEnumValues(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIBlackBar3, CGUIStaticText3, kEnumChoices)
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "gui/CGUIStaticText3.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -29,10 +30,7 @@ public:
     ~CGUIBlackBar3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
     CGUIBlackBar3* Clone() override;
 
     bool Write(CGFile* file) override;

@@ -170,19 +170,11 @@ void CGUIButton3::Update(float seconds) {
 // ---- Device and drawing ----
 
 void CGUIButton3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (auto& geometry : m_pGeometry) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
-    CGUIControl3::OnCreateResources(renderer, type);
+    CreateLookResources(renderer, type, m_pGeometry);
 }
 
 void CGUIButton3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
-    CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (auto& geometry : m_pGeometry) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    ReleaseLookResources(renderer, type, m_pGeometry);
 }
 
 void CGUIButton3::RenderGeometry(CGERenderer* renderer, CGExpSimpleGeometryR* geometry, float alpha) {
@@ -223,9 +215,7 @@ bool CGUIButton3::HitTest(float x, float y, float* depth, bool visibleOnly) {
     CGMatrix local;
     GetLocalTransform(local);
     if (m_blActiveAreaEnable) {
-        CGRect area;
-        CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-        if (area.Contains({x, y})) {
+        if (LocalAreaHolds(m_rcActiveArea, x, y)) {
             if (depth) *depth = m_vPos.z;
             return true;
         }
@@ -247,11 +237,7 @@ bool CGUIButton3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUIButton3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bool found = false;
     CGRect united;
     auto unite = [&](const CGRect& part) { Unite(united, found, part); };

@@ -255,6 +255,10 @@ void CGUIButtonBase3::Unite(CGRect& united, bool& found, const CGRect& part) {
     united.bottom = std::max(united.bottom, part.bottom);
 }
 
+void CGUIButtonBase3::CaptionResources(CGERenderer* renderer, int32_t type, bool create) {
+    GUIParts_Resources(m_pStaticText.Peek(), {}, renderer, type, create);
+}
+
 // ---- Record and data block ----
 
 bool CGUIButtonBase3::TransferButton(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {
@@ -286,28 +290,9 @@ bool CGUIButtonBase3::TransferButton(CRecordTransfer& t, CGERenderer* renderer, 
     return !has(21) || t.String(m_strOnMouseMoveSnd);
 }
 
-CGUIControlDataBlock* CGUIButtonBase3::CreateDataBlock() {
-    auto* block = new CGUIButtonDataBlock();
-    FillDataBlock(block);
-    return block;
-}
+KV3_CHANNEL_BLOCK_DEFINITIONS(CGUIButtonBase3, CGUIButtonDataBlock, GUIBlock_Button)
 
-bool CGUIButtonBase3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::FillDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_Button) return true;
-    if (auto* own = dynamic_cast<CGUIButtonDataBlock*>(block)) own->m_pChanelCmd.Assign(m_pChanelCmd.Peek());
-    return true;
-}
-
-bool CGUIButtonBase3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_Button) return true;
-    auto* own = dynamic_cast<CGUIButtonDataBlock*>(block);
-    if (own && own->m_pChanelCmd) SetChanelCmd(own->m_pChanelCmd.Peek());
-    return true;
-}
-
-CGUIButtonDataBlock::CGUIButtonDataBlock() : CGUIControlDataBlock(GUIBlock_Button) {}
+CGUIButtonDataBlock::CGUIButtonDataBlock() : CGUIChannelDataBlock(GUIBlock_Button) {}
 
 CGUIButtonDataBlock::~CGUIButtonDataBlock() = default;
 

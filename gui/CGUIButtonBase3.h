@@ -5,7 +5,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
-#include "gui/CGUIControlDataBlock.h"
+#include "gui/CGUIChannelDataBlock.h"
 
 namespace KV3 {
 
@@ -57,9 +57,7 @@ public:
     CGUIMessageArray* PeekRestList() const { return m_pOnMouseOverCmdMsgArray.Peek(); }
     CGUIMessageArray* PeekLeaveList() const { return m_pOnMouseLeaveCmdMsgArray.Peek(); }
 
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CHANNEL_BLOCK_SLOTS
     // Shown and enabled, or hidden and disabled, by the level's name.
     void EnableCommand(const char16_t* name) override;
     void DisableCommand(const char16_t* name) override;
@@ -141,6 +139,27 @@ protected:
     void RenderActiveArea(CGERenderer* renderer, float alpha);
     // `united` grows by `part`; the first part starts it.
     static void Unite(CGRect& united, bool& found, const CGRect& part);
+    // The caption's pass over the device resources (creating or releasing).
+    void CaptionResources(CGERenderer* renderer, int32_t type, bool create);
+    // The device passes of a button with one look per state: on creating,
+    // the caption's, each look's, then the control's; on releasing, the
+    // control's first.
+    template <class Look>
+    void CreateLookResources(CGERenderer* renderer, int32_t type, CGCountedRef<Look> (&looks)[kStates]) {
+        CaptionResources(renderer, type, true);
+        for (auto& look : looks) {
+            if (look) look->OnCreateResources(renderer, type);
+        }
+        CGUIControl3::OnCreateResources(renderer, type);
+    }
+    template <class Look>
+    void ReleaseLookResources(CGERenderer* renderer, int32_t type, CGCountedRef<Look> (&looks)[kStates]) {
+        CGUIControl3::OnReleaseResources(renderer, type);
+        CaptionResources(renderer, type, false);
+        for (auto& look : looks) {
+            if (look) look->OnReleaseResources(renderer, type);
+        }
+    }
 
     CGCountedRef<CGUIStaticText3> m_pStaticText;
     CGCountedRef<CGChanelData> m_pChanelCmd;
@@ -155,14 +174,13 @@ private:
 
 // Type 2: the button's channel command. Record after the common one: int32
 // version 1 (not checked), int32 present flag, the channel's record.
-class CGUIButtonDataBlock : public CGUIControlDataBlock {
+class CGUIButtonDataBlock : public CGUIChannelDataBlock {
 public:
     CGUIButtonDataBlock();
     ~CGUIButtonDataBlock() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file) override;
 
-    CGCountedRef<CGChanelData> m_pChanelCmd;
 };
 
 }  // namespace KV3

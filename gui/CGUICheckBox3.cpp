@@ -7,6 +7,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIStaticText3.h"
+#include "gui/GUICaptionRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "gui/GUIPropertyRows.h"
@@ -156,19 +157,17 @@ void CGUICheckBox3::OnStringsChanged() {
 // ---- Device and drawing ----
 
 void CGUICheckBox3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (CGExpSimpleGeometryR* geometry : {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (geometry) geometry->OnCreateResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       true);
     CGUIControl3::OnCreateResources(renderer, type);
 }
 
 void CGUICheckBox3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (CGExpSimpleGeometryR* geometry : {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (geometry) geometry->OnReleaseResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pCheckGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       false);
 }
 
 bool CGUICheckBox3::Render(CGERenderer* renderer) {
@@ -198,24 +197,11 @@ bool CGUICheckBox3::Render(CGERenderer* renderer) {
 // ---- Hits and bounds ----
 
 bool CGUICheckBox3::HitTest(float x, float y, float* depth, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGRect area;
-    CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-    if (!area.Contains({x, y})) return false;
-    if (depth) *depth = m_vPos.z;
-    return true;
+    return HitTestArea(m_rcActiveArea, x, y, depth, visibleOnly);
 }
 
 bool CGUICheckBox3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcActiveArea, transform);
+    TransformedArea(m_rcActiveArea, out, world);
     return true;
 }
 
@@ -269,14 +255,6 @@ bool CGUICheckBox3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* soun
 
 struct CGUICheckBox3::Rows {
     using C = CGUICheckBox3;
-    static bool HasCaption(C& c) { return c.m_pStaticText.Peek() != nullptr; }
-    static void SetCaption(C& c, bool on) {
-        if (on) {
-            GUIParts_EnsureCaption(c.m_pStaticText, &c);
-        } else {
-            GUIParts_DropCaption(c.m_pStaticText);
-        }
-    }
     template <int32_t Part>
     static bool SetGeometry(C& c, const CEditParamValue& value) {
         CGExpSimpleGeometryR* geometry = nullptr;
@@ -289,17 +267,13 @@ struct CGUICheckBox3::Rows {
 const CPropertyRowTable& CGUICheckBox3::GetPropertyRows() {
     using R = TPropertyRows<CGUICheckBox3>;
     using C = CGUICheckBox3;
-    using Caption = TGUIObjectRow<C, CGUIStaticText3, &C::m_pStaticText>;
+    using K = TGUICaptionRows<C, C, &C::m_pStaticText>;
     using Check = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnCheckMsgArray>;
     using Uncheck = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnUncheckMsgArray>;
     using NormalG = TGUIObjectRow<C, CGExpSimpleGeometryR, &C::m_pNormalGeometry>;
     using OverG = TGUIObjectRow<C, CGExpSimpleGeometryR, &C::m_pOverGeometry>;
     using CheckG = TGUIObjectRow<C, CGExpSimpleGeometryR, &C::m_pCheckGeometry>;
-    using N = TGUIColorRow<C, &C::m_dwTextColorN>;
-    using MO = TGUIColorRow<C, &C::m_dwTextColorMO>;
-    using MC = TGUIColorRow<C, &C::m_dwTextColorMC>;
-    using Dis = TGUIColorRow<C, &C::m_dwTextColorDis>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Checkbox properties"),
         R::Field<nEPT_Bool, &C::m_blEnableUncheckByUI>(u"m_blEnableUncheckByUI", u"Enable uncheck by UI"),
         R::Field<nEPT_Rect, &C::m_rcActiveArea>(u"m_rcActiveArea", u"Active Area"),
@@ -307,17 +281,14 @@ const CPropertyRowTable& CGUICheckBox3::GetPropertyRows() {
         R::Field<nEPT_String, &C::m_strUserCmdID>(u"m_strUserCmdID", u"User Command ID"),
         R::Custom<nEPT_Object, Check::Get>(u"m_pOnCheckMsgArray", u"OnCheck GUIMsg Array"),
         R::Custom<nEPT_Object, Uncheck::Get>(u"m_pOnUncheckMsgArray", u"OnUncheck GUIMsg Array"),
-        R::Access<nEPT_Color, N::Get, N::Set>(u"m_dwTextColorN", u"TextColor Normal"),
-        R::Access<nEPT_Color, MO::Get, MO::Set>(u"m_dwTextColorMO", u"TextColor MouseOver"),
-        R::Access<nEPT_Color, MC::Get, MC::Set>(u"m_dwTextColorMC", u"TextColor MouseClick"),
-        R::Access<nEPT_Color, Dis::Get, Dis::Set>(u"m_dwTextColorDis", u"TextColor Disabled"),
-        R::Access<nEPT_Bool, Rows::HasCaption, Rows::SetCaption>(u"blStaticText_enable", u"Text enable"),
-        R::Custom<nEPT_Object, Caption::Get>(u"m_pStaticText", u"Text params"),
+    };
+    static constexpr SPropertyRow kLooks[] = {
         R::Custom<nEPT_Object, NormalG::Get, Rows::SetGeometry<1>>(u"m_pNormalGeometry", u"Normal Geometry"),
         R::Custom<nEPT_Object, OverG::Get, Rows::SetGeometry<2>>(u"m_pOverGeometry", u"Over Geometry"),
         R::Custom<nEPT_Object, CheckG::Get, Rows::SetGeometry<5>>(u"m_pCheckGeometry", u"Check Geometry"),
         R::End(u"__Checkbox properties"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, K::Colors(), K::Caption(), kLooks);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -165,13 +165,7 @@ bool CGUIContainer3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUIContainer3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcContainerRect, transform);
+    TransformedArea(m_rcContainerRect, out, world);
     return true;
 }
 

@@ -7,6 +7,16 @@
 #include "gui/CGUIMessageQueue.h"
 
 namespace KV3 {
+namespace {
+
+// A control handed over with its count raised, held for the caller.
+CGCountedRef<CGUIControl3> Held(CGUIControl3* control) {
+    CGCountedRef<CGUIControl3> held;
+    held.Adopt(control);
+    return held;
+}
+
+}  // namespace
 
 CGUIControl3::CGUIControl3(int32_t kind) : m_nCLSID(kind) {}
 
@@ -328,58 +338,49 @@ bool CGUIControl3::RenderOverlay(CGERenderer* renderer) {
 // ---- Children by ID ----
 
 bool CGUIControl3::SetChildText(const char16_t* id, const char16_t* text) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     return child && child->SetText(text);
 }
 
 const char16_t* CGUIControl3::GetChildText(const char16_t* id) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     return child ? child->GetText() : nullptr;
 }
 
 uint32_t CGUIControl3::ModifyChildGUIFlags(const char16_t* id, uint32_t set, uint32_t clear) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     return child ? child->ModifyGUIFlags(set, clear) : 0;
 }
 
 uint32_t CGUIControl3::ModifyGUIFlagsByPath(const char16_t* path, uint32_t set, uint32_t clear) {
-    CGCountedRef<CGUIControl3> found;
-    found.Adopt(FindByPath(path, nullptr));
+    const CGCountedRef<CGUIControl3> found = Held(FindByPath(path, nullptr));
     return found ? found->ModifyGUIFlags(set, clear) : 0;
 }
 
 uint32_t CGUIControl3::ModifyChildStateFlags(const char16_t* id, uint32_t set, uint32_t clear) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     return child ? child->ModifyStateFlags(set, clear) : 0;
 }
 
 uint32_t CGUIControl3::ModifyStateFlagsByPath(const char16_t* path, uint32_t set, uint32_t clear) {
-    CGCountedRef<CGUIControl3> found;
-    found.Adopt(FindByPath(path, nullptr));
+    const CGCountedRef<CGUIControl3> found = Held(FindByPath(path, nullptr));
     return found ? found->ModifyStateFlags(set, clear) : 0;
 }
 
 uint32_t CGUIControl3::ModifyChildMsgEventFlags(const char16_t* id, uint32_t set, uint32_t clear) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     return child ? child->ModifyMsgEventFlags(set, clear) : 0;
 }
 
 bool CGUIControl3::ShowChild(const char16_t* id, bool show) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     if (!child) return false;
     child->SetVisibleFlag(show);
     return true;
 }
 
 bool CGUIControl3::IsChildVisible(const char16_t* id) {
-    CGCountedRef<CGUIControl3> child;
-    child.Adopt(FindChild(id));
+    const CGCountedRef<CGUIControl3> child = Held(FindChild(id));
     return child && (child->m_nGUICtrlFlags & GUICtrl_Visible);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/KindTable.h"
 #include "foundation/PropertyRows.h"
 #include "gui/GUIDefs.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -78,13 +79,8 @@ public:
     // ---- CEditParams ----
     CEditParams* GetEditParams() override { return this; }
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
+    KV3_CONTROL_FLAG_SLOTS
     // A new control of the kind copied from this one; null for the base.
     CGUIControl3* Clone() override { return nullptr; }
 
@@ -312,9 +308,18 @@ protected:
     // The press tests of the mouse rules: took (1, 3 with CatchUI), caught
     // (2) or nothing (0).
     int32_t MouseButtonTest(float x, float y);
+    // The world transform, or the local one.
+    void GetTransform(CGMatrix& out, bool world);
     // The bounds of `area` under the world transform (or the local one),
     // z kept: the rect of the controls drawn over an area.
     void TransformedArea(const CGRect& area, CGRect& out, bool world);
+    // Whether the point lies in `area` under the local transform, edges
+    // included.
+    bool LocalAreaHolds(const CGRect& area, float x, float y) const;
+    // The hit test of a control that is the one area: LocalAreaHolds, never
+    // for a hidden control when only visible ones are asked; the depth is the
+    // control's z.
+    bool HitTestArea(const CGRect& area, float x, float y, float* depth, bool visibleOnly);
     // Whether the point lies in the local rect (GetRect), edges included;
     // never for a hidden control when only visible ones are asked.
     bool InLocalRect(float x, float y, bool visibleOnly);

@@ -32,14 +32,33 @@ void BuildTransform(CGMatrix& out, const CGVector3& scale, float factor, float a
 
 // ---- Transforms ----
 
+void CGUIControl3::GetTransform(CGMatrix& out, bool world) {
+    if (world) {
+        GetWorldTransform(out);
+    } else {
+        GetLocalTransform(out);
+    }
+}
+
 void CGUIControl3::TransformedArea(const CGRect& area, CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     CGRect::TransformBoundsKeepZ(out, area, transform);
+}
+
+bool CGUIControl3::LocalAreaHolds(const CGRect& area, float x, float y) const {
+    CGMatrix local;
+    GetLocalTransform(local);
+    CGRect bounds;
+    CGRect::TransformBoundsKeepZ(bounds, area, local);
+    return bounds.Contains({x, y});
+}
+
+bool CGUIControl3::HitTestArea(const CGRect& area, float x, float y, float* depth, bool visibleOnly) {
+    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
+    if (!LocalAreaHolds(area, x, y)) return false;
+    if (depth) *depth = m_vPos.z;
+    return true;
 }
 
 bool CGUIControl3::InLocalRect(float x, float y, bool visibleOnly) {

@@ -123,38 +123,8 @@ int32_t CGUIControl3::GetPropertyClassID(const char16_t* name) {
     return CEditParams::GetPropertyClassID(name);
 }
 
-int32_t CGUIControl3::GetEnumCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnumChoices, name);
-    return choices ? choices->count : CEditParams::GetEnumCount(name);
-}
+KV3_CONTROL_ENUM_DEFINITIONS(CGUIControl3, CEditParams, kEnumChoices)
 
-int32_t CGUIControl3::GetEnumValueType(const char16_t* name) {
-    return EditChoices_Find(kEnumChoices, name) ? nEPT_Int : CEditParams::GetEnumValueType(name);
-}
-
-const char16_t* const* CGUIControl3::GetEnumNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnumChoices, name);
-    return choices ? choices->names : CEditParams::GetEnumNames(name);
-}
-
-const int32_t* CGUIControl3::GetEnumValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kEnumChoices, name);
-    return choices ? choices->values : CEditParams::GetEnumValues(name);
-}
-
-int32_t CGUIControl3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->count : CEditParams::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIControl3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->names : CEditParams::GetFlagNames(name);
-}
-
-const int32_t* CGUIControl3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->values : CEditParams::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIControl3, CEditParams, kFlagChoices)
 
 }  // namespace KV3

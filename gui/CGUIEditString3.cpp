@@ -135,11 +135,7 @@ bool CGUIEditString3::HitTest(float x, float y, float* depth, bool visibleOnly) 
 
 bool CGUIEditString3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     out = m_rcTextArea;
     out.TransformBounds(transform);
     return true;
@@ -287,19 +283,6 @@ const CPropertyRowTable& CGUIEditString3::GetPropertyRows() {
     return kTable;
 }
 
-int32_t CGUIEditString3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIEditString3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIEditString3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIEditString3, CGUIControl3, kFlagChoices)
 
 }  // namespace KV3

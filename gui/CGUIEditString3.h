@@ -5,6 +5,7 @@
 #include "foundation/CGString.h"
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
+#include "gui/GUIEditChoiceSlots.h"
 #include "gui/GUITextFlags.h"
 
 namespace KV3 {
@@ -31,9 +32,7 @@ public:
     ~CGUIEditString3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
     CGUIEditString3* Clone() override;
 
     // A name that gives no font keeps the font held.

@@ -162,11 +162,7 @@ bool CGUIEffect3::GetRect(CGRect& out, bool world) {
     CGRect bounds;
     if (!m_pEffect->GetBoundRect(&bounds, true)) return false;
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bounds.TransformBounds(transform);
     out = bounds;
     return true;

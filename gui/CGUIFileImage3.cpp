@@ -123,11 +123,7 @@ bool CGUIFileImage3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUIFileImage3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     out = m_rcImgRect;
     out.TransformBounds(transform);
     return true;

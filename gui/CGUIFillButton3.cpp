@@ -268,14 +268,14 @@ void CGUIFillButton3::LoadTexture() {
 }
 
 void CGUIFillButton3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
+    GUIParts_Resources(m_pStaticText.Peek(), {}, renderer, type, true);
     if (type == GUIResource_Managed && renderer) TakeTexture(renderer);
     CGUIControl3::OnCreateResources(renderer, type);
 }
 
 void CGUIFillButton3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
+    GUIParts_Resources(m_pStaticText.Peek(), {}, renderer, type, false);
     if (type == GUIResource_Managed) m_pTexture.Release();
 }
 
@@ -388,13 +388,7 @@ bool CGUIFillButton3::GetRect(CGRect& out, bool world) {
     CGRect caption;
     if (m_pStaticText && m_pStaticText->GetRect(caption, false)) unite(caption);
     if (m_blActiveAreaEnable) unite(m_rcActiveArea);
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, united, transform);
+    TransformedArea(united, out, world);
     return true;
 }
 

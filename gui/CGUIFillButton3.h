@@ -3,7 +3,7 @@
 
 #include "foundation/CGRect.h"
 #include "gui/CGUIControl3.h"
-#include "gui/CGUIControlDataBlock.h"
+#include "gui/CGUIChannelDataBlock.h"
 
 namespace KV3 {
 
@@ -80,9 +80,7 @@ public:
     void Clear() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CHANNEL_BLOCK_SLOTS
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
@@ -151,7 +149,7 @@ private:
 // Type 1: the fill button's channel command. Record after the common one:
 // int32 version 2 (not checked), int32 present flag and the channel's
 // record, from 2 a reserved byte (written 0).
-class CGUIFillButtonDataBlock : public CGUIControlDataBlock {
+class CGUIFillButtonDataBlock : public CGUIChannelDataBlock {
 public:
     CGUIFillButtonDataBlock();
     ~CGUIFillButtonDataBlock() override;
@@ -159,7 +157,6 @@ public:
     bool Read(CGFile* file) override;
 
     uint8_t m_nReserved = 0;
-    CGCountedRef<CGChanelData> m_pChanelCmd;
 };
 
 }  // namespace KV3

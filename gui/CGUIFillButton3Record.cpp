@@ -5,6 +5,7 @@
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIFillButton3.h"
 #include "gui/CGUIStaticText3.h"
+#include "gui/GUICaptionRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
 #include "render/CGERTexture.h"
@@ -98,28 +99,9 @@ void CGUIFillButton3::CopyFrom(CGUIControl3* other) {
 
 // ---- Data block ----
 
-CGUIControlDataBlock* CGUIFillButton3::CreateDataBlock() {
-    auto* block = new CGUIFillButtonDataBlock();
-    FillDataBlock(block);
-    return block;
-}
+KV3_CHANNEL_BLOCK_DEFINITIONS(CGUIFillButton3, CGUIFillButtonDataBlock, GUIBlock_FillButton)
 
-bool CGUIFillButton3::FillDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::FillDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_FillButton) return true;
-    if (auto* own = dynamic_cast<CGUIFillButtonDataBlock*>(block)) own->m_pChanelCmd.Assign(m_pChanelCmd.Peek());
-    return true;
-}
-
-bool CGUIFillButton3::ApplyDataBlock(CGUIControlDataBlock* block) {
-    if (!CGUIControl3::ApplyDataBlock(block)) return false;
-    if (block->GetType() != GUIBlock_FillButton) return true;
-    auto* own = dynamic_cast<CGUIFillButtonDataBlock*>(block);
-    if (own && own->m_pChanelCmd) SetChanelCmd(own->m_pChanelCmd.Peek());
-    return true;
-}
-
-CGUIFillButtonDataBlock::CGUIFillButtonDataBlock() : CGUIControlDataBlock(GUIBlock_FillButton) {}
+CGUIFillButtonDataBlock::CGUIFillButtonDataBlock() : CGUIChannelDataBlock(GUIBlock_FillButton) {}
 
 CGUIFillButtonDataBlock::~CGUIFillButtonDataBlock() = default;
 
@@ -139,14 +121,6 @@ bool CGUIFillButtonDataBlock::Read(CGFile* file) {
 
 struct CGUIFillButton3::Rows {
     using C = CGUIFillButton3;
-    static bool HasCaption(C& c) { return c.m_pStaticText.Peek() != nullptr; }
-    static void SetCaption(C& c, bool on) {
-        if (on) {
-            GUIParts_EnsureCaption(c.m_pStaticText, &c);
-        } else {
-            GUIParts_DropCaption(c.m_pStaticText);
-        }
-    }
     static bool TextureName(C& c, CEditParamValue& value) {
         value.SetFileName(c.m_strTexFilename.GetText(), kTextureFilter, sizeof kTextureFilter);
         return true;
@@ -181,15 +155,11 @@ struct CGUIFillButton3::Rows {
 const CPropertyRowTable& CGUIFillButton3::GetPropertyRows() {
     using R = TPropertyRows<CGUIFillButton3>;
     using C = CGUIFillButton3;
-    using Caption = TGUIObjectRow<C, CGUIStaticText3, &C::m_pStaticText>;
+    using K = TGUICaptionRows<C, C, &C::m_pStaticText>;
     using Chanel = TGUIObjectRow<C, CGChanelData, &C::m_pChanelCmd>;
     using Click = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnCmdMsgArray>;
     using Complete = TGUIObjectRow<C, CGUIMessageArray, &C::m_pOnFillCompleteMsgArray>;
-    using N = TGUIColorRow<C, &C::m_dwTextColorN>;
-    using MO = TGUIColorRow<C, &C::m_dwTextColorMO>;
-    using MC = TGUIColorRow<C, &C::m_dwTextColorMC>;
-    using Dis = TGUIColorRow<C, &C::m_dwTextColorDis>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"FillButton properties"),
         R::Field<nEPT_Bool, &C::m_blActiveAreaEnable>(u"m_blActiveAreaEnable", u"Active Area Enable"),
         R::Field<nEPT_Bool, &C::m_blOnlyActiveAreaCollision>(u"m_blOnlyActiveAreaCollision",
@@ -203,12 +173,8 @@ const CPropertyRowTable& CGUIFillButton3::GetPropertyRows() {
         R::Field<nEPT_Float, &C::m_fMinFillPercent>(u"m_fMinFillPercent", u"Min Fill Percent"),
         R::Field<nEPT_Float, &C::m_fMaxFillPercent>(u"m_fMaxFillPercent", u"Max Fill Percent"),
         R::Field<nEPT_Float, &C::m_fFillAlpha>(u"m_fFillAlpha", u"Fill Alpha"),
-        R::Access<nEPT_Color, N::Get, N::Set>(u"m_dwTextColorN", u"TextColor Normal"),
-        R::Access<nEPT_Color, MO::Get, MO::Set>(u"m_dwTextColorMO", u"TextColor MouseOver"),
-        R::Access<nEPT_Color, MC::Get, MC::Set>(u"m_dwTextColorMC", u"TextColor MouseClick"),
-        R::Access<nEPT_Color, Dis::Get, Dis::Set>(u"m_dwTextColorDis", u"TextColor Disabled"),
-        R::Access<nEPT_Bool, Rows::HasCaption, Rows::SetCaption>(u"blStaticText_enable", u"Text enable"),
-        R::Custom<nEPT_Object, Caption::Get>(u"m_pStaticText", u"Text params"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         EditRow_ShownAs(R::Field<nEPT_Int, &C::m_nSysCmdID>(u"m_nSysCmdID", u"System Command ID"), nEPT_Enum),
         R::Field<nEPT_String, &C::m_strUserCmdID>(u"m_strUserCmdID", u"User Command ID"),
         R::Field<nEPT_Bool, &C::m_blOneTime>(u"m_blOneTime", u"One Time"),
@@ -221,6 +187,7 @@ const CPropertyRowTable& CGUIFillButton3::GetPropertyRows() {
         R::Command<Rows::ResetCommand>(u"btn_reset", u"Reset"),
         R::End(u"__FillButton properties"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, K::Colors(), K::Caption(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -423,19 +423,6 @@ const int32_t* CGUIHidePanel3::GetEnumValues(const char16_t* name) {
     return choices ? choices->values : CGUIContainer3::GetEnumValues(name);
 }
 
-int32_t CGUIHidePanel3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlags, name);
-    return choices ? choices->count : CGUIContainer3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIHidePanel3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlags, name);
-    return choices ? choices->names : CGUIContainer3::GetFlagNames(name);
-}
-
-const int32_t* CGUIHidePanel3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kFlags, name);
-    return choices ? choices->values : CGUIContainer3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIHidePanel3, CGUIContainer3, kFlags)
 
 }  // namespace KV3

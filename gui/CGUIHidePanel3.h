@@ -4,6 +4,7 @@
 #include "foundation/CGVector3.h"
 #include "gui/CGUIContainer3.h"
 #include "gui/CGUIContainerDataBlock.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -42,9 +43,7 @@ public:
     int32_t GetEnumValueType(const char16_t* name) override;
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
     CGUIHidePanel3* Clone() override;
 
     // ---- the panel's own operations ----

@@ -170,15 +170,7 @@ void CGUILevel3::SetPart(int32_t, CEditParams* object) {
 }
 
 bool CGUILevel3::HitTest(float x, float y, float* depth, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    if (!m_pLevel) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGRect bounds;
-    CGRect::TransformBoundsKeepZ(bounds, m_rcArea, local);
-    if (!bounds.Contains(CGVector2{x, y})) return false;
-    if (depth) *depth = m_vPos.z;
-    return true;
+    return m_pLevel && HitTestArea(m_rcArea, x, y, depth, visibleOnly);
 }
 
 bool CGUILevel3::GetRect(CGRect& out, bool world) {

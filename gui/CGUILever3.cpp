@@ -230,12 +230,7 @@ bool CGUILever3::HitTest(float x, float y, float* depth, bool visibleOnly) {
     if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
     CGMatrix local;
     GetLocalTransform(local);
-    bool hit = false;
-    if (m_blActiveAreaEnable) {
-        CGRect area;
-        CGRect::TransformBoundsKeepZ(area, m_rcActiveArea, local);
-        hit = area.Contains({x, y});
-    }
+    bool hit = m_blActiveAreaEnable && LocalAreaHolds(m_rcActiveArea, x, y);
     CGUILeverState* state = PeekCurrentState();
     if (!hit && state && state->m_pNormGeometry) hit = state->m_pNormGeometry->HitTestTransformed(x, y, nullptr, local);
     if (hit && depth) *depth = m_vPos.z;
@@ -244,11 +239,7 @@ bool CGUILever3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUILever3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     bool found = false;
     CGRect united;
     auto unite = [&](const CGRect& part) {

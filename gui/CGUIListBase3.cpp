@@ -65,13 +65,7 @@ bool CGUIListBase3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 }
 
 bool CGUIListBase3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcListArea, transform);
+    TransformedArea(m_rcListArea, out, world);
     return true;
 }
 

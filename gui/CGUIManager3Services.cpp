@@ -7,8 +7,8 @@
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
+#include "gui/GUIFontCache.h"
 #include "render/CGERenderer.h"
-#include "render/CGImgFont.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGChanelData.h"
 #include "gui/IGUILevelLink.h"
@@ -166,28 +166,10 @@ CGImgFontR* CGUIManager3::GetFont(const char16_t* name) {
     // An empty name is no name: a control without a font asks with one.
     if (!name || !*name) return nullptr;
     const char16_t* fileName = Localize(name);
-    for (CGImgFontR* font : m_arrFonts) {
-        const CGString& own = font->GetName();
-        if (own.IsNotEmpty() && Str_Compare(own.GetText(), fileName) != 0) continue;
-        font->AddRef();
-        return font;
-    }
+    if (CGImgFontR* font = GUIFontCache_Find(m_arrFonts, fileName)) return font;
     if (!m_pRenderer) return nullptr;
     EnterGUIFolder();
-    CGCountedRef<CGImgFont> loaded;
-    loaded.Adopt(new CGImgFont());
-    if (!loaded->Load(fileName)) {
-        GLog_Write(nullptr, u"CGUIManager3::GetFont: cannot load the font \"%s\"", fileName);
-        return nullptr;
-    }
-    auto* font = new CGImgFontR();
-    if (!font->Create(loaded.Peek(), m_pRenderer.Peek())) {
-        GLog_Write(nullptr, u"CGUIManager3::GetFont: cannot build the font \"%s\"", fileName);
-        font->Release();
-        return nullptr;
-    }
-    m_arrFonts.Add(font);
-    return font;
+    return GUIFontCache_Load(m_arrFonts, fileName, m_pRenderer.Peek(), u"CGUIManager3::GetFont");
 }
 
 // ---- Device resources ----

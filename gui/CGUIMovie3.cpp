@@ -7,7 +7,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
-#include "foundation/StrFunctions.h"
 #include "gui/CGUIManager3.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -19,11 +18,7 @@ namespace {
 constexpr const char16_t* kFlagNames[] = {u"Loop", u"KeepAspect"};
 constexpr int32_t kFlagValues[] = {CGUIMovie3::kLoop, CGUIMovie3::kKeepAspect};
 static_assert(std::size(kFlagNames) == std::size(kFlagValues));
-const SEditChoices kFlagChoices = EditChoices(u"m_dwMovieFlags", kFlagNames, kFlagValues);
-
-const SEditChoices* FindFlags(const char16_t* name) {
-    return name && Str_Compare(name, kFlagChoices.property) == 0 ? &kFlagChoices : nullptr;
-}
+constexpr SEditChoices kMovieFlagChoices[] = {EditChoices(u"m_dwMovieFlags", kFlagNames, kFlagValues)};
 
 }  // namespace
 
@@ -68,20 +63,7 @@ const CPropertyRowTable& CGUIMovie3::GetPropertyRows() {
     return kTable;
 }
 
-int32_t CGUIMovie3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = FindFlags(name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIMovie3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = FindFlags(name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIMovie3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = FindFlags(name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIMovie3, CGUIControl3, kMovieFlagChoices)
 
 void CGUIMovie3::SetArea(const CGRect& area) {
     m_rcArea = area;
@@ -247,11 +229,7 @@ bool CGUIMovie3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 
 bool CGUIMovie3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     out = m_rcArea;
     out.TransformBounds(transform);
     return true;

@@ -31,9 +31,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     CGUIMovie3* Clone() override;
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
 
     // Loads and starts a movie in place of the held one, through the
     // manager's renderer, sound manager, fonts and strings. False (and no

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/CGUIListBase3.h"
+#include "gui/GUIEditChoiceSlots.h"
 #include "render/CGTextBlock.h"
 
 namespace KV3 {
@@ -29,9 +30,7 @@ public:
     ~CGUIMultiStrList3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
     CGUIMultiStrList3* Clone() override;
 
     // ---- the texts ----

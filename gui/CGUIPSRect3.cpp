@@ -138,14 +138,7 @@ void CGUIPSRect3::SetPart(int32_t, CEditParams* object) {
 }
 
 bool CGUIPSRect3::HitTest(float x, float y, float* depth, bool visibleOnly) {
-    if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGRect bounds;
-    CGRect::TransformBoundsKeepZ(bounds, m_rcArea, local);
-    if (!bounds.Contains(CGVector2{x, y})) return false;
-    if (depth) *depth = m_vPos.z;
-    return true;
+    return HitTestArea(m_rcArea, x, y, depth, visibleOnly);
 }
 
 bool CGUIPSRect3::GetRect(CGRect& out, bool world) {

@@ -194,11 +194,7 @@ bool CGUIProgressBar3::HitTest(float x, float y, float* depth, bool visibleOnly)
 
 bool CGUIProgressBar3::GetRect(CGRect& out, bool world) {
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     out = m_rcBarRect;
     out.TransformBounds(transform);
     return true;

@@ -14,6 +14,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIStaticText3.h"
+#include "gui/GUICaptionRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
 #include "render/CGERenderer.h"
@@ -94,19 +95,17 @@ void CGUIRangeCtrl3::OnStringsChanged() {
 }
 
 void CGUIRangeCtrl3::OnCreateResources(CGERenderer* renderer, int32_t type) {
-    if (m_pStaticText) m_pStaticText->OnCreateResources(renderer, type);
-    for (CGExpSimpleGeometryR* g : {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (g) g->OnCreateResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       true);
     CGUIControl3::OnCreateResources(renderer, type);
 }
 
 void CGUIRangeCtrl3::OnReleaseResources(CGERenderer* renderer, int32_t type) {
     CGUIControl3::OnReleaseResources(renderer, type);
-    if (m_pStaticText) m_pStaticText->OnReleaseResources(renderer, type);
-    for (CGExpSimpleGeometryR* g : {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
-        if (g) g->OnReleaseResources(renderer, type);
-    }
+    GUIParts_Resources(m_pStaticText.Peek(),
+                       {m_pSliderGeometry.Peek(), m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}, renderer, type,
+                       false);
 }
 
 // ---- Mouse ----
@@ -205,11 +204,7 @@ bool CGUIRangeCtrl3::GetRect(CGRect& out, bool world) {
     out = CGRect{};
     bool have = m_pStaticText && m_pStaticText->GetRect(out, false);
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     for (CGExpSimpleGeometryR* g : {m_pNormalGeometry.Peek(), m_pOverGeometry.Peek()}) {
         CGRect b;
         if (!g || !g->GetBoundsTransformed(b, transform)) continue;
@@ -328,14 +323,6 @@ void CGUIRangeCtrl3::CopyFrom(CGUIControl3* other) {
 
 struct CGUIRangeCtrl3::Rows {
     using C = CGUIRangeCtrl3;
-    static bool HasCaption(C& c) { return c.m_pStaticText.Peek() != nullptr; }
-    static void SetCaption(C& c, bool on) {
-        if (on) {
-            GUIParts_EnsureCaption(c.m_pStaticText, &c);
-        } else {
-            GUIParts_DropCaption(c.m_pStaticText);
-        }
-    }
     template <int32_t Part>
     static bool Geometry(C& c, CEditParamValue& value) {
         value.SetObjectRef(Part == kPartNormal ? c.m_pNormalGeometry.Peek()
@@ -360,14 +347,14 @@ struct CGUIRangeCtrl3::Rows {
 const CPropertyRowTable& CGUIRangeCtrl3::GetPropertyRows() {
     using R = TPropertyRows<CGUIRangeCtrl3>;
     using C = CGUIRangeCtrl3;
-    using Caption = TGUIObjectRow<C, CGUIStaticText3, &C::m_pStaticText>;
+    using K = TGUICaptionRows<C, C, &C::m_pStaticText>;
     using FontColor = TGUIColorRow<C, &C::m_dwFontColor>;
-    static constexpr SPropertyRow kRows[] = {
+    static constexpr SPropertyRow kHead[] = {
         R::Group(u"Range properties"),
         R::Field<nEPT_Rect, &C::m_rcSliderArea>(u"m_rcSliderArea", u"Slider Area"),
         R::Field<nEPT_Bool, &C::m_blShowSliderRect>(u"m_blShowSliderRect", u"Show Slider Area"),
-        R::Access<nEPT_Bool, Rows::HasCaption, Rows::SetCaption>(u"blStaticText_enable", u"Text enable"),
-        R::Custom<nEPT_Object, Caption::Get>(u"m_pStaticText", u"Text params"),
+    };
+    static constexpr SPropertyRow kTail[] = {
         R::Custom<nEPT_Object, Rows::Geometry<kPartNormal>, Rows::SetGeometry<kPartNormal>>(u"m_pNormalGeometry",
                                                                                            u"Normal Geometry"),
         R::Custom<nEPT_Object, Rows::Geometry<kPartOver>, Rows::SetGeometry<kPartOver>>(u"m_pOverGeometry",
@@ -380,6 +367,7 @@ const CPropertyRowTable& CGUIRangeCtrl3::GetPropertyRows() {
         R::Access<nEPT_Color, FontColor::Get, FontColor::Set>(u"m_dwFontColor", u"Font Color"),
         R::End(u"__Range properties"),
     };
+    static constexpr auto kRows = PropertyRows_Join(kHead, K::Caption(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

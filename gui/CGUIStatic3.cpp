@@ -101,11 +101,7 @@ bool CGUIStatic3::HitTest(float x, float y, float* depth, bool visibleOnly) {
 bool CGUIStatic3::GetRect(CGRect& out, bool world) {
     if (!m_pGeometry) return false;
     CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
+    GetTransform(transform, world);
     return m_pGeometry->GetBoundsTransformed(out, transform);
 }
 

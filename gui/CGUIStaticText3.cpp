@@ -97,13 +97,7 @@ bool CGUIStaticText3::HitTest(float x, float y, float* depth, bool visibleOnly) 
 }
 
 bool CGUIStaticText3::GetRect(CGRect& out, bool world) {
-    CGMatrix transform;
-    if (world) {
-        GetWorldTransform(transform);
-    } else {
-        GetLocalTransform(transform);
-    }
-    CGRect::TransformBoundsKeepZ(out, m_rcTextArea, transform);
+    TransformedArea(m_rcTextArea, out, world);
     return true;
 }
 

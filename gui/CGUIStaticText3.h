@@ -4,6 +4,7 @@
 #include "foundation/CGRect.h"
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIControlDataBlock.h"
+#include "gui/GUIEditChoiceSlots.h"
 #include "render/CGTextBlock.h"
 
 namespace KV3 {
@@ -31,9 +32,7 @@ public:
     ~CGUIStaticText3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
     CGUIStaticText3* Clone() override;
 
     // ---- the text's own operations ----

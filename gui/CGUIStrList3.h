@@ -4,6 +4,7 @@
 
 #include "foundation/CGString.h"
 #include "gui/CGUIListBase3.h"
+#include "gui/GUIEditChoiceSlots.h"
 
 namespace KV3 {
 
@@ -39,9 +40,7 @@ public:
     ~CGUIStrList3() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetFlagCount(const char16_t* name) override;
-    const char16_t* const* GetFlagNames(const char16_t* name) override;
-    const int32_t* GetFlagValues(const char16_t* name) override;
+    KV3_CONTROL_FLAG_SLOTS
     CGUIStrList3* Clone() override;
 
     // ---- the rows ----

@@ -51,19 +51,6 @@ const CPropertyRowTable& CGUIStrList3::GetPropertyRows() {
     return kTable;
 }
 
-int32_t CGUIStrList3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIStrList3PropsFlagChoices, name);
-    return choices ? choices->count : CGUIControl3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIStrList3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIStrList3PropsFlagChoices, name);
-    return choices ? choices->names : CGUIControl3::GetFlagNames(name);
-}
-
-const int32_t* CGUIStrList3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kUIStrList3PropsFlagChoices, name);
-    return choices ? choices->values : CGUIControl3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIStrList3, CGUIControl3, kUIStrList3PropsFlagChoices)
 
 }  // namespace KV3

@@ -152,19 +152,6 @@ int32_t CGUIWnd3::GetPropertyClassID(const char16_t* name) {
     return CGUIContainer3::GetPropertyClassID(name);
 }
 
-int32_t CGUIWnd3::GetFlagCount(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kWndFlagChoices, name);
-    return choices ? choices->count : CGUIContainer3::GetFlagCount(name);
-}
-
-const char16_t* const* CGUIWnd3::GetFlagNames(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kWndFlagChoices, name);
-    return choices ? choices->names : CGUIContainer3::GetFlagNames(name);
-}
-
-const int32_t* CGUIWnd3::GetFlagValues(const char16_t* name) {
-    const SEditChoices* choices = EditChoices_Find(kWndFlagChoices, name);
-    return choices ? choices->values : CGUIContainer3::GetFlagValues(name);
-}
+KV3_CONTROL_FLAG_DEFINITIONS(CGUIWnd3, CGUIContainer3, kWndFlagChoices)
 
 }  // namespace KV3

@@ -10,6 +10,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "gui/CGUIButtonBase3.h"
 #include "gui/CGUIStaticText3.h"
+#include "gui/GUICaptionRows.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIPropertyRows.h"
 #include "scene/CGChanelData.h"
@@ -22,6 +23,7 @@ template <class Kind>
 struct TGUIButtonRows {
     using B = CGUIButtonBase3;
     using R = TPropertyRows<Kind>;
+    using K = TGUICaptionRows<Kind, B, &B::m_pStaticText>;
 
     template <int32_t Index>
     static CGVector2 Delta(B& c) {
@@ -30,14 +32,6 @@ struct TGUIButtonRows {
     template <int32_t Index>
     static void SetDelta(B& c, const CGVector2& delta) {
         c.m_vTxtDelta[Index] = delta;
-    }
-    static bool HasCaption(B& c) { return c.m_pStaticText.Peek() != nullptr; }
-    static void SetCaption(B& c, bool on) {
-        if (on) {
-            GUIParts_EnsureCaption(c.m_pStaticText, &c);
-        } else {
-            GUIParts_DropCaption(c.m_pStaticText);
-        }
     }
     static bool DeleteChanel(B& c) {
         c.SetChanelCmd(nullptr);
@@ -73,21 +67,12 @@ struct TGUIButtonRows {
     }
 
     static constexpr auto Tail() {
-        using Caption = TGUIObjectRow<B, CGUIStaticText3, &B::m_pStaticText>;
         using Chanel = TGUIObjectRow<B, CGChanelData, &B::m_pChanelCmd>;
         using Click = TGUIObjectRow<B, CGUIMessageArray, &B::m_pOnCmdMsgArray>;
         using Rest = TGUIObjectRow<B, CGUIMessageArray, &B::m_pOnMouseOverCmdMsgArray>;
         using Leave = TGUIObjectRow<B, CGUIMessageArray, &B::m_pOnMouseLeaveCmdMsgArray>;
-        using N = TGUIColorRow<B, &B::m_dwTextColorN>;
-        using MO = TGUIColorRow<B, &B::m_dwTextColorMO>;
-        using MC = TGUIColorRow<B, &B::m_dwTextColorMC>;
-        using Dis = TGUIColorRow<B, &B::m_dwTextColorDis>;
         constexpr auto wantTU = R::template Run<WantTimeUpdates>;
-        return std::array{
-            R::template Access<nEPT_Color, N::Get, N::Set>(u"m_dwTextColorN", u"TextColor Normal"),
-            R::template Access<nEPT_Color, MO::Get, MO::Set>(u"m_dwTextColorMO", u"TextColor MouseOver"),
-            R::template Access<nEPT_Color, MC::Get, MC::Set>(u"m_dwTextColorMC", u"TextColor MouseClick"),
-            R::template Access<nEPT_Color, Dis::Get, Dis::Set>(u"m_dwTextColorDis", u"TextColor Disabled"),
+        constexpr std::array deltas{
             R::template Access<nEPT_Vector2, Delta<B::kNormal>, SetDelta<B::kNormal>>(u"m_vTxtDeltaN",
                                                                                       u"TextDelta Normal"),
             R::template Access<nEPT_Vector2, Delta<B::kOver>, SetDelta<B::kOver>>(u"m_vTxtDeltaMO",
@@ -96,8 +81,8 @@ struct TGUIButtonRows {
                                                                                         u"TextDelta MouseClick"),
             R::template Access<nEPT_Vector2, Delta<B::kDisabled>, SetDelta<B::kDisabled>>(u"m_vTxtDeltaDis",
                                                                                           u"TextDelta Disabled"),
-            R::template Access<nEPT_Bool, HasCaption, SetCaption>(u"blStaticText_enable", u"Text enable"),
-            R::template Custom<nEPT_Object, Caption::Get>(u"m_pStaticText", u"Text params"),
+        };
+        constexpr std::array rest{
             R::template Field<nEPT_String, &B::m_strLevelSysCmdID>(u"m_strLevelSysCmdID", u"Level SysCmdID"),
             R::template Field<nEPT_String, &B::m_strChanelID>(u"m_strChanelID", u"Command ChanelID"),
             R::template Command<DeleteChanel>(u"cmd_del_chanel", u"Delete ChanelData"),
@@ -121,6 +106,7 @@ struct TGUIButtonRows {
                                                                           u"Play OnOver Default Sound"),
             R::End(u"__Button properties"),
         };
+        return PropertyRows_Join(K::Colors(), deltas, K::Caption(), rest);
     }
 };
 

@@ -90,6 +90,25 @@ void GUIParts_CopyChannel(CGCountedRef<CGChanelData>& channel, CGChanelData* oth
     if (other) channel.Adopt(static_cast<CGChanelData*>(other->Clone()));
 }
 
+void GUIParts_Resources(CGUIStaticText3* caption, std::initializer_list<CGExpSimpleGeometryR*> geometries,
+                        CGERenderer* renderer, int32_t type, bool create) {
+    if (caption) {
+        if (create) {
+            caption->OnCreateResources(renderer, type);
+        } else {
+            caption->OnReleaseResources(renderer, type);
+        }
+    }
+    for (CGExpSimpleGeometryR* geometry : geometries) {
+        if (!geometry) continue;
+        if (create) {
+            geometry->OnCreateResources(renderer, type);
+        } else {
+            geometry->OnReleaseResources(renderer, type);
+        }
+    }
+}
+
 uint32_t GUIParts_StateColor(uint32_t state, uint32_t normal, uint32_t over, uint32_t pressed, uint32_t disabled) {
     if (state & GUICtrlState_MousePressed) return pressed;
     if (state & GUICtrlState_MouseOver) return over;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "foundation/CRefCounter.h"
 
@@ -42,6 +43,10 @@ CGUIStaticText3* GUIParts_EnsureCaption(CGCountedRef<CGUIStaticText3>& caption, 
 void GUIParts_CopyCaption(CGCountedRef<CGUIStaticText3>& caption, CGUIStaticText3* other, CGUIControl3* owner);
 // A clone of a channel, or none.
 void GUIParts_CopyChannel(CGCountedRef<CGChanelData>& channel, CGChanelData* other);
+// The caption's pass over the device resources (creating or releasing),
+// then each geometry's; absent parts are skipped.
+void GUIParts_Resources(CGUIStaticText3* caption, std::initializer_list<CGExpSimpleGeometryR*> geometries,
+                        CGERenderer* renderer, int32_t type, bool create);
 
 // The caption colour of a state word: pressed, else over, else disabled,
 // else normal.

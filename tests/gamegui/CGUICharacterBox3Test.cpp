@@ -18,7 +18,6 @@ namespace {
 
 using gameguitest::CItem;
 using gameguitest::Held;
-using gameguitest::Posting;
 using gameguitest::SLevel;
 
 class CharacterBox : public ::testing::Test {
@@ -134,10 +133,7 @@ TEST_F(CharacterBox, ObjectsOfNamespacesStayOut) {
 }
 
 TEST_F(CharacterBox, ContentMessagesFollowTheSignature) {
-    box->m_pOnChangeCmdMsgArray.Adopt(Posting(u"change"));
-    box->m_pOnAddElemCmdMsgArray.Adopt(Posting(u"add"));
-    box->m_pOnDelElemCmdMsgArray.Adopt(Posting(u"del"));
-    box->PeekOnEmptyMessages()->CopyFrom(Held<CGUIMessageArray>(Posting(u"empty")).get());
+    gameguitest::PostContentNames(*box);
     Attach();
     CItem* a = scene.Add(u"a", 6, 0);
     EXPECT_EQ(gameguitest::Seen(handler), "change add");

@@ -300,10 +300,7 @@ TEST_F(InventoryBar, FrameCommandsRebuildScrollAndAnnounce) {
 
 TEST_F(InventoryBar, PostsContentMessagesOnlyWhenTheSignatureChanges) {
     Make(66.0f, 66.0f);
-    bar->m_pOnChangeCmdMsgArray.Adopt(Posting(u"change"));
-    bar->m_pOnAddElemCmdMsgArray.Adopt(Posting(u"add"));
-    bar->m_pOnDelElemCmdMsgArray.Adopt(Posting(u"del"));
-    bar->PeekOnEmptyMessages()->CopyFrom(Held<CGUIMessageArray>(Posting(u"empty")).get());
+    gameguitest::PostContentNames(*bar);
     Attach();
     CItem* a = scene.Add(u"a", 2, 0);
     EXPECT_EQ(gameguitest::Seen(handler), "change add");

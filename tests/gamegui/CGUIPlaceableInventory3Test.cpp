@@ -23,7 +23,6 @@ namespace {
 
 using gameguitest::CItem;
 using gameguitest::Held;
-using gameguitest::Posting;
 using gameguitest::SLevel;
 
 // A control over {0, 0, 100, 60} (centre (50, 30)) with three places at
@@ -121,10 +120,7 @@ TEST_F(PlaceableInventory, DisableMovesEveryPlacedObjectAway) {
 }
 
 TEST_F(PlaceableInventory, ContentMessagesTellGrowthFromShrinking) {
-    control->m_pOnChangeCmdMsgArray.Adopt(Posting(u"change"));
-    control->m_pOnAddElemCmdMsgArray.Adopt(Posting(u"add"));
-    control->m_pOnDelElemCmdMsgArray.Adopt(Posting(u"del"));
-    control->PeekOnEmptyMessages()->CopyFrom(Held<CGUIMessageArray>(Posting(u"empty")).get());
+    gameguitest::PostContentNames(*control);
     CItem* a = scene.Add(u"a", 7, 0);
     CItem* b = scene.Add(u"b", 7, 1);
     Attach();

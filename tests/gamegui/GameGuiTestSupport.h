@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CGRect.h"
+#include "gamegui/CGUIItemInventory3.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
@@ -120,6 +121,15 @@ inline KV3::CGUIMessageArray* Posting(const char16_t* name) {
     list->Add(message);
     message->Release();
     return list;
+}
+
+// An item inventory's OnChange, OnAddElem, OnDelElem and OnEmpty lists
+// posting "change", "add", "del" and "empty".
+inline void PostContentNames(KV3::CGUIItemInventory3& control) {
+    control.m_pOnChangeCmdMsgArray.Adopt(Posting(u"change"));
+    control.m_pOnAddElemCmdMsgArray.Adopt(Posting(u"add"));
+    control.m_pOnDelElemCmdMsgArray.Adopt(Posting(u"del"));
+    control.PeekOnEmptyMessages()->CopyFrom(Held<KV3::CGUIMessageArray>(Posting(u"empty")).get());
 }
 
 // The user commands the handler saw, in order, joined by blanks.
