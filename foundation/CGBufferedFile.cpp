@@ -32,26 +32,6 @@ bool CGBufferedFile::Flush() {
 
 void CGBufferedFile::Close() { Attach(nullptr); }
 
-bool CGBufferedFile::OpenA(const char*, uint32_t, bool) {
-    Close();
-    return false;
-}
-
-bool CGBufferedFile::CreateA(const char*, uint32_t) {
-    Close();
-    return false;
-}
-
-bool CGBufferedFile::Open(const char16_t*, uint32_t, bool) {
-    Close();
-    return false;
-}
-
-bool CGBufferedFile::Create(const char16_t*, uint32_t) {
-    Close();
-    return false;
-}
-
 bool CGBufferedFile::WriteHeader() { return Flush() && m_pTarget->WriteHeader(); }
 
 uint32_t CGBufferedFile::Read(void* buffer, uint32_t count) { return Flush() ? m_pTarget->Read(buffer, count) : 0; }

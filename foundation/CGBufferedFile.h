@@ -34,15 +34,14 @@ public:
     // stands in front of no file.
     bool Flush();
     bool Failed() const { return m_blFailed; }
-    CGFile* GetTarget() const { return m_pTarget; }
 
     // Hands the gathered bytes on and lets go of the file.
     void Close() override;
     // A front is not opened or created by name: these close and fail.
-    bool OpenA(const char* name, uint32_t access, bool search) override;
-    bool CreateA(const char* name, uint32_t access) override;
-    bool Open(const char16_t* name, uint32_t access, bool search) override;
-    bool Create(const char16_t* name, uint32_t access) override;
+    bool OpenA(const char*, uint32_t, bool) override { return CloseAndFail(); }
+    bool CreateA(const char*, uint32_t) override { return CloseAndFail(); }
+    bool Open(const char16_t*, uint32_t, bool) override { return CloseAndFail(); }
+    bool Create(const char16_t*, uint32_t) override { return CloseAndFail(); }
     bool WriteHeader() override;
     uint32_t Read(void* buffer, uint32_t count) override;
     // The count when the bytes were gathered or handed on whole, else what
@@ -59,6 +58,10 @@ public:
     bool CheckHeader() override;
 
 private:
+    bool CloseAndFail() {
+        Close();
+        return false;
+    }
     // Writes the data straight to the file and returns what it took; a
     // short write fails the front.
     uint32_t HandOn(const void* data, uint32_t count);

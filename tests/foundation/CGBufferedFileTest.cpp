@@ -100,7 +100,8 @@ TEST_F(BufferedFile, GatheredBytesReachTheFileWhenTheBlockFillsOrTheFrontLetsGo)
 }
 
 // A file that takes nothing (read-only) fails the front, gathered or not;
-// attaching a file again starts afresh, and no file means no writes.
+// attaching a file again starts afresh; a front that let go of its file
+// (here by refusing a create by name) writes nothing.
 TEST_F(BufferedFile, AFileThatTakesTooFewBytesFailsTheFrontUntilItIsAttachedAgain) {
     const std::vector<uint8_t> bytes = Pattern(40, 2);
     CGMemFile readOnly(64, GENERIC_READ);
@@ -120,7 +121,9 @@ TEST_F(BufferedFile, AFileThatTakesTooFewBytesFailsTheFrontUntilItIsAttachedAgai
     EXPECT_EQ(front.Write(bytes.data(), 40), 40u);
     EXPECT_EQ(Bytes(writable), bytes);
 
-    front.Attach(nullptr);
+    ASSERT_EQ(front.Write(bytes.data(), 2), 2u);
+    EXPECT_FALSE(front.Create(u"named", GENERIC_WRITE)) << "a front is not created by name";
+    EXPECT_EQ(writable.GetSize(false), 42u) << "it let go of its file, handing on what it gathered";
     EXPECT_FALSE(front.IsOpen());
     EXPECT_EQ(front.Write(bytes.data(), 1), 0u);
     EXPECT_FALSE(front.Flush());
