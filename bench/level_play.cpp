@@ -6,7 +6,7 @@
 // about 20 MB the way a level step does (disk file, growable memory file,
 // level reader; MB/s); saving either through the saved-game writer with
 // its temporary files, flushes and renames (the flushes' share is a
-// counter), by a saver's first save or by one that has saved before,
+// counter), by a new saver's first save or by one that has saved before,
 // beside the floor it has: the level file's bytes written to a disk file
 // and flushed; and one write of a playing profile (with and without the
 // flush).
@@ -205,16 +205,31 @@ void LoadLevel(benchmark::State& state) {
 void SaveLevel(benchmark::State& state) {
     LevelFiles files;
     if (!MakeFiles(state, files, state.range(0) != 0)) return;
-    CLevelSaver saver(files.store.GetFolder(), [&] { return files.store.WriteProfile(nullptr, *files.profile); });
-    // A saver that has saved before writes into the block its first save grew.
-    if (state.range(1) != 0 && !saver.SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
+    const bool savedBefore = state.range(1) != 0;
+    double syncSeconds = 0.0;
+    auto makeSaver = [&] {
+        auto made = std::make_unique<CLevelSaver>(files.store.GetFolder(),
+                                                  [&] { return files.store.WriteProfile(nullptr, *files.profile); });
+        made->Writer().syncSeconds = &syncSeconds;
+        return made;
+    };
+    std::unique_ptr<CLevelSaver> saver = makeSaver();
+    // A saver that has saved before writes with what its first save set up.
+    if (savedBefore && !saver->SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
         state.SkipWithError("the first save failed");
         return;
     }
-    double syncSeconds = 0.0;
-    saver.Writer().syncSeconds = &syncSeconds;
+    syncSeconds = 0.0;
     for (auto _ : state) {
-        if (!saver.SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
+        // A first save is that of a new saver, as in a new session; the
+        // last saver goes and the new one comes outside the timing.
+        if (!savedBefore) {
+            state.PauseTiming();
+            saver.reset();
+            saver = makeSaver();
+            state.ResumeTiming();
+        }
+        if (!saver->SaveLevel(*files.profile, *files.level, nullptr, nullptr, nullptr)) {
             state.SkipWithError("the save failed");
         }
     }

@@ -172,10 +172,8 @@ bool CGMemFile::Alloc(uint32_t n) {
 }
 
 bool CGMemFile::GrowFor(uint32_t end) {
-    uint32_t wanted = CheckedSum(end, m_nGrowStep, 0);
-    if (wanted == 0) return false;
-    if (m_blDoubling) wanted = std::max<uint32_t>(wanted, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_nCapacity} * 2, UINT32_MAX)));
-    return Reserve(wanted);
+    const uint32_t wanted = CheckedSum(end, m_nGrowStep, 0);
+    return wanted != 0 && Reserve(wanted);
 }
 
 bool CGMemFile::Reserve(uint32_t n) {

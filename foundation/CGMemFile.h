@@ -56,18 +56,12 @@ public:
     const uint8_t* GetData() const { return m_pData; }
     uint32_t GetCapacity() const { return m_nCapacity; }
     uint32_t GetAccess() const { return m_nAccess; }
-    // With doubling on, a write or seek that must grow the block takes at
-    // least twice the capacity (still at least the grow step beyond the
-    // end), so a file written to many megabytes is copied a few times, not
-    // once per grow step. Off after construction.
-    void SetDoubling(bool on) { m_blDoubling = on; }
 
 private:
     bool Readable() const { return (m_nAccess & GENERIC_READ) != 0; }
     bool Writable() const { return (m_nAccess & GENERIC_WRITE) != 0; }
     void FreeBlock();
-    // Reserves `end` plus the grow step (at least double the capacity with
-    // doubling on); false when that cannot be.
+    // Reserves `end` plus the grow step; false when that cannot be.
     bool GrowFor(uint32_t end);
 
     uint32_t m_nAccess;
@@ -76,7 +70,6 @@ private:
     uint32_t m_nCapacity = 0;
     uint32_t m_nPosition = 0;
     uint32_t m_nGrowStep;
-    bool m_blDoubling = false;
 };
 
 }  // namespace KV3

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "foundation/CGDiskFile.h"
-#include "foundation/CGMemFile.h"
 #include "foundation/CGString.h"
 #include "foundation/DataFiles.h"
 #include "foundation/GLog.h"
@@ -23,7 +22,9 @@ using namespace KV3;
 
 namespace {
 
-constexpr uint32_t kGrowStep = 1u << 20;
+// The level stream's block: large enough that the file is written in few
+// calls, small enough to stay in the cache while the record fills it.
+constexpr uint32_t kStreamBlock = 1u << 18;
 constexpr const char16_t* kTempSuffix = u".tmp";
 
 // The level writer's progress: the window messages keep being handled.
@@ -34,17 +35,19 @@ int32_t PumpWhileWriting(float /*progress*/, int32_t /*user*/) {
 
 }  // namespace
 
-bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std::function<bool(CGFile&)>& write) const {
+bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std::function<Fill(CGFile&)>& write) const {
     if (folder.empty() || !name || !plat::IsConfinedRelativePath(name)) return false;
     const std::u16string temp = std::u16string(name) + kTempSuffix;
     const std::string tempPath = plat::ResolvePath(folder, temp.c_str());
     bool written = false;
+    Fill fill = Fill::FileFailed;
     {
         CGDiskFile file;
         file.SetScrambled(scrambled);
         if (file.Create((folder + u"/" + temp).c_str(), GENERIC_WRITE)) {
             const uint32_t header = scrambled ? FileScramble_GetHeaderSize() : 0;
-            written = file.Tell() == header && write(file);
+            if (file.Tell() == header) fill = write(file);
+            written = fill == Fill::Written;
             if (written && sync) {
                 const auto start = std::chrono::steady_clock::now();
                 written = file.Sync();
@@ -55,21 +58,21 @@ bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std:
     }
     if (written && plat::RenameFile(tempPath, plat::ResolvePath(folder, name))) return true;
     plat::RemoveFile(tempPath);
-    GLog_Write(nullptr, u"Saved game: cannot write \"%s\"\n", name);
+    if (fill != Fill::ContentFailed) GLog_Write(nullptr, u"Saved game: cannot write \"%s\"\n", name);
     return false;
 }
 
 bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) {
-    if (!levelBytes) {
-        levelBytes = std::make_unique<CGMemFile>(kGrowStep, GENERIC_READ | GENERIC_WRITE);
-        levelBytes->SetDoubling(true);
-    }
-    CGMemFile& bytes = *levelBytes;
-    // Empties the kept file; its block stays as large as it grew.
-    bytes.Alloc(kGrowStep);
-    if (!level.WriteLevelDataToFile(&bytes, PumpWhileWriting, 0)) return false;
-    const uint32_t size = bytes.GetSize(false);
-    return WriteWith(name, false, [&](CGFile& file) { return file.Write(bytes.GetData(), size) == size; });
+    if (!levelStream) levelStream = std::make_unique<CGBufferedFile>(kStreamBlock);
+    CGBufferedFile& stream = *levelStream;
+    return WriteWith(name, false, [&](CGFile& file) {
+        stream.Attach(&file);
+        const bool written = level.WriteLevelDataToFile(&stream, PumpWhileWriting, 0) && stream.Flush();
+        const bool fileFailed = stream.Failed();
+        stream.Attach(nullptr);
+        if (written) return Fill::Written;
+        return fileFailed ? Fill::FileFailed : Fill::ContentFailed;
+    });
 }
 
 // The block goes into the scrambled file field by field, the way the
@@ -77,7 +80,7 @@ bool SavedGameWriter::WriteLevel(const char16_t* name, CGLevel& level) {
 bool SavedGameWriter::WriteControlBlock(const char16_t* name, CGUIControl3& control) const {
     std::unique_ptr<CGUIControlDataBlock> block(control.CreateDataBlock());
     if (!block) return false;
-    return WriteWith(name, true, [&](CGFile& file) { return block->Write(&file); });
+    return WriteWith(name, true, [&](CGFile& file) { return block->Write(&file) ? Fill::Written : Fill::FileFailed; });
 }
 
 std::u16string SavedGame_PlainLevelName(const char16_t* level) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/CGMemFile.h"
+#include "foundation/CGBufferedFile.h"
 
 namespace KV3 {
 class CGFile;
@@ -20,17 +20,20 @@ struct SavedGameWriter {
     std::u16string folder;
     bool sync = true;
     double* syncSeconds = nullptr;
-    // The memory file the level writer fills, kept from one level file to
-    // the next: a later save writes into memory that is already mapped and
-    // as large as the largest level written, instead of growing and
-    // faulting in a fresh block of that size every time.
-    std::unique_ptr<KV3::CGMemFile> levelBytes;
+    // The front the level writer writes through into a level's file: its
+    // fixed block gathers the record's fields and is kept from one level
+    // file to the next, so no memory grows with the level and every save,
+    // the first of a session too, costs about what writing the bytes does.
+    std::unique_ptr<KV3::CGBufferedFile> levelStream;
 
+    // What filling a file came to: written; failed by the file (logged); or
+    // given up by its content with the file not at fault (not logged).
+    enum class Fill { Written, FileFailed, ContentFailed };
     // A file of the folder filled by `write`, optionally behind the scramble
-    // header and scrambled; false when `write` answers false.
-    bool WriteWith(const char16_t* name, bool scrambled, const std::function<bool(KV3::CGFile&)>& write) const;
-    // The level's state as the level writer gives it; false when the writer
-    // or the file fails.
+    // header and scrambled; false when `write` does not answer Written.
+    bool WriteWith(const char16_t* name, bool scrambled, const std::function<Fill(KV3::CGFile&)>& write) const;
+    // The level's state as the level writer gives it, written through
+    // `levelStream`; false when the writer or the file fails.
     bool WriteLevel(const char16_t* name, KV3::CGLevel& level);
     // One data block of the control's state, scrambled; false when the
     // control gives no block or the file fails.

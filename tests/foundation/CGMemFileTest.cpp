@@ -36,29 +36,21 @@ TEST(CGMemFile, IsOpenFromConstructionAndWritesGrowByTheStep) {
     EXPECT_EQ(file.Tell(), 3u);
 }
 
-// A file written to many grow steps reallocates a few times with doubling
-// on, every other write of a grow step without; the content is the same.
-TEST(CGMemFile, DoublingKeepsReallocationsFewAndTheContent) {
-    struct Case {
-        bool doubling;
-        int32_t growths;
-    };
-    const Case cases[] = {{false, 32}, {true, 6}};
-    for (const Case& c : cases) {
-        CGMemFile file(1000, kReadWrite);
-        file.SetDoubling(c.doubling);
-        std::vector<uint8_t> written;
-        int32_t growths = 0;
-        for (int32_t i = 0; i < 64; ++i) {
-            const std::vector<uint8_t> chunk(1000, static_cast<uint8_t>(i));
-            const uint32_t before = file.GetCapacity();
-            ASSERT_EQ(file.Write(chunk.data(), 1000), 1000u);
-            growths += file.GetCapacity() != before;
-            written.insert(written.end(), chunk.begin(), chunk.end());
-        }
-        EXPECT_EQ(growths, c.growths) << c.doubling;
-        EXPECT_EQ(Content(file, file.GetSize(false)), written);
+// A file written to many grow steps grows every other write of a grow step
+// (each growth reserves the end plus one step) and keeps its content.
+TEST(CGMemFile, GrowingByTheStepKeepsTheContent) {
+    CGMemFile file(1000, kReadWrite);
+    std::vector<uint8_t> written;
+    int32_t growths = 0;
+    for (int32_t i = 0; i < 64; ++i) {
+        const std::vector<uint8_t> chunk(1000, static_cast<uint8_t>(i));
+        const uint32_t before = file.GetCapacity();
+        ASSERT_EQ(file.Write(chunk.data(), 1000), 1000u);
+        growths += file.GetCapacity() != before;
+        written.insert(written.end(), chunk.begin(), chunk.end());
     }
+    EXPECT_EQ(growths, 32);
+    EXPECT_EQ(Content(file, file.GetSize(false)), written);
 }
 
 TEST(CGMemFile, WrittenBytesReadBackAfterSeekingToTheStart) {

@@ -7,6 +7,7 @@
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/CGString.h"
+#include "tests/foundation/StringText.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using KV3::CGString;
 
 constexpr uint32_t kStringIOReadWrite = KV3::GENERIC_READ | KV3::GENERIC_WRITE;
 
-std::u16string Text(const CGString& s) { return std::u16string(s.GetText()); }
+using kv3test::Text;
 
 std::vector<uint8_t> Bytes(CGMemFile& file) {
     const uint8_t* data = file.GetData();

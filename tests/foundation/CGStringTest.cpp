@@ -8,6 +8,7 @@
 
 #include "platform/os/Random.h"
 #include "platform/os/Text.h"
+#include "tests/foundation/StringText.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::u16string Units(const CGString& s) {
     return s.GetBuffer() ? std::u16string(s.GetBuffer(), s.GetLength()) : std::u16string();
 }
 
-std::u16string Text(const CGString& s) { return std::u16string(s.GetText()); }
+using kv3test::Text;
 
 std::u16string Decimal(long long value) { return plat::Utf8ToUtf16(std::to_string(value)); }
 

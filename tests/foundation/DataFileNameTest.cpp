@@ -17,19 +17,13 @@ namespace {
 
 using kv3test::ConfinedNameFolder;
 
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 TEST(DataFileName, RefusesAbsoluteAndClimbingNamesWithALogLine) {
     ConfinedNameFolder folder({1, 2, 3});
     ASSERT_TRUE(folder.Ready());
     LogCapture log;
     for (const std::u16string& name : folder.RefusedNames()) {
         EXPECT_FALSE(KV3::DataFileName_IsConfined(name.c_str(), u"Loader()")) << plat::Utf16ToUtf8(name);
-        EXPECT_EQ(CountOf(log.Text(), ConfinedNameFolder::RefusalLine("Loader()", name)), 1u)
+        EXPECT_EQ(LogCapture::CountOf(log.Text(), ConfinedNameFolder::RefusalLine("Loader()", name)), 1u)
             << plat::Utf16ToUtf8(name);
     }
     for (const std::u16string& name : ConfinedNameFolder::AcceptedNames()) {
@@ -90,7 +84,7 @@ TEST(DataFileName, LanguagesWhoseFolderLeavesTheDataTreeAreLeftOut) {
     EXPECT_EQ(plat::Utf16ToUtf8(fallback->GetTitle().GetText()), "en");
     fallback->Release();
     for (const std::u16string& name : folder.RefusedNames()) {
-        EXPECT_EQ(CountOf(log.Text(), ConfinedNameFolder::RefusalLine("CLangXmlParser::Parse", name)), 1u)
+        EXPECT_EQ(LogCapture::CountOf(log.Text(), ConfinedNameFolder::RefusalLine("CLangXmlParser::Parse", name)), 1u)
             << plat::Utf16ToUtf8(name);
     }
 }

@@ -32,6 +32,12 @@ public:
         }
         return plat::Utf16ToUtf8(units);
     }
+    // How often the part occurs in the text, occurrences not overlapping.
+    static size_t CountOf(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+        return count;
+    }
 
 private:
     kv3test::TempFolder m_folder{"kv3log"};

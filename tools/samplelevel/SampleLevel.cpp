@@ -305,7 +305,8 @@ CGLevel* SampleLevel_BuildSynthetic(CGERenderer& renderer, const SyntheticLevelS
     level->SetLevelName(u"synthetic");
     CGLevelFrame* root = NewRootAndTemplates(*level);
     for (int32_t f = 0; f < settings.frames; ++f) {
-        const std::u16string frameName = u"Frame" + std::u16string(std::to_string(f).begin(), std::to_string(f).end());
+        const std::string number = std::to_string(f);
+        const std::u16string frameName = u"Frame" + std::u16string(number.begin(), number.end());
         CGLevelFrame* frame = AddFrame(*root, frameName.c_str(), EGFrameType_FullScreenZoom, 0);
         frame->m_blOnDemandLoading = settings.onDemand ? 1 : 0;
         for (int32_t i = 0; i < settings.objects; ++i) {

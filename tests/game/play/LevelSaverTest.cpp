@@ -427,6 +427,33 @@ TEST_F(LevelSaver, LevelFilesReadThroughMemoryKeepTheirScrambling) {
     renderer->Release();
 }
 
+// A saved level file holds the bytes the level writer puts into a memory
+// file: the sample level (every kind of its scenes) and a synthetic level
+// longer than two of the level stream's 256 KiB blocks.
+TEST_F(LevelSaver, SavedLevelsHoldTheBytesTheLevelWriterPutsIntoMemory) {
+    auto* renderer = new KV3::CGERenderer();
+    kv3tools::SyntheticLevelSettings settings;
+    settings.frames = 2;
+    settings.objects = 20;
+    const struct {
+        const char* why;
+        CGLevel* made;
+        size_t atLeast;
+    } cases[] = {{"sample", kv3tools::SampleLevel_Build(*renderer), 0},
+                 {"synthetic", kv3tools::SampleLevel_BuildSynthetic(*renderer, settings), 2u << 18}};
+    for (const auto& c : cases) {
+        SLevel level(c.made);
+        ASSERT_TRUE(saver->SaveLevel(*profile, *level, nullptr, nullptr, nullptr)) << c.why;
+        const KV3::CGString& saved = CLevelSaver::FindSaveEntry(*profile, level->GetLevelName()).m_strStateFile;
+        KV3::CGMemFile memory(1u << 20, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        ASSERT_TRUE(level->WriteLevelDataToFile(&memory, nullptr, 0)) << c.why;
+        const std::vector<uint8_t> expected(memory.GetData(), memory.GetData() + memory.GetSize(false));
+        EXPECT_GT(expected.size(), c.atLeast) << c.why;
+        EXPECT_TRUE(folder.ReadBytes(plat::Utf16ToUtf8(saved.GetText())) == expected) << c.why;
+    }
+    renderer->Release();
+}
+
 // The sample level (every kind of its scenes) cut at every hundredth of its
 // length: each cut is refused and the half-read level lets go of all it read
 // (the leak checker watches the program).
