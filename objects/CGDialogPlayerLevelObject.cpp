@@ -14,6 +14,7 @@
 #include "objects/SecondStateStream.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
 #include "scene/CGShowDialogEvent.h"
@@ -52,8 +53,8 @@ bool CGDlgString::Transfer(CRecordTransfer& t) {
     t.String(m_strMsg);
     t.String(m_strVoiceID);
     if (t.Ok() && t.From(2)) t.String(m_strVideoLOID);
-    ScriptedEvents_Transfer(t, m_pOnStartEvents);
-    ScriptedEvents_Transfer(t, m_pOnEndEvents);
+    EventArray_TransferOptional(t, m_pOnStartEvents);
+    EventArray_TransferOptional(t, m_pOnEndEvents);
     if (t.Ok() && t.From(3)) t.Int32(m_nNextStringOnClick);
     return t.Ok();
 }
@@ -332,8 +333,8 @@ bool CGDialogPlayerLevelObject::Transfer(CRecordTransfer& t, CGSndManager* sound
     t.Int32(m_nState);
     t.Rect(m_rcClick);
     t.Bool(m_blOnClickSendNext);
-    ScriptedEvents_Transfer(t, m_pOnStartEvents);
-    ScriptedEvents_Transfer(t, m_pOnEndEvents);
+    EventArray_TransferOptional(t, m_pOnStartEvents);
+    EventArray_TransferOptional(t, m_pOnEndEvents);
     if (!t.Ok()) return false;
     if (t.IsWriting()) {
         int32_t count = m_arrStrings.GetCount();

@@ -12,6 +12,7 @@
 #include "objects/ScriptedEventArrays.h"
 #include "objects/SecondStateStream.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGEventArray.h"
 #include "scene/CGEvent.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
@@ -142,9 +143,9 @@ bool CGSequenceTriggerLevelObject::Transfer(CRecordTransfer& t) {
     t.String(m_strName);
     t.Int32(m_nCurIndex);
     t.ValueList(m_arrSequence);
-    ScriptedEvents_Transfer(t, m_pOnCorrectEvents);
-    ScriptedEvents_Transfer(t, m_pOnIncorrectEvents);
-    ScriptedEvents_Transfer(t, m_pOnCompleteEvents);
+    EventArray_TransferOptional(t, m_pOnCorrectEvents);
+    EventArray_TransferOptional(t, m_pOnIncorrectEvents);
+    EventArray_TransferOptional(t, m_pOnCompleteEvents);
     return t.Ok();
 }
 

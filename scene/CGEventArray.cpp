@@ -4,6 +4,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
 #include "scene/CGLogicVM.h"
@@ -141,6 +142,15 @@ bool CGEventArray::Execute(CGLogicVM* vm, CGLevelFrame* frame) {
     }
     Release();
     return result;
+}
+
+bool EventArray_TransferOptional(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
+    bool present = static_cast<bool>(events);
+    return t.Optional(present, [&] {
+        if (t.IsWriting()) return events->Write(&t.File());
+        if (!events) events.Adopt(new CGEventArray());
+        return events->Read(&t.File());
+    });
 }
 
 }  // namespace KV3

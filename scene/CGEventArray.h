@@ -11,6 +11,7 @@ namespace KV3 {
 class CGFile;
 class CGLevelFrame;
 class CGLogicVM;
+class CRecordTransfer;
 
 // An ordered list of events, each held by one reference of the array.
 // Record: int32 version 1 (not looked at by the reader), int32 count, then
@@ -67,5 +68,10 @@ public:
 private:
     CGRefArray<CGEvent> m_arrEvents{8};
 };
+
+// An optional array in a record: a present flag, then the array's record
+// when present. A reader appends to the array the holder has, or to a new
+// one it makes.
+bool EventArray_TransferOptional(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
 
 }  // namespace KV3

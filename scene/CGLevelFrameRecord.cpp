@@ -21,15 +21,6 @@ namespace {
 // The shortest object record: its class id and version word.
 constexpr uint32_t kMinObjectBytes = 8;
 
-bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
-    bool present = static_cast<bool>(events);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        if (!events) events.Adopt(new CGEventArray());
-        return events->Read(&t.File());
-    });
-}
-
 void Step(int32_t* done) {
     if (done) ++*done;
 }
@@ -44,8 +35,8 @@ bool CGLevelFrame::TransferHead(CRecordTransfer& t) {
     if (t.From(3)) t.String(m_strOnCloseSetActiveFramePath) && t.Float(m_fCloseTimer);
     if (t.From(4)) t.UInt32(m_nFlags) && t.Float(m_fFadeInAlphaSpeed) && t.Float(m_fFadeOutAlphaSpeed);
     if (t.From(5)) t.String(m_strLockedDialogId) && t.Float(m_fLockBalloonTimer) && t.String(m_strLockedDialogText);
-    if (t.From(6)) TransferEvents(t, m_pOnActiveEvents) && TransferEvents(t, m_pOnCloseEvents);
-    if (t.From(13)) TransferEvents(t, m_pRuntimeOnActiveEvents) && TransferEvents(t, m_pRuntimeOnCloseEvents);
+    if (t.From(6)) EventArray_TransferOptional(t, m_pOnActiveEvents) && EventArray_TransferOptional(t, m_pOnCloseEvents);
+    if (t.From(13)) EventArray_TransferOptional(t, m_pRuntimeOnActiveEvents) && EventArray_TransferOptional(t, m_pRuntimeOnCloseEvents);
     if (t.From(7)) t.Bool(m_blOnDemandLoading);
     if (t.From(8)) t.String(m_strAmbientSndFrameID);
     if (t.From(9)) t.String(m_strDescription) && t.Int32(m_nFrameType);

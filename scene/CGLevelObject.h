@@ -368,7 +368,6 @@ private:
     void ApplyMoveEvent(const CGMoveEvent& event);
     void ApplyPropertyEvent(const CGChangePropertyEvent& event);
     void ApplyRelocateEvent(const CGRelocateToObjectEvent& event);
-    bool TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& events);
 
     CGCountedRef<CGLevelFrame> m_pFrame;
     CGCountedRef<IGLVCAPI> m_pParent;

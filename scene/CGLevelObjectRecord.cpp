@@ -22,17 +22,6 @@ void CopyEvents(CGCountedRef<CGEventArray>& target, const CGCountedRef<CGEventAr
 
 }  // namespace
 
-// An array's present flag, then its record when present. A reader appends
-// to the array the object has, or to a new one.
-bool CGLevelObject::TransferEvents(CRecordTransfer& t, CGCountedRef<CGEventArray>& events) {
-    bool present = static_cast<bool>(events);
-    return t.Optional(present, [&] {
-        if (t.IsWriting()) return events->Write(&t.File());
-        if (!events) events.Adopt(new CGEventArray());
-        return events->Read(&t.File());
-    });
-}
-
 // The fields after the version word, in stored order; a reader skips the
 // fields newer than the record's version, which keep their values. Fields
 // 31-32 (the wrong-drag array, version 38) come before the drag delta
@@ -82,12 +71,12 @@ bool CGLevelObject::TransferFields(CRecordTransfer& t) {
     if (t.From(23)) t.Vector3(m_vInitialPos);
     if (t.From(24)) t.String(m_strInitialPosFramePath);
     if (t.From(25)) {
-        TransferEvents(t, m_pArrOnSetToCursorEvents);
-        TransferEvents(t, m_pArrOnDropFromCursorEvents);
+        EventArray_TransferOptional(t, m_pArrOnSetToCursorEvents);
+        EventArray_TransferOptional(t, m_pArrOnDropFromCursorEvents);
     }
-    if (t.From(38)) TransferEvents(t, m_pArrOnWrongDragEvents);
+    if (t.From(38)) EventArray_TransferOptional(t, m_pArrOnWrongDragEvents);
     if (t.From(32)) t.Vector3(m_vDragPosDelta);
-    if (t.From(33)) TransferEvents(t, m_pArrOnClickEvents);
+    if (t.From(33)) EventArray_TransferOptional(t, m_pArrOnClickEvents);
     if (t.From(34)) t.String(m_strOnIncorrectDropMsg);
     if (t.From(35)) t.String(m_strOnSetToCursorSndID);
     if (t.From(36)) t.Int32(m_nVisibilityMode);
