@@ -35,8 +35,13 @@ bool CGLevelFrame::TransferHead(CRecordTransfer& t) {
     if (t.From(3)) t.String(m_strOnCloseSetActiveFramePath) && t.Float(m_fCloseTimer);
     if (t.From(4)) t.UInt32(m_nFlags) && t.Float(m_fFadeInAlphaSpeed) && t.Float(m_fFadeOutAlphaSpeed);
     if (t.From(5)) t.String(m_strLockedDialogId) && t.Float(m_fLockBalloonTimer) && t.String(m_strLockedDialogText);
-    if (t.From(6)) EventArray_TransferOptional(t, m_pOnActiveEvents) && EventArray_TransferOptional(t, m_pOnCloseEvents);
-    if (t.From(13)) EventArray_TransferOptional(t, m_pRuntimeOnActiveEvents) && EventArray_TransferOptional(t, m_pRuntimeOnCloseEvents);
+    if (t.From(6)) {
+        EventArray_TransferOptional(t, m_pOnActiveEvents) && EventArray_TransferOptional(t, m_pOnCloseEvents);
+    }
+    if (t.From(13)) {
+        EventArray_TransferOptional(t, m_pRuntimeOnActiveEvents) &&
+            EventArray_TransferOptional(t, m_pRuntimeOnCloseEvents);
+    }
     if (t.From(7)) t.Bool(m_blOnDemandLoading);
     if (t.From(8)) t.String(m_strAmbientSndFrameID);
     if (t.From(9)) t.String(m_strDescription) && t.Int32(m_nFrameType);

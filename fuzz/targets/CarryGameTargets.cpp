@@ -79,7 +79,8 @@ CGLevelObject* LogicPuzzle(CGERenderer* renderer) {
     for (int32_t i = 0; i < 3; ++i) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         CGLogicPuzzleElement* piece = game->m_arrPuzzle.GetItems()[i];
-        if (i < 2) piece->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        const float x = 15.0f + 30.0f * static_cast<float>(i);
+        if (i < 2) piece->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, 15.0f));
         piece->m_vDefaultPos = {0.0f, 60.0f, 0.0f};
     }
     game->Reset();
@@ -96,7 +97,8 @@ CGLevelObject* Construct(CGERenderer* renderer) {
         const float x = 15.0f + 30.0f * static_cast<float>(i);
         using Part = CGGameConstructLevelObject::CGConstructElement;
         for (int32_t which : {Part::kSource, Part::kCollision, Part::kSlot}) {
-            part->m_arrPictures[which].Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, which == Part::kSlot ? 75.0f : 15.0f));
+            const float y = which == Part::kSlot ? 75.0f : 15.0f;
+            part->m_arrPictures[which].Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, y));
         }
     }
     game->m_rcGame = {0.0f, 0.0f, 300.0f, 300.0f, 0.0f};
@@ -112,10 +114,11 @@ CGLevelObject* Painting(CGERenderer* renderer) {
         game->AddNewArrayElement(u"m_arrPaints");
         CGPaintingElement* region = game->m_arrElements.GetItems()[i];
         CGPaintData* paint = game->m_arrPaints.GetItems()[i];
+        const float x = 15.0f + 30.0f * static_cast<float>(i);
         region->m_nPaintIndex = i;
-        region->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        region->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, 15.0f));
         paint->m_nPaintIndex = i;
-        paint->m_pPaintNormalGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 45.0f));
+        paint->m_pPaintNormalGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, 45.0f));
         paint->m_strCursorFilename.Assign(u"brush.png");
     }
     game->Reset();

@@ -87,7 +87,8 @@ CGLevelObject* PipeExtGame(CGERenderer* renderer) {
         game->AddNewArrayElement(u"m_arrPuzzle");
         CGGamePipeExtLevelObject::CGPipeElement* piece = game->m_arrPuzzle.GetItems()[i];
         piece->m_blSymmetry = i == 1;
-        if (i < 2) piece->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, 15.0f + 30.0f * static_cast<float>(i), 15.0f));
+        const float x = 15.0f + 30.0f * static_cast<float>(i);
+        if (i < 2) piece->m_pGeometry.Adopt(NewPlacedSquareGeometry(renderer, 15.0f, x, 15.0f));
     }
     game->Reset();
     return game;
