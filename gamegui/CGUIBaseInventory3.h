@@ -49,9 +49,7 @@ public:
 
     // ---- CGUIControl3 ----
     int32_t GetPropertyClassID(const char16_t* name) override;
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     // Lets go of the frame held (leaving its listeners), then keeps the new
     // one and registers with it once.
     void AttachLevel(CGLevelFrame* frame) override;

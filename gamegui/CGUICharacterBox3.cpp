@@ -39,12 +39,6 @@ CGUICharacterBox3::CGUICharacterBox3() : CGUIItemInventory3(GUIKind_CharacterBox
 
 CGUICharacterBox3::~CGUICharacterBox3() { m_arrItems.RemoveAll(); }
 
-CGUICharacterBox3* CGUICharacterBox3::Clone() {
-    auto* copy = new CGUICharacterBox3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 CGLevelObject* CGUICharacterBox3::PeekItem(int32_t index) const {
     if (index < 0 || index >= m_arrItems.GetCount()) return nullptr;
     return m_arrItems.GetItems()[index];

@@ -37,8 +37,7 @@ public:
     CGUICharacterBox3();
     ~CGUICharacterBox3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUICharacterBox3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUICharacterBox3)
     KV3_CONTROL_ENUM_SLOTS
     KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
@@ -57,9 +56,7 @@ public:
     void OnCmd(int32_t command, void* data) override;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     void RecalcRect() override { Rebuild(); }
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;

@@ -70,12 +70,6 @@ CGUIISpyList3::CGUIISpyList3() : CGUIBaseInventory3(GUIKind_ISpyList) {
 
 CGUIISpyList3::~CGUIISpyList3() { m_pShownFrame.Release(); }
 
-CGUIISpyList3* CGUIISpyList3::Clone() {
-    auto* copy = new CGUIISpyList3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIISpyList3::Clear() {
     CGUIBaseInventory3::Clear();
     if (m_pOnChangeCmdMsgArray) m_pOnChangeCmdMsgArray->Clear();

@@ -41,9 +41,7 @@ public:
     CGUIISpyList3();
     ~CGUIISpyList3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIISpyList3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIISpyList3)
 
     // ---- layout ----
     // Measures, places and compares the signature (nothing without frame).
@@ -66,17 +64,14 @@ public:
     void OnCmd(int32_t command, void* data) override;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool Realign() override;
     void RecalcRect() override { Layout(); }
-    KV3_SIGNATURE_BLOCK_SLOTS
+    KV3_CONTROL_BLOCK_SLOTS
     bool Render(CGERenderer* renderer) override;
     void Update(float seconds) override;
     KV3_CONTROL_BUTTON_SLOTS
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGRect m_rcArea;

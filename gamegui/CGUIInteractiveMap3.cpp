@@ -47,12 +47,6 @@ CGUIInteractiveMap3::CGUIInteractiveMap3() : CGUIControl3(GUIKind_InteractiveMap
 
 CGUIInteractiveMap3::~CGUIInteractiveMap3() = default;
 
-CGUIInteractiveMap3* CGUIInteractiveMap3::Clone() {
-    auto* copy = new CGUIInteractiveMap3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIInteractiveMap3::Clear() {
     if (m_pOnCmdMsgArray) m_pOnCmdMsgArray->Clear();
     m_pOnCmdMsgArray.Release();

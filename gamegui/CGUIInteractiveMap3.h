@@ -54,9 +54,7 @@ public:
     CGUIInteractiveMap3();
     ~CGUIInteractiveMap3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIInteractiveMap3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIInteractiveMap3)
     KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
 
@@ -87,19 +85,10 @@ public:
     void SetCurPlaceAnimation(CGSpriteAnimation* animation);
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_RECORD_SLOTS
+    KV3_CONTROL_FRAME_SLOTS
+    KV3_CONTROL_CLICK_SLOTS
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGRect m_rcActiveArea{-256.0f, -256.0f, 256.0f, 256.0f, 192.0f};

@@ -172,16 +172,12 @@ bool CGUIInteractiveMap3::SetArrayElement(const char16_t* name, int32_t index, c
 
 bool CGUIInteractiveMap3::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsLocations(name)) return CGUIControl3::GetArrayElement(name, index, value);
-    if (index < 0 || index >= m_arrGeom.GetCount()) return false;
-    value.SetObjectRef(m_arrGeom.GetItems()[index]);
-    return true;
+    return GUIObjectArray_Get(m_arrGeom, index, value);
 }
 
 int32_t CGUIInteractiveMap3::AddNewArrayElement(const char16_t* name) {
     if (!IsLocations(name)) return CGUIControl3::AddNewArrayElement(name);
-    CGCountedRef<CGExpSimpleGeometryR> geometry;
-    geometry.Adopt(new CGExpSimpleGeometryR());
-    return m_arrGeom.Add(geometry.Peek()) ? 1 : -1;
+    return GUIObjectArray_AddNew(m_arrGeom) ? 1 : -1;
 }
 
 bool CGUIInteractiveMap3::RemoveArrayElement(const char16_t* name, int32_t index) {

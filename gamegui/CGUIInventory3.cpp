@@ -30,12 +30,6 @@ CGUIInventory3::CGUIInventory3(int32_t kind, const char16_t* idPrefix)
 
 CGUIInventory3::~CGUIInventory3() { DropFrame(); }
 
-CGUIInventory3* CGUIInventory3::Clone() {
-    auto* copy = new CGUIInventory3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 CGLevelObject* CGUIInventory3::PeekItem(int32_t index) const {
     if (index < 0 || index >= m_arrItems.GetCount()) return nullptr;
     return m_arrItems.GetItems()[index];

@@ -45,9 +45,7 @@ public:
     CGUIInventory3();
     ~CGUIInventory3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIInventory3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIInventory3)
     KV3_CONTROL_ENUM_SLOTS
 
     // ---- layout and content ----
@@ -91,18 +89,13 @@ public:
     void OnCmd(int32_t command, void* data) override;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool Realign() override;
     void RecalcRect() override { Rebuild(); }
-    KV3_SIGNATURE_BLOCK_SLOTS
+    KV3_CONTROL_BLOCK_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_FRAME_SLOTS
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void Deactivate() override;

@@ -30,16 +30,11 @@ public:
     // The content lists are message arrays.
     int32_t GetPropertyClassID(const char16_t* name) override;
     void Clear() override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     // The move and the left press go on to the frame at PassPoint, the hover
     // following them there (FollowHover); the releases and the right press go
     // on at FramePoint.
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
 
     CGRect m_rcArea;
     int32_t m_nInventoryCategory = 0;

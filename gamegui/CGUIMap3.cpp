@@ -49,12 +49,6 @@ CGUIMap3::~CGUIMap3() {
     DropContainer(m_pContainerLocations);
 }
 
-CGUIMap3* CGUIMap3::Clone() {
-    auto* copy = new CGUIMap3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIMap3::MakeContainer(CGCountedRef<CGUIContainer3>& held, const char16_t* id) {
     held.Adopt(new CGUIContainer3());
     held->SetID(id);

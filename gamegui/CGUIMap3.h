@@ -33,9 +33,7 @@ public:
     CGUIMap3();
     ~CGUIMap3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIMap3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIMap3)
 
     // The view back at the initial viewport, zoom 1, no location; every
     // location control hidden.
@@ -49,17 +47,9 @@ public:
     int32_t GetSelected() const { return m_nSelected; }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_RECORD_SLOTS
+    KV3_CONTROL_FRAME_SLOTS
+    KV3_CONTROL_CLICK_SLOTS
     bool IsContainer() override { return true; }
     int32_t GetChildCount() override { return 2; }
     CGUIControl3* GetChild(int32_t index) override;
@@ -67,8 +57,7 @@ public:
     CGUIControl3* FindChild(const char16_t* id) override;
     CGUIControl3* ChildAtPoint(float x, float y) override;
     void SortChildren(bool ascending) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
 
     CGRect m_rcInitViewport;
     CGRect m_rcMapDrawRect;

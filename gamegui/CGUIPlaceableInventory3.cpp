@@ -25,12 +25,6 @@ CGUIPlaceableInventory3::CGUIPlaceableInventory3()
 
 CGUIPlaceableInventory3::~CGUIPlaceableInventory3() { DropFrame(); }
 
-CGUIPlaceableInventory3* CGUIPlaceableInventory3::Clone() {
-    auto* copy = new CGUIPlaceableInventory3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 CGLevelObject* CGUIPlaceableInventory3::PeekPlaced(int32_t index) const {
     if (index < 0 || index >= m_arrPlaced.GetCount()) return nullptr;
     return m_arrPlaced.GetItems()[index];

@@ -76,8 +76,7 @@ public:
     CGUIPlaceableInventory3();
     ~CGUIPlaceableInventory3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIPlaceableInventory3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIPlaceableInventory3)
     KV3_CONTROL_ENUM_SLOTS
     KV3_EDIT_ARRAY_SLOTS
 
@@ -95,17 +94,12 @@ public:
     void OnCmd(int32_t command, void* data) override;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     void RecalcRect() override { Arrange(); }
-    KV3_SIGNATURE_BLOCK_SLOTS
+    KV3_CONTROL_BLOCK_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_FRAME_SLOTS
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void CopyFrom(CGUIControl3* other) override;

@@ -188,16 +188,12 @@ int32_t CGUIPlaceableInventory3::GetArraySize(const char16_t* name) {
 
 bool CGUIPlaceableInventory3::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsElements(name)) return CGUIBaseInventory3::GetArrayElement(name, index, value);
-    if (index < 0 || index >= m_arrElementPositions.GetCount()) return false;
-    value.SetObjectRef(m_arrElementPositions.GetItems()[index]);
-    return true;
+    return GUIObjectArray_Get(m_arrElementPositions, index, value);
 }
 
 int32_t CGUIPlaceableInventory3::AddNewArrayElement(const char16_t* name) {
     if (!IsElements(name)) return CGUIBaseInventory3::AddNewArrayElement(name);
-    CGCountedRef<CElement> element;
-    element.Adopt(new CElement());
-    return m_arrElementPositions.Add(element.Peek()) ? m_arrElementPositions.GetCount() - 1 : -1;
+    return GUIObjectArray_AddNew(m_arrElementPositions) ? m_arrElementPositions.GetCount() - 1 : -1;
 }
 
 bool CGUIPlaceableInventory3::RemoveArrayElement(const char16_t* name, int32_t index) {

@@ -40,15 +40,10 @@ CGUISignatureDataBlock* GUISignatureBlock_Of(CGUIControlDataBlock* block, int32_
 
 }  // namespace KV3
 
-// The data-block slots of a control whose block is a signature block.
-#define KV3_SIGNATURE_BLOCK_SLOTS                                                                      \
-    CGUIControlDataBlock* CreateDataBlock() override;                                                  \
-    bool FillDataBlock(CGUIControlDataBlock* block) override;                                          \
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
-
-// Their definitions in the class's .cpp: a block of type `Type` made and
-// filled; filling and applying run `Base`'s part first, then copy the
-// signature to or from the member `Signature`.
+// The data-block slots (KV3_CONTROL_BLOCK_SLOTS) of a control whose block is
+// a signature block, defined in the class's .cpp: a block of type `Type`
+// made and filled; filling and applying run `Base`'s part first, then copy
+// the signature to or from the member `Signature`.
 #define KV3_SIGNATURE_BLOCK_DEFINITIONS(Class, Base, Type, Signature)                                  \
     CGUIControlDataBlock* Class::CreateDataBlock() {                                                   \
         auto* block = new TGUISignatureDataBlock<Type>();                                              \

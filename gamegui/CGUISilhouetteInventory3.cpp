@@ -26,12 +26,6 @@ CGUISilhouetteInventory3::CGUISilhouetteInventory3() : CGUIInventory3(GUIKind_Si
     m_blObjectsZoomEnable = false;
 }
 
-CGUISilhouetteInventory3* CGUISilhouetteInventory3::Clone() {
-    auto* copy = new CGUISilhouetteInventory3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUISilhouetteInventory3::CopyFrom(CGUIControl3* other) {
     if (!other || other == this) return;
     CGUIBaseInventory3::CopyFrom(other);

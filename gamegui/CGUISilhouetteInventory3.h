@@ -24,8 +24,7 @@ public:
 
     CGUISilhouetteInventory3();
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUISilhouetteInventory3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUISilhouetteInventory3)
 
     // Collects the items, then lays them out in one centred row when they
     // fit across the mapped area, else in pages.
@@ -36,9 +35,7 @@ public:
     // ---- CGUIControl3 ----
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CONTROL_BLOCK_SLOTS
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     // The base inventory's part, then the bar's fields only from another
     // silhouette inventory.

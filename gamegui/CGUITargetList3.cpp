@@ -51,12 +51,6 @@ CGUITargetList3::CGUITargetList3() : CGUIControl3(GUIKind_TargetList) {
 
 CGUITargetList3::~CGUITargetList3() = default;
 
-CGUITargetList3* CGUITargetList3::Clone() {
-    auto* copy = new CGUITargetList3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUITargetList3::Clear() {
     for (auto* list : {&m_pOnChangeCmdMsgArray, &m_pOnRecalcLayoutMsgArray, &m_pOnNewTargetMsgArray}) {
         if (*list) (*list)->Clear();

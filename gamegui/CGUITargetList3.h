@@ -70,13 +70,8 @@ public:
     CGUITargetList3();
     ~CGUITargetList3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUITargetList3* Clone() override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUITargetList3)
+    KV3_CONTROL_ENUM_SLOTS
     KV3_CONTROL_FLAG_SLOTS
 
     // ---- the level and the entries ----
@@ -110,19 +105,13 @@ public:
     bool MeasureExtent(float& top, float& bottom);
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_SIGNATURE_BLOCK_SLOTS
+    KV3_CONTROL_RECORD_SLOTS
+    KV3_CONTROL_BLOCK_SLOTS
     // Binds the frame's level; a null frame changes nothing.
     void AttachLevel(CGLevelFrame* frame) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_FRAME_SLOTS
     void OnStringsChanged() override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGRect m_rcArea;

@@ -34,12 +34,6 @@ CGUIAnim3::CGUIAnim3() : CGUIControl3(GUIKind_Anim) {
 
 CGUIAnim3::~CGUIAnim3() { CGUIAnim3::Clear(); }
 
-CGUIAnim3* CGUIAnim3::Clone() {
-    auto* copy = new CGUIAnim3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 CGSpriteAnimation* CGUIAnim3::GetAnimation() const {
     return m_pAnim.Get();
 }

@@ -31,10 +31,8 @@ public:
     CGUIAnim3();
     ~CGUIAnim3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIAnim3)
     KV3_CONTROL_FLAG_SLOTS
-    CGUIAnim3* Clone() override;
 
     // A negative factor becomes 1; any other is kept as given.
     virtual void SetTimeFactor(float factor) { m_fTimeFactor = factor < 0.0f ? 1.0f : factor; }
@@ -49,17 +47,11 @@ public:
     void Stop();
     void Play();
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_FRAME_SLOTS
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     int32_t m_nGUIMsgEventsMask = 0;

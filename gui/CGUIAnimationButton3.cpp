@@ -23,12 +23,6 @@ CGUIAnimationButton3::CGUIAnimationButton3() : CGUIButtonBase3(GUIKind_AnimButto
 
 CGUIAnimationButton3::~CGUIAnimationButton3() { CGUIAnimationButton3::Clear(); }
 
-CGUIAnimationButton3* CGUIAnimationButton3::Clone() {
-    auto* copy = new CGUIAnimationButton3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 CAnimBtnState* CGUIAnimationButton3::PeekState(int32_t index) const {
     return index >= 0 && index < kStates ? m_pStates[index].Peek() : nullptr;
 }

@@ -32,8 +32,7 @@ public:
     CGUIAnimationButton3();
     ~CGUIAnimationButton3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIAnimationButton3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIAnimationButton3)
 
     void SetAnimState(int32_t state);
     int32_t GetAnimState() const { return m_nAnimState; }
@@ -41,22 +40,13 @@ public:
     // Puts the state object at the index (counted; null leaves none).
     void SetState(int32_t index, CAnimBtnState* state);
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_FRAME_SLOTS
+    KV3_CONTROL_CLICK_SLOTS
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     // Shares the other button's four state objects.
     void CopyFrom(CGUIControl3* other) override;
 

@@ -34,12 +34,6 @@ CGUIBalonContainer3::CGUIBalonContainer3() : CGUIContainer3(GUIKind_BalonContain
 
 CGUIBalonContainer3::~CGUIBalonContainer3() { CGUIBalonContainer3::Clear(); }
 
-CGUIBalonContainer3* CGUIBalonContainer3::Clone() {
-    auto* copy = new CGUIBalonContainer3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIBalonContainer3::Clear() {
     ResetFrame();
     m_vPos = {};

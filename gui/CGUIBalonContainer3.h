@@ -36,10 +36,8 @@ public:
     CGUIBalonContainer3();
     ~CGUIBalonContainer3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIBalonContainer3)
     KV3_CONTROL_ENUM_SLOTS
-    CGUIBalonContainer3* Clone() override;
 
     // With a manager and its renderer the tile texture; then RecalcRect.
     void LoadResources();
@@ -49,18 +47,13 @@ public:
 
     // ---- CGUIContainer3 ----
     void RecalcChildrenRect() override;
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
+    KV3_CONTROL_RESOURCE_SLOTS
     int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
     int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     float m_fMinWidth = 0.0f;

@@ -24,12 +24,6 @@ CGUIBalonMsg3::CGUIBalonMsg3() : CGUIControl3(GUIKind_BalonMsg) {
 
 CGUIBalonMsg3::~CGUIBalonMsg3() { CGUIBalonMsg3::Clear(); }
 
-CGUIBalonMsg3* CGUIBalonMsg3::Clone() {
-    auto* copy = new CGUIBalonMsg3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIBalonMsg3::Clear() {
     ResetFrame();
     m_pFont.Release();

@@ -52,10 +52,9 @@ public:
     CGUIBalonMsg3();
     ~CGUIBalonMsg3() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_CONTROL_KIND_SLOTS(CGUIBalonMsg3)
     KV3_CONTROL_ENUM_SLOTS
     KV3_CONTROL_FLAG_SLOTS
-    CGUIBalonMsg3* Clone() override;
 
     // ---- the balloon's own operations ----
     // Shows the text as given and lays the balloon out again.
@@ -78,15 +77,10 @@ public:
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool SetText(const char16_t* text) override;
     const char16_t* GetText() override { return m_strText.GetText(); }
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_FRAME_SLOTS
     void OnStringsChanged() override;
     int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
     bool IsContainer() override { return true; }
@@ -98,8 +92,7 @@ public:
     bool RemoveChild(CGUIControl3* control) override;
     int32_t IndexOfChild(CGUIControl3* control) override;
     CGUIControl3* FindChild(const char16_t* id) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     float m_fBalonAlpha = 1.0f;

@@ -25,12 +25,6 @@ CGUIBlackBar3::CGUIBlackBar3() : CGUIStaticText3(GUIKind_BlackBar) {
 
 CGUIBlackBar3::~CGUIBlackBar3() = default;
 
-CGUIBlackBar3* CGUIBlackBar3::Clone() {
-    auto* copy = new CGUIBlackBar3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIBlackBar3::CopyFrom(CGUIControl3* other) {
     if (!other || other == this) return;
     CGUIStaticText3::CopyFrom(other);

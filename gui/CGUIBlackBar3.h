@@ -29,9 +29,8 @@ public:
     CGUIBlackBar3();
     ~CGUIBlackBar3() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_CONTROL_KIND_SLOTS(CGUIBlackBar3)
     KV3_CONTROL_ENUM_SLOTS
-    CGUIBlackBar3* Clone() override;
 
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;

@@ -19,12 +19,6 @@ CGUIButton3::CGUIButton3() : CGUIButtonBase3(GUIKind_Button, u"CGUIButton3") {}
 
 CGUIButton3::~CGUIButton3() { CGUIButton3::Clear(); }
 
-CGUIButton3* CGUIButton3::Clone() {
-    auto* copy = new CGUIButton3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIButton3::Clear() {
     ClearButtonParts();
     for (auto& geometry : m_pGeometry) geometry.Release();

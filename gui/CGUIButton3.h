@@ -3,6 +3,7 @@
 
 #include "foundation/CGRect.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/EditArraySlots.h"
 #include "gui/CGUIButtonBase3.h"
 
 namespace KV3 {
@@ -37,18 +38,10 @@ public:
     CGUIButton3();
     ~CGUIButton3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIButton3)
     const char16_t* GetEditorKind(const char16_t* name) override;
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
+    KV3_EDIT_ARRAY_SLOTS
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    CGUIButton3* Clone() override;
 
     // ---- the button's own operations ----
     // The geometry of a state bit (1, 2, 4, 8); false for another value.
@@ -58,23 +51,14 @@ public:
     int32_t GetCollisionGeometryCount() const { return m_arrCollisGeom.GetCount(); }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_FRAME_SLOTS
+    KV3_CONTROL_CLICK_SLOTS
     // 1-4 the state geometries, 6 the active area, 9 the caption's area.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
 protected:

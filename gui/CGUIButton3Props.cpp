@@ -82,16 +82,12 @@ bool CGUIButton3::SetArrayElement(const char16_t* name, int32_t index, const CEd
 
 bool CGUIButton3::GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) {
     if (!IsCollision(name)) return CGUIControl3::GetArrayElement(name, index, value);
-    if (index < 0 || index >= m_arrCollisGeom.GetCount()) return false;
-    value.SetObjectRef(m_arrCollisGeom.GetItems()[index]);
-    return true;
+    return GUIObjectArray_Get(m_arrCollisGeom, index, value);
 }
 
 int32_t CGUIButton3::AddNewArrayElement(const char16_t* name) {
     if (!IsCollision(name)) return CGUIControl3::AddNewArrayElement(name);
-    CGCountedRef<CGExpSimpleGeometryR> geometry;
-    geometry.Adopt(new CGExpSimpleGeometryR());
-    return m_arrCollisGeom.Add(geometry.Peek()) ? m_arrCollisGeom.GetCount() - 1 : -1;
+    return GUIObjectArray_AddNew(m_arrCollisGeom) ? m_arrCollisGeom.GetCount() - 1 : -1;
 }
 
 bool CGUIButton3::RemoveArrayElement(const char16_t* name, int32_t index) {

@@ -29,10 +29,7 @@ public:
     ~CGUIButtonBase3() override;
 
     int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_ENUM_SLOTS
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
     const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
@@ -57,7 +54,7 @@ public:
     CGUIMessageArray* PeekRestList() const { return m_pOnMouseOverCmdMsgArray.Peek(); }
     CGUIMessageArray* PeekLeaveList() const { return m_pOnMouseLeaveCmdMsgArray.Peek(); }
 
-    KV3_CHANNEL_BLOCK_SLOTS
+    KV3_CONTROL_BLOCK_SLOTS
     // Shown and enabled, or hidden and disabled, by the level's name.
     void EnableCommand(const char16_t* name) override;
     void DisableCommand(const char16_t* name) override;

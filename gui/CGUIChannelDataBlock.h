@@ -28,16 +28,11 @@ protected:
 
 }  // namespace KV3
 
-// The data-block slots of a control keeping its channel in a block.
-#define KV3_CHANNEL_BLOCK_SLOTS                                                                        \
-    CGUIControlDataBlock* CreateDataBlock() override;                                                  \
-    bool FillDataBlock(CGUIControlDataBlock* block) override;                                          \
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
-
-// Their definitions in the class's .cpp: a `Block` (of type `Type`) made and
-// filled; filling and applying run the common control's part first, then
-// copy the channel (m_pChanelCmd) into the block or set the block's channel
-// through SetChanelCmd.
+// The data-block slots (KV3_CONTROL_BLOCK_SLOTS) of a control keeping its
+// channel in a block, defined in the class's .cpp: a `Block` (of type
+// `Type`) made and filled; filling and applying run the common control's
+// part first, then copy the channel (m_pChanelCmd) into the block or set
+// the block's channel through SetChanelCmd.
 #define KV3_CHANNEL_BLOCK_DEFINITIONS(Class, Block, Type)                                              \
     CGUIControlDataBlock* Class::CreateDataBlock() {                                                   \
         auto* block = new Block();                                                                     \

@@ -28,12 +28,6 @@ CGUICheckBox3::CGUICheckBox3() : CGUIControl3(GUIKind_CheckBox) {
 
 CGUICheckBox3::~CGUICheckBox3() { CGUICheckBox3::Clear(); }
 
-CGUICheckBox3* CGUICheckBox3::Clone() {
-    auto* copy = new CGUICheckBox3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUICheckBox3::Clear() {
     if (m_pOnCheckMsgArray) m_pOnCheckMsgArray->Clear();
     if (m_pOnUncheckMsgArray) m_pOnUncheckMsgArray->Clear();

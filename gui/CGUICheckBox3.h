@@ -32,13 +32,8 @@ public:
     CGUICheckBox3();
     ~CGUICheckBox3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
-    CGUICheckBox3* Clone() override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUICheckBox3)
+    KV3_CONTROL_ENUM_SLOTS
 
     // ---- the box's own operations ----
     // Sets or clears Checked and notifies, only when the state changes.
@@ -56,29 +51,22 @@ public:
     CGUIMessageArray* PeekUncheckList() const { return m_pOnUncheckMsgArray.Peek(); }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
     // Commands 19 and 20 set or clear Checked and notify, changed or not.
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
+    KV3_CONTROL_RESOURCE_SLOTS
     void OnStringsChanged() override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_PRESS_SLOTS
     void Deactivate() override { OnMouseLeave(0); }
     // 1 normal, 2 over, 5 check geometry; 6 the active area; 9 the
     // caption's area.
     void SetPart(int32_t part, CEditParams* object) override;
-    // Only the active area counts (its bounding rect through the local
-    // transform).
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: only the active area counts (its bounding rect through the
+    // local transform).
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     bool m_blEnableUncheckByUI = true;

@@ -38,12 +38,6 @@ CGUICmdSender3::CGUICmdSender3() : CGUIControl3(GUIKind_CmdSender) {
 
 CGUICmdSender3::~CGUICmdSender3() { CGUICmdSender3::Clear(); }
 
-CGUICmdSender3* CGUICmdSender3::Clone() {
-    auto* copy = new CGUICmdSender3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUICmdSender3::Clear() {
     m_pOnCmdOnMsgArray.Release();
     m_pOnCmdOffMsgArray.Release();

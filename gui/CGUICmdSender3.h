@@ -26,16 +26,12 @@ public:
     CGUICmdSender3();
     ~CGUICmdSender3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    CGUICmdSender3* Clone() override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUICmdSender3)
 
     virtual void CommandOn();
     virtual void CommandOff();
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
     bool OnChanelData(CGChanelData* channel) override;

@@ -39,12 +39,6 @@ CGUIContainer3::CGUIContainer3(int32_t kind) : CGUIControl3(kind) {
 
 CGUIContainer3::~CGUIContainer3() { CGUIContainer3::Clear(); }
 
-CGUIContainer3* CGUIContainer3::Clone() {
-    auto* copy = new CGUIContainer3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIContainer3::Clear() {
     m_pMouseOverChild.Release();
     m_pFocusChild.Release();

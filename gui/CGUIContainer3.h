@@ -30,9 +30,8 @@ public:
     explicit CGUIContainer3(int32_t kind = GUIKind_Container);
     ~CGUIContainer3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    // A new container (kind 1) copied from this one.
-    CGUIContainer3* Clone() override;
+    // Clone: a new container (kind 1) copied from this one.
+    KV3_CONTROL_KIND_SLOTS(CGUIContainer3)
 
     // The rect of the direct child of that ID in this container's space.
     virtual bool GetChildRect(const char16_t* id, CGRect* out);
@@ -40,9 +39,7 @@ public:
     virtual void RecalcChildrenRect();
     virtual void OnChildrenChanged() {}
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     // The child's ID with "_clone"; the children are copied only from a
     // plain container, a hide panel or a tab control.
     void CopyFrom(CGUIControl3* other) override;
@@ -50,27 +47,18 @@ public:
     // Realigns the children, then moves this container as one block.
     bool Realign() override;
     void RecalcRect() override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CONTROL_BLOCK_SLOTS
     void EnableCommand(const char16_t* name) override;
     void DisableCommand(const char16_t* name) override;
     void AttachLevel(CGLevelFrame* frame) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
+    KV3_CONTROL_FRAME_SLOTS
     bool RenderOverlay(CGERenderer* renderer) override;
-    void Update(float seconds) override;
     void OnStringsChanged() override;
     void FlushMessageQueue() override;
     bool OnChar(char16_t unit, int32_t repeat, uint32_t keyData) override;
     // Escape posts KeyEsc first, then the focused child answers.
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
     void OnMouseLeave(uint32_t keys) override;
     int32_t OnMouseOver(float x, float y, uint32_t keys) override;
     void Activate() override;
@@ -93,9 +81,8 @@ public:
     // By depth (depths closer than 1/10000 count as equal, the earlier
     // child first), then every child's children.
     void SortChildren(bool ascending) override;
-    // Hit when a child is; the depth is the container's own.
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: hit when a child is; the depth is the container's own.
+    KV3_CONTROL_SHAPE_SLOTS
 
     // The front-most child under the point of this container's content
     // space (the later index on equal depth), counted, or null.

@@ -7,6 +7,7 @@
 #include "foundation/CGVector3.h"
 #include "foundation/KindTable.h"
 #include "foundation/PropertyRows.h"
+#include "gui/GUIControlSlots.h"
 #include "gui/GUIDefs.h"
 #include "gui/GUIEditChoiceSlots.h"
 

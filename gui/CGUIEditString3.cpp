@@ -39,12 +39,6 @@ CGUIEditString3::CGUIEditString3() : CGUIControl3(GUIKind_EditString) {
 
 CGUIEditString3::~CGUIEditString3() { CGUIEditString3::Clear(); }
 
-CGUIEditString3* CGUIEditString3::Clone() {
-    auto* copy = new CGUIEditString3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIEditString3::Clear() {
     m_pFont.Release();
     CGUIControl3::Clear();

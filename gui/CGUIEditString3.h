@@ -31,9 +31,8 @@ public:
     CGUIEditString3();
     ~CGUIEditString3() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_CONTROL_KIND_SLOTS(CGUIEditString3)
     KV3_CONTROL_FLAG_SLOTS
-    CGUIEditString3* Clone() override;
 
     // A name that gives no font keeps the font held.
     void ReloadFont();
@@ -45,9 +44,7 @@ public:
     bool CaretTop(float& x, float& y) const;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     // The localised key, cut to the most characters.
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override { return m_strText.GetText(); }
@@ -61,8 +58,7 @@ public:
     void KillFocus() override;
     // The geometry's bounds become the text area.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGString m_strFontName;

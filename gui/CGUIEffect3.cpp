@@ -33,12 +33,6 @@ CGUIEffect3::CGUIEffect3() : CGUIControl3(GUIKind_Effect) {
 
 CGUIEffect3::~CGUIEffect3() { CGUIEffect3::Clear(); }
 
-CGUIEffect3* CGUIEffect3::Clone() {
-    auto* copy = new CGUIEffect3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIEffect3::DropEffect() {
     if (!m_pEffect) return;
     CGCountedRef<CGEffect> old(m_pEffect.Peek());

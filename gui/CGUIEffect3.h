@@ -29,13 +29,11 @@ public:
     CGUIEffect3();
     ~CGUIEffect3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIEffect3)
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
     const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
     bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
-    CGUIEffect3* Clone() override;
 
     // Holds the effect (counted) and becomes its handler; the effect held
     // before is cleared and released.
@@ -47,17 +45,11 @@ public:
     void OnDetach() override {}
     void OnEffectEvent(CGEffect* source, CGEffectEvent* event) override;
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_FRAME_SLOTS
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
 private:

@@ -36,12 +36,6 @@ CGUIFileImage3::CGUIFileImage3() : CGUIControl3(GUIKind_FileImage) {
 
 CGUIFileImage3::~CGUIFileImage3() { CGUIFileImage3::Clear(); }
 
-CGUIFileImage3* CGUIFileImage3::Clone() {
-    auto* copy = new CGUIFileImage3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIFileImage3::Clear() {
     if (m_pOnCmdMsgArray) m_pOnCmdMsgArray->Clear();
     m_pOnCmdMsgArray.Release();

@@ -28,9 +28,7 @@ public:
     CGUIFileImage3();
     ~CGUIFileImage3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    CGUIFileImage3* Clone() override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIFileImage3)
 
     // ---- the picture's own operations ----
     // Posts the message list; the flags are not used.
@@ -46,21 +44,13 @@ public:
     bool IsPressed() const { return m_blPressed; }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_RESOURCE_SLOTS
+    KV3_CONTROL_CLICK_SLOTS
     void Deactivate() override { OnMouseLeave(0); }
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGString m_strTexFilename;

@@ -37,12 +37,6 @@ CGUIFillButton3::CGUIFillButton3() : CGUIControl3(GUIKind_FillButton) {
 
 CGUIFillButton3::~CGUIFillButton3() { CGUIFillButton3::Clear(); }
 
-CGUIFillButton3* CGUIFillButton3::Clone() {
-    auto* copy = new CGUIFillButton3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIFillButton3::Clear() {
     if (m_pOnCmdMsgArray) m_pOnCmdMsgArray->Clear();
     if (m_pOnFillCompleteMsgArray) m_pOnFillCompleteMsgArray->Clear();

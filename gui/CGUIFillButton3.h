@@ -38,17 +38,12 @@ public:
     CGUIFillButton3();
     ~CGUIFillButton3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIFillButton3)
+    KV3_CONTROL_ENUM_SLOTS
     int32_t GetObjectKindCount(const char16_t* name) override;
     int32_t GetObjectKindByIndex(const char16_t* name, int32_t index) override;
     const char16_t* GetObjectKindName(const char16_t* name, int32_t kind) override;
     bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
-    CGUIFillButton3* Clone() override;
 
     // ---- the fill button's own operations ----
     virtual void FireCommand(uint32_t flags);
@@ -77,31 +72,22 @@ public:
     bool GetFillOverlay(CGRect& rect, float uv[4]) const;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    KV3_CHANNEL_BLOCK_SLOTS
+    KV3_CONTROL_RECORD_SLOTS
+    KV3_CONTROL_BLOCK_SLOTS
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_FRAME_SLOTS
     void OnStringsChanged() override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_CLICK_SLOTS
     void Deactivate() override { OnMouseLeave(0); }
     // Only "GUI Button" channels: flag 1 shows or hides, 2 installs the
     // return channel, 4 restarts the fill.
     bool OnChanelData(CGChanelData* channel) override;
     // 6 the active area, any other part the button rect.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     bool m_blActiveAreaEnable = false;

@@ -52,12 +52,6 @@ CGUIHidePanel3::CGUIHidePanel3() : CGUIContainer3(GUIKind_HidePanel) {
 
 CGUIHidePanel3::~CGUIHidePanel3() { CGUIHidePanel3::Clear(); }
 
-CGUIHidePanel3* CGUIHidePanel3::Clone() {
-    auto* copy = new CGUIHidePanel3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIHidePanel3::Clear() {
     for (auto* list : {&m_pOnHide, &m_pOnShow, &m_pOnPreHide, &m_pOnPreShow}) {
         if (*list) (*list)->Clear();

@@ -38,13 +38,9 @@ public:
     CGUIHidePanel3();
     ~CGUIHidePanel3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
+    KV3_CONTROL_KIND_SLOTS(CGUIHidePanel3)
+    KV3_CONTROL_ENUM_SLOTS
     KV3_CONTROL_FLAG_SLOTS
-    CGUIHidePanel3* Clone() override;
 
     // ---- the panel's own operations ----
     // Posts the pre-show or pre-hide list and starts the slide (a fixed
@@ -67,23 +63,18 @@ public:
     CGUIMessageArray* PeekOnPreHideList() const { return m_pOnPreHide.Peek(); }
 
     // ---- CGUIContainer3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     void CopyFrom(CGUIControl3* other) override;
     // The container's rect, then the anchor offsets.
     void RecalcRect() override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    // Restores the slide and places the panel without the anchor offsets.
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    // ApplyDataBlock restores the slide and places the panel without the
+    // anchor offsets.
+    KV3_CONTROL_BLOCK_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
     void Update(float seconds) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    // Only forgets the pointer; the children are not told.
-    void OnMouseLeave(uint32_t keys) override;
+    // OnMouseLeave only forgets the pointer; the children are not told.
+    KV3_CONTROL_PRESS_SLOTS
     // The control's alpha times the alpha of the slide position.
     float GetEffectiveAlpha() override;
 

@@ -30,12 +30,6 @@ CGUILevel3::CGUILevel3() : CGUIControl3(GUIKind_Level) {
 
 CGUILevel3::~CGUILevel3() { CGUILevel3::Clear(); }
 
-CGUILevel3* CGUILevel3::Clone() {
-    auto* copy = new CGUILevel3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 int32_t CGUILevel3::CountPreRunSteps(float forcedTime) {
     if (!(forcedTime > 0.0f)) return 0;
     float t = 0.0f;

@@ -31,8 +31,7 @@ public:
     CGUILevel3();
     ~CGUILevel3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUILevel3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUILevel3)
 
     // The steps of 0.04 s whose float sum first reaches the forced time
     // (none for 0 or less, or not a number), at most kMaxPreRunSteps.
@@ -46,22 +45,12 @@ public:
     void SetLevel(CGLevel* level);
     CGLevel* PeekLevel() const { return m_pLevel.Peek(); }
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_RECORD_SLOTS
+    KV3_CONTROL_FRAME_SLOTS
     void OnStringsChanged() override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnRButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_BUTTON_SLOTS
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     // Shares the other control's level.
     void CopyFrom(CGUIControl3* other) override;
 

@@ -104,12 +104,6 @@ CGUILever3::CGUILever3() : CGUIControl3(GUIKind_Lever) {
 
 CGUILever3::~CGUILever3() { CGUILever3::Clear(); }
 
-CGUILever3* CGUILever3::Clone() {
-    auto* copy = new CGUILever3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 // The base part is cleared too: the parent link is counted and only Clear
 // breaks it.
 void CGUILever3::Clear() {

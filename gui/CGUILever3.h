@@ -3,6 +3,7 @@
 
 #include "foundation/CGRect.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/EditArraySlots.h"
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIControlDataBlock.h"
 
@@ -68,15 +69,8 @@ public:
     CGUILever3();
     ~CGUILever3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
-    CGUILever3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUILever3)
+    KV3_EDIT_ARRAY_SLOTS
 
     // Posts the current position's list when the position has a state.
     virtual void PostStateMessages();
@@ -87,29 +81,20 @@ public:
     bool AddState(CGUILeverState* state) { return m_arrStates.Add(state); }
 
     // ---- CGUIControl3 ----
-    // Releases the states only: the base part is cleaned by its destructor.
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    // Restores the position without posting its list.
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    // Clear releases the states only: the base part is cleaned by its
+    // destructor.
+    KV3_CONTROL_RECORD_SLOTS
+    // ApplyDataBlock restores the position without posting its list.
+    KV3_CONTROL_BLOCK_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_RESOURCE_SLOTS
+    KV3_CONTROL_CLICK_SLOTS
     void Deactivate() override { OnMouseLeave(0); }
     // 6 the active area; 10 and 12 the first state's normal and over
     // geometries, 11 and 13 the second state's (states made as needed).
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     int32_t m_nCurState = 0;

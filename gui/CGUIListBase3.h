@@ -31,8 +31,7 @@ public:
 
     void OnStringsChanged() override;
     // The list area under the control's placement, edges in.
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
 
     CGString m_strFontName;
     int32_t m_nMaxStrCount;

@@ -29,12 +29,6 @@ CGUIMovie3::CGUIMovie3() : CGUIControl3(GUIKind_Movie) {
 
 CGUIMovie3::~CGUIMovie3() { ReleaseMovie(); }
 
-CGUIMovie3* CGUIMovie3::Clone() {
-    auto* copy = new CGUIMovie3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 struct CGUIMovie3::Rows {
     static CGRect Area(CGUIMovie3& c) { return c.m_rcArea; }
     static void SetArea(CGUIMovie3& c, const CGRect& area) { c.SetArea(area); }

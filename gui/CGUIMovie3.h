@@ -29,8 +29,7 @@ public:
     CGUIMovie3();
     ~CGUIMovie3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIMovie3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIMovie3)
     KV3_CONTROL_FLAG_SLOTS
 
     // Loads and starts a movie in place of the held one, through the
@@ -51,24 +50,20 @@ public:
     // Sets the area and the play rect.
     void SetArea(const CGRect& area);
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    // Fails only with the common record; a movie that does not load leaves
-    // an empty control.
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    // Read fails only with the common record; a movie that does not load
+    // leaves an empty control.
+    KV3_CONTROL_RECORD_SLOTS
     // The area aligned in place; with "KeepAspect" the play rect keeps the
     // full width and is centred vertically at the aspect.
     bool Realign() override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    // Advances a visible control's movie and posts the end once per play.
-    void Update(float seconds) override;
+    // Update advances a visible control's movie and posts the end once per
+    // play.
+    KV3_CONTROL_FRAME_SLOTS
     // The area becomes the geometry's bounds.
     void SetPart(int32_t part, CEditParams* object) override;
-    // Inside the area through the local transform; never without a movie.
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: inside the area through the local transform; never without
+    // a movie.
+    KV3_CONTROL_SHAPE_SLOTS
     // Shares the other movie control's movie.
     void CopyFrom(CGUIControl3* other) override;
 

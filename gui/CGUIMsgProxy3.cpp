@@ -18,12 +18,6 @@ CGUIMsgProxy3::CGUIMsgProxy3() : CGUIControl3(GUIKind_MsgProxy) {
 
 CGUIMsgProxy3::~CGUIMsgProxy3() { CGUIMsgProxy3::Clear(); }
 
-CGUIMsgProxy3* CGUIMsgProxy3::Clone() {
-    auto* copy = new CGUIMsgProxy3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIMsgProxy3::Clear() {
     m_arrStrRecieversID.DeleteAll();
     CGUIControl3::Clear();

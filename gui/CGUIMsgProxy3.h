@@ -29,12 +29,9 @@ public:
     CGUIMsgProxy3();
     ~CGUIMsgProxy3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIMsgProxy3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIMsgProxy3)
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     // Sends the message on to every receiver with the receiver's own ID;
     // the OR of their answers. Refused for another control's ID.
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,

@@ -14,12 +14,6 @@ CGUIMultiStrList3::CGUIMultiStrList3() : CGUIListBase3(GUIKind_MultiStrList, 16)
 
 CGUIMultiStrList3::~CGUIMultiStrList3() { CGUIMultiStrList3::Clear(); }
 
-CGUIMultiStrList3* CGUIMultiStrList3::Clone() {
-    auto* copy = new CGUIMultiStrList3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIMultiStrList3::Clear() {
     ClearListParts();
     m_Blocks.clear();

@@ -29,9 +29,8 @@ public:
     CGUIMultiStrList3();
     ~CGUIMultiStrList3() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_CONTROL_KIND_SLOTS(CGUIMultiStrList3)
     KV3_CONTROL_FLAG_SLOTS
-    CGUIMultiStrList3* Clone() override;
 
     // ---- the texts ----
     void RemoveAllTexts() { m_Blocks.clear(); }
@@ -47,9 +46,7 @@ public:
     void Refill();
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool Render(CGERenderer* renderer) override;
     void CopyFrom(CGUIControl3* other) override;
 

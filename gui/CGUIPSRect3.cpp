@@ -10,6 +10,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIPS3.h"
+#include "gui/GUIPropertyRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -26,12 +27,6 @@ CGUIPSRect3::CGUIPSRect3() : CGUIControl3(GUIKind_PSRect) {
 }
 
 CGUIPSRect3::~CGUIPSRect3() { CGUIPSRect3::Clear(); }
-
-CGUIPSRect3* CGUIPSRect3::Clone() {
-    auto* copy = new CGUIPSRect3();
-    copy->CopyFrom(this);
-    return copy;
-}
 
 CGUIPS3* CGUIPSRect3::PeekTemplate(int32_t index) const {
     if (index < 0 || index >= m_arrPS.GetCount()) return nullptr;
@@ -198,9 +193,7 @@ bool CGUIPSRect3::GetArrayElement(const char16_t* name, int32_t index, CEditPara
 
 int32_t CGUIPSRect3::AddNewArrayElement(const char16_t* name) {
     if (!IsTemplates(name)) return CGUIControl3::AddNewArrayElement(name);
-    CGCountedRef<CGUIPS3> entry;
-    entry.Adopt(new CGUIPS3());
-    if (!m_arrPS.Add(entry.Peek())) return -1;
+    if (!GUIObjectArray_AddNew(m_arrPS)) return -1;
     InitSystems();
     return m_arrPS.GetCount() - 1;
 }

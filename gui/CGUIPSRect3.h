@@ -4,6 +4,7 @@
 #include "effects/particles/CGPSEntryArray.h"
 #include "foundation/CGRect.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/EditArraySlots.h"
 #include "gui/CGUIControl3.h"
 
 namespace KV3 {
@@ -30,8 +31,7 @@ public:
     CGUIPSRect3();
     ~CGUIPSRect3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIPSRect3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIPSRect3)
 
     // Restarts the running system at the index (nothing outside the list).
     virtual void ResetSystem(int32_t index) { m_Running.Reset(index); }
@@ -49,27 +49,15 @@ public:
     CGPSEntryArray& Running() { return m_Running; }
 
     // ---- array property "m_arrPS" ----
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_EDIT_ARRAY_SLOTS
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    void Update(float seconds) override;
+    KV3_CONTROL_FRAME_SLOTS
     // The geometry's bounds become the rect; the part is not looked at.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     // Shares the other rect's templates; running systems are not copied.
     void CopyFrom(CGUIControl3* other) override;
 

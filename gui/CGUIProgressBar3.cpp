@@ -48,12 +48,6 @@ CGUIProgressBar3::CGUIProgressBar3() : CGUIControl3(GUIKind_ProgressBar) {
 
 CGUIProgressBar3::~CGUIProgressBar3() { CGUIProgressBar3::Clear(); }
 
-CGUIProgressBar3* CGUIProgressBar3::Clone() {
-    auto* copy = new CGUIProgressBar3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIProgressBar3::Clear() {
     m_pTexture.Release();
     CGUIControl3::Clear();

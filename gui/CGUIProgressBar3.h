@@ -38,12 +38,8 @@ public:
     CGUIProgressBar3();
     ~CGUIProgressBar3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetEnumCount(const char16_t* name) override;
-    int32_t GetEnumValueType(const char16_t* name) override;
-    const char16_t* const* GetEnumNames(const char16_t* name) override;
-    const int32_t* GetEnumValues(const char16_t* name) override;
-    CGUIProgressBar3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIProgressBar3)
+    KV3_CONTROL_ENUM_SLOTS
 
     // ---- the bar's own operations ----
     // The value raised to the range's min, then lowered to its max.
@@ -60,16 +56,11 @@ public:
     bool FillQuad(CGRect& quad, float uv[4]) const;
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_RESOURCE_SLOTS
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGString m_strTexFilename;

@@ -43,12 +43,6 @@ CGUIRangeCtrl3::CGUIRangeCtrl3() : CGUIControl3(GUIKind_RangeCtrl) {
 
 CGUIRangeCtrl3::~CGUIRangeCtrl3() { CGUIRangeCtrl3::Clear(); }
 
-CGUIRangeCtrl3* CGUIRangeCtrl3::Clone() {
-    auto* copy = new CGUIRangeCtrl3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIRangeCtrl3::Clear() {
     m_fPosition = 0.0f;
     m_pSliderGeometry.Release();

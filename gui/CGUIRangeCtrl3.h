@@ -45,9 +45,7 @@ public:
     CGUIRangeCtrl3();
     ~CGUIRangeCtrl3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    CGUIRangeCtrl3* Clone() override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIRangeCtrl3)
 
     // ---- the slider's own operations ----
     // Stores the position as given and lays out the shown value when a font
@@ -63,23 +61,15 @@ public:
     CGExpSimpleGeometryR* PeekKnob() const { return m_pSliderGeometry.Peek(); }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
+    KV3_CONTROL_RESOURCE_SLOTS
     void OnStringsChanged() override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnLButtonUp(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_CLICK_SLOTS
     void Deactivate() override { OnMouseLeave(0); }
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGRect m_rcSliderArea;

@@ -15,12 +15,6 @@ namespace KV3 {
 
 CGUIRect3::CGUIRect3() : CGUIControl3(GUIKind_Rect) { m_strID.Assign(u"rc_"); }
 
-CGUIRect3* CGUIRect3::Clone() {
-    auto* copy = new CGUIRect3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 bool CGUIRect3::Render(CGERenderer* renderer) {
     if (!renderer || !m_blDrawEnable) return false;
     CGMatrix local;

@@ -23,16 +23,14 @@ public:
 
     CGUIRect3();
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUIRect3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUIRect3)
 
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     bool Render(CGERenderer* renderer) override;
     // The geometry's bounds become the area.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     uint32_t m_dwColor = 0xFFFFFFFFu;

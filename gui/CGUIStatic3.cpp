@@ -16,12 +16,6 @@ CGUIStatic3::CGUIStatic3() : CGUIControl3(GUIKind_Static) { m_strID.Assign(u"sta
 
 CGUIStatic3::~CGUIStatic3() { CGUIStatic3::Clear(); }
 
-CGUIStatic3* CGUIStatic3::Clone() {
-    auto* copy = new CGUIStatic3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIStatic3::SetGeometry(CGExpSimpleGeometryR* geometry) { m_pGeometry.Assign(geometry); }
 
 void CGUIStatic3::Clear() {

@@ -23,24 +23,17 @@ public:
     CGUIStatic3();
     ~CGUIStatic3() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    CGUIStatic3* Clone() override;
+    KV3_CONTROL_KIND_ROW_SLOTS(CGUIStatic3)
 
     // Holds the mesh (counted); null removes it.
     void SetGeometry(CGExpSimpleGeometryR* geometry);
     CGExpSimpleGeometryR* PeekGeometry() const { return m_pGeometry.Peek(); }
 
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Render(CGERenderer* renderer) override;
+    KV3_CONTROL_RECORD_SLOTS
+    KV3_CONTROL_RESOURCE_SLOTS
     // Any part with an object installs it as the mesh.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     // Shares the other static's mesh.
     void CopyFrom(CGUIControl3* other) override;
 

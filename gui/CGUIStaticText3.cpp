@@ -20,12 +20,6 @@ CGUIStaticText3::CGUIStaticText3(int32_t kind) : CGUIControl3(kind) {
 
 CGUIStaticText3::~CGUIStaticText3() { CGUIStaticText3::Clear(); }
 
-CGUIStaticText3* CGUIStaticText3::Clone() {
-    auto* copy = new CGUIStaticText3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIStaticText3::Clear() {
     m_TextBlock.Reset();
     m_pFont.Release();

@@ -31,9 +31,8 @@ public:
     explicit CGUIStaticText3(int32_t kind = GUIKind_StaticText);
     ~CGUIStaticText3() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_CONTROL_KIND_SLOTS(CGUIStaticText3)
     KV3_CONTROL_FLAG_SLOTS
-    CGUIStaticText3* Clone() override;
 
     // ---- the text's own operations ----
     // Holds the font (counted); false and no font for null. No re-wrap.
@@ -53,13 +52,9 @@ public:
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool Realign() override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CONTROL_BLOCK_SLOTS
     bool SetText(const char16_t* key) override { return SetLocalizedText(key); }
     const char16_t* GetText() override { return m_strText.GetText(); }
     bool Render(CGERenderer* renderer) override;
@@ -68,8 +63,7 @@ public:
     bool OnChanelData(CGChanelData* channel) override;
     // The geometry's bounds become the text area.
     void SetPart(int32_t part, CEditParams* object) override;
-    bool HitTest(float x, float y, float* depth, bool visibleOnly) override;
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     CGRect m_rcTextArea{-128.0f, -128.0f, 128.0f, 128.0f, 0.0f};

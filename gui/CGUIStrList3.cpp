@@ -24,12 +24,6 @@ CGUIStrList3::CGUIStrList3() : CGUIListBase3(GUIKind_StrList, 5) {
 
 CGUIStrList3::~CGUIStrList3() { CGUIStrList3::Clear(); }
 
-CGUIStrList3* CGUIStrList3::Clone() {
-    auto* copy = new CGUIStrList3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUIStrList3::Clear() {
     ClearListParts();
     m_Rows.clear();

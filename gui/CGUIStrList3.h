@@ -39,9 +39,8 @@ public:
     CGUIStrList3();
     ~CGUIStrList3() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_CONTROL_KIND_SLOTS(CGUIStrList3)
     KV3_CONTROL_FLAG_SLOTS
-    CGUIStrList3* Clone() override;
 
     // ---- the rows ----
     bool HasRoom() const { return static_cast<int32_t>(m_Rows.size()) < m_nMaxStrCount; }
@@ -68,14 +67,10 @@ public:
     void Refill();
 
     // ---- CGUIControl3 ----
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    KV3_CONTROL_RECORD_SLOTS
     bool Render(CGERenderer* renderer) override;
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;
-    int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
-    int32_t OnMouseMove(float x, float y, uint32_t keys) override;
-    void OnMouseLeave(uint32_t keys) override;
+    KV3_CONTROL_PRESS_SLOTS
     bool CanTakeFocus() override { return true; }
     // The geometry's bounds become the list area.
     void SetPart(int32_t part, CEditParams* object) override;

@@ -27,12 +27,6 @@ CGUITabControl3::CGUITabControl3() : CGUIContainer3(GUIKind_TabControl) {
     m_nGUICtrlFlags = GUICtrl_Visible | GUICtrl_WantTU | GUICtrl_WantUI;
 }
 
-CGUITabControl3* CGUITabControl3::Clone() {
-    auto* copy = new CGUITabControl3();
-    copy->CopyFrom(this);
-    return copy;
-}
-
 void CGUITabControl3::CopyFrom(CGUIControl3* other) {
     if (!other || other == this) return;
     CGUIContainer3::CopyFrom(other);

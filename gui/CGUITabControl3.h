@@ -28,8 +28,7 @@ public:
 
     CGUITabControl3();
 
-    int32_t GetClassID() override { return kClassID; }
-    CGUITabControl3* Clone() override;
+    KV3_CONTROL_KIND_SLOTS(CGUITabControl3)
 
     // Shows the sheet of the name and hides the others, setting the tab
     // buttons' states; a missing or empty name hides every sheet.
@@ -47,9 +46,7 @@ public:
     // The sheets are shown once, after every child is read.
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     void CopyFrom(CGUIControl3* other) override;
-    CGUIControlDataBlock* CreateDataBlock() override;
-    bool FillDataBlock(CGUIControlDataBlock* block) override;
-    bool ApplyDataBlock(CGUIControlDataBlock* block) override;
+    KV3_CONTROL_BLOCK_SLOTS
     bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                    int32_t flags) override;
     void Update(float seconds) override;

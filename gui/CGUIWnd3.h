@@ -31,11 +31,9 @@ public:
     int32_t GetPropertyClassID(const char16_t* name) override;
     KV3_CONTROL_FLAG_SLOTS
 
-    // Clears and releases the palette and the manager, flags 0, then the
-    // container's Clear.
-    void Clear() override;
-    bool Write(CGFile* file) override;
-    bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
+    // Clear clears and releases the palette and the manager, flags 0, then
+    // the container's Clear.
+    KV3_CONTROL_RECORD_SLOTS
     CGUIManager3* GetManager() override;
     CGImgFontR* GetFont(const char16_t* name) override;
     const char16_t* Localize(const char16_t* key) override;

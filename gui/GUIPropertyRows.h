@@ -1,11 +1,12 @@
 #pragma once
 // Row pieces shared by the property tables of the GUI kinds: colours kept
-// as ARGB words, objects held counted, and geometries installed through a
-// setter of the kind.
+// as ARGB words, objects held counted, geometries installed through a
+// setter of the kind, and the elements of arrays of counted objects.
 #include <cstdint>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGColor.h"
+#include "foundation/CGRefArray.h"
 #include "foundation/CRefCounter.h"
 #include "render/CGExpSimpleGeometryR.h"
 
@@ -48,5 +49,23 @@ struct TGUIGeometryRow {
         return true;
     }
 };
+
+// The element at the index of an array of counted objects, read as its
+// reference; false outside the array.
+template <class T>
+bool GUIObjectArray_Get(const CGRefArray<T>& array, int32_t index, CEditParamValue& value) {
+    if (index < 0 || index >= array.GetCount()) return false;
+    value.SetObjectRef(array.GetItems()[index]);
+    return true;
+}
+
+// A new default object appended to the array (which holds the only count);
+// false when the array refuses it.
+template <class T>
+bool GUIObjectArray_AddNew(CGRefArray<T>& array) {
+    CGCountedRef<T> element;
+    element.Adopt(new T());
+    return array.Add(element.Peek());
+}
 
 }  // namespace KV3
