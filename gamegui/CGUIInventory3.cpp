@@ -4,7 +4,6 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
-#include "gamegui/GameGuiFrameLinks.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIPSRect3.h"
 #include "gui/GUIControlParts.h"
@@ -36,13 +35,7 @@ CGLevelObject* CGUIInventory3::PeekItem(int32_t index) const {
 }
 
 // Hands the root frame back to its level and lets go of what the bar holds.
-void CGUIInventory3::DropFrame() {
-    GameGui_SetRootFrameExternal(PeekAttachedFrame(), false);
-    ClearHover();
-    m_arrItems.RemoveAll();
-    m_NameHashes.Clear();
-    DetachFrame();
-}
+void CGUIInventory3::DropFrame() { ReturnFrame(m_arrItems); }
 
 void CGUIInventory3::Clear() {
     for (auto* list : {&m_pOnScrollLeft_Enable_CmdMsgArray, &m_pOnScrollLeft_Disable_CmdMsgArray,

@@ -40,13 +40,7 @@ CGUIPlaceableInventory3::CInventoryElement* CGUIPlaceableInventory3::AddElement(
     return element.Peek();
 }
 
-void CGUIPlaceableInventory3::DropFrame() {
-    GameGui_SetRootFrameExternal(PeekAttachedFrame(), false);
-    ClearHover();
-    m_arrPlaced.RemoveAll();
-    m_NameHashes.Clear();
-    DetachFrame();
-}
+void CGUIPlaceableInventory3::DropFrame() { ReturnFrame(m_arrPlaced); }
 
 void CGUIPlaceableInventory3::Clear() {
     m_pToolTipFont.Release();

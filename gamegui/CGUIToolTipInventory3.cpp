@@ -25,6 +25,14 @@ void CGUIToolTipInventory3::AttachLevel(CGLevelFrame* frame) {
     GameGui_SetRootFrameExternal(frame, true);
 }
 
+void CGUIToolTipInventory3::ReturnFrame(CGRefArray<CGLevelObject>& shown) {
+    GameGui_SetRootFrameExternal(PeekAttachedFrame(), false);
+    ClearHover();
+    shown.RemoveAll();
+    m_NameHashes.Clear();
+    DetachFrame();
+}
+
 void CGUIToolTipInventory3::OnStringsChanged() {
     LoadToolTipFont();
     CGUIItemInventory3::OnStringsChanged();

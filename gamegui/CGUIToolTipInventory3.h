@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/CGRect.h"
+#include "foundation/CGRefArray.h"
 #include "foundation/CGString.h"
 #include "foundation/CGVector2.h"
 #include "gamegui/CGUIItemInventory3.h"
@@ -66,6 +67,10 @@ protected:
     // Hands the root frame back and lets go of the frame and what the
     // control shows.
     virtual void DropFrame() = 0;
+    // DropFrame's steps over the objects the control shows (`shown`): the
+    // root frame handed back to its level, the hover, the shown objects and
+    // their name hashes let go of, then the frame.
+    void ReturnFrame(CGRefArray<CGLevelObject>& shown);
     // The area, the content lists, the back flag, the tooltip settings and
     // font and the tooltip point of another control.
     void CopyToolTipFields(const CGUIToolTipInventory3& other);
