@@ -93,11 +93,9 @@ public:
     bool Realign() override;
     void RecalcRect() override { Rebuild(); }
     KV3_CONTROL_BLOCK_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
-    void OnMouseLeave(uint32_t keys) override;
-    int32_t OnMouseOver(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_HOVER_SLOTS
     void Deactivate() override;
     void CopyFrom(CGUIControl3* other) override;
 

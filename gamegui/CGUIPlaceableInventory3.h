@@ -97,11 +97,9 @@ public:
     KV3_CONTROL_RECORD_SLOTS
     void RecalcRect() override { Arrange(); }
     KV3_CONTROL_BLOCK_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
-    void OnMouseLeave(uint32_t keys) override;
-    int32_t OnMouseOver(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_HOVER_SLOTS
     void CopyFrom(CGUIControl3* other) override;
 
     bool m_blSortByElementPositionId = false;

@@ -48,8 +48,7 @@ public:
     void Play();
 
     KV3_CONTROL_RECORD_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
     KV3_CONTROL_SHAPE_SLOTS
     void CopyFrom(CGUIControl3* other) override;

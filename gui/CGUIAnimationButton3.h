@@ -41,8 +41,7 @@ public:
     void SetState(int32_t index, CAnimBtnState* state);
 
     KV3_CONTROL_RECORD_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
     KV3_CONTROL_CLICK_SLOTS
     void SetPart(int32_t part, CEditParams* object) override;

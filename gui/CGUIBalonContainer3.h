@@ -48,8 +48,7 @@ public:
     // ---- CGUIContainer3 ----
     void RecalcChildrenRect() override;
     KV3_CONTROL_RECORD_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_RESOURCE_SLOTS
     int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
     int32_t OnLButtonUp(float x, float y, uint32_t keys) override;

@@ -52,8 +52,7 @@ public:
 
     // ---- CGUIControl3 ----
     KV3_CONTROL_RECORD_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
     KV3_CONTROL_CLICK_SLOTS
     // 1-4 the state geometries, 6 the active area, 9 the caption's area.

@@ -55,8 +55,7 @@ public:
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
     // Commands 19 and 20 set or clear Checked and notify, changed or not.
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_RESOURCE_SLOTS
     void OnStringsChanged() override;
     KV3_CONTROL_PRESS_SLOTS

@@ -32,8 +32,7 @@ public:
     virtual void CommandOff();
 
     KV3_CONTROL_RECORD_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     bool OnChanelData(CGChanelData* channel) override;
     void CopyFrom(CGUIControl3* other) override;
 

@@ -59,8 +59,7 @@ public:
     // Escape posts KeyEsc first, then the focused child answers.
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;
     KV3_CONTROL_BUTTON_SLOTS
-    void OnMouseLeave(uint32_t keys) override;
-    int32_t OnMouseOver(float x, float y, uint32_t keys) override;
+    KV3_CONTROL_HOVER_SLOTS
     void Activate() override;
     void Deactivate() override;
     bool CanTakeFocus() override;

@@ -76,8 +76,7 @@ public:
     KV3_CONTROL_BLOCK_SLOTS
     bool SetText(const char16_t* key) override;
     const char16_t* GetText() override;
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
     void OnStringsChanged() override;
     KV3_CONTROL_CLICK_SLOTS

@@ -70,8 +70,7 @@ public:
     // ApplyDataBlock restores the slide and places the panel without the
     // anchor offsets.
     KV3_CONTROL_BLOCK_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     void Update(float seconds) override;
     // OnMouseLeave only forgets the pointer; the children are not told.
     KV3_CONTROL_PRESS_SLOTS

@@ -86,8 +86,7 @@ public:
     KV3_CONTROL_RECORD_SLOTS
     // ApplyDataBlock restores the position without posting its list.
     KV3_CONTROL_BLOCK_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_RESOURCE_SLOTS
     KV3_CONTROL_CLICK_SLOTS
     void Deactivate() override { OnMouseLeave(0); }

@@ -34,8 +34,7 @@ public:
     KV3_CONTROL_RECORD_SLOTS
     // Sends the message on to every receiver with the receiver's own ID;
     // the OR of their answers. Refused for another control's ID.
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     bool OnChanelData(CGChanelData* channel) override;
     void CopyFrom(CGUIControl3* other) override;
 

@@ -52,8 +52,7 @@ public:
     KV3_EDIT_ARRAY_SLOTS
 
     KV3_CONTROL_RECORD_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     KV3_CONTROL_FRAME_SLOTS
     // The geometry's bounds become the rect; the part is not looked at.
     void SetPart(int32_t part, CEditParams* object) override;

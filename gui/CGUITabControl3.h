@@ -47,8 +47,7 @@ public:
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) override;
     void CopyFrom(CGUIControl3* other) override;
     KV3_CONTROL_BLOCK_SLOTS
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     void Update(float seconds) override;
     // "Command String" channels: the first text names the sheet, the second
     // is "default" (or empty), "set_active_tab" or "blink".

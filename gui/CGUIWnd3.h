@@ -39,8 +39,7 @@ public:
     const char16_t* Localize(const char16_t* key) override;
     // Sound messages 16-18 ask the palette first, then the manager's sound
     // manager; a message for another ID goes nowhere.
-    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
-                   int32_t flags) override;
+    KV3_CONTROL_MESSAGE_SLOT
     void Activate() override;
     void Deactivate() override;
 

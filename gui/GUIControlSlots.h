@@ -51,6 +51,11 @@
     bool HitTest(float x, float y, float* depth, bool visibleOnly) override;                           \
     bool GetRect(CGRect& out, bool world) override;
 
+// The message slot of a control answering commands of its own.
+#define KV3_CONTROL_MESSAGE_SLOT                                                                       \
+    bool OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,     \
+                   int32_t flags) override;
+
 // The mouse slots of a control pressed with the left button: the press,
 // the moves and the leaving.
 #define KV3_CONTROL_PRESS_SLOTS                                                                        \
@@ -72,3 +77,9 @@
     int32_t OnRButtonDown(float x, float y, uint32_t keys) override;                                   \
     int32_t OnRButtonUp(float x, float y, uint32_t keys) override;                                     \
     int32_t OnMouseMove(float x, float y, uint32_t keys) override;
+
+// The mouse slots of a control following the mouse over it: the leaving
+// and the passing over.
+#define KV3_CONTROL_HOVER_SLOTS                                                                        \
+    void OnMouseLeave(uint32_t keys) override;                                                         \
+    int32_t OnMouseOver(float x, float y, uint32_t keys) override;
