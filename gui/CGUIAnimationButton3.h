@@ -40,14 +40,8 @@ public:
     // Puts the state object at the index (counted; null leaves none).
     void SetState(int32_t index, CAnimBtnState* state);
 
-    KV3_CONTROL_RECORD_SLOTS
-    KV3_CONTROL_MESSAGE_SLOT
-    KV3_CONTROL_FRAME_SLOTS
-    KV3_CONTROL_CLICK_SLOTS
-    void SetPart(int32_t part, CEditParams* object) override;
-    KV3_CONTROL_SHAPE_SLOTS
-    // Shares the other button's four state objects.
-    void CopyFrom(CGUIControl3* other) override;
+    // CopyFrom shares the other button's four state objects.
+    KV3_PUSH_BUTTON_SLOTS
 
 protected:
     // All fields through the level system command; the sound fields from 2.

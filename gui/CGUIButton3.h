@@ -51,14 +51,9 @@ public:
     int32_t GetCollisionGeometryCount() const { return m_arrCollisGeom.GetCount(); }
 
     // ---- CGUIControl3 ----
-    KV3_CONTROL_RECORD_SLOTS
-    KV3_CONTROL_MESSAGE_SLOT
-    KV3_CONTROL_FRAME_SLOTS
-    KV3_CONTROL_CLICK_SLOTS
-    // 1-4 the state geometries, 6 the active area, 9 the caption's area.
-    void SetPart(int32_t part, CEditParams* object) override;
-    KV3_CONTROL_SHAPE_SLOTS
-    void CopyFrom(CGUIControl3* other) override;
+    // SetPart: 1-4 the state geometries, 6 the active area, 9 the caption's
+    // area.
+    KV3_PUSH_BUTTON_SLOTS
 
 protected:
     bool HasField(const CRecordTransfer& t, int32_t fieldVersion) const override;

@@ -181,3 +181,15 @@ public:
 };
 
 }  // namespace KV3
+
+// The control slots each push-button kind answers itself over the base: the
+// record, the commands, the frame, the click, the parts, the shape and the
+// copy.
+#define KV3_PUSH_BUTTON_SLOTS                                                                          \
+    KV3_CONTROL_RECORD_SLOTS                                                                           \
+    KV3_CONTROL_MESSAGE_SLOT                                                                           \
+    KV3_CONTROL_FRAME_SLOTS                                                                            \
+    KV3_CONTROL_CLICK_SLOTS                                                                            \
+    void SetPart(int32_t part, CEditParams* object) override;                                          \
+    KV3_CONTROL_SHAPE_SLOTS                                                                            \
+    void CopyFrom(CGUIControl3* other) override;
