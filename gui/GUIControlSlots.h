@@ -1,5 +1,5 @@
 // The slot runs the control kinds declare alike in their class: the kind, the record, the resources and
-// the frame, the data block, the shape, and the mouse sets several controls share.
+// the frame, the data block, the shape, the message slot and the mouse sets several controls share.
 #pragma once
 
 // The kind slots of a control with a class id of its own (its kClassID):
