@@ -36,9 +36,7 @@ bool BoardLooks_HitTest(BoardLookSet& looks, float x, float y, int32_t look, con
 
 void BoardLooks_ForEach(BoardLookSet& looks, std::initializer_list<CGSpriteAnimation*> animations,
                         CGERenderer* renderer, int32_t type, int32_t pass) {
-    if (pass == kLookBuffers) GameFields_CreateVB(looks, renderer);
-    if (pass == kLookRemake) GameFields_CreateResources(looks, renderer, type);
-    if (pass == kLookFree) GameFields_ReleaseResources(looks, renderer, type);
+    for (auto& look : looks) LookPass_Run(look.Peek(), renderer, type, pass);
     for (CGSpriteAnimation* animation : animations) LookPass_Run(animation, renderer, type, pass);
 }
 

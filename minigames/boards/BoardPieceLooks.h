@@ -126,9 +126,7 @@ struct TTiltedBoardRows {
 // `refused()` (the owner's log line) and fail the transfer.
 template <class Owner, class Refused>
 bool TiltedBoard_TransferHead(CRecordTransfer& t, Owner& o, Refused&& refused) {
-    t.Vector3(o.m_vPos);
-    t.Rect(o.m_rcGame);
-    t.String(o.m_strName);
+    o.TransferPlacement(t);
     t.Int32(o.m_Board.rows);
     t.Int32(o.m_Board.cols);
     if (t.IsReading() && t.Ok() && !o.m_Board.SidesFit()) {

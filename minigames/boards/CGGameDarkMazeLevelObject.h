@@ -6,6 +6,7 @@
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/boards/CGButton.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "render/CGERRectBatch.h"
 #include "render/CVertexCT1.h"
@@ -74,11 +75,8 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return m_blEditingMode || !m_blSolved; }
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
     KV3_LEVEL_OBJECT_SHAPE
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     // The chip at the start, standing, unsolved; flags and sound untouched.
     void Init() override;

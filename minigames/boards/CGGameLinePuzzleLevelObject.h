@@ -86,11 +86,9 @@ public:
     CGGameLinePuzzleLevelObject();
     ~CGGameLinePuzzleLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // A new default cell or element at the index (0 to the count).
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;

@@ -88,11 +88,9 @@ public:
     CGGameTwistrixLevelObject();
     ~CGGameTwistrixLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // Puts a new empty palette entry before `index` (0 .. count).
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    void CleanUp() override;
     // Keeps only the sound context, then fetches the move sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG

@@ -13,6 +13,7 @@
 #include "minigames/boards/CGButton.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/MiniGameRows.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -53,10 +54,8 @@ bool ValidSide(int32_t side) { return side >= 0 && side <= Maze::kMaxSide; }
 
 // The settings a record and a state both carry, from the copy that read them.
 void TakeSettings(Maze& to, const Maze& read) {
-    to.m_strName = read.m_strName;
+    to.TakePlacement(read);
     to.m_strSndMoveFilename = read.m_strSndMoveFilename;
-    to.m_vPos = read.m_vPos;
-    to.m_rcGame = read.m_rcGame;
     to.m_nRows = read.m_nRows;
     to.m_nCols = read.m_nCols;
     to.m_vTileSize = read.m_vTileSize;
@@ -396,17 +395,17 @@ void CGGameTwoMazedLevelObject::ForEachButton(void (*pass)(CGButton&, CGERendere
 }
 
 void CGGameTwoMazedLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_pGeomHero, renderer, type);
+    GeometryPass_Each(m_pGeomHero, &GeometryPass_Recreate, renderer, type);
     ForEachButton([](CGButton& b, CGERenderer* r, int32_t t) { b.OnCreateResources(r, t); }, renderer, type);
 }
 
 void CGGameTwoMazedLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_pGeomHero, renderer, type);
+    GeometryPass_Each(m_pGeomHero, &GeometryPass_Free, renderer, type);
     ForEachButton([](CGButton& b, CGERenderer* r, int32_t t) { b.OnReleaseResources(r, t); }, renderer, type);
 }
 
 void CGGameTwoMazedLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_pGeomHero, m_pGeometryRenderer);
+    GeometryPass_Each(m_pGeomHero, &GeometryPass_MakeBuffers, m_pGeometryRenderer, 0);
     ForEachButton([](CGButton& b, CGERenderer* r, int32_t) { b.CreateVBs(r, 0); }, m_pGeometryRenderer, 0);
 }
 

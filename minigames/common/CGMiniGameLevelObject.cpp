@@ -31,6 +31,18 @@ CGMiniGameLevelObject::~CGMiniGameLevelObject() = default;
 
 CGVector3 CGMiniGameLevelObject::GetWorldPosition() { return CGLevelObject::GetWorldPosition() + m_vPos; }
 
+void CGMiniGameLevelObject::TakePlacement(const CGMiniGameLevelObject& read) {
+    m_strName = read.m_strName;
+    m_vPos = read.m_vPos;
+    m_rcGame = read.m_rcGame;
+}
+
+bool CGMiniGameLevelObject::TransferPlacement(CRecordTransfer& t) {
+    t.Vector3(m_vPos);
+    t.Rect(m_rcGame);
+    return t.String(m_strName);
+}
+
 void CGMiniGameLevelObject::SetResourceContext(CGERenderer* renderer, CGSndManager* sound) {
     m_pRenderer = renderer;
     m_pSound.Assign(sound);

@@ -133,6 +133,14 @@ public:
     CGVector3 m_vPos;
     CGRect m_rcGame;
 
+    // Takes the name, the position and the game rectangle of a copy that
+    // read them.
+    void TakePlacement(const CGMiniGameLevelObject& read);
+    // The position, the game rectangle and the name through the transfer,
+    // in that order, as the games' records lead with them; true while the
+    // transfer is good.
+    bool TransferPlacement(CRecordTransfer& t);
+
 protected:
     CGMiniGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
                           const CGVector3& position);

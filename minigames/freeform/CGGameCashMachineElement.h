@@ -30,21 +30,14 @@ public:
     ~CGGameCashMachineElement() override;
     static CGGameCashMachineElement* Make();
 
-    int32_t GetPropertyClassID(const char16_t* name) override;
     CGGameCashMachineElement* Clone() override;
     // CopyFrom, then value, shift, receiver index, the coin and placed
     // flags and the elements count; the receiver look is shared.
     void CopyAll(const CGGameCashMachineElement& other);
-    void Clear() override;
     void CreateVB(CGERenderer* renderer) override;
-    // The base look; when that drew nothing and the piece lies in a
+    // Render: the base look; when that drew nothing and the piece lies in a
     // receiver, the receiver look at the position.
-    bool Render(CGERenderer* renderer) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) override;
-    bool TransferState(CRecordTransfer* state, CRecordTransfer* second, CGERenderer* renderer,
-                       bool createNow) override;
+    KV3_CASH_MACHINE_PIECE_SLOTS
 
     bool IsCoin() const { return m_blIsCoin != 0; }
 

@@ -5,6 +5,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/freeform/CGGameCashMachineElement.h"
 #include "minigames/freeform/CGGameCashMachineReceiverElement.h"
@@ -61,23 +62,18 @@ public:
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
     bool CapturesMouse() override { return false; }
-    float GetZ() override { return m_vPos.z; }
     // Keeps both contexts and takes the palette's sounds.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     // Every label joins the frame first; when one refuses, false and the
     // puzzle keeps its frame. Leaving a frame (null) always goes through.
     bool SetFrame(CGLevelFrame* frame) override;
     void OnLanguageChanged() override { RefreshLabels(); }
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    // OnMouseLeave lets the cursor switch again and shows "default"; a
+    // carried piece stays carried.
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
-    // Lets the cursor switch again and shows "default"; a carried piece
-    // stays carried.
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED
 
     void Init() override { Deal(); }
     void Skip() override { SkipGame(); }

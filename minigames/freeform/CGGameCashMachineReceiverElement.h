@@ -35,21 +35,14 @@ public:
     ~CGGameCashMachineReceiverElement() override;
     static CGGameCashMachineReceiverElement* Make();
 
-    int32_t GetPropertyClassID(const char16_t* name) override;
     CGGameCashMachineReceiverElement* Clone() override;
     // CopyFrom, then destination and current values, margin, the label and
     // use-digits flags and the counter name; a copy of the source's label
     // replaces the own one.
     void CopyAll(const CGGameCashMachineReceiverElement& other);
-    // Releases only the label.
-    void Clear() override;
-    // The label first, then the receiver's own look over it.
-    bool Render(CGERenderer* renderer) override;
-    void OnCreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;
-    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) override;
-    bool TransferState(CRecordTransfer* state, CRecordTransfer* second, CGERenderer* renderer,
-                       bool createNow) override;
+    // Clear releases only the label; Render draws the label first, then the
+    // receiver's own look over it.
+    KV3_CASH_MACHINE_PIECE_SLOTS
 
     // The label looks its font up again; nothing without a label.
     void RefreshLabelFont() { RecreateLabelFont(); }

@@ -1,4 +1,6 @@
 #pragma once
+// The look every cash-machine piece is built on, and the slots each kind of piece answers itself
+// (KV3_CASH_MACHINE_PIECE_SLOTS), declared once here.
 #include <cstdint>
 
 #include "foundation/CGString.h"
@@ -87,3 +89,15 @@ protected:
 };
 
 }  // namespace KV3
+
+// The slots a kind of piece built on CGGameCashMachineStatic answers itself:
+// its property classes, clean-up, look, resources and both records.
+#define KV3_CASH_MACHINE_PIECE_SLOTS                                                                    \
+    int32_t GetPropertyClassID(const char16_t* name) override;                                          \
+    void Clear() override;                                                                              \
+    bool Render(CGERenderer* renderer) override;                                                        \
+    void OnCreateResources(CGERenderer* renderer, int32_t type) override;                               \
+    void OnReleaseResources(CGERenderer* renderer, int32_t type) override;                              \
+    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) override;                  \
+    bool TransferState(CRecordTransfer* state, CRecordTransfer* second, CGERenderer* renderer,          \
+                       bool createNow) override;

@@ -5,6 +5,7 @@
 #include "foundation/CEditParams.h"
 #include "foundation/CGColor.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/CTurnedPiecesBatch.h"
 #include "minigames/freeform/CLightningLineBatch.h"
@@ -131,24 +132,15 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    // Inside GetRect's rectangle, edges included; z takes the position's z.
-    bool HitTest(float x, float y, float* z) override;
-    // The game rectangle moved to the sky's origin, and further by the
-    // parent's world position when `world` is set.
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: inside GetRect's rectangle, edges included; z takes the
+    // position's z. GetRect: the game rectangle moved to the sky's origin,
+    // and further by the parent's world position when `world` is set.
+    KV3_LEVEL_OBJECT_SHAPE
     // The mouse: each refuses (false) while the puzzle is solved.
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    // The sky clock; a puzzle read from a record and updated before any
-    // new game starts one here (unless it is completed).
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_DRAG
+    // Update: the sky clock; a puzzle read from a record and updated before
+    // any new game starts one here (unless it is completed).
+    KV3_DRAWN_GAME_SLOTS
 
     // A new game: the play stars (designed, fixed decoys, then random
     // decoys) and the background stars, the example shown from its start.

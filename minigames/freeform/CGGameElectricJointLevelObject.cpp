@@ -435,9 +435,7 @@ void CGGameElectricJointLevelObject::OnLoadResources() {
 // ---- Records ----
 
 bool CGGameElectricJointLevelObject::TransferSettings(CRecordTransfer& t, CGRefArray<JointElement>& elements) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.String(m_strName);
+    TransferPlacement(t);
     int32_t count = elements.GetCount();
     if (!t.Count(count, kElementBytes)) return false;
     if (count > IElementArray::kMaxElements) {
@@ -493,9 +491,7 @@ bool CGGameElectricJointLevelObject::TransferTail(CRecordTransfer& t) {
 }
 
 void CGGameElectricJointLevelObject::TakeSettings(CGGameElectricJointLevelObject& read) {
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_strName = read.m_strName;
+    TakePlacement(read);
     m_arrElements.RemoveAll();
     m_arrElements.CopyFrom(read.m_arrElements);
     m_pOnRightClick->CopyFrom(read.m_pOnRightClick.Peek());

@@ -120,11 +120,9 @@ public:
     CGGameElectricJointLevelObject();
     ~CGGameElectricJointLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     void Init() override { SetState(kRestart); }
     void Skip() override { SkipGame(); }
-    void CleanUp() override;
     bool CapturesMouse() override { return false; }
     KV3_LEVEL_OBJECT_SHAPE
     bool OnMouseMove(float x, float y, uint32_t keys) override;

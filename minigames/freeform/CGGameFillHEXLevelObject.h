@@ -56,13 +56,11 @@ public:
     CGGameFillHEXLevelObject();
     ~CGGameFillHEXLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // Command strings (exact): skip and reset names act while unsolved,
     // "hide_marker", "show_marker" and "undo" always; command 13 skips
     // while unsolved; both kinds marked processed.
     void ExecuteEvent(CGEvent* event) override;
-    void CleanUp() override;
     // Keeps the sound context only and reloads the move sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG

@@ -5,6 +5,7 @@
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
 
@@ -140,15 +141,11 @@ public:
 
     KV3_LEVEL_OBJECT_KIND
     bool CapturesMouse() override { return false; }
-    bool HitTest(float x, float y, float* z) override;
-    // The game rectangle moved by the origin, and by the parent's world
-    // position when `world` is set.
-    bool GetRect(CGRect& out, bool world) override;
+    // GetRect: the game rectangle moved by the origin, and by the parent's
+    // world position when `world` is set.
+    KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_DRAG
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     // Group 0, every creature at its place, idle; the completion bits stay.
     void Init() override;
@@ -222,8 +219,6 @@ private:
     // step-by-step example is on.
     void CheckGroupOrder();
 
-    // Position, game rect, name: the head of the record and of the state.
-    bool TransferPlace(CRecordTransfer& t);
     // Example delay to eating time (the fields after the creatures).
     bool TransferSettings(CRecordTransfer& t);
     // Shuffle delay, the two flags (from version 2), the glowing sound (from 3).

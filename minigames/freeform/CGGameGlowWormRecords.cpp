@@ -94,12 +94,6 @@ const CPropertyRowTable& Creature::GetPropertyRows() {
 
 // ---- Records ----
 
-bool GlowWorm::TransferPlace(CRecordTransfer& t) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    return t.String(m_strName);
-}
-
 bool GlowWorm::TransferSettings(CRecordTransfer& t) {
     t.Float(m_fExampleDelay);
     t.Float(m_fElementRadius);
@@ -146,9 +140,7 @@ bool GlowWorm::TransferCreatures(CRecordTransfer& t, CGRefArray<Creature>& creat
 }
 
 void GlowWorm::TakeSettings(GlowWorm& from) {
-    m_vPos = from.m_vPos;
-    m_rcGame = from.m_rcGame;
-    m_strName = from.m_strName;
+    TakePlacement(from);
     m_arrElements.RemoveAll();
     m_arrElements.CopyFrom(from.m_arrElements);
     m_fExampleDelay = from.m_fExampleDelay;
@@ -172,7 +164,7 @@ bool GlowWorm::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
     t.Version();
-    TransferPlace(t);
+    TransferPlacement(t);
     TransferCreatures(t, m_arrElements, true, nullptr, nullptr, false);
     TransferSettings(t);
     GameFields_Geometry(t, m_pGeomTongue, nullptr, false);
@@ -189,7 +181,7 @@ bool GlowWorm::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bo
     read.m_blUseStepExample = m_blUseStepExample;
     read.m_blRecallGlowworms = m_blRecallGlowworms;
     read.m_strGlowingSnd = m_strGlowingSnd;
-    const bool ok = t.Version() && read.TransferPlace(t) &&
+    const bool ok = t.Version() && read.TransferPlacement(t) &&
                     read.TransferCreatures(t, read.m_arrElements, true, renderer, sound, loadResources) &&
                     read.TransferSettings(t) && GameFields_Geometry(t, read.m_pGeomTongue, renderer, loadResources) &&
                     read.TransferTail(t);
@@ -205,7 +197,7 @@ bool GlowWorm::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
-    TransferPlace(t);
+    TransferPlacement(t);
     TransferCreatures(t, m_arrElements, false, nullptr, nullptr, false);
     TransferSettings(t);
     TransferTail(t);
@@ -228,7 +220,7 @@ bool GlowWorm::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, C
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     GlowWorm read;
-    bool ok = t.Version() && read.TransferPlace(t) &&
+    bool ok = t.Version() && read.TransferPlacement(t) &&
               read.TransferCreatures(t, read.m_arrElements, false, nullptr, nullptr, false) && read.TransferSettings(t);
     const bool withPlay = t.From(kStateVersion);
     // Every state field is read, whatever the version word says.

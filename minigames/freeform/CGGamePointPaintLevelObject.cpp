@@ -401,9 +401,7 @@ bool CGGamePointPaintLevelObject::TransferSystems(CRecordTransfer& t, CGGamePoin
 }
 
 void CGGamePointPaintLevelObject::TakeSettings(CGGamePointPaintLevelObject& read) {
-    m_strName = read.m_strName;
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
+    TakePlacement(read);
     m_blDrawMask = read.m_blDrawMask;
     m_fCompleteValue = read.m_fCompleteValue;
     m_fWrongValue = read.m_fWrongValue;

@@ -3,6 +3,7 @@
 
 #include "foundation/CGArray.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "render/CGImgRect.h"
 
@@ -58,21 +59,14 @@ public:
     CGGamePointPaintLevelObject();
     ~CGGamePointPaintLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     void Init() override;
     // Completes with the paint effect over the whole shape; the canvas and
     // the counts stay as they are.
     void Skip() override { CompleteGame(true); }
-    void CleanUp() override;
     bool CapturesMouse() override { return !m_blSolved; }
     KV3_LEVEL_OBJECT_DRAG
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_DRAWN_GAME_SLOTS
 
     // Loads what is missing of the mask and pen (through the renderer's data
     // folder), makes the canvas for a mask and, to draw the mask, its picture

@@ -11,6 +11,7 @@
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
+#include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/TElementArray.h"
 #include "render/CGERTexture.h"
@@ -285,27 +286,25 @@ bool CGGamePolygonLeversLevelObject::ReloadEdgeTexture() {
 }
 
 void CGGamePolygonLeversLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
-    GameFields_CreateResources(m_pGeom, renderer, type);
-    GameFields_CreateVB(m_pGeom, renderer);
+    GeometryPass_Each(m_pGeom, &GeometryPass_Recreate, renderer, type);
+    GeometryPass_Each(m_pGeom, &GeometryPass_MakeBuffers, renderer, 0);
     ReloadEdgeTexture();
 }
 
 void CGGamePolygonLeversLevelObject::OnFreeResources(CGERenderer* renderer, int32_t type) {
-    GameFields_ReleaseResources(m_pGeom, renderer, type);
+    GeometryPass_Each(m_pGeom, &GeometryPass_Free, renderer, type);
     m_pEdgeTexture.Release();
 }
 
 void CGGamePolygonLeversLevelObject::OnLoadResources() {
-    GameFields_CreateVB(m_pGeom, m_pGeometryRenderer);
+    GeometryPass_Each(m_pGeom, &GeometryPass_MakeBuffers, m_pGeometryRenderer, 0);
     ReloadEdgeTexture();
 }
 
 // ---- Records ----
 
 bool CGGamePolygonLeversLevelObject::TransferSettings(CRecordTransfer& t, CGRefArray<Lever>& levers) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.String(m_strName);
+    TransferPlacement(t);
     t.Float(m_fAngle);
     t.Int32(m_nSideCount);
     if (t.Ok() && (m_nSideCount < 0 || m_nSideCount > kMaxSides)) {
@@ -342,9 +341,7 @@ bool CGGamePolygonLeversLevelObject::TransferLooks(CRecordTransfer& t, CGCounted
 }
 
 void CGGamePolygonLeversLevelObject::TakeRead(CGGamePolygonLeversLevelObject& read) {
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_strName = read.m_strName;
+    TakePlacement(read);
     m_fAngle = read.m_fAngle;
     m_nSideCount = read.m_nSideCount;
     m_arrElements.RemoveAll();

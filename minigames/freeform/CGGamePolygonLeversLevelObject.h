@@ -83,12 +83,10 @@ public:
     CGGamePolygonLeversLevelObject();
     ~CGGamePolygonLeversLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     int32_t GetArrayElementType(const char16_t* name) override;
     int32_t GetArraySize(const char16_t* name) override;
     bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     KV3_LEVEL_OBJECT_DRAWING

@@ -484,9 +484,7 @@ void CGGamePolygonTwisterLevelObject::ForEachGeometry(GeometryPass pass, CGERend
 // ---- Records ----
 
 bool CGGamePolygonTwisterLevelObject::TransferSettings(CRecordTransfer& t, Groups& savedGroups) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.String(m_strName);
+    TransferPlacement(t);
     t.Float(m_fAngle);
     t.Int32(m_nGroupCount);
     t.Int32(m_nChildInGroupCount);
@@ -507,9 +505,7 @@ bool CGGamePolygonTwisterLevelObject::TransferLooks(CRecordTransfer& t, CGERende
 }
 
 void CGGamePolygonTwisterLevelObject::TakeRead(CGGamePolygonTwisterLevelObject& read) {
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_strName = read.m_strName;
+    TakePlacement(read);
     m_fAngle = read.m_fAngle;
     m_nGroupCount = read.m_nGroupCount;
     m_nChildInGroupCount = read.m_nChildInGroupCount;

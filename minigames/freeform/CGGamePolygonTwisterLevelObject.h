@@ -77,10 +77,8 @@ public:
     CGGamePolygonTwisterLevelObject();
     ~CGGamePolygonTwisterLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     KV3_ARRAY_SLOT_DECLARATIONS
-    void CleanUp() override;
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool Render(CGERenderer* renderer) override;

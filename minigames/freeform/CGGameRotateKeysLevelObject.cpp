@@ -548,9 +548,7 @@ bool CGGameRotateKeysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 }
 
 void CGGameRotateKeysLevelObject::TakeSettings(const CGGameRotateKeysLevelObject& read) {
-    m_strName = read.m_strName;
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
+    TakePlacement(read);
     m_nShuffleCount = read.m_nShuffleCount;
     m_fRotateTime = read.m_fRotateTime;
     m_arrHoles.RemoveAll();

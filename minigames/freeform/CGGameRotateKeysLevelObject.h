@@ -121,10 +121,8 @@ public:
     CGGameRotateKeysLevelObject();
     ~CGGameRotateKeysLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     bool CapturesMouse() override { return false; }
-    void CleanUp() override;
     KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
     KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING

@@ -99,18 +99,11 @@ void CGGameSpectratorLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-bool CGGameSpectratorLevelObject::TransferSettings(CRecordTransfer& t) {
-    t.Vector3(m_vPos);
-    t.Rect(m_rcGame);
-    t.String(m_strName);
-    return t.Ok();
-}
-
 bool CGGameSpectratorLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
     t.Version();
-    TransferSettings(t);
+    TransferPlacement(t);
     GameFields_Geometry(t, m_pGeomEye, nullptr, false);
     t.Float(m_fEyeRadius);
     t.Float(m_v2EyeCenterPos.x);
@@ -125,13 +118,11 @@ bool CGGameSpectratorLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     CGGameSpectratorLevelObject read;
     CGCountedRef<CGExpSimpleGeometryR> pupil;
-    const bool ok = t.Version() && read.TransferSettings(t) && GameFields_Geometry(t, pupil, renderer, loadResources) &&
+    const bool ok = t.Version() && read.TransferPlacement(t) && GameFields_Geometry(t, pupil, renderer, loadResources) &&
                     t.Float(read.m_fEyeRadius) && t.Float(read.m_v2EyeCenterPos.x) &&
                     t.Float(read.m_v2EyeCenterPos.y);
     if (!ReadIntactOrCleanUp(ok)) return false;
-    m_vPos = read.m_vPos;
-    m_rcGame = read.m_rcGame;
-    m_strName = read.m_strName;
+    TakePlacement(read);
     m_fEyeRadius = read.m_fEyeRadius;
     m_v2EyeCenterPos = read.m_v2EyeCenterPos;
     SetEyeGeometry(pupil.Peek());
@@ -141,7 +132,7 @@ bool CGGameSpectratorLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 bool CGGameSpectratorLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     auto first = [&](CRecordTransfer& t) {
-        TransferSettings(t);
+        TransferPlacement(t);
         t.Float(m_fEyeRadius);
         t.Float(m_v2EyeCenterPos.x);
         return t.Float(m_v2EyeCenterPos.y);
@@ -155,16 +146,14 @@ bool CGGameSpectratorLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CGGameSpectratorLevelObject read;
     auto first = [&](CRecordTransfer& t) {
-        return read.TransferSettings(t) && t.Float(read.m_fEyeRadius) && t.Float(read.m_v2EyeCenterPos.x) &&
+        return read.TransferPlacement(t) && t.Float(read.m_fEyeRadius) && t.Float(read.m_v2EyeCenterPos.x) &&
                t.Float(read.m_v2EyeCenterPos.y);
     };
     CGCountedRef<CGExpSimpleGeometryR> pupil = m_pGeomEye;
     auto rest = [&](CRecordTransfer& r) { return GameFields_Geometry(r, pupil, renderer, loadResources); };
     if (!ReadIntactOrCleanUp(ReadStateStreams(state, second, first, rest))) return false;
     if (IsOpen(state)) {
-        m_vPos = read.m_vPos;
-        m_rcGame = read.m_rcGame;
-        m_strName = read.m_strName;
+        TakePlacement(read);
         m_fEyeRadius = read.m_fEyeRadius;
         m_v2EyeCenterPos = read.m_v2EyeCenterPos;
         SetResourceContext(renderer, sound);

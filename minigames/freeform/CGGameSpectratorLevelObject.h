@@ -30,11 +30,9 @@ public:
     CGGameSpectratorLevelObject();
     ~CGGameSpectratorLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // Every event goes to the scene object (no skip or reset command).
     void ExecuteEvent(CGEvent* event) override { CGLevelObject::ExecuteEvent(event); }
-    void CleanUp() override;
     bool CapturesMouse() override { return true; }
     // The game rectangle moved by the position's x and y (its z kept), and
     // further by the parent's world position when `world` is set.
@@ -67,8 +65,6 @@ protected:
     float HitDepth() override { return m_vPos.z; }
 
 private:
-    bool TransferSettings(CRecordTransfer& t);
-
     CGVector2 m_vPupil;
 };
 
