@@ -187,19 +187,6 @@ bool CGGameRollingCubesLevelObject::TransferRecord(CRecordTransfer& t, bool crea
            t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
 }
 
-bool CGGameRollingCubesLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion, std::bind_front(&CGGameRollingCubesLevelObject::TransferRecord, this));
-}
-
-bool CGGameRollingCubesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
-                                         bool loadResources) {
-    const RecordPart part = std::bind_front(&CGGameRollingCubesLevelObject::TransferRecord, this);
-    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
-    FetchSounds();
-    Init();
-    return true;
-}
-
 bool CGGameRollingCubesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);

@@ -355,18 +355,6 @@ bool CGSokobanPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createN
            t.String(m_strSndFilename) && t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
 }
 
-bool CGSokobanPuzzleLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion, std::bind_front(&CGSokobanPuzzleLevelObject::TransferRecord, this));
-}
-
-bool CGSokobanPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    const RecordPart part = std::bind_front(&CGSokobanPuzzleLevelObject::TransferRecord, this);
-    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
-    FetchSounds();
-    Init();
-    return true;
-}
-
 // From version 3 the saved state ends with the player as played: its cell,
 // place and step (TransferPlay).
 constexpr int32_t kPlayedStateVersion = 3;

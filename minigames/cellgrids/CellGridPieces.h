@@ -93,10 +93,32 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
 
 // The board games drawn and hit at the position's depth (a hit on the game
 // rect reports it), and their records.
-#define KV3_CELL_GRID_DEPTH_AND_RECORDS                                                                 \
+#define KV3_CELL_GRID_DEPTH                                                                             \
     float GetZ() override { return m_vPos.z; }                                                          \
-    float HitDepth() override { return m_vPos.z; }                                                      \
+    float HitDepth() override { return m_vPos.z; }
+#define KV3_CELL_GRID_DEPTH_AND_RECORDS                                                                 \
+    KV3_CELL_GRID_DEPTH                                                                                 \
     KV3_LEVEL_OBJECT_RECORDS
+
+// The same for the games whose level record, after the base's, is their
+// TransferRecord(t, createNow) as kRecordVersion: Save and Load defined
+// here (a loaded record fetches the sounds again and restarts the game with
+// Init), the saved state declared.
+#define KV3_CELL_GRID_DEPTH_AND_RECORD_FILE                                                             \
+    KV3_CELL_GRID_DEPTH                                                                                 \
+    bool Save(CGFile* file) override { return SaveRecord(file, kRecordVersion, OwnRecordPart()); }      \
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override {  \
+        if (!LoadRecord(file, renderer, sound, loadResources, OwnRecordPart())) return false;           \
+        FetchSounds();                                                                                  \
+        Init();                                                                                         \
+        return true;                                                                                    \
+    }                                                                                                   \
+    RecordPart OwnRecordPart() {                                                                        \
+        return [this](CRecordTransfer& t, bool createNow) { return TransferRecord(t, createNow); };     \
+    }                                                                                                   \
+    bool SaveState(CGFile* state, CGFile* second) override;                                             \
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,           \
+                   bool loadResources) override;
 
 // The frame slots of the node and loop games, which draw and pass their
 // resources in their own code: Render, the position's depth, the shape, the
