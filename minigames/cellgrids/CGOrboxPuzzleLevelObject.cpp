@@ -439,11 +439,7 @@ bool CGOrboxPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.String(m_strSndFilename);
     t.String(m_strSndResetFilename);
     TransferPlay(t);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    r.Version();
-    TransferResources(r, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, 1, [this](CRecordTransfer& r) { TransferResources(r, false); });
 }
 
 bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
