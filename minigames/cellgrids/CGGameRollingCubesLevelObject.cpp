@@ -27,10 +27,7 @@ CGGameRollingCubesLevelObject::CGGameRollingCubesLevelObject()
 CGGameRollingCubesLevelObject::~CGGameRollingCubesLevelObject() { CGGameRollingCubesLevelObject::CleanUp(); }
 
 void CGGameRollingCubesLevelObject::CleanUp() {
-    DropSound(m_pRollSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     m_arrGeometry.RemoveAll();
     m_dwNumColumns = kSide;
     m_dwNumRows = kSide;

@@ -57,10 +57,7 @@ CGSokobanPuzzleLevelObject::CGSokobanPuzzleLevelObject()
 CGSokobanPuzzleLevelObject::~CGSokobanPuzzleLevelObject() { CGSokobanPuzzleLevelObject::CleanUp(); }
 
 void CGSokobanPuzzleLevelObject::CleanUp() {
-    DropSound(m_pEffectSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     m_arrCells.Free();
     m_arrGeometries.RemoveAll();
     m_dwNumColumns = 0;

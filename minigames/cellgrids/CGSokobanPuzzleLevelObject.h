@@ -46,7 +46,7 @@ public:
     ~CGSokobanPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
-    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
+    KV3_CELL_GRID_EFFECTS_AND_SOUNDS(m_pEffectSound)
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     KV3_CELL_GRID_PLAY_SLOTS

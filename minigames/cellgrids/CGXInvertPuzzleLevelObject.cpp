@@ -42,10 +42,7 @@ CGXInvertPuzzleLevelObject::~CGXInvertPuzzleLevelObject() { CGXInvertPuzzleLevel
 void CGXInvertPuzzleLevelObject::CleanUp() {
     m_Cells = {};
     m_InitCells = {};
-    DropSound(m_pEffectSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     m_pGeomPopTile.Release();
     m_pGeomNormTile.Release();
     m_pGeomSelectedPopTile.Release();

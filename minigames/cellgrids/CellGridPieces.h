@@ -1,6 +1,6 @@
 #pragma once
 // What the cell-grid games share for their pieces and slots: one resource pass over looks, scenery,
-// effects and animations (with the slots that run it), the common slots and sounds, a state's scenery.
+// effects and animations (with the slots that run it), the common slots, sounds and record file, a state's scenery.
 #include <cstdint>
 #include <initializer_list>
 
@@ -53,6 +53,18 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
     void FetchSounds() {                                                                                \
         LoadSound(effectSound, m_strSndFilename);                                                       \
         LoadSound(m_pResetSound, m_strSndResetFilename);                                                \
+    }
+
+// The same for the games that also show the effect and select particle
+// systems, with the step of their clean-up that lets the sounds and the
+// particle systems go.
+#define KV3_CELL_GRID_EFFECTS_AND_SOUNDS(effectSound)                                                   \
+    KV3_CELL_GRID_SOUNDS(effectSound)                                                                   \
+    void DropEffectsAndSounds() {                                                                       \
+        DropSound(effectSound);                                                                         \
+        DropSound(m_pResetSound);                                                                       \
+        m_pPSEffect.Release();                                                                          \
+        m_pPSSelectEffect.Release();                                                                    \
     }
 
 // The array slots of the node-graph games: their lists as editor arrays that
