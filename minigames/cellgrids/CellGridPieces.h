@@ -63,8 +63,7 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
     void DropEffectsAndSounds() {                                                                       \
         DropSound(effectSound);                                                                         \
         DropSound(m_pResetSound);                                                                       \
-        m_pPSEffect.Release();                                                                          \
-        m_pPSSelectEffect.Release();                                                                    \
+        CellGrid_DropEffects(m_pPSEffect, m_pPSSelectEffect);                                           \
     }
 
 // The array slots of the node-graph games: their lists as editor arrays that
@@ -142,6 +141,9 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
     KV3_LEVEL_OBJECT_RESOURCES                                                                          \
     void OnLoadResources() override;                                                                    \
     KV3_LEVEL_OBJECT_RECORDS
+
+// Lets both particle systems go.
+void CellGrid_DropEffects(CGCountedRef<CParticleSystem>& effect, CGCountedRef<CParticleSystem>& selectEffect);
 
 // Whether a property name is one of `names` (never for a null name).
 bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*> names);
