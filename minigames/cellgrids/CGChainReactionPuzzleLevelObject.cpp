@@ -201,10 +201,7 @@ CGChainReactionPuzzleLevelObject::~CGChainReactionPuzzleLevelObject() { CGChainR
 
 void CGChainReactionPuzzleLevelObject::CleanUp() {
     m_pMarkerGeometry.Release();
-    DropSound(m_pEffectSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     CleanUpKeepingFlags();
     DropContexts();
     m_arrPuzzle.RemoveAll();

@@ -93,7 +93,7 @@ public:
     ~CGChainReactionPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
-    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
+    KV3_CELL_GRID_EFFECTS_AND_SOUNDS(m_pEffectSound)
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return true; }
     void Reset() override { InitGame(); }

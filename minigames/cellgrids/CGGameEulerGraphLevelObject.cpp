@@ -539,11 +539,8 @@ bool CGGameEulerGraphLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Bool(m_blCompleted);
     TransferStroke(t);
     t.Int32(m_nCurrentNode);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kEulerGraphStateVersion);
-    r.Version();
-    TransferGeometries(r, nullptr, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, kEulerGraphStateVersion,
+                               [this](CRecordTransfer& r) { TransferGeometries(r, nullptr, false); });
 }
 
 bool CGGameEulerGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

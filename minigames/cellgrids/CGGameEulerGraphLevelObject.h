@@ -49,16 +49,9 @@ public:
         int32_t GetClassID() override { return 0; }
         // " -> " then every neighbour number followed by a blank.
         const char16_t* GetDisplaySuffix() override;
-        int32_t GetArrayElementType(const char16_t* name) override;
-        int32_t GetArraySize(const char16_t* name) override;
-        bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+        KV3_CELL_GRID_NODE_ARRAY_SLOTS
         bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
         int32_t AddArrayValue(const char16_t* name, const CEditParamValue& value) override;
-        int32_t AddNewArrayElement(const char16_t* name) override;
-        bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-        bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-        bool ClearArray(const char16_t* name) override;
-        bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
         // The node record: version 1, number, position, neighbour count and
         // numbers. A reader appends the numbers it reads.

@@ -578,11 +578,8 @@ bool CGGameNumberPipesLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferNames(t);
     TransferCells(t, m_arrPuzzle);
     TransferCells(t, m_arrSolution);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kNumberPipesStateVersion);
-    r.Version();
-    TransferResources(r, nullptr, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, kNumberPipesStateVersion,
+                               [this](CRecordTransfer& r) { TransferResources(r, nullptr, false); });
 }
 
 bool CGGameNumberPipesLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

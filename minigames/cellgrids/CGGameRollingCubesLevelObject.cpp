@@ -27,10 +27,7 @@ CGGameRollingCubesLevelObject::CGGameRollingCubesLevelObject()
 CGGameRollingCubesLevelObject::~CGGameRollingCubesLevelObject() { CGGameRollingCubesLevelObject::CleanUp(); }
 
 void CGGameRollingCubesLevelObject::CleanUp() {
-    DropSound(m_pRollSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     m_arrGeometry.RemoveAll();
     m_dwNumColumns = kSide;
     m_dwNumRows = kSide;
@@ -185,19 +182,6 @@ bool CGGameRollingCubesLevelObject::TransferRecord(CRecordTransfer& t, bool crea
     return t.Version() && TransferScalars(t) && EnvGeometry_TransferList(t, m_arrGeometry, m_pRenderer, createNow) &&
            GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow) &&
            t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
-}
-
-bool CGGameRollingCubesLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion, std::bind_front(&CGGameRollingCubesLevelObject::TransferRecord, this));
-}
-
-bool CGGameRollingCubesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
-                                         bool loadResources) {
-    const RecordPart part = std::bind_front(&CGGameRollingCubesLevelObject::TransferRecord, this);
-    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
-    FetchSounds();
-    Init();
-    return true;
 }
 
 bool CGGameRollingCubesLevelObject::SaveState(CGFile* state, CGFile* second) {

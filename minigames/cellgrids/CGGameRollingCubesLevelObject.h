@@ -47,12 +47,12 @@ public:
     ~CGGameRollingCubesLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
-    KV3_CELL_GRID_SOUNDS(m_pRollSound)
+    KV3_CELL_GRID_EFFECTS_AND_SOUNDS(m_pRollSound)
     bool OnMouseMove(float, float, uint32_t) override { return true; }
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_arrGeometry, m_pPSEffect, m_pPSSelectEffect)
-    KV3_CELL_GRID_DEPTH_AND_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORD_FILE
 
     // Cell size; every cube on face 5, the centre empty.
     void Init();

@@ -419,18 +419,6 @@ bool CGOrboxPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createNow
            t.String(m_strSndResetFilename);
 }
 
-bool CGOrboxPuzzleLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion, std::bind_front(&CGOrboxPuzzleLevelObject::TransferRecord, this));
-}
-
-bool CGOrboxPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    const RecordPart part = std::bind_front(&CGOrboxPuzzleLevelObject::TransferRecord, this);
-    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
-    FetchSounds();
-    Init();
-    return true;
-}
-
 // From version 2 the saved state ends with the marker as played: its cell,
 // place, slide target and whether it slides (TransferPlay).
 constexpr int32_t kPlayedStateVersion = 2;
@@ -451,11 +439,7 @@ bool CGOrboxPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.String(m_strSndFilename);
     t.String(m_strSndResetFilename);
     TransferPlay(t);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    r.Version();
-    TransferResources(r, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, 1, [this](CRecordTransfer& r) { TransferResources(r, false); });
 }
 
 bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

@@ -67,7 +67,7 @@ public:
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_pGeomMarker, m_pGeomArrow, m_pGeomBar, m_pGeomCorner, m_pPSEffect, m_pPSSelectEffect)
-    KV3_CELL_GRID_DEPTH_AND_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORD_FILE
 
     // Cell sizes and every laid-out cell's centre and mask; nothing with
     // 0 columns or rows.

@@ -476,11 +476,9 @@ bool CGReleaseBrickLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t types = m_arrBickPalette.GetCount();
     t.Int32(types);
     for (CBrickType* type : m_arrBickPalette) t.Int32(type->m_nLength);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    r.Version();
-    for (CBrickType* type : m_arrBickPalette) Placement_GeometryEntry(r, type->m_pGeom, nullptr, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, 1, [this](CRecordTransfer& r) {
+        for (CBrickType* type : m_arrBickPalette) Placement_GeometryEntry(r, type->m_pGeom, nullptr, false);
+    });
 }
 
 bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

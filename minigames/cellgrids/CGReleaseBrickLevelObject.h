@@ -79,10 +79,7 @@ public:
     void CleanUp() override;
     void ExecuteEvent(CGEvent* event) override;
     KV3_CELL_GRID_SOUNDS(m_pSlideSound)
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     KV3_CELL_GRID_PLAY_SLOTS
     bool Render(CGERenderer* renderer) override;
     KV3_LEVEL_OBJECT_RESOURCES

@@ -57,10 +57,7 @@ CGSokobanPuzzleLevelObject::CGSokobanPuzzleLevelObject()
 CGSokobanPuzzleLevelObject::~CGSokobanPuzzleLevelObject() { CGSokobanPuzzleLevelObject::CleanUp(); }
 
 void CGSokobanPuzzleLevelObject::CleanUp() {
-    DropSound(m_pEffectSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     m_arrCells.Free();
     m_arrGeometries.RemoveAll();
     m_dwNumColumns = 0;
@@ -353,18 +350,6 @@ bool CGSokobanPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createN
     return t.Version() && TransferScalars(t) && EnvGeometry_TransferList(t, m_arrGeometries, m_pRenderer, createNow) &&
            GameFields_ParticlePair(t, m_pPSEffect, m_pPSSelectEffect, m_pRenderer, createNow) &&
            t.String(m_strSndFilename) && t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
-}
-
-bool CGSokobanPuzzleLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion, std::bind_front(&CGSokobanPuzzleLevelObject::TransferRecord, this));
-}
-
-bool CGSokobanPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    const RecordPart part = std::bind_front(&CGSokobanPuzzleLevelObject::TransferRecord, this);
-    if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
-    FetchSounds();
-    Init();
-    return true;
 }
 
 // From version 3 the saved state ends with the player as played: its cell,

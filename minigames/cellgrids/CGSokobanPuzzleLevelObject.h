@@ -46,12 +46,12 @@ public:
     ~CGSokobanPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
-    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
+    KV3_CELL_GRID_EFFECTS_AND_SOUNDS(m_pEffectSound)
     bool OnMouseMove(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_arrGeometries, m_pPSEffect, m_pPSSelectEffect)
-    KV3_CELL_GRID_DEPTH_AND_RECORDS
+    KV3_CELL_GRID_DEPTH_AND_RECORD_FILE
 
     // Layout; the player on the start cell; boxes back on their starts.
     void Init();

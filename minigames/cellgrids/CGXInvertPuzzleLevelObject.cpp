@@ -42,10 +42,7 @@ CGXInvertPuzzleLevelObject::~CGXInvertPuzzleLevelObject() { CGXInvertPuzzleLevel
 void CGXInvertPuzzleLevelObject::CleanUp() {
     m_Cells = {};
     m_InitCells = {};
-    DropSound(m_pEffectSound);
-    DropSound(m_pResetSound);
-    m_pPSEffect.Release();
-    m_pPSSelectEffect.Release();
+    DropEffectsAndSounds();
     m_pGeomPopTile.Release();
     m_pGeomNormTile.Release();
     m_pGeomSelectedPopTile.Release();
@@ -352,15 +349,13 @@ bool CGXInvertPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     bool popPresent = static_cast<bool>(m_pAnimationPop);
     t.Bool32(normPresent);
     t.Bool32(popPresent);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
-    r.Version();
-    TransferGeometries(r, false);
-    TransferParticles(r, false);
-    Placement_GeometryEntry(r, m_pGeomNormTile, nullptr, false);
-    if (normPresent) r.Check(CGSpriteAnimation::SaveState(second, state, m_pAnimationNorm.Peek()));
-    if (popPresent) r.Check(CGSpriteAnimation::SaveState(second, state, m_pAnimationPop.Peek()));
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, 1, [&](CRecordTransfer& r) {
+        TransferGeometries(r, false);
+        TransferParticles(r, false);
+        Placement_GeometryEntry(r, m_pGeomNormTile, nullptr, false);
+        if (normPresent) r.Check(CGSpriteAnimation::SaveState(second, state, m_pAnimationNorm.Peek()));
+        if (popPresent) r.Check(CGSpriteAnimation::SaveState(second, state, m_pAnimationPop.Peek()));
+    });
 }
 
 bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,

@@ -45,7 +45,7 @@ public:
     ~CGXInvertPuzzleLevelObject() override;
 
     KV3_CELL_GRID_GAME_SLOTS
-    KV3_CELL_GRID_SOUNDS(m_pEffectSound)
+    KV3_CELL_GRID_EFFECTS_AND_SOUNDS(m_pEffectSound)
     KV3_LEVEL_OBJECT_MOUSE
     KV3_CELL_GRID_PLAY_SLOTS
     KV3_CELL_GRID_DRAWING(m_pGeomPopTile, m_pGeomNormTile, m_pGeomSelectedPopTile, m_pGeomSelectedNormTile, m_pPSEffect,

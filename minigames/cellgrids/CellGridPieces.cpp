@@ -44,6 +44,11 @@ bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*
     return false;
 }
 
+void CellGrid_DropEffects(CGCountedRef<CParticleSystem>& effect, CGCountedRef<CParticleSystem>& selectEffect) {
+    effect.Release();
+    selectEffect.Release();
+}
+
 bool CellGrid_IsEffectName(const char16_t* name) {
     return CellGrid_NameIs(name, {u"m_pPSEffect", u"m_pPSSelectEffect"});
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the cell-grid games share for their pieces and slots: one resource pass over looks, scenery,
-// effects and animations (with the slots that run it), the common slots and sounds, a state's scenery.
+// effects and animations (with the slots that run it), the common slots, sounds and record file, a state's scenery.
 #include <cstdint>
 #include <initializer_list>
 
@@ -55,6 +55,17 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
         LoadSound(m_pResetSound, m_strSndResetFilename);                                                \
     }
 
+// The same for the games that also show the effect and select particle
+// systems, with the step of their clean-up that lets the sounds and the
+// particle systems go.
+#define KV3_CELL_GRID_EFFECTS_AND_SOUNDS(effectSound)                                                   \
+    KV3_CELL_GRID_SOUNDS(effectSound)                                                                   \
+    void DropEffectsAndSounds() {                                                                       \
+        DropSound(effectSound);                                                                         \
+        DropSound(m_pResetSound);                                                                       \
+        CellGrid_DropEffects(m_pPSEffect, m_pPSSelectEffect);                                           \
+    }
+
 // The array slots of the node-graph games: their lists as editor arrays that
 // take insertions, read and set as whole elements.
 #define KV3_CELL_GRID_NODE_ARRAY_SLOTS                                                                  \
@@ -93,10 +104,32 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
 
 // The board games drawn and hit at the position's depth (a hit on the game
 // rect reports it), and their records.
-#define KV3_CELL_GRID_DEPTH_AND_RECORDS                                                                 \
+#define KV3_CELL_GRID_DEPTH                                                                             \
     float GetZ() override { return m_vPos.z; }                                                          \
-    float HitDepth() override { return m_vPos.z; }                                                      \
+    float HitDepth() override { return m_vPos.z; }
+#define KV3_CELL_GRID_DEPTH_AND_RECORDS                                                                 \
+    KV3_CELL_GRID_DEPTH                                                                                 \
     KV3_LEVEL_OBJECT_RECORDS
+
+// The same for the games whose level record, after the base's, is their
+// TransferRecord(t, createNow) as kRecordVersion: Save and Load defined
+// here (a loaded record fetches the sounds again and restarts the game with
+// Init), the saved state declared.
+#define KV3_CELL_GRID_DEPTH_AND_RECORD_FILE                                                             \
+    KV3_CELL_GRID_DEPTH                                                                                 \
+    bool Save(CGFile* file) override { return SaveRecord(file, kRecordVersion, OwnRecordPart()); }      \
+    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override {  \
+        if (!LoadRecord(file, renderer, sound, loadResources, OwnRecordPart())) return false;           \
+        FetchSounds();                                                                                  \
+        Init();                                                                                         \
+        return true;                                                                                    \
+    }                                                                                                   \
+    RecordPart OwnRecordPart() {                                                                        \
+        return [this](CRecordTransfer& t, bool createNow) { return TransferRecord(t, createNow); };     \
+    }                                                                                                   \
+    bool SaveState(CGFile* state, CGFile* second) override;                                             \
+    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,           \
+                   bool loadResources) override;
 
 // The frame slots of the node and loop games, which draw and pass their
 // resources in their own code: Render, the position's depth, the shape, the
@@ -108,6 +141,9 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
     KV3_LEVEL_OBJECT_RESOURCES                                                                          \
     void OnLoadResources() override;                                                                    \
     KV3_LEVEL_OBJECT_RECORDS
+
+// Lets both particle systems go.
+void CellGrid_DropEffects(CGCountedRef<CParticleSystem>& effect, CGCountedRef<CParticleSystem>& selectEffect);
 
 // Whether a property name is one of `names` (never for a null name).
 bool CellGrid_NameIs(const char16_t* name, std::initializer_list<const char16_t*> names);

@@ -126,6 +126,15 @@ bool CGMiniGameLevelObject::WriteStateStream(CGFile* file, int32_t version, int3
     return part(t);
 }
 
+bool CGMiniGameLevelObject::EndWithSecondStream(const CRecordTransfer& first, CGFile* second, int32_t version,
+                                                const std::function<void(CRecordTransfer&)>& rest) {
+    const bool written = WriteStateStream(second, version, version, [&rest](CRecordTransfer& r) {
+        rest(r);
+        return r.Ok();
+    });
+    return first.Ok() && written;
+}
+
 bool CGMiniGameLevelObject::ReadStateStreams(CGFile* state, CGFile* second, const StatePart& first,
                                              const StatePart& rest) {
     if (IsOpen(state)) {

@@ -202,6 +202,11 @@ protected:
     // of version `gates`. The answer is the part's (a stream that is not
     // open counts as written).
     static bool WriteStateStream(CGFile* file, int32_t version, int32_t gates, const StatePart& part);
+    // The end of a saved state whose first stream `first` is written: the
+    // second stream, when open, as the version word `version` and `rest`.
+    // True when the first stream went through, and the second when open.
+    static bool EndWithSecondStream(const CRecordTransfer& first, CGFile* second, int32_t version,
+                                    const std::function<void(CRecordTransfer&)>& rest);
     // Clears the own fields a clean-up empties in every game: the contexts.
     void DropContexts();
     // The common clean-up (links, event arrays, common fields) for the games

@@ -58,10 +58,8 @@ public:
     CGGameFlyFightersLevelObject();
     ~CGGameFlyFightersLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    // 1 for the appear system, 0 for every other property.
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    // GetPropertyClassID: 1 for the appear system, 0 for every other property.
+    KV3_LEVEL_OBJECT_KIND
     // Keeps both contexts and hands the renderer to the model fly.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;

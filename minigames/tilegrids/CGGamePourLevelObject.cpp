@@ -149,18 +149,6 @@ bool Bottle::TransferFields(CRecordTransfer& t) {
     return t.Ok();
 }
 
-bool Bottle::TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
-    return GameFields_Geometries(t, m_pGeom, renderer, createNow);
-}
-
-bool Bottle::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
-    return TransferFields(t) && TransferGeometries(t, renderer, createNow);
-}
-
-void Bottle::ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type) {
-    GeometryPass_Each(m_pGeom, pass, renderer, type);
-}
-
 // ---- The puzzle ----
 
 CGGamePourLevelObject::CGGamePourLevelObject()
@@ -484,13 +472,7 @@ bool CGGamePourLevelObject::SaveState(CGFile* state, CGFile* second) {
         r->Version();
         TransferAnimations(*r, m_pAnimIntake, m_pAnimOuttake, nullptr, nullptr, false);
     }
-    for (CBottle* bottle : m_arrBottles) {
-        bottle->TransferFields(t);
-        if (!r) continue;
-        int32_t version = 1;
-        r->Int32(version);
-        bottle->TransferGeometries(*r, nullptr, false);
-    }
+    TileGrid_WriteLookSets(m_arrBottles, t, r);
     return t.Ok() && (!r || r->Ok());
 }
 
@@ -514,10 +496,7 @@ bool CGGamePourLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     CGRefArray<CBottle> bottles;
     for (int32_t i = 0; read && i < count; ++i) {
         CGCountedRef<CBottle> bottle;
-        bottle.Adopt(CBottle::Make());
-        read = bottle->TransferFields(t);
-        int32_t version = 0;
-        if (read && r) read = r->Int32(version) && bottle->TransferGeometries(*r, renderer, loadResources);
+        read = TileGrid_ReadLookSet(bottle, t, r, renderer, loadResources);
         if (read && !r && i < m_arrBottles.GetCount()) bottle->m_pGeom = m_arrBottles.GetItems()[i]->m_pGeom;
         read = read && bottles.Add(bottle.Peek());
     }

@@ -9,6 +9,7 @@
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "minigames/common/TileGridPlacementSlots.h"
+#include "minigames/tilegrids/TileGridLookSets.h"
 
 namespace KV3 {
 
@@ -72,12 +73,11 @@ public:
         void UpdatePour(float speed, float seconds);
         bool IsPouring() const { return m_nPourDir != kIdle; }
         float Room() const { return m_fMaxVolume - m_fCurVolume; }
-        // The bottle record (both directions); the role is 0 after a read.
-        bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
-        // The fields of the record without the geometries (the state's first stream).
+        // The fields of the record without the geometries (the state's first
+        // stream); the role is 0 after a read.
         bool TransferFields(CRecordTransfer& t);
-        bool TransferGeometries(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
-        void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
+        // The bottle record (both directions): the fields, then the geometries.
+        KV3_TILE_GRID_LOOK_SET(m_pGeom)
 
         bool m_blVisible = true;
         float m_fMaxVolume = 5.0f;
@@ -96,10 +96,8 @@ public:
     CGGamePourLevelObject();
     ~CGGamePourLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    // 0x102 for the two animations.
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    // GetPropertyClassID: 0x102 for the two animations.
+    KV3_LEVEL_OBJECT_KIND
     // Keeps only the sound context, then reloads both sounds.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG

@@ -483,7 +483,7 @@ bool CGGameRaysLevelObject::Render(CGERenderer* renderer) {
 // ---- Resources ----
 
 void CGGameRaysLevelObject::PassLooks(GeometryPass pass, CGERenderer* renderer, int32_t type) {
-    for (CBallType* entry : m_arrBallPalette) entry->ForEachLook(pass, renderer, type);
+    for (CBallType* entry : m_arrBallPalette) entry->ForEachGeometry(pass, renderer, type);
 }
 
 void CGGameRaysLevelObject::OnRecreateResources(CGERenderer* renderer, int32_t type) {
@@ -628,12 +628,7 @@ bool CGGameRaysLevelObject::SaveState(CGFile* state, CGFile* second) {
         r.emplace(CRecordTransfer::Writer(*second, kStateVersion));
         r->Version();
     }
-    for (CBallType* entry : m_arrBallPalette) {
-        entry->TransferFields(t);
-        if (!r) continue;
-        TransferVersionWord(*r, CBallType::kVersion);
-        entry->TransferLooks(*r, nullptr, false);
-    }
+    TileGrid_WriteLookSets(m_arrBallPalette, t, r);
     return t.Ok() && (!r || r->Ok());
 }
 
@@ -654,10 +649,7 @@ bool CGGameRaysLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     }
     for (int32_t i = 0; read && i < count; ++i) {
         CGCountedRef<CBallType> entry;
-        entry.Adopt(CBallType::Make());
-        read = entry->TransferFields(t);
-        int32_t version = 0;
-        if (read && r) read = r->Int32(version) && entry->TransferLooks(*r, renderer, loadResources);
+        read = TileGrid_ReadLookSet(entry, t, r, renderer, loadResources);
         read = read && loaded.palette.Add(entry.Peek());
     }
     if (!ReadIntactOrCleanUp(read)) return false;

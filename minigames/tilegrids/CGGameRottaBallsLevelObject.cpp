@@ -497,11 +497,9 @@ bool CGGameRottaBallsLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferSettings(t, true);
     t.Bool(m_blSolved);
     TransferPlaces(t, m_arrSlots);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kStateVersion);
-    r.Version();
-    TransferLooks(r, m_pHoleGeometry, m_arrBallPalette, nullptr, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, kStateVersion, [this](CRecordTransfer& r) {
+        TransferLooks(r, m_pHoleGeometry, m_arrBallPalette, nullptr, false);
+    });
 }
 
 bool CGGameRottaBallsLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

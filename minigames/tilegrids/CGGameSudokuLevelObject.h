@@ -69,8 +69,7 @@ public:
     CGGameSudokuLevelObject();
     ~CGGameSudokuLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     const char16_t* GetEditorKind(const char16_t* name) override;
     // Object values replace the element below the count, or append; other
     // values are ignored (answering true).
@@ -79,7 +78,6 @@ public:
     // names reset, then "check_correct" checks (a text-less event runs all
     // three); command 13 skips; both kinds marked processed.
     void ExecuteEvent(CGEvent* event) override;
-    void CleanUp() override;
     // Keeps the sound context and fetches the click sound again.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE

@@ -54,13 +54,11 @@ public:
     CGGameTripleRectRotateLevelObject();
     ~CGGameTripleRectRotateLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     const char16_t* GetEditorKind(const char16_t* name) override;
     // Replaces the tile type below the count, appends at any other index;
     // a value that is not a geometry changes nothing.
     bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-    void CleanUp() override;
     // Keeps the sound context and reloads the turn sound.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_MOUSE

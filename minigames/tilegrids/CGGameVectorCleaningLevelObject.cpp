@@ -354,11 +354,8 @@ bool CGGameVectorCleaningLevelObject::SaveState(CGFile* state, CGFile* second) {
     CGArray<uint8_t> alphas = VertexAlphas(m_pGeom.Peek());
     t.Float(m_fCurValue);
     t.ValueList(alphas);
-    if (!IsOpen(second)) return t.Ok();
-    CRecordTransfer r = CRecordTransfer::Writer(*second, kRecordVersion);
-    r.Version();
-    TransferLooks(r, m_pEffectPS, m_pGeom, nullptr, false);
-    return t.Ok() && r.Ok();
+    return EndWithSecondStream(t, second, kRecordVersion,
+                               [this](CRecordTransfer& r) { TransferLooks(r, m_pEffectPS, m_pGeom, nullptr, false); });
 }
 
 bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer,

@@ -50,10 +50,8 @@ public:
     CGGameVectorCleaningLevelObject();
     ~CGGameVectorCleaningLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    // 0x300 for the picture, 1 for the particle system.
-    int32_t GetPropertyClassID(const char16_t* name) override;
-    void CleanUp() override;
+    // GetPropertyClassID: 0x300 for the picture, 1 for the particle system.
+    KV3_LEVEL_OBJECT_KIND
     // Keeps both contexts.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     void Reset() override {}

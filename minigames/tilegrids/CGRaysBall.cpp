@@ -117,18 +117,6 @@ bool CGRaysBallType::TransferFields(CRecordTransfer& t) {
     return t.Float(m_fMirrorH);
 }
 
-bool CGRaysBallType::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
-    return GameFields_Geometries(t, m_pGeom, renderer, createNow);
-}
-
-bool CGRaysBallType::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow) {
-    return TransferFields(t) && TransferLooks(t, renderer, createNow);
-}
-
-void CGRaysBallType::ForEachLook(GeometryPass pass, CGERenderer* renderer, int32_t type) {
-    GeometryPass_Each(m_pGeom, pass, renderer, type);
-}
-
 // ---- Balls ----
 
 const CPropertyRowTable& CGRaysBall::GetPropertyRows() {

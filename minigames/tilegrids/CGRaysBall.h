@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/GeometryPassSlots.h"
+#include "minigames/tilegrids/TileGridLookSets.h"
 
 namespace KV3 {
 
@@ -53,13 +54,11 @@ public:
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
-    // The whole record, both directions; a reader makes the looks for the
-    // renderer. A look that is not a simple geometry fails the transfer.
-    bool Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
     // The saved state's parts: the fields, and the looks after a version word.
     bool TransferFields(CRecordTransfer& t);
-    bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, bool createNow);
-    void ForEachLook(GeometryPass pass, CGERenderer* renderer, int32_t type);
+    // The whole record, both directions; a reader makes the looks for the
+    // renderer. A look that is not a simple geometry fails the transfer.
+    KV3_TILE_GRID_LOOK_SET(m_pGeom)
     CGExpSimpleGeometryR* Look(ELook look) const { return m_pGeom[look].Peek(); }
 
     int32_t m_nType = 0;
