@@ -61,10 +61,8 @@ public:
     void Reset() override;
     // The token to the finish cell, completion, solved set.
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    // Runs on every call, whatever the base answers.
-    bool Update(int32_t frameId, float seconds) override;
-    KV3_LEVEL_OBJECT_RESOURCES
+    // Update runs on every call, whatever the base answers.
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
     KV3_LEVEL_OBJECT_SHAPE

@@ -67,12 +67,10 @@ public:
     CGGameMouseHoleLevelObject();
     ~CGGameMouseHoleLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // Direction texts move the cheese; "skip_btn" and command id 13 skip;
     // "reset" resets.
     void ExecuteEvent(CGEvent* event) override;
-    void CleanUp() override;
     // A copy of the designer's setup: sizes, cells, start cells, norm and
     // speeds, sounds, the shared cheese geometry, copies of the animations
     // and of the lose events; play state and flags start afresh.

@@ -92,10 +92,9 @@ public:
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
     float GetZ() override { return m_vPos.z; }
-    // Inside the world rect of GetRect; z receives the position's.
-    bool HitTest(float x, float y, float* z) override;
-    // The blocks' bounding box grown by half the dialog's size each way.
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: inside the world rect of GetRect; z receives the position's.
+    // GetRect: the blocks' bounding box grown by half the dialog's size each way.
+    KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_RECORDS
 
     // The cell under a scene point, or -1 (a point on a block's centre line

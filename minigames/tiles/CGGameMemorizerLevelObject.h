@@ -111,10 +111,9 @@ public:
     void Skip() override;
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    // Over the face of any tile, whatever its state; z gets the position's z.
-    bool HitTest(float x, float y, float* z) override;
-    // The union of the faces' bounds moved by the position.
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: over the face of any tile, whatever its state; z gets the
+    // position's z. GetRect: the union of the faces' bounds moved by the position.
+    KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_RECORDS
 
     // Every tile closed and given the shared backs it lacks, the selection

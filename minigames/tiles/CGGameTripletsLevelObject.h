@@ -53,11 +53,10 @@ public:
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
-    // Inside a place moved by the position, edges included; z receives the
-    // place's z plus the position's.
-    bool HitTest(float x, float y, float* z) override;
-    // The bounding box of the places (z of place 0), moved.
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: inside a place moved by the position, edges included; z
+    // receives the place's z plus the position's. GetRect: the bounding box
+    // of the places (z of place 0), moved.
+    KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_RECORDS
 
     // The move of a token: into an empty place at most two away.

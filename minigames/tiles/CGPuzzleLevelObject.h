@@ -94,8 +94,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool OnMouseRBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return m_nOpenCount != 0; }
     // Keeps the sound context only: geometries are built for the renderer
