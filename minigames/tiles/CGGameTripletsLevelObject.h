@@ -32,11 +32,6 @@ public:
     static constexpr uint32_t kAvailableFlags = 0x400000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x40000006;
 
-    struct SPlace {
-        int32_t token = kEmpty;
-        float slide = 0.0f;
-    };
-
     CGGameTripletsLevelObject();
     ~CGGameTripletsLevelObject() override;
 
@@ -63,7 +58,6 @@ public:
     virtual void ClickPlace(int32_t place);
     // The first place under a point of the parent's space, -1 for none.
     int32_t PlaceAt(float x, float y) const;
-    bool IsSolved() const;
     bool LoadTexture();
 
     CGRect m_rcTile[kPlaces] = {};
