@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/PropertyRows.h"
@@ -109,6 +111,14 @@ private:
     void KeepCellsOnGrid();
     // Whether the stored sizes, cells and cell positions can be played.
     bool Consistent() const;
+    // The cells the record stores, as (row, column) field pointers: token,
+    // start and finish.
+    template <class Game>
+    static auto StoredCells(Game& game) {
+        return std::array{std::pair{&game.m_nTokenRow, &game.m_nTokenCol},
+                          std::pair{&game.m_nStartRow, &game.m_nStartCol},
+                          std::pair{&game.m_nFinishRow, &game.m_nFinishCol}};
+    }
     bool Transfer(CRecordTransfer& t);
 
     int32_t m_nRows = 3;

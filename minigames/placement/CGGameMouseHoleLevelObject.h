@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/PropertyRows.h"
@@ -156,6 +158,16 @@ private:
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     bool Consistent() const;
+    // The cells the record stores, as (row, column) field pointers: the
+    // cheese's start and place, the mouse's home and place, and the finish.
+    template <class Game>
+    static auto StoredCells(Game& game) {
+        return std::array{std::pair{&game.m_nStartCheeseRow, &game.m_nStartCheeseCol},
+                          std::pair{&game.m_nCheeseRow, &game.m_nCheeseCol},
+                          std::pair{&game.m_nStartMouseRow, &game.m_nStartMouseCol},
+                          std::pair{&game.m_nMouseRow, &game.m_nMouseCol},
+                          std::pair{&game.m_nFinishRow, &game.m_nFinishCol}};
+    }
     bool TransferScalars(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t);
     bool TransferLoseEvents(CRecordTransfer& t);
