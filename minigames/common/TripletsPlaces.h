@@ -1,6 +1,6 @@
 #pragma once
-// What the two token-exchange games share: seven places, two kinds of token, a token's move, slide and
-// record fields, the goal test, the two texture layouts and the editor's choice between them.
+// What the two token-exchange games share: seven places, two kinds of token, a token's move, slide and record
+// fields, the goal test, the two texture layouts (drawing the tokens) and the editor's choice between them.
 #include <algorithm>
 #include <cstdint>
 
@@ -73,6 +73,20 @@ struct STripletsPlaces {
         const float column = (second ? 2.0f : 0.0f) + (hovered ? 1.0f : 0.0f);
         out = {column * u / 4.0f, 0.0f, (column + 1.0f) * u / 4.0f, v, 0.0f};
         return true;
+    }
+    // Every token in place order, drawn from `texture` by TokenUV into the
+    // rect `rectOf(place)`, the hovered place's token hovered; a layout
+    // TokenUV does not know draws nothing.
+    template <class Renderer, class Texture, class RectOf>
+    static void DrawTokens(Renderer& renderer, Texture* texture, uint32_t color, const Places& places,
+                           int32_t hovered, int32_t layout, const CGVector2& extent, RectOf rectOf) {
+        for (int32_t i = 0; i < kPlaces; ++i) {
+            const int32_t token = places[i].token;
+            if (token != kFirstKind && token != kSecondKind) continue;
+            CGRect uv;
+            if (!TokenUV(layout, token == kSecondKind, i == hovered, extent, uv)) return;
+            renderer.DrawTexturedRect(texture, rectOf(i), color, uv.left, uv.top, uv.right, uv.bottom);
+        }
     }
 };
 

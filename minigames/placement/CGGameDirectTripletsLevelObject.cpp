@@ -133,13 +133,9 @@ bool CGGameDirectTripletsLevelObject::Update(int32_t frameId, float seconds) {
 bool CGGameDirectTripletsLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, true);
-    const uint32_t color = QuadColor();
-    for (int32_t i = 0; i < kPlaces && m_pTexture; ++i) {
-        const int32_t token = m_arrPlaces[i].token;
-        if (token != kFirstKind && token != kSecondKind) continue;
-        CGRect uv;
-        if (!TokenUV(m_nTexType, token == kSecondKind, i == m_nHoverPlace, m_vUVScale, uv)) break;
-        renderer->DrawTexturedRect(m_pTexture.Peek(), PlaceRect(i), color, uv.left, uv.top, uv.right, uv.bottom);
+    if (m_pTexture) {
+        DrawTokens(*renderer, m_pTexture.Peek(), QuadColor(), m_arrPlaces, m_nHoverPlace, m_nTexType, m_vUVScale,
+                   [this](int32_t place) { return PlaceRect(place); });
     }
     PopOrigin(renderer);
     return true;

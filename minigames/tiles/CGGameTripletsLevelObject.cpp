@@ -84,15 +84,11 @@ bool CGGameTripletsLevelObject::Update(int32_t frameId, float seconds) {
 bool CGGameTripletsLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, true);
-    const uint32_t color = QuadColor();
     // Any layout but the strip draws from the two-by-two sheet.
     const int32_t layout = m_nTexType == kTexHorizontalLine ? kTexHorizontalLine : kTexSquare;
-    for (int32_t i = 0; i < kPlaces && m_pTexture; ++i) {
-        const int32_t token = m_arrPlaces[i].token;
-        if (token != kFirstKind && token != kSecondKind) continue;
-        CGRect uv;
-        TokenUV(layout, token == kSecondKind, i == m_nHoverPlace, m_vTexExtent, uv);
-        renderer->DrawTexturedRect(m_pTexture.Peek(), m_rcTile[i], color, uv.left, uv.top, uv.right, uv.bottom);
+    if (m_pTexture) {
+        DrawTokens(*renderer, m_pTexture.Peek(), QuadColor(), m_arrPlaces, m_nHoverPlace, layout, m_vTexExtent,
+                   [this](int32_t place) { return m_rcTile[place]; });
     }
     PopOrigin(renderer);
     return true;
