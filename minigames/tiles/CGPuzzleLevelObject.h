@@ -8,6 +8,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "render/CGERGeometryRuns.h"
 
 namespace KV3 {
@@ -104,10 +105,7 @@ public:
     // in play, depths spread over 0..1.
     void Reset() override;
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Every piece's starting offset and turns back to zero.
     void ZeroDefaultPositions();
