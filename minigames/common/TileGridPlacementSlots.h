@@ -1,4 +1,4 @@
-// The declaration slots the tile-grid and placement games share: a game
+// The declaration slots the tile-grid, placement and tile games share: a game
 // that makes its own vertex buffers, stands at its position's depth and keeps records.
 #pragma once
 

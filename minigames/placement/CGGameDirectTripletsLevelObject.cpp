@@ -22,25 +22,6 @@ constexpr SCommandTexts kCommands{kCommandTexts, 2, false, u"skip_btn"};
 
 constexpr int32_t kStart[DirectTripletsGame::kPlaces] = {1, 1, 1, 0, 2, 2, 2};
 
-// The UV rect (left, top, right, bottom) of a token by layout, kind and
-// hover; false for a layout that draws nothing.
-bool TokenUV(int32_t texType, bool second, bool hovered, const CGVector2& uv, CGRect& out) {
-    const float u = uv.x;
-    const float v = uv.y;
-    if (texType == DirectTripletsGame::kTexSquare) {
-        const float left = hovered ? u / 2.0f : 0.0f;
-        const float top = second ? v / 2.0f : 0.0f;
-        out = {left, top, left + u / 2.0f, top + v / 2.0f, 0.0f};
-        return true;
-    }
-    if (texType == DirectTripletsGame::kTexHorizontalLine) {
-        const float column = (second ? 2.0f : 0.0f) + (hovered ? 1.0f : 0.0f);
-        out = {column * u / 4.0f, 0.0f, (column + 1.0f) * u / 4.0f, v, 0.0f};
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 CGGameDirectTripletsLevelObject::CGGameDirectTripletsLevelObject()
@@ -76,21 +57,13 @@ void CGGameDirectTripletsLevelObject::ExecuteEvent(CGEvent* event) {
 }
 
 void CGGameDirectTripletsLevelObject::Reset() {
-    for (int32_t i = 0; i < kPlaces; ++i) m_arrPlaces[i].state = kStart[i];
+    for (int32_t i = 0; i < kPlaces; ++i) m_arrPlaces[i].token = kStart[i];
 }
 
 void CGGameDirectTripletsLevelObject::Skip() {
-    for (int32_t i = 0; i < kPlaces; ++i) m_arrPlaces[i].state = i < 3 ? kSecondKind : kFirstKind;
+    for (int32_t i = 0; i < kPlaces; ++i) m_arrPlaces[i].token = i < 3 ? kSecondKind : kFirstKind;
     Complete();
-    m_arrPlaces[3].state = kEmpty;
-}
-
-bool CGGameDirectTripletsLevelObject::IsSolved() const {
-    for (int32_t i = 0; i < kPlaces; ++i) {
-        if (i < 3 && m_arrPlaces[i].state != kSecondKind) return false;
-        if (i > 3 && m_arrPlaces[i].state != kFirstKind) return false;
-    }
-    return true;
+    m_arrPlaces[3].token = kEmpty;
 }
 
 void CGGameDirectTripletsLevelObject::TryMove(int32_t place) {
@@ -99,18 +72,15 @@ void CGGameDirectTripletsLevelObject::TryMove(int32_t place) {
     bool moved = false;
     for (int32_t d = 1; d <= 2 && !moved; ++d) {
         int32_t target = -1;
-        if (from.state == kFirstKind && place + d < kPlaces) target = place + d;
-        if (from.state == kSecondKind && place - d >= 0) target = place - d;
-        if (target < 0 || m_arrPlaces[target].state != kEmpty) continue;
-        m_arrPlaces[target].offset = 0.0f;
-        m_arrPlaces[target].state = from.state;
-        from.offset = 0.0f;
-        from.state = kEmpty;
+        if (from.token == kFirstKind && place + d < kPlaces) target = place + d;
+        if (from.token == kSecondKind && place - d >= 0) target = place - d;
+        if (target < 0 || m_arrPlaces[target].token != kEmpty) continue;
+        MoveToken(from, m_arrPlaces[target]);
         PlaySound(m_pEffectSound.Peek());
         moved = true;
     }
     if (!moved) PlaySound(m_pWrongSound.Peek());
-    if (IsSolved()) Complete();
+    if (Exchanged(m_arrPlaces)) Complete();
 }
 
 CGRect CGGameDirectTripletsLevelObject::PlaceRect(int32_t place) const {
@@ -156,20 +126,16 @@ bool CGGameDirectTripletsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t
 bool CGGameDirectTripletsLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     const float step = m_fSpeed * seconds;
-    for (SPlace& p : m_arrPlaces) p.offset = Settle(p.offset, step);
+    SettleAll(m_arrPlaces, step);
     return false;
 }
 
 bool CGGameDirectTripletsLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, true);
-    const uint32_t color = QuadColor();
-    for (int32_t i = 0; i < kPlaces && m_pTexture; ++i) {
-        const int32_t state = m_arrPlaces[i].state;
-        if (state != kFirstKind && state != kSecondKind) continue;
-        CGRect uv;
-        if (!TokenUV(m_nTexType, state == kSecondKind, i == m_nHoverPlace, m_vUVScale, uv)) break;
-        renderer->DrawTexturedRect(m_pTexture.Peek(), PlaceRect(i), color, uv.left, uv.top, uv.right, uv.bottom);
+    if (m_pTexture) {
+        DrawTokens(*renderer, m_pTexture.Peek(), QuadColor(), m_arrPlaces, m_nHoverPlace, m_nTexType, m_vUVScale,
+                   [this](int32_t place) { return PlaceRect(place); });
     }
     PopOrigin(renderer);
     return true;
@@ -207,10 +173,7 @@ bool CGGameDirectTripletsLevelObject::Transfer(CRecordTransfer& t, CGERenderer* 
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTexture();
     }
-    for (SPlace& p : m_arrPlaces) {
-        t.Int32(p.state);
-        t.Float(p.offset);
-    }
+    TransferPlaces(t, m_arrPlaces);
     if (!t.From(2)) {
         if (t.IsReading()) {
             m_strSndFilename.Clear();

@@ -38,11 +38,6 @@ public:
     static constexpr uint32_t kAvailableFlags = 0x400000C7;
     static constexpr uint32_t kCleanFlags = 0x40000006;
 
-    struct SPlace {
-        int32_t state = kEmpty;
-        float offset = 0.0f;
-    };
-
     CGGameDirectTripletsLevelObject();
     ~CGGameDirectTripletsLevelObject() override;
 
@@ -73,7 +68,6 @@ public:
     int32_t PlaceAt(float x, float y) const;
     // The rect of a place relative to the position.
     CGRect PlaceRect(int32_t place) const;
-    bool IsSolved() const;
     bool LoadTexture();
     void ReloadSounds();
 

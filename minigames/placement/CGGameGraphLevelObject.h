@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/CGRefArray.h"
+#include "foundation/EditArraySlots.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "render/CGERRectBatch.h"
@@ -57,15 +58,9 @@ public:
         const char16_t* GetDisplaySuffix() override;
 
         // The list "m_arrNeighbours" of ints (at most 65,536).
-        int32_t GetArrayElementType(const char16_t* name) override;
-        int32_t GetArraySize(const char16_t* name) override;
-        bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
+        KV3_EDIT_ARRAY_SLOTS
         bool SetArrayElement(const char16_t* name, int32_t index, const CEditParamValue& value) override;
-        int32_t AddNewArrayElement(const char16_t* name) override;
         bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-        bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-        bool ClearArray(const char16_t* name) override;
-        bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
         int32_t m_nTile = 0;
         int32_t m_nTrueID = 0;
@@ -96,22 +91,15 @@ public:
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
-    bool HitTest(float x, float y, float* z) override;
-    // The nodes' bounding box through the object matrix; in world
+    // GetRect: the nodes' bounding box through the object matrix; in world
     // coordinates moved by the parent's world position too.
-    bool GetRect(CGRect& out, bool world) override;
+    KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_RECORDS
 
     // The node array's editor operations: adding and inserting lay the
     // nodes out again; adding answers 1.
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
+    KV3_EDIT_ARRAY_SLOTS
     bool InsertNewArrayElement(const char16_t* name, int32_t index) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
     // Node rects on the circle.
     void Layout();

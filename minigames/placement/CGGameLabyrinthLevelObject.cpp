@@ -50,12 +50,7 @@ void CGGameLabyrinthLevelObject::Rebuild() {
     KeepCellsOnGrid();
 }
 
-void CGGameLabyrinthLevelObject::KeepCellsOnGrid() {
-    const SMazeGrid grid = Grid();
-    grid.Clamp(m_nTokenRow, m_nTokenCol);
-    grid.Clamp(m_nStartRow, m_nStartCol);
-    grid.Clamp(m_nFinishRow, m_nFinishCol);
-}
+void CGGameLabyrinthLevelObject::KeepCellsOnGrid() { Grid().ClampAll(StoredCells(*this)); }
 
 bool CGGameLabyrinthLevelObject::SetSide(int32_t& side, int32_t value) {
     if (value > kMaxGridSide) return false;
@@ -68,11 +63,7 @@ bool CGGameLabyrinthLevelObject::SetRows(int32_t rows) { return SetSide(m_nRows,
 bool CGGameLabyrinthLevelObject::SetCols(int32_t cols) { return SetSide(m_nCols, cols); }
 
 bool CGGameLabyrinthLevelObject::Consistent() const {
-    const SMazeGrid grid = Grid();
-    if (!grid.Fits(m_arrCells.size())) return false;
-    if (m_arrCells.empty()) return true;
-    return grid.Holds(m_nTokenRow, m_nTokenCol) && grid.Holds(m_nStartRow, m_nStartCol) &&
-           grid.Holds(m_nFinishRow, m_nFinishCol);
+    return Grid().Playable(m_arrCells.size(), StoredCells(*this));
 }
 
 // ---- Play ----

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/PropertyRows.h"
@@ -61,10 +63,8 @@ public:
     void Reset() override;
     // The token to the finish cell, completion, solved set.
     void Skip() override;
-    bool Render(CGERenderer* renderer) override;
-    // Runs on every call, whatever the base answers.
-    bool Update(int32_t frameId, float seconds) override;
-    KV3_LEVEL_OBJECT_RESOURCES
+    // Update runs on every call, whatever the base answers.
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
     KV3_LEVEL_OBJECT_SHAPE
@@ -111,6 +111,14 @@ private:
     void KeepCellsOnGrid();
     // Whether the stored sizes, cells and cell positions can be played.
     bool Consistent() const;
+    // The cells the record stores, as (row, column) field pointers: token,
+    // start and finish.
+    template <class Game>
+    static auto StoredCells(Game& game) {
+        return std::array{std::pair{&game.m_nTokenRow, &game.m_nTokenCol},
+                          std::pair{&game.m_nStartRow, &game.m_nStartCol},
+                          std::pair{&game.m_nFinishRow, &game.m_nFinishCol}};
+    }
     bool Transfer(CRecordTransfer& t);
 
     int32_t m_nRows = 3;

@@ -86,14 +86,7 @@ void CGGameMouseHoleLevelObject::Rebuild() {
     KeepCellsOnGrid();
 }
 
-void CGGameMouseHoleLevelObject::KeepCellsOnGrid() {
-    const SMazeGrid grid = Grid();
-    grid.Clamp(m_nStartCheeseRow, m_nStartCheeseCol);
-    grid.Clamp(m_nCheeseRow, m_nCheeseCol);
-    grid.Clamp(m_nStartMouseRow, m_nStartMouseCol);
-    grid.Clamp(m_nMouseRow, m_nMouseCol);
-    grid.Clamp(m_nFinishRow, m_nFinishCol);
-}
+void CGGameMouseHoleLevelObject::KeepCellsOnGrid() { Grid().ClampAll(StoredCells(*this)); }
 
 bool CGGameMouseHoleLevelObject::SetSide(int32_t& side, int32_t value) {
     if (value > kMaxGridSide) return false;
@@ -111,12 +104,7 @@ int32_t CGGameMouseHoleLevelObject::CellIndex(int32_t row, int32_t column) const
 }
 
 bool CGGameMouseHoleLevelObject::Consistent() const {
-    const SMazeGrid grid = Grid();
-    if (!grid.Fits(m_arrCells.size())) return false;
-    if (m_arrCells.empty()) return true;
-    return grid.Holds(m_nStartCheeseRow, m_nStartCheeseCol) && grid.Holds(m_nCheeseRow, m_nCheeseCol) &&
-           grid.Holds(m_nStartMouseRow, m_nStartMouseCol) && grid.Holds(m_nMouseRow, m_nMouseCol) &&
-           grid.Holds(m_nFinishRow, m_nFinishCol);
+    return Grid().Playable(m_arrCells.size(), StoredCells(*this));
 }
 
 int32_t CGGameMouseHoleLevelObject::Wave(int32_t from, int32_t to, int32_t limit, std::vector<int32_t>* path) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/PropertyRows.h"
@@ -67,12 +69,10 @@ public:
     CGGameMouseHoleLevelObject();
     ~CGGameMouseHoleLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // Direction texts move the cheese; "skip_btn" and command id 13 skip;
     // "reset" resets.
     void ExecuteEvent(CGEvent* event) override;
-    void CleanUp() override;
     // A copy of the designer's setup: sizes, cells, start cells, norm and
     // speeds, sounds, the shared cheese geometry, copies of the animations
     // and of the lose events; play state and flags start afresh.
@@ -158,6 +158,16 @@ private:
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     bool Consistent() const;
+    // The cells the record stores, as (row, column) field pointers: the
+    // cheese's start and place, the mouse's home and place, and the finish.
+    template <class Game>
+    static auto StoredCells(Game& game) {
+        return std::array{std::pair{&game.m_nStartCheeseRow, &game.m_nStartCheeseCol},
+                          std::pair{&game.m_nCheeseRow, &game.m_nCheeseCol},
+                          std::pair{&game.m_nStartMouseRow, &game.m_nStartMouseCol},
+                          std::pair{&game.m_nMouseRow, &game.m_nMouseCol},
+                          std::pair{&game.m_nFinishRow, &game.m_nFinishCol}};
+    }
     bool TransferScalars(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t);
     bool TransferLoseEvents(CRecordTransfer& t);

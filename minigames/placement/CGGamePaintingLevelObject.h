@@ -116,17 +116,12 @@ public:
     CGGamePaintingLevelObject();
     ~CGGamePaintingLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_KIND
     // The own position alone: no parent position is added.
     CGVector3 GetWorldPosition() override { return m_vPos; }
-    void CleanUp() override;
     // Keeps both contexts; the sound is fetched after the record is read.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return m_nWrongElementsCount != 0; }
     void Reset() override;
     void Skip() override;

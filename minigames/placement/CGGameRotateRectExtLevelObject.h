@@ -56,10 +56,7 @@ public:
     void CleanUp() override;
     // Keeps the sound context only; loads nothing.
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return !m_blSolved; }
     void Reset() override { Scramble(); }
     void Skip() override;

@@ -44,16 +44,12 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nMisplaced != 0; }
     void Reset() override { Scramble(); }
     void Skip() override;
-    bool Update(int32_t frameId, float seconds) override;
-    bool Render(CGERenderer* renderer) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTextures(); }
-    KV3_LEVEL_OBJECT_RESOURCES
     float GetZ() override { return m_vPos.z; }
     float HitDepth() override { return m_vPos.z; }
     KV3_LEVEL_OBJECT_RECORDS

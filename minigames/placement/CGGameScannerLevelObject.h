@@ -5,6 +5,7 @@
 #include "foundation/CGRect.h"
 #include "foundation/CGVector2.h"
 #include "foundation/PropertyRows.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
 
 namespace KV3 {
@@ -61,38 +62,26 @@ public:
     CGGameScannerLevelObject();
     ~CGGameScannerLevelObject() override;
 
-    int32_t GetClassID() override { return kClassID; }
+    KV3_LEVEL_OBJECT_KIND
     void ExecuteEvent(CGEvent* event) override;
     bool CollectEventNames(CGStringArray& names) override;
     CGVector3 GetWorldPosition() override;
     CGMatrix* GetWorldMatrix(CGMatrix& out) override;
-    void CleanUp() override;
     bool HasHintTarget() override;
     CGVector3 GetHintPos() override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_MOUSE
     bool OnMouseMoveUnderGUI(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnDownUnderGUI(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     bool OnMouseLBtnUp(float, float, uint32_t) override { return false; }
     bool CapturesMouse() override { return true; }
     CGLevelObject* Duplicate() override;
     void Reset() override;
     void Pause() override;
     void Resume() override;
-    bool Render(CGERenderer* renderer) override;
-    bool Update(int32_t frameId, float seconds) override;
-    void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
-    void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override;
-    bool HitTest(float x, float y, float* z) override;
-    bool GetRect(CGRect& out, bool world) override;
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
-    int32_t GetPropertyClassID(const char16_t* name) override;
+    KV3_LEVEL_OBJECT_SHAPE
+    KV3_LEVEL_OBJECT_RECORDS
 
     // In state 1 only: every child found, then the completion check.
     void Skip();

@@ -3,6 +3,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/placement/CGameParticleEffects.h"
 
 namespace KV3 {
@@ -89,14 +90,10 @@ public:
     void Reset() override;
     // The dialog closes, the board shows the stored solution, completion.
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    // Inside the world rect of GetRect; z receives the position's.
-    bool HitTest(float x, float y, float* z) override;
-    // The blocks' bounding box grown by half the dialog's size each way.
-    bool GetRect(CGRect& out, bool world) override;
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
+    // HitTest: inside the world rect of GetRect; z receives the position's.
+    // GetRect: the blocks' bounding box grown by half the dialog's size each way.
+    KV3_LEVEL_OBJECT_SHAPE
 
     // The cell under a scene point, or -1 (a point on a block's centre line
     // matches no quarter of it).

@@ -94,10 +94,7 @@ public:
 
     KV3_LEVEL_OBJECT_KIND
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
-    bool OnMouseMove(float x, float y, uint32_t keys) override;
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
-    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     // True once solved: while pieces remain the scene goes on with a press.
     bool CapturesMouse() override { return m_nOpenCount == 0; }
     void Reset() override { Init(); }

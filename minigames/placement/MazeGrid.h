@@ -1,4 +1,6 @@
 #pragma once
+// What the two maze games (labyrinth, mouse hole) share: the grid's geometry, hit and editing pick, and their
+// stored cells kept on the grid and checked after a read.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,23 @@ struct SMazeGrid {
     // a grid without cells leaves it as it is. The games keep every stored
     // cell on the grid this way, as their records require.
     void Clamp(int32_t& row, int32_t& column) const;
+    // Every cell a game stores, given as (row, column) field pointers,
+    // brought onto the grid by Clamp.
+    template <class Cells>
+    void ClampAll(const Cells& cells) const {
+        for (const auto& [row, column] : cells) Clamp(*row, *column);
+    }
+    // Whether a stored grid of `count` cells can be played: it Fits, and a
+    // grid with cells Holds every stored (row, column) cell.
+    template <class Cells>
+    bool Playable(size_t count, const Cells& cells) const {
+        if (!Fits(count)) return false;
+        if (count == 0) return true;
+        for (const auto& [row, column] : cells) {
+            if (!Holds(*row, *column)) return false;
+        }
+        return true;
+    }
     // The editing pick: column and row of a scene point measured from the
     // grid's corner and truncated toward zero, then row x columns + column;
     // -1 unless that is an index below `cells` (a non-finite or huge

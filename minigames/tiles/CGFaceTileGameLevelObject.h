@@ -1,6 +1,6 @@
 #pragma once
-// What the pairs memory and similar-tiles games share as scene objects: the close, open and select sounds
-// with their rows, the sound-only resource context, the geometry renderer and the rect over the tiles' bounds.
+// What the pairs memory and similar-tiles games share as scene objects: the close, open and select sounds with
+// their rows, the sound-only context, the geometry renderer, the rect over the tiles' bounds and their slots.
 #include <array>
 
 #include "foundation/CEditParamValue.h"
@@ -9,6 +9,15 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+
+// The slots each face-tile game defines in its .cpp: the skip, Render and
+// Update, the three resource passes, the hit test and rect, and the records.
+#define KV3_FACE_TILE_GAME_SLOTS                                                                        \
+    void Skip() override;                                                                               \
+    KV3_LEVEL_OBJECT_DRAWING                                                                            \
+    void OnLoadResources() override;                                                                    \
+    KV3_LEVEL_OBJECT_SHAPE                                                                              \
+    KV3_LEVEL_OBJECT_RECORDS
 
 namespace KV3 {
 

@@ -31,9 +31,7 @@ void CGGame15LevelObject::CleanUp() {
 }
 
 int32_t CGGame15LevelObject::CellAt(float x, float y) const {
-    const int32_t cell = GridCell(BoardPoint(x, y), m_rcGame.right - m_rcGame.left, m_rcGame.bottom - m_rcGame.top,
-                                  m_nRows, m_nCols);
-    return cell < m_arrBoard.GetCount() ? cell : -1;
+    return BoardCellAt(x, y, m_nRows, m_nCols, m_arrBoard.GetCount());
 }
 
 bool CGGame15LevelObject::IsMovable(int32_t cell) const {

@@ -3,6 +3,7 @@
 
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 
 namespace KV3 {
 
@@ -43,11 +44,8 @@ public:
     bool OnMouseLBtnUp(float x, float y, uint32_t keys) override { return OnMouseLeave(x, y, keys); }
     bool CapturesMouse() override { return true; }
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
     KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RECORDS
 
     // Solved when the hour is the true hour and the minute lies within the
     // tolerance of the true minute (no wrap over the hour): the minute snaps,

@@ -3,6 +3,7 @@
 
 #include "foundation/CGArray.h"
 #include "foundation/CGRefArray.h"
+#include "foundation/EditArraySlots.h"
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/tiles/CGGearWheel.h"
@@ -57,13 +58,7 @@ public:
     ~CGGameGearWheelLevelObject() override;
 
     int32_t GetClassID() override { return kClassID; }
-    int32_t GetArrayElementType(const char16_t* name) override;
-    int32_t GetArraySize(const char16_t* name) override;
-    bool GetArrayElement(const char16_t* name, int32_t index, CEditParamValue& value) override;
-    int32_t AddNewArrayElement(const char16_t* name) override;
-    bool RemoveArrayElement(const char16_t* name, int32_t index) override;
-    bool ClearArray(const char16_t* name) override;
-    bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
+    KV3_EDIT_ARRAY_SLOTS
     void OnPropertiesChanged() override { RecalcPositions(); }
     void CleanUp() override;
     KV3_LEVEL_OBJECT_DRAG

@@ -108,14 +108,9 @@ public:
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nGameState != kSolved; }
     void Reset() override { Init(); }
-    void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    // Over the face of any tile, whatever its state; z gets the position's z.
-    bool HitTest(float x, float y, float* z) override;
-    // The union of the faces' bounds moved by the position.
-    bool GetRect(CGRect& out, bool world) override;
-    KV3_LEVEL_OBJECT_RECORDS
+    // HitTest: over the face of any tile, whatever its state; z gets the
+    // position's z. GetRect: the union of the faces' bounds moved by the position.
+    KV3_FACE_TILE_GAME_SLOTS
 
     // Every tile closed and given the shared backs it lacks, the selection
     // cleared and the pairs found again.

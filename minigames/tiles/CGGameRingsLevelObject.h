@@ -59,11 +59,7 @@ public:
     float GetZ() override { return m_rcGame.z + m_vPos.z; }
     // Inside the hit rect moved by the position, edges included.
     KV3_LEVEL_OBJECT_SHAPE
-    bool Save(CGFile* file) override;
-    bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override;
-    bool SaveState(CGFile* state, CGFile* second) override;
-    bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
-                   bool loadResources) override;
+    KV3_LEVEL_OBJECT_RECORDS
     // The game rect: the union of the rings' picture bounds.
     virtual void UpdateGameRect();
 

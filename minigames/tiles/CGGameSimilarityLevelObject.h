@@ -80,12 +80,8 @@ public:
     KV3_LEVEL_OBJECT_MOUSE
     bool CapturesMouse() override { return m_nOpenGroups != 0; }
     void Reset() override { Init(); }
-    void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    // Over the normal geometry of any tile, removed or not.
-    KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RECORDS
+    // HitTest and GetRect: over the normal geometry of any tile, removed or not.
+    KV3_FACE_TILE_GAME_SLOTS
 
     // Every tile back in play and the groups built again; the removal
     // effects are dropped and the completion is armed again.

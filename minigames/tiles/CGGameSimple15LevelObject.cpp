@@ -42,9 +42,7 @@ CGVector2 CGGameSimple15LevelObject::CellPos(int32_t cell) const {
 }
 
 int32_t CGGameSimple15LevelObject::CellAt(float x, float y) const {
-    const int32_t cell = GridCell(BoardPoint(x, y), m_rcGame.right - m_rcGame.left, m_rcGame.bottom - m_rcGame.top,
-                                  m_nRows, m_nCols);
-    return cell < m_arrBoard.GetCount() ? cell : -1;
+    return BoardCellAt(x, y, m_nRows, m_nCols, m_arrBoard.GetCount());
 }
 
 // j = i + rand() mod (n - i) for each i, counting the cells left misplaced.

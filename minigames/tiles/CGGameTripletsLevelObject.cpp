@@ -50,24 +50,12 @@ int32_t CGGameTripletsLevelObject::PlaceAt(float x, float y) const {
     return -1;
 }
 
-bool CGGameTripletsLevelObject::IsSolved() const {
-    for (int32_t i = 0; i < kPlaces; ++i) {
-        if (i < 3 && m_arrPlaces[i].token != kSecondKind) return false;
-        if (i > 3 && m_arrPlaces[i].token != kFirstKind) return false;
-    }
-    return true;
-}
-
 void CGGameTripletsLevelObject::ClickPlace(int32_t place) {
     if (place < 0 || place >= kPlaces) return;
     for (int32_t j = std::max(place - 2, 0); j <= std::min(place + 2, kPlaces - 1); ++j) {
-        if (m_arrPlaces[j].token != kEmpty) continue;
-        m_arrPlaces[j].token = m_arrPlaces[place].token;
-        m_arrPlaces[place].token = kEmpty;
-        m_arrPlaces[j].slide = 0.0f;
-        m_arrPlaces[place].slide = 0.0f;
+        if (m_arrPlaces[j].token == kEmpty) MoveToken(m_arrPlaces[place], m_arrPlaces[j]);
     }
-    if (IsSolved()) Complete();
+    if (Exchanged(m_arrPlaces)) Complete();
 }
 
 bool CGGameTripletsLevelObject::OnMouseLeave(float, float, uint32_t) {
@@ -89,33 +77,18 @@ bool CGGameTripletsLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
 bool CGGameTripletsLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     const float step = m_fSpeed * seconds;
-    for (SPlace& p : m_arrPlaces) p.slide = Settle(p.slide, step);
+    SettleAll(m_arrPlaces, step);
     return false;
 }
 
 bool CGGameTripletsLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     PushOrigin(renderer, m_vPos, true);
-    const uint32_t color = QuadColor();
-    const float u = m_vTexExtent.x;
-    const float v = m_vTexExtent.y;
-    for (int32_t i = 0; i < kPlaces && m_pTexture; ++i) {
-        const int32_t token = m_arrPlaces[i].token;
-        if (token != kFirstKind && token != kSecondKind) continue;
-        const bool hovered = i == m_nHoverPlace;
-        const bool second = token == kSecondKind;
-        const CGRect& rect = m_rcTile[i];
-        if (m_nTexType == kTexHorizontalLine) {
-            // Four columns: first kind normal, hovered, second kind normal, hovered.
-            const float column = (second ? 2.0f : 0.0f) + (hovered ? 1.0f : 0.0f);
-            renderer->DrawTexturedRect(m_pTexture.Peek(), rect, color, column * u / 4.0f, 0.0f,
-                                       (column + 1.0f) * u / 4.0f, v);
-            continue;
-        }
-        // Four quarters: the kind picks the row, hovering the column.
-        const float left = hovered ? u / 2.0f : 0.0f;
-        const float top = second ? v / 2.0f : 0.0f;
-        renderer->DrawTexturedRect(m_pTexture.Peek(), rect, color, left, top, left + u / 2.0f, top + v / 2.0f);
+    // Any layout but the strip draws from the two-by-two sheet.
+    const int32_t layout = m_nTexType == kTexHorizontalLine ? kTexHorizontalLine : kTexSquare;
+    if (m_pTexture) {
+        DrawTokens(*renderer, m_pTexture.Peek(), QuadColor(), m_arrPlaces, m_nHoverPlace, layout, m_vTexExtent,
+                   [this](int32_t place) { return m_rcTile[place]; });
     }
     PopOrigin(renderer);
     return true;
@@ -163,10 +136,7 @@ bool CGGameTripletsLevelObject::Transfer(CRecordTransfer& t, CGERenderer* render
         SetResourceContext(renderer, nullptr);
         if (loadResources) LoadTexture();
     }
-    for (SPlace& p : m_arrPlaces) {
-        t.Int32(p.token);
-        t.Float(p.slide);
-    }
+    TransferPlaces(t, m_arrPlaces);
     return t.Ok();
 }
 

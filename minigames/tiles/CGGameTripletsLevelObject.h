@@ -32,11 +32,6 @@ public:
     static constexpr uint32_t kAvailableFlags = 0x400000C7;
     static constexpr uint32_t kCleanAvailableFlags = 0x40000006;
 
-    struct SPlace {
-        int32_t token = kEmpty;
-        float slide = 0.0f;
-    };
-
     CGGameTripletsLevelObject();
     ~CGGameTripletsLevelObject() override;
 
@@ -53,18 +48,16 @@ public:
     KV3_LEVEL_OBJECT_DRAWING
     void OnLoadResources() override { LoadTexture(); }
     float GetZ() override { return m_vPos.z; }
-    // Inside a place moved by the position, edges included; z receives the
-    // place's z plus the position's.
-    bool HitTest(float x, float y, float* z) override;
-    // The bounding box of the places (z of place 0), moved.
-    bool GetRect(CGRect& out, bool world) override;
+    // HitTest: inside a place moved by the position, edges included; z
+    // receives the place's z plus the position's. GetRect: the bounding box
+    // of the places (z of place 0), moved.
+    KV3_LEVEL_OBJECT_SHAPE
     KV3_LEVEL_OBJECT_RECORDS
 
     // The move of a token: into an empty place at most two away.
     virtual void ClickPlace(int32_t place);
     // The first place under a point of the parent's space, -1 for none.
     int32_t PlaceAt(float x, float y) const;
-    bool IsSolved() const;
     bool LoadTexture();
 
     CGRect m_rcTile[kPlaces] = {};

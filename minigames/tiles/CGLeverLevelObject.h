@@ -7,6 +7,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/MechanismGameFields.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 
 namespace KV3 {
 
@@ -117,11 +118,8 @@ public:
     float GetAngle() override { return m_fAngleZ; }
     CGLevelObject* Duplicate() override;
     bool Render(CGERenderer* renderer) override;
-    KV3_LEVEL_OBJECT_RESOURCES
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
+    KV3_LEVEL_OBJECT_BUFFERED
     KV3_LEVEL_OBJECT_SHAPE
-    KV3_LEVEL_OBJECT_RECORDS
 
     // Sends the events through the frame; false without frame or router.
     bool RunEvents(const CGRefArray<CGEvent>& events);

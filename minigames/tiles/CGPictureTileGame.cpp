@@ -33,6 +33,12 @@ void CGPictureTileGame::ReleasePictures() {
     m_pOverTex.Release();
 }
 
+int32_t CGPictureTileGame::BoardCellAt(float x, float y, uint32_t rows, uint32_t columns, int32_t cells) const {
+    const int32_t cell =
+        GridCell(BoardPoint(x, y), m_rcGame.right - m_rcGame.left, m_rcGame.bottom - m_rcGame.top, rows, columns);
+    return cell < cells ? cell : -1;
+}
+
 CGRect CGPictureTileGame::TileUV(const CGVector2& at, const CGVector2& size) const {
     return {at.x / m_vTexSize.x, at.y / m_vTexSize.y, (at.x + size.x) / m_vTexSize.x, (at.y + size.y) / m_vTexSize.y,
             0.0f};

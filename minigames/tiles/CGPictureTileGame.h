@@ -1,6 +1,6 @@
 #pragma once
-// What the picture-tile games (15, simple 15, catalogue) share as scene objects: the state and over
-// pictures with their size, the hovered cell, the plain tiles' batch, and loading, freeing and drawing tiles.
+// What the picture-tile games (15, simple 15, catalogue) share as scene objects: the state and over pictures
+// with their size, the hovered and board cells, the plain tiles' batch, and loading, freeing and drawing tiles.
 #include <cstdint>
 
 #include "foundation/CGRect.h"
@@ -42,6 +42,9 @@ protected:
     bool LoadPictures(const CGString& stateFile, const CGString& overFile);
     // Lets the pictures go; a game with a picture of its own adds it.
     virtual void ReleasePictures();
+    // The cell of a rows x columns board over the game rect under a point of
+    // the parent's space; -1 off the board and for a cell at or past `cells`.
+    int32_t BoardCellAt(float x, float y, uint32_t rows, uint32_t columns, int32_t cells) const;
     // The texture corners of a tile `size` texels large whose top-left
     // texel is `at`, over the texture size.
     CGRect TileUV(const CGVector2& at, const CGVector2& size) const;

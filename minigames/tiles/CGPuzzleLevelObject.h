@@ -8,6 +8,7 @@
 #include "foundation/PropertyRows.h"
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/TElementArray.h"
+#include "minigames/common/TileGridPlacementSlots.h"
 #include "render/CGERGeometryRuns.h"
 
 namespace KV3 {
@@ -94,8 +95,7 @@ public:
 
     int32_t GetClassID() override { return kClassID; }
     void CleanUp() override;
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    KV3_LEVEL_OBJECT_DRAG
     bool OnMouseRBtnDown(float x, float y, uint32_t keys) override;
     bool CapturesMouse() override { return m_nOpenCount != 0; }
     // Keeps the sound context only: geometries are built for the renderer
@@ -105,10 +105,7 @@ public:
     // in play, depths spread over 0..1.
     void Reset() override;
     void Skip() override;
-    KV3_LEVEL_OBJECT_DRAWING
-    void OnLoadResources() override;
-    float GetZ() override { return m_vPos.z; }
-    KV3_LEVEL_OBJECT_RECORDS
+    KV3_LEVEL_OBJECT_BUFFERED_DRAWING
 
     // Every piece's starting offset and turns back to zero.
     void ZeroDefaultPositions();

@@ -94,7 +94,7 @@ MiniGameDriver PlayedDirect() {
     game.Set(u"m_strWrongActionSndFilename", kv3test::FileValue(u"no.ogg"));
     game.Set(u"m_nTexType", kv3test::IntValue(2));
     game.As<CGGameDirectTripletsLevelObject>()->TryMove(2);
-    game.As<CGGameDirectTripletsLevelObject>()->m_arrPlaces[6].offset = 4.5f;
+    game.As<CGGameDirectTripletsLevelObject>()->m_arrPlaces[6].slide = 4.5f;
     return game;
 }
 
@@ -284,7 +284,7 @@ TEST(BoardGameRecords, DirectTripletsRecordsOfVersionOneHaveNoSounds) {
         auto* direct = game.As<CGGameDirectTripletsLevelObject>();
         EXPECT_EQ(eventtest::Narrow(direct->m_strSndFilename.GetText()), version >= 2 ? "move.ogg" : "");
         EXPECT_EQ(direct->m_nTexType, 2);
-        EXPECT_EQ(direct->m_arrPlaces[6].offset, 6.0f);
+        EXPECT_EQ(direct->m_arrPlaces[6].slide, 6.0f);
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
         if (version == 2) {

@@ -64,7 +64,7 @@ TEST(DirectTripletsGame, ClicksBesideThePlacesAndBlockedTokensChangeNothing) {
     game.As<Direct>()->m_arrPlaces[3] = {2, 0.0f};
     const CGVector2 five = PlacePoint(game, 5);
     game.Click(five.x, five.y);
-    EXPECT_EQ(game.As<Direct>()->m_arrPlaces[5].state, 1);
+    EXPECT_EQ(game.As<Direct>()->m_arrPlaces[5].token, 1);
     // Hovering follows the places.
     const CGVector2 two = PlacePoint(game, 2);
     EXPECT_TRUE(game.MoveTo(two.x, two.y));
@@ -76,15 +76,15 @@ TEST(DirectTripletsGame, ClicksBesideThePlacesAndBlockedTokensChangeNothing) {
 TEST(DirectTripletsGame, OffsetsReturnToZeroAtTheTileSpeed) {
     MiniGameDriver game = Row();
     auto* direct = game.As<Direct>();
-    direct->m_arrPlaces[0].offset = 30.0f;
-    direct->m_arrPlaces[1].offset = -30.0f;
-    direct->m_arrPlaces[2].offset = 10.0f;
+    direct->m_arrPlaces[0].slide = 30.0f;
+    direct->m_arrPlaces[1].slide = -30.0f;
+    direct->m_arrPlaces[2].slide = 10.0f;
     game.Step(0.5f);
-    EXPECT_FLOAT_EQ(direct->m_arrPlaces[0].offset, 5.0f);
-    EXPECT_FLOAT_EQ(direct->m_arrPlaces[1].offset, -5.0f);
-    EXPECT_EQ(direct->m_arrPlaces[2].offset, 0.0f);
+    EXPECT_FLOAT_EQ(direct->m_arrPlaces[0].slide, 5.0f);
+    EXPECT_FLOAT_EQ(direct->m_arrPlaces[1].slide, -5.0f);
+    EXPECT_EQ(direct->m_arrPlaces[2].slide, 0.0f);
     game.Step(0.5f);
-    EXPECT_EQ(direct->m_arrPlaces[0].offset, 0.0f);
+    EXPECT_EQ(direct->m_arrPlaces[0].slide, 0.0f);
 }
 
 TEST(DirectTripletsGame, SkipJumpsToTheGoalAndResetBringsBackTheStart) {

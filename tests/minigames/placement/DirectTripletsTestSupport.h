@@ -80,7 +80,7 @@ inline CGVector2 PlacePoint(MiniGameDriver& game, int32_t place) {
 
 inline Layout LayoutOf(MiniGameDriver& game) {
     Layout layout;
-    for (int32_t i = 0; i < 7; ++i) layout[i] = game.As<Direct>()->m_arrPlaces[i].state;
+    for (int32_t i = 0; i < 7; ++i) layout[i] = game.As<Direct>()->m_arrPlaces[i].token;
     return layout;
 }
 
