@@ -104,8 +104,10 @@ bool CGUIInventory3::Render(CGERenderer* renderer) {
     CGMatrix local;
     GetLocalTransform(local);
     renderer->MultiplyWorldMatrix(local);
+    // Nothing shows below the bar: its area in world units bounds the cells
+    // and the items, which stand in screen units.
     CGRect clip;
-    CGRect::TransformBoundsKeepZ(clip, m_rcArea, local);
+    CGRect::TransformBoundsKeepZ(clip, m_rcArea, renderer->GetWorldMatrix());
     renderer->SetClipPlaneFromRect(&clip);
     const float columnPitch = static_cast<float>(m_nItemW + m_nItemMargin);
     const float rowPitch = static_cast<float>(m_nItemH + m_nItemMargin);

@@ -323,7 +323,8 @@ public:
     // Whether drawing writes the depth buffer (the depth test stays as it is).
     bool SetZWriteEnable(bool on);
     // Keeps what lies on the rect's side of its bottom edge; null switches
-    // clipping off.
+    // clipping off. The rect is in world units (after the world matrix), so
+    // the edge stays put under every world matrix drawn with later.
     bool SetClipPlaneFromRect(const CGRect* rect);
 
     // ---- Vertex buffers and drawing ----
@@ -421,6 +422,9 @@ private:
 
     // Transforms.
     void UpdateWVP();
+    // Hands the device the clip plane moved into the current world matrix's
+    // local units.
+    bool ApplyClipPlane();
 
     // Textures.
     plat::gfx::Format ResolveTextureFormat(plat::gfx::Format format) const;
@@ -512,6 +516,10 @@ private:
     CGMatrix m_mtrxView;
     CGMatrix m_mtrxProj;
     CGMatrix m_mtrxWVP;
+    // The clip plane in world units while clipping is on; the device gets it
+    // in the units of the vertices drawn (it takes them under the product).
+    bool m_blClipPlane = false;
+    float m_fClipPlane[4] = {};
 };
 
 // Makes a renderer and initialises it; null (the renderer released) when

@@ -73,6 +73,7 @@ bool CGERenderer::ApplyTransforms() {
     ok = plat::gfx::Succeeded(m_pDevice->SetTransform(plat::gfx::TransformKind::View, identity)) && ok;
     ok = plat::gfx::Succeeded(m_pDevice->SetTransform(plat::gfx::TransformKind::Projection, ToDevice(m_mtrxWVP))) &&
          ok;
+    if (m_blClipPlane) ok = ApplyClipPlane() && ok;
     return ok;
 }
 
@@ -98,7 +99,8 @@ bool CGERenderer::SetZWriteEnable(bool on) {
 
 bool CGERenderer::SetClipPlaneFromRect(const CGRect* rect) {
     if (!m_pDevice) return false;
-    if (rect == nullptr) {
+    m_blClipPlane = rect != nullptr;
+    if (!m_blClipPlane) {
         return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ClipPlaneEnable, 0));
     }
     const float l = rect->left;
@@ -113,10 +115,23 @@ bool CGERenderer::SetClipPlaneFromRect(const CGRect* rect) {
     const float py = t + (b - t);
     const float nx = cx - px;
     const float ny = cy - py;
-    const float nz = 0.0f;
-    const float plane[4] = {nx, ny, nz, -(px * nx + py * ny + 0.0f * nz)};
-    m_pDevice->SetClipPlane(0, plane);
-    return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ClipPlaneEnable, 1));
+    m_fClipPlane[0] = nx;
+    m_fClipPlane[1] = ny;
+    m_fClipPlane[2] = 0.0f;
+    m_fClipPlane[3] = -(px * nx + py * ny);
+    const bool placed = ApplyClipPlane();
+    return plat::gfx::Succeeded(m_pDevice->SetRenderState(plat::gfx::RenderState::ClipPlaneEnable, 1)) && placed;
+}
+
+bool CGERenderer::ApplyClipPlane() {
+    // A vertex v lands at v x W in the world, so the world plane p holds it
+    // where v . (W p) = 0: the local plane is W times p as a column.
+    float local[4];
+    for (int row = 0; row < 4; ++row) {
+        local[row] = 0.0f;
+        for (int column = 0; column < 4; ++column) local[row] += m_mtrxWorld.m[row][column] * m_fClipPlane[column];
+    }
+    return plat::gfx::Succeeded(m_pDevice->SetClipPlane(0, local));
 }
 
 }  // namespace KV3

@@ -87,6 +87,51 @@ TEST_F(GameGuiGl, ABarOfThreeItemsAndATargetList) {
     window->AttachLevel(nullptr);
 }
 
+// The HUD sets its bar above its container's origin: the bar's cells and
+// items show over the bar's whole area wherever it stands, and only what
+// runs below its bottom edge is cut.
+TEST_F(GameGuiGl, ABarAboveItsParentsOriginShowsBothRowsAndCutsBelowItself) {
+    if (IsSkipped()) return;
+    SLevel scene;
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    CItem* items[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        items[i] = scene.Add(std::u16string(1, u'a' + i).c_str(), 2, i);
+        items[i]->m_dwColor = colours[i];
+    }
+    // The second item (first column, second row) is taller than its cell.
+    items[1]->m_fSize = 40.0f;
+
+    Held<CGUIWnd3> window(new CGUIWnd3());
+    window->m_vPos = {0.0f, 50.0f, 0.0f};
+    // Cells of 32 with gaps of 1 in 100 x 67 from (0, 10) on screen: rows
+    // span 11 to 43 and 44 to 76, columns 1 to 33 and 34 to 66.
+    auto* bar = guitest::Adopt(window.get(), new CGUIInventory3());
+    bar->m_vPos = {0.0f, -40.0f, 0.0f};
+    bar->m_rcArea = {0.0f, 0.0f, 100.0f, 67.0f, 0.0f};
+    bar->m_nInventoryCategory = 2;
+    bar->m_blDrawInvBack = true;
+    bar->m_dwInvBackColor = 0xFF808080u;
+    ASSERT_TRUE(gui->AddWindow(window.get()));
+    window->AttachLevel(scene.root.get());
+    bar->Rebuild();
+
+    ASSERT_NO_FATAL_FAILURE(DrawGui());
+    struct Probe {
+        uint32_t x, y, colour;
+    } probes[] = {
+        {17, 27, 0xFF0000u}, {50, 27, 0x0000FFu},  // the first row's items at their cell centres
+        {17, 50, 0x00FF00u}, {17, 75, 0x00FF00u},  // the second row's item down to the bar's bottom
+        {50, 60, 0x808080u},                       // the second row's cell back
+        {17, 78, 0x000000u},                       // the tall item below the bar is cut
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(kv3test::NearColour(Rgb(p.x, p.y), p.colour, 3))
+            << p.x << "," << p.y << ": " << std::hex << Rgb(p.x, p.y);
+    }
+    window->AttachLevel(nullptr);
+}
+
 // The colour of the background texture's cell in column i and row j of its
 // 4 x 4 grid of cells.
 uint32_t CellColour(uint32_t i, uint32_t j) { return 0xFF000000u | (0x40u * i + 0x20u) << 16 | (0x40u * j + 0x20u) << 8; }

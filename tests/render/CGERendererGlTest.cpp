@@ -109,6 +109,41 @@ TEST_F(RendererGlTest, TexturedLinesDrawTheirBandAndRepeatTheTextureAlongIt) {
     texture->Release();
 }
 
+TEST_F(RendererGlTest, TheClipPlaneKeepsItsWorldEdgeWhateverTheWorldMatrix) {
+    ASSERT_TRUE(Make(plat::gfx::Backend::Gl));
+    // The clip rect spans world rows 0..15; a white 32 x 24 rect is drawn
+    // from its local origin, the world moved down by `drawnAt` rows.
+    const CGRect clip{0, 0, 32, 16, 0};
+    struct Case {
+        float setAt, drawnAt;
+        uint32_t firstRow, endRow;
+    } cases[] = {
+        {0, 8, 8, 16},  // the rect moves down: its last rows are cut at world row 16
+        {8, 0, 0, 16},  // the world in force when the clip is set does not move it
+        {4, 4, 4, 16},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(renderer->ClearBackBuffer(1.0f));
+        ASSERT_TRUE(renderer->BeginScene());
+        CGMatrix world;
+        renderer->SetWorldMatrix(world.SetTranslation(0, c.setAt, 0));
+        ASSERT_TRUE(renderer->SetClipPlaneFromRect(&clip));
+        renderer->SetWorldMatrix(world.SetTranslation(0, c.drawnAt, 0));
+        ASSERT_TRUE(renderer->ApplyTransforms());
+        ASSERT_TRUE(renderer->DrawTexturedRect(nullptr, CGRect{0, 0, 32, 24, 0}, 0xFFFFFFFFu, 0, 0, 1, 1));
+        ASSERT_TRUE(renderer->SetClipPlaneFromRect(nullptr));
+        ASSERT_TRUE(renderer->EndScene());
+        const auto pixels = Pixels();
+        for (uint32_t y = 0; y < kSize; ++y) {
+            // Pixel rows sample at whole units: row 16 lies on the plane.
+            if (y == 16) continue;
+            const bool shown = y >= c.firstRow && y < c.endRow;
+            EXPECT_EQ(pixels[y * kSize + 16], shown ? 0xFFFFFFFFu : 0u)
+                << "row " << y << ", clip set at " << c.setAt << ", drawn at " << c.drawnAt;
+        }
+    }
+}
+
 TEST_F(RendererGlTest, NullBackendRecordsWhatTheGlBackendIsAskedToDraw) {
     ASSERT_TRUE(Make(plat::gfx::Backend::Null));
     Device().ClearRecord();

@@ -88,7 +88,9 @@ CGUIInteractiveMap3* AddMap(CGUIControl3& parent, const char16_t* id) {
 
 CGUIWnd3* SampleExtras_Guide() {
     CGUIWnd3* window = NewWindow(u"wnd_strategyguide", 1000, 640);
-    AddButton(*window, u"btn_close", 460, -300);
+    // Inside the panel's top right corner: the screen centres the window
+    // by all its controls, so one reaching past the panel moves it aside.
+    AddButton(*window, u"btn_close", 420, -290);
     CGUIContainer3* toc = AddBox(*window, u"container_toc");
     AddText(*toc, u"stext_toc", 0, -260);
     auto* list = Add(*toc, new CGUIStrList3(), u"strlist_content", 0, 0);

@@ -132,13 +132,13 @@ void AddToolTip(CGUIControl3* control) {
 
 void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUICmdSender3(), id); }
 
-CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y) {
+CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y, float width = 260.0f) {
     auto* list = Add(parent, new CGUITargetList3(), id, x, y);
     list->m_strFontName.Assign(u"Font_system");
     // Filtered like the HUD's other texts, so a display that scales the
     // scene keeps every glyph's strokes.
     list->m_dwFontTextParams = kGUITextDrawFiltered;
-    list->m_rcArea = {0.0f, 0.0f, 260.0f, 200.0f, 0.0f};
+    list->m_rcArea = {0.0f, 0.0f, width, 200.0f, 0.0f};
     return list;
 }
 
@@ -211,7 +211,9 @@ CGUIWnd3* SampleHud_Border() {
 
     CGUIContainer3* left = AddBox(*window, u"container_left", 80, 420);
     CGUIHidePanel3* targets = AddHidePanel(*left, u"hidepanel_targets", 0, -300, true);
-    AddTargetList(*targets, u"targetlist", -60, 0);
+    // Wrapped within the left strip, 20 from either edge, above the map
+    // and the buttons.
+    AddTargetList(*targets, u"targetlist", -60, -300, 120);
     CGUIContainer3* mapOpen = AddBox(*left, u"container_map_open", 0, -60);
     AddButton(*mapOpen, u"btn_map", u"btn_caption_map", 0, 0, 100, 36);
     CGUIContainer3* mapClosed = AddBox(*left, u"container_map_closed", 0, -60);
@@ -228,6 +230,10 @@ CGUIWnd3* SampleHud_Border() {
     CGUIContainer3* inventoryBox = AddBox(*inventoryPanel, u"container_inv");
     auto* bar = Add(*inventoryBox, new CGUIInventory3(), u"inventory_obj", -400, -40);
     bar->m_rcArea = {0.0f, 0.0f, 800.0f, 80.0f, 0.0f};
+    // One row of cells that hold the level's 64 x 64 item pictures whole.
+    bar->m_nItemW = 64;
+    bar->m_nItemH = 64;
+    bar->m_nItemMargin = 8;
     bar->m_blDrawInvBack = true;
     tabs->m_strActiveSheetName.Assign(u"hidepanel_inv");
     AddTargetList(*window, u"targetlist_hidden", -1000, -1000)->SetVisibleFlag(false);
@@ -284,6 +290,9 @@ CGUIWnd3* SampleHud_Loading(const char16_t* id) {
 
 CGUIWnd3* SampleHud_Evidence() {
     CGUIWnd3* window = NewWindow(u"wnd_evidence");
+    // The journal opens where its file puts it, not centred by the screen:
+    // at the middle of the 1024 x 768 GUI area.
+    window->m_vPos = {512.0f, 384.0f, 0.0f};
     AddPanel(*window, 900, 640, 0xF0302418u);
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl");
     CGUIContainer3* evidence = AddBox(*tabs, u"container_evidences");

@@ -100,7 +100,7 @@ void AddBalls(CGERenderer& renderer, CGLevelFrame& bonus) {
 void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* maze = new CGGameTwoMazedLevelObject();
     maze->SetName(kSampleBonusMaze);
-    maze->m_vPos = {kSampleLeft + 1150.0f, 450.0f, 2.0f};
+    maze->m_vPos = {kSampleLeft + 1120.0f, 450.0f, 2.0f};
     maze->m_rcGame = {-100.0f, -100.0f, 100.0f, 100.0f, 0.0f};
     maze->m_vTileSize = {20.0f, 20.0f};
     maze->m_fSpeed = 4.0f;
@@ -131,7 +131,7 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
 void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* keys = new CGGameRotateKeysLevelObject();
     keys->SetName(kSampleBonusKeys);
-    keys->m_vPos = {kSampleLeft + 250.0f, 200.0f, 2.0f};
+    keys->m_vPos = {kSampleLeft + 270.0f, 200.0f, 2.0f};
     keys->m_rcGame = {-100.0f, -60.0f, 100.0f, 120.0f, 0.0f};
     keys->m_nShuffleCount = 3;
     keys->m_strSndTakeKey.Assign(u"button_click.wav");

@@ -27,8 +27,8 @@ inline constexpr const char16_t* kSampleBonusKeys = u"bonus_keys";
 inline constexpr const char16_t* kSampleBonusKeysSolved = u"bonus_keys_solved";
 // The ball puzzle's position in the design (its game rectangle is centred
 // on it; the level places it kSampleLeft further) and ball radius.
-inline constexpr float kSampleBonusBallsX = 250.0f;
-inline constexpr float kSampleBonusBallsY = 560.0f;
+inline constexpr float kSampleBonusBallsX = 300.0f;
+inline constexpr float kSampleBonusBallsY = 550.0f;
 inline constexpr float kSampleBonusBallRadius = 20.0f;
 
 }  // namespace kv3tools

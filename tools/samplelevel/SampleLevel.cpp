@@ -136,7 +136,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
 void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
     auto* game = new CGGameSimple15LevelObject();
     game->SetName(kSampleDeskGame);
-    game->m_vPos = {kSampleLeft + 340, 150, 2};
+    game->m_vPos = {kSampleLeft + 340, kSampleDeskTop + kSampleDeskGameDrop, 2};
     game->m_rcGame = {0, 0, kDeskGameSize, kDeskGameSize, 0};
     game->m_strStateTexFilename.Assign(kSampleDeskGamePicture);
     game->m_strOverTexFilename.Assign(kSampleDeskGameOverPicture);
@@ -197,9 +197,12 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
 
 void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, 84, 10}, 800, 600, kShown);
-    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png", {kSampleLeft + 600, 300, 1}, 160, 120, kClickable);
-    AddArea(desk, u"desk_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
+    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, kSampleDeskTop, 10}, 800,
+                            600, kShown);
+    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png",
+                            {kSampleLeft + 600, kSampleDeskTop + 216, 1}, 160, 120, kClickable);
+    // The close area over the round button the desk's picture draws.
+    AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
     AddVariable(desk, u"letter_read", false);
     CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
                                  CGProduction::kEnable | CGProduction::kOneTime);
@@ -235,7 +238,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     level->SetLevelName(u"sample");
     CGLevelFrame* root = NewRootAndTemplates(*level);
     root->m_nFrameType = EGFrameType_Inventory;
-    SampleScenes_AddPicture(renderer, *root, u"key_inv", u"key_inv.png", {0, 0, 1}, 64, 64, EGLevObjFlags_Enable);
+    SampleScenes_AddItemPicture(renderer, *root, u"key_inv", u"key_inv.png", 64, 64, EGLevObjFlags_Enable);
     CGLevelFrame* templates = level->PeekTemplatesFrame();
     AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
     CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn);

@@ -36,6 +36,11 @@ KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
 inline constexpr const char16_t* kSampleDeskGame = u"desk_game";
 inline constexpr const char16_t* kSampleDeskGameSolved = u"desk_game_solved";
 inline constexpr const char16_t* kSampleDeskGameTarget = u"solve_desk_game";
+// The desk close-up's top edge in the design: its 600-row picture stands
+// centred in the 668 rows above the HUD's bottom strip. The game's board
+// stands kSampleDeskGameDrop rows lower.
+inline constexpr float kSampleDeskTop = 34.0f;
+inline constexpr float kSampleDeskGameDrop = 66.0f;
 // The game's pictures, relative to the data folder.
 inline constexpr const char16_t* kSampleDeskGamePicture = u"desk_game.png";
 inline constexpr const char16_t* kSampleDeskGameOverPicture = u"desk_game_over.png";

@@ -336,10 +336,11 @@ void StudyTable(SampleCanvas& c) {
             c.Line(x + 10, line, x + w - dice.Between(10, 40), line, 1.2f, 0xFF9A8A6Au);
         }
     }
-    // An open book and a box among the papers.
-    c.RoundRect(930, 610, 1030, 680, 4, 0xFF5A1E1Au);
-    c.Rect(936, 614, 978, 674, 0xFFF0E6CCu);
-    c.Rect(982, 614, 1024, 674, 0xFFF0E6CCu);
+    // An open book and a box among the papers, above the HUD's bottom strip
+    // (from row 668).
+    c.RoundRect(930, 596, 1030, 666, 4, 0xFF5A1E1Au);
+    c.Rect(936, 600, 978, 660, 0xFFF0E6CCu);
+    c.Rect(982, 600, 1024, 660, 0xFFF0E6CCu);
     c.RoundRect(200, 600, 300, 660, 4, SampleCanvas::Wood(kMahogany, 37.0f));
     c.Rect(200, 600, 300, 612, SampleShade(kMahogany, 1.3f));
     // Rolled scrolls and a feather duster of grey plumes beside the quill.
@@ -451,10 +452,11 @@ KV3::CGExpSimpleGeometryR* Geometry(KV3::CGERenderer& renderer, const char16_t* 
     return geometry;
 }
 
-// `faces` triangles in strips across a w x h picture of as many pixels. A
-// texture is the picture at the top left of a power-of-two block, so the
-// coordinates reach over the picture's part of it only.
-KV3::TVFG* PictureMesh(float w, float h, int32_t faces) {
+// `faces` triangles in strips across a w x h picture of as many pixels, its
+// top left corner at (left, top). A texture is the picture at the top left
+// of a power-of-two block, so the coordinates reach over the picture's part
+// of it only.
+KV3::TVFG* PictureMesh(float w, float h, int32_t faces, float left = 0.0f, float top = 0.0f) {
     using namespace KV3;
     auto* mesh = new TVFG();
     const int32_t quads = faces < 2 ? 1 : faces / 2;
@@ -468,21 +470,19 @@ KV3::TVFG* PictureMesh(float w, float h, int32_t faces) {
         const float x1 = x0 + step;
         const float u0 = x0 * uScale;
         const float u1 = x1 * uScale;
-        const CVertexCT1 a{x0, 0, 0, 0xFFFFFFFFu, u0, 0}, b{x1, 0, 0, 0xFFFFFFFFu, u1, 0};
-        const CVertexCT1 c{x1, h, 0, 0xFFFFFFFFu, u1, v}, d{x0, h, 0, 0xFFFFFFFFu, u0, v};
+        const float l = left + x0, r = left + x1, bottom = top + h;
+        const CVertexCT1 a{l, top, 0, 0xFFFFFFFFu, u0, 0}, b{r, top, 0, 0xFFFFFFFFu, u1, 0};
+        const CVertexCT1 c{r, bottom, 0, 0xFFFFFFFFu, u1, v}, d{l, bottom, 0, 0xFFFFFFFFu, u0, v};
         mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
         mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
     }
     return mesh;
 }
 
-}  // namespace
-
-void SampleScenes_AddPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& frame, const char16_t* name,
-                             const char16_t* texture, const KV3::CGVector3& position, float w, float h,
-                             uint32_t flags, int32_t faces) {
+// A picture object over the geometry (its count handed over) at `position`.
+void AddPictureObject(KV3::CGLevelFrame& frame, KV3::CGExpSimpleGeometryR* geometry, const char16_t* name,
+                      const KV3::CGVector3& position, uint32_t flags) {
     using namespace KV3;
-    CGExpSimpleGeometryR* geometry = SampleScenes_PictureGeometry(renderer, name, texture, w, h, faces);
     auto* object = new CGStaticLevelObject();
     object->SetGeometry(geometry);
     if (geometry) geometry->Release();
@@ -492,6 +492,20 @@ void SampleScenes_AddPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& fram
     object->m_nFlags = flags;
     frame.AddChild(object);
     object->Release();
+}
+
+}  // namespace
+
+void SampleScenes_AddPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& frame, const char16_t* name,
+                             const char16_t* texture, const KV3::CGVector3& position, float w, float h,
+                             uint32_t flags, int32_t faces) {
+    AddPictureObject(frame, SampleScenes_PictureGeometry(renderer, name, texture, w, h, faces), name, position, flags);
+}
+
+void SampleScenes_AddItemPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& frame, const char16_t* name,
+                                 const char16_t* texture, float w, float h, uint32_t flags) {
+    KV3::TVFG* mesh = PictureMesh(w, h, 2, -w * 0.5f, -h * 0.5f);
+    AddPictureObject(frame, Geometry(renderer, name, mesh, texture), name, {0.0f, 0.0f, 1.0f}, flags);
 }
 
 KV3::CGExpSimpleGeometryR* SampleScenes_PictureGeometry(KV3::CGERenderer& renderer, const char16_t* name,

@@ -33,6 +33,12 @@ void SampleScenes_AddPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& fram
                              const char16_t* texture, const KV3::CGVector3& position, float w, float h,
                              uint32_t flags, int32_t faces = 2);
 
+// Adds an inventory item's picture object to the frame: the w x h picture
+// centred on the object's position, as the inventory bar places an item by
+// its centre.
+void SampleScenes_AddItemPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& frame, const char16_t* name,
+                                 const char16_t* texture, float w, float h, uint32_t flags);
+
 // A drawable geometry of the texture, a picture of w x h pixels, over a
 // w x h rectangle from its origin, `faces` triangles in strips across it,
 // for the renderer.

@@ -20,11 +20,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFiles.h"
@@ -303,7 +305,8 @@ protected:
     // the design: two by two cells of 80).
     static std::string TileCentre(int32_t cell) {
         return std::to_string(static_cast<int32_t>(kv3tools::kSampleLeft) + 340 + (cell % 2) * 80 + 40) + " " +
-               std::to_string(150 + (cell / 2) * 80 + 40);
+               std::to_string(static_cast<int32_t>(kv3tools::kSampleDeskTop + kv3tools::kSampleDeskGameDrop) +
+                              (cell / 2) * 80 + 40);
     }
     // The saved file is one scrambled control data block (the border window's).
     bool ReadsAsBlock(const KV3::CGString& name) const {
@@ -329,6 +332,59 @@ protected:
             ASSERT_TRUE(gametest::ReadPicture(exe.Sub(file), &shot, &error)) << file << ": " << error;
             EXPECT_TRUE(gametest::MatchesGolden(gametest::Halved(shot), gametest::GoldenFolder("play") / file));
         }
+    }
+
+    // An opaque pixel within 16 in every channel of the key's brass
+    // (0xD8A93C, the colour the sample pictures draw keys in).
+    static bool NearBrass(uint32_t pixel) {
+        constexpr uint32_t kBrass = 0xFFD8A93Cu;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto channel = [shift](uint32_t colour) { return static_cast<int>((colour >> shift) & 0xFFu); };
+            if (std::abs(channel(pixel) - channel(kBrass)) > 16) return false;
+        }
+        return true;
+    }
+
+    // The bounding box (left, top, right, bottom; exclusive ends) of the key's
+    // brass in the rect of the picture, or an empty box.
+    static plat::ScreenRect BrassBox(const plat::gfx::Image& picture, const plat::ScreenRect& rect) {
+        plat::ScreenRect box{rect.right, rect.bottom, rect.left, rect.top};
+        for (int32_t y = rect.top; y < rect.bottom; ++y) {
+            for (int32_t x = rect.left; x < rect.right; ++x) {
+                const uint32_t pixel = picture.pixels[static_cast<size_t>(y) * picture.width + static_cast<size_t>(x)];
+                if (!NearBrass(pixel)) continue;
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+            }
+        }
+        return box;
+    }
+
+    // The key taken in the hub stands centred on the bar's first cell, whole:
+    // the HUD's bar holds one row of 64-pixel cells, the first centred at
+    // (323, 718) in the design. The key's brass in the capture is where the
+    // inventory picture puts it around that centre.
+    void ExpectKeyCentredOnTheFirstCell(const char* capture) const {
+        plat::gfx::Image shot;
+        std::string error;
+        ASSERT_TRUE(gametest::ReadPicture(exe.Sub(std::string(capture) + ".png"), &shot, &error)) << error;
+        ASSERT_EQ(shot.width, 1366u);
+        const plat::gfx::Image* icon = nullptr;
+        const std::vector<kv3tools::SamplePicture> pictures = kv3tools::SampleScenes_Pictures();
+        for (const kv3tools::SamplePicture& picture : pictures) {
+            if (std::u16string(picture.file) == u"key_inv.png") icon = &picture.image;
+        }
+        ASSERT_NE(icon, nullptr);
+        const plat::ScreenRect drawn = BrassBox(*icon, {0, 0, 64, 64});
+        ASSERT_LT(drawn.left, drawn.right) << "the key picture shows brass";
+        // The bar, below the scene.
+        const plat::ScreenRect found = BrassBox(shot, {283, 678, 1083, 758});
+        const plat::ScreenRect expected{323 - 32 + drawn.left, 718 - 32 + drawn.top, 323 - 32 + drawn.right,
+                                        718 - 32 + drawn.bottom};
+        EXPECT_NEAR(found.left, expected.left, 2);
+        EXPECT_NEAR(found.top, expected.top, 2);
+        EXPECT_NEAR(found.right, expected.right, 2);
+        EXPECT_NEAR(found.bottom, expected.bottom, 2);
     }
 
     // The current player as the settings name it, read with the profile reader.
@@ -422,6 +478,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     ASSERT_EQ(Run(first), 0) << Log();
     ExpectEveryDataFileOpened();
     ExpectCapturesMatch(kFirstRunCaptures);
+    ExpectKeyCentredOnTheFirstCell("desk_game");
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
     EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 1u);
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/CRefCounter.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/boards/CGGameTwoMazedLevelObject.h"
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -21,6 +23,7 @@
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace KV3 {
 namespace {
@@ -123,6 +126,46 @@ TEST_F(SampleBonusPuzzlesTest, TheKeysStartShuffledAndTheSkipFiresTheRule) {
     keys->ExecuteEvent(skip.Peek());
     read.level->OnTimeUpdate(0.1f);
     EXPECT_TRUE(Variable(kv3tools::kSampleBonusKeysSolved));
+}
+
+// In design units: the games table's inner frame line runs from 156 to
+// 1244 and from 76 to 664, and the HUD's frame strips cover x below 160,
+// x from 1236 and y from 668. Every game of the bonus scene stays inside
+// both, and no two games share any of the table.
+TEST_F(SampleBonusPuzzlesTest, EveryGameLiesOnTheOpenTableApartFromTheOthers) {
+    const CGRect open{160.0f, 76.0f, 1236.0f, 664.0f, 0.0f};
+    struct Placed {
+        std::u16string name;
+        CGRect area;
+    };
+    std::vector<Placed> games;
+    for (int32_t i = 0; i < bonus->GetChildCount(); ++i) {
+        CGCountedRef<CGLevelObject> child;
+        child.Adopt(bonus->GetChild(i));
+        const auto* game = dynamic_cast<const CGMiniGameLevelObject*>(child.Peek());
+        if (!game) continue;
+        const float x = game->m_vPos.x - kv3tools::kSampleLeft;
+        const float y = game->m_vPos.y;
+        const CGRect& r = game->m_rcGame;
+        games.push_back({child->GetName(), {x + r.left, y + r.top, x + r.right, y + r.bottom, 0.0f}});
+    }
+    ASSERT_EQ(games.size(), 5u) << "the pipe game, the cubes, the balls, the maze and the keys";
+    for (const Placed& g : games) {
+        const std::string name(g.name.begin(), g.name.end());
+        EXPECT_GE(g.area.left, open.left) << name;
+        EXPECT_GE(g.area.top, open.top) << name;
+        EXPECT_LE(g.area.right, open.right) << name;
+        EXPECT_LE(g.area.bottom, open.bottom) << name;
+    }
+    for (size_t i = 0; i < games.size(); ++i) {
+        for (size_t j = i + 1; j < games.size(); ++j) {
+            const CGRect& a = games[i].area;
+            const CGRect& b = games[j].area;
+            const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << std::string(games[i].name.begin(), games[i].name.end()) << " and "
+                               << std::string(games[j].name.begin(), games[j].name.end());
+        }
+    }
 }
 
 }  // namespace
