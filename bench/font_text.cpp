@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/support/BenchDataFolder.h"
+#include "bench/support/BenchFont.h"
 #include "bench/support/BenchFrames.h"
 #include "bench/BenchRenderCallback.h"
-#include "foundation/CGMemFile.h"
 #include "foundation/SearchFolders.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
@@ -36,25 +36,6 @@ constexpr int kLines = 40;
 constexpr int kColumns = 60;
 constexpr int kBlockGlyphs = 5000;
 constexpr uint32_t kStrokeFourCopies = 0x400;
-
-template <class T>
-bool Put(KV3::CGFile& file, const T& value) {
-    return file.Write(&value, sizeof(value)) == sizeof(value);
-}
-
-// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
-bool WriteFont(KV3::CGFile& file) {
-    const int32_t header[4] = {18, 2, 4, 1};
-    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
-    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
-    std::vector<int32_t> glyphs;
-    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
-    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
-    const int32_t image[3] = {256, 64, 1};
-    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
-    ok = ok && Put(file, int32_t{1}) && Put(file, image);
-    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
-}
 
 struct Scene {
     BenchRenderCallback callback{kWidth, kHeight, true};
@@ -84,13 +65,9 @@ struct Scene {
             *error = "the renderer cannot start on this backend";
             return false;
         }
-        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
         loaded = new KV3::CGImgFont;
         font = new KV3::CGImgFontR;
-        const bool written = WriteFont(file);
-        file.Seek(0, KV3::FILE_BEGIN);
-        if (!written || !loaded->Read(&file) ||
-            !font->Create(loaded, renderer) || font->GetEffect() == nullptr) {
+        if (!bench_text::MakeFont(loaded, font, renderer) || font->GetEffect() == nullptr) {
             *error = "the font or the text effect cannot be made";
             return false;
         }
