@@ -188,32 +188,18 @@ TEST_F(GuiAnimButton, RecordRoundTripsItsStatesAndRefusesAWrongRectKind) {
 // file order, each field a distinct value; states, caption, channel and
 // lists absent.
 std::vector<uint8_t> AnimRecord(int32_t version) {
-    Counted<CGUIAnimationButton3> bare(new CGUIAnimationButton3());
-    CGMemFile file(256, testing_support::kRecordKitAccess);
-    bare->CGUIControl3::Write(&file);
-    CRecordTransfer t = CRecordTransfer::Writer(file, version);
-    uint32_t color = 0xFF112233u;
-    bool yes = true;
-    bool no = false;
-    CGRect area{1, 2, 3, 4, 5};
-    int32_t absent = 0;
-    int32_t sysCmd = 9;
-    float delay = 0.25f;
-    float speed = 3.0f;
-    CGVector2 delta{6, 7};
-    CGString text(u"text");
-    EXPECT_TRUE(t.Version());
-    for (int i = 0; i < 4; ++i) t.UInt32(color);
-    t.Bool(yes) && t.Components(area) && t.Int32(sysCmd) && t.String(text) && t.String(text) && t.Int32(absent);
-    for (int i = 0; i < B::kStates + 2; ++i) t.Int32(absent);  // the states, the caption, the click list
-    t.Bool(yes) && t.Float(delay) && t.Bool(yes) && t.Float(delay) && t.Int32(absent) && t.Int32(absent) &&
-        t.Float(speed);
-    for (int i = 0; i < 4; ++i) t.Components(delta);
-    t.Bool(yes) && t.String(text);
-    if (t.From(2)) t.Bool(no) && t.String(text);
-    EXPECT_TRUE(t.Ok());
-    bare->Clear();
-    return testing_support::RecordKitBytes(file);
+    return guitest::HandWrittenRecord<CGUIAnimationButton3>(version, [](CRecordTransfer& t) {
+        guitest::ButtonRecordValues v;
+        v.WriteHead(t);
+        t.Int32(v.sysCmd) && t.String(v.text) && t.String(v.text) && t.Int32(v.absent);
+        for (int i = 0; i < B::kStates + 2; ++i) t.Int32(v.absent);  // the states, the caption, the click list
+        t.Bool(v.yes) && t.Float(v.delay) && t.Bool(v.yes) && t.Float(v.delay) && t.Int32(v.absent) &&
+            t.Int32(v.absent) && t.Float(v.speed);
+        for (int i = 0; i < 4; ++i) t.Components(v.delta);
+        t.Bool(v.yes) && t.String(v.text);
+        if (t.From(2)) t.Bool(v.no) && t.String(v.text);
+        EXPECT_TRUE(t.Ok());
+    });
 }
 
 TEST_F(GuiAnimButton, RecordVersionOneHoldsEveryFieldButTheSounds) {
