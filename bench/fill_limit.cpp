@@ -229,7 +229,8 @@ public:
         m_gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upward.data());
         Leave();
         for (int32_t row = 0; row < kHeight; ++row) {
-            std::copy_n(upward.data() + size_t(kHeight - 1 - row) * kWidth, kWidth, pixels.data() + size_t(row) * kWidth);
+            std::copy_n(upward.data() + size_t(kHeight - 1 - row) * kWidth, kWidth,
+                        pixels.data() + size_t(row) * kWidth);
         }
         return pixels;
     }

@@ -37,7 +37,8 @@ KV3::CGExpSimpleGeometryR* Quad(KV3::CGERenderer* renderer, const std::u16string
     const KV3::CVertexCT1 c{x + s, y + s, 0, 0xFFFFFFFFu, 1, 1}, d{x, y + s, 0, 0xFFFFFFFFu, 0, 1};
     mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
     mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    auto* material =
+        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
     material->m_pTexDiffuse.Assign(u"picture.png");
     mesh->SetMaterial(material);
     material->Release();

@@ -126,7 +126,8 @@ void AddAnimated(KV3::CGUIWnd3* window, KV3::CGERenderer* renderer) {
     particles->AddTemplate(entry);
     entry->Release();
     particles->InitSystems();
-    for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(anim), static_cast<KV3::CGUIControl3*>(particles)}) {
+    for (KV3::CGUIControl3* control :
+         {static_cast<KV3::CGUIControl3*>(anim), static_cast<KV3::CGUIControl3*>(particles)}) {
         window->AddChild(control);
         control->Release();
     }

@@ -37,8 +37,8 @@ constexpr uint32_t kFading = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Ena
 KV3::CGStaticLevelObject* Picture(KV3::CGExpSimpleGeometryR* geometry, int index) {
     auto* object = new KV3::CGStaticLevelObject();
     object->SetGeometry(geometry);
-    object->m_vPos = {static_cast<float>((index * 131) % (kWidth - 32)), static_cast<float>((index * 71) % (kHeight - 32)),
-                      0.0f};
+    object->m_vPos = {static_cast<float>((index * 131) % (kWidth - 32)),
+                      static_cast<float>((index * 71) % (kHeight - 32)), 0.0f};
     object->m_nAvailableFlags = kFading;
     object->m_nFlags = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
     // Staggered alphas so the fades end on different frames.

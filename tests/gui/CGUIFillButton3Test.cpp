@@ -60,7 +60,8 @@ TEST_F(GuiFillButton, TheFillRunsBetweenItsMinimumAndMaximum) {
         EXPECT_EQ(button->GetStateFlags(), uint32_t{GUICtrlState_Disabled});
         EXPECT_FLOAT_EQ(button->m_fFillElapsed, c.startElapsed);
         button->Update(c.step);
-        EXPECT_EQ(button->GetStateFlags(), c.complete ? uint32_t{GUICtrlState_Normal} : uint32_t{GUICtrlState_Disabled});
+        EXPECT_EQ(button->GetStateFlags(),
+                  c.complete ? uint32_t{GUICtrlState_Normal} : uint32_t{GUICtrlState_Disabled});
         EXPECT_FLOAT_EQ(button->m_fFillElapsed, c.elapsedAfter);
         EXPECT_EQ(Seen(GUIMsg_FillComplete), c.complete ? 1 : 0);
     }

@@ -116,8 +116,10 @@ CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
 void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     manor.m_strBorderID.Assign(u"manor");
     SampleScenes_AddPicture(renderer, manor, u"manor_wall", u"manor_wall.png", {kSampleLeft, 0, 10}, 1366, 768, kShown);
-    SampleScenes_AddPicture(renderer, manor, u"manor_painting", u"manor_painting.png", {kSampleLeft + 520, 140, 5}, 240, 180, kShown);
-    SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32, kClickable);
+    SampleScenes_AddPicture(renderer, manor, u"manor_painting", u"manor_painting.png", {kSampleLeft + 520, 140, 5},
+                            240, 180, kShown);
+    SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32,
+                            kClickable);
     AddArea(manor, u"desk_area", {kSampleLeft + 300, 420, kSampleLeft + 560, 620, 2});
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
@@ -197,8 +199,10 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
 
 void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, 84, 10}, 800, 600, kShown);
-    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png", {kSampleLeft + 600, 300, 1}, 160, 120, kClickable);
+    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, 84, 10}, 800, 600,
+                            kShown);
+    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png", {kSampleLeft + 600, 300, 1}, 160, 120,
+                            kClickable);
     AddArea(desk, u"desk_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
     AddVariable(desk, u"letter_read", false);
     CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 

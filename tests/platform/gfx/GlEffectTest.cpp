@@ -58,7 +58,8 @@ protected:
         std::string errors;
         effect = kv3test::MakeEffect(*device, text, &errors);
         ASSERT_TRUE(effect) << errors;
-        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
+        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"),
+                                    kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
                   Result::Ok);
     }
 
@@ -103,7 +104,9 @@ protected:
         EXPECT_EQ(pixels.size(), size_t{kGlEffectSize} * kGlEffectSize);
         return pixels;
     }
-    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kGlEffectSize + x]; }
+    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) {
+        return pixels[y * kGlEffectSize + x];
+    }
 
     static uint32_t Texel(uint32_t x, uint32_t y) { return 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8 | 0x90u; }
 
@@ -225,7 +228,8 @@ TEST_F(GlEffectTest, ValuesSetDuringAPassDrawOnlyAfterCommitChanges) {
     std::string errors;
     effect = kv3test::MakeEffect(*device, text, &errors);
     ASSERT_TRUE(effect) << errors;
-    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
+    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"),
+                                kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
               Result::Ok);
     const EffectHandle colour = effect->GetParameterByName("g_vColour");
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -270,7 +274,8 @@ TEST_F(GlEffectTest, TextureParametersReachTheirOwnStages) {
     std::string errors;
     effect = kv3test::MakeEffect(*device, text, &errors);
     ASSERT_TRUE(effect) << errors;
-    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
+    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"),
+                                kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
               Result::Ok);
     std::unique_ptr<Texture> top = MakeTexture(2, 1, [](uint32_t, uint32_t) { return 0xFFFF0000u; });
     std::unique_ptr<Texture> mask = MakeTexture(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xFF000000u : 0u; });
