@@ -6,7 +6,6 @@
 // reports its draw calls and allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +15,8 @@
 #include "bench/support/BenchFont.h"
 #include "bench/support/BenchFrames.h"
 #include "bench/BenchRenderCallback.h"
+#include "bench/support/BenchMake.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "foundation/SearchFolders.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
@@ -53,14 +54,9 @@ struct Scene {
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
-        setenv("KV3_HEADLESS", "1", 1);
         const std::u16string effects = BenchShaderFolder();
         KV3::Dir_SetCurrent(effects.c_str(), true);
-        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        renderer = BenchStartRenderer(callback, backend, window);
         if (renderer == nullptr) {
             *error = "the renderer cannot start on this backend";
             return false;
@@ -112,11 +108,7 @@ struct Scene {
 
 void TextFrames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     BenchRunFrames(state, *scene.renderer->GetDevice(), [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs_per_frame"] = kLines * kColumns;
@@ -124,11 +116,7 @@ void TextFrames(benchmark::State& state, plat::gfx::Backend backend) {
 
 void StrokedBlockFrames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     BenchRunFrames(state, *scene.renderer->GetDevice(), [&] { scene.StrokedFrame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs_per_frame"] = kBlockGlyphs;

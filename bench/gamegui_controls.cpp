@@ -9,7 +9,6 @@
 // The counters give the heap allocations per pass after a first pass.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,6 +17,7 @@
 #include "bench/support/BenchAllocationCounter.h"
 #include "bench/support/BenchDataFolder.h"
 #include "bench/support/BenchFont.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "foundation/SearchFolders.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
@@ -103,15 +103,11 @@ void ISpyLayout(benchmark::State& state) {
 }
 
 void TargetSync(benchmark::State& state) {
-    setenv("KV3_HEADLESS", "1", 1);
     BenchRenderCallback callback{1366, 768, true};
     const std::u16string effects = BenchShaderFolder();
     KV3::Dir_SetCurrent(effects.c_str(), true);
-    auto window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-    plat::gfx::DriverOptions options;
-    options.backend = plat::gfx::Backend::Null;
-    options.recording = false;
-    KV3::CGERenderer* renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+    std::unique_ptr<plat::Window> window;
+    KV3::CGERenderer* renderer = BenchStartRenderer(callback, plat::gfx::Backend::Null, window);
     auto* loaded = new KV3::CGImgFont;
     auto* font = new KV3::CGImgFontR;
     if (!renderer || !bench_text::MakeFont(loaded, font, renderer)) {

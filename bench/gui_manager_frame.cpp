@@ -19,6 +19,7 @@
 
 #include "bench/BenchRendererHost.h"
 #include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchMake.h"
 #include "gui/CGUIButton3.h"
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIContainer3.h"
@@ -196,11 +197,7 @@ struct Scene : BenchRendererHost {
 
 void GuiManagerFrame(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene)) return;
     // Frames alternate between two active windows: count a pair.
     const double draws = static_cast<double>(scene.CountDraws([&] {
                              scene.Frame();

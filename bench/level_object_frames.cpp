@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchMake.h"
 #include "bench/support/BenchQuadScene.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
@@ -99,11 +100,7 @@ struct Scene : BenchQuadScene {
 
 void Frames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     scene.MakeFrameScene();
     scene.RunFrames(state, [&] { scene.Frame(); }, kWarmUpFrames);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -116,11 +113,7 @@ void LevelObjectFramesNull(benchmark::State& state) { Frames(state, plat::gfx::B
 // by row; the nearest hit is kept, as a scene's pick does.
 void LevelObjectHitTests(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(plat::gfx::Backend::Null, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, plat::gfx::Backend::Null)) return;
     for (int i = 0; i < kHitObjects; ++i) scene.objects.push_back(Picture(scene.geometry, i));
     int64_t hits = 0;
     int point = 0;
