@@ -45,12 +45,6 @@ protected:
         rest->Release();
     }
     CGSpriteAnimation* Look(int32_t index) const { return button->PeekState(index)->PeekAnimation(); }
-    int Rested() {
-        gui->Update(0.0f);
-        int count = 0;
-        for (const guitest::SSeen& s : handler.seen) count += s.userCmd == u"rested";
-        return count;
-    }
 
     CGUIAnimationButton3* button = nullptr;
 };
@@ -102,12 +96,12 @@ TEST_F(GuiAnimButton, HoverMessagesRunOncePerVisitAndNotAfterAPress) {
     button->OnMouseMove(10.0f, 10.0f, 0);
     button->Update(0.3f);
     button->Update(0.3f);
-    EXPECT_EQ(Rested(), 1);
+    EXPECT_EQ(UserCommandsAfterUpdate(u"rested"), 1);
     button->OnMouseLeave(0);
     button->OnMouseMove(10.0f, 10.0f, 0);
     button->OnLButtonDown(10.0f, 10.0f, 1);
     button->Update(0.3f);
-    EXPECT_EQ(Rested(), 1) << "a press ends the visit's timer";
+    EXPECT_EQ(UserCommandsAfterUpdate(u"rested"), 1) << "a press ends the visit's timer";
 }
 
 TEST_F(GuiAnimButton, BlinkOffStopsAllAdvancingUntilWantTUIsBack) {

@@ -34,12 +34,6 @@ protected:
         button->m_strUserCmdID.Assign(u"go");
     }
 
-    int Commands() const {
-        int count = 0;
-        for (const guitest::SSeen& s : handler.seen) count += s.msgID == GUIMsg_Command && s.ctrlID == u"btn_";
-        return count;
-    }
-
     CGUIButton3* button = nullptr;
 };
 
@@ -77,7 +71,7 @@ TEST_F(GuiButton, AClickFiresOnceByTheSequenceOfEvents) {
                     break;
             }
         }
-        EXPECT_EQ(Commands(), c.fired);
+        EXPECT_EQ(SeenFrom(GUIMsg_Command, u"btn_"), c.fired);
         EXPECT_EQ(button->GetStateFlags(), c.state);
     }
     ASSERT_FALSE(handler.seen.empty());
@@ -108,7 +102,7 @@ TEST_F(GuiButton, AListReachingItsButtonIsNotPostedAgain) {
     guitest::AddCommand(button->PeekClickList(), u"btn_", GUISysCmd_CommandOn);
     LogCapture log;
     button->FireCommand(0);
-    EXPECT_EQ(Commands(), 1) << "the nested command is refused";
+    EXPECT_EQ(SeenFrom(GUIMsg_Command, u"btn_"), 1) << "the nested command is refused";
     EXPECT_EQ(guitest::CountOf(log.Text(), "reaches itself"), 1u);
 }
 

@@ -113,6 +113,22 @@ protected:
         return guitest::Quad(renderer.get(), l, t, r, b);
     }
 
+    // How many messages `msgID` of the control `ctrlID` the handler saw.
+    int SeenFrom(int32_t msgID, const std::u16string& ctrlID) const {
+        int count = 0;
+        for (const SSeen& s : handler.seen) count += s.msgID == msgID && s.ctrlID == ctrlID;
+        return count;
+    }
+
+    // How many messages with the user command `userCmd` the handler has seen
+    // once the manager has run one update.
+    int UserCommandsAfterUpdate(const std::u16string& userCmd) {
+        gui->Update(0.0f);
+        int count = 0;
+        for (const SSeen& s : handler.seen) count += s.userCmd == userCmd;
+        return count;
+    }
+
     // "msgID/sysCmd/ctrlID/userCmd/flags" of each message the handler saw.
     std::vector<std::string> Seen() const {
         std::vector<std::string> out;
