@@ -97,11 +97,8 @@ protected:
 
     void LoadEffect() {
         std::string errors;
-        effect = kv3test::MakeEffect(*device, kColourEffect, &errors);
+        effect = kv3test::MakePixelEffect(*device, kColourEffect, kGlProgramVariantSize, &errors);
         ASSERT_TRUE(effect) << errors;
-        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"),
-                                    kv3test::PixelProjection(kGlProgramVariantSize, kGlProgramVariantSize)),
-                  Result::Ok);
     }
 
     uint32_t PixelAt(uint32_t x, uint32_t y) {
@@ -302,14 +299,12 @@ TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
         {kGlProgramVariantSize - 0.5f, -0.5f, 0.5f, 0xC0339966, 1.0f, 0.0f}};
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOff), Result::Ok);
     std::string errors;
-    kv3test::EffectPtr outputOnly = kv3test::MakeEffect(*device, ScaleEffect(true), &errors);
+    kv3test::EffectPtr outputOnly =
+        kv3test::MakePixelEffect(*device, ScaleEffect(true), kGlProgramVariantSize, &errors);
     ASSERT_TRUE(outputOnly) << errors;
-    kv3test::EffectPtr general = kv3test::MakeEffect(*device, ScaleEffect(false), &errors);
+    kv3test::EffectPtr general = kv3test::MakePixelEffect(*device, ScaleEffect(false), kGlProgramVariantSize, &errors);
     ASSERT_TRUE(general) << errors;
     for (Effect* scaled : {outputOnly.get(), general.get()}) {
-        ASSERT_EQ(scaled->SetMatrix(scaled->GetParameterByName("g_mtrxWVP"),
-                                    kv3test::PixelProjection(kGlProgramVariantSize, kGlProgramVariantSize)),
-                  Result::Ok);
         ASSERT_EQ(scaled->SetTexture(scaled->GetParameterByName("g_tex"), texture.get()), Result::Ok);
     }
     const auto picture = [&](Effect* scaled, const float scale[4]) {
@@ -408,15 +403,15 @@ TEST_F(GlProgramVariantTest, SlopedOrAlphaTestedDrawsKeepTheirDepthTest) {
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
     const uint64_t before = device->GetBackendCalls().depthTestsLeftOut;
-    std::vector<Vertex> sloped =
+    const std::vector<Vertex> whole =
         PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
+    std::vector<Vertex> sloped = whole;
     sloped[0].z = 0.25f;
     Fill(*buffer, sloped);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
     EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
     // A coordinate too large for x * 0 to stay 0 in depth.
-    std::vector<Vertex> huge =
-        PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
+    std::vector<Vertex> huge = whole;
     huge[3].x = 1e30f;
     Fill(*buffer, huge);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
