@@ -181,7 +181,8 @@ void CGAmbientSndPlayer::ParseValueList(const char16_t* text, CGArray<SAmbientVa
     size_t start = 0;
     for (;;) {
         const size_t comma = all.find(u',', start);
-        const std::u16string item = all.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start);
+        const std::u16string item =
+            all.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start);
         SAmbientValue value;
         const size_t slash = item.find(u'/');
         if (slash == std::u16string::npos) {

@@ -244,7 +244,8 @@ const CPropertyRowTable& CGSoundCPI::GetPropertyRows() {
 }
 
 int32_t CGSoundCPI::GetEnumCount(const char16_t* name) {
-    return IsName(name, u"m_dwSndType") ? static_cast<int32_t>(std::size(kTypeValues)) : CEditParams::GetEnumCount(name);
+    return IsName(name, u"m_dwSndType") ? static_cast<int32_t>(std::size(kTypeValues))
+                                        : CEditParams::GetEnumCount(name);
 }
 
 int32_t CGSoundCPI::GetEnumValueType(const char16_t* name) {
@@ -260,7 +261,8 @@ const int32_t* CGSoundCPI::GetEnumValues(const char16_t* name) {
 }
 
 int32_t CGSoundCPI::GetFlagCount(const char16_t* name) {
-    return IsName(name, u"m_dwSndFlags") ? static_cast<int32_t>(std::size(kFlagValues)) : CEditParams::GetFlagCount(name);
+    return IsName(name, u"m_dwSndFlags") ? static_cast<int32_t>(std::size(kFlagValues))
+                                         : CEditParams::GetFlagCount(name);
 }
 
 const char16_t* const* CGSoundCPI::GetFlagNames(const char16_t* name) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include "bench/BenchTempFolder.h"
 #include "bench/support/BenchDataFolder.h"
 #include "bench/support/BenchFrames.h"
+#include "bench/support/BenchMake.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Driver.h"
 #include "platform/gfx/ImageEncoder.h"
@@ -36,18 +37,13 @@ struct BenchRendererHost {
     // Writes the texture `textureName` into the data folder, starts the
     // renderer and makes the data folder current. False with `error` set.
     bool Start(plat::gfx::Backend backend, const char* textureName, std::string* error) {
-        setenv("KV3_HEADLESS", "1", 1);
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
         callback.shaderFolder = BenchShaderFolder();
         if (folder.path().empty() || !WriteTexture(textureName)) {
             *error = "the texture cannot be written";
             return false;
         }
-        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        renderer = BenchStartRenderer(callback, backend, window);
         if (renderer == nullptr) {
             *error = "the renderer cannot start on this backend";
             return false;
@@ -92,11 +88,7 @@ private:
 template <class Scene>
 bool BenchSceneFrames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
+    if (!BenchMake(state, scene, backend)) return false;
     scene.RunFrames(state, [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     return true;

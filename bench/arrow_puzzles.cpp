@@ -98,7 +98,8 @@ void DarkMazePlanFrames(benchmark::State& state) {
     maze->SetRows(kMazeSide);
     maze->SetColumns(kMazeSide);
     maze->NewMaze();
-    for (size_t i = 0; i < maze->m_arrCells.size(); i += 2) maze->m_arrCells[i] &= ~KV3::CGGameDarkMazeLevelObject::kWallRight;
+    for (size_t i = 0; i < maze->m_arrCells.size(); i += 2)
+        maze->m_arrCells[i] &= ~KV3::CGGameDarkMazeLevelObject::kWallRight;
     maze->m_blEditingMode = true;
     int32_t frame = 0;
     const auto step = [&] {

@@ -14,6 +14,7 @@
 
 #include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchMake.h"
 #include "gamegui/GameGuiKinds.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
@@ -74,11 +75,7 @@ struct Scene : BenchRendererHost {
 
 void BorderFrame(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     scene.Frame();
     scene.RunFrames(state, [&] { scene.Frame(); });
 }

@@ -9,7 +9,6 @@
 #include "bench/BenchTextFont.h"
 #include "bench/MiniGameBenchHost.h"
 #include "bench/support/BenchPictureSquare.h"
-#include "foundation/CGMemFile.h"
 #include "minigames/placement/CGFourNumbersPuzzleLevelObject.h"
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "minigames/placement/PlacementKinds.h"
@@ -59,12 +58,9 @@ struct CarryBench : MiniGameBenchHost {
 
     // The benchmark font of the text benchmarks, made for this renderer.
     bool MakeFont(benchmark::State& state) {
-        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
         loaded = new KV3::CGImgFont;
         font = new KV3::CGImgFontR;
-        const bool written = bench_text::WriteFont(file);
-        file.Seek(0, KV3::FILE_BEGIN);
-        if (written && loaded->Read(&file) && font->Create(loaded, renderer)) return true;
+        if (bench_text::MakeFont(loaded, font, renderer)) return true;
         state.SkipWithError("the font cannot be made");
         return false;
     }

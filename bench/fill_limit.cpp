@@ -35,6 +35,8 @@
 #include "bench/support/BenchDataFolder.h"
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
+#include "bench/support/BenchMake.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Window.h"
@@ -229,7 +231,8 @@ public:
         m_gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upward.data());
         Leave();
         for (int32_t row = 0; row < kHeight; ++row) {
-            std::copy_n(upward.data() + size_t(kHeight - 1 - row) * kWidth, kWidth, pixels.data() + size_t(row) * kWidth);
+            std::copy_n(upward.data() + size_t(kHeight - 1 - row) * kWidth, kWidth,
+                        pixels.data() + size_t(row) * kWidth);
         }
         return pixels;
     }
@@ -368,18 +371,13 @@ struct Engine {
 
     bool Make(const plat::gfx::Image& atlas, int sprites, std::string* error) {
         KV3::Render_RegisterKinds();
-        setenv("KV3_HEADLESS", "1", 1);
         if (!WriteAtlas(atlas)) {
             *error = "the atlas cannot be written";
             return false;
         }
         callback.dataFolder = std::u16string(folder.path().begin(), folder.path().end());
         callback.shaderFolder = BenchShaderFolder();
-        window = plat::Window::Create({u"bench", kWidth, kHeight, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = plat::gfx::Backend::Gl;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        renderer = BenchStartRenderer(callback, plat::gfx::Backend::Gl, window, kWidth, kHeight);
         if (renderer == nullptr) {
             *error = "the renderer cannot start on OpenGL";
             return false;
@@ -481,11 +479,7 @@ void FillLimit(benchmark::State& state, Path path) {
     const int sprites = static_cast<int>(state.range(0));
     const plat::gfx::Image atlas = MakeAtlas();
     Engine engine;
-    std::string error;
-    if (!engine.Make(atlas, sprites, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, engine, atlas, sprites)) return;
     Reference reference;
     if (!reference.Make(atlas, engine.triangles)) {
         state.SkipWithError("the OpenGL reference cannot be set up");

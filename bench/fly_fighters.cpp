@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -12,9 +13,7 @@
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -25,24 +24,9 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 
 // A 48 x 48 quad about its centre over the benchmark's texture.
 KV3::CGExpSimpleGeometryR* Quad(KV3::CGERenderer* renderer) {
-    auto* mesh = new KV3::TVFG();
-    const float h = 24.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
+    KV3::CGExpSimpleGeometry* record = PictureQuadRecord(-24.0f, -24.0f, 24.0f, 24.0f);
     record->SetName(u"fly");
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
+    return MadeFor(record, renderer, true);
 }
 
 // Two frames of the quad, the second turned a little: a wing beat.

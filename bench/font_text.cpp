@@ -6,16 +6,17 @@
 // reports its draw calls and allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchDataFolder.h"
+#include "bench/support/BenchFont.h"
 #include "bench/support/BenchFrames.h"
 #include "bench/BenchRenderCallback.h"
-#include "foundation/CGMemFile.h"
+#include "bench/support/BenchMake.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "foundation/SearchFolders.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
@@ -37,25 +38,6 @@ constexpr int kColumns = 60;
 constexpr int kBlockGlyphs = 5000;
 constexpr uint32_t kStrokeFourCopies = 0x400;
 
-template <class T>
-bool Put(KV3::CGFile& file, const T& value) {
-    return file.Write(&value, sizeof(value)) == sizeof(value);
-}
-
-// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
-bool WriteFont(KV3::CGFile& file) {
-    const int32_t header[4] = {18, 2, 4, 1};
-    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
-    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
-    std::vector<int32_t> glyphs;
-    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
-    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
-    const int32_t image[3] = {256, 64, 1};
-    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
-    ok = ok && Put(file, int32_t{1}) && Put(file, image);
-    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
-}
-
 struct Scene {
     BenchRenderCallback callback{kWidth, kHeight, true};
     std::unique_ptr<plat::Window> window;
@@ -72,25 +54,16 @@ struct Scene {
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
-        setenv("KV3_HEADLESS", "1", 1);
         const std::u16string effects = BenchShaderFolder();
         KV3::Dir_SetCurrent(effects.c_str(), true);
-        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        renderer = BenchStartRenderer(callback, backend, window);
         if (renderer == nullptr) {
             *error = "the renderer cannot start on this backend";
             return false;
         }
-        KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
         loaded = new KV3::CGImgFont;
         font = new KV3::CGImgFontR;
-        const bool written = WriteFont(file);
-        file.Seek(0, KV3::FILE_BEGIN);
-        if (!written || !loaded->Read(&file) ||
-            !font->Create(loaded, renderer) || font->GetEffect() == nullptr) {
+        if (!bench_text::MakeFont(loaded, font, renderer) || font->GetEffect() == nullptr) {
             *error = "the font or the text effect cannot be made";
             return false;
         }
@@ -135,11 +108,7 @@ struct Scene {
 
 void TextFrames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     BenchRunFrames(state, *scene.renderer->GetDevice(), [&] { scene.Frame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs_per_frame"] = kLines * kColumns;
@@ -147,11 +116,7 @@ void TextFrames(benchmark::State& state, plat::gfx::Backend backend) {
 
 void StrokedBlockFrames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     BenchRunFrames(state, *scene.renderer->GetDevice(), [&] { scene.StrokedFrame(); });
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs_per_frame"] = kBlockGlyphs;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchTextFont.h"
+#include "bench/support/BenchBalloon.h"
 #include "bench/support/BenchQuadScene.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGCounterLevelObject.h"
@@ -94,21 +95,7 @@ struct Scene : BenchQuadScene {
     }
 
     CGLevelObject* Balloon(int index) {
-        const std::u16string id = Numbered(u"msg_", index);
-        text.holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
-        auto* b = new KV3::CGBalonMsgLevelObject();
-        b->SetFrame(text.frame);
-        b->SetResourceContext(renderer, nullptr);
-        b->m_strFontName.Assign(u"Font_main");
-        b->m_strLocID.Assign(id.c_str());
-        b->m_fTextWidth = 300.0f;
-        b->m_fBorderMarginH = 10.0f;
-        b->m_fBorderMarginV = 8.0f;
-        b->m_nTileSize = 16;
-        b->m_strTexName.Assign(u"picture.png");
-        b->m_nAppendixType = KV3::CGBalonMsgLevelObject::kAppendixBottomLeft;
-        b->m_vPos = {250.0f + 400.0f * static_cast<float>(index), 200.0f, 0.0f};
-        b->LoadTileTexture();
+        KV3::CGBalonMsgLevelObject* b = BenchBalloon(text, renderer, Numbered(u"msg_", index), u"picture.png", index);
         b->RefreshText();
         return b;
     }

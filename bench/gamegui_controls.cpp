@@ -9,16 +9,15 @@
 // The counters give the heap allocations per pass after a first pass.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "bench/BenchRenderCallback.h"
 #include "bench/support/BenchAllocationCounter.h"
 #include "bench/support/BenchDataFolder.h"
-#include "foundation/CGMemFile.h"
+#include "bench/support/BenchFont.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "foundation/SearchFolders.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
@@ -103,41 +102,15 @@ void ISpyLayout(benchmark::State& state) {
     list->Release();
 }
 
-template <class T>
-bool Put(KV3::CGFile& file, const T& value) {
-    return file.Write(&value, sizeof(value)) == sizeof(value);
-}
-
-// A font of the 95 printable ASCII codes, 10 x 16 cells in a 256 x 64 atlas.
-bool WriteFont(KV3::CGFile& file) {
-    const int32_t header[4] = {18, 2, 4, 1};
-    bool ok = Put(file, header) && Put(file, int32_t{1}) && Put(file, int32_t{1});
-    ok = ok && Put(file, int32_t{0x20}) && Put(file, int32_t{0x7E}) && Put(file, int32_t{95});
-    std::vector<int32_t> glyphs;
-    for (int32_t i = 0; i < 95; ++i) glyphs.insert(glyphs.end(), {(i % 25) * 10, (i / 25) * 16, 9, 16, 0, 0, 1});
-    ok = ok && file.Write(glyphs.data(), static_cast<uint32_t>(glyphs.size() * 4)) == glyphs.size() * 4;
-    const int32_t image[3] = {256, 64, 1};
-    const std::vector<uint32_t> pixels(256 * 64, 0xFFFFFFFFu);
-    ok = ok && Put(file, int32_t{1}) && Put(file, image);
-    return ok && file.Write(pixels.data(), static_cast<uint32_t>(pixels.size() * 4)) == pixels.size() * 4;
-}
-
 void TargetSync(benchmark::State& state) {
-    setenv("KV3_HEADLESS", "1", 1);
     BenchRenderCallback callback{1366, 768, true};
     const std::u16string effects = BenchShaderFolder();
     KV3::Dir_SetCurrent(effects.c_str(), true);
-    auto window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-    plat::gfx::DriverOptions options;
-    options.backend = plat::gfx::Backend::Null;
-    options.recording = false;
-    KV3::CGERenderer* renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
-    KV3::CGMemFile file(4096, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+    std::unique_ptr<plat::Window> window;
+    KV3::CGERenderer* renderer = BenchStartRenderer(callback, plat::gfx::Backend::Null, window);
     auto* loaded = new KV3::CGImgFont;
     auto* font = new KV3::CGImgFontR;
-    const bool written = WriteFont(file);
-    file.Seek(0, KV3::FILE_BEGIN);
-    if (!renderer || !written || !loaded->Read(&file) || !font->Create(loaded, renderer)) {
+    if (!renderer || !bench_text::MakeFont(loaded, font, renderer)) {
         state.SkipWithError("the renderer or the font cannot be made");
     } else {
         SLevel scene(0, 0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
@@ -17,9 +18,7 @@
 #include "minigames/tiles/TilesKinds.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -31,23 +30,9 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 
 // A 32 x 32 textured quad named `name` at (x, y).
 KV3::CGExpSimpleGeometryR* Quad(KV3::CGERenderer* renderer, const std::u16string& name, float x, float y) {
-    auto* mesh = new KV3::TVFG();
-    const float s = 32.0f;
-    const KV3::CVertexCT1 a{x, y, 0, 0xFFFFFFFFu, 0, 0}, b{x + s, y, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{x + s, y + s, 0, 0xFFFFFFFFu, 1, 1}, d{x, y + s, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
+    KV3::CGExpSimpleGeometry* record = PictureQuadRecord(x, y, x + 32.0f, y + 32.0f);
     record->SetName(name.c_str());
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
-    return geometry;
+    return MadeFor(record, renderer, true);
 }
 
 float TileX(int32_t i) { return 40.0f + 48.0f * static_cast<float>(i % 10); }

@@ -19,6 +19,7 @@
 
 #include "bench/BenchRendererHost.h"
 #include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchMake.h"
 #include "gui/CGUIButton3.h"
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIContainer3.h"
@@ -126,7 +127,8 @@ void AddAnimated(KV3::CGUIWnd3* window, KV3::CGERenderer* renderer) {
     particles->AddTemplate(entry);
     entry->Release();
     particles->InitSystems();
-    for (KV3::CGUIControl3* control : {static_cast<KV3::CGUIControl3*>(anim), static_cast<KV3::CGUIControl3*>(particles)}) {
+    for (KV3::CGUIControl3* control :
+         {static_cast<KV3::CGUIControl3*>(anim), static_cast<KV3::CGUIControl3*>(particles)}) {
         window->AddChild(control);
         control->Release();
     }
@@ -195,11 +197,7 @@ struct Scene : BenchRendererHost {
 
 void GuiManagerFrame(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene)) return;
     // Frames alternate between two active windows: count a pair.
     const double draws = static_cast<double>(scene.CountDraws([&] {
                              scene.Frame();

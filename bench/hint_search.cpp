@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/support/BenchNamedObject.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/StrFunctions.h"
 #include "scene/CGLetter.h"
@@ -31,31 +32,12 @@ namespace {
 constexpr int32_t kFrames = 200;
 constexpr uint32_t kShown = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
 
-std::u16string Name(const char16_t* stem, int32_t i) {
-    std::u16string name(stem);
-    for (const char c : std::to_string(i)) name += static_cast<char16_t>(c);
-    return name;
-}
-
-class NamedObject : public KV3::CGLevelObject {
-public:
-    NamedObject(const std::u16string& name, int32_t clsid, uint32_t flags)
-        : KV3::CGLevelObject(clsid), m_strName(name.c_str()) {
-        m_nAvailableFlags = 0xFFFFFFFFu;
-        m_nFlags = flags;
-    }
-    const char16_t* GetName() override { return m_strName.GetText(); }
-
-private:
-    KV3::CGString m_strName;
-};
-
-class Portal final : public NamedObject {
+class Portal final : public BenchNamedObject {
 public:
     Portal(const std::u16string& name, const std::u16string& target)
-        : NamedObject(name, KV3::EGLevObjCLSID_Portal, kShown), m_strTarget(target.c_str()) {}
+        : BenchNamedObject(name, kShown, KV3::EGLevObjCLSID_Portal), m_strTarget(target.c_str()) {}
     bool GetProperty(const char16_t* name, KV3::CEditParamValue& value) override {
-        if (KV3::Str_Compare(name, u"m_strTargetFrameAdress") != 0) return NamedObject::GetProperty(name, value);
+        if (KV3::Str_Compare(name, u"m_strTargetFrameAdress") != 0) return BenchNamedObject::GetProperty(name, value);
         value.SetString(m_strTarget.GetText());
         return true;
     }
@@ -65,10 +47,10 @@ private:
 };
 
 // A marker template whose copies carry no children and run no events.
-class HintTemplate final : public NamedObject, public KV3::IGHintTemplate {
+class HintTemplate final : public BenchNamedObject, public KV3::IGHintTemplate {
 public:
     explicit HintTemplate(bool automatic)
-        : NamedObject(u"hint_", KV3::EGLevObjCLSID_Hint, kShown), m_blAuto(automatic) {}
+        : BenchNamedObject(u"hint_", kShown, KV3::EGLevObjCLSID_Hint), m_blAuto(automatic) {}
     bool IsAutoHintTemplate() const override { return m_blAuto; }
     int32_t GetMinLettersCount() const override { return 0; }
     int32_t GetMaxLettersCount() const override { return 10000; }
@@ -105,7 +87,7 @@ struct Level {
         templates->m_strName.Assign(u"Templates");
         for (int32_t i = 0; i < kFrames; ++i) {
             auto* frame = new KV3::CGLevelFrame();
-            frame->m_strName.Assign(Name(u"F", i).c_str());
+            frame->m_strName.Assign(BenchName(u"F", i).c_str());
             frame->m_nFrameType = KV3::EGFrameType_FullScreenZoom;
             frame->m_nFlags |= KV3::EGFrameFlags_Discovered;
             root->AddChildFrame(frame);
@@ -114,8 +96,8 @@ struct Level {
         frames.back()->m_nFlags |= KV3::EGFrameFlags_Objective;
         for (int32_t i = 0; i < kFrames; ++i) {
             for (const int32_t step : {1, 7}) {
-                const std::u16string target = u"Root\\" + Name(u"F", (i + step) % kFrames) + u"\\";
-                AddOwned(*frames[i], new Portal(Name(u"portal_", step), target));
+                const std::u16string target = u"Root\\" + BenchName(u"F", (i + step) % kFrames) + u"\\";
+                AddOwned(*frames[i], new Portal(BenchName(u"portal_", step), target));
             }
         }
         AddHintWork(*frames[1]);
@@ -127,12 +109,12 @@ struct Level {
     }
     void AddHintWork(KV3::CGLevelFrame& frame) {
         for (int32_t g = 0; g < 5; ++g)
-            AddOwned(frame, new NamedObject(Name(u"glint_", g), 1, kShown | KV3::EGLevObjFlags_Glint));
+            AddOwned(frame, new BenchNamedObject(BenchName(u"glint_", g), kShown | KV3::EGLevObjFlags_Glint, 1));
         for (int32_t p = 0; p < 20; ++p) {
-            const std::u16string object = Name(u"item_", p);
-            AddOwned(frame, new NamedObject(object, 1, kShown | KV3::EGLevObjFlags_UILogicClick));
+            const std::u16string object = BenchName(u"item_", p);
+            AddOwned(frame, new BenchNamedObject(object, kShown | KV3::EGLevObjFlags_UILogicClick, 1));
             auto* production = new KV3::CGProduction();
-            production->m_strName.Assign(Name(u"rule_", p).c_str());
+            production->m_strName.Assign(BenchName(u"rule_", p).c_str());
             production->SetFlags(KV3::CGProduction::kHint, 0);
             auto* letter = new KV3::CGSimpleLetter();
             letter->m_strName.Assign(object.c_str());

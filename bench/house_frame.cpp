@@ -11,6 +11,7 @@
 
 #include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchMake.h"
 #include "game/extras/CGUIWndHouse.h"
 #include "game/guide/CGStrategyGuideXML.h"
 #include "game/profiles/CProfileStore.h"
@@ -144,11 +145,7 @@ struct Scene : BenchRendererHost {
 
 void HouseFrameNull(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene)) return;
     bool opened = false;
     scene.host.loop = [&] {
         opened = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchMake.h"
 #include "foundation/CGMemFile.h"
 #include "objects/ObjectsKinds.h"
 #include "scene/CGLevel.h"
@@ -97,11 +98,7 @@ void Report(benchmark::State& state, size_t fileBytes, double heldBytes) {
 
 void LevelLoad(benchmark::State& state, bool onDemand) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(onDemand, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, files, onDemand)) return;
     double held = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,11 +146,7 @@ void LevelSaveEager(benchmark::State& state) { LevelSave(state, false); }
 // The clean-up and release of a loaded level (the load is not timed).
 void LevelCleanUp(benchmark::State& state, bool onDemand) {
     LevelFiles files;
-    std::string error;
-    if (!files.Make(onDemand, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, files, onDemand)) return;
     for (auto _ : state) {
         state.PauseTiming();
         KV3::CGLevel* level = files.Load();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchMake.h"
 #include "bench/support/BenchQuadScene.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
@@ -37,8 +38,8 @@ constexpr uint32_t kFading = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Ena
 KV3::CGStaticLevelObject* Picture(KV3::CGExpSimpleGeometryR* geometry, int index) {
     auto* object = new KV3::CGStaticLevelObject();
     object->SetGeometry(geometry);
-    object->m_vPos = {static_cast<float>((index * 131) % (kWidth - 32)), static_cast<float>((index * 71) % (kHeight - 32)),
-                      0.0f};
+    object->m_vPos = {static_cast<float>((index * 131) % (kWidth - 32)),
+                      static_cast<float>((index * 71) % (kHeight - 32)), 0.0f};
     object->m_nAvailableFlags = kFading;
     object->m_nFlags = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
     // Staggered alphas so the fades end on different frames.
@@ -99,11 +100,7 @@ struct Scene : BenchQuadScene {
 
 void Frames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     scene.MakeFrameScene();
     scene.RunFrames(state, [&] { scene.Frame(); }, kWarmUpFrames);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -116,11 +113,7 @@ void LevelObjectFramesNull(benchmark::State& state) { Frames(state, plat::gfx::B
 // by row; the nearest hit is kept, as a scene's pick does.
 void LevelObjectHitTests(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(plat::gfx::Backend::Null, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, plat::gfx::Backend::Null)) return;
     for (int i = 0; i < kHitObjects; ++i) scene.objects.push_back(Picture(scene.geometry, i));
     int64_t hits = 0;
     int point = 0;

@@ -18,6 +18,7 @@
 
 #include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchMake.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/DataFiles.h"
@@ -184,17 +185,9 @@ struct LevelFiles : BenchRendererHost {
     std::unique_ptr<CUserProfile> profile;
 };
 
-// The level files made, or the benchmark skipped with the reason.
-bool MakeFiles(benchmark::State& state, LevelFiles& files, bool synthetic) {
-    std::string error;
-    if (files.Make(synthetic, &error)) return true;
-    state.SkipWithError(error.c_str());
-    return false;
-}
-
 void LoadLevel(benchmark::State& state) {
     LevelFiles files;
-    if (!MakeFiles(state, files, state.range(0) != 0)) return;
+    if (!BenchMake(state, files, state.range(0) != 0)) return;
     for (auto _ : state) {
         if (!files.Load()) state.SkipWithError("the level does not load");
     }
@@ -204,7 +197,7 @@ void LoadLevel(benchmark::State& state) {
 
 void SaveLevel(benchmark::State& state) {
     LevelFiles files;
-    if (!MakeFiles(state, files, state.range(0) != 0)) return;
+    if (!BenchMake(state, files, state.range(0) != 0)) return;
     const bool savedBefore = state.range(1) != 0;
     double syncSeconds = 0.0;
     auto makeSaver = [&] {
@@ -241,7 +234,7 @@ void SaveLevel(benchmark::State& state) {
 // disk file in the same folder and flushed.
 void WriteLevelBytes(benchmark::State& state) {
     LevelFiles files;
-    if (!MakeFiles(state, files, state.range(0) != 0)) return;
+    if (!BenchMake(state, files, state.range(0) != 0)) return;
     std::vector<uint8_t> bytes(files.bytes);
     KV3::CGDiskFile source;
     if (!source.Open(files.path.c_str(), KV3::GENERIC_READ, false) ||
@@ -263,7 +256,7 @@ void WriteLevelBytes(benchmark::State& state) {
 // A profile as it is during play: a save entry, a queued achievement.
 void WriteProfile(benchmark::State& state) {
     LevelFiles files;
-    if (!MakeFiles(state, files, false)) return;
+    if (!BenchMake(state, files, false)) return;
     CLevelSaver::FindSaveEntry(*files.profile, u"levels\\sample.lvl").m_strStateFile.Assign(u"profile_game_1_2_3_x");
     files.profile->m_arrAchievementQueue.push_back({0x80, 4.0f});
     std::vector<uint8_t> payload;

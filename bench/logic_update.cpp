@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchNamedObject.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLetter.h"
 #include "scene/CGLevel.h"
@@ -24,39 +24,8 @@
 
 namespace {
 
-int64_t g_allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions, kept out of
-// line so the compiler pairs every delete with them.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-class NamedObject final : public KV3::CGLevelObject {
-public:
-    explicit NamedObject(const std::u16string& name) : m_strName(name.c_str()) {
-        m_nAvailableFlags = 0xFFFFFFFFu;
-        m_nFlags = KV3::EGLevObjFlags_AutoLogic | KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
-    }
-    const char16_t* GetName() override { return m_strName.GetText(); }
-
-private:
-    KV3::CGString m_strName;
-};
-
-std::u16string Name(const char16_t* stem, int32_t i) {
-    std::u16string name(stem);
-    for (const char c : std::to_string(i)) name += static_cast<char16_t>(c);
-    return name;
-}
+constexpr uint32_t kObjectFlags =
+    KV3::EGLevObjFlags_AutoLogic | KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
 
 KV3::CGLetter* Letter(const std::u16string& name) {
     auto* letter = new KV3::CGSimpleLetter();
@@ -94,17 +63,17 @@ struct Level {
         templates->m_strName.Assign(u"Templates");
         root->AddChildFrame(hub);
         for (int32_t i = 0; i < objects; ++i) {
-            auto* object = new NamedObject(Name(u"obj_", i));
+            auto* object = new BenchNamedObject(BenchName(u"obj_", i), kObjectFlags);
             hub->AddChild(object);
             object->Release();
         }
         for (int32_t p = 0; p + 1 < productions; ++p) {
             auto* production = new KV3::CGProduction();
-            production->m_strName.Assign(Name(u"rule_", p).c_str());
-            production->AddLeftLetter(Letter(Name(u"obj_", (p * 7) % objects)));
-            production->AddLeftLetter(Letter(Name(u"obj_", (p * 13 + 1) % objects)));
-            production->AddLeftLetter(Letter(Name(u"var_", p)));
-            AddVariable(*hub, Name(u"var_", p), false);
+            production->m_strName.Assign(BenchName(u"rule_", p).c_str());
+            production->AddLeftLetter(Letter(BenchName(u"obj_", (p * 7) % objects)));
+            production->AddLeftLetter(Letter(BenchName(u"obj_", (p * 13 + 1) % objects)));
+            production->AddLeftLetter(Letter(BenchName(u"var_", p)));
+            AddVariable(*hub, BenchName(u"var_", p), false);
             hub->AddProduction(production);
         }
         auto* ticker = new KV3::CGProduction();
@@ -140,7 +109,7 @@ struct Level {
 void BM_LogicUpdate(benchmark::State& state) {
     Level scene(static_cast<int32_t>(state.range(1)), static_cast<int32_t>(state.range(0)));
     scene.level->OnTimeUpdate(0.016f);
-    const int64_t before = g_allocations;
+    const size_t before = g_allocations;
     const int64_t firedBefore = scene.user.fired;
     for (auto _ : state) {
         scene.level->OnTimeUpdate(0.016f);

@@ -7,28 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "bench/support/BenchAllocationCounter.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
-
-namespace {
-
-int64_t g_allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions, kept out of
-// line so the compiler pairs every delete with them.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,7 +65,7 @@ void RunEvents(benchmark::State& state, Event event) {
     Scene scene(static_cast<int32_t>(state.range(0)));
     event(*scene.vm.Peek(), 0);  // the kept lists reach their size once
     int64_t events = 0;
-    const int64_t before = g_allocations;
+    const size_t before = g_allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(event(*scene.vm.Peek(), events));
         ++events;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchMake.h"
 #include "foundation/CGRect.h"
 #include "foundation/StrFunctions.h"
 #include "movie/CGContainerMovieLayer.h"
@@ -145,11 +146,7 @@ struct Scene : BenchRendererHost {
 
 void BM_MovieFrame(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(static_cast<EWritePath>(state.range(0)), &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, static_cast<EWritePath>(state.range(0)))) return;
     scene.RunFrames(state, [&] { scene.Frame(); });
     state.counters["layers"] = kContainers + kPictures;
     state.counters["controllers"] = kControllers;
@@ -158,11 +155,7 @@ BENCHMARK(BM_MovieFrame)->ArgName("write_path")->Arg(kAddress)->Arg(kSetter)->Ar
 
 void BM_SelectSameChunk(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(kAddress, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, kAddress)) return;
     for (auto _ : state) benchmark::DoNotOptimize(scene.movie->SelectChunk(0));
 }
 BENCHMARK(BM_SelectSameChunk);

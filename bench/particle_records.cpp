@@ -237,7 +237,8 @@ void BM_Write(benchmark::State& state) {
     for (auto _ : state) {
         f.Rewind();
         bool ok = true;
-        for (int i = 0; i < kRecords; ++i) ok = (kTransfer ? f.system->Save(&f.file) : pairs::Save(*f.system, f.file)) && ok;
+        for (int i = 0; i < kRecords; ++i)
+            ok = (kTransfer ? f.system->Save(&f.file) : pairs::Save(*f.system, f.file)) && ok;
         if (!ok) state.SkipWithError("a record was not written");
         benchmark::DoNotOptimize(f.file.GetData());
     }

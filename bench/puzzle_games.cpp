@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -26,25 +24,8 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 
 // A square of side `side` about its own origin, textured when `textured`.
 KV3::CGExpSimpleGeometryR* Square(KV3::CGERenderer* renderer, float side, bool textured) {
-    auto* mesh = new KV3::TVFG();
     const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    if (textured) {
-        auto* material =
-            static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-        material->m_pTexDiffuse.Assign(u"picture.png");
-        mesh->SetMaterial(material);
-        material->Release();
-    }
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, textured);
-    record->Release();
-    return geometry;
+    return MadeFor(PictureQuadRecord(-h, -h, h, h, textured), renderer, textured);
 }
 
 void RotationFrames(benchmark::State& state) {

@@ -4,13 +4,14 @@
 // triangle array cut into buffer-sized chunks.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
 #include "bench/support/BenchFrames.h"
+#include "bench/support/BenchMake.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/Window.h"
@@ -40,12 +41,7 @@ struct Scene {
     }
 
     bool Make(plat::gfx::Backend backend, std::string* error) {
-        setenv("KV3_HEADLESS", "1", 1);
-        window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+        renderer = BenchStartRenderer(callback, backend, window);
         if (renderer == nullptr) {
             *error = "the renderer cannot start on this backend";
             return false;
@@ -101,11 +97,7 @@ struct Scene {
 template <bool kBatched>
 void Frames(benchmark::State& state, plat::gfx::Backend backend) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, backend)) return;
     auto frame = [&scene] {
         if constexpr (kBatched) {
             scene.FrameOfTriangles();

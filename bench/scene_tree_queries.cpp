@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchNamedObject.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLetter.h"
 #include "scene/CGLevelFrame.h"
@@ -20,40 +20,8 @@
 
 namespace {
 
-int64_t g_allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions, kept out of
-// line so the compiler pairs every delete with them.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 constexpr int32_t kNamespaces = 10;
-
-class NamedObject final : public KV3::CGLevelObject {
-public:
-    explicit NamedObject(const std::u16string& name) : m_strName(name.c_str()) {
-        m_nFlags = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
-    }
-    const char16_t* GetName() override { return m_strName.GetText(); }
-
-private:
-    KV3::CGString m_strName;
-};
-
-std::u16string Name(const char16_t* stem, int32_t i) {
-    std::u16string name(stem);
-    for (const char c : std::to_string(i)) name += static_cast<char16_t>(c);
-    return name;
-}
+constexpr uint32_t kShown = KV3::EGLevObjFlags_Visible | KV3::EGLevObjFlags_Enable;
 
 // `objects` objects, variables and productions, one part in the frame and
 // the rest spread over the enabled namespaces; the last of each lies in the
@@ -79,11 +47,11 @@ struct Tree {
         frame.CleanUp();
     }
     void Fill(KV3::CGNamespace* ns, int32_t i) {
-        auto* object = new NamedObject(Name(u"obj_", i));
+        auto* object = new BenchNamedObject(BenchName(u"obj_", i), kShown);
         KV3::CGBasicLogicVariable* variable = KV3::CGBasicLogicVariable::CreateByKind(0);
-        variable->m_strName.Assign(Name(u"var_", i).c_str());
+        variable->m_strName.Assign(BenchName(u"var_", i).c_str());
         auto* production = new KV3::CGProduction();
-        production->m_strName.Assign(Name(u"rule_", i).c_str());
+        production->m_strName.Assign(BenchName(u"rule_", i).c_str());
         if (ns) {
             ns->AddChild(object);
             ns->AddVariable(variable);
@@ -104,8 +72,8 @@ struct Tree {
 template <class Query>
 void Run(benchmark::State& state, const char16_t* stem, Query&& query) {
     Tree tree(static_cast<int32_t>(state.range(0)));
-    const std::u16string name = Name(stem, tree.last);
-    const int64_t before = g_allocations;
+    const std::u16string name = BenchName(stem, tree.last);
+    const size_t before = g_allocations;
     for (auto _ : state) {
         if (!query(tree, name.c_str())) state.SkipWithError("the name was not found");
     }

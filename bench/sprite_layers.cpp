@@ -50,7 +50,8 @@ KV3::CGExpSimpleGeometry* QuadRecord(int index) {
     const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
     mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
     mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+    auto* material =
+        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
     material->m_pTexDiffuse.Assign(u"sprite.png");
     mesh->SetMaterial(material);
     material->Release();

@@ -11,7 +11,9 @@
 
 #include "bench/BenchRendererHost.h"
 #include "bench/BenchTextFont.h"
+#include "bench/support/BenchBalloon.h"
 #include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchMake.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "objects/ObjectsKinds.h"
@@ -50,21 +52,7 @@ struct Scene : BenchRendererHost {
         KV3::CGLevelFrame* frame = text.frame;
         for (int i = 0; i < kBalloons; ++i) {
             const std::u16string id = u"msg_" + std::u16string(1, static_cast<char16_t>(u'a' + i));
-            text.holder->strings[id] = u"The door is locked. Perhaps a key lies somewhere in the hall.";
-            auto* b = new KV3::CGBalonMsgLevelObject();
-            b->SetFrame(frame);
-            b->SetResourceContext(renderer, nullptr);
-            b->m_strFontName.Assign(u"Font_main");
-            b->m_strLocID.Assign(id.c_str());
-            b->m_fTextWidth = 300.0f;
-            b->m_fBorderMarginH = 10.0f;
-            b->m_fBorderMarginV = 8.0f;
-            b->m_nTileSize = 16;
-            b->m_strTexName.Assign(u"tiles.png");
-            b->m_nAppendixType = KV3::CGBalonMsgLevelObject::kAppendixBottomLeft;
-            b->m_vPos = {250.0f + 400.0f * static_cast<float>(i), 200.0f, 0.0f};
-            b->LoadTileTexture();
-            balloons.push_back(b);
+            balloons.push_back(BenchBalloon(text, renderer, id, u"tiles.png", i));
         }
         for (int i = 0; i < kLines; ++i) {
             const std::u16string id = u"str_item_" + std::u16string(1, static_cast<char16_t>(u'A' + i));
@@ -98,32 +86,12 @@ struct Scene : BenchRendererHost {
     }
 };
 
-void Frames(benchmark::State& state, plat::gfx::Backend backend) {
-    Scene scene;
-    std::string error;
-    if (!scene.Make(backend, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const int64_t draws = scene.CountDraws([&] { scene.Frame(); });
-    const size_t before = g_allocations;
-    for (auto _ : state) scene.Frame();
-    const double allocations = static_cast<double>(g_allocations - before);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
-    state.counters["allocations_per_frame"] = allocations / static_cast<double>(state.iterations());
-}
-
-void TextMessageFramesGl(benchmark::State& state) { Frames(state, plat::gfx::Backend::Gl); }
-void TextMessageFramesNull(benchmark::State& state) { Frames(state, plat::gfx::Backend::Null); }
+void TextMessageFramesGl(benchmark::State& state) { BenchSceneFrames<Scene>(state, plat::gfx::Backend::Gl); }
+void TextMessageFramesNull(benchmark::State& state) { BenchSceneFrames<Scene>(state, plat::gfx::Backend::Null); }
 
 void TextMessageLayout(benchmark::State& state) {
     Scene scene;
-    std::string error;
-    if (!scene.Make(plat::gfx::Backend::Null, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!BenchMake(state, scene, plat::gfx::Backend::Null)) return;
     // The first pass fills the kept buffers; the loop counts the passes after it.
     scene.Layout();
     const size_t before = g_allocations;

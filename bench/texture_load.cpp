@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
 #include "bench/BenchTempFolder.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "foundation/GLog.h"
 #include "foundation/SearchFolders.h"
 #include "platform/gfx/Device.h"
@@ -108,14 +108,9 @@ void Load(benchmark::State& state, bool jpeg, plat::gfx::Backend backend) {
         state.SkipWithError("the picture files cannot be made");
         return;
     }
-    setenv("KV3_HEADLESS", "1", 1);
     BenchRenderCallback callback{640, 480, false};
-    std::unique_ptr<plat::Window> window =
-        plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-    plat::gfx::DriverOptions options;
-    options.backend = backend;
-    options.recording = false;
-    CGERenderer* renderer = KV3::GERender_CreateGERenderer(&callback, nullptr, window.get(), options);
+    std::unique_ptr<plat::Window> window;
+    CGERenderer* renderer = BenchStartRenderer(callback, backend, window);
     if (renderer == nullptr) {
         state.SkipWithError("the renderer cannot start on this backend");
         return;

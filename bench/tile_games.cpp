@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/MiniGameBenchHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameSimple15LevelObject.h"
@@ -15,10 +16,7 @@
 #include "minigames/tiles/CGPuzzleLevelObject.h"
 #include "minigames/tiles/TilesKinds.h"
 #include "platform/os/Random.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 
 namespace {
 
@@ -27,21 +25,7 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 
 // A 20 x 20 textured piece around its home.
 KV3::CGExpSimpleGeometryR* NewPiece(KV3::CGERenderer* renderer, float x, float y, float z) {
-    auto* mesh = new KV3::TVFG();
-    const float s = 10.0f;
-    const KV3::CVertexCT1 a{-s, -s, 0, 0xFFFFFFFFu, 0, 0}, b{s, -s, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{-s, s, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, d}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{b, c, d}});
-    auto* material = static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, true);
-    record->Release();
+    KV3::CGExpSimpleGeometryR* geometry = PictureSquare(renderer, 20.0f);
     geometry->m_mtrxWorld.SetTranslation(x, y, z);
     return geometry;
 }

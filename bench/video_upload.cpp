@@ -4,13 +4,13 @@
 // the merge of a colour picture with its alpha picture below it. Each on the
 // null and the OpenGL backend; megapixels per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "bench/BenchRenderCallback.h"
+#include "bench/support/BenchStartRenderer.h"
 #include "platform/gfx/Driver.h"
 #include "platform/os/Window.h"
 #include "render/CGERenderer.h"
@@ -36,12 +36,7 @@ enum class Step { kLoad24, kUpdate, kSplitAlpha };
 class UploadHost {
 public:
     explicit UploadHost(Backend backend) : m_callback{640, 480, false} {
-        setenv("KV3_HEADLESS", "1", 1);
-        m_window = plat::Window::Create({u"bench", 640, 480, plat::kStyleOverlappedWindow, nullptr});
-        plat::gfx::DriverOptions options;
-        options.backend = backend;
-        options.recording = false;
-        renderer = KV3::GERender_CreateGERenderer(&m_callback, nullptr, m_window.get(), options);
+        renderer = BenchStartRenderer(m_callback, backend, m_window);
         if (!renderer) return;
         frame = renderer->CreateDynamicTexture(kWidth, kHeight, Format::A8R8G8B8, Pool::SystemMemory);
         output = renderer->CreateDynamicTexture(kWidth, kHeight, Format::A8R8G8B8, Pool::Default);

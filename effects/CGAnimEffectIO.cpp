@@ -74,7 +74,8 @@ const KV3::CPropertyRowTable& CGAnimEffect::GetPropertyRows() {
 }
 
 int32_t CGAnimEffect::GetPropertyClassID(const char16_t* name) {
-    return name && Str_Compare(name, u"m_pAnim") == 0 ? CGSpriteAnimation::kClassID : CGEffect::GetPropertyClassID(name);
+    return name && Str_Compare(name, u"m_pAnim") == 0 ? CGSpriteAnimation::kClassID
+                                                      : CGEffect::GetPropertyClassID(name);
 }
 
 }  // namespace KV3

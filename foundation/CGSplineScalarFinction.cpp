@@ -262,7 +262,9 @@ const int32_t* CGSplineScalarFinction::GetEnumValues(const char16_t* name) {
     return CGBaseScalarFunction::GetEnumValues(name);
 }
 
-bool CGSplineScalarFinction::IsPointsName(const char16_t* name) const { return name && Str_Compare(name, u"m_arrPoints") == 0; }
+bool CGSplineScalarFinction::IsPointsName(const char16_t* name) const {
+    return name && Str_Compare(name, u"m_arrPoints") == 0;
+}
 
 int32_t CGSplineScalarFinction::GetArrayElementType(const char16_t* name) {
     if (IsPointsName(name)) return nEPT_Vector3;

@@ -250,7 +250,9 @@ const int32_t* CGSplineVectorFunction::GetEnumValues(const char16_t* name) {
     return CGBaseVectorFunction::GetEnumValues(name);
 }
 
-bool CGSplineVectorFunction::IsPointsName(const char16_t* name) const { return name && Str_Compare(name, u"m_arrPoints") == 0; }
+bool CGSplineVectorFunction::IsPointsName(const char16_t* name) const {
+    return name && Str_Compare(name, u"m_arrPoints") == 0;
+}
 
 int32_t CGSplineVectorFunction::GetArrayElementType(const char16_t* name) {
     if (IsPointsName(name)) return nEPT_Object;

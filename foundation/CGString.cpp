@@ -348,8 +348,8 @@ bool CGString::AppendTimeStamp() {
 bool CGString::AppendTimeStampAt(int32_t randomValue, int64_t secondsSince1970) {
     // Built aside and appended at once, so a failure leaves this string as it was.
     CGString stamp;
-    bool built = stamp.AppendChar(u'_') && stamp.AppendInt(static_cast<int32_t>(int64_t{randomValue} * 65535 / 32768)) &&
-                 stamp.AppendChar(u'_');
+    bool built = stamp.AppendChar(u'_') &&
+                 stamp.AppendInt(static_cast<int32_t>(int64_t{randomValue} * 65535 / 32768)) && stamp.AppendChar(u'_');
     plat::LocalTime local{};
     if (built && plat::GetLocalTime(secondsSince1970, &local)) {
         for (const int field : {local.year, local.month, local.day, local.hour, local.minute, local.second}) {

@@ -68,7 +68,8 @@ plat::File* OpenLogFile(const std::string& path) {
     std::vector<std::unique_ptr<OpenLog>>& open = State().open;
     for (size_t i = 0; i < open.size(); ++i) {
         if (open[i]->path != path) continue;
-        std::rotate(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(i), open.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        std::rotate(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(i),
+                    open.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         return &open.front()->file;
     }
     auto log = std::make_unique<OpenLog>();

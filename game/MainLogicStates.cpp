@@ -158,7 +158,8 @@ void CMainLogic::CleanLevelState() {
         g_pLevel.Release();
         g_bInputBlocked = false;
     }
-    GLog_Write(nullptr, u"\nCleanCurGameState( <GameLevelScenario> ): Clean time = %f\n\n", m_timer.GetSeconds() - start);
+    GLog_Write(nullptr, u"\nCleanCurGameState( <GameLevelScenario> ): Clean time = %f\n\n",
+               m_timer.GetSeconds() - start);
 }
 
 void CMainLogic::TestVideoSpeed() {

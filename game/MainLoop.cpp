@@ -81,7 +81,8 @@ int32_t RunMainLoop(CMainLogic& logic) {
     s_exitCode = 0;
     while (!logic.g_bExit) RunLoopTurn(logic);
     logic.Quit();
-    GLog_Write(nullptr, u"\n\n\nWinMain(): Total CleanUp() time = %f\n\n", logic.Timer().GetSeconds() - logic.g_dCloseTime);
+    GLog_Write(nullptr, u"\n\n\nWinMain(): Total CleanUp() time = %f\n\n",
+               logic.Timer().GetSeconds() - logic.g_dCloseTime);
     return logic.ExitCode() != 0 ? logic.ExitCode() : s_exitCode;
 }
 

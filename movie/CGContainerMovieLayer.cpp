@@ -190,9 +190,8 @@ bool CGContainerMovieLayer::TransferOwn(CRecordTransfer& t, CGMovieChunk* chunk,
     if (!(own.Version() && TransferVisual(own))) return t.Check(false);
     if (own.IsReading()) return t.Check(ReadChildren(own, chunk, renderer, soundManager));
     int32_t count = m_arrChildren.GetCount();
-    return t.Check(own.Int32(count) && std::all_of(m_arrChildren.begin(), m_arrChildren.end(), [&](CGMovieLayer* child) {
-                       return child->Write(&own.File());
-                   }));
+    return t.Check(own.Int32(count) && std::all_of(m_arrChildren.begin(), m_arrChildren.end(),
+                                                   [&](CGMovieLayer* child) { return child->Write(&own.File()); }));
 }
 
 bool CGContainerMovieLayer::Write(CGFile* file) {

@@ -24,7 +24,8 @@ void CGVideo2EventMarkers::Clear() {
 
 CGVideo2EventMarkers* CGVideo2EventMarkers::Clone() {
     auto* copy = new CGVideo2EventMarkers();
-    for (int32_t i = 0; i < m_arrTimeMarkers.GetCount(); ++i) copy->m_arrTimeMarkers.AppendValue(m_arrTimeMarkers.GetAt(i));
+    for (int32_t i = 0; i < m_arrTimeMarkers.GetCount(); ++i)
+        copy->m_arrTimeMarkers.AppendValue(m_arrTimeMarkers.GetAt(i));
     copy->m_pEvents->CopyFrom(m_pEvents);
     copy->m_strName.Assign(m_strName.GetText());
     copy->ResetPending(0.0f);

@@ -315,7 +315,8 @@ CGLevelObject* CGDialogPlayerLevelObject::Duplicate() {
     copy->m_rcClick = m_rcClick;
     copy->m_blOnClickSendNext = m_blOnClickSendNext;
     copy->m_pChanelDataEvent.Release();
-    if (m_pChanelDataEvent) copy->m_pChanelDataEvent.Adopt(static_cast<CGChanelDataEvent*>(m_pChanelDataEvent->Clone()));
+    if (m_pChanelDataEvent)
+        copy->m_pChanelDataEvent.Adopt(static_cast<CGChanelDataEvent*>(m_pChanelDataEvent->Clone()));
     copy->m_blMusicContent = m_blMusicContent;
     copy->CGLevelObject::CopyFrom(this);
     return copy;

@@ -666,7 +666,8 @@ int32_t CGPathLevelObject::GetObjectKindCount(const char16_t* name) {
 }
 
 int32_t CGPathLevelObject::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    if (Str_IsName(name, u"m_pPath") || Str_IsName(name, u"m_pVelocity")) return CGBaseVectorFunction::KindFromIndex(index);
+    if (Str_IsName(name, u"m_pPath") || Str_IsName(name, u"m_pVelocity"))
+        return CGBaseVectorFunction::KindFromIndex(index);
     return CGLevelObject::GetObjectKindByIndex(name, index);
 }
 

@@ -243,7 +243,8 @@ bool CGPortalLevelObject::Update(int32_t frameId, float seconds) {
         }
     }
     CGLevelObject* tooltip = m_pTooltip.Peek();
-    if (tooltip && ((tooltip->m_nFlags & kTimedFlags) != 0 || tooltip->m_fVibroTime > 0.0f || tooltip->PeekAttached())) {
+    if (tooltip &&
+        ((tooltip->m_nFlags & kTimedFlags) != 0 || tooltip->m_fVibroTime > 0.0f || tooltip->PeekAttached())) {
         tooltip->Update(frameId, seconds);
     }
     return false;
@@ -324,13 +325,13 @@ bool CGPortalLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     // Read into a fresh portal: a damaged record leaves this one unchanged.
     CGPortalLevelObject read;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    const bool ok = t.Version() && t.String(read.m_strTargetFrameAdress) &&
-                    (!t.From(2) || (t.String(read.m_strToolTipTemplate) && t.Float(read.m_fToolTipDelay))) &&
-                    (!t.From(3) || (TransferGeometry(t, read.m_pGeom, renderer) &&
-                                    TransferGeometry(t, read.m_pOver, renderer) && t.Bool(read.m_blActiveAreaEnable))) &&
-                    (!t.From(4) || t.UInt32(read.m_dwOverGeomColor)) &&
-                    (!t.From(5) ||
-                     (TransferArray(t, read.m_pOnMouseMoveEvent) && TransferArray(t, read.m_pOnMouseLeaveEvent)));
+    const bool ok =
+        t.Version() && t.String(read.m_strTargetFrameAdress) &&
+        (!t.From(2) || (t.String(read.m_strToolTipTemplate) && t.Float(read.m_fToolTipDelay))) &&
+        (!t.From(3) || (TransferGeometry(t, read.m_pGeom, renderer) && TransferGeometry(t, read.m_pOver, renderer) &&
+                        t.Bool(read.m_blActiveAreaEnable))) &&
+        (!t.From(4) || t.UInt32(read.m_dwOverGeomColor)) &&
+        (!t.From(5) || (TransferArray(t, read.m_pOnMouseMoveEvent) && TransferArray(t, read.m_pOnMouseLeaveEvent)));
     if (!ok) return false;
     SetTargetFrameAddress(read.m_strTargetFrameAdress.GetText());
     m_strToolTipTemplate.Assign(read.m_strToolTipTemplate);

@@ -45,8 +45,8 @@ CGSysHandler* CGReplaceHandlerMaker::MakeHandler(const CGFlightSetup& setup) {
     return handler;
 }
 
-void CGReplaceHandlerMaker::StartHandler(CGLogicVM& vm, CGSysHandler* handler, CGLevelObject* templateObject, int32_t eventStartExec,
-                              int32_t index, CGLevelFrame* active) {
+void CGReplaceHandlerMaker::StartHandler(CGLogicVM& vm, CGSysHandler* handler, CGLevelObject* templateObject,
+                                         int32_t eventStartExec, int32_t index, CGLevelFrame* active) {
     auto* replace = dynamic_cast<CGReplaceHandler*>(handler);
     if (!replace) return;
     CGCountedRef<CGReplaceLevelObject> keep(dynamic_cast<CGReplaceLevelObject*>(templateObject));

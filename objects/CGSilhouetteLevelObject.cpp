@@ -127,7 +127,9 @@ void CGSilhouetteLevelObject::SetViewMode(int32_t mode) {
     m_vPos = m_vPos + (before - GetPosition());
 }
 
-CGVector3 CGSilhouetteLevelObject::GetPosition() { return m_vPos + GeometryObject_PlacementOffset(GetCurrentGeometry()); }
+CGVector3 CGSilhouetteLevelObject::GetPosition() {
+    return m_vPos + GeometryObject_PlacementOffset(GetCurrentGeometry());
+}
 
 void CGSilhouetteLevelObject::SetPosition(const CGVector3& position) {
     m_vPos = position - GeometryObject_PlacementOffset(GetCurrentGeometry());

@@ -67,7 +67,9 @@ public:
     // True while the delay runs.
     virtual bool CapturesMouse() { return m_fDelayCountdown >= 0.0f; }
     virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
-    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) { return EGLevObjOnDropRet_FindClickPredicate; }
+    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) {
+        return EGLevObjOnDropRet_FindClickPredicate;
+    }
 
     // ---- Text ----
     // With a frame: the font looked up again and the translated string id

@@ -50,7 +50,8 @@ bool CFontSymbolsMarkup::Read(CGFile* file) {
 
 bool CFontSymbolsMarkup::ReadGroups(CGFile* file) {
     int32_t count = 0;
-    if (!ReadInt(file, &count) || count < 0 || uint64_t{kGroupHeaderBytes} * static_cast<uint32_t>(count) > BytesLeft(file)) {
+    if (!ReadInt(file, &count) || count < 0 ||
+        uint64_t{kGroupHeaderBytes} * static_cast<uint32_t>(count) > BytesLeft(file)) {
         GLog_Write(nullptr, u"CFontSymbolsMarkup::Read: the group count %d does not fit the file", count);
         return false;
     }

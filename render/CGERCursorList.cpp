@@ -84,9 +84,9 @@ void CGERCursorList::LoadCursors(const CStrLocTable* table) {
         if (!DataFileName_IsConfined(fileName, u"CGERCursorList::LoadCursors()")) continue;
         Record record = LoadRecord(name, fileName);
         if (record.IsEmpty()) continue;
-        auto place = std::lower_bound(m_arrEntries.begin(), m_arrEntries.end(), name, [](const Entry& e, const char16_t* key) {
-            return Str_Compare(e.name.GetText(), key) < 0;
-        });
+        auto place = std::lower_bound(
+            m_arrEntries.begin(), m_arrEntries.end(), name,
+            [](const Entry& e, const char16_t* key) { return Str_Compare(e.name.GetText(), key) < 0; });
         if (place != m_arrEntries.end() && Str_Compare(place->name.GetText(), name) == 0) continue;
         Entry entry;
         entry.name.Assign(name);
@@ -152,9 +152,9 @@ const CGERCursorList::Entry* CGERCursorList::GetEntry(int32_t index) const {
 
 const CGERCursorList::Entry* CGERCursorList::FindEntry(const char16_t* name) const {
     if (!name) return nullptr;
-    auto place = std::lower_bound(m_arrEntries.begin(), m_arrEntries.end(), name, [](const Entry& e, const char16_t* key) {
-        return Str_Compare(e.name.GetText(), key) < 0;
-    });
+    auto place =
+        std::lower_bound(m_arrEntries.begin(), m_arrEntries.end(), name,
+                         [](const Entry& e, const char16_t* key) { return Str_Compare(e.name.GetText(), key) < 0; });
     if (place == m_arrEntries.end() || Str_Compare(place->name.GetText(), name) != 0) return nullptr;
     return &*place;
 }
@@ -252,7 +252,8 @@ void CGERCursorList::GetCursorSize(CGVector2* out) const {
     }
     CGRect bounds;
     if (record->animation && m_blCustomCursor) {
-        if (record->animation->GetBoundRect(&bounds)) *out = CGVector2{bounds.right - bounds.left, bounds.bottom - bounds.top};
+        if (record->animation->GetBoundRect(&bounds))
+            *out = CGVector2{bounds.right - bounds.left, bounds.bottom - bounds.top};
         return;
     }
     if (record->system) {

@@ -132,7 +132,8 @@ bool CGERMaskMaterial::OnReleaseResources(int32_t resourceType) {
 void CGERMaskMaterial::TakeMask() {
     static const CGString kNoAlpha;
     // A mask file that failed is not asked for again before the next release.
-    if (!m_Mask.IsMissing() && m_Mask.Load(m_pRenderer.Peek(), m_pMaterial->m_pTexMask, kNoAlpha, plat::gfx::Format::A8, kPoolDefault)) {
+    if (!m_Mask.IsMissing() &&
+        m_Mask.Load(m_pRenderer.Peek(), m_pMaterial->m_pTexMask, kNoAlpha, plat::gfx::Format::A8, kPoolDefault)) {
         return;
     }
     CreateBlankMask();

@@ -11,7 +11,8 @@
 namespace KV3 {
 namespace {
 
-constexpr const char* kERSpotLightMaterialParamNames[] = {"g_vColorDark", "g_vColorLight", "g_vRadiusParams", "g_vMouseCoordsXY_NDC"};
+constexpr const char* kERSpotLightMaterialParamNames[] = {"g_vColorDark", "g_vColorLight", "g_vRadiusParams",
+                                                          "g_vMouseCoordsXY_NDC"};
 
 enum ESpotProperty : int32_t {
     nSLP_Begin,

@@ -51,14 +51,6 @@ plat::gfx::Caps ZeroCaps() {
     return caps;
 }
 
-// Gives back the renderer's reference, clearing the slot first.
-void ReleaseHeld(CGERDynamicVB*& buffer) {
-    if (buffer == nullptr) return;
-    CGERDynamicVB* old = buffer;
-    buffer = nullptr;
-    old->Release();
-}
-
 }  // namespace
 
 CGERenderer::CGERenderer()
@@ -403,16 +395,16 @@ void CGERenderer::ReleaseVertexDeclarations() {
 }
 
 void CGERenderer::CreateDynamicVBs() {
-    for (CGERDynamicVB*& buffer : m_arrDynamicVB) {
-        if (buffer == nullptr) buffer = CGERDynamicVB::Create(this);
+    for (CGCountedRef<CGERDynamicVB>& buffer : m_arrDynamicVB) {
+        if (!buffer) buffer.Adopt(CGERDynamicVB::Create(this));
     }
-    if (m_pBatchVB == nullptr && m_nBatchVBSize != 0) m_pBatchVB = CGERDynamicVB::Create(this, m_nBatchVBSize);
+    if (!m_pBatchVB && m_nBatchVBSize != 0) m_pBatchVB.Adopt(CGERDynamicVB::Create(this, m_nBatchVBSize));
     m_blDrawFailureLogged = false;
 }
 
 void CGERenderer::ReleaseDynamicVBs() {
-    for (CGERDynamicVB*& buffer : m_arrDynamicVB) ReleaseHeld(buffer);
-    ReleaseHeld(m_pBatchVB);
+    for (CGCountedRef<CGERDynamicVB>& buffer : m_arrDynamicVB) buffer.Release();
+    m_pBatchVB.Release();
 }
 
 void CGERenderer::ReleaseSystemFont() { m_pSystemFont.Release(); }

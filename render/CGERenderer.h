@@ -335,7 +335,7 @@ public:
     CGERDynamicVB* GetDynamicVB(int32_t index) const;
     // The dynamic buffer that takes batches larger than one of the four,
     // grown to fit the largest so far; null until one is drawn.
-    CGERDynamicVB* GetBatchVB() const { return m_pBatchVB; }
+    CGERDynamicVB* GetBatchVB() const { return m_pBatchVB.Peek(); }
     bool SetStreamSourceVB(CGERBaseVB* buffer);
     // Makes the drawing vertex's declaration current; false when it already
     // is or when the declarations are missing (logged).
@@ -491,9 +491,9 @@ private:
     int32_t m_nDefaultTexturePool = 1;
     std::unique_ptr<IGERResourceCache> m_pFxManager;
     std::unique_ptr<CTextureManager> m_pTextureManager;
-    CGERDynamicVB* m_arrDynamicVB[kDynamicVBCount] = {};
+    CGCountedRef<CGERDynamicVB> m_arrDynamicVB[kDynamicVBCount];
     uint32_t m_nDynamicVBCounter = 0;
-    CGERDynamicVB* m_pBatchVB = nullptr;
+    CGCountedRef<CGERDynamicVB> m_pBatchVB;
     // The batch buffer's size, kept while it is released for a reset.
     uint32_t m_nBatchVBSize = 0;
     bool m_blDrawFailureLogged = false;

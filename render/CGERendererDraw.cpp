@@ -54,14 +54,12 @@ float InnerOffset(float span, float border, float size) {
 
 CGERDynamicVB* CGERenderer::GetNextDynamicVB() {
     ++m_nDynamicVBCounter;
-    CGERDynamicVB* buffer = m_arrDynamicVB[m_nDynamicVBCounter % kDynamicVBCount];
-    if (buffer != nullptr) buffer->AddRef();
-    return buffer;
+    return m_arrDynamicVB[m_nDynamicVBCounter % kDynamicVBCount].Get();
 }
 
 CGERDynamicVB* CGERenderer::GetDynamicVB(int32_t index) const {
     if (index < 0 || index >= kDynamicVBCount) return nullptr;
-    return m_arrDynamicVB[index];
+    return m_arrDynamicVB[index].Peek();
 }
 
 bool CGERenderer::SetStreamSourceVB(CGERBaseVB* buffer) {
@@ -158,17 +156,17 @@ void CGERenderer::NoteDrawFailure(const char16_t* routine, const char16_t* reaso
 bool CGERenderer::GrowBatchVB(uint64_t bytes) {
     // While the default-pool buffers are given back (around a reset) none
     // is made: the reset would fail while it is alive.
-    if (m_arrDynamicVB[0] == nullptr) return false;
+    if (!m_arrDynamicVB[0]) return false;
     const uint64_t wanted = std::min<uint64_t>(bytes, kBatchVBLimit);
-    if (m_pBatchVB != nullptr && m_pBatchVB->GetSize() >= wanted) return true;
+    if (m_pBatchVB && m_pBatchVB->GetSize() >= wanted) return true;
     // Doubling from twice the size of one of the four: a board that grows
     // frame by frame makes a new buffer only a few times.
     uint32_t size = std::max(m_nBatchVBSize, 2 * CGERDynamicVB::kSize);
     while (size < wanted) size *= 2;
-    if (m_pBatchVB != nullptr) m_pBatchVB->Release();
-    m_pBatchVB = CGERDynamicVB::Create(this, size);
-    m_nBatchVBSize = m_pBatchVB != nullptr ? size : 0;
-    return m_pBatchVB != nullptr;
+    m_pBatchVB.Release();
+    m_pBatchVB.Adopt(CGERDynamicVB::Create(this, size));
+    m_nBatchVBSize = m_pBatchVB ? size : 0;
+    return static_cast<bool>(m_pBatchVB);
 }
 
 uint32_t CGERenderer::DrawCapacity(uint64_t bytes) {
@@ -181,10 +179,7 @@ CGERDynamicVB* CGERenderer::AcquireDrawBuffer(const char16_t* routine, uint64_t 
         NoteDrawFailure(routine, u"no device");
         return nullptr;
     }
-    if (bytes > CGERDynamicVB::kSize && GrowBatchVB(bytes)) {
-        m_pBatchVB->AddRef();
-        return m_pBatchVB;
-    }
+    if (bytes > CGERDynamicVB::kSize && GrowBatchVB(bytes)) return m_pBatchVB.Get();
     CGERDynamicVB* buffer = GetNextDynamicVB();
     if (buffer == nullptr) NoteDrawFailure(routine, u"no vertex buffer");
     return buffer;
@@ -320,7 +315,7 @@ bool CGERenderer::DrawLines(int32_t lines, const CVertexCT1* vertices) {
 }
 
 bool CGERenderer::DrawLineList(const char16_t* routine, int32_t lines, const CVertexCT1* vertices) {
-    if (!m_pDevice || m_arrDynamicVB[0] == nullptr) {
+    if (!m_pDevice || !m_arrDynamicVB[0]) {
         NoteDrawFailure(routine, u"no device or vertex buffer");
         return false;
     }

@@ -124,7 +124,8 @@ bool CGParticleExpMaterial::TransferOwn(CRecordTransfer& t) {
                         own.Int32(g_dwAlphaBlendSrc) && own.Int32(g_dwAlphaBlendDst);
     if (!t.Check(states)) return false;
     if (!own.From(3) && !t.Check(ReadOldStageValues(own.File(), m_fFactorRGB, m_fFactorAlpha))) return false;
-    return t.Check(own.String(m_pTexDiffuse) && own.String(m_pTexDiffuse_mask) && (!own.From(2) || own.Color(m_vColor)) &&
+    return t.Check(own.String(m_pTexDiffuse) && own.String(m_pTexDiffuse_mask) &&
+                   (!own.From(2) || own.Color(m_vColor)) &&
                    (!own.From(3) || (own.Float(m_fFactorRGB) && own.Float(m_fFactorAlpha))));
 }
 

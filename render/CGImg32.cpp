@@ -52,7 +52,8 @@ bool CGImg32::Load(CGFile* file) {
     const uint32_t size = file->GetSize(false);
     const uint32_t position = file->Tell();
     const uint64_t left = size > position ? size - position : 0;
-    if (!SizeAllowed(width, height) || uint64_t{4} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > left) {
+    if (!SizeAllowed(width, height) ||
+        uint64_t{4} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > left) {
         GLog_Write(nullptr, u"CGImg32::Load: an image of %d x %d pixels does not fit the file", width, height);
         return false;
     }

@@ -243,7 +243,8 @@ bool CGTextBlock::Layout(const IGFontMetrics* font, const CGRect& box, uint32_t 
         step = lineHeight / 2;
         ay = (y + static_cast<float>(height / 2)) - static_cast<float>(height - lineHeight) * 0.5f;
     }
-    if (textFlags & kFontDrawBottomY) ay = (y + static_cast<float>(height / 2)) - static_cast<float>(height - lineHeight);
+    if (textFlags & kFontDrawBottomY)
+        ay = (y + static_cast<float>(height / 2)) - static_cast<float>(height - lineHeight);
     ax = static_cast<float>(Math_TruncToInt(ax));
     ay = static_cast<float>(Math_TruncToInt(ay));
 

@@ -285,7 +285,8 @@ int32_t CGLVMEventChanelData::GetArrayElementKindByIndex(const char16_t* name, i
 }
 
 const char16_t* CGLVMEventChanelData::GetArrayElementKindName(const char16_t* name, int32_t kind) {
-    return Str_IsName(name, kEventsName) ? CGEvent::GetKindName(kind) : CGChanelData::GetArrayElementKindName(name, kind);
+    return Str_IsName(name, kEventsName) ? CGEvent::GetKindName(kind)
+                                         : CGChanelData::GetArrayElementKindName(name, kind);
 }
 
 bool CGLVMEventChanelData::AddArrayElementOfKind(const char16_t* name, int32_t kind) {
@@ -376,7 +377,8 @@ const CPropertyRowTable& CGGUIButtonChanelData::GetPropertyRows() {
     static constexpr SPropertyRow kRows[] = {
         R::Group(u"GUIBtnChanelData properties"),
         R::Field<nEPT_String, &K::m_strChanelID>(u"m_strChanelID", u"Chanel ID"),
-        EditRow_ShownAs(R::Custom<nEPT_Int, GetCmdFlagsRow, SetCmdFlagsRow>(u"m_nCmdFlags", u"Command Flags"), nEPT_Flags),
+        EditRow_ShownAs(R::Custom<nEPT_Int, GetCmdFlagsRow, SetCmdFlagsRow>(u"m_nCmdFlags", u"Command Flags"),
+                        nEPT_Flags),
         R::Field<nEPT_Bool, &K::m_blVisible>(u"m_blVisible", u"Visible"),
         R::Command<DeleteReturnChannel>(u"cmd_del_chanel", u"Del Return Canel Data"),
         R::Custom<nEPT_Object, GetReturnRow, SetReturnRow>(kReturnName, u"Return Chanel Data"),

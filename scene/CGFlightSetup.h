@@ -41,8 +41,8 @@ struct CGFlightSetup {
 class IGFlightMaker {
 public:
     virtual CGSysHandler* MakeHandler(const CGFlightSetup& setup) = 0;
-    virtual void StartHandler(CGLogicVM& vm, CGSysHandler* handler, CGLevelObject* templateObject, int32_t eventStartExec,
-                              int32_t index, CGLevelFrame* active) = 0;
+    virtual void StartHandler(CGLogicVM& vm, CGSysHandler* handler, CGLevelObject* templateObject,
+                              int32_t eventStartExec, int32_t index, CGLevelFrame* active) = 0;
     // A hidden, undrawn, nameless inventory placeholder with the order key,
     // with a reference.
     virtual CGLevelObject* MakePlaceholder(int32_t orderKey) = 0;

@@ -238,7 +238,8 @@ void CGLevelObject::ApplyMoveEvent(const CGMoveEvent& event) {
     if (mask & CGMoveEvent::kFieldPos) SetPosition(set ? event.m_vPos : GetPosition() + event.m_vPos);
     if (mask & CGMoveEvent::kFieldScale) SetScale(set ? event.m_vScale : GetScale() + event.m_vScale);
     if (mask & CGMoveEvent::kFieldAngleZ) SetAngle(set ? event.m_fAngleZ : GetAngle() + event.m_fAngleZ);
-    if (mask & CGMoveEvent::kFieldVibroTime) m_fVibroTime = set ? event.m_fVibroTime : m_fVibroTime + event.m_fVibroTime;
+    if (mask & CGMoveEvent::kFieldVibroTime)
+        m_fVibroTime = set ? event.m_fVibroTime : m_fVibroTime + event.m_fVibroTime;
     if (!event.m_blSortByZ) return;
     IGLVCAPI* parent = GetParent();
     if (!parent) return;

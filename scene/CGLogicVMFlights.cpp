@@ -127,14 +127,17 @@ bool CGLogicVM::SetUpFlight(CGEvent* event, int32_t kind) {
         if (!replaced && ispy && ispy->GetLength() > 0 && root) {
             CGCountedRef<CGLevelObject> box;
             box.Adopt(FindIn(root, *ispy));
-            if (box && box->GetCLSID() == EGLevObjCLSID_Container) replaced.Adopt(FindDirectChild(*box.Peek(), otherName));
+            if (box && box->GetCLSID() == EGLevObjCLSID_Container)
+                replaced.Adopt(FindDirectChild(*box.Peek(), otherName));
         }
         if (!replaced) replaced.Adopt(FindIn(root, otherName));
     }
-    if (!fly) Trace(u"\t\t%s( <%s> ) FAILED: Fly Object <%s> is not found...\n", what, event->m_strEventName.GetText(), flyName.GetBuffer());
+    if (!fly)
+        Trace(u"\t\t%s( <%s> ) FAILED: Fly Object <%s> is not found...\n", what, event->m_strEventName.GetText(),
+              flyName.GetBuffer());
     if (replace && fly && !replaced)
-        Trace(u"\t\tExecReplaceLOEvent( <%s> ) FAILED: Replaced Object <%s> is not found...\n", event->m_strEventName.GetText(),
-              otherName.GetBuffer());
+        Trace(u"\t\tExecReplaceLOEvent( <%s> ) FAILED: Replaced Object <%s> is not found...\n",
+              event->m_strEventName.GetText(), otherName.GetBuffer());
     if (fly && (replaced || !replace) && g_flightMaker) {
         CGFlightSetup setup;
         setup.m_pTemplate = templ.Peek();

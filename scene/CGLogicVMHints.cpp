@@ -92,7 +92,8 @@ int32_t CGLogicVM::CollectHintProductions(std::vector<CGProductionEntry>& out) {
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
         for (int32_t i = 0; i < frame->GetProductionCount(); ++i) {
             CGProduction* production = frame->GetProduction(i);
-            if (production && CanFireHint(production, frame)) out.push_back({production, CGCountedRef<CGLevelFrame>(frame)});
+            if (production && CanFireHint(production, frame))
+                out.push_back({production, CGCountedRef<CGLevelFrame>(frame)});
         }
     }
     std::erase_if(out, [start](const CGProductionEntry& entry) {
@@ -121,8 +122,9 @@ int32_t CGLogicVM::HighLightHintProduction(CGProduction* production, bool automa
     production->m_nHintPass = 0;
     CGLevelObject* hintTemplate = FindHintTemplate(count, automatic);
     if (!hintTemplate) {
-        Trace(automatic ? u"HighLightHintProduction( AUTO ): cant find TemplateHintObject for HintObjectsCount = %d...\n"
-                        : u"HighLightHintProduction(): cant find TemplateHintObject for HintObjectsCount = %d...\n",
+        Trace(automatic
+                  ? u"HighLightHintProduction( AUTO ): cant find TemplateHintObject for HintObjectsCount = %d...\n"
+                  : u"HighLightHintProduction(): cant find TemplateHintObject for HintObjectsCount = %d...\n",
               count);
         return kHintNone;
     }
@@ -257,8 +259,9 @@ bool CGLogicVM::HintConstructButtons() {
                 CGString target(value.m_strValue.GetText());
                 if (target.GetLength() == 0 || target.GetText()[target.GetLength() - 1] != u'\\') target.Append(u"\\");
                 if (Str_Compare(target.GetText(), path.GetText()) != 0) continue;
-                MarkWithTemplate(button.Peek(), button->m_vHintPos,
-                                 u"HintConstructButtons(): can't find TemplateHintObject for HintObjectsCount = 1...\n");
+                MarkWithTemplate(
+                    button.Peek(), button->m_vHintPos,
+                    u"HintConstructButtons(): can't find TemplateHintObject for HintObjectsCount = 1...\n");
                 ShowInInventory(button.Peek());
             }
             return true;
@@ -271,7 +274,9 @@ int32_t CGLogicVM::FindHint(bool automatic) {
     if (DoHintInsideObject(automatic)) return kHintInsideObject;
     std::vector<CGProductionEntry> entries;
     CollectHintProductions(entries);
-    if (automatic) std::erase_if(entries, [this](const CGProductionEntry& e) { return e.production->m_nHintPass != m_nHighlightPass; });
+    if (automatic)
+        std::erase_if(entries,
+                      [this](const CGProductionEntry& e) { return e.production->m_nHintPass != m_nHighlightPass; });
     if (!entries.empty()) {
         CGProduction* picked = entries[PickScaled(entries.size())].production;
         const int32_t bits = HighLightHintProduction(picked, automatic);

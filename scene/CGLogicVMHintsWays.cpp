@@ -82,7 +82,9 @@ void CGLogicVM::MakeActive(CGLevel* level, CGLevelFrame* frame) {
 void CGLogicVM::CollectPortals(CGLevelFrame* frame, CGLevelObjectVector& out) {
     out.clear();
     frame->CollectObjectsOfClass(out, EGLevObjCLSID_Portal);
-    std::erase_if(out, [](const auto& portal) { return (portal->m_nFlags & kLogicVMHintsWaysShownMask) != kLogicVMHintsWaysShownMask; });
+    std::erase_if(out, [](const auto& portal) {
+        return (portal->m_nFlags & kLogicVMHintsWaysShownMask) != kLogicVMHintsWaysShownMask;
+    });
 }
 
 CGLevelFrame* CGLogicVM::PortalTarget(CGLevelObject* portal) {
@@ -208,7 +210,8 @@ int32_t CGLogicVM::CollectDiscoveredFramePaths(std::vector<CGString>& list) {
             if (!letter->IsBoundToObject()) continue;
             CGCountedRef<CGLevelFrame> home;
             home.Adopt(letter->GetBoundObject()->GetFrameRef());
-            if (home && HasFlag(*home.Peek(), EGFrameFlags_Discovered) && !HasFlag(*home.Peek(), EGFrameFlags_LockDiscover))
+            if (home && HasFlag(*home.Peek(), EGFrameFlags_Discovered) &&
+                !HasFlag(*home.Peek(), EGFrameFlags_LockDiscover))
                 addPath(home.Peek());
         }
     }

@@ -165,8 +165,9 @@ uint32_t CGLogicVM::ClickObjectsAt(uint32_t extraMask, CGLevelFrame* frame, floa
                                  : ClickObject(object.Peek(), frame, x, y, keys);
         const bool handled = (r & kLogicClickHandled) != 0;
         const uint32_t flags = object->m_nFlags;
-        const bool glintOff = (flags & EGLevObjFlags_GlintOffOnClick) != 0 ||
-                              ((flags & EGLevObjFlags_GlintOffOnDrag) != 0 && (r & EGLogicClickResult_DropProduction) != 0);
+        const bool glintOff =
+            (flags & EGLevObjFlags_GlintOffOnClick) != 0 ||
+            ((flags & EGLevObjFlags_GlintOffOnDrag) != 0 && (r & EGLogicClickResult_DropProduction) != 0);
         if (handled && (flags & EGLevObjFlags_Glint) != 0 && glintOff) object->SetFlags(0, EGLevObjFlags_Glint);
         total |= r;
         if (catches || handled) break;
@@ -203,7 +204,8 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
         Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(object), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         object->OnMouseLBtnDown(x, y, keys);
-        r = object->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured : EGLogicClickResult_HandlerTook;
+        r = object->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured
+                                    : EGLogicClickResult_HandlerTook;
     }
     if ((r & EGLogicClickResult_Captured) == 0) {
         const uint32_t flags = object->m_nFlags;
@@ -242,7 +244,8 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
 void CGLogicVM::SendClickSound(CGLevelObject* object, uint32_t& result) {
     const char16_t* sound = object->GetClickSoundName();
     if (!sound || sound[0] == 0) return;
-    result |= (object->m_nFlags & EGLevObjFlags_Enable) != 0 ? EGLogicClickResult_SoundEnabled : EGLogicClickResult_SoundDisabled;
+    result |= (object->m_nFlags & EGLevObjFlags_Enable) != 0 ? EGLogicClickResult_SoundEnabled
+                                                             : EGLogicClickResult_SoundDisabled;
     CGCountedRef<CGSoundEvent> event;
     event.Adopt(new CGSoundEvent());
     event->m_nCmdID = CGSoundEvent::kCmdPlay;
@@ -274,8 +277,8 @@ uint32_t CGLogicVM::DropOnObject(CGLevelObject* target, CGLevelFrame*, float x, 
 uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float x, float y, uint32_t keys) {
     uint32_t r = 0;
     if ((target->m_nFlags & EGLevObjFlags_WantDropObjects) != 0) {
-        Trace(u"Call [%s]->OnDropObject( <%s>, %d, %d )...", NameOrEmpty(target), NameOrEmpty(held), static_cast<int32_t>(x),
-              static_cast<int32_t>(y));
+        Trace(u"Call [%s]->OnDropObject( <%s>, %d, %d )...", NameOrEmpty(target), NameOrEmpty(held),
+              static_cast<int32_t>(x), static_cast<int32_t>(y));
         const int32_t answer = target->OnDropObject(held, x, y, keys);
         CGLevelFrame* found = nullptr;
         CGProduction* production = nullptr;
@@ -292,7 +295,10 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
         }
         CGCountedRef<CGLevelFrame> foundRef;
         foundRef.Adopt(found);
-        if (production) r = FireFound(production, found, answer == EGLevObjOnDropRet_FindClickPredicate ? EGLogicClickResult_Production : EGLogicClickResult_DropProduction);
+        if (production)
+            r = FireFound(production, found,
+                          answer == EGLevObjOnDropRet_FindClickPredicate ? EGLogicClickResult_Production
+                                                                         : EGLogicClickResult_DropProduction);
         r |= EGLogicClickResult_DropHandler;
         if (target->CapturesMouse()) r |= EGLogicClickResult_DropHandler | EGLogicClickResult_Captured;
         UpdateHover(target, x, y, keys);
@@ -301,7 +307,8 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
         Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(target), static_cast<int32_t>(x),
               static_cast<int32_t>(y));
         target->OnMouseLBtnDown(x, y, keys);
-        r |= target->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured : EGLogicClickResult_HandlerTook;
+        r |= target->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured
+                                     : EGLogicClickResult_HandlerTook;
         UpdateHover(target, x, y, keys);
     }
     if ((r & EGLogicClickResult_Captured) != 0) return r;

@@ -155,7 +155,9 @@ CGBasicLogicVariable* CGNamespace::FindVariableWanting(const char16_t* name, EGV
     return NameSearch_FindVariable(m_Variables, m_VariableNames, name, want);
 }
 
-CGBasicLogicVariable* CGNamespace::FindVariable(const char16_t* name) { return FindVariableWanting(name, EGVarWant::Any); }
+CGBasicLogicVariable* CGNamespace::FindVariable(const char16_t* name) {
+    return FindVariableWanting(name, EGVarWant::Any);
+}
 
 CGBasicLogicVariable* CGNamespace::FindTrueVariable(const char16_t* name) {
     return FindVariableWanting(name, EGVarWant::True);

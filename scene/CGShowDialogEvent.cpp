@@ -128,7 +128,8 @@ int32_t CGChanelDataEvent::GetObjectKindCount(const char16_t* name) {
 }
 
 int32_t CGChanelDataEvent::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    return Str_IsName(name, kChanelName) ? CGChanelData::KindFromIndex(index) : CGEvent::GetObjectKindByIndex(name, index);
+    return Str_IsName(name, kChanelName) ? CGChanelData::KindFromIndex(index)
+                                         : CGEvent::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGChanelDataEvent::GetObjectKindName(const char16_t* name, int32_t kind) {

@@ -33,7 +33,8 @@ CGLevelObject* NameSearch_FindObject(const CGLevelObjectList& objects, CGNameInd
                                      uint32_t with, uint32_t without) {
     if (!name || !CGNameIndex::InPass()) {
         for (const CGCountedRef<CGLevelObject>& object : objects) {
-            if (HasFlags(*object.Peek(), with, without) && LevelObject_HasName(object.Peek(), name)) return object.Get();
+            if (HasFlags(*object.Peek(), with, without) && LevelObject_HasName(object.Peek(), name))
+                return object.Get();
         }
         return nullptr;
     }
@@ -48,7 +49,8 @@ CGBasicLogicVariable* NameSearch_FindVariable(const std::vector<CGCountedRef<CGB
                                               CGNameIndex& index, const char16_t* name, EGVarWant want) {
     if (!name || !CGNameIndex::InPass()) {
         for (const CGCountedRef<CGBasicLogicVariable>& variable : variables) {
-            if (NameSearch_ElementMatches(variable->m_strName, name) && Holds(*variable.Peek(), want)) return variable.Get();
+            if (NameSearch_ElementMatches(variable->m_strName, name) && Holds(*variable.Peek(), want))
+                return variable.Get();
         }
         return nullptr;
     }

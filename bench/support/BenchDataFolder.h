@@ -9,7 +9,8 @@
 // only: cached compilations may see a relative file name.
 inline std::u16string BenchShaderFolder() {
     const char* data = std::getenv("KV3_TEST_DATA");
-    const std::filesystem::path root = data != nullptr ? std::filesystem::path(data) : std::filesystem::path(KV3_SOURCE_DATA);
+    const std::filesystem::path root =
+        data != nullptr ? std::filesystem::path(data) : std::filesystem::path(KV3_SOURCE_DATA);
     const std::string path = std::filesystem::absolute(root / "csh").string();
     return std::u16string(path.begin(), path.end());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A square geometry for the mini-game benchmarks' looks, and a looping
-// animation drawing it.
+// The textured quads of the benchmarks' looks (a record, a square made for
+// a renderer, placed or not), and a looping animation drawing one.
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -10,27 +10,45 @@
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 
+// The record of the quad from (left, top) to (right, bottom), textured with
+// the host's "picture.png" unless `textured` is false; the caller owns the
+// reference.
+inline KV3::CGExpSimpleGeometry* PictureQuadRecord(float left, float top, float right, float bottom,
+                                                   bool textured = true) {
+    auto* mesh = new KV3::TVFG();
+    const KV3::CVertexCT1 a{left, top, 0, 0xFFFFFFFFu, 0, 0}, b{right, top, 0, 0xFFFFFFFFu, 1, 0};
+    const KV3::CVertexCT1 c{right, bottom, 0, 0xFFFFFFFFu, 1, 1}, d{left, bottom, 0, 0xFFFFFFFFu, 0, 1};
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
+    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
+    if (textured) {
+        auto* material =
+            static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
+        material->m_pTexDiffuse.Assign(u"picture.png");
+        mesh->SetMaterial(material);
+        material->Release();
+    }
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    return record;
+}
+
+// The record made drawable for `renderer` (its resources made now or on
+// first use), taking over the record's reference; the caller owns the
+// geometry's.
+inline KV3::CGExpSimpleGeometryR* MadeFor(KV3::CGExpSimpleGeometry* record, KV3::CGERenderer* renderer,
+                                          bool createNow) {
+    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
+    record->Release();
+    return geometry;
+}
+
 // A square of side `side` about its own origin, textured with the host's
 // "picture.png", made for `renderer` (its resources made now or on first
 // use); the caller owns the reference.
 inline KV3::CGExpSimpleGeometryR* PictureSquare(KV3::CGERenderer* renderer, float side, bool createNow = true) {
-    auto* mesh = new KV3::TVFG();
     const float h = side / 2.0f;
-    const KV3::CVertexCT1 a{-h, -h, 0, 0xFFFFFFFFu, 0, 0}, b{h, -h, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{h, h, 0, 0xFFFFFFFFu, 1, 1}, d{-h, h, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
-    record->SetMesh(mesh);
-    mesh->Release();
-    KV3::CGExpSimpleGeometryR* geometry = KV3::CGExpSimpleGeometryR::CreateFromGeometry(record, renderer, createNow);
-    record->Release();
-    return geometry;
+    return MadeFor(PictureQuadRecord(-h, -h, h, h), renderer, createNow);
 }
 
 // That square placed at (x, y) by its world matrix.

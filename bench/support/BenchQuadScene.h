@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchPictureSquare.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
@@ -18,26 +19,12 @@
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGLevelObject.h"
 
 // A 32 x 32 quad with a simple material over the texture "picture.png".
 inline KV3::CGExpSimpleGeometry* BenchQuadRecord() {
-    auto* mesh = new KV3::TVFG();
-    const float s = 32.0f;
-    const KV3::CVertexCT1 a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{s, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const KV3::CVertexCT1 c{s, s, 0, 0xFFFFFFFFu, 1, 1}, d{0, s, 0, 0xFFFFFFFFu, 0, 1};
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{a, c, d}});
-    auto* material =
-        static_cast<KV3::CGSimpleExpMaterial*>(KV3::CGExpMaterial::Create(KV3::CGExpMaterial::kTypeSimple));
-    material->m_pTexDiffuse.Assign(u"picture.png");
-    mesh->SetMaterial(material);
-    material->Release();
-    auto* record = new KV3::CGExpSimpleGeometry();
+    KV3::CGExpSimpleGeometry* record = PictureQuadRecord(0.0f, 0.0f, 32.0f, 32.0f);
     record->SetName(u"picture");
-    record->SetMesh(mesh);
-    mesh->Release();
     return record;
 }
 

@@ -39,7 +39,8 @@ CGBasicEffectLogicVariable* CGBasicEffectLogicVariable::ReadFromFile(CGFile* fil
         u"CGBasicEffectLogicVariable::ReadFromFile: unknown variable kind %d",
         u"CGBasicEffectLogicVariable::ReadFromFile: the %s record is damaged"};
     return Record_ReadKindTagged(
-        file, Kinds(), kKindBasic, kTexts, [](CGBasicEffectLogicVariable* variable) { variable->Release(); }, &GetKindName);
+        file, Kinds(), kKindBasic, kTexts, [](CGBasicEffectLogicVariable* variable) { variable->Release(); },
+        &GetKindName);
 }
 
 const char16_t* CGBasicEffectLogicVariable::GetKindName(int32_t kind) { return Kinds().GetName(kind); }

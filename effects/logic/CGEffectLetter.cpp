@@ -30,7 +30,8 @@ CGEffectLetter* CGEffectLetter::ReadFromFile(CGFile* file) {
         u"CGEffectLetter::ReadFromFile: unknown letter kind %d",
         u"CGEffectLetter::ReadFromFile: the letter record of kind %d is damaged"};
     return Record_ReadKindTagged(
-        file, Kinds(), kKindBasic, kTexts, [](CGEffectLetter* letter) { delete letter; }, [](int32_t kind) { return kind; });
+        file, Kinds(), kKindBasic, kTexts, [](CGEffectLetter* letter) { delete letter; },
+        [](int32_t kind) { return kind; });
 }
 
 CGEffectLetter::~CGEffectLetter() { Unbind(); }

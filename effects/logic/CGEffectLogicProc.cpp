@@ -20,7 +20,8 @@ CGEffectLogicProc* CGEffectLogicProc::ReadFromFile(CGFile* file) {
         u"CGEffectLogicProc::ReadFromFile: unknown proc kind %d",
         u"CGEffectLogicProc::ReadFromFile: the proc record of kind %d is damaged"};
     return Record_ReadKindTagged(
-        file, Kinds(), kNoKind, kTexts, [](CGEffectLogicProc* proc) { delete proc; }, [](int32_t kind) { return kind; });
+        file, Kinds(), kNoKind, kTexts, [](CGEffectLogicProc* proc) { delete proc; },
+        [](int32_t kind) { return kind; });
 }
 
 void CGEffectLogicProc::Clear() { m_strName.Free(); }

@@ -22,7 +22,9 @@ const CPropertyRowTable& CGCompositeParticleSystem::GetPropertyRows() {
     return kTable;
 }
 
-bool CGCompositeParticleSystem::IsPalette(const char16_t* name) { return name && Str_Compare(name, u"m_arrPSPalette") == 0; }
+bool CGCompositeParticleSystem::IsPalette(const char16_t* name) {
+    return name && Str_Compare(name, u"m_arrPSPalette") == 0;
+}
 
 int32_t CGCompositeParticleSystem::GetArrayElementType(const char16_t* name) {
     return IsPalette(name) ? nEPT_Object : CParticleSystem::GetArrayElementType(name);

@@ -143,7 +143,9 @@ void CGGeometryPSBornRegion::CopyFrom(CGPSBornRegion* other) {
     SetGeometry(static_cast<CGGeometryPSBornRegion*>(other)->PeekGeometry());
 }
 
-int32_t CGGeometryPSBornRegion::GetPropertyCount() { return kBasePropertyCount + kGeometryPSBornRegionBlock.GetCount(); }
+int32_t CGGeometryPSBornRegion::GetPropertyCount() {
+    return kBasePropertyCount + kGeometryPSBornRegionBlock.GetCount();
+}
 
 const char16_t* CGGeometryPSBornRegion::GetPropertyName(int32_t index) {
     if (index < kBasePropertyCount) return CGPSBornRegion::GetPropertyName(index);

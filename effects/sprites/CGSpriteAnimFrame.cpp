@@ -101,7 +101,8 @@ bool CGSpriteAnimFrame::TransferLayers(CRecordTransfer& t, bool state, CGSpriteA
             return state ? Layer::SaveState(file, layer) : layer->Save(file);
         }
         auto* layer = new Layer();
-        const bool read = state ? Layer::LoadState(layer, file, animation) : layer->Load(file, t.GetVersion(), animation);
+        const bool read =
+            state ? Layer::LoadState(layer, file, animation) : layer->Load(file, t.GetVersion(), animation);
         const bool kept = read && AddLayer(layer);
         layer->Release();
         return kept;

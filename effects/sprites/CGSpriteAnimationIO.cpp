@@ -69,7 +69,8 @@ bool CGSpriteAnimation::TransferFrames(CRecordTransfer& t, bool state) {
             return state ? CGSpriteAnimFrame::SaveState(file, frame, this) : frame->Save(file);
         }
         auto* frame = new CGSpriteAnimFrame();
-        const bool read = state ? CGSpriteAnimFrame::LoadState(file, frame, this) : frame->Load(file, t.GetVersion(), this);
+        const bool read =
+            state ? CGSpriteAnimFrame::LoadState(file, frame, this) : frame->Load(file, t.GetVersion(), this);
         const bool kept = read && AddFrame(frame);
         frame->Release();
         return kept;

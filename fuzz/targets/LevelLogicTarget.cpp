@@ -5,16 +5,14 @@
 // the rules, events and system commands a file holds are carried out.
 #include <cstdint>
 
-#include "fuzz/FuzzFiles.h"
+#include "fuzz/targets/LevelInputs.h"
 #include "fuzz/targets/Targets.h"
-#include "render/CGERenderer.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGFrameTreeWalk.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
-#include "tools/samplelevel/SampleLevel.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -62,29 +60,10 @@ void Play(CGLevel& level) {
     level.OnTimeUpdate(0.25f);
 }
 
-bool RunLevelLogic(const uint8_t* data, size_t size) {
-    FuzzInputFile file(data, size);
-    CGERenderer* renderer = new CGERenderer();
-    CGLevel* level = new CGLevel();
-    const bool ok = level->Load(renderer, nullptr, file.get(), nullptr, nullptr, nullptr, 0);
-    if (ok) Play(*level);
-    level->CleanUp(nullptr);
-    level->Release();
-    renderer->Release();
-    return ok;
-}
-
-void LevelLogicWriteLevelSeeds(Seeds& seeds) {
-    CGERenderer* renderer = new CGERenderer();
-    CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
-    AddBothForms(seeds, [level](CGFile& file) { level->WriteLevelDataToFile(&file, nullptr, 0); });
-    level->CleanUp(nullptr);
-    level->Release();
-    renderer->Release();
-}
+bool RunLevelLogic(const uint8_t* data, size_t size) { return ReadLevelInput(data, size, Play); }
 
 }  // namespace
 
-FuzzTarget LevelLogicTarget() { return {"level_logic", RunLevelLogic, LevelLogicWriteLevelSeeds}; }
+FuzzTarget LevelLogicTarget() { return {"level_logic", RunLevelLogic, AddSampleLevelSeeds}; }
 
 }  // namespace KV3::fuzz

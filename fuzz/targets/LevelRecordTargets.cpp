@@ -75,7 +75,8 @@ void AddVariables(Seeds& seeds) {
     for (int32_t kind = 0; kind < 3; ++kind) {
         CGBasicLogicVariable* variable = CGBasicLogicVariable::CreateByKind(kind);
         if (!variable) continue;
-        if (kind == CGBasicLogicVariable::kCounter) static_cast<CGRefCounterLogicVariable*>(variable)->AddInterval(0, 2);
+        if (kind == CGBasicLogicVariable::kCounter)
+            static_cast<CGRefCounterLogicVariable*>(variable)->AddInterval(0, 2);
         AddRecord(seeds, kVariable, *variable);
         variable->Release();
     }

@@ -298,7 +298,8 @@ void WriteMovieSeeds(Seeds& seeds) {
     CGMovieChunk* chunk = movie->PeekChunk(0);
     for (bool scrambled : {false, true}) {
         seeds.push_back(WithChoice(kMovie, WrittenBytes([&](CGFile& f) { movie->Save(&f); }, scrambled)));
-        seeds.push_back(WithChoice(kLayer, WrittenBytes([&](CGFile& f) { chunk->PeekLayer(0)->Write(&f); }, scrambled)));
+        seeds.push_back(
+            WithChoice(kLayer, WrittenBytes([&](CGFile& f) { chunk->PeekLayer(0)->Write(&f); }, scrambled)));
         seeds.push_back(
             WithChoice(kController, WrittenBytes([&](CGFile& f) { chunk->PeekController(1)->Write(&f); }, scrambled)));
     }

@@ -19,7 +19,7 @@ namespace {
 
 // What was read is written out, copied, counted, hit and cleaned, so every
 // field loaded is used.
-void UseObject(CGLevelObject* object) {
+void UseNumberObject(CGLevelObject* object) {
     WriteObjectOut(object);
     object->Update(1, 0.25f);
     auto* counter = new CGCounterEvent();
@@ -34,7 +34,7 @@ void UseObject(CGLevelObject* object) {
     DuplicateAndDrop(object);
 }
 
-bool ReadNumberObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseObject); }
+bool ReadNumberObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseNumberObject); }
 
 // A looped number whose range has size 0, and a clamped one.
 CGLevelObject* EmptyLoop() {

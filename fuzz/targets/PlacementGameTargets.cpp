@@ -36,7 +36,8 @@ void Play(CGMiniGameLevelObject& game, CGERenderer* renderer) {
 // placement game; the file is left where it was.
 bool HoldsPlacementGame(CGFile* file) {
     int32_t kind = 0;
-    return PeekGameKind(file, kind) && (kind == CGGamePipeLevelObject::kKind || kind == CGGamePipeExtLevelObject::kKind);
+    return PeekGameKind(file, kind) &&
+           (kind == CGGamePipeLevelObject::kKind || kind == CGGamePipeExtLevelObject::kKind);
 }
 
 bool ReadEnvList(const uint8_t* data, size_t size, CGERenderer* renderer) {

@@ -92,7 +92,8 @@ CGLevelObject* TurnMatrix(CGERenderer* renderer) {
     CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     for (auto& geometry : matrix->m_Geometry) geometry.Assign(square);
     square->Release();
-    for (int32_t col = 0; col < 4; ++col) matrix->m_Cells[matrix->Cell(3, col)].kind = CGGameRotateMatchLevelObject::kLoose;
+    for (int32_t col = 0; col < 4; ++col)
+        matrix->m_Cells[matrix->Cell(3, col)].kind = CGGameRotateMatchLevelObject::kLoose;
     matrix->m_Cells[matrix->Cell(0, 0)].kind = CGGameRotateMatchLevelObject::kBlocked;
     matrix->SaveInitState();
     matrix->Init();

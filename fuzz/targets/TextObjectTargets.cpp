@@ -20,7 +20,7 @@ namespace {
 
 // What was read is written out, copied, updated, hit and cleaned, so every
 // field loaded is used.
-void UseObject(CGLevelObject* object) {
+void UseTextObject(CGLevelObject* object) {
     WriteObjectOut(object);
     object->Update(1, 0.25f);
     HitAndBound(object);
@@ -28,7 +28,7 @@ void UseObject(CGLevelObject* object) {
 }
 
 // Icons and their boxes hold each other until cleaned up.
-bool ReadTextObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseObject); }
+bool ReadTextObjects(const uint8_t* data, size_t size) { return ReadObjectInput(data, size, UseTextObject); }
 
 CGLevelObject* Icon() {
     auto* icon = new CGActiveRectLevelObject();

@@ -142,7 +142,8 @@ int32_t CGUIWndHouse::OnUpdate(float seconds) {
     }
     if (auto* clock = dynamic_cast<CGUIStaticText3*>(m_kept[kClock].Peek())) {
         const int32_t wish = profile->m_nHouseAction;
-        const int32_t left = IsWish(wish) ? static_cast<int32_t>(kWishTable[wish].duration - profile->m_fActionTime) : 0;
+        const int32_t left =
+            IsWish(wish) ? static_cast<int32_t>(kWishTable[wish].duration - profile->m_fActionTime) : 0;
         clock->SetLocalizedText(ClockText(left).c_str());
     }
     return 0;

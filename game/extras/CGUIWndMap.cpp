@@ -47,7 +47,8 @@ int32_t CGUIWndMap::Run(CGUIManager3* gui) {
     } else {
         auto* tabs = dynamic_cast<CGUITabControl3*>(At(u"wnd_map\\tabctrl_locations"));
         for (const Region& region : kRegions) {
-            const std::u16string path = std::u16string(u"wnd_map\\tabctrl_locations\\") + region.sheet + u"\\" + region.map;
+            const std::u16string path =
+                std::u16string(u"wnd_map\\tabctrl_locations\\") + region.sheet + u"\\" + region.map;
             auto* map = dynamic_cast<CGUIInteractiveMap3*>(At(path.c_str()));
             if (!map) continue;
             map->UpdateFromLevel(level, u'*', objectives, false);

@@ -32,7 +32,8 @@ constexpr const char16_t* kSkipAnim = u"wnd_border\\container_right\\c_skip\\con
 constexpr const char16_t* kHintButton = u"wnd_border\\container_right\\c_hint\\btn_hint";
 constexpr const char16_t* kGuideButton = u"wnd_border\\container_right\\btn_sg";
 constexpr const char16_t* kGuidePicture = u"wnd_border\\container_right\\static_SG";
-constexpr const char16_t* kUIWndGameBorderInventory = u"wnd_border\\tabctrl_inv\\hidepanel_inv\\container_inv\\inventory_obj";
+constexpr const char16_t* kUIWndGameBorderInventory =
+    u"wnd_border\\tabctrl_inv\\hidepanel_inv\\container_inv\\inventory_obj";
 constexpr const char16_t* kUIWndGameBorderTargetList = u"wnd_border\\container_left\\hidepanel_targets\\targetlist";
 constexpr const char16_t* kHiddenTargetList = u"wnd_border\\targetlist_hidden";
 constexpr const char16_t* kMapOpen = u"wnd_border\\container_left\\container_map_open";
@@ -74,7 +75,8 @@ void CGUIWndGameBorder::Open(CGLevel* level, CGUIManager3* gui) {
         SetFills(Mode());
         ShowAt(kGuideButton, true);
         ShowAt(kGuidePicture, false);
-        if (auto* inventory = dynamic_cast<CGUIInventory3*>(At(kUIWndGameBorderInventory))) inventory->UpdateScrollButtons();
+        if (auto* inventory = dynamic_cast<CGUIInventory3*>(At(kUIWndGameBorderInventory)))
+            inventory->UpdateScrollButtons();
         for (const char16_t* path : {kUIWndGameBorderTargetList, kHiddenTargetList}) {
             if (auto* list = dynamic_cast<CGUITargetList3*>(At(path))) list->SetTargetSource(level);
         }

@@ -181,7 +181,8 @@ bool InputScriptRunner::ClickObject(CMainLogic& logic, const InputStep& step) {
 bool InputScriptRunner::Drag(CMainLogic& logic, const InputStep& step) {
     CGVector2 from;
     CGVector2 to;
-    if (!FindObjectCentre(logic, step.path, step.name, &from) || !FindObjectCentre(logic, step.path2, step.name2, &to)) {
+    if (!FindObjectCentre(logic, step.path, step.name, &from) ||
+        !FindObjectCentre(logic, step.path2, step.name2, &to)) {
         Fail(logic, step, u"no such object");
         return false;
     }

@@ -150,7 +150,8 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
             Border().AddBookSheet();
         }
     } else if (message == u"note") {
-        if (number >= 0 && number <= kLastNote) profile.m_nNotes |= static_cast<int32_t>(1u << (number > 0 ? number - 1 : 0));
+        if (number >= 0 && number <= kLastNote)
+            profile.m_nNotes |= static_cast<int32_t>(1u << (number > 0 ? number - 1 : 0));
     } else {
         return false;
     }

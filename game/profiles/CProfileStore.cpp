@@ -259,7 +259,8 @@ int32_t CProfileStore::RemoveUnnamedSaves() const {
         // A creation reserves its profile name as an empty file and fills
         // it by replacing it whole; an empty one is a creation cut short.
         const bool reserved = IsProfileName(name) && IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()));
-        if ((unnamed || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str()))) ++removed;
+        if ((unnamed || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str())))
+            ++removed;
     }
     if (removed > 0) GLog_Write(nullptr, u"RemoveUnnamedSaves: %d files no profile names were removed\n", removed);
     return removed;

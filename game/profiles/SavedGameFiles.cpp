@@ -73,7 +73,8 @@ std::set<std::u16string> SavedGameFile_NamesOf(const CUserProfile& profile, bool
     }
     add(profile.m_strHouseFile);
     if (!pending) return names;
-    for (const CGString* name : {&profile.m_strPendingState, &profile.m_strPendingEvidence, &profile.m_strPendingBorder}) {
+    for (const CGString* name :
+         {&profile.m_strPendingState, &profile.m_strPendingEvidence, &profile.m_strPendingBorder}) {
         add(*name);
     }
     return names;
@@ -87,7 +88,8 @@ bool SavedGameFile_DeleteUnheld(const std::u16string& userFolder, const CUserPro
 bool SavedGameFile_SetAside(const std::u16string& userFolder, const char16_t* name) {
     if (userFolder.empty() || !SavedGameFile_IsDeletable(name)) return false;
     const std::u16string aside = std::u16string(kAsidePrefix) + name;
-    const bool moved = plat::RenameFile(plat::ResolvePath(userFolder, name), plat::ResolvePath(userFolder, aside.c_str()));
+    const bool moved =
+        plat::RenameFile(plat::ResolvePath(userFolder, name), plat::ResolvePath(userFolder, aside.c_str()));
     if (moved) {
         GLog_Write(nullptr, u"Saved game: \"%s\" does not load; kept as \"%s\"\n", name, aside.c_str());
     } else {

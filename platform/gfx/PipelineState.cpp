@@ -5,7 +5,9 @@ namespace plat::gfx {
 PipelineState PipelineState::Defaults(bool depthBuffer, const Viewport& viewport) {
     PipelineState state;
     state.viewport = viewport;
-    auto set = [&state](RenderState which, uint32_t value) { state.renderStates[static_cast<uint32_t>(which)] = value; };
+    auto set = [&state](RenderState which, uint32_t value) {
+        state.renderStates[static_cast<uint32_t>(which)] = value;
+    };
     set(RenderState::ZEnable, depthBuffer ? ZBufferOn : ZBufferOff);
     set(RenderState::ZWriteEnable, 1);
     set(RenderState::ZFunc, CompareLessEqual);

@@ -200,7 +200,9 @@ void Window::SetPictureSize(int32_t width, int32_t height) {
     m_pictureHeight = height;
 }
 
-PictureFit Window::ClientFit() const { return PictureFit(m_pictureWidth, m_pictureHeight, ClientWidth(), ClientHeight()); }
+PictureFit Window::ClientFit() const {
+    return PictureFit(m_pictureWidth, m_pictureHeight, ClientWidth(), ClientHeight());
+}
 
 void Window::Deliver(const Message& message) const {
     if (m_procedure) m_procedure(message);

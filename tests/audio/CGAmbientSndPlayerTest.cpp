@@ -81,7 +81,8 @@ TEST(AmbientValues, ListsOfFixedValuesAndRanges) {
         CGAmbientSndPlayer::ParseValueList(c.text, list);
         CGAmbientValueList wrapped(0.0f);
         wrapped.m_arrValues = std::move(list);
-        EXPECT_EQ(Values(wrapped), c.values) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(Values(wrapped), c.values)
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
     }
     CGAmbientValueList list(0.0f);
     CGAmbientSndPlayer::ParseValueList(u"2, 4/6", list.m_arrValues);

@@ -130,7 +130,8 @@ TEST(MusicBlockText, AnItemEndsAtTheNextShortCloseAnywhereElseAtItsEndTag) {
     EXPECT_EQ(Str(open->GetItem(0)->m_strTrackID), u"x</ITEM><ITEM cmd=");
     open->Release();
     // Items closed by their end tag are read one after the other.
-    CGMusicListPlayer* tagged = MusicListPlayerFromText(Block(R"(<ITEM cmd="DELAY" pause="1"></ITEM><ITEM cmd="LOOP"></ITEM>)"));
+    CGMusicListPlayer* tagged =
+        MusicListPlayerFromText(Block(R"(<ITEM cmd="DELAY" pause="1"></ITEM><ITEM cmd="LOOP"></ITEM>)"));
     ASSERT_EQ(tagged->GetItemCount(), 2);
     EXPECT_EQ(tagged->GetItem(1)->m_nKind, CGMusicItem::nMI_JumpToFirst);
     tagged->Release();

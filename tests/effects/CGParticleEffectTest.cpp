@@ -195,7 +195,8 @@ TEST_F(ParticleEffectTest, RecordRoundTripsWithAndWithoutSystem) {
 // the whole record.
 TEST_F(ParticleEffectTest, RecordKitHoldsWithAndWithoutSystem) {
     Ref<CGeneralParticleSystem> system(MakeFiniteSystem(renderer.get(), 5, 2.0f));
-    for (CParticleSystem* held : {static_cast<CParticleSystem*>(system.get()), static_cast<CParticleSystem*>(nullptr)}) {
+    for (CParticleSystem* held :
+         {static_cast<CParticleSystem*>(system.get()), static_cast<CParticleSystem*>(nullptr)}) {
         SCOPED_TRACE(held != nullptr);
         Tree effect(MakeEffect(held));
         effect->SetMoveEmitterPos(true);
@@ -229,7 +230,8 @@ protected:
         auto* system = MakeFiniteSystem(renderer.get(), 3, 10.0f);
         kv3test::Counted<CGParticleExpMaterial> record(new CGParticleExpMaterial());
         record->m_pTexDiffuse.Assign(u"diffuse.png");
-        kv3test::Counted<CGERMaterial> material(CGERMaterial::CreateFromExpMaterial(true, record.get(), renderer.get()));
+        kv3test::Counted<CGERMaterial> material(
+            CGERMaterial::CreateFromExpMaterial(true, record.get(), renderer.get()));
         system->SetMaterial(material.get());
         system->Update(0.01f, nullptr, nullptr);
         return system;

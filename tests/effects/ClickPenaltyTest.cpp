@@ -43,7 +43,8 @@ protected:
         Ref<CGeneralParticleSystem> system(kindtest::MakeFiniteSystem(renderer.get(), 2, 0.1f));
         kv3test::Counted<CGParticleExpMaterial> record(new CGParticleExpMaterial());
         record->m_pTexDiffuse.Assign(u"diffuse.png");
-        kv3test::Counted<CGERMaterial> material(CGERMaterial::CreateFromExpMaterial(true, record.get(), renderer.get()));
+        kv3test::Counted<CGERMaterial> material(
+            CGERMaterial::CreateFromExpMaterial(true, record.get(), renderer.get()));
         system->SetMaterial(material.get());
         Ref<CGParticleEffect> particles(new CGParticleEffect());
         particles->SetName(u"sparks");

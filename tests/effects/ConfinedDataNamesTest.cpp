@@ -42,8 +42,8 @@ TEST_F(ConfinedEffectNames, SpriteAnimationsOfRefusedNamesAreNotLoaded) {
     ASSERT_TRUE(data.Ready());
     for (const std::u16string& name : data.RefusedNames()) {
         EXPECT_EQ(CGSpriteAnimation::LoadFromFile(name.c_str(), renderer.get()), nullptr) << plat::Utf16ToUtf8(name);
-        EXPECT_EQ(kv3test::CountOf(log.Text(), ConfinedNameFolder::RefusalLine("CGSpriteAnimation::LoadFromFile()", name)),
-                  1)
+        EXPECT_EQ(
+            kv3test::CountOf(log.Text(), ConfinedNameFolder::RefusalLine("CGSpriteAnimation::LoadFromFile()", name)), 1)
             << plat::Utf16ToUtf8(name);
     }
     for (const std::u16string& name : ConfinedNameFolder::AcceptedNames()) {

@@ -36,7 +36,8 @@ struct MemFileWith {
 // Little-endian int32 count followed by the units.
 std::vector<uint8_t> Record(int32_t count, const std::u16string& units) {
     std::vector<uint8_t> bytes;
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(count) >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(count) >> shift));
     for (const char16_t unit : units) {
         bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
         bytes.push_back(static_cast<uint8_t>(unit >> 8));
@@ -164,7 +165,8 @@ TEST_F(ProfileBufferTest, WriteToSaveBufferAppendsTheFileForm) {
     ASSERT_TRUE(CGString().WriteToSaveBuffer());
     ASSERT_TRUE(CGString(u"xyz").WriteToSaveBuffer());
     std::vector<uint8_t> expected = Record(2, u"ab");
-    for (const auto& part : {Record(0, u""), Record(3, u"xyz")}) expected.insert(expected.end(), part.begin(), part.end());
+    for (const auto& part : {Record(0, u""), Record(3, u"xyz")})
+        expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(Written(), expected);
 
     CGByteBuffer& buffer = KV3::GetProfileSaveBuffer();

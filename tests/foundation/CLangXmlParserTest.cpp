@@ -84,7 +84,8 @@ TEST(CLangXmlParser, ReadsTheListInFileOrder) {
          R"(<LANGUAGES><GROUP><LANG title="a"/></GROUP><LANG title="b"/></LANGUAGES>)",
          {{"a", "", false}, {"b", "", false}}},
         {"only the first list is read",
-         R"(<ROOT><LANGUAGES><LANG title="a"/></LANGUAGES><LANG title="z"/><LANGUAGES><LANG title="y"/></LANGUAGES></ROOT>)",
+         R"(<ROOT><LANGUAGES><LANG title="a"/></LANGUAGES><LANG title="z"/>)"
+         R"(<LANGUAGES><LANG title="y"/></LANGUAGES></ROOT>)",
          {{"a", "", false}}},
         {"other elements are ignored", R"(<LANGUAGES><LANGUAGE title="n"/><LANG title="a"/></LANGUAGES>)",
          {{"a", "", false}}},

@@ -66,8 +66,8 @@ struct SSample {
     bool Transfer(CRecordTransfer& t) {
         int32_t listCount = static_cast<int32_t>(items.size());
         return t.Version() && t.Int32(count) && t.UInt32(mask) && t.Float(scale) && t.Bool(visible) &&
-               t.Bool(flagByte) && t.Bool32(looped) && t.String(name) && t.Vector2(offset) && t.Vector3(axis) && t.Color(tint) &&
-               t.Rect(area) && t.Matrix(transform) && t.Components(range) && t.Components(bounds) &&
+               t.Bool(flagByte) && t.Bool32(looped) && t.String(name) && t.Vector2(offset) && t.Vector3(axis) &&
+               t.Color(tint) && t.Rect(area) && t.Matrix(transform) && t.Components(range) && t.Components(bounds) &&
                (!t.From(2) || t.Int32(since2)) &&
                t.List(listCount, 4, [&](int32_t i) {
                    if (t.IsReading()) items.resize(static_cast<size_t>(i) + 1);
@@ -81,7 +81,8 @@ struct SSample {
 bool WriteByHand(CGFile& f, SSample& s, int32_t version) {
     bool ok = Record_WriteInt32(f, version) && Record_WriteInt32(f, s.count) && Record_WriteUInt32(f, s.mask) &&
               Record_WriteFloat(f, s.scale) && Record_WriteBool(f, s.visible) &&
-              Record_WriteBool(f, s.flagByte != 0) && Record_WritePresentFlag(f, s.looped) && Record_WriteString(f, s.name) &&
+              Record_WriteBool(f, s.flagByte != 0) && Record_WritePresentFlag(f, s.looped) &&
+              Record_WriteString(f, s.name) &&
               Record_WriteVector2(f, s.offset) && Record_WriteVector3(f, s.axis) && Record_WriteColor(f, s.tint) &&
               Record_WriteRect(f, s.area) && Record_WriteMatrix(f, s.transform);
     for (float v : {s.range.x, s.range.y, s.bounds.left, s.bounds.top, s.bounds.right, s.bounds.bottom, s.bounds.z}) {

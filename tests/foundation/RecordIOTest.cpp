@@ -349,7 +349,8 @@ public:
             Record_WriteRect(file, m_rcArea);
         }
         if (version >= 4) {
-            Record_WriteOptional(file, m_pChild, [](TestRecord* child, CGFile& f) { return child->Write(f, kVersion); });
+            Record_WriteOptional(file, m_pChild,
+                                 [](TestRecord* child, CGFile& f) { return child->Write(f, kVersion); });
             Record_WriteMatrix(file, m_mtxLocal);
             Record_WriteVector2(file, m_vAnchor);
         }

@@ -258,7 +258,8 @@ TEST(CGSplineVectorFunction, FindSegmentByDistance) {
         int32_t open;
         int32_t closed;
     };
-    const Case cases[] = {{-1, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10.5f, 1, 1}, {45, 2, 2}, {60, 2, 2}, {61, -1, 3}, {200, -1, -1}};
+    const Case cases[] = {{-1, 0, 0}, {5, 0, 0},  {10, 0, 0},  {10.5f, 1, 1},
+                          {45, 2, 2}, {60, 2, 2}, {61, -1, 3}, {200, -1, -1}};
     for (const Case& c : cases) {
         f->SetClosed(false);
         f->RecalcLength();

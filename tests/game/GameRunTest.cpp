@@ -247,7 +247,8 @@ TEST_F(ScriptOnLevelTest, AClickOnAnObjectLandsInsideItsWorldRect) {
     game.Adopt(frame->FindChildByName(u"desk_letter"));
     KV3::CGRect rect;
     ASSERT_TRUE(game && game->GetRect(rect, true));
-    const KV3::CGVector2 at = logic->WindowToDesign(static_cast<float>(messages[1].x), static_cast<float>(messages[1].y));
+    const KV3::CGVector2 at =
+        logic->WindowToDesign(static_cast<float>(messages[1].x), static_cast<float>(messages[1].y));
     EXPECT_TRUE(at.x >= rect.left && at.x <= rect.right && at.y >= rect.top && at.y <= rect.bottom)
         << at.x << "," << at.y;
     EXPECT_TRUE(runner.IsFinished());

@@ -145,7 +145,8 @@ protected:
     std::string Log() const {
         const std::vector<uint8_t> bytes = user.ReadBytes("Harrowmere.log");
         std::u16string text;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
         return plat::Utf16ToUtf8(text);
     }
 

@@ -213,12 +213,6 @@ protected:
         control->PeekCompleteList()->Add(message);
         message->Release();
     }
-    int Posted() {
-        gui->Update(0.0f);
-        int count = 0;
-        for (const guitest::SSeen& s : handler.seen) count += s.userCmd == u"done";
-        return count;
-    }
 
     CGUIEffect3* control = nullptr;
 };
@@ -239,7 +233,7 @@ TEST_F(GuiEffect, OnlyACompleteCommandEventPostsTheList) {
         control->OnEffectEvent(control->PeekEffect(), event.get());
         EXPECT_EQ(event->IsProcessed(), c.processed);
         expected += c.processed;
-        EXPECT_EQ(Posted(), expected);
+        EXPECT_EQ(UserCommandsAfterUpdate(u"done"), expected);
     }
 }
 

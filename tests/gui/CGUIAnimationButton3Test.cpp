@@ -45,12 +45,6 @@ protected:
         rest->Release();
     }
     CGSpriteAnimation* Look(int32_t index) const { return button->PeekState(index)->PeekAnimation(); }
-    int Rested() {
-        gui->Update(0.0f);
-        int count = 0;
-        for (const guitest::SSeen& s : handler.seen) count += s.userCmd == u"rested";
-        return count;
-    }
 
     CGUIAnimationButton3* button = nullptr;
 };
@@ -102,12 +96,12 @@ TEST_F(GuiAnimButton, HoverMessagesRunOncePerVisitAndNotAfterAPress) {
     button->OnMouseMove(10.0f, 10.0f, 0);
     button->Update(0.3f);
     button->Update(0.3f);
-    EXPECT_EQ(Rested(), 1);
+    EXPECT_EQ(UserCommandsAfterUpdate(u"rested"), 1);
     button->OnMouseLeave(0);
     button->OnMouseMove(10.0f, 10.0f, 0);
     button->OnLButtonDown(10.0f, 10.0f, 1);
     button->Update(0.3f);
-    EXPECT_EQ(Rested(), 1) << "a press ends the visit's timer";
+    EXPECT_EQ(UserCommandsAfterUpdate(u"rested"), 1) << "a press ends the visit's timer";
 }
 
 TEST_F(GuiAnimButton, BlinkOffStopsAllAdvancingUntilWantTUIsBack) {
@@ -188,32 +182,18 @@ TEST_F(GuiAnimButton, RecordRoundTripsItsStatesAndRefusesAWrongRectKind) {
 // file order, each field a distinct value; states, caption, channel and
 // lists absent.
 std::vector<uint8_t> AnimRecord(int32_t version) {
-    Counted<CGUIAnimationButton3> bare(new CGUIAnimationButton3());
-    CGMemFile file(256, testing_support::kRecordKitAccess);
-    bare->CGUIControl3::Write(&file);
-    CRecordTransfer t = CRecordTransfer::Writer(file, version);
-    uint32_t color = 0xFF112233u;
-    bool yes = true;
-    bool no = false;
-    CGRect area{1, 2, 3, 4, 5};
-    int32_t absent = 0;
-    int32_t sysCmd = 9;
-    float delay = 0.25f;
-    float speed = 3.0f;
-    CGVector2 delta{6, 7};
-    CGString text(u"text");
-    EXPECT_TRUE(t.Version());
-    for (int i = 0; i < 4; ++i) t.UInt32(color);
-    t.Bool(yes) && t.Components(area) && t.Int32(sysCmd) && t.String(text) && t.String(text) && t.Int32(absent);
-    for (int i = 0; i < B::kStates + 2; ++i) t.Int32(absent);  // the states, the caption, the click list
-    t.Bool(yes) && t.Float(delay) && t.Bool(yes) && t.Float(delay) && t.Int32(absent) && t.Int32(absent) &&
-        t.Float(speed);
-    for (int i = 0; i < 4; ++i) t.Components(delta);
-    t.Bool(yes) && t.String(text);
-    if (t.From(2)) t.Bool(no) && t.String(text);
-    EXPECT_TRUE(t.Ok());
-    bare->Clear();
-    return testing_support::RecordKitBytes(file);
+    return guitest::HandWrittenRecord<CGUIAnimationButton3>(version, [](CRecordTransfer& t) {
+        guitest::ButtonRecordValues v;
+        v.WriteHead(t);
+        t.Int32(v.sysCmd) && t.String(v.text) && t.String(v.text) && t.Int32(v.absent);
+        for (int i = 0; i < B::kStates + 2; ++i) t.Int32(v.absent);  // the states, the caption, the click list
+        t.Bool(v.yes) && t.Float(v.delay) && t.Bool(v.yes) && t.Float(v.delay) && t.Int32(v.absent) &&
+            t.Int32(v.absent) && t.Float(v.speed);
+        for (int i = 0; i < 4; ++i) t.Components(v.delta);
+        t.Bool(v.yes) && t.String(v.text);
+        if (t.From(2)) t.Bool(v.no) && t.String(v.text);
+        EXPECT_TRUE(t.Ok());
+    });
 }
 
 TEST_F(GuiAnimButton, RecordVersionOneHoldsEveryFieldButTheSounds) {

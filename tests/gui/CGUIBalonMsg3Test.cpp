@@ -286,11 +286,12 @@ TEST_F(GuiBalloon, TheTooltipRecordAndTemplateKeepTheBalloon) {
     tip->m_fTextWidth = 77;
     tip->m_nAppendixType = CGUIBalonMsg3::kLeftBottom;
     owner->m_blSysToolTipEnable = true;
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return owner->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               return read && read->PeekToolTipBalloon() && read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return owner->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            return read && read->PeekToolTipBalloon() && read->Write(&out);
+        });
     kv3test::TempFolder files;
     const std::u16string path = files.Sub16("tooltip_template.guidat");
     ASSERT_TRUE(owner->SaveToolTip(path.c_str()));

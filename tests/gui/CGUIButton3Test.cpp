@@ -34,12 +34,6 @@ protected:
         button->m_strUserCmdID.Assign(u"go");
     }
 
-    int Commands() const {
-        int count = 0;
-        for (const guitest::SSeen& s : handler.seen) count += s.msgID == GUIMsg_Command && s.ctrlID == u"btn_";
-        return count;
-    }
-
     CGUIButton3* button = nullptr;
 };
 
@@ -77,7 +71,7 @@ TEST_F(GuiButton, AClickFiresOnceByTheSequenceOfEvents) {
                     break;
             }
         }
-        EXPECT_EQ(Commands(), c.fired);
+        EXPECT_EQ(SeenFrom(GUIMsg_Command, u"btn_"), c.fired);
         EXPECT_EQ(button->GetStateFlags(), c.state);
     }
     ASSERT_FALSE(handler.seen.empty());
@@ -108,7 +102,7 @@ TEST_F(GuiButton, AListReachingItsButtonIsNotPostedAgain) {
     guitest::AddCommand(button->PeekClickList(), u"btn_", GUISysCmd_CommandOn);
     LogCapture log;
     button->FireCommand(0);
-    EXPECT_EQ(Commands(), 1) << "the nested command is refused";
+    EXPECT_EQ(SeenFrom(GUIMsg_Command, u"btn_"), 1) << "the nested command is refused";
     EXPECT_EQ(guitest::CountOf(log.Text(), "reaches itself"), 1u);
 }
 
@@ -231,51 +225,38 @@ enum class EDamage { kNone, kChannelKind, kGeometryKind, kMessageCount, kCollisi
 // A button part of the given version written field by field in file order,
 // each field a distinct value; `damage` puts one bad part in.
 std::vector<uint8_t> ButtonRecord(int32_t version, EDamage damage = EDamage::kNone) {
-    CountedTree<CGUIButton3> bare(new CGUIButton3());
-    CGMemFile file(256, testing_support::kRecordKitAccess);
-    bare->CGUIControl3::Write(&file);
-    CRecordTransfer t = CRecordTransfer::Writer(file, version);
-    uint32_t color = 0xFF112233u;
-    bool yes = true;
-    bool no = false;
-    CGRect area{1, 2, 3, 4, 5};
-    int32_t absent = 0;
-    int32_t sysCmd = 9;
-    float delay = 0.25f;
-    float speed = 3.0f;
-    CGVector2 delta{6, 7};
-    CGString text(u"text");
-    EXPECT_TRUE(t.Version());
-    for (int i = 0; i < 4; ++i) t.UInt32(color);
-    t.Bool(yes);
-    t.Components(area);
-    if (t.From(2)) t.Int32(sysCmd) && t.String(text);
-    int32_t present = 1;
-    int32_t bad = damage == EDamage::kChannelKind ? 9 : 0;
-    if (t.From(3)) t.String(text) && t.Int32(damage == EDamage::kChannelKind ? present : absent);
-    if (damage == EDamage::kChannelKind) t.Int32(bad);
-    for (int i = 0; i < 5; ++i) t.Int32(i == 0 && damage == EDamage::kGeometryKind ? present : absent);
-    if (damage == EDamage::kGeometryKind) t.Int32(bad);
-    int32_t one = 1;
-    int32_t minusOne = -1;
-    if (t.From(4)) t.Int32(damage == EDamage::kMessageCount ? present : absent);
-    if (damage == EDamage::kMessageCount) t.Int32(one) && t.Int32(minusOne);
-    if (t.From(5)) t.Bool(yes) && t.Float(delay);
-    if (t.From(6)) t.Bool(yes);
-    if (t.From(7)) t.Float(delay) && t.Int32(absent);
-    if (t.From(9)) t.Int32(absent);
-    if (t.From(8)) t.Float(speed);
-    if (t.From(16)) {
-        for (int i = 0; i < 4; ++i) t.Components(delta);
-    }
-    if (t.From(17)) t.Bool(yes);
-    if (t.From(18)) t.String(text);
-    if (t.From(19)) t.Bool(no);
-    if (t.From(21)) t.String(text);
-    int32_t count = damage == EDamage::kCollisionsNegative ? -1 : damage == EDamage::kCollisionsHuge ? 0x7FFFFFFF : 0;
-    if (t.From(20)) t.Int32(count);
-    EXPECT_TRUE(t.Ok());
-    return testing_support::RecordKitBytes(file);
+    return guitest::HandWrittenRecord<CGUIButton3>(version, [damage](CRecordTransfer& t) {
+        guitest::ButtonRecordValues v;
+        v.WriteHead(t);
+        if (t.From(2)) t.Int32(v.sysCmd) && t.String(v.text);
+        int32_t present = 1;
+        int32_t bad = damage == EDamage::kChannelKind ? 9 : 0;
+        if (t.From(3)) t.String(v.text) && t.Int32(damage == EDamage::kChannelKind ? present : v.absent);
+        if (damage == EDamage::kChannelKind) t.Int32(bad);
+        for (int i = 0; i < 5; ++i) t.Int32(i == 0 && damage == EDamage::kGeometryKind ? present : v.absent);
+        if (damage == EDamage::kGeometryKind) t.Int32(bad);
+        int32_t one = 1;
+        int32_t minusOne = -1;
+        if (t.From(4)) t.Int32(damage == EDamage::kMessageCount ? present : v.absent);
+        if (damage == EDamage::kMessageCount) t.Int32(one) && t.Int32(minusOne);
+        if (t.From(5)) t.Bool(v.yes) && t.Float(v.delay);
+        if (t.From(6)) t.Bool(v.yes);
+        if (t.From(7)) t.Float(v.delay) && t.Int32(v.absent);
+        if (t.From(9)) t.Int32(v.absent);
+        if (t.From(8)) t.Float(v.speed);
+        if (t.From(16)) {
+            for (int i = 0; i < 4; ++i) t.Components(v.delta);
+        }
+        if (t.From(17)) t.Bool(v.yes);
+        if (t.From(18)) t.String(v.text);
+        if (t.From(19)) t.Bool(v.no);
+        if (t.From(21)) t.String(v.text);
+        int32_t count = damage == EDamage::kCollisionsNegative ? -1
+                        : damage == EDamage::kCollisionsHuge   ? 0x7FFFFFFF
+                                                               : 0;
+        if (t.From(20)) t.Int32(count);
+        EXPECT_TRUE(t.Ok());
+    });
 }
 
 TEST_F(GuiButton, RecordEveryVersionReadsItsFields) {
@@ -323,7 +304,8 @@ TEST_F(GuiButton, RecordEveryVersionReadsItsFields) {
 CGUIButton3* FullButton(CGERenderer* renderer) {
     auto* b = new CGUIButton3();
     Counted<CGExpSimpleGeometryR> quad(guitest::Quad(renderer, 0, 0, 20, 10));
-    for (uint32_t bit : {GUICtrlState_Normal, GUICtrlState_MouseOver, GUICtrlState_MousePressed, GUICtrlState_Disabled}) {
+    for (uint32_t bit :
+         {GUICtrlState_Normal, GUICtrlState_MouseOver, GUICtrlState_MousePressed, GUICtrlState_Disabled}) {
         b->SetStateGeometry(bit, quad.get());
     }
     b->AddCollisionGeometry(quad.get());

@@ -105,37 +105,34 @@ enum class EDamage { kNone, kGeometryKind, kCheckCount, kCaptionCut };
 // A check-box part of the version, every field a distinct value; `damage`
 // puts one bad part in.
 std::vector<uint8_t> BoxRecord(int32_t version, EDamage damage = EDamage::kNone) {
-    CountedTree<CGUICheckBox3> bare(new CGUICheckBox3());
-    CGMemFile file(256, testing_support::kRecordKitAccess);
-    bare->CGUIControl3::Write(&file);
-    CRecordTransfer t = CRecordTransfer::Writer(file, version);
-    CGRect area{1, 2, 3, 4, 0};
-    int32_t sysCmd = 7;
-    CGString user(u"user");
-    int32_t absent = 0;
-    bool no = false;
-    uint32_t color = 0xFF010203u;
-    int32_t present = 1;
-    int32_t minusOne = -1;
-    t.Version() && t.Components(area) && t.Int32(sysCmd) && t.String(user);
-    // The check geometry: kind 0 in place of a simple geometry.
-    t.Int32(damage == EDamage::kGeometryKind ? present : absent);
-    if (damage == EDamage::kGeometryKind) t.Int32(absent);
-    t.Int32(absent) && t.Int32(absent);
-    // The caption: present, then a record that ends after its kind.
-    int32_t captionKind = GUIKind_StaticText;
-    t.Int32(damage == EDamage::kCaptionCut ? present : absent);
-    if (damage == EDamage::kCaptionCut) t.Int32(captionKind);
-    if (damage == EDamage::kCaptionCut) return testing_support::RecordKitBytes(file);
-    if (t.From(2)) t.Int32(damage == EDamage::kCheckCount ? present : absent);
-    if (damage == EDamage::kCheckCount) t.Int32(present) && t.Int32(minusOne);
-    if (t.From(2)) t.Int32(absent);
-    if (t.From(3)) t.Bool(no);
-    if (t.From(4)) {
-        for (int i = 0; i < 4; ++i) t.UInt32(color);
-    }
-    EXPECT_TRUE(t.Ok());
-    return testing_support::RecordKitBytes(file);
+    return guitest::HandWrittenRecord<CGUICheckBox3>(version, [damage](CRecordTransfer& t) {
+        CGRect area{1, 2, 3, 4, 0};
+        int32_t sysCmd = 7;
+        CGString user(u"user");
+        int32_t absent = 0;
+        bool no = false;
+        uint32_t color = 0xFF010203u;
+        int32_t present = 1;
+        int32_t minusOne = -1;
+        t.Version() && t.Components(area) && t.Int32(sysCmd) && t.String(user);
+        // The check geometry: kind 0 in place of a simple geometry.
+        t.Int32(damage == EDamage::kGeometryKind ? present : absent);
+        if (damage == EDamage::kGeometryKind) t.Int32(absent);
+        t.Int32(absent) && t.Int32(absent);
+        // The caption: present, then a record that ends after its kind.
+        int32_t captionKind = GUIKind_StaticText;
+        t.Int32(damage == EDamage::kCaptionCut ? present : absent);
+        if (damage == EDamage::kCaptionCut) t.Int32(captionKind);
+        if (damage == EDamage::kCaptionCut) return;
+        if (t.From(2)) t.Int32(damage == EDamage::kCheckCount ? present : absent);
+        if (damage == EDamage::kCheckCount) t.Int32(present) && t.Int32(minusOne);
+        if (t.From(2)) t.Int32(absent);
+        if (t.From(3)) t.Bool(no);
+        if (t.From(4)) {
+            for (int i = 0; i < 4; ++i) t.UInt32(color);
+        }
+        EXPECT_TRUE(t.Ok());
+    });
 }
 
 TEST_F(GuiCheckBox, RecordsByVersion) {

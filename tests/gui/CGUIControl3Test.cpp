@@ -491,7 +491,8 @@ TEST_F(GuiControlPaths, FindByPathAsATable) {
 }
 
 TEST_F(GuiControlPaths, FlagOperationsByIDAndPath) {
-    EXPECT_EQ(box->ModifyChildGUIFlags(u"p", GUICtrl_CatchUI, GUICtrl_WantUI), uint32_t{GUICtrl_Visible | GUICtrl_CatchUI});
+    EXPECT_EQ(box->ModifyChildGUIFlags(u"p", GUICtrl_CatchUI, GUICtrl_WantUI),
+              uint32_t{GUICtrl_Visible | GUICtrl_CatchUI});
     EXPECT_EQ(box->ModifyChildGUIFlags(u"none", 1, 0), 0u);
     EXPECT_EQ(window->ModifyStateFlagsByPath(u"wnd_main\\box\\q\\", GUICtrlState_Checked, 0),
               uint32_t{GUICtrlState_Checked});

@@ -26,12 +26,6 @@ protected:
         button->m_fDelayTime = 10.0f;
     }
 
-    int Seen(int32_t msgID) const {
-        int count = 0;
-        for (const guitest::SSeen& s : handler.seen) count += s.msgID == msgID && s.ctrlID == u"fillbtn_";
-        return count;
-    }
-
     CGUIFillButton3* button = nullptr;
 };
 
@@ -60,9 +54,10 @@ TEST_F(GuiFillButton, TheFillRunsBetweenItsMinimumAndMaximum) {
         EXPECT_EQ(button->GetStateFlags(), uint32_t{GUICtrlState_Disabled});
         EXPECT_FLOAT_EQ(button->m_fFillElapsed, c.startElapsed);
         button->Update(c.step);
-        EXPECT_EQ(button->GetStateFlags(), c.complete ? uint32_t{GUICtrlState_Normal} : uint32_t{GUICtrlState_Disabled});
+        EXPECT_EQ(button->GetStateFlags(),
+                  c.complete ? uint32_t{GUICtrlState_Normal} : uint32_t{GUICtrlState_Disabled});
         EXPECT_FLOAT_EQ(button->m_fFillElapsed, c.elapsedAfter);
-        EXPECT_EQ(Seen(GUIMsg_FillComplete), c.complete ? 1 : 0);
+        EXPECT_EQ(SeenFrom(GUIMsg_FillComplete, u"fillbtn_"), c.complete ? 1 : 0);
     }
     EXPECT_EQ(CGUIFillButton3::FillFraction(0.0f, 0.0f), 0.0f);
     EXPECT_EQ(CGUIFillButton3::FillFraction(-1.0f, -2.0f), 0.0f);
@@ -85,7 +80,7 @@ TEST_F(GuiFillButton, AClickFiresAndRestartsTheFill) {
     button->m_blOneTime = true;
     EXPECT_EQ(button->OnLButtonDown(10, 10, 1) & GUIMouse_Caught, GUIMouse_Caught);
     button->OnLButtonUp(10, 10, 0);
-    EXPECT_EQ(Seen(GUIMsg_Command), 1);
+    EXPECT_EQ(SeenFrom(GUIMsg_Command, u"fillbtn_"), 1);
     EXPECT_EQ(handler.seen.size(), 2u) << "the command and the list";
     EXPECT_EQ(level->Calls(), "channel");
     EXPECT_EQ(button->GetStateFlags(), uint32_t{GUICtrlState_Disabled});

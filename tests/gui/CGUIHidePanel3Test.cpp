@@ -183,36 +183,33 @@ TEST_F(GuiHidePanel, AnchorsAndAlpha) {
 // A panel part of the version: every field a distinct value, each list
 // flagged present with 7 and empty.
 std::vector<uint8_t> PanelRecord(int32_t version) {
-    CountedTree<CGUIHidePanel3> bare(new CGUIHidePanel3());
-    CGMemFile file(256, testing_support::kRecordKitAccess);
-    bare->CGUIContainer3::Write(&file);
-    CRecordTransfer t = CRecordTransfer::Writer(file, version);
-    CGVector3 active{1, 2, 3};
-    CGVector3 hide{4, 5, 6};
-    float speed = 2.0f;
-    float delay = 3.0f;
-    bool yes = true;
-    float alpha = 0.5f;
-    int32_t sysCmd = 6;
-    CGString user(u"u");
-    int32_t mask = 4;
-    int32_t anchor = 2;
-    int32_t seven = 7;
-    int32_t listVersion = 1;
-    int32_t none = 0;
-    auto list = [&] { return t.Int32(seven) && t.Int32(listVersion) && t.Int32(none); };
-    t.Version() && t.Components(active) && t.Components(hide) && t.Float(speed) && t.Float(delay) && t.Bool(yes);
-    if (t.From(2)) t.Float(alpha) && t.Float(alpha);
-    if (t.From(3)) t.Int32(sysCmd) && t.String(user);
-    if (t.From(4)) t.Bool(yes);
-    if (t.From(5)) t.Int32(mask) && list() && list();
-    if (t.From(6)) t.Int32(anchor) && t.Int32(anchor);
-    if (t.From(7)) t.Int32(anchor) && t.Int32(anchor);
-    if (t.From(8)) t.Bool(yes);
-    if (t.From(9)) list() && list();
-    if (t.From(10)) t.Bool(yes);
-    EXPECT_TRUE(t.Ok());
-    return testing_support::RecordKitBytes(file);
+    return guitest::HandWrittenRecord<CGUIHidePanel3, CGUIContainer3>(version, [](CRecordTransfer& t) {
+        CGVector3 active{1, 2, 3};
+        CGVector3 hide{4, 5, 6};
+        float speed = 2.0f;
+        float delay = 3.0f;
+        bool yes = true;
+        float alpha = 0.5f;
+        int32_t sysCmd = 6;
+        CGString user(u"u");
+        int32_t mask = 4;
+        int32_t anchor = 2;
+        int32_t seven = 7;
+        int32_t listVersion = 1;
+        int32_t none = 0;
+        auto list = [&] { return t.Int32(seven) && t.Int32(listVersion) && t.Int32(none); };
+        t.Version() && t.Components(active) && t.Components(hide) && t.Float(speed) && t.Float(delay) && t.Bool(yes);
+        if (t.From(2)) t.Float(alpha) && t.Float(alpha);
+        if (t.From(3)) t.Int32(sysCmd) && t.String(user);
+        if (t.From(4)) t.Bool(yes);
+        if (t.From(5)) t.Int32(mask) && list() && list();
+        if (t.From(6)) t.Int32(anchor) && t.Int32(anchor);
+        if (t.From(7)) t.Int32(anchor) && t.Int32(anchor);
+        if (t.From(8)) t.Bool(yes);
+        if (t.From(9)) list() && list();
+        if (t.From(10)) t.Bool(yes);
+        EXPECT_TRUE(t.Ok());
+    });
 }
 
 TEST_F(GuiHidePanel, RecordsByVersion) {

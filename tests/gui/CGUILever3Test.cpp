@@ -119,26 +119,23 @@ TEST_F(GuiLever, HitsAndBounds) {
 // then `states` records of three absent parts, or one state whose list
 // count is `listCount`.
 std::vector<uint8_t> LeverRecord(int32_t count, int32_t states, int32_t listCount = 0) {
-    CountedTree<CGUILever3> bare(new CGUILever3());
-    CGMemFile file(256, testing_support::kRecordKitAccess);
-    bare->CGUIControl3::Write(&file);
-    CRecordTransfer t = CRecordTransfer::Writer(file, 1);
-    int32_t position = 1;
-    bool yes = true;
-    CGRect area{0, 0, 4, 4, 0};
-    int32_t zero = 0;
-    int32_t one = 1;
-    t.Version() && t.Int32(position) && t.Bool(yes) && t.Components(area) && t.Int32(count);
-    for (int32_t i = 0; i < states; ++i) {
-        t.Int32(one) && t.Int32(zero) && t.Int32(zero);
-        if (listCount == 0) {
-            t.Int32(zero);
-        } else {
-            t.Int32(one) && t.Int32(one) && t.Int32(listCount);
+    return guitest::HandWrittenRecord<CGUILever3>(1, [&](CRecordTransfer& t) {
+        int32_t position = 1;
+        bool yes = true;
+        CGRect area{0, 0, 4, 4, 0};
+        int32_t zero = 0;
+        int32_t one = 1;
+        t.Version() && t.Int32(position) && t.Bool(yes) && t.Components(area) && t.Int32(count);
+        for (int32_t i = 0; i < states; ++i) {
+            t.Int32(one) && t.Int32(zero) && t.Int32(zero);
+            if (listCount == 0) {
+                t.Int32(zero);
+            } else {
+                t.Int32(one) && t.Int32(one) && t.Int32(listCount);
+            }
         }
-    }
-    EXPECT_TRUE(t.Ok());
-    return testing_support::RecordKitBytes(file);
+        EXPECT_TRUE(t.Ok());
+    });
 }
 
 TEST_F(GuiLever, RecordsAndBadCounts) {

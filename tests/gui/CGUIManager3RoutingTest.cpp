@@ -209,9 +209,10 @@ TEST_F(GuiRouting, HoverAsksOverObjectsTheWindowThenTheLevel) {
         const char* calls;
         int hovers;
     };
-    for (const Case& c : {Case{true, false, false, true, "hover over", 0}, Case{false, true, false, true, "hover over", 1},
-                          Case{false, false, true, true, "hover over,hover", 1},
-                          Case{false, false, false, false, "hover over,hover", 1}}) {
+    for (const Case& c :
+         {Case{true, false, false, true, "hover over", 0}, Case{false, true, false, true, "hover over", 1},
+          Case{false, false, true, true, "hover over,hover", 1},
+          Case{false, false, false, false, "hover over,hover", 1}}) {
         level->calls.clear();
         level->overSetsCursor = c.over;
         level->setsCursor = c.levelSets;

@@ -129,8 +129,8 @@ TEST_F(GuiWindowOrder, ReadWindowFileListsActivatesAndCentres) {
         Counted<CGUIManager3> own(new CGUIManager3());
         own->Init(nullptr, nullptr);
         for (bool scrambled : {false, true}) {
-            Counted<CGUIWnd3> window(guitest::ReadWindowBytes(*own, WindowBytes(scrambled ? u"s" : u"p", 7.0f, scrambled),
-                                                              c.flags));
+            Counted<CGUIWnd3> window(
+                guitest::ReadWindowBytes(*own, WindowBytes(scrambled ? u"s" : u"p", 7.0f, scrambled), c.flags));
             ASSERT_NE(window.get(), nullptr) << log.Text();
             EXPECT_EQ(window->m_nGUIWndFlags, static_cast<int32_t>(c.flags)) << "the flags given, not the stored";
             EXPECT_EQ(window->PeekManager(), own.get());

@@ -99,12 +99,13 @@ TEST_F(GuiMessengers, TheSenderKeepsItsListsInItsRecord) {
     CountedTree<CGUICmdSender3> sender(new CGUICmdSender3());
     Counted<CGUIMessage3CPI> hide(Message(u"one\\a\\", GUISysCmd_Hide));
     sender->PeekOnList()->Add(hide.get());
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return sender->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               auto* back = dynamic_cast<CGUICmdSender3*>(read.get());
-                                               return back && back->PeekOnList()->GetCount() == 1 && read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return sender->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            auto* back = dynamic_cast<CGUICmdSender3*>(read.get());
+            return back && back->PeekOnList()->GetCount() == 1 && read->Write(&out);
+        });
     testing_support::ExpectEveryTruncationFails(guitest::RecordOf(sender.get()), [&](CGFile& f) {
         CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&f, nullptr, nullptr, nullptr));
         return read.get() != nullptr;
@@ -162,12 +163,13 @@ TEST_F(GuiMessengers, TheProxyRecordByVersion) {
     proxy->m_strRecieverID.Assign(u"one\\a\\");
     proxy->AddReceiver(u"one\\b\\");
     proxy->AddReceiver(u"two\\c\\");
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return proxy->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               auto* back = dynamic_cast<CGUIMsgProxy3*>(read.get());
-                                               return back && back->GetReceiverCount() == 2 && read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return proxy->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            auto* back = dynamic_cast<CGUIMsgProxy3*>(read.get());
+            return back && back->GetReceiverCount() == 2 && read->Write(&out);
+        });
     testing_support::ExpectEveryTruncationFails(guitest::RecordOf(proxy.get()), [&](CGFile& f) {
         CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&f, nullptr, nullptr, nullptr));
         return read.get() != nullptr;

@@ -126,12 +126,12 @@ TEST_F(GuiMultiStrList, HitsRecordCopiesAndProperties) {
     list->m_nStringMarginV = 9;
     list->m_dwFontTextParams = 0x402;
     list->AddText(u"not stored");
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return list->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               return read && static_cast<CGUIMultiStrList3*>(read.get())->GetBlockCount() == 0 &&
-                                                      read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return list->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            return read && static_cast<CGUIMultiStrList3*>(read.get())->GetBlockCount() == 0 && read->Write(&out);
+        });
     testing_support::ExpectEveryTruncationFails(guitest::RecordOf(list), [&](CGFile& f) {
         CountedTree<CGUIControl3> cut(CGUIControl3::ReadChild(&f, nullptr, nullptr, nullptr));
         return cut.get() != nullptr;

@@ -98,12 +98,12 @@ TEST_F(GuiRectAndImage, RectRecordsCopiesAndProperties) {
     CountedTree<CGUIRect3> rect(new CGUIRect3());
     rect->m_blDrawEnable = false;
     rect->m_rcArea = {5, 6, 7, 8, 9};
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return rect->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               return read && !static_cast<CGUIRect3*>(read.get())->m_blDrawEnable &&
-                                                      read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return rect->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            return read && !static_cast<CGUIRect3*>(read.get())->m_blDrawEnable && read->Write(&out);
+        });
     testing_support::ExpectEveryTruncationFails(guitest::RecordOf(rect.get()), [&](CGFile& f) {
         CountedTree<CGUIControl3> cut(CGUIControl3::ReadChild(&f, nullptr, nullptr, nullptr));
         return cut.get() != nullptr;

@@ -90,12 +90,13 @@ TEST_F(GuiStatic, RecordAndProperties) {
     image->SetGeometry(quad.get());
     const std::vector<uint8_t> whole = guitest::RecordOf(image.get());
     CGERenderer* r = renderer.get();
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return image->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, r, nullptr));
-                                               auto* back = dynamic_cast<CGUIStatic3*>(read.get());
-                                               return back && back->PeekGeometry() && read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return image->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, r, nullptr));
+            auto* back = dynamic_cast<CGUIStatic3*>(read.get());
+            return back && back->PeekGeometry() && read->Write(&out);
+        });
     testing_support::ExpectEveryTruncationFails(whole, [&](CGFile& f) {
         CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&f, nullptr, r, nullptr));
         return read.get() != nullptr;

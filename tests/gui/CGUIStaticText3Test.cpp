@@ -185,11 +185,12 @@ TEST_F(GuiText, RecordsOfBothVersionsAndTheDataBlock) {
     text->m_dwTextBoxAlignParams = 0xA;
     text->m_dwFontTextParams = 0x401;
     text->SetTextArea({-5, -6, 70, 80, 1});
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return text->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, window.get(), nullptr, nullptr));
-                                               return read && read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return text->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, window.get(), nullptr, nullptr));
+            return read && read->Write(&out);
+        });
     const std::vector<uint8_t> whole = guitest::RecordOf(text);
     testing_support::ExpectEveryTruncationFails(whole, [&](CGFile& f) {
         CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&f, nullptr, nullptr, nullptr));
@@ -349,11 +350,12 @@ TEST_F(GuiText, TheBarSitsAtItsAnchorAndKeepsItsRecord) {
     EXPECT_FLOAT_EQ(bar->m_rcViewport.left, -171.0f);
     EXPECT_FLOAT_EQ(bar->m_rcTextArea.left, -166.0f);
     bar->m_fShowTime = 2.0f;
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return bar->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               return read && read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return bar->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            return read && read->Write(&out);
+        });
     testing_support::ExpectEveryTruncationFails(guitest::RecordOf(bar), [&](CGFile& f) {
         CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&f, nullptr, nullptr, nullptr));
         return read.get() != nullptr;

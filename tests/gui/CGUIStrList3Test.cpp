@@ -324,12 +324,12 @@ TEST_F(GuiStrList, RecordsOfEveryVersion) {
     list->m_nStringMarginV = -3;
     list->m_dwDisableStringShadowColor = 0x01020304u;
     list->AddString(u"not stored", 0);
-    testing_support::ExpectRecordRoundTrip([&](CGFile& f) { return list->Write(&f); },
-                                           [&](CGFile& in, CGFile& out) {
-                                               CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
-                                               return read && static_cast<CGUIStrList3*>(read.get())->GetRowCount() == 0 &&
-                                                      read->Write(&out);
-                                           });
+    testing_support::ExpectRecordRoundTrip(
+        [&](CGFile& f) { return list->Write(&f); },
+        [&](CGFile& in, CGFile& out) {
+            CountedTree<CGUIControl3> read(CGUIControl3::ReadChild(&in, nullptr, nullptr, nullptr));
+            return read && static_cast<CGUIStrList3*>(read.get())->GetRowCount() == 0 && read->Write(&out);
+        });
 }
 
 TEST_F(GuiStrList, CopiesAndProperties) {

@@ -1,13 +1,17 @@
 #pragma once
 // Helpers of the button-kind tests: quads as drawable geometries built
-// without a renderer, messages, a window in a manager over a recording
-// level, and record bytes read back as a window file reads them.
+// without a renderer, messages, the field values of button records written
+// by hand, a window in a manager over a recording level, and record bytes
+// read back as a window file reads them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "foundation/CGString.h"
+#include "foundation/CGVector2.h"
+#include "foundation/CRecordTransfer.h"
 #include "gui/CGUIManager3.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -62,6 +66,29 @@ inline KV3::CGUIControl3* ReadWith(const std::vector<uint8_t>& bytes, KV3::CGERe
     return KV3::CGUIControl3::ReadChild(&file, nullptr, renderer, nullptr);
 }
 
+// The values the button records written by hand give their fields, each
+// unlike the field's default, and the head every version of a button part
+// begins with.
+struct ButtonRecordValues {
+    uint32_t color = 0xFF112233u;
+    bool yes = true;
+    bool no = false;
+    KV3::CGRect area{1, 2, 3, 4, 5};
+    int32_t absent = 0;
+    int32_t sysCmd = 9;
+    float delay = 0.25f;
+    float speed = 3.0f;
+    KV3::CGVector2 delta{6, 7};
+    KV3::CGString text{u"text"};
+
+    // The version, the four text colours, the active-area flag and the area.
+    void WriteHead(KV3::CRecordTransfer& t) {
+        EXPECT_TRUE(t.Version());
+        for (int i = 0; i < 4; ++i) t.UInt32(color);
+        t.Bool(yes) && t.Components(area);
+    }
+};
+
 // A window "wnd" in a manager over a recording level, with a renderer for
 // the geometries; a handler on the window records what climbs to it.
 class ButtonWindowTest : public kv3test::MaterialTest {
@@ -82,7 +109,25 @@ protected:
         MaterialTest::TearDown();
     }
 
-    KV3::CGExpSimpleGeometryR* Quad(float l, float t, float r, float b) { return guitest::Quad(renderer.get(), l, t, r, b); }
+    KV3::CGExpSimpleGeometryR* Quad(float l, float t, float r, float b) {
+        return guitest::Quad(renderer.get(), l, t, r, b);
+    }
+
+    // How many messages `msgID` of the control `ctrlID` the handler saw.
+    int SeenFrom(int32_t msgID, const std::u16string& ctrlID) const {
+        int count = 0;
+        for (const SSeen& s : handler.seen) count += s.msgID == msgID && s.ctrlID == ctrlID;
+        return count;
+    }
+
+    // How many messages with the user command `userCmd` the handler has seen
+    // once the manager has run one update.
+    int UserCommandsAfterUpdate(const std::u16string& userCmd) {
+        gui->Update(0.0f);
+        int count = 0;
+        for (const SSeen& s : handler.seen) count += s.userCmd == userCmd;
+        return count;
+    }
 
     // "msgID/sysCmd/ctrlID/userCmd/flags" of each message the handler saw.
     std::vector<std::string> Seen() const {

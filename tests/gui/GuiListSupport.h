@@ -23,9 +23,10 @@ class CRecordingFont : public KV3::CGImgFontR {
 public:
     int32_t DrawText(KV3::CGERenderer* renderer, const char16_t* text, int32_t n, float x, float y, float z,
                      uint32_t color, uint32_t flags) override {
-        drawn.push_back({text ? std::u16string(text, n > 0 ? static_cast<size_t>(n) : std::char_traits<char16_t>::length(text))
-                              : std::u16string(),
-                         x, y, z, color, flags});
+        drawn.push_back(
+            {text ? std::u16string(text, n > 0 ? static_cast<size_t>(n) : std::char_traits<char16_t>::length(text))
+                  : std::u16string(),
+             x, y, z, color, flags});
         return CGImgFontR::DrawText(renderer, text, n, x, y, z, color, flags);
     }
     std::vector<SDrawnText> drawn;

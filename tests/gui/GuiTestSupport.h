@@ -184,6 +184,19 @@ inline std::vector<uint8_t> RecordOf(CGUIControl3* control, bool scrambled = fal
     return KV3::testing_support::RecordKitBytes(file);
 }
 
+// A record of a `Control` kind written by hand: the base part of a bare one
+// as `Base` writes it, then the kind's own part, which `fields` writes
+// through a writer of `version`; the bytes of both.
+template <class Control, class Base = CGUIControl3, class Fields>
+std::vector<uint8_t> HandWrittenRecord(int32_t version, Fields&& fields) {
+    kv3test::CountedTree<Control> bare(new Control());
+    KV3::CGMemFile file(256, KV3::testing_support::kRecordKitAccess);
+    bare->Base::Write(&file);
+    KV3::CRecordTransfer t = KV3::CRecordTransfer::Writer(file, version);
+    fields(t);
+    return KV3::testing_support::RecordKitBytes(file);
+}
+
 // Reads a whole control record (kind first) from the bytes as a window file
 // is read: a scrambled file is recognised by its header.
 inline CGUIControl3* ReadRecord(const std::vector<uint8_t>& bytes, CGUIControl3* parent = nullptr) {

@@ -399,7 +399,8 @@ TEST_F(MoviePlayback, RenderPutsTheCameraAndTheTargetViewportInPlaceAndRestoresT
     const CGVector2 ob = renderer->MapToViewport(CGVector2{outside.right, outside.bottom});
     ASSERT_LT(oa.x, 0.0f);
     ASSERT_LT(oa.y, 0.0f);
-    EXPECT_EQ(probe->viewport, (CGERViewport{0, 0, static_cast<int32_t>(ob.x), static_cast<int32_t>(ob.y), 0.0f, 1.0f}));
+    EXPECT_EQ(probe->viewport,
+              (CGERViewport{0, 0, static_cast<int32_t>(ob.x), static_cast<int32_t>(ob.y), 0.0f, 1.0f}));
     const float shareX = -oa.x / (ob.x - oa.x);
     const float shareY = -oa.y / (ob.y - oa.y);
     CGMatrix narrowed;

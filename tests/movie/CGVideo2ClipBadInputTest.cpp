@@ -38,8 +38,9 @@ TEST_F(VideoClipBadInputTest, FilesThatCannotBeDecodedOpenWithoutADecoderAndOneL
     TestClipSettings plain;
     const TestClip good = Write("good.ogv", plain);
     // Cut after the comment header's page: the setup header never comes.
-    folder.WriteBytes("cut.ogv", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() +
-                                                                           static_cast<ptrdiff_t>(good.headerPageEnds[1])));
+    folder.WriteBytes(
+        "cut.ogv",
+        std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + static_cast<ptrdiff_t>(good.headerPageEnds[1])));
     TestClipSettings noVideo;
     noVideo.videoStream = false;
     Write("audio_only.ogv", noVideo);

@@ -95,7 +95,9 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     return bytes;
 }
 
-void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
 constexpr uint32_t kOne = 0x3f800000u;
 
@@ -420,17 +422,18 @@ TEST(MovieContainerRecords, NestedContainersRoundTripAndFailWhenCut) {
         inner->AddChild(text.get());
         outer->AddChild(inner.get());
         outer->AddChild(simple.get());
-        ExpectRecordRoundTrip([&](CGFile& file) { return outer->Write(&file); },
-                              [](CGFile& in, CGFile& out) {
-                                  Counted<CGMovieLayer> read(CGMovieLayer::ReadFromStream(&in, nullptr, nullptr, nullptr));
-                                  if (!read) return false;
-                                  auto* box = static_cast<CGContainerMovieLayer*>(read.get());
-                                  EXPECT_EQ(box->GetChildCount(), 2);
-                                  EXPECT_EQ(box->PeekChild(0)->GetParentLayer(), box);
-                                  const bool written = read->Write(&out);
-                                  read->Detach();
-                                  return written;
-                              });
+        ExpectRecordRoundTrip(
+            [&](CGFile& file) { return outer->Write(&file); },
+            [](CGFile& in, CGFile& out) {
+                Counted<CGMovieLayer> read(CGMovieLayer::ReadFromStream(&in, nullptr, nullptr, nullptr));
+                if (!read) return false;
+                auto* box = static_cast<CGContainerMovieLayer*>(read.get());
+                EXPECT_EQ(box->GetChildCount(), 2);
+                EXPECT_EQ(box->PeekChild(0)->GetParentLayer(), box);
+                const bool written = read->Write(&out);
+                read->Detach();
+                return written;
+            });
         ExpectEveryTruncationFails(RecordBytes([&](CGFile& file) { return outer->Write(&file); }), [](CGFile& file) {
             Counted<CGMovieLayer> read(CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr));
             if (read) read->Detach();
@@ -464,7 +467,8 @@ TEST(MovieContainerRecords, BadChildrenCountsAndNestingFailWithALogLine) {
         Append(bytes, Words({kind, 1, 0}));
         cases.push_back({"unknown child kind", bytes, "unknown layer kind"});
     }
-    for (uint32_t count : {0xffffffffu, 0x7fffffffu, 2u}) cases.push_back({"child count", ContainerHead(1, count), "damaged"});
+    for (uint32_t count : {0xffffffffu, 0x7fffffffu, 2u})
+        cases.push_back({"child count", ContainerHead(1, count), "damaged"});
     std::vector<uint8_t> deep;
     for (int i = 0; i <= CGContainerMovieLayer::kMaxNesting; ++i) Append(deep, ContainerHead(1, 1));
     Append(deep, ContainerHead(1, 0));

@@ -414,12 +414,11 @@ TEST_F(DrawLayers, RecordsRoundTripAndFailWhenCut) {
         SCOPED_TRACE(layer->m_nClassID);
         ExpectRecordRoundTrip([&](CGFile& file) { return layer->Write(&file); },
                               [&](CGFile& in, CGFile& out) { return ReloadAndWrite(in, out, r); });
-        ExpectEveryTruncationFails(RecordBytes([&](CGFile& file) { return layer->Write(&file); }),
-                                   [&](CGFile& file) {
-                                       Counted<CGMovieLayer> read(CGMovieLayer::ReadFromStream(&file, nullptr, r, nullptr));
-                                       if (read) read->Detach();
-                                       return static_cast<bool>(read);
-                                   });
+        ExpectEveryTruncationFails(RecordBytes([&](CGFile& file) { return layer->Write(&file); }), [&](CGFile& file) {
+            Counted<CGMovieLayer> read(CGMovieLayer::ReadFromStream(&file, nullptr, r, nullptr));
+            if (read) read->Detach();
+            return static_cast<bool>(read);
+        });
     }
     // The geometry read back (its buffers made when the chunk is selected)
     // draws; without a geometry there is nothing to make.
@@ -445,7 +444,9 @@ std::vector<uint8_t> MovieDrawLayersWords(std::initializer_list<uint32_t> words)
     return bytes;
 }
 
-void MovieDrawLayersAppend(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void MovieDrawLayersAppend(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
 constexpr uint32_t kMovieDrawLayersOne = 0x3f800000u;   // 1.0f
 constexpr uint32_t kHalf = 0x3f000000u;  // 0.5f
@@ -453,8 +454,10 @@ constexpr uint32_t kHalf = 0x3f000000u;  // 0.5f
 // Common record v1 (kind, version 1, empty ID), then the own version and the
 // visual block: position 0, scale 1, angle 0, visible 1, alpha 0.5.
 std::vector<uint8_t> OldHead(int32_t kind, int32_t ownVersion) {
-    std::vector<uint8_t> bytes = MovieDrawLayersWords({static_cast<uint32_t>(kind), 1, 0, static_cast<uint32_t>(ownVersion)});
-    MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0, 0, 0, kMovieDrawLayersOne, kMovieDrawLayersOne, kMovieDrawLayersOne, 0, 1, kHalf}));
+    std::vector<uint8_t> bytes =
+        MovieDrawLayersWords({static_cast<uint32_t>(kind), 1, 0, static_cast<uint32_t>(ownVersion)});
+    MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0, 0, 0, kMovieDrawLayersOne, kMovieDrawLayersOne,
+                                                       kMovieDrawLayersOne, 0, 1, kHalf}));
     return bytes;
 }
 
@@ -477,7 +480,8 @@ TEST(MovieDrawLayerRecords, OlderVersionsReadTheirOwnFields) {
     for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, false}, Case{9, false}}) {
         SCOPED_TRACE(c.version);
         std::vector<uint8_t> bytes = OldHead(MovieLayer_Text, c.version);
-        MovieDrawLayersAppend(bytes, MovieDrawLayersWords({0, 0, 0, 0, 0, 0, 0xff00ff00u, 0x1}));  // area, empty font name, colour, flags
+        MovieDrawLayersAppend(
+            bytes, MovieDrawLayersWords({0, 0, 0, 0, 0, 0, 0xff00ff00u, 0x1}));  // area, empty font name, colour, flags
         bytes.push_back(1);                                        // draw rect
         if (c.hasViewportByte) bytes.push_back(0);                 // viewport space off
         MovieDrawLayersAppend(bytes, MovieDrawLayersWords({1, 1, 'k'}));                         // one key "k"
@@ -505,7 +509,8 @@ TEST(MovieDrawLayerRecords, BadCountsAndGeometriesFailWithALogLine) {
         EXPECT_NE(log.Text().find("damaged"), std::string::npos);
     }
     std::vector<uint8_t> bytes = OldHead(MovieLayer_Simple, 2);
-    MovieDrawLayersAppend(bytes, MovieDrawLayersWords({kMovieDrawLayersOne, 1, 0x12345}));  // a geometry of an unknown kind
+    MovieDrawLayersAppend(bytes,
+                          MovieDrawLayersWords({kMovieDrawLayersOne, 1, 0x12345}));  // a geometry of an unknown kind
     LogCapture log;
     EXPECT_EQ(MovieDrawLayersReadLayer(bytes), nullptr);
     EXPECT_FALSE(log.Text().empty());

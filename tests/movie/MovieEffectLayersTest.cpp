@@ -52,7 +52,9 @@ public:
     std::vector<int32_t> commands;
 };
 
-CGMovieLayer* MovieEffectLayersReadLayer(CGFile& file) { return CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr); }
+CGMovieLayer* MovieEffectLayersReadLayer(CGFile& file) {
+    return CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr);
+}
 
 bool MovieEffectLayersReloadAndWrite(CGFile& in, CGFile& out) {
     Counted<CGMovieLayer> read(MovieEffectLayersReadLayer(in));

@@ -56,9 +56,11 @@ TEST_F(SplineControllers, FloatKeysAreMetOnTheLocalTime) {
         std::vector<float> written;
     };
     const Case cases[] = {
-        {"linear keys", 0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {5.0f, 10.0f, 7.5f, 5.0f, kMovieSplineControllersUnwritten}},
+        {"linear keys", 0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+         {5.0f, 10.0f, 7.5f, 5.0f, kMovieSplineControllersUnwritten}},
         {"the update passing the end", 0.0f, {1.5f, 1.2f, 0.1f}, {7.5f, 5.0f, kMovieSplineControllersUnwritten}},
-        {"a start delay", 3.0f, {1.0f, 1.0f, 1.0f, 0.5f}, {kMovieSplineControllersUnwritten, kMovieSplineControllersUnwritten, 0.0f, 5.0f}},
+        {"a start delay", 3.0f, {1.0f, 1.0f, 1.0f, 0.5f},
+         {kMovieSplineControllersUnwritten, kMovieSplineControllersUnwritten, 0.0f, 5.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +199,8 @@ TEST_F(SplineControllers, RecordsRoundTripAndPropertiesKeepTheRules) {
         const char16_t* id;
         int32_t properties;
     };
-    for (const Case& c : {Case{floats.get(), u"FloatSpline_ctrl_", 11}, Case{vectors.get(), u"VectorSpline_ctrl_", 10}}) {
+    for (const Case& c :
+         {Case{floats.get(), u"FloatSpline_ctrl_", 11}, Case{vectors.get(), u"VectorSpline_ctrl_", 10}}) {
         SCOPED_TRACE(c.controller->m_nClassID);
         EXPECT_EQ(Str_Compare(c.controller->GetName(), c.id), 0);
         EXPECT_EQ(c.controller->GetPropertyCount(), c.properties);

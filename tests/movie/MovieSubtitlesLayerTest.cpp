@@ -250,7 +250,9 @@ TEST(SubtitlesLayer, RecordsRoundTripFailWhenCutAndKeepTheVersionRules) {
     style->m_strFontName.Assign(u"Font_Sub");
     style->m_dwFontColor = 0xff00ff00u;
     layer->AddTextStyle(style.get());
-    auto read = [](CGFile& file) { return Counted<CGMovieLayer>(CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr)); };
+    auto read = [](CGFile& file) {
+        return Counted<CGMovieLayer>(CGMovieLayer::ReadFromStream(&file, nullptr, nullptr, nullptr));
+    };
     ExpectRecordRoundTrip([&](CGFile& file) { return layer->Write(&file); },
                           [&](CGFile& in, CGFile& out) {
                               Counted<CGMovieLayer> back = read(in);

@@ -175,7 +175,9 @@ TEST_F(ViewportController, RecordsRoundTripAndPropertiesKeepTheRules) {
     testing_support::ExpectEditParamsConformance(*key.get());
     Counted<CGMVPSplineKey> copy(static_cast<CGMVPSplineKey*>(controller->PeekKey(0)->Clone()));
     EXPECT_EQ(copy->PeekViewport()->m_fAspectRatio, 1.25f);
-    auto reload = [](CGFile& file) { return Counted<CGMovieParamController>(CGMovieParamController::ReadFromStream(&file)); };
+    auto reload = [](CGFile& file) {
+        return Counted<CGMovieParamController>(CGMovieParamController::ReadFromStream(&file));
+    };
     ExpectRecordRoundTrip([&](CGFile& file) { return controller->Write(&file); },
                           [&](CGFile& in, CGFile& out) {
                               Counted<CGMovieParamController> read = reload(in);

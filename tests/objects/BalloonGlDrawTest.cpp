@@ -21,7 +21,9 @@ constexpr int32_t kHeight = 48;
 constexpr int32_t kTile = 8;
 
 // Tile (c, r) of the 32 x 32 texture: an opaque colour of its own.
-uint32_t TileColour(uint32_t c, uint32_t r) { return 0xFF000000u | (40u + c * 60u) << 16 | (40u + r * 60u) << 8 | 0x20u; }
+uint32_t TileColour(uint32_t c, uint32_t r) {
+    return 0xFF000000u | (40u + c * 60u) << 16 | (40u + r * 60u) << 8 | 0x20u;
+}
 
 class BalloonGlDrawTest : public kv3test::TextureTest {
 protected:

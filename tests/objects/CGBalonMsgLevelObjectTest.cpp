@@ -34,8 +34,8 @@ Held<Balloon> NewBalloon() { return Held<Balloon>(new Balloon()); }
 // rect as icon.
 Held<Balloon> FilledBalloon() {
     Held<Balloon> b = NewBalloon();
-    texttest::FillTextBox(*b, {u"blmsg_door", {10.0f, 20.0f, 3.0f}, 0.5f, 1.5f, u"msg_locked", 150.0f, 0xFF010203u, 0x3u,
-                               0x80FFFFFFu, 0xFF000000u, 6.0f, 4.0f, 8.0f});
+    texttest::FillTextBox(*b, {u"blmsg_door", {10.0f, 20.0f, 3.0f}, 0.5f, 1.5f, u"msg_locked", 150.0f,
+                               0xFF010203u, 0x3u, 0x80FFFFFFu, 0xFF000000u, 6.0f, 4.0f, 8.0f});
     b->m_nTileSize = 16;
     b->m_nAppendixType = Balloon::kAppendixBottomLeft;
     b->m_fAppendixPos = 0.25f;

@@ -222,7 +222,8 @@ TEST(CGLogicVMFlightsTest, OnlyThePlainReplaceLogsAMissingTemplateWithTheTraceOf
         const char* what = c.kind == EGLEID_ReplaceLOEvent || c.kind == EGLEID_AutoReplaceLOEvent
                                ? "ExecReplaceLOEvent"
                                : "ExecAddToInventoryEvent";
-        const std::string line = std::string("\t\t") + what + "( <fly_it> ) FAILED: SysReplace Object is not found...\n\r\n";
+        const std::string line =
+            std::string("\t\t") + what + "( <fly_it> ) FAILED: SysReplace Object is not found...\n\r\n";
         EXPECT_EQ(log.Text("Scenario.log"), c.logged ? line : "");
     }
 }

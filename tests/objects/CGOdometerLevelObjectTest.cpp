@@ -325,8 +325,9 @@ TEST(CGOdometerLevelObjectTest, ASpinSavedHalfWayLoadsResting) {
         SCOPED_TRACE(fromState ? "state" : "record");
         CGMemFile file(256, eventtest::kReadWrite);
         testing_support::RecordKitFill(file, fromState ? state : record, (fromState ? state : record).size());
-        Held<CGLevelObject> loaded(fromState ? CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)
-                                             : CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
+        Held<CGLevelObject> loaded(fromState
+                                       ? CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)
+                                       : CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
         auto* after = dynamic_cast<CGOdometerLevelObject*>(loaded.get());
         ASSERT_NE(after, nullptr);
         for (int32_t frame = 1; frame <= 3; ++frame) after->Update(frame, 0.1f);

@@ -271,7 +271,8 @@ TEST(CGReplaceHandlerTest, TheEndMarksASilhouetteCounterWithoutShownFamily) {
         }
         counter->SetName(u"key_inv");
         counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
-        rig.Add(new ReplaceHandlerPiece(u"hall_key_2", 0.0f, 0.0f, familyShown ? kReplaceHandlerShown : EGLevObjFlags_Enable));
+        rig.Add(new ReplaceHandlerPiece(u"hall_key_2", 0.0f, 0.0f,
+                                        familyShown ? kReplaceHandlerShown : EGLevObjFlags_Enable));
         Held<CGReplaceHandler> handler(new CGReplaceHandler());
         handler->SetTemplate(rig.replaceTemplate.get());
         handler->SetTarget(counter);

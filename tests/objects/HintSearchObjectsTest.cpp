@@ -28,7 +28,8 @@ struct HintObjectsRig {
     // The marker attached to the object: a hint object copied from the template.
     static bool Marked(CGLevelObject& object) {
         CGLevelObject* marker = object.PeekAttached();
-        return marker && marker->GetCLSID() == EGLevObjCLSID_Hint && Str_Compare(marker->GetName(), u"hint__clone") == 0;
+        return marker && marker->GetCLSID() == EGLevObjCLSID_Hint &&
+               Str_Compare(marker->GetName(), u"hint__clone") == 0;
     }
 
     vmtest::Rig rig;

@@ -163,7 +163,8 @@ TEST_F(BatchGlTest, RectanglesBatchedDrawTheSamePixelsAsOneByOne) {
         uint64_t singleDraws = 0;
         const std::vector<uint32_t> single = Frame(
             [&] {
-                for (const CGRect& r : rects) renderer->DrawTexturedRect(texture, r, 0x7FFF4020u, 0.0f, 0.0f, 1.0f, 1.0f);
+                for (const CGRect& r : rects)
+                    renderer->DrawTexturedRect(texture, r, 0x7FFF4020u, 0.0f, 0.0f, 1.0f, 1.0f);
             },
             &singleDraws);
         CGERRectBatch batch;

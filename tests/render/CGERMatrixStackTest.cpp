@@ -76,14 +76,16 @@ TEST(RendererTransformTest, ProductIsAlwaysWorldViewProjection) {
     renderer.PushWorldMatrix();
     renderer.MultiplyWorldMatrix(local);
     EXPECT_TRUE(kv3test::SameMatrix(renderer.GetWorldMatrix(), Product(local, world)));
-    EXPECT_TRUE(kv3test::SameMatrix(renderer.GetWVPMatrix(), Product(Product(Product(local, world), view), projection)));
+    EXPECT_TRUE(
+        kv3test::SameMatrix(renderer.GetWVPMatrix(), Product(Product(Product(local, world), view), projection)));
     ASSERT_TRUE(renderer.PopWorldMatrix());
     EXPECT_TRUE(kv3test::SameMatrix(renderer.GetWorldMatrix(), world));
     EXPECT_TRUE(kv3test::SameMatrix(renderer.GetWVPMatrix(), Product(Product(world, view), projection)));
 
     renderer.PostMultiplyWorldMatrix(local);
     EXPECT_TRUE(kv3test::SameMatrix(renderer.GetWorldMatrix(), Product(world, local)));
-    EXPECT_TRUE(kv3test::SameMatrix(renderer.GetWVPMatrix(), Product(Product(Product(world, local), view), projection)));
+    EXPECT_TRUE(
+        kv3test::SameMatrix(renderer.GetWVPMatrix(), Product(Product(Product(world, local), view), projection)));
 }
 
 TEST(RendererTransformTest, EachStackRestoresItsOwnMatrix) {

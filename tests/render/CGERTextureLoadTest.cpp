@@ -188,8 +188,8 @@ TEST_F(TextureLoadTest, BadFilesGiveNothingAndALogLine) {
                                               c.result + "\r\n"),
                   1)
             << c.what << "\n" << added;
-        EXPECT_EQ(kv3test::CountOf(added, "CTextureManager::CreateSharedTexture() CAN NOT CREATE texture = [bad.png]\r\n"),
-                  1)
+        EXPECT_EQ(
+            kv3test::CountOf(added, "CTextureManager::CreateSharedTexture() CAN NOT CREATE texture = [bad.png]\r\n"), 1)
             << c.what;
         EXPECT_EQ(kv3test::CountOf(added, "CGERenderer::LoadMaskImage() error: Can't load \"bad.png\""), 1)
             << c.what;

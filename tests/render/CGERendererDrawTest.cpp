@@ -492,7 +492,8 @@ TEST_F(RendererDrawTest, LineRunsReportFailuresUnderTheirCallersName) {
 }
 
 TEST_F(RendererDrawTest, LockedBuffersFailTheDrawWithALogLine) {
-    for (int i = 0; i < CGERenderer::kDynamicVBCount; ++i) ASSERT_NE(renderer->GetDynamicVB(i)->LockDiscard(0), nullptr);
+    for (int i = 0; i < CGERenderer::kDynamicVBCount; ++i)
+        ASSERT_NE(renderer->GetDynamicVB(i)->LockDiscard(0), nullptr);
     const std::vector<CVertexCT1> triangles = Triangles(3);
     EXPECT_FALSE(renderer->DrawTexturedRect(nullptr, CGRect{0, 0, 10, 10, 0}, kRed, 0, 0, 1, 1));
     EXPECT_FALSE(renderer->DrawTriangles(3, triangles.data()));

@@ -11,7 +11,9 @@ namespace {
 constexpr uint32_t kSize = 32;
 
 // An opaque texel made of its coordinates, different for every texel.
-uint32_t Texel(uint32_t x, uint32_t y) { return 0xFF000000u | ((40 * x + 10) << 16) | ((40 * y + 20) << 8) | (x * 16 + y); }
+uint32_t Texel(uint32_t x, uint32_t y) {
+    return 0xFF000000u | ((40 * x + 10) << 16) | ((40 * y + 20) << 8) | (x * 16 + y);
+}
 
 // Renderers on a 32 x 32 window drawing in pixels, recording their calls,
 // on the OpenGL backend (offscreen through EGL) or the null backend.
@@ -101,7 +103,9 @@ TEST_F(RendererGlTest, TexturedLinesDrawTheirBandAndRepeatTheTextureAlongIt) {
     const auto pixels = Pixels();
     EXPECT_EQ(pixels[5 * kSize + 10], 0xFF00FF00u);
     EXPECT_EQ(pixels[25 * kSize + 10], 0xFFFF0000u);
-    const auto channel = [&](uint32_t x, int shift) { return static_cast<int>((pixels[16 * kSize + x] >> shift) & 0xFF); };
+    const auto channel = [&](uint32_t x, int shift) {
+        return static_cast<int>((pixels[16 * kSize + x] >> shift) & 0xFF);
+    };
     for (uint32_t x = 2; x < 16; ++x) {
         for (int shift : {0, 8, 16}) EXPECT_NEAR(channel(x, shift), channel(x + 14, shift), 2) << x;
     }

@@ -80,7 +80,8 @@ TEST_F(RendererLossTest, LostDeviceIsWaitedForThenResetWhenItCanBe) {
                              "\tCGERenderer::Restore() ->> CALL ResetDevice()\n\r\n",
                              "\tCGERenderer::ResetDevice() started...\r\n",
                              "\tCGERenderer::ResetDevice() Successful...\n\r\n",
-                             "\tCGERenderer::Restore() ->> hr = D3D_OK\r\n", "CGERenderer::Restore() sucessfull...\r\n"}) {
+                             "\tCGERenderer::Restore() ->> hr = D3D_OK\r\n",
+                             "CGERenderer::Restore() sucessfull...\r\n"}) {
         EXPECT_EQ(kv3test::CountOf(text, line), 1) << line;
     }
 }

@@ -27,7 +27,8 @@ CTVFGFace_ Face(float x, float y, float z0, float z1, float z2) {
     const float z[] = {z0, z1, z2};
     CTVFGFace_ face;
     for (int i = 0; i < 3; ++i) {
-        face.v[i] = CVertexCT1{x + i, y + i, z[i], 0xFF000000u | static_cast<uint32_t>(i * 0x10101), 0.5f * i, 0.25f * i};
+        face.v[i] =
+            CVertexCT1{x + i, y + i, z[i], 0xFF000000u | static_cast<uint32_t>(i * 0x10101), 0.5f * i, 0.25f * i};
     }
     return face;
 }

@@ -37,7 +37,8 @@ protected:
         Counted<TVFG> mesh(new TVFG());
         for (const CTVFGFace_& face : faces) mesh->GetFaces().AppendValue(face);
         Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
-        return Counted<CGExpSimpleGeometryR>(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
+        return Counted<CGExpSimpleGeometryR>(
+            CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
     }
     // Renders inside a scene and returns the draws it recorded.
     std::vector<plat::gfx::cmd::Draw> RenderDraws(CGExpSimpleGeometryR& geometry) {
@@ -347,7 +348,8 @@ TEST_F(SimpleGeometryTest, TintAndAlphaGoToTheMaterialAndTheRecordKeepsItsOwn) {
     Counted<CGExpSimpleGeometry> record(kv3test::GeometryOf(mesh.get()));
     record->m_dwColor = 0x80A0B0C0u;
     record->m_fAlpha = 0.25f;
-    Counted<CGExpSimpleGeometryR> geometry(CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
+    Counted<CGExpSimpleGeometryR> geometry(
+        CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
     CGERMaterial* renderMaterial = geometry->PeekMesh()->PeekMaterial();
     ASSERT_NE(renderMaterial, nullptr);
     // Carried, not applied.

@@ -22,12 +22,14 @@ using kv3test::Counted;
 
 std::vector<uint8_t> Bytes(const CGImg8& image) {
     const uint8_t* pixels = image.GetPixels();
-    return pixels ? std::vector<uint8_t>(pixels, pixels + image.GetWidth() * image.GetHeight()) : std::vector<uint8_t>{};
+    return pixels ? std::vector<uint8_t>(pixels, pixels + image.GetWidth() * image.GetHeight())
+                  : std::vector<uint8_t>{};
 }
 
 std::vector<uint32_t> Words(const CGImg32& image) {
     const uint32_t* pixels = image.GetPixels();
-    return pixels ? std::vector<uint32_t>(pixels, pixels + image.GetWidth() * image.GetHeight()) : std::vector<uint32_t>{};
+    return pixels ? std::vector<uint32_t>(pixels, pixels + image.GetWidth() * image.GetHeight())
+                  : std::vector<uint32_t>{};
 }
 
 }  // namespace
@@ -101,7 +103,8 @@ TEST(CGImg32, PixelAddressesAreClampedIntoTheImage) {
     uint32_t* base = image->GetPixels();
     const struct {
         int32_t x, y, index;
-    } cases[] = {{0, 0, 0}, {3, 2, 11}, {2, 1, 6}, {-5, 1, 4}, {9, 1, 7}, {1, -1, 1}, {1, 7, 9}, {INT32_MIN, INT32_MAX, 8}};
+    } cases[] = {{0, 0, 0}, {3, 2, 11}, {2, 1, 6}, {-5, 1, 4},
+                 {9, 1, 7}, {1, -1, 1}, {1, 7, 9}, {INT32_MIN, INT32_MAX, 8}};
     for (const auto& c : cases) EXPECT_EQ(image->GetPixelAddress(c.x, c.y), base + c.index) << c.x << ", " << c.y;
 }
 

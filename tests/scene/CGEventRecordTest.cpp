@@ -311,7 +311,9 @@ std::vector<SKindCase> KindCases() {
              EXPECT_EQ(c.m_strEnableSound.GetLength() + c.m_strDisableSound.GetLength(), 0);
          }},
         {"colour list", EGLEID_ColorEvent,
-         [](RecordBuilder& b) { b.Int(1).Int(1).Int(1).Int(4).Int(static_cast<int32_t>(0x80FF0000u)).Str(u"Font color"); },
+         [](RecordBuilder& b) {
+             b.Int(1).Int(1).Int(1).Int(4).Int(static_cast<int32_t>(0x80FF0000u)).Str(u"Font color");
+         },
          [](CGEvent& e) {
              auto& c = EventRecordAs<CGColorEvent>(e);
              ASSERT_EQ(c.m_arrColors.GetCount(), 1);
@@ -348,13 +350,15 @@ TEST_F(CGEventRecordTest, NewEventsWriteTheirOwnPartsExactly) {
         std::function<void(RecordBuilder&)> own;
     } layouts[] = {
         // the masks, then the appear part: version 1, byte 1, int32 0, empty name
-        {EGLEID_AppearLOEvent, [](RecordBuilder& b) { b.Int(2).Int(0).Int(0).Int(0).Int(0).Int(1).Byte(true).Int(0).Str(u""); }},
+        {EGLEID_AppearLOEvent,
+         [](RecordBuilder& b) { b.Int(2).Int(0).Int(0).Int(0).Int(0).Int(1).Byte(true).Int(0).Str(u""); }},
         {EGLEID_ColorEvent, [](RecordBuilder& b) { b.Int(1).Int(0); }},
         {EGLEID_SetHintRuleEvent, [](RecordBuilder& b) { b.Int(1).Byte(false); }},
         {EGLEID_PlayMovieEvent, [](RecordBuilder& b) { b.Int(3).Str(u"").Int(31); }},
         {EGLEID_LogicVarEvent, [](RecordBuilder& b) { b.Int(1).Int(0).Int(1); }},
         {EGLEID_SoundEvent, [](RecordBuilder& b) { b.Int(3).Int(9).Str(u"").Float(1.0f).Float(0.0f); }},
-        {EGLEID_MoveEvent, [](RecordBuilder& b) { b.Int(3).Int(0).Int(1).Vec({}).Vec({1, 1, 1}).Float(0).Float(0).Byte(false); }},
+        {EGLEID_MoveEvent,
+         [](RecordBuilder& b) { b.Int(3).Int(0).Int(1).Vec({}).Vec({1, 1, 1}).Float(0).Float(0).Byte(false); }},
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE("kind " + std::to_string(layout.kind));
@@ -409,7 +413,8 @@ TEST_F(CGEventRecordTest, EveryKindRoundTripsAndRefusesEveryCutRecord) {
                                   return loaded && loaded->Write(&out);
                               });
         const std::vector<uint8_t> bytes = EventBytes(*event);
-        ExpectEveryTruncationFails(bytes, [](CGFile& file) { return Held<CGEvent>(CGEvent::ReadFromFile(&file)) != nullptr; });
+        ExpectEveryTruncationFails(bytes,
+                                   [](CGFile& file) { return Held<CGEvent>(CGEvent::ReadFromFile(&file)) != nullptr; });
     }
 }
 

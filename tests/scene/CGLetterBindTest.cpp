@@ -103,7 +103,8 @@ protected:
         if (!item) return "unbound";
         for (const std::vector<Named>* list : {&m_Root.m_Objects, &m_Near.m_Objects, &m_Root.m_Variables, &m_Level}) {
             for (const Named& entry : *list) {
-                if (entry.item == item) return (letter.IsBoundToObject() ? "object " : "variable ") + Narrow(entry.name);
+                if (entry.item == item)
+                    return (letter.IsBoundToObject() ? "object " : "variable ") + Narrow(entry.name);
             }
         }
         return "bound to something unknown";

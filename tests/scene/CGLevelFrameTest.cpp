@@ -449,7 +449,8 @@ protected:
         std::vector<CGLevelObject*> walked;
         std::vector<CGBasicLogicVariable*> walkedVariables;
         for (const char16_t* name : names) {
-            for (const auto& mask : masks) walked.push_back(Held<CGLevelObject>(m_Frame.FindChild(name, mask[0], mask[1])).get());
+            for (const auto& mask : masks)
+                walked.push_back(Held<CGLevelObject>(m_Frame.FindChild(name, mask[0], mask[1])).get());
             for (const EGVarWant want : wants) {
                 walkedVariables.push_back(Held<CGBasicLogicVariable>(m_Frame.FindLetterVariable(name, want)).get());
             }

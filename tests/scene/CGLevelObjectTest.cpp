@@ -76,14 +76,16 @@ struct SFlagCase {
 TEST(CGLevelObjectTest, SetFlagsSwitchesOnlyAvailableBitsAndNotifiesTheChanges) {
     const SFlagCase cases[] = {
         {"Click is not available", kLevelObjectVisible | kLevelObjectEnable, 0, EGLevObjFlags_Click, 0, 0, 0, 0},
-        {"showing without fades", kLevelObjectVisible | kLevelObjectEnable, 0, kLevelObjectVisible | kLevelObjectEnable, 0, kLevelObjectVisible | kLevelObjectEnable,
-         kLevelObjectVisible | kLevelObjectEnable, 0},
-        {"a bit already set is not newly set", kLevelObjectVisible | kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable | kLevelObjectVisible, 0,
-         kLevelObjectEnable | kLevelObjectVisible, kLevelObjectVisible, 0},
+        {"showing without fades", kLevelObjectVisible | kLevelObjectEnable, 0, kLevelObjectVisible | kLevelObjectEnable,
+         0, kLevelObjectVisible | kLevelObjectEnable, kLevelObjectVisible | kLevelObjectEnable, 0},
+        {"a bit already set is not newly set", kLevelObjectVisible | kLevelObjectEnable, kLevelObjectEnable,
+         kLevelObjectEnable | kLevelObjectVisible, 0, kLevelObjectEnable | kLevelObjectVisible, kLevelObjectVisible, 0},
         {"clearing an unavailable bit keeps it", kLevelObjectVisible, EGLevObjFlags_Click | kLevelObjectVisible, 0,
          EGLevObjFlags_Click | kLevelObjectVisible, EGLevObjFlags_Click, 0, kLevelObjectVisible},
-        {"clearing a clear bit notifies nothing", kLevelObjectVisible | kLevelObjectEnable, kLevelObjectVisible, 0, kLevelObjectEnable, kLevelObjectVisible, 0, 0},
-        {"set and clear of one bit clears it", kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable, 0, 0, kLevelObjectEnable},
+        {"clearing a clear bit notifies nothing", kLevelObjectVisible | kLevelObjectEnable, kLevelObjectVisible, 0,
+         kLevelObjectEnable, kLevelObjectVisible, 0, 0},
+        {"set and clear of one bit clears it", kLevelObjectEnable, kLevelObjectEnable, kLevelObjectEnable,
+         kLevelObjectEnable, 0, 0, kLevelObjectEnable},
     };
     for (const SFlagCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -115,26 +117,28 @@ struct SFadeCase {
 TEST(CGLevelObjectTest, ShowingAndHidingStartTheAvailableFades) {
     const uint32_t base = kLevelObjectVisible | kLevelObjectEnable;
     const SFadeCase cases[] = {
-        {"show without fades takes the top alpha and ends a fade-out", base, false, kLevelObjectAlphaOut, true, kLevelObjectVisible,
-         0.9f, 0.7f, 0, true},
-        {"show with AlphaFadeIn starts at the bottom alpha", base | kLevelObjectAlphaIn, false, 0, true, kLevelObjectVisible | kLevelObjectAlphaIn,
-         0.2f, 0.7f, 0, true},
-        {"show with ScaleFadeIn ends a scale fade-out and starts the pulse", base | kLevelObjectScaleIn, false, kLevelObjectScaleOut, true,
-         kLevelObjectVisible | kLevelObjectScaleIn, 0.9f, 1.0f, 6, true},
+        {"show without fades takes the top alpha and ends a fade-out", base, false, kLevelObjectAlphaOut, true,
+         kLevelObjectVisible, 0.9f, 0.7f, 0, true},
+        {"show with AlphaFadeIn starts at the bottom alpha", base | kLevelObjectAlphaIn, false, 0, true,
+         kLevelObjectVisible | kLevelObjectAlphaIn, 0.2f, 0.7f, 0, true},
+        {"show with ScaleFadeIn ends a scale fade-out and starts the pulse", base | kLevelObjectScaleIn, false,
+         kLevelObjectScaleOut, true, kLevelObjectVisible | kLevelObjectScaleIn, 0.9f, 1.0f, 6, true},
         // The forced update finds a scale fade-out with no pulse left: it ends
         // the pulse at scale 1; the bits are not available, so they stay.
-        {"show without ScaleFadeIn leaves a scale fade-out", base, false, kLevelObjectScaleOut, true, kLevelObjectVisible | kLevelObjectScaleOut,
-         0.9f, 1.0f, 0, true},
-        {"show with a standard scale fade grows from 0", base | kLevelObjectScaleIn, true, 0, true, kLevelObjectVisible | kLevelObjectScaleIn, 0.9f,
-         0.0f, 0, true},
-        {"hide without fades ends a fade-in", base, false, kLevelObjectVisible | kLevelObjectAlphaIn, false, 0, 0.9f, 0.7f, 0, false},
-        {"hide with AlphaFadeOut stays shown", base | kLevelObjectAlphaOut, false, kLevelObjectVisible, false, kLevelObjectAlphaOut, 0.9f, 0.7f, 0,
-         true},
-        {"hide with ScaleFadeOut ends a scale fade-in and pulses", base | kLevelObjectScaleOut, false, kLevelObjectVisible | kLevelObjectScaleIn,
-         false, kLevelObjectScaleOut, 0.9f, 1.0f, 6, true},
-        {"hide with a standard scale fade keeps the scale", base | kLevelObjectScaleOut, true, kLevelObjectVisible, false, kLevelObjectScaleOut,
-         0.9f, 0.7f, 0, true},
-        {"Enable alone starts nothing", base | kLevelObjectAlphaIn, false, 0, true, kLevelObjectEnable, 0.5f, 0.7f, 0, false},
+        {"show without ScaleFadeIn leaves a scale fade-out", base, false, kLevelObjectScaleOut, true,
+         kLevelObjectVisible | kLevelObjectScaleOut, 0.9f, 1.0f, 0, true},
+        {"show with a standard scale fade grows from 0", base | kLevelObjectScaleIn, true, 0, true,
+         kLevelObjectVisible | kLevelObjectScaleIn, 0.9f, 0.0f, 0, true},
+        {"hide without fades ends a fade-in", base, false, kLevelObjectVisible | kLevelObjectAlphaIn, false, 0, 0.9f,
+         0.7f, 0, false},
+        {"hide with AlphaFadeOut stays shown", base | kLevelObjectAlphaOut, false, kLevelObjectVisible, false,
+         kLevelObjectAlphaOut, 0.9f, 0.7f, 0, true},
+        {"hide with ScaleFadeOut ends a scale fade-in and pulses", base | kLevelObjectScaleOut, false,
+         kLevelObjectVisible | kLevelObjectScaleIn, false, kLevelObjectScaleOut, 0.9f, 1.0f, 6, true},
+        {"hide with a standard scale fade keeps the scale", base | kLevelObjectScaleOut, true, kLevelObjectVisible,
+         false, kLevelObjectScaleOut, 0.9f, 0.7f, 0, true},
+        {"Enable alone starts nothing", base | kLevelObjectAlphaIn, false, 0, true, kLevelObjectEnable, 0.5f, 0.7f, 0,
+         false},
     };
     for (const SFadeCase& c : cases) {
         SCOPED_TRACE(c.label);

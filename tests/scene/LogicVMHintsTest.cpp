@@ -123,7 +123,9 @@ struct HintRig : Rig {
         parent.AddChildFrame(frame.get());
         return frame;
     }
-    int32_t Count(const std::string& entry) const { return static_cast<int32_t>(std::count(journal.begin(), journal.end(), entry)); }
+    int32_t Count(const std::string& entry) const {
+        return static_cast<int32_t>(std::count(journal.begin(), journal.end(), entry));
+    }
 };
 
 TEST(LogicVMHintsTest, RequestedHintMarksProductionObjectsAndTellsTheKind) {
@@ -133,7 +135,8 @@ TEST(LogicVMHintsTest, RequestedHintMarksProductionObjectsAndTellsTheKind) {
     rig.AddHintWork(*rig.zoom, u"use_key", {u"key", u"door"});
     rig.Activate(rig.zoom.get());
     EXPECT_TRUE(rig.vm->DoHint());
-    EXPECT_EQ(Joined(rig.journal), "common mark:key mark:door hint:1") << "the requested template, each object marked visible";
+    EXPECT_EQ(Joined(rig.journal), "common mark:key mark:door hint:1")
+        << "the requested template, each object marked visible";
     CGCountedRef<CGLevelObject> key;
     key.Adopt(rig.zoom->FindChildByName(u"key"));
     ASSERT_TRUE(key->PeekAttached());
@@ -168,7 +171,8 @@ TEST(LogicVMHintsTest, PickedProductionWithoutFittingTemplateStopsTheSearch) {
     HintRig rig;
     rig.AddTemplate(false, 1, 1);
     rig.AddHintWork(*rig.zoom, u"two", {u"a", u"b"});
-    Held<JournalFrame> ho = rig.AddFrame(*rig.hall, u"HO", EGFrameType_HO, EGFrameFlags_Discovered | EGFrameFlags_Objective);
+    Held<JournalFrame> ho =
+        rig.AddFrame(*rig.hall, u"HO", EGFrameType_HO, EGFrameFlags_Discovered | EGFrameFlags_Objective);
     rig.AddPortal(*rig.zoom, u"to_ho", u"Root\\Hall\\HO\\");
     rig.Activate(rig.zoom.get());
     EXPECT_EQ(rig.vm->FindHint(false), CGLogicVM::kHintNone);
@@ -219,7 +223,8 @@ TEST(LogicVMHintsTest, PortalsLeadOnToWorkAndCyclesEnd) {
     EXPECT_FALSE(rig.vm->FrameHasWork(a.get(), counter, true)) << "A -> B -> A without work ends";
     EXPECT_EQ(rig.vm->FindHint(false), CGLogicVM::kHintNone);
 
-    Held<JournalFrame> c = rig.AddFrame(*rig.root, u"C", EGFrameType_HO, EGFrameFlags_Discovered | EGFrameFlags_Objective);
+    Held<JournalFrame> c =
+        rig.AddFrame(*rig.root, u"C", EGFrameType_HO, EGFrameFlags_Discovered | EGFrameFlags_Objective);
     rig.AddPortal(*b, u"b_to_c", u"Root\\C\\");
     EXPECT_TRUE(rig.vm->FrameHasWork(a.get(), counter, true));
     EXPECT_EQ(rig.vm->FindHint(false), 4) << "the portal towards work two frames on";
@@ -270,7 +275,8 @@ TEST(LogicVMHintsTest, TextHintMessageAndTeleportGoToTheApplication) {
     EXPECT_EQ(Joined(rig.journal), "user:cmdstr_event_ hint:7");
 
     rig.vm->EnableTeleportHints();
-    Held<JournalFrame> far = rig.AddFrame(*rig.root, u"Far", EGFrameType_HO, EGFrameFlags_Discovered | EGFrameFlags_Objective);
+    Held<JournalFrame> far =
+        rig.AddFrame(*rig.root, u"Far", EGFrameType_HO, EGFrameFlags_Discovered | EGFrameFlags_Objective);
     std::vector<std::string> sent;
     TeleportUser teleports(sent);
     rig.vm->SetUserHandler(&teleports);
@@ -340,7 +346,8 @@ TEST(LogicVMHintsTest, GlintsAlternateWithProductionsInAutomaticSteps) {
     EXPECT_EQ(Joined(rig.journal), "common mark:shine") << "a glint is shown instead of a production";
     rig.journal.clear();
     rig.vm->OnTimeUpdate(2, 4.0f);
-    EXPECT_EQ(Joined(rig.journal), "common mark:a") << "the glint's stamp was cleared; the production of the pass follows";
+    EXPECT_EQ(Joined(rig.journal), "common mark:a")
+        << "the glint's stamp was cleared; the production of the pass follows";
     EXPECT_TRUE(rig.vm->GetAutoHintAlternation()) << "the glint step failed first, so no toggle";
 }
 

@@ -41,7 +41,8 @@ std::vector<Table> Tables() {
           {u"Font_gui_big", u"Font_gui_big.fnt"}, {u"Font_Candara_19i", u"Font_Candara_19i.fnt"}}},
         {(language + "strings.loc").c_str(),
          {{u"AppWndTitle", u"Harrowmere"}, {u"paused_caption", u"Paused"},
-          {u"paused_text", u"Click the window to go on playing"}, {u"guimsg_NoSoundCard", u"No sound device was found."},
+          {u"paused_text", u"Click the window to go on playing"},
+          {u"guimsg_NoSoundCard", u"No sound device was found."},
           {u"MsgBoxCap_warning", u"Warning"},
           {u"msgLowResError", u"The screen is too small to show the game in a window."},
           // The sample level's goals, the study's list of things to find and

@@ -203,7 +203,8 @@ CGUIWnd3* SampleExtras_House() {
     AddText(*right, u"stext_progressbar", 0, -170);
     auto* states = Add(*right, new CGUITabControl3(), u"tabctrl_fill_states");
     AddText(*states, u"stext_time", 0, 60);
-    for (const char16_t* fill : {u"fillbtn_eat", u"fillbtn_bath", u"fillbtn_drink", u"fillbtn_play", u"fillbtn_sleep"}) {
+    for (const char16_t* fill :
+         {u"fillbtn_eat", u"fillbtn_bath", u"fillbtn_drink", u"fillbtn_play", u"fillbtn_sleep"}) {
         auto* button = Add(*states, new CGUIFillButton3(), fill);
         button->m_rcButtonRect = Box(64.0f, 64.0f);
         button->m_rcActiveArea = Box(64.0f, 64.0f);

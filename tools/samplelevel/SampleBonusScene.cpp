@@ -111,7 +111,8 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
     SampleScenes_AddPicture(renderer, bonus, u"bonus_table", kSampleBonusPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             EGLevObjFlags_Visible | EGLevObjFlags_Enable);
     BonusSceneAddArea(bonus, u"bonus_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0});
-    CGProduction* close = BonusSceneAddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
+    CGProduction* close =
+        BonusSceneAddRule(bonus, u"close_bonus", u"bonus_close", u"bonus_close", CGProduction::kEnable);
     AddEvent(*close, EGCEC_CloseFrame, u"", EGFrameAddr_Active, EGEventHandler_Frame);
     AddGame(renderer, bonus);
     auto* solved = new CGLogicVariable();
@@ -129,7 +130,8 @@ void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     BonusSceneAddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
     // The opening and closing areas are named on their rules' right sides
     // as well, so firing gives them back and the scene opens every time.
-    CGProduction* open = BonusSceneAddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);
+    CGProduction* open =
+        BonusSceneAddRule(hub, u"go_to_bonus", kSampleBonusChest, kSampleBonusChest, CGProduction::kEnable);
     AddEvent(*open, EGCEC_SetActiveFrame, kSampleBonusFrame, EGFrameAddr_System, EGEventHandler_System);
     auto* bonus = new CGLevelFrame();
     bonus->SetName(u"Bonus");

@@ -43,7 +43,8 @@ namespace {
 using namespace KV3;
 
 constexpr uint32_t kHiddenObjectSceneShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
-constexpr uint32_t kHiddenObjectSceneClickable = kHiddenObjectSceneShown | EGLevObjFlags_UILogicClick | EGLevObjFlags_Click;
+constexpr uint32_t kHiddenObjectSceneClickable =
+    kHiddenObjectSceneShown | EGLevObjFlags_UILogicClick | EGLevObjFlags_Click;
 constexpr int32_t kTextItems = 1;
 constexpr int32_t kInventoryItems = 2;
 constexpr int32_t kObjectsToFind = 3;
@@ -71,7 +72,8 @@ constexpr SObject kHidden[kObjectsToFind] = {
 static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
 
 // A picture of one colour, w x h from its position, for the renderer.
-CGExpSimpleGeometryR* HiddenObjectSceneQuad(CGERenderer& renderer, const char16_t* name, float w, float h, uint32_t colour) {
+CGExpSimpleGeometryR* HiddenObjectSceneQuad(CGERenderer& renderer, const char16_t* name, float w, float h,
+                                            uint32_t colour) {
     auto* mesh = new TVFG();
     const CVertexCT1 a{0, 0, 0, colour, 0, 0}, b{w, 0, 0, colour, 1, 0};
     const CVertexCT1 c{w, h, 0, colour, 1, 1}, d{0, h, 0, colour, 0, 1};
@@ -126,8 +128,9 @@ CGSimpleLetter* HiddenObjectSceneLetter(const char16_t* name, bool hintMark = fa
     return letter;
 }
 
-CGProduction* HiddenObjectSceneAddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<CGSimpleLetter*> left,
-                      std::initializer_list<const char16_t*> right, int32_t flags) {
+CGProduction* HiddenObjectSceneAddRule(CGLevelFrame& frame, const char16_t* name,
+                                       std::initializer_list<CGSimpleLetter*> left,
+                                       std::initializer_list<const char16_t*> right, int32_t flags) {
     auto* rule = new CGProduction();
     rule->m_strName.Assign(name);
     rule->SetFlags(flags, ~flags);
@@ -217,12 +220,16 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
 // click on it then opens the study. The door is named on the right sides
 // too, so it stays in play.
 void AddStudyDoor(CGLevelFrame& manor) {
-    HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2}, kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
+    HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
+                             kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
-    HiddenObjectSceneAddRule(manor, u"unlock_study", {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleKeyItem)},
-            {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
-    CGProduction* enter = HiddenObjectSceneAddRule(manor, u"go_to_study", {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleStudyUnlocked)},
-                                  {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kEnable);
+    HiddenObjectSceneAddRule(manor, u"unlock_study",
+                             {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleKeyItem)},
+                             {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
+    CGProduction* enter = HiddenObjectSceneAddRule(
+        manor, u"go_to_study",
+        {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleStudyUnlocked)},
+        {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kEnable);
     Add(*enter, HiddenObjectSceneCommand(EGCEC_SetActiveFrame, kSampleStudyFrame));
     Add(*enter, ShowHiddenObjectList(true));
     Add(*enter, Message(u"ispy_enable"));
@@ -233,7 +240,8 @@ void AddStudyDoor(CGLevelFrame& manor) {
 // Each thing to find fires its own hint rule: it flies to its text line
 // (a counted entry of the border's list) and counts as found.
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
-    SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h, kHiddenObjectSceneClickable);
+    SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h,
+                            kHiddenObjectSceneClickable);
     const std::u16string rule = std::u16string(u"find_") + look.name;
     CGProduction* find = HiddenObjectSceneAddRule(study, rule.c_str(), {HiddenObjectSceneLetter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
@@ -251,18 +259,20 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768, kHiddenObjectSceneShown);
+    SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768,
+                            kHiddenObjectSceneShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
     AddCounter(study, kSampleStudyFound, kObjectsToFind);
     AddCounter(study, kSampleStudyHints, 1);
     HiddenObjectSceneAddVariable(study, new CGLogicVariable(), kSampleStudySolved);
-    CGProduction* done = HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)}, {kSampleStudySolved},
-                                 CGProduction::kEnable | CGProduction::kOneTime);
+    CGProduction* done = HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)},
+                                                  {kSampleStudySolved}, CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
     Add(*done, HiddenObjectSceneCommand(EGCEC_DelTarget, u"", kSampleStudyTarget));
-    HiddenObjectSceneAddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0}, kHiddenObjectSceneClickable);
-    CGProduction* close = HiddenObjectSceneAddRule(study, u"close_study", {HiddenObjectSceneLetter(u"study_close")}, {u"study_close"},
-                                  CGProduction::kEnable);
+    HiddenObjectSceneAddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0},
+                             kHiddenObjectSceneClickable);
+    CGProduction* close = HiddenObjectSceneAddRule(study, u"close_study", {HiddenObjectSceneLetter(u"study_close")},
+                                                   {u"study_close"}, CGProduction::kEnable);
     CGCmdEvent* back = HiddenObjectSceneCommand(EGCEC_CloseFrame);
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
     Add(*close, back);

@@ -116,8 +116,10 @@ CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
 void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     manor.m_strBorderID.Assign(u"manor");
     SampleScenes_AddPicture(renderer, manor, u"manor_wall", u"manor_wall.png", {kSampleLeft, 0, 10}, 1366, 768, kShown);
-    SampleScenes_AddPicture(renderer, manor, u"manor_painting", u"manor_painting.png", {kSampleLeft + 520, 140, 5}, 240, 180, kShown);
-    SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32, kClickable);
+    SampleScenes_AddPicture(renderer, manor, u"manor_painting", u"manor_painting.png", {kSampleLeft + 520, 140, 5},
+                            240, 180, kShown);
+    SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32,
+                            kClickable);
     AddArea(manor, u"desk_area", {kSampleLeft + 300, 420, kSampleLeft + 560, 620, 2});
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);

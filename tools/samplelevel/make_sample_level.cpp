@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     const std::u16string path16 = plat::Utf8ToUtf16(argv[1]);
     KV3::CGERenderer* renderer = new KV3::CGERenderer();
     KV3::CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
-    const bool saved = level->SaveToFile(path16.c_str(), nullptr, 0) && kv3tools::SampleLevelPlay_WriteEvidence(argv[2]);
+    const bool saved =
+        level->SaveToFile(path16.c_str(), nullptr, 0) && kv3tools::SampleLevelPlay_WriteEvidence(argv[2]);
     level->CleanUp(nullptr);
     level->Release();
     renderer->Release();

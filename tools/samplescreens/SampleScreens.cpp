@@ -376,7 +376,8 @@ bool AppendStrings(const std::string& path) {
         plat::File file;
         if (!file.Open(path, plat::File::kRead)) return false;
         bytes.resize(static_cast<size_t>(file.Size()));
-        if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
+        if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
+            return false;
     }
     std::u16string lines;
     for (const auto& entry : kStrings) lines += std::u16string(entry[0]) + u"=" + entry[1] + u"\r\n";

@@ -184,7 +184,8 @@ private:
         std::vector<uint8_t> claimed;
         int made = 0;
         while (th_encode_flushheader(m_context, &m_comment, &packet) > 0) {
-            if (made == 0 && m_settings.claimedMacroblocks > 0) ClaimSize(&packet, m_settings.claimedMacroblocks, &claimed);
+            if (made == 0 && m_settings.claimedMacroblocks > 0)
+                ClaimSize(&packet, m_settings.claimedMacroblocks, &claimed);
             ogg_stream_packetin(&m_stream, &packet);
             Flush(&m_stream, &clip->bytes);
             clip->headerPageEnds.push_back(clip->bytes.size());

@@ -86,7 +86,8 @@ std::unique_ptr<GlDeviceBackend> GlDeviceBackend::Create(std::shared_ptr<GlConte
     const GlFunctions& gl = backend->m_context->Gl();
     // The plainest program is built at once, so a context that compiles
     // nothing is found here.
-    if (backend->m_programs.Select(gl, GlProgramKey{}, backend->m_context->Bindings().Calls(), error) == nullptr) return nullptr;
+    if (backend->m_programs.Select(gl, GlProgramKey{}, backend->m_context->Bindings().Calls(), error) == nullptr)
+        return nullptr;
     gl.GenVertexArrays(1, &backend->m_vertexArray);
     gl.GenBuffers(1, &backend->m_streamBuffer);
     return backend;
@@ -196,7 +197,8 @@ void GlDeviceBackend::Clear(const Viewport& viewport, uint32_t flags, uint32_t c
         if ((flags & kClearZBuffer) == 0) mask |= GL_STENCIL_BUFFER_BIT;
     }
     if ((flags & kClearZBuffer) != 0 && m_hasDepth) {
-        const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.width == m_width && viewport.height == m_height;
+        const bool whole =
+            viewport.x == 0 && viewport.y == 0 && viewport.width == m_width && viewport.height == m_height;
         // Depth that draws left to be written is gone under a whole clear.
         if (whole) {
             DropDepthReplays();
@@ -216,7 +218,8 @@ void GlDeviceBackend::FlushDepthClear() {
     if (!m_depthClearPending) return;
     m_depthClearPending = false;
     m_context->Gl().ClearDepth(m_depthClearValue);
-    ClearNow(m_depthClearViewport, m_depthHasStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    ClearNow(m_depthClearViewport,
+             m_depthHasStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 }
 
 void GlDeviceBackend::FlushDepth() {
@@ -512,7 +515,8 @@ void GlDeviceBackend::BlitFitted(GLuint from, GLuint to, int width, int height) 
         gl.Clear(GL_COLOR_BUFFER_BIT);
         m_appliedValid = false;
     }
-    const bool sameSize = shown.Width() == static_cast<int32_t>(m_width) && shown.Height() == static_cast<int32_t>(m_height);
+    const bool sameSize =
+        shown.Width() == static_cast<int32_t>(m_width) && shown.Height() == static_cast<int32_t>(m_height);
     gl.BlitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), shown.left,
                        height - shown.bottom, shown.right, height - shown.top, GL_COLOR_BUFFER_BIT,
                        sameSize ? GL_NEAREST : GL_LINEAR);

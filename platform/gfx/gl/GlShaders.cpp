@@ -36,8 +36,9 @@ void SetSamplerStates(const GlFunctions& gl, GLuint sampler, uint32_t stage, con
     gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(state.Get(stage, SamplerState::AddressV)));
     const bool magLinear = state.Get(stage, SamplerState::MagFilter) >= FilterLinear;
     gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                         MinFilter(state.Get(stage, SamplerState::MinFilter), state.Get(stage, SamplerState::MipFilter)));
+    gl.SamplerParameteri(
+        sampler, GL_TEXTURE_MIN_FILTER,
+        MinFilter(state.Get(stage, SamplerState::MinFilter), state.Get(stage, SamplerState::MipFilter)));
     float border[4];
     ArgbToFloats(state.Get(stage, SamplerState::BorderColor), border);
     gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);

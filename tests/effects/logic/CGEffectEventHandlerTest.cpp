@@ -20,7 +20,9 @@ using Names = std::vector<std::u16string>;
 
 // Every change reported by an External variable, as its name.
 struct Changes {
-    static void Record(const char16_t* name, void* user, uint8_t) { static_cast<Changes*>(user)->names.push_back(name); }
+    static void Record(const char16_t* name, void* user, uint8_t) {
+        static_cast<Changes*>(user)->names.push_back(name);
+    }
     Names names;
 };
 

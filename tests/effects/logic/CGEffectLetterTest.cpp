@@ -263,7 +263,8 @@ TEST(CGEffectLetterRecordTest, TruncatedRecordsAndUnknownKindsGiveNoLetter) {
     LogCapture log;
     auto simple = Simple(u"name");
     auto set = Set(u"L", {u"a", u"b"});
-    for (CGEffectLetter* letter : {static_cast<CGEffectLetter*>(simple.get()), static_cast<CGEffectLetter*>(set.get())}) {
+    for (CGEffectLetter* letter :
+         {static_cast<CGEffectLetter*>(simple.get()), static_cast<CGEffectLetter*>(set.get())}) {
         SCOPED_TRACE(letter->GetKind());
         auto write = [&](CGFile& f) { return letter->Save(&f); };
         testing_support::ExpectRecordRoundTrip(write, [](CGFile& in, CGFile& out) {

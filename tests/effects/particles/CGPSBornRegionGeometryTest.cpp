@@ -70,7 +70,8 @@ TEST_F(GeometryRegionTest, BirthsAreWeightedByTriangleArea) {
 TEST_F(GeometryRegionTest, SeededPointFollowsTheDocumentedDraws) {
     CGMatrix world;
     world.SetTranslation(5.0f, 6.0f, 0.0f);
-    Held<CGExpSimpleGeometryR> moved(MakeTriangles(renderer.get(), u"moved", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge}, world));
+    Held<CGExpSimpleGeometryR> moved(
+        MakeTriangles(renderer.get(), u"moved", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge}, world));
     region.SetGeometry(moved.get());
     region.SetScale({2.0f, 2.0f, 1.0f});
     region.SetPos({100.0f, 0.0f, 3.0f});
@@ -124,7 +125,8 @@ TEST_F(GeometryRegionTest, GeometryPropertyTakesGeometriesOnly) {
 class GeometryRegionDrawTest : public kv3test::MaterialTest {};
 
 TEST_F(GeometryRegionDrawTest, RenderDebugDrawsAGreenWireframeInsideTheRegionMatrix) {
-    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"two", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge}));
+    Held<CGExpSimpleGeometryR> mesh(
+        MakeTriangles(renderer.get(), u"two", {kPSBornRegionGeometrySmall, kPSBornRegionGeometryLarge}));
     CGGeometryPSBornRegion region;
     EXPECT_FALSE(region.RenderDebug(renderer.get())) << "no geometry";
     region.SetGeometry(mesh.get());

@@ -112,7 +112,8 @@ TEST_F(ParticleRegionTest, BirthsTakeTheRegionPointPlusTheEmitterPosition) {
             ASSERT_EQ(log.Count(kParticleBorn), 1) << kind;
             const std::vector<int> d = Draws(seed, 7);
             const float r = static_cast<float>(U(d[1])) * 4.0f;
-            const CGVector3 p = PointOf(r <= 1.0f ? kPSBornRegionParticleSmall : kPSBornRegionParticleLarge, d[2], d[3]);
+            const CGVector3 p =
+                PointOf(r <= 1.0f ? kPSBornRegionParticleSmall : kPSBornRegionParticleLarge, d[2], d[3]);
             const SParticleEvent& born = log.events.front();
             EXPECT_FLOAT_EQ(born.x, p.x + 100.0f) << kind << " " << seed;
             EXPECT_FLOAT_EQ(born.y, p.y + 200.0f) << kind << " " << seed;
@@ -301,7 +302,8 @@ TEST_F(ParticleRegionTest, StepsAdvanceAndResetsRewindAnAnimationRegion) {
 class ParticleRegionDrawTest : public kv3test::MaterialTest {};
 
 TEST_F(ParticleRegionDrawTest, RenderDrawsTheRegionFirstWhenItsDrawingFlagIsSet) {
-    Held<CGExpSimpleGeometryR> mesh(MakeTriangles(renderer.get(), u"two", {kPSBornRegionParticleSmall, kPSBornRegionParticleLarge}));
+    Held<CGExpSimpleGeometryR> mesh(
+        MakeTriangles(renderer.get(), u"two", {kPSBornRegionParticleSmall, kPSBornRegionParticleLarge}));
     for (int32_t kind : {0, 1}) {
         Held<CParticleSystem> system(CParticleSystem::CreateByKind(kind, renderer.get()));
         ASSERT_TRUE(system->CreatePropertyObject(u"m_pBornRegion", CGPSBornRegion::kKindGeometry));

@@ -298,7 +298,8 @@ protected:
     static std::string PieceCentre(int32_t piece) {
         const float step = kv3tools::kSampleBonusPieceSize + 8.0f;
         const float x = kv3tools::kSampleLeft + 683.0f - 2.0f * step + step * (static_cast<float>(piece) + 0.5f);
-        return std::to_string(static_cast<int32_t>(x)) + " " + std::to_string(static_cast<int32_t>(300.0f + step / 2.0f));
+        return std::to_string(static_cast<int32_t>(x)) + " " +
+               std::to_string(static_cast<int32_t>(300.0f + step / 2.0f));
     }
 
     // The point at the centre of a cell of the desk game (at 340, 150 of

@@ -135,8 +135,9 @@ TEST_F(LevelSaver, TwoSavesInARowLeaveOneFileOfEachKind) {
     ASSERT_TRUE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
     ASSERT_EQ(profile->m_arrSavesMain.size(), 1u);
     const CSavedLevelEntry& entry = profile->m_arrSavesMain[0];
-    EXPECT_EQ(Families(), (std::map<std::string, int>{
-                              {"Profile", 1}, {"profile_game", 1}, {"profile_game_evid", 1}, {"profile_game_index", 1}}));
+    EXPECT_EQ(Families(),
+              (std::map<std::string, int>{
+                  {"Profile", 1}, {"profile_game", 1}, {"profile_game_evid", 1}, {"profile_game_index", 1}}));
     for (const KV3::CGString* name : {&entry.m_strStateFile, &entry.m_strEvidenceFile, &entry.m_strBorderFile}) {
         EXPECT_TRUE(Exists(*name)) << plat::Utf16ToUtf8(name->GetText());
         EXPECT_NE(std::u16string(name->GetText()).find(u"_levels_manor.lvl"), std::u16string::npos);
@@ -158,7 +159,8 @@ TEST_F(LevelSaver, TwoSavesInARowLeaveOneFileOfEachKind) {
     ASSERT_GE(scene.size(), 4u);
     EXPECT_EQ(scene[0], CGLevel::kFileVersion);
     KV3::CGDiskFile file;
-    ASSERT_TRUE(file.Open(folder.Sub16(plat::Utf16ToUtf8(entry.m_strBorderFile.GetText())).c_str(), KV3::GENERIC_READ, false));
+    ASSERT_TRUE(
+        file.Open(folder.Sub16(plat::Utf16ToUtf8(entry.m_strBorderFile.GetText())).c_str(), KV3::GENERIC_READ, false));
     EXPECT_TRUE(file.IsScrambled());
     std::unique_ptr<KV3::CGUIControlDataBlock> block(KV3::CGUIControlDataBlock::ReadNew(&file));
     ASSERT_NE(block, nullptr);
@@ -270,8 +272,9 @@ TEST_F(LevelSaver, LevelSavesWithARepeatingGeneratorTakeNewNames) {
         EXPECT_EQ(names.size(), 3u);
         before = names;
     }
-    EXPECT_EQ(Families(), (std::map<std::string, int>{
-                              {"Profile", 1}, {"profile_game", 1}, {"profile_game_evid", 1}, {"profile_game_index", 1}}));
+    EXPECT_EQ(Families(),
+              (std::map<std::string, int>{
+                  {"Profile", 1}, {"profile_game", 1}, {"profile_game_evid", 1}, {"profile_game_index", 1}}));
 }
 
 // A save cut short after its pending names were written, where those names
@@ -413,7 +416,9 @@ TEST_F(LevelSaver, LevelFilesReadThroughMemoryKeepTheirScrambling) {
             ASSERT_TRUE(file.Create(path.c_str(), KV3::GENERIC_WRITE));
             ASSERT_TRUE(level->WriteLevelDataToFile(&file, nullptr, 0));
         }
-        if (c.cut) std::filesystem::resize_file(folder.Sub("level.lvl"), std::filesystem::file_size(folder.Sub("level.lvl")) - 40);
+        if (c.cut)
+            std::filesystem::resize_file(folder.Sub("level.lvl"),
+                                         std::filesystem::file_size(folder.Sub("level.lvl")) - 40);
         KV3::CGDiskFile file;
         ASSERT_TRUE(file.Open(path.c_str(), KV3::GENERIC_READ, false));
         EXPECT_EQ(file.IsScrambled(), c.scrambled);

@@ -73,7 +73,8 @@ TEST_F(LevelPlayTest, ALevelStepLoadsTheLevelForTheDifficulty) {
 
 TEST_F(LevelPlayTest, ALevelThatFailsToLoadReturnsToTheMenuWithBothReleased) {
     const std::vector<uint8_t> whole = exe.ReadBytes("Common/data/levels/sample.lvl");
-    exe.WriteBytes("Common/data/levels/sample.lvl", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    exe.WriteBytes("Common/data/levels/sample.lvl",
+                   std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     EXPECT_FALSE(PlaySampleLevel());
     EXPECT_EQ(game->boxes, (std::vector<std::string>{"Fatal error! Can't start Level!|MsgBoxCap_warning|1"}));
     EXPECT_EQ(logic->g_nState, kStateMainMenu);

@@ -56,10 +56,8 @@ protected:
         const std::string text = ReadDataFile("csh/text_render.fxo");
         ASSERT_FALSE(text.empty()) << "data/csh/text_render.fxo is missing";
         std::string errors;
-        effect = kv3test::MakeEffect(*device, text, &errors);
+        effect = kv3test::MakePixelEffect(*device, text, kGlEffectSize, &errors);
         ASSERT_TRUE(effect) << errors;
-        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
-                  Result::Ok);
     }
 
     void SetInt(const char* name, int32_t value) {
@@ -103,7 +101,9 @@ protected:
         EXPECT_EQ(pixels.size(), size_t{kGlEffectSize} * kGlEffectSize);
         return pixels;
     }
-    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kGlEffectSize + x]; }
+    static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) {
+        return pixels[y * kGlEffectSize + x];
+    }
 
     static uint32_t Texel(uint32_t x, uint32_t y) { return 0xFF000000u | (x * 60u) << 16 | (y * 60u) << 8 | 0x90u; }
 
@@ -223,10 +223,8 @@ TEST_F(GlEffectTest, ValuesSetDuringAPassDrawOnlyAfterCommitChanges) {
         "void main() { o_color = g_vColour; }\n"
         "end\n";
     std::string errors;
-    effect = kv3test::MakeEffect(*device, text, &errors);
+    effect = kv3test::MakePixelEffect(*device, text, kGlEffectSize, &errors);
     ASSERT_TRUE(effect) << errors;
-    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
-              Result::Ok);
     const EffectHandle colour = effect->GetParameterByName("g_vColour");
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     uint32_t passes = 0;
@@ -268,10 +266,8 @@ TEST_F(GlEffectTest, TextureParametersReachTheirOwnStages) {
         "}\n"
         "end\n";
     std::string errors;
-    effect = kv3test::MakeEffect(*device, text, &errors);
+    effect = kv3test::MakePixelEffect(*device, text, kGlEffectSize, &errors);
     ASSERT_TRUE(effect) << errors;
-    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlEffectSize, kGlEffectSize)),
-              Result::Ok);
     std::unique_ptr<Texture> top = MakeTexture(2, 1, [](uint32_t, uint32_t) { return 0xFFFF0000u; });
     std::unique_ptr<Texture> mask = MakeTexture(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xFF000000u : 0u; });
     std::unique_ptr<Texture> bottom = MakeTexture(2, 1, [](uint32_t, uint32_t) { return 0xFF0000FFu; });

@@ -97,16 +97,16 @@ protected:
 
     void LoadEffect() {
         std::string errors;
-        effect = kv3test::MakeEffect(*device, kColourEffect, &errors);
+        effect = kv3test::MakePixelEffect(*device, kColourEffect, kGlProgramVariantSize, &errors);
         ASSERT_TRUE(effect) << errors;
-        ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlProgramVariantSize, kGlProgramVariantSize)),
-                  Result::Ok);
     }
 
     uint32_t PixelAt(uint32_t x, uint32_t y) {
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(device->ReadBackBuffer(&pixels));
-        return pixels.size() == size_t{kGlProgramVariantSize} * kGlProgramVariantSize ? pixels[y * kGlProgramVariantSize + x] : 0u;
+        return pixels.size() == size_t{kGlProgramVariantSize} * kGlProgramVariantSize
+                   ? pixels[y * kGlProgramVariantSize + x]
+                   : 0u;
     }
 
     void SetStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t alphaOp, uint32_t alphaArg1,
@@ -278,30 +278,33 @@ std::string ScaleEffect(bool outputOnly) {
 // vertex colour, and each program is built once.
 TEST_F(GlProgramVariantTest, AScaleOfOneLeavesTheMultiplyOutWithTheSamePixels) {
     std::unique_ptr<Texture> texture;
-    ASSERT_EQ(device->CreateTexture(kGlProgramVariantSize, kGlProgramVariantSize, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Result::Ok);
+    ASSERT_EQ(device->CreateTexture(kGlProgramVariantSize, kGlProgramVariantSize, 1, 0, Format::A8R8G8B8, Pool::Managed,
+                                    &texture),
+              Result::Ok);
     LockedRect locked;
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), Result::Ok);
     for (uint32_t y = 0; y < kGlProgramVariantSize; ++y) {
         for (uint32_t x = 0; x < kGlProgramVariantSize; ++x) {
             const uint32_t v = (x * 17 + y * 5) & 0xFF;
-            static_cast<uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x] = (255 - v) << 24 | v << 16 | (v * 3 & 0xFF) << 8 | 0x7F;
+            static_cast<uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x] =
+                (255 - v) << 24 | v << 16 | (v * 3 & 0xFF) << 8 | 0x7F;
         }
     }
     ASSERT_EQ(texture->UnlockRect(0), Result::Ok);
     // Colours differ at the corners, so every pixel meets another product.
-    const std::vector<Vertex> quad = {{-0.5f, kGlProgramVariantSize - 0.5f, 0.5f, 0x80FF4020, 0.0f, 1.0f},
-                                      {-0.5f, -0.5f, 0.5f, 0xFF10E0C0, 0.0f, 0.0f},
-                                      {kGlProgramVariantSize - 0.5f, kGlProgramVariantSize - 0.5f, 0.5f, 0x20C0C0C0, 1.0f, 1.0f},
-                                      {kGlProgramVariantSize - 0.5f, -0.5f, 0.5f, 0xC0339966, 1.0f, 0.0f}};
+    const std::vector<Vertex> quad = {
+        {-0.5f, kGlProgramVariantSize - 0.5f, 0.5f, 0x80FF4020, 0.0f, 1.0f},
+        {-0.5f, -0.5f, 0.5f, 0xFF10E0C0, 0.0f, 0.0f},
+        {kGlProgramVariantSize - 0.5f, kGlProgramVariantSize - 0.5f, 0.5f, 0x20C0C0C0, 1.0f, 1.0f},
+        {kGlProgramVariantSize - 0.5f, -0.5f, 0.5f, 0xC0339966, 1.0f, 0.0f}};
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOff), Result::Ok);
     std::string errors;
-    kv3test::EffectPtr outputOnly = kv3test::MakeEffect(*device, ScaleEffect(true), &errors);
+    kv3test::EffectPtr outputOnly =
+        kv3test::MakePixelEffect(*device, ScaleEffect(true), kGlProgramVariantSize, &errors);
     ASSERT_TRUE(outputOnly) << errors;
-    kv3test::EffectPtr general = kv3test::MakeEffect(*device, ScaleEffect(false), &errors);
+    kv3test::EffectPtr general = kv3test::MakePixelEffect(*device, ScaleEffect(false), kGlProgramVariantSize, &errors);
     ASSERT_TRUE(general) << errors;
     for (Effect* scaled : {outputOnly.get(), general.get()}) {
-        ASSERT_EQ(scaled->SetMatrix(scaled->GetParameterByName("g_mtrxWVP"), kv3test::PixelProjection(kGlProgramVariantSize, kGlProgramVariantSize)),
-                  Result::Ok);
         ASSERT_EQ(scaled->SetTexture(scaled->GetParameterByName("g_tex"), texture.get()), Result::Ok);
     }
     const auto picture = [&](Effect* scaled, const float scale[4]) {
@@ -376,7 +379,8 @@ TEST_F(GlProgramVariantTest, ADepthTestThatPassesEverywhereIsLeftOutAndItsDepthS
         ASSERT_EQ(device->Clear(kClearTarget | kClearZBuffer, kGlProgramVariantBlack, 1.0f, 0), Result::Ok);
         ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
         const BackendCalls before = device->GetBackendCalls();
-        Fill(*buffer, PixelQuad(0, 0, kGlProgramVariantSize / 2, kGlProgramVariantSize, kGlProgramVariantWhite, c.first));
+        Fill(*buffer,
+             PixelQuad(0, 0, kGlProgramVariantSize / 2, kGlProgramVariantSize, kGlProgramVariantWhite, c.first));
         ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
         EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before.depthTestsLeftOut + 1);
         if (c.clearBetween) {
@@ -399,13 +403,15 @@ TEST_F(GlProgramVariantTest, SlopedOrAlphaTestedDrawsKeepTheirDepthTest) {
     ASSERT_EQ(device->SetRenderState(RenderState::ZEnable, ZBufferOn), Result::Ok);
     ASSERT_EQ(device->SetRenderState(RenderState::ZFunc, CompareLessEqual), Result::Ok);
     const uint64_t before = device->GetBackendCalls().depthTestsLeftOut;
-    std::vector<Vertex> sloped = PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
+    const std::vector<Vertex> whole =
+        PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
+    std::vector<Vertex> sloped = whole;
     sloped[0].z = 0.25f;
     Fill(*buffer, sloped);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
     EXPECT_EQ(device->GetBackendCalls().depthTestsLeftOut, before);
     // A coordinate too large for x * 0 to stay 0 in depth.
-    std::vector<Vertex> huge = PixelQuad(0, 0, kGlProgramVariantSize, kGlProgramVariantSize, kGlProgramVariantWhite, 0.5f);
+    std::vector<Vertex> huge = whole;
     huge[3].x = 1e30f;
     Fill(*buffer, huge);
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), Result::Ok);
